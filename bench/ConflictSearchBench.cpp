@@ -19,7 +19,7 @@
 #include "support/db/DbQueries.h"
 #include "support/db/StoredEventRows.h"
 
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 

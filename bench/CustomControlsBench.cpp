@@ -2,7 +2,7 @@
 // text and arrow through the buffered paint), beside the plain combo box for reference; the category
 // picker filled with 300 categories, opened and its list painted; the folder picker over 2,000 folders
 // dropped down after the folder tree changed (filled and painted) and again without a change.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "core/paths/Profile.h"

@@ -32,7 +32,7 @@
 #include "support/db/CreatedDatabase.h"
 #include "support/db/FolderTreeHost.h"
 
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 #include <ibase.h>

@@ -14,8 +14,8 @@
 #include "procs/IPendingReminderTarget.h"
 #include "support/TestSupport.h"
 
-#include "BenchAims.h"
-#include "EventDatabase100k.h"
+#include "bench/BenchAims.h"
+#include "bench/EventDatabase100k.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 

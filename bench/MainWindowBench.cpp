@@ -1,6 +1,6 @@
 // The main window on one core at 144 DPI: made with its ribbon and panes and shown; one step of a live
 // resize (the panes fitted and the whole 1920 x 1080 window repainted); one section switch.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/WindowSurfaces.h"

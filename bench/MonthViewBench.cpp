@@ -2,9 +2,9 @@
 // added, laid out and painted, as one reload and paint do; and the date navigator's marks of three
 // months read from a database of 100,000 events (EventDatabase100k.h) in its own read-only
 // transaction. CPU time of one core.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
-#include "EventDatabase100k.h"
+#include "bench/EventDatabase100k.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"

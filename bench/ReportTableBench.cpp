@@ -2,7 +2,7 @@
 // display-less backend: sorting on two keys (folder, then start descending), painting the whole window,
 // scrolling one page (the scroll and the paint of what it uncovers) and fitting a column to its widest
 // cell. CPU time of one core.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "core/paths/Profile.h"
 #include "draw/WindowSurfaces.h"

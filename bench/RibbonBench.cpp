@@ -1,7 +1,7 @@
 // The ribbon on one core at 144 DPI: 21 categories holding 150 elements in all (large and small
 // buttons, split buttons, combo boxes, check boxes), a tab switched, laid out and painted in full;
 // the font list and the font-name box of 500 faces; a scroll step of a drop list of 500 rows.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"

@@ -2,7 +2,7 @@
 // indents, a bullet list) and a PNG picture of about 200 KB of RTF near its top: streamed in, laid out
 // and painted from an empty control; then one character typed into it, relaid and repainted. Tables
 // are not laid out as such yet, so the note holds none.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"

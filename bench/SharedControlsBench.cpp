@@ -2,7 +2,7 @@
 // some with their own colours) filling a tall window, painted whole; the contact picture button, 96
 // pixels wide, showing a 512 x 512 photo: repainted, and the photo given and painted; the pop-up menus'
 // images (normal and disabled) loaded at 144 DPI.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "core/paths/Profile.h"

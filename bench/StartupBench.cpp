@@ -7,8 +7,8 @@
 #include "db/FirebirdRoot.h"
 #include "support/TestSupport.h"
 
-#include "BenchAims.h"
-#include "EventDatabase100k.h"
+#include "bench/BenchAims.h"
+#include "bench/EventDatabase100k.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CDropFolderNode.h"
 
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 

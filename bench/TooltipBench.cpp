@@ -1,7 +1,7 @@
 // The pop-ups over the tables on one core: the item tooltip of an event with 20 lines of notes and five
 // reminders, measured and painted with its shadow, and the notification area's reminder pop-up with 50
 // entries, measured and painted.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"

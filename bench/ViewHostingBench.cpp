@@ -3,7 +3,7 @@
 // event taken through a view's change road among 2,000 drawn items; and 500 drawn items painted on a
 // 96-DPI sheet. CPU time of one core. The reload's database road (the item
 // manager reading the range) is not part of this measure.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/RecurrenceFlags.h"

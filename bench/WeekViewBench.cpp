@@ -2,7 +2,7 @@
 // the timed ones in groups that overlap) laid out and painted, header included; and one step of
 // stretching an event's end by a row: the item's cells change, the table lays its items out again and
 // repaints.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "core/log/CoreOptions.h"
 #include "draw/WindowSurfaces.h"

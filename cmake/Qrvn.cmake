@@ -241,6 +241,19 @@ function(qrvn_add_tests name)
         PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ${_lock} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()
 
+# qrvn_test_timeout(<test program> <seconds> <test names...>): a longer timeout for the named cases of a
+# test program (found when ctest runs): loops that run a whole operation once per failure point can pass
+# the common timeout on a busy machine. Called after qrvn_add_tests, so the cases exist when it applies.
+function(qrvn_test_timeout program seconds)
+    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_timeouts.cmake)
+    set(_text "")
+    foreach(_test ${ARGN})
+        string(APPEND _text "set_tests_properties(\"${_test}\" PROPERTIES TIMEOUT ${seconds})\n")
+    endforeach()
+    file(WRITE ${_file} "${_text}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+endfunction()
+
 # qrvn_add_resources(<target>): the resource scripts (resources/*.rc) of the calling folder compiled by
 # tools/rescompile.py into sources of the target, which register the dialogs, menus, accelerator
 # tables and strings by id when the target loads.

@@ -24,6 +24,8 @@
 #include "db/FirebirdRoot.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "itemman/CThreadSync.h"
+#include "items/CBaseObj.h"
+#include "items/CNewObjContainer.h"
 #include "online/UpdateCheck.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/window/DataObject.h"
@@ -49,13 +51,6 @@ constexpr int kSessionClosedByUser = 3;
 
 // The clipboard formats of the program's drags and copies, registered in this order.
 constexpr const char16_t* kClipboardFormats[] = {u"QRVN_DD_NavTree", u"QRVN_DD_Table", u"QRVN_CB_Format"};
-
-// Codes a failed open at start-up leaves unreported: the program's silent codes.
-bool IsSilentProgramCode(HRESULT code)
-{
-    const DWORD value = DWORD(code);
-    return value >= 0x80040500 && value <= 0x8004052F;
-}
 
 CString QuotedCommandLine(const std::vector<std::string>& args)
 {
@@ -315,7 +310,7 @@ void CApp::OpenDatabaseSession()
         return;
     }
     QLOG_ERROR(hr, CString(u"The database at start-up"));
-    if (m_pendingStartupError == 0 && hr != 1 && !IsSilentProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
+    if (m_pendingStartupError == 0 && hr != QRVN_S_NOTHING_DONE && !IsQuietProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
         m_pendingStartupError = hr;
     m_itemManager.Disconnect();
     m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
@@ -438,6 +433,15 @@ void CApp::CloseAllWindows(HRESULT code)
 void CApp::SetPendingStartupError(HRESULT code)
 {
     m_pendingStartupError = code;
+}
+
+void CApp::OpenItem(CNewObjContainer& holder)
+{
+    const CBaseObj* item = holder.GetObj();
+    CString line;
+    line.Format(u"No editor opens the new item of kind %d in folder %d", item ? item->GetKind() : 0,
+                item ? item->GetFolderUid() : 0);
+    QLOG_LINE(line, 2);
 }
 
 void CApp::ReloadActiveView()

@@ -30,6 +30,7 @@
 #include <vector>
 
 class CMainFrame;
+class CNewObjContainer;
 class CThreadLoadDictionaries;
 class CUpdateObjectsParams;
 
@@ -83,6 +84,9 @@ public:
 
     // A command line item handed over at start or by a second start (import a file, subscribe).
     void OpenCommandLineItem(int mode, const CString& path);
+    // Opens the item in its editor, which takes it over. No item editor window exists yet: the item
+    // is logged and dropped.
+    void OpenItem(CNewObjContainer& holder);
 
 private:
     void Step(int number);

@@ -3,6 +3,7 @@
 
 #include "app/CAboutDialog.h"
 #include "app/CApp.h"
+#include "app/NewItems.h"
 #include "app/SingleInstance.h"
 #include "app/SystemInformation.h"
 #include "core/log/CLogMan.h"
@@ -13,6 +14,8 @@
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
 #include "itemman/CThreadSync.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "framework/WindowClassRegistration.h"
@@ -238,8 +241,34 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case frame::kAbout:
         ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
+    case frame::kNewContact:
+        OnNewItem(itemkind::kContact);
+        return TRUE;
+    case frame::kNewEvent:
+        OnNewItem(itemkind::kEvent);
+        return TRUE;
+    case frame::kNewNote:
+        OnNewItem(itemkind::kNote);
+        return TRUE;
+    case frame::kNewTask:
+        OnNewItem(itemkind::kTask);
+        return TRUE;
     default:
         return CFrameWnd::OnCommand(wParam, lParam);
+    }
+}
+
+// A new item of the kind in its default folder, made whether or not the main window is open.
+void CMainFrame::OnNewItem(int kind)
+{
+    if (m_app.GetWindowManager().GetModalCount() > 0)
+        return;
+    try {
+        CNewObjContainer holder;
+        if (MakeNewItem(m_app.GetItemManager(), m_app.GetOptions(), kind, 0, nullptr, holder))
+            m_app.OpenItem(holder);
+    } catch (const std::bad_alloc&) {
+        ShowErrorCodeMessage(E_OUTOFMEMORY, GetSafeHwnd());
     }
 }
 

@@ -125,6 +125,7 @@ private:
     void ListenToNotifications(bool listen);
     void OnSyncBalloonClick();
     void OnRestoreWindow();
+    void OnNewItem(int kind);
     void ShowTrayMenu();
     void RestoreFromTray();
     void RemoveTrayIcon();

@@ -9,6 +9,7 @@
 #include "app/ShellNotices.h"
 #include "app/CToastLibrary.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
@@ -33,7 +34,6 @@ constexpr DWORD kUpdateBalloonFlags = NIIF_INFO | 0x20;
 constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr int kBalloonTitleUnits = 63;
 constexpr int kBalloonTextUnits = 255;
-constexpr HRESULT kGoogleListed = HRESULT(0x8004070E);
 // Why the main window reloads after folders changed: a synchronization run changed them.
 constexpr int kSyncFoldersChanged = 8;
 
@@ -144,7 +144,7 @@ LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM posted)
     }
 
     m_lastSyncResult = record.result;
-    if (google && record.result == kGoogleListed)
+    if (google && record.result == QRVN_E_GOOGLE_RUN_FAILED)
         QLOG_ERROR(record.result, u"Google synchronization");
     const SyncEndNotice notice = DecideSyncEndNotice(record.result, google, CString(record.text));
     if (notice.clearResult)

@@ -149,7 +149,7 @@ CString ResolveDatabasePath()
     if (path.IsEmpty())
         path = GetDefaultDatabasePath(GetDefaultDataFolder());
     if (path.IsEmpty())
-        QLOG_ERROR(HRESULT(0x8000FFFF), u"no database path");
+        QLOG_ERROR(E_UNEXPECTED, u"no database path");
     return path;
 }
 

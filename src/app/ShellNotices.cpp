@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr HRESULT kQuietFirst = HRESULT(0x80040500);
-constexpr HRESULT kQuietLast = HRESULT(0x8004052F);
 constexpr int kAnnounceDays = 14;
 
 // Days since 1970 of a civil date, or -1 when it is not a date.
@@ -37,7 +35,7 @@ SyncEndNotice DecideSyncEndNotice(HRESULT code, bool google, const CString& titl
     SyncEndNotice notice;
     if (code == 0)
         return notice;
-    if (code == 1 || (code >= kQuietFirst && code <= kQuietLast)) {
+    if (code == QRVN_S_NOTHING_DONE || IsQuietProgramCode(code)) {
         notice.clearResult = true;
         return notice;
     }

@@ -3,10 +3,13 @@
 #include "controls/ButtonControl.h"
 #include "controls/ControlData.h"
 #include "controls/ControlStyles.h"
+#include "controls/CustomDraw.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
@@ -14,10 +17,15 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
+std::mutex g_themeLock;
+MessageBoxColors g_theme;
+
 struct BoxState {
     const MessageBoxRequest* request = nullptr;
+    MessageBoxColors colors; // the theme's, as the box was made
     std::vector<int> buttons;
     int answer = 0;
     bool done = false;
@@ -58,6 +66,8 @@ std::u16string WithoutMnemonic(const char16_t* text)
 
 int Scale(int pixels) { return ScaleToScreen(pixels); }
 
+COLORREF Or(COLORREF themed, COLORREF system) { return themed != CLR_NONE ? themed : system; }
+
 void Paint(HWND box, const BoxState* s)
 {
     PAINTSTRUCT ps;
@@ -65,17 +75,44 @@ void Paint(HWND box, const BoxState* s)
     RECT client;
     GetClientRect(box, &client);
     RECT top{client.left, client.top, client.right, s->strip}, strip{client.left, s->strip, client.right, client.bottom};
-    FillRect(dc, &top, GetSysColorBrush(COLOR_WINDOW));
-    FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
+    FillSolid(dc, top, Or(s->colors.background, GetSysColor(COLOR_WINDOW)));
+    FillSolid(dc, strip, Or(s->colors.strip, GetSysColor(COLOR_BTNFACE)));
     if (s->request->type & MB_ICONMASK)
         PaintMessageBoxIcon(dc, s->request->type, s->icon);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, Or(s->colors.text, GetSysColor(COLOR_WINDOWTEXT)));
     RECT text = s->message;
     DrawTextW(dc, s->request->text.GetString(), -1, &text, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     EndPaint(box, &ps);
+}
+
+// A button in the theme's colours, flat: its face (lit while hot or pressed), a frame (two pixels in
+// the focus colour on the focused button) and its caption; true when it was drawn here.
+bool PaintThemedButton(const BoxState* s, NMCUSTOMDRAW* draw)
+{
+    const MessageBoxColors& c = s->colors;
+    if (c.buttonFace == CLR_NONE || draw->dwDrawStage != CDDS_PREPAINT)
+        return false;
+    const UINT state = draw->uItemState;
+    const bool focused = (state & CDIS_FOCUS) != 0;
+    const COLORREF face = (state & CDIS_SELECTED) ? Or(c.buttonFacePressed, c.buttonFace)
+                        : (state & CDIS_HOT)      ? Or(c.buttonFaceHot, c.buttonFace)
+                                                  : c.buttonFace;
+    RECT r = draw->rc;
+    FillSolid(draw->hdc, r, face);
+    const COLORREF frame = focused ? Or(c.buttonFrameActive, c.buttonFrame) : c.buttonFrame;
+    for (int i = 0; i < (focused ? 2 : 1) && frame != CLR_NONE; ++i) {
+        FrameSolid(draw->hdc, r, frame);
+        InflateRect(&r, -1, -1);
+    }
+    const std::u16string caption = ControlText(draw->hdr.hwndFrom);
+    SetBkMode(draw->hdc, TRANSPARENT);
+    SetTextColor(draw->hdc, Or(c.buttonText, Or(s->colors.text, GetSysColor(COLOR_BTNTEXT))));
+    DrawTextW(draw->hdc, caption.c_str(), -1, &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | ((state & CDIS_SHOWKEYBOARDCUES) ? 0 : DT_HIDEPREFIX));
+    return true;
 }
 
 int DefaultButton(const BoxState* s)
@@ -178,6 +215,13 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: Paint(box, s); return TRUE;
     case WM_COMMAND: Command(box, s, LOWORD(wParam)); return TRUE;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->code != NM_CUSTOMDRAW || !PaintThemedButton(s, reinterpret_cast<NMCUSTOMDRAW*>(header)))
+            return FALSE;
+        SetWindowLongPtrW(box, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+        return TRUE;
+    }
     default: return FALSE;
     }
 }
@@ -240,6 +284,18 @@ void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r)
     DeleteObject(font);
 }
 
+void SetMessageBoxThemeColors(const MessageBoxColors& colors)
+{
+    std::lock_guard<std::mutex> hold(g_themeLock);
+    g_theme = colors;
+}
+
+MessageBoxColors MessageBoxThemeColors()
+{
+    std::lock_guard<std::mutex> hold(g_themeLock);
+    return g_theme;
+}
+
 std::vector<int> MessageBoxButtons(UINT type)
 {
     std::vector<int> ids;
@@ -271,6 +327,7 @@ int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<vo
 {
     BoxState state;
     state.request = &request;
+    state.colors = MessageBoxThemeColors();
     state.buttons = MessageBoxButtons(request.type);
     HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;
     resources::DialogResource t{};

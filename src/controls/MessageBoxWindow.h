@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/LibraryExport.h"
+#include "draw/GdiTypes.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 
@@ -25,6 +26,23 @@ QRVN_CONTROLS_EXPORT std::vector<int> MessageBoxButtons(UINT type);
 QRVN_CONTROLS_EXPORT void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r);
 // The text Ctrl+C copies: caption, text and button names between rules of dashes, CR LF lines.
 QRVN_CONTROLS_EXPORT std::u16string MessageBoxClipboardText(const MessageBoxRequest& request);
+
+// The colours a box takes from the program's colour theme: the visual manager hands its theme's out
+// (as it does the tooltips'), so that a dark theme reaches the boxes too. An entry left CLR_NONE keeps
+// the system's colour; the buttons keep the system's look unless buttonFace is given.
+struct QRVN_CONTROLS_EXPORT MessageBoxColors {
+    COLORREF background = CLR_NONE; // behind the icon and the text
+    COLORREF text = CLR_NONE;
+    COLORREF strip = CLR_NONE; // the buttons' strip
+    COLORREF buttonFace = CLR_NONE;
+    COLORREF buttonFaceHot = CLR_NONE;
+    COLORREF buttonFacePressed = CLR_NONE;
+    COLORREF buttonFrame = CLR_NONE;
+    COLORREF buttonFrameActive = CLR_NONE; // the focused button's frame
+    COLORREF buttonText = CLR_NONE;
+};
+QRVN_CONTROLS_EXPORT void SetMessageBoxThemeColors(const MessageBoxColors& colors);
+QRVN_CONTROLS_EXPORT MessageBoxColors MessageBoxThemeColors();
 
 // Shows the box modally (its owner's top-level window disabled meanwhile) and returns the id of the
 // button chosen. onIdle, when set, is called with the box each time its queue runs empty.

@@ -41,13 +41,11 @@ constexpr const char16_t* kEventsOffValue = u"UFBE";
 constexpr int kServerVersionPrefixLength = 4;
 // "\n\nPlease contact your database administrator."
 constexpr UINT kIdsContactAdministrator = 61305;
-// The first and last code of the program's range that still counts as an answer of the server query.
-constexpr HRESULT kFirstAnsweredProgramCode = static_cast<HRESULT>(0x80040500);
-constexpr HRESULT kLastAnsweredProgramCode = static_cast<HRESULT>(0x8004052F);
 
+// The program's quiet range still counts as an answer of the server query.
 bool IsAnswered(HRESULT hr)
 {
-    return hr == 0 || hr == 1 || (hr >= kFirstAnsweredProgramCode && hr <= kLastAnsweredProgramCode);
+    return hr == 0 || hr == 1 || IsQuietProgramCode(hr);
 }
 
 const char16_t* LocationWord(const CString& server) { return IsLocalServer(server) ? u"LOCAL" : u"REMOTE"; }

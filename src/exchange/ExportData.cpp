@@ -327,18 +327,15 @@ CSelectedRow CSelectedRow::FromVisualItem(const CBaseVisualItem& row)
 
 bool CompareSelectedRows(const CSelectedRow& a, const CSelectedRow& b)
 {
-    auto rank = [](const CSelectedRow& row) {
-        if (row.kind == itemkind::kEvent)
-            return (row.attributes & CSelectedRow::kException) ? 1 : 0;
-        return row.kind == itemkind::kTask ? 2 : 3;
+    const auto key = [](const CSelectedRow& row) {
+        CExportRowKey order;
+        order.kind = row.kind;
+        order.uid = row.uid;
+        order.exception = (row.attributes & CSelectedRow::kException) != 0;
+        order.date = row.date;
+        return order;
     };
-    const int rankA = rank(a);
-    const int rankB = rank(b);
-    if (rankA != rankB)
-        return rankA < rankB;
-    if (rankA == 1)
-        return a.date.m_dt < b.date.m_dt;
-    return a.uid < b.uid;
+    return CompareExportRows(key(a), key(b)) < 0;
 }
 
 HRESULT ExportSelectedItemsToICalendar(const CString& path, std::vector<CSelectedRow> rows, BOOL calendarLayout,

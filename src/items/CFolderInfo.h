@@ -60,6 +60,8 @@ public:
     // The folder whose items the entry shows: the second identifier for an entry of element kind 13
     // (a contact folder's groups), else the entry's own identifier.
     int GetTargetFolderId() const { return m_kind == folderkind::kLinkedFolder ? m_secondId : m_uid; }
+    // Whether the folder holds items of one kind (events, contacts, notes or tasks).
+    bool IsItemFolder() const { return m_folderType >= foldertype::kEvents && m_folderType <= foldertype::kTasks; }
 
     int m_uid = 0;
     int m_secondId = 0;    // uid of a related element (the parent of a type-7 folder); 0 when none

@@ -20,5 +20,22 @@ public:
         int groupUid = 0;
         int categoryUid = 0;
     };
+
+    // Whether the two entries ask for other items: another folder, category, place or group list
+    // (the same groups in another order count as different). The second id and the flags do not count.
+    bool IsDifferent(const CFolderInfoEx& other) const
+    {
+        if (m_uid != other.m_uid || m_categoryUid != other.m_categoryUid || m_rootType != other.m_rootType ||
+            m_kind != other.m_kind || m_folderType != other.m_folderType)
+            return true;
+        if (m_groups.GetSize() != other.m_groups.GetSize())
+            return true;
+        for (int i = 0; i < m_groups.GetSize(); ++i)
+            if (m_groups[i].groupUid != other.m_groups[i].groupUid ||
+                m_groups[i].categoryUid != other.m_groups[i].categoryUid)
+                return true;
+        return false;
+    }
+
     CArray<GroupRecord> m_groups;
 };

@@ -334,3 +334,35 @@ int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters,
         WarningMessageBoxWithLogs(text, parent);
     return 1;
 }
+
+namespace {
+
+int ExportRank(const CExportRowKey& row)
+{
+    if (row.kind == itemkind::kEvent)
+        return row.exception ? 1 : 0;
+    return row.kind == itemkind::kTask ? 2 : 3;
+}
+
+template <typename T>
+int ThreeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+int CompareExportRows(const CExportRowKey& a, const CExportRowKey& b)
+{
+    const int rankA = ExportRank(a);
+    if (const int byRank = ThreeWay(rankA, ExportRank(b)))
+        return byRank;
+    if (rankA == 1) {
+        // A row without a valid date goes after the dated ones, so that the order stays total.
+        const bool validA = a.date.GetStatus() == COleDateTime::valid;
+        if (const int byValid = ThreeWay(!validA, b.date.GetStatus() != COleDateTime::valid))
+            return byValid;
+        return validA ? ThreeWay(a.date, b.date) : 0;
+    }
+    return ThreeWay(a.uid, b.uid);
+}

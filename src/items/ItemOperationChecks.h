@@ -9,6 +9,7 @@
 #include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
 #include "platform/dates/Clock.h"
 
 class CBaseObj;
@@ -78,3 +79,18 @@ QRVN_ITEMS_EXPORT HRESULT ClassifyItemOperationError(HRESULT result, CItemRefres
 // when showMessage is 0 or there is no text. Nothing at all when nothing was counted. Returns 1.
 QRVN_ITEMS_EXPORT int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters, int operation, BOOL singleItem,
                               BOOL showMessage, HWND parent);
+
+// What the order of a command's rows reads of one row: the item's kind and id, whether the row shows a
+// stored exception of its series (tasks: a recurrence exception), and the occurrence's date.
+struct QRVN_ITEMS_EXPORT CExportRowKey {
+    int kind = 0;
+    int uid = 0;
+    bool exception = false;
+    COleDateTime date;
+};
+
+// The order in which export and list commands treat rows: events first (the rows that show no stored
+// exception by item id, then the exception rows by date), then tasks, then every other kind, each by
+// item id. -1, 0 for rows of the same place (a stable sort keeps their order) or 1. A total order, so
+// that sorting a selection that mixes kinds is well defined.
+QRVN_ITEMS_EXPORT int CompareExportRows(const CExportRowKey& a, const CExportRowKey& b);

@@ -1,6 +1,7 @@
 #include "online/CGoogleAccountBrowser.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/MessageBoxes.h"
 #include "online/CGoogleFoldersStorage.h"
@@ -130,12 +131,12 @@ CString GoogleReadFailureText(googlebrowser::Source source, HRESULT code, DWORD 
     CString text;
     if (transport == 6 || transport == 7) {
         text.Format(u"Please connect to the internet to get data from %s.", ServiceName(source));
-    } else if (code == HRESULT(0x80040726) && source != googlebrowser::Source::OldContacts) {
+    } else if (code == QRVN_E_GOOGLE_INSUFFICIENT_PERMISSIONS && source != googlebrowser::Source::OldContacts) {
         text = u"Insufficient permissions.";
-    } else if (code == HRESULT(0x80040711)) {
+    } else if (code == QRVN_E_GOOGLE_INVALID_GRANT) {
         text = u"Access to your Google account expired.\n\nClick \"Grant Access...\" and grant access to your Google "
                u"account.";
-    } else if (code == HRESULT(0x80040712) && source == googlebrowser::Source::OldContacts) {
+    } else if (code == QRVN_E_GOOGLE_TOKEN_REJECTED && source == googlebrowser::Source::OldContacts) {
         text.Format(u"Unable to get data from Google. Error %s.", FormatHex32(status).c_str());
     } else {
         text.Format(u"Unable to get data from %s. Error %s.", ServiceName(source), FormatHex32(status).c_str());
@@ -145,7 +146,7 @@ CString GoogleReadFailureText(googlebrowser::Source source, HRESULT code, DWORD 
 
 void CGoogleAccountBrowser::ShowFailure(googlebrowser::Source source, HRESULT code, DWORD status, HWND owner)
 {
-    if (code == HRESULT(0x80040711)) {
+    if (code == QRVN_E_GOOGLE_INVALID_GRANT) {
         QLOG_ERROR(code, CString());
         m_accessExpired = true;
     }
@@ -184,7 +185,7 @@ HRESULT CGoogleAccountBrowser::ReadOldContactGroups(CGoogleFoldersStorage& stora
     const HRESULT hr = QueryOldContactGroups(storage, &status);
     if (SUCCEEDED(hr))
         return S_OK;
-    if (hr == HRESULT(0x800407B7))
+    if (hr == QRVN_E_HTTP_BAD_REQUEST)
         return hr;
     ShowFailure(googlebrowser::Source::OldContacts, hr, status, owner);
     QLOG_ERROR(QRVN_E_MESSAGE_SHOWN, CString());

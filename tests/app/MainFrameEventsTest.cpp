@@ -6,6 +6,7 @@
 #include "app/StartedProgram.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/FileTimes.h"
+#include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
 #include "items/CEventObj.h"
 #include "items/CFolderInfo.h"
@@ -187,6 +188,12 @@ TEST(MainFrameEvents, AZoneChangeRebuildsTheNavigationPaneAndARegionalChangeTheD
         EXPECT_EQ(GetDatePicture(), american);
         ::SendMessageW(program.frame, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(u"intl"));
         EXPECT_NE(GetDatePicture(), american);
+
+        // The desktop's compositor came or went: told in the log, the pending reminders read again.
+        ::SendMessageW(program.frame, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+        const std::string log = testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString()));
+        EXPECT_NE(log.find("The desktop's composition changed"), std::string::npos);
+        EXPECT_TRUE(program.Items().ArePendingRemindersLoaded());
     }
     platform::SetUserLocaleOverride("");
     InitDateTimeFormats();

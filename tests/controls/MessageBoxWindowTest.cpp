@@ -6,6 +6,7 @@
 #include "controls/MessageBoxWindow.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 
@@ -171,4 +172,50 @@ TEST(MessageBoxWindow, LongTextWrapsWithinAReadableWidth)
         }
     }
     SetScreenDpi(96, 96);
+}
+
+// The theme's colours reach the box made after they are handed over: the text's area, the buttons'
+// strip, a button's face and the focused button's frame; handing over none gives the system's back.
+TEST(MessageBoxWindow, TheBoxTakesTheThemesColoursAndTheSystemsWithoutThem)
+{
+    MessageBoxColors dark;
+    dark.background = RGB(35, 35, 35);
+    dark.text = RGB(230, 230, 230);
+    dark.strip = RGB(25, 25, 25);
+    dark.buttonFace = dark.buttonFaceHot = dark.buttonFacePressed = RGB(77, 77, 77);
+    dark.buttonFrame = RGB(141, 141, 141);
+    dark.buttonFrameActive = RGB(16, 161, 222);
+    dark.buttonText = RGB(230, 230, 230);
+    const struct {
+        MessageBoxColors colors;
+        COLORREF background, strip, face, focusFrame;
+    } cases[] = {
+        {dark, dark.background, dark.strip, dark.buttonFace, dark.buttonFrameActive},
+        {MessageBoxColors{}, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE), CLR_NONE, CLR_NONE},
+    };
+    for (const auto& c : cases) {
+        SetMessageBoxThemeColors(c.colors);
+        COLORREF background = 0, strip = 0, face = 0, focusFrame = 0;
+        testsupport::CKeyScript script;
+        script.Check([&] {
+            HWND button = GetFocus(), box = GetAncestor(button, GA_ROOT);
+            RECT client{}, place{};
+            GetClientRect(box, &client);
+            GetClientRect(button, &place);
+            background = testsupport::WindowPixel(box, POINT{2, 2});
+            strip = testsupport::WindowPixel(box, POINT{2, client.bottom - 2});
+            face = testsupport::WindowPixel(button, POINT{4, place.bottom / 2});
+            focusFrame = testsupport::WindowPixel(button, POINT{0, place.bottom / 2});
+        }).Press(VK_ESCAPE);
+        AskBox(script, MB_OKCANCEL | MB_ICONWARNING);
+        EXPECT_EQ(background, c.background);
+        EXPECT_EQ(strip, c.strip);
+        if (c.face != CLR_NONE) {
+            EXPECT_EQ(face, c.face);
+            EXPECT_EQ(focusFrame, c.focusFrame);
+        } else {
+            EXPECT_NE(face, dark.buttonFace); // the system's light button
+        }
+    }
+    SetMessageBoxThemeColors(MessageBoxColors{});
 }

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <utility>
 
 using namespace dbtest;
 
@@ -266,7 +267,7 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
         // A procedure added after the last entry of the step list, which older files lack: its callers are
         // emptied first, as the engine keeps a procedure that a body calls.
         const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP"}) {
+        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP", "E_EVENTS_DN"}) {
             const SchemaStatement* statement = schema.FindProcedure(caller);
             ASSERT_NE(statement, nullptr);
             Exec(db, {CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement))});
@@ -484,6 +485,58 @@ TEST_F(UpgradeTest, ADatabaseOfTheFirstSearchTextsGetsTheTriggersThatWriteThemOn
     Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
     EXPECT_NE(textVersion(db), before);
     EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf4005GetsTheNavigatorsOwnReadAndTheBoundedCalendarRead)
+{
+    // 4.0.0.5 read the navigator's rows through the agenda, and its calendar read left the kind of rows not asked
+    // for without bounds.
+    const std::string path = OldDatabase(0x04000005);
+    const auto navigatorCalls = [](CDbDataBase& db, const char* callee) {
+        return QueryInt(db, std::string("SELECT COUNT(*) FROM RDB$DEPENDENCIES WHERE RDB$DEPENDENT_NAME = "
+                                        "'E_EVENTS_DN' AND RDB$DEPENDED_ON_NAME = '") +
+                                callee + "'");
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        const SchemaStatement* navigator = schema.FindProcedure("E_EVENTS_DN");
+        const SchemaStatement* view = schema.FindProcedure("E_EVENTS_CALENDAR_VIEW");
+        ASSERT_TRUE(navigator && view);
+        std::string oldView = view->body;
+        for (const auto& [now, before] : {std::pair<std::string, std::string>{"SINGLES_TO = SINGLES_FROM;",
+                                                                              "SINGLES_TO = NULL;"},
+                                          {"SERIES_TO = TIMESTAMP '0001-01-01 00:00:00';", "SERIES_TO = NULL;"}}) {
+            const size_t at = oldView.find(now);
+            ASSERT_NE(at, std::string::npos) << now;
+            oldView.replace(at, now.size(), before);
+        }
+        const std::string oldNavigator =
+            "BEGIN\n    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;\n"
+            "    FOR SELECT UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,\n"
+            "               RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END\n"
+            "        FROM E_EVENTS_AGENDA(:SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0, 255, 0)\n"
+            "        INTO :UID, :UIDFOLDER, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END,\n"
+            "             :BIN_TZS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START,\n"
+            "             :RECUR_END_COUNT, :RECUR_END\n"
+            "    DO\n        SUSPEND;\nEND";
+        Exec(db, {CSchemaSource::MakeAlterText(*view, oldView), CSchemaSource::MakeAlterText(*navigator, oldNavigator)});
+        EXPECT_GT(navigatorCalls(db, "E_EVENTS_AGENDA"), 0);
+        EXPECT_NE(CheckSchema(db), std::vector<std::string>());
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    // Both bodies as the schema writes them: the navigator reads the calendar read itself.
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(navigatorCalls(db, "E_EVENTS_AGENDA"), 0);
+    EXPECT_GT(navigatorCalls(db, "E_EVENTS_CALENDAR_VIEW"), 0);
     db.Detach();
 }
 

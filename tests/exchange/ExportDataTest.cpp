@@ -1,12 +1,17 @@
 #include "exchange/ExportData.h"
 
 #include "dbman/ItemSession.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/StoredItems.h"
 #include "exchange/vcard/VCardLibrary.h"
+#include "items/CLoadItemParams.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
+#include "items/views/CBaseVisualItem.h"
+#include "items/views/ItemOperationRows.h"
 #include "platform/files/ProcessLauncher.h"
+#include "procs/DbEventForEdit.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +152,66 @@ TEST_F(SelectionExport, ARowWhoseItemIsGoneIsSkippedAndTheRestWritten)
     EXPECT_EQ(CountOf(file, "BEGIN:VEVENT"), 1u);
     EXPECT_NE(file.find("SUMMARY:Kept"), std::string::npos);
     EXPECT_EQ(m_env.Boxes().Boxes().size(), 0u);
+}
+
+// The list commands' rows of stored items: sorted in the order the commands treat them, and the later
+// rows of a recurring series marked once its first row took the series along.
+TEST_F(SelectionExport, RowsOfStoredItemsSortStablyAndASeriesIsTakenOnce)
+{
+    const CEventObj weekly = StoredEvent(u"Weekly", Date(2025, 3, 3, 9), Date(2025, 3, 3, 10), true);
+    const CEventObj single = StoredEvent(u"Single", Date(2025, 3, 4, 9), Date(2025, 3, 4, 10));
+    CTaskObj task = storeditems::NewTask(Folder(itemkind::kTask), u"Task");
+    ASSERT_EQ(storeditems::Store(m_session.manager, task), 0);
+
+    auto row = [](const CBaseObj& item, const COleDateTime& date) {
+        auto r = std::make_unique<CBaseVisualItem>();
+        r->m_kind = item.GetKind();
+        r->m_uid = item.GetUid();
+        r->m_date = date;
+        if (item.IsRecurring())
+            r->m_flags |= rowflag::kRecurring;
+        return r;
+    };
+    std::vector<std::unique_ptr<CBaseVisualItem>> owned;
+    owned.push_back(row(task, COleDateTime()));
+    owned.push_back(row(weekly, Date(2025, 3, 10, 9)));
+    owned.push_back(row(single, Date(2025, 3, 4, 9)));
+    owned.push_back(row(weekly, Date(2025, 3, 3, 9)));
+    owned.push_back(row(weekly, Date(2025, 3, 17, 9)));
+    std::vector<CBaseVisualItem*> rows;
+    for (auto& r : owned)
+        rows.push_back(r.get());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CBaseVisualItem* a, const CBaseVisualItem* b) { return CompareExportRows(a, b) < 0; });
+    // The rows of the series are equal for the order and keep theirs (10, 3, 17 March).
+    const int first = weekly.GetUid() < single.GetUid() ? 0 : 1;
+    ASSERT_EQ(rows[size_t(first)], owned[1].get());
+    EXPECT_EQ(rows[size_t(first) + 1], owned[3].get());
+    EXPECT_EQ(rows[4], owned[0].get()); // the task last
+    EXPECT_EQ(CompareExportRows(owned[1].get(), owned[3].get()), 0);
+
+    // The items as the commands reload them from the database.
+    auto load = [&](int uid, CEventObj& event) {
+        event.SetUid(uid);
+        event.SetCurrentUser(m_session.manager.GetConnection().GetUser());
+        CLoadItemParams request(0.0, &event, 0);
+        return RunDbTransaction(
+            m_session.manager.GetConnection(), TransactionMode::ReadNoWait,
+            [&](CDbTransaction& tr) { DbLoadEventForEdit(&m_session.manager.GetConnection(), &tr, event, &request); },
+            __FILE__, __LINE__);
+    };
+    CEventObj reloadedSeries;
+    CEventObj reloadedSingle;
+    ASSERT_EQ(load(weekly.GetUid(), reloadedSeries), 0);
+    ASSERT_EQ(load(single.GetUid(), reloadedSingle), 0);
+    ASSERT_TRUE(reloadedSeries.IsRecurring());
+    EXPECT_EQ(MarkRowsOfSameSeries(rows, first, reloadedSeries), 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rows[size_t(i)]->HasState(visualstate::kNotPlaced), rows[size_t(i)]->m_uid == weekly.GetUid() && i > first)
+            << i;
+    // A single event's rows are each its own, and a task is never a series of events.
+    EXPECT_EQ(MarkRowsOfSameSeries(rows, 0, reloadedSingle), 0);
+    EXPECT_EQ(MarkRowsOfSameSeries(rows, 0, task), 0);
 }
 
 TEST_F(SelectionExport, ContactsFollowEachOtherAndOtherKindsAreLeftOut)

@@ -1,6 +1,7 @@
 // The record a folder tree's item carries, and the folder checks the folder controls share: the sort
 // order of folder ids and which items a folder type takes.
 #include "items/CCtrlTreeFolderElem.h"
+#include "items/CFolderInfoEx.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,62 @@ TEST(ItemTypeFitsFolderType, DeletedItemsTakeEveryItemOthersTheirOwn)
     }
     EXPECT_FALSE(ItemTypeFitsFolderType(4, 5));
     EXPECT_FALSE(ItemTypeFitsFolderType(4, -1));
+}
+
+TEST(CFolderInfo, OnlyTheFoldersOfOneItemKindAreItemFolders)
+{
+    CFolderInfo folder;
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 255}) {
+        folder.m_folderType = type;
+        EXPECT_EQ(folder.IsItemFolder(), type >= 3 && type <= 6) << type;
+    }
+}
+
+// An entry of a request's folder list asks for other items when its folder, category, place or
+// groups change, never for its flags or second id.
+TEST(CFolderInfoEx, IsDifferentIgnoresFlagsAndSecondIdButNotTheGroupsOrder)
+{
+    CFolderInfoEx base;
+    base.m_uid = 12;
+    base.m_secondId = 4;
+    base.m_categoryUid = 7;
+    base.m_flags = folderflag::kSystem;
+    base.m_rootType = folderroot::kGoogle;
+    base.m_kind = folderkind::kLinkedFolder;
+    base.m_folderType = foldertype::kContacts;
+    base.m_groups.Add({41, 71});
+    base.m_groups.Add({42, 72});
+
+    const struct {
+        const char* what;
+        void (*change)(CFolderInfoEx&);
+        bool different;
+    } cases[] = {
+        {"nothing", [](CFolderInfoEx&) {}, false},
+        {"flags", [](CFolderInfoEx& f) { f.m_flags = folderflag::kDeleted | folderflag::kReadOnly; }, false},
+        {"second id", [](CFolderInfoEx& f) { f.m_secondId = 99; }, false},
+        {"uid", [](CFolderInfoEx& f) { f.m_uid = 13; }, true},
+        {"category", [](CFolderInfoEx& f) { f.m_categoryUid = 8; }, true},
+        {"root type", [](CFolderInfoEx& f) { f.m_rootType = folderroot::kAllFolders; }, true},
+        {"element kind", [](CFolderInfoEx& f) { f.m_kind = folderkind::kFolder; }, true},
+        {"folder type", [](CFolderInfoEx& f) { f.m_folderType = foldertype::kEvents; }, true},
+        {"a group less", [](CFolderInfoEx& f) { f.m_groups.RemoveAt(1); }, true},
+        {"a group's category", [](CFolderInfoEx& f) { f.m_groups[1].categoryUid = 73; }, true},
+        {"groups swapped", [](CFolderInfoEx& f) { std::swap(f.m_groups[0], f.m_groups[1]); }, true},
+    };
+    for (const auto& c : cases) {
+        CFolderInfoEx other(base);
+        c.change(other);
+        EXPECT_EQ(base.IsDifferent(other), c.different) << c.what;
+        EXPECT_EQ(other.IsDifferent(base), c.different) << c.what;
+    }
+
+    CFolderInfoEx assigned;
+    assigned = base;
+    EXPECT_FALSE(assigned.IsDifferent(base)) << "assignment copies the group list";
+    assigned = assigned;
+    EXPECT_EQ(assigned.m_groups.GetSize(), 2) << "self-assignment keeps it";
+    const CFolderInfoEx fromPlain(static_cast<const CFolderInfo&>(base));
+    EXPECT_EQ(fromPlain.m_groups.GetSize(), 0) << "a plain record brings no groups";
+    EXPECT_TRUE(fromPlain.IsDifferent(base));
 }

@@ -230,4 +230,57 @@ TEST(ItemOperationChecks, NothingCountedIsSilentAndAHardErrorShowsItsOwnMessage)
     EXPECT_NE(boxes.Boxes()[0].text, CString(u"The item has been deleted.")) << "the code's own text, not a reason";
 }
 
+// The order of a command's rows, pair by pair: an answer for each order of the two rows, and 0 (not an
+// arbitrary 1) for rows of the same place, so that a stable sort keeps the selection's own order.
+TEST(ItemOperationChecks, ExportRowOrderIsATotalOrderThatKeepsEqualRowsTogether)
+{
+    auto key = [](int kind, int uid, bool exception = false, COleDateTime date = COleDateTime()) {
+        CExportRowKey k;
+        k.kind = kind;
+        k.uid = uid;
+        k.exception = exception;
+        k.date = date;
+        return k;
+    };
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    struct Case {
+        const char* name;
+        CExportRowKey a, b;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the same row", key(3, 4), key(3, 4), 0},
+        {"two rows of one series", key(3, 4, false, Date(2025, 3, 3, 9)), key(3, 4, false, Date(2025, 3, 10, 9)), 0},
+        {"events by id", key(3, 4), key(3, 5), -1},
+        {"a series before an exception row", key(3, 9), key(3, 2, true, Date(2025, 3, 3, 9)), -1},
+        {"exception rows by date, not by id", key(3, 9, true, Date(2025, 3, 3, 9)), key(3, 2, true, Date(2025, 3, 4, 9)), -1},
+        {"exception rows of one date", key(3, 9, true, Date(2025, 3, 3, 9)), key(3, 2, true, Date(2025, 3, 3, 9)), 0},
+        {"an exception row without a date goes last", key(3, 1, true, invalid), key(3, 9, true, Date(2025, 3, 3, 9)), 1},
+        {"events before tasks whatever the ids", key(3, 90), key(6, 1), -1},
+        {"tasks by id", key(6, 2), key(6, 1), 1},
+        {"tasks before the other kinds", key(6, 90), key(5, 1), -1},
+        {"an event before a note with a smaller id", key(3, 90), key(5, 1), -1},
+        {"notes and contacts by id", key(5, 3), key(4, 7), -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareExportRows(c.a, c.b), c.answer) << c.name;
+        EXPECT_EQ(CompareExportRows(c.b, c.a), -c.answer) << c.name << " (turned round)";
+    }
+
+    // Every three rows agree with each other, so that any sort of a mixed selection is well defined.
+    std::vector<CExportRowKey> rows;
+    for (const Case& c : cases) {
+        rows.push_back(c.a);
+        rows.push_back(c.b);
+    }
+    for (const CExportRowKey& a : rows)
+        for (const CExportRowKey& b : rows)
+            for (const CExportRowKey& c : rows)
+                if (CompareExportRows(a, b) <= 0 && CompareExportRows(b, c) <= 0) {
+                    EXPECT_LE(CompareExportRows(a, c), 0);
+                }
+}
+
 } // namespace
+

@@ -1,7 +1,7 @@
 // A person gives a folder a colour: clicks the colour combo and picks a colour of the pop-up, then
 // opens it again with F4, goes down to "Custom Colors..." by arrows and Enter, and in the custom colours
 // dialog chooses a background and confirms with OK. The combo shows each pair; its owner hears nothing.
-#include "ColorPickersSheet.h"
+#include "control-gallery/ColorPickersSheet.h"
 
 #include "items/FolderColorPalette.h"
 #include "platform/window/InputRouting.h"

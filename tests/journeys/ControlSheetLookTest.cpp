@@ -1,6 +1,6 @@
 // The standard controls' contact sheet while the flat visual manager is active: one arrow and one
 // check mark (the manager's) in every control, at 96 and 144 DPI.
-#include "ControlSheet.h"
+#include "control-gallery/ControlSheet.h"
 
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"

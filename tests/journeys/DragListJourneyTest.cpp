@@ -1,6 +1,6 @@
 // A person drags the last column of a list to the top, then a row onto the next row's upper half (which
 // keeps the order), with the pointer only; the owner hears each move.
-#include "SharedControlsSheet.h"
+#include "control-gallery/SharedControlsSheet.h"
 
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"

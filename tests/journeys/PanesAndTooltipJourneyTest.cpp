@@ -2,7 +2,7 @@
 // edge and picks a section from the customize menu that takes the buttons which no longer fit, drags
 // the divider between the month and the sections, then rests the mouse on an event of the week's
 // table, reads its tooltip, presses a key and the tooltip is gone.
-#include "DockingSheet.h"
+#include "control-gallery/DockingSheet.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "featurepack/CPaneDivider.h"

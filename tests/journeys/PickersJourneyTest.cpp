@@ -2,7 +2,7 @@
 // then "+1 hour" as the start, "1.5 days" as the reminder, and a date digit by digit; then the same by
 // keyboard alone; ticks categories, takes a date from the month opened by Alt+Down, and picks a deep
 // calendar folder with the mouse and another by keys. What the owner heard is checked after each step.
-#include "PickerSheet.h"
+#include "control-gallery/PickerSheet.h"
 
 #include "core/paths/Profile.h"
 #include "platform/base/LocaleData.h"

@@ -2,7 +2,7 @@
 // collapses the ribbon and opens a category as a pop-up, removes a quick-access button by a right
 // click, moves that bar below the ribbon and picks a font size; then the same by the keyboard alone
 // (Tab from the key tips into the quick-access bar, Shift+F10 for its context menu), and types a size.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"

@@ -1,7 +1,7 @@
 // A person scrolls a long list by the wheel, a held arrow, the channel and the thumb of its drawn
 // scroll bar, then switches the colour theme to white, dark and "Majorelle blue"; the list and its bar
 // repaint in each theme's colours.
-#include "ThemedListSheet.h"
+#include "control-gallery/ThemedListSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/WindowSurfaces.h"

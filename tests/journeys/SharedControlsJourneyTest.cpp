@@ -1,6 +1,6 @@
 // A person ticks categories in a check list by click and by Space, types a search and clears it with
 // Escape. What the owner heard is checked after each step.
-#include "SharedControlsSheet.h"
+#include "control-gallery/SharedControlsSheet.h"
 
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"

@@ -100,7 +100,7 @@ TEST(ConversionRules, ItemsThatCannotBeKeptAreLeftOut)
     FixedClock clock;
     CEventObj deleted;
     deleted.stateFlags = kStateDeleted;
-    EXPECT_EQ(ConvertEventObj(deleted, 0x70000, false, RulesForm::Conversion), PV_E_ITEM_LEFT_OUT);
+    EXPECT_EQ(ConvertEventObj(deleted, 0x70000, false, RulesForm::Conversion), QRVN_E_ITEMS_REFUSED);
 
     CEventObj endsBeforeStart;
     endsBeforeStart.stateFlags = kStateRecurring;
@@ -110,7 +110,7 @@ TEST(ConversionRules, ItemsThatCannotBeKeptAreLeftOut)
     endsBeforeStart.start = COleDateTime(2026, 3, 10, 9, 0, 0);
     endsBeforeStart.recurrenceStart = GetDatePart(endsBeforeStart.start);
     endsBeforeStart.recurrenceEnd = COleDateTime(2026, 3, 2, 0, 0, 0);
-    EXPECT_EQ(ConvertEventObj(endsBeforeStart, 0x70000, false, RulesForm::Conversion), PV_E_ITEM_LEFT_OUT);
+    EXPECT_EQ(ConvertEventObj(endsBeforeStart, 0x70000, false, RulesForm::Conversion), QRVN_E_ITEMS_REFUSED);
 
     CTaskObj task;
     task.uidText = u"keep-me";
@@ -120,7 +120,7 @@ TEST(ConversionRules, ItemsThatCannotBeKeptAreLeftOut)
     EXPECT_EQ(task.created, task.modified);
     CTaskObj gone;
     gone.stateFlags = kStateDeleted;
-    EXPECT_EQ(ConvertTaskObj(gone, RulesForm::Import), PV_E_ITEM_LEFT_OUT);
+    EXPECT_EQ(ConvertTaskObj(gone, RulesForm::Import), QRVN_E_ITEMS_REFUSED);
 }
 
 TEST(OldItems, RecurrenceChangesDropExceptionsAndCopiesKeepTheirKind)

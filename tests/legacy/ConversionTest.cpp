@@ -72,7 +72,7 @@ HRESULT Count(DWORD, DWORD kind, void* context)
 TEST_F(ConversionFixture, AnotherFormatCodeIsRefusedWithoutOpeningTheSource)
 {
     ASSERT_NE(convert, nullptr);
-    EXPECT_EQ(Convert(0xa0000, 0, 1, u"/nonexistent/x.pv", u"/nonexistent/y.pv"), PV_E_BAD_FORMAT_CODE);
+    EXPECT_EQ(Convert(0xa0000, 0, 1, u"/nonexistent/x.pv", u"/nonexistent/y.pv"), QRVN_E_LEGACY_BAD_FORMAT_CODE);
     EXPECT_TRUE(sandbox.boxes.Boxes().empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ConversionFixture, ACurrentFileIsNeverConverted)
 {
     std::string source = MakeFile("current.pv", 0xB0000);
     std::string before = ReadFileBytes(source);
-    EXPECT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), sandbox.temp.WFile("out.pv")), PV_E_CONVERSION_FAILED);
+    EXPECT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), sandbox.temp.WFile("out.pv")), QRVN_E_LEGACY_CONVERSION_FAILED);
     ASSERT_EQ(sandbox.boxes.Boxes().size(), 1u);
     EXPECT_TRUE(sandbox.boxes.Boxes()[0].text.Right(10) == CString(u"0x8004050c"))
         << CStringA(sandbox.boxes.Boxes()[0].text).GetString();
@@ -93,7 +93,7 @@ TEST_F(ConversionFixture, DestinationModeWritesACurrentFileAndLeavesTheSource)
         std::string source = MakeFile("src.pv", version);
         std::string before = ReadFileBytes(source);
         std::string out = sandbox.temp.File("out.pv");
-        ASSERT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), CString(out.c_str())), PV_S_CONVERTED)
+        ASSERT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), CString(out.c_str())), QRVN_S_LEGACY_CONVERTED)
             << std::hex << version;
         EXPECT_EQ(ReadFileBytes(source), before);
         CDbManager converted;
@@ -117,7 +117,7 @@ TEST_F(ConversionFixture, InPlaceAsksNamesTheBackupAndKeepsIt)
     std::string source = MakeFile("cal.dat", 0x70000);
     std::string before = ReadFileBytes(source);
     sandbox.boxes.QueueReply(IDNO);
-    EXPECT_EQ(Convert(0xB0000, 1, 0, CString(source.c_str()), CString()), PV_E_CONVERSION_FAILED);
+    EXPECT_EQ(Convert(0xB0000, 1, 0, CString(source.c_str()), CString()), QRVN_E_LEGACY_CONVERSION_FAILED);
     ASSERT_EQ(sandbox.boxes.Boxes().size(), 1u);
     CString question = sandbox.boxes.Boxes()[0].text;
     EXPECT_NE(question.Find(CString((sandbox.temp.Path() + "/cal_saved.pv6").c_str())), -1)
@@ -127,7 +127,7 @@ TEST_F(ConversionFixture, InPlaceAsksNamesTheBackupAndKeepsIt)
 
     WriteFileBytes(sandbox.temp.File("cal_saved.pv6"), "an earlier backup");
     sandbox.boxes.QueueReply(IDYES);
-    ASSERT_EQ(Convert(0xB0000, 1, 0, CString(source.c_str()), CString()), PV_S_CONVERTED);
+    ASSERT_EQ(Convert(0xB0000, 1, 0, CString(source.c_str()), CString()), QRVN_S_LEGACY_CONVERTED);
     EXPECT_EQ(ReadFileBytes(sandbox.temp.File("cal_saved.pv6")), "an earlier backup");
     EXPECT_EQ(ReadFileBytes(sandbox.temp.File("cal_saved(2).pv6")), before);
     EXPECT_EQ(FilesIn(sandbox.temp.Path()), (std::vector<std::string>{"cal.dat", "cal_saved(2).pv6", "cal_saved.pv6"}));
@@ -165,7 +165,7 @@ TEST_F(ConversionFixture, SettingsAreCarriedOrTakenFromTheProfile)
     for (DWORD version : {0x10001u, 0x20005u, 0x50000u, 0x60000u, 0x70000u}) {
         std::string source = MakeFile("src.pv", version);
         std::string out = sandbox.temp.File("out.pv");
-        ASSERT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), CString(out.c_str())), PV_S_CONVERTED)
+        ASSERT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), CString(out.c_str())), QRVN_S_LEGACY_CONVERTED)
             << std::hex << version << sandbox.ConversionLog();
         CDbManager converted;
         ASSERT_EQ(converted.Open(CString(out.c_str()), true), 0);
@@ -203,7 +203,7 @@ TEST_F(ConversionFixture, SettingsAreCarriedOrTakenFromTheProfile)
 TEST_F(ConversionFixture, ABrokenSettingsRecordFailsTheConversion)
 {
     std::string source = MakeFile("src.pv", 0x60000, 2, 7);
-    EXPECT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), sandbox.temp.WFile("out.pv")), PV_E_CONVERSION_FAILED);
+    EXPECT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), sandbox.temp.WFile("out.pv")), QRVN_E_LEGACY_CONVERSION_FAILED);
     ASSERT_EQ(sandbox.boxes.Boxes().size(), 1u);
     EXPECT_TRUE(sandbox.boxes.Boxes()[0].text.Right(10) == CString(u"0x8004050d"));
 }

@@ -50,11 +50,11 @@ TEST(DbManager, CheckFormatReportsVersionAndPasswordState)
 {
     const struct { DWORD version; const char16_t* password; WORD flags; DWORD check; HRESULT result; int state; } cases[] = {
         {0xB0000, u"", 0, kInfoBlockCheck, 0, 2},
-        {0x70000, u"pw", 0, kInfoBlockCheck, PV_E_OLDER_FORMAT, 1},
-        {0x10001, u"", 0, kInfoBlockCheck, PV_E_OLDER_FORMAT, 2},
-        {0xB0000, u"", 0x0100, kInfoBlockCheck, PV_E_HALF_CONVERTED, 0},
-        {0xB0000, u"", 0, 0x1234, PV_E_BAD_CHECK_VALUE, 0},
-        {0xB0001, u"", 0, kInfoBlockCheck, PV_E_NEWER_FORMAT, 2},
+        {0x70000, u"pw", 0, kInfoBlockCheck, QRVN_E_LEGACY_OLDER_FORMAT, 1},
+        {0x10001, u"", 0, kInfoBlockCheck, QRVN_E_LEGACY_OLDER_FORMAT, 2},
+        {0xB0000, u"", 0x0100, kInfoBlockCheck, QRVN_E_LEGACY_HALF_CONVERTED, 0},
+        {0xB0000, u"", 0, 0x1234, QRVN_E_LEGACY_BAD_CHECK_VALUE, 0},
+        {0xB0001, u"", 0, kInfoBlockCheck, QRVN_E_LEGACY_NEWER_FORMAT, 2},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -146,7 +146,7 @@ TEST(DbManager, ARecordWhoseEnvelopeDoesNotFitItsBlockIsRefused)
         ASSERT_EQ(manager.Open(dir.WFile("g.pv"), true), 0);
         ASSERT_EQ(manager.CheckFormat(), 0);
         std::vector<BYTE> image;
-        EXPECT_EQ(manager.ReadRecord(16, image), PV_E_BAD_RECORD) << d.at << " " << d.value;
+        EXPECT_EQ(manager.ReadRecord(16, image), QRVN_E_LEGACY_BAD_RECORD) << d.at << " " << d.value;
         EXPECT_TRUE(image.empty());
     }
 }
@@ -303,7 +303,7 @@ TEST(DbManager, ADirectoryNeverReachesAMillionEntries)
     ASSERT_EQ(storage.SetRecordOffset(CDbManager::kEventDirectory, block), 0);
     storage.UnlockRecord(CDbManager::kEventDirectory);
     CEventObj event = SampleEvent(u"one too many", 1);
-    EXPECT_EQ(manager.SaveNewEvent(event), PV_E_DIRECTORY_FULL);
+    EXPECT_EQ(manager.SaveNewEvent(event), QRVN_E_LEGACY_DIRECTORY_FULL);
     CTaskObj task = SampleTask(u"tasks have their own directory", 1);
     EXPECT_EQ(manager.SaveNewTask(task), 0);
     EXPECT_EQ(task.recordNumber, 0x100010u);
@@ -331,6 +331,6 @@ TEST(DbManager, ABlockClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyAllocation)
     ASSERT_EQ(manager.Open(dir.WFile("f.pv"), true), 0);
     ASSERT_EQ(manager.CheckFormat(), 0);
     std::vector<BYTE> image;
-    EXPECT_EQ(manager.ReadRecord(16, image), PV_E_BAD_BLOCK);
+    EXPECT_EQ(manager.ReadRecord(16, image), QRVN_E_LEGACY_BAD_BLOCK);
     EXPECT_EQ(image.capacity(), 0u);
 }

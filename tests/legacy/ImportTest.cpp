@@ -101,7 +101,7 @@ TEST_F(ImportFixture, AnotherInterfaceVersionIsRefused)
 {
     ASSERT_NE(import, nullptr);
     ImportedItems items;
-    EXPECT_EQ(Import(MakeFile(0xB0000), items, 0x2000100), PV_E_BAD_INTERFACE);
+    EXPECT_EQ(Import(MakeFile(0xB0000), items, 0x2000100), QRVN_E_IMPORT_LIBRARY_VERSION);
     EXPECT_TRUE(items.items.empty());
     std::string log = ReadFileBytes(sandbox.temp.File("main.log"));
     EXPECT_NE(log.find("[1] "), std::string::npos);
@@ -141,7 +141,7 @@ TEST_F(ImportFixture, AnUnknownOlderFormatIsRefusedBeforeAnyConversion)
 {
     std::string path = MakeFile(0x30000);
     ImportedItems items;
-    EXPECT_EQ(Import(path, items), PV_E_OLDER_FORMAT);
+    EXPECT_EQ(Import(path, items), QRVN_E_LEGACY_OLDER_FORMAT);
     EXPECT_TRUE(items.items.empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(ImportFixture, PasswordsAreAskedAgainUntilRightOrCancelled)
     std::string path = MakeFile(0x70000, u"right");
     ImportedItems items;
     prompt.typed = {};
-    EXPECT_EQ(Import(path, items), PV_E_WRONG_PASSWORD);
+    EXPECT_EQ(Import(path, items), QRVN_E_LEGACY_WRONG_PASSWORD);
     EXPECT_TRUE(sandbox.boxes.Boxes().empty());
 
     prompt.typed = {u"wrong", u"right"};
@@ -183,7 +183,7 @@ TEST_F(ImportFixture, WithoutTheConversionLibraryAnOlderFileIsRefused)
     std::string path = MakeFile(0x50000);
     ImportedItems items;
     CString wide(path.c_str());
-    EXPECT_EQ(importAlone(nullptr, 0x2000200, CollectItem, nullptr, &items, wide, logFd, '1'), PV_E_CONVERTER_MISSING);
+    EXPECT_EQ(importAlone(nullptr, 0x2000200, CollectItem, nullptr, &items, wide, logFd, '1'), QRVN_E_LEGACY_CONVERTER_MISSING);
 }
 
 namespace {
@@ -233,7 +233,7 @@ TEST_F(ImportFixture, FailuresReturnCodesAndLeaveNoTemporaryCopy)
     std::string brokenPath = sandbox.home.Dir().File("broken.pv");
     ASSERT_EQ(WriteOldDataFile(CString(brokenPath.c_str()), broken), 0);
     ImportedItems items;
-    EXPECT_EQ(Import(brokenPath, items), PV_E_CONVERSION_FAILED);
+    EXPECT_EQ(Import(brokenPath, items), QRVN_E_LEGACY_CONVERSION_FAILED);
     EXPECT_TRUE(TempFolderIsEmpty());
 
     // A damaged event record ends the import with a code, not an exception.
@@ -247,6 +247,6 @@ TEST_F(ImportFixture, FailuresReturnCodesAndLeaveNoTemporaryCopy)
     std::string bytes = ReadFileBytes(path);
     bytes[offset + 164 + 3] ^= 0x55; // inside the enciphered body
     WriteFileBytes(path, bytes);
-    EXPECT_EQ(Import(path, items), PV_E_ITEM_UNREADABLE);
+    EXPECT_EQ(Import(path, items), QRVN_E_LEGACY_ITEM_UNREADABLE);
     EXPECT_EQ(ReadFileBytes(path), bytes);
 }

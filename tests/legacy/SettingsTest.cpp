@@ -82,7 +82,7 @@ TEST(ItemTypes, AShortIconListIsAFormatViolation)
     std::vector<BYTE> record = ItemTypesRecordOfVersion(WithSettings(0xB0000).itemTypes, 0xB0000, 1);
     ASSERT_EQ(manager.WriteFixed(CDbManager::kItemTypesRecord, record), 0);
     CItemTypeMan types;
-    EXPECT_EQ(types.Load(manager), PV_E_BAD_FORMAT);
+    EXPECT_EQ(types.Load(manager), QRVN_E_LEGACY_BAD_FORMAT);
 }
 
 TEST(ItemTypes, SavingAnEmptyListWritesWholeBlocks)
@@ -110,7 +110,7 @@ TEST(Locations, EqualTextsKeepTheirRecordOrder)
 
 TEST(PrintStyles, OnlyEightStylesAreAccepted)
 {
-    const struct { size_t count; HRESULT result; } cases[] = {{8, 0}, {7, PV_E_BAD_FORMAT}, {9, PV_E_BAD_FORMAT}};
+    const struct { size_t count; HRESULT result; } cases[] = {{8, 0}, {7, QRVN_E_LEGACY_BAD_FORMAT}, {9, QRVN_E_LEGACY_BAD_FORMAT}};
     for (DWORD version : {0x50000u, 0xB0000u}) {
         for (const auto& c : cases) {
             OldFileContent content = WithSettings(version);

@@ -118,20 +118,20 @@ TEST(StorageBase, ADamagedFreeListStopsAllocationForGood)
     BYTE self[4] = {BYTE(a - 9), BYTE((a - 9) >> 8), 0, 0}; // the block's next link points to itself
     ASSERT_EQ(s.storage.WriteAt(a - 9 + 9, self, 4), 0);
     DWORD offset = 0;
-    EXPECT_EQ(s.storage.AllocateBlock(40, offset), PV_E_DAMAGED);
-    EXPECT_EQ(s.storage.AllocateBlock(40, offset), PV_E_STRUCTURE_WRITE);
-    EXPECT_EQ(s.storage.FreeBlock(guard), PV_E_STRUCTURE_WRITE);
+    EXPECT_EQ(s.storage.AllocateBlock(40, offset), QRVN_E_LEGACY_DAMAGED);
+    EXPECT_EQ(s.storage.AllocateBlock(40, offset), QRVN_E_LEGACY_STRUCTURE_WRITE);
+    EXPECT_EQ(s.storage.FreeBlock(guard), QRVN_E_LEGACY_STRUCTURE_WRITE);
 }
 
 TEST(StorageBase, RecordIdsAreTwentyFourBits)
 {
     NewStorage s;
     DWORD offset = 0;
-    EXPECT_EQ(s.storage.GetOrCreateRecord(0x1000000, offset), PV_E_BAD_RECORD_ID);
+    EXPECT_EQ(s.storage.GetOrCreateRecord(0x1000000, offset), QRVN_E_LEGACY_BAD_RECORD_ID);
     ASSERT_EQ(s.storage.GetOrCreateRecord(0x0FFFFF, offset), 0);
     s.storage.UnlockRecord(0x0FFFFF);
-    EXPECT_EQ(s.storage.GetRecord(0x100000, offset), PV_E_RECORD_FREE) << "another level-1 table";
-    EXPECT_EQ(s.storage.GetRecord(0x0FFFFE, offset), PV_E_RECORD_FREE);
+    EXPECT_EQ(s.storage.GetRecord(0x100000, offset), QRVN_E_LEGACY_RECORD_FREE) << "another level-1 table";
+    EXPECT_EQ(s.storage.GetRecord(0x0FFFFE, offset), QRVN_E_LEGACY_RECORD_FREE);
     ASSERT_EQ(s.storage.GetRecord(0x0FFFFF, offset), 0);
     s.storage.UnlockRecord(0x0FFFFF);
 }
@@ -141,7 +141,7 @@ TEST(StorageBase, OpeningRefusesOtherFilesAndReadOnlyNeverWrites)
     TempDir dir;
     WriteFileBytes(dir.File("other.pv"), std::string(2048, 'x'));
     CStorageBase storage;
-    EXPECT_EQ(storage.Open(dir.WFile("other.pv"), true), PV_E_NOT_DATA_FILE);
+    EXPECT_EQ(storage.Open(dir.WFile("other.pv"), true), QRVN_E_LEGACY_NOT_DATA_FILE);
     EXPECT_FALSE(storage.IsOpen());
 
     {
@@ -168,9 +168,9 @@ TEST(StorageBase, PasswordsVerifyOnlyWithTheirOwnBytes)
     ASSERT_EQ(storage.Create(dir.WFile("p.pv")), 0);
     ASSERT_EQ(storage.SetPassword(CString()), 0);
     EXPECT_EQ(storage.VerifyPassword(nullptr, 0), 0);
-    EXPECT_EQ(storage.VerifyPassword(u"a", 2), PV_E_WRONG_PASSWORD);
+    EXPECT_EQ(storage.VerifyPassword(u"a", 2), QRVN_E_LEGACY_WRONG_PASSWORD);
     ASSERT_EQ(storage.SetPassword(u"secret"), 0);
-    EXPECT_EQ(storage.VerifyPassword(nullptr, 0), PV_E_WRONG_PASSWORD);
+    EXPECT_EQ(storage.VerifyPassword(nullptr, 0), QRVN_E_LEGACY_WRONG_PASSWORD);
     EXPECT_EQ(storage.VerifyPassword(u"secret", 12), 0);
 }
 

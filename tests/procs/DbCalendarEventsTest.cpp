@@ -442,3 +442,119 @@ TEST_F(DbCalendarEvents, AnEventThatOnlyTouchesTheRangeIsNotListed)
         true, TransactionMode::ReadNoWait);
     EXPECT_EQ(uids(), (std::vector<int>{9003, 9004})) << "the agenda";
 }
+
+// The navigator reads its rows from the calendar read itself, without the agenda's and the one-folder layers
+// it went through before: on a table of events of every kind it gives the rows (and so marks the days) that
+// those layers give, for every folder the user sees and for one folder, over ranges of a week to three months.
+TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
+{
+    UserDatabase database({"BOB"});
+    const int calendar = database.FolderUid("DBA", "Calendar", 3);
+    const int bobs = database.FolderUid("BOB", "Calendar", 3);
+    const auto series = [&](int uid, const char* start, const char* end, DWORD flags, int span, int day,
+                            const char* recurEnd) {
+        EventRow row = Timed(uid, calendar, start, end);
+        row.recurFlags = int(flags);
+        row.recurSpan = span;
+        row.recurDay = day;
+        row.recurStart = std::string("'") + start + "'";
+        row.recurEnd = recurEnd;
+        return row;
+    };
+    std::vector<EventRow> rows = {
+        Timed(9001, calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00"),
+        Timed(9002, calendar, "2026-12-20 23:30:00", "2026-12-21 00:30:00"), // across midnight and a range end
+        Timed(9003, calendar, "2026-11-20 08:00:00", "2026-12-02 09:00:00"), // longer than three days
+        Timed(9004, calendar, "2026-10-01 08:00:00", "2026-10-01 09:00:00"), // before every range
+        series(9010, "2019-03-04 07:00:00", "2019-03-04 08:00:00", recur::kDaily | recur::kIntervalForm, 2, 0, "NULL"),
+        series(9011, "2026-06-01 07:00:00", "2026-06-01 08:00:00",
+               recur::kWeekly | recur::kIntervalForm | recur::kMonday | recur::kThursday | recur::kHasEnd, 1, 0,
+               "'2026-12-17 07:00:00'"),
+        series(9012, "2025-01-15 12:00:00", "2025-01-15 13:00:00", recur::kMonthly | recur::kIntervalForm, 1, 15,
+               "NULL"),
+        series(9013, "2020-12-24 00:00:00", "2020-12-25 00:00:00", recur::kYearly | recur::kIntervalForm, 1, 24,
+               "NULL"),
+        series(9014, "2026-01-05 09:00:00", "2026-01-05 10:00:00",
+               recur::kDaily | recur::kIntervalForm | recur::kEndsAfterCount | recur::kHasEnd, 1, 0,
+               "'2026-01-09 09:00:00'"), // ended, with an occurrence moved into December
+        series(9015, "2026-11-02 18:00:00", "2026-11-02 19:00:00", recur::kWeekly | recur::kIntervalForm |
+               recur::kWednesday, 1, 0, "NULL"), // with a deleted occurrence
+    };
+    std::vector<int> categories;
+    for (const char* name : {"Red", "Blue", "Green"}) {
+        database.Exec(std::string("INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, ORDN_CONTACT, ORDN_EVENT, "
+                                  "ORDN_NOTE, ORDN_TASK, SZ_USER_OWNER, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
+                                  "SZ_USER_MODIFIED) SELECT 'DBA', '") +
+                      name + "', C, C, C, C, 'DBA', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 'DBA', 'DBA' FROM "
+                             "(SELECT COALESCE(MAX(ORDN_EVENT), 0) + 1 AS C FROM MCATEGORIES)");
+        categories.push_back(
+            int(database.QueryInt(std::string("SELECT UID FROM MCATEGORIES WHERE SZ_CATEGORY = '") + name + "'")));
+    }
+    rows[0].categories = {categories[2], categories[0]};
+    rows[2].categories = {categories[1]};
+    rows[6].categories = {categories[2]};
+    rows[7].allDay = 1;
+    EventRow privateOfBob = Timed(9020, calendar, "2026-12-16 08:00:00", "2026-12-16 09:00:00");
+    privateOfBob.owner = "BOB";
+    privateOfBob.access = 1;
+    EventRow privateOwn = Timed(9021, calendar, "2026-12-17 08:00:00", "2026-12-17 09:00:00");
+    privateOwn.access = 1;
+    EventRow allDay = Timed(9022, calendar, "2026-12-31 00:00:00", "2027-01-02 00:00:00");
+    allDay.allDay = 1;
+    rows.insert(rows.end(), {privateOfBob, privateOwn, allDay, Timed(9023, bobs, "2026-12-18 08:00:00",
+                                                                      "2026-12-18 09:00:00")});
+    for (const EventRow& row : rows)
+        Add(database, row);
+    OccurrenceRow moved;
+    moved.uid = 9014;
+    moved.instance = "2026-01-07 09:00:00";
+    moved.start = "2026-12-09 10:00:00";
+    moved.end = "2026-12-09 11:00:00";
+    moved.zone = BerlinZone();
+    OccurrenceRow deleted;
+    deleted.uid = 9015;
+    deleted.instance = "2026-12-16 18:00:00";
+    deleted.deleted = 1;
+    deleted.start = "2026-12-16 18:00:00";
+    deleted.end = "2026-12-16 19:00:00";
+    deleted.zone = {1, 2, 3}; // a deleted occurrence's zone is never read
+    for (const OccurrenceRow& occurrence : {moved, deleted})
+        database.Exec(dbtest::OccurrenceStatement(occurrence));
+
+    const char* columns = "UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, "
+                          "OCTET_LENGTH(BIN_TZS), RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, "
+                          "RECUR_END_COUNT, RECUR_END";
+    const auto read = [&](const std::string& from) {
+        std::vector<std::vector<std::string>> found = database.QueryRows(std::string("SELECT ") + columns + from, 16);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // Local ranges in Berlin's winter and their UTC forms.
+    const struct {
+        const char* what;
+        const char* utc;
+        const char* local;
+        size_t least;
+    } ranges[] = {
+        {"a week", "'2026-12-13 23:00:00', '2026-12-20 23:00:00'", "'2026-12-14 00:00:00', '2026-12-21 00:00:00'", 8},
+        {"six weeks", "'2026-11-29 23:00:00', '2027-01-10 23:00:00'", "'2026-11-30 00:00:00', '2027-01-11 00:00:00'",
+         12},
+        {"three months", "'2026-11-29 23:00:00', '2027-03-07 23:00:00'",
+         "'2026-11-30 00:00:00', '2027-03-08 00:00:00'", 12},
+    };
+    for (const auto& range : ranges) {
+        const std::string times = std::string(range.utc) + ", " + range.local;
+        const auto navigated = read(" FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")");
+        EXPECT_GE(navigated.size(), range.least) << range.what;
+        EXPECT_EQ(navigated, read(" FROM E_EVENTS_AGENDA('DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0)"))
+            << range.what;
+        for (int folder : {calendar, bobs}) {
+            const std::string parent = std::to_string(folder);
+            const auto ofFolder = read(" FROM E_EVENTS_DN(" + parent + ", 'DBA', " + times + ")");
+            EXPECT_EQ(ofFolder, read(" FROM (SELECT E.*, " + parent + " AS UIDFOLDER FROM E_EVENTS_CALENDAR(" + parent +
+                                     ", 'DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0) E)"))
+                << range.what << " " << folder;
+            EXPECT_FALSE(ofFolder.empty()) << range.what << " " << folder;
+        }
+    }
+}

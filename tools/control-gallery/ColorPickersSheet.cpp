@@ -1,4 +1,4 @@
-#include "ColorPickersSheet.h"
+#include "control-gallery/ColorPickersSheet.h"
 
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"

@@ -1,4 +1,4 @@
-#include "ControlSheet.h"
+#include "control-gallery/ControlSheet.h"
 
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"

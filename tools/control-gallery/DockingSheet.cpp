@@ -1,4 +1,4 @@
-#include "DockingSheet.h"
+#include "control-gallery/DockingSheet.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "draw/CDC.h"

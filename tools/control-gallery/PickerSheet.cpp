@@ -1,4 +1,4 @@
-#include "PickerSheet.h"
+#include "control-gallery/PickerSheet.h"
 
 #include "controls/CommonControls.h"
 #include "core/dates/DateTimeTexts.h"

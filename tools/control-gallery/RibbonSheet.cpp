@@ -1,4 +1,4 @@
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"

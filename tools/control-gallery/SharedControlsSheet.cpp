@@ -1,4 +1,4 @@
-#include "SharedControlsSheet.h"
+#include "control-gallery/SharedControlsSheet.h"
 
 #include "controls/CommonControls.h"
 #include "draw/Gdi.h"

@@ -1,4 +1,4 @@
-#include "ThemedListSheet.h"
+#include "control-gallery/ThemedListSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"

@@ -1,11 +1,11 @@
 // control-gallery: the contact sheet of the standard controls and a themed list with drawn scroll
 // bars on screen, at the desktop's DPI, for
 // looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
-#include "ControlSheet.h"
-#include "PickerSheet.h"
-#include "RibbonSheet.h"
-#include "SharedControlsSheet.h"
-#include "ThemedListSheet.h"
+#include "control-gallery/ControlSheet.h"
+#include "control-gallery/PickerSheet.h"
+#include "control-gallery/RibbonSheet.h"
+#include "control-gallery/SharedControlsSheet.h"
+#include "control-gallery/ThemedListSheet.h"
 
 #include "backend/gtk/CGtkBackend.h"
 

@@ -1,6 +1,7 @@
 #include "core/crypto/SecretTexts.h"
 
 #include "core/crypto/AesGcm.h"
+#include "core/log/ResultCodes.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/CLogMan.h"
 #include "core/text/Base64.h"
@@ -100,7 +101,7 @@ bool GetKey(SecretKey& key, bool create)
 
 void LogUnopened(const char16_t* why)
 {
-    GetAppLog()->LogError(HRESULT(0x80040552), CString(why), CString(), 2, __FILE__, __LINE__);
+    GetAppLog()->LogError(QRVN_E_INVALID_DATA, CString(why), CString(), 2, __FILE__, __LINE__);
 }
 
 } // namespace

@@ -33,6 +33,14 @@ constexpr bool IsProgramCode(HRESULT code)
 }
 // The code of the stored-procedure exception number n (1..9).
 constexpr HRESULT StoredProcExceptionCode(int n) { return QRVN_STORED_PROC_EXCEPTION_BASE + n; }
+// The program's quiet codes, 0x80040500 to 0x8004052F: a run or an open that ends with one of them has
+// nothing to tell the user (or has told him already), so its end shows no message.
+constexpr HRESULT QRVN_QUIET_CODES_FIRST = static_cast<HRESULT>(0x80040500);
+constexpr HRESULT QRVN_QUIET_CODES_LAST = static_cast<HRESULT>(0x8004052F);
+constexpr bool IsQuietProgramCode(HRESULT code)
+{
+    return DWORD(code) >= DWORD(QRVN_QUIET_CODES_FIRST) && DWORD(code) <= DWORD(QRVN_QUIET_CODES_LAST);
+}
 
 // The user text of a code: empty for 0, 1 and the silent codes (their reporter has already told
 // the user, or there is nothing to tell). unexpected is set to 0, and to 1 when the code is unknown

@@ -906,28 +906,38 @@ AS
 -- The times and recurrence of the rows that E_EVENTS_AGENDA gives (PARENT null: every event folder the user sees)
 -- or that E_EVENTS_CALENDAR gives for the folder PARENT, with the stored occurrences and the user's own private
 -- events; for the dates on which the date navigator marks events.
+-- The rows are read from E_EVENTS_CALENDAR_VIEW itself, folder by folder, with the notes mode that touches no
+-- notes and without reminders: the marks need only the times, the folder and the smallest category, and the
+-- layers of the agenda and of E_EVENTS_CALENDAR would read the notes of every row and hand on every column.
+-- The folders are those E_EVENTS_AGENDA reads, in the same order.
+DECLARE VARIABLE FOLDER INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
-    IF (PARENT IS NULL) THEN
-        FOR SELECT UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,
+    FOR WITH RECURSIVE TREE (UID, OTHER_ROOT) AS (
+            SELECT R.UID, IIF(R.SZ_USER_OWNER = :SZ_USER, 0, 1)
+            FROM FOLDEROOTS R
+            WHERE :PARENT IS NULL AND (R.SZ_USER_OWNER = :SZ_USER OR R.RTYPE = 100)
+            UNION ALL
+            SELECT T.UID, P.OTHER_ROOT
+            FROM TREE P
+            JOIN FOLDERTREE T ON T.PARENT = P.UID
+            JOIN FOLDERS C ON C.UID = T.UID
+            WHERE P.OTHER_ROOT = 0 OR C.FTYPE NOT IN (2, 8, 9))
+        SELECT F.UID FROM TREE N JOIN FOLDERS F ON F.UID = N.UID
+        WHERE F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
+        UNION ALL
+        SELECT :PARENT FROM RDB$DATABASE WHERE :PARENT IS NOT NULL
+        ORDER BY 1
+        INTO :FOLDER
+    DO
+        FOR SELECT UIDFOLDER, UID, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,
                    RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
-            FROM E_EVENTS_AGENDA(:SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0, 255, 0)
-            INTO :UID, :UIDFOLDER, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
-             :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+            FROM E_EVENTS_CALENDAR_VIEW(:FOLDER || ',', :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0,
+                                        0, 1, 0, 0, 2)
+            INTO :UIDFOLDER, :UID, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+                 :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
         DO
             SUSPEND;
-    ELSE BEGIN
-        UIDFOLDER = PARENT;
-        FOR SELECT UID, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS, RECUR_FLAGS,
-                   RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
-            FROM E_EVENTS_CALENDAR(:PARENT, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0,
-                                   255, 0)
-            INTO :UID, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
-                 :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT,
-                 :RECUR_END
-        DO
-            SUSPEND;
-    END
 END^
 
 -- Inserts an event; returns its UID and modification times.

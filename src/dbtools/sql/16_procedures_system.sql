@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000005: 4.0.0.5.
+-- 0x04000006: 4.0.0.6.
 BEGIN
-    VER = 67108869;
+    VER = 67108870;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it

@@ -82,18 +82,18 @@ HRESULT CDbManager::CheckFormat()
 {
     std::lock_guard<std::recursive_mutex> guard(m_storage.Section());
     if (m_storage.GetFlags() & CStorageBase::kFlagConverting)
-        return PV_LOG_CODE(PV_E_HALF_CONVERTED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_HALF_CONVERTED);
     CFileKey infoKey;
     BYTE info[32];
     std::memcpy(info, m_storage.GetInfoBlock(), sizeof info);
     if (!MakeInfoBlockKey(infoKey) || !infoKey.Decrypt(info, sizeof info))
-        return PV_LOG_CODE(PV_E_DECRYPT_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_DECRYPT_FAILED);
     if (Get32(info + 4) != kInfoBlockCheck)
-        return PV_LOG_CODE(PV_E_BAD_CHECK_VALUE);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_CHECK_VALUE);
     HRESULT hr = m_storage.VerifyPassword(nullptr, 0);
     if (hr == 0)
         m_passwordState = 2;
-    else if (hr == PV_E_WRONG_PASSWORD)
+    else if (hr == QRVN_E_LEGACY_WRONG_PASSWORD)
         m_passwordState = 1;
     else
         return hr;
@@ -101,8 +101,8 @@ HRESULT CDbManager::CheckFormat()
     if (m_formatVersion == kFormatCurrent)
         return 0;
     if (m_formatVersion > 0xAFFFF)
-        return PV_LOG_CODE(PV_E_NEWER_FORMAT);
-    return PV_E_OLDER_FORMAT; // the expected answer for a file to convert: the caller decides what to log
+        return PV_LOG_CODE(QRVN_E_LEGACY_NEWER_FORMAT);
+    return QRVN_E_LEGACY_OLDER_FORMAT; // the expected answer for a file to convert: the caller decides what to log
 }
 
 HRESULT CDbManager::VerifyPassword(const void* bytes, size_t count, const CFileKey* key)
@@ -134,7 +134,7 @@ HRESULT CDbManager::CreateFile(const CString& path, const CString& title, const 
         std::memcpy(info + 12, &now, 8);
         CFileKey infoKey;
         if (!MakeInfoBlockKey(infoKey) || !infoKey.Encrypt(info, sizeof info))
-            hr = PV_LOG_CODE(PV_E_ENCRYPT_FAILED);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_ENCRYPT_FAILED);
         else
             hr = storage.WriteAt(CStorageBase::kInfoOffset, info, sizeof info);
     }
@@ -167,10 +167,10 @@ HRESULT CDbManager::MarkCurrentFormat()
         return hr;
     CFileKey infoKey;
     if (!MakeInfoBlockKey(infoKey) || !infoKey.Decrypt(info, sizeof info))
-        return PV_LOG_CODE(PV_E_DECRYPT_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_DECRYPT_FAILED);
     Put32(info, kFormatCurrent);
     if (!infoKey.Encrypt(info, sizeof info))
-        return PV_LOG_CODE(PV_E_ENCRYPT_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_ENCRYPT_FAILED);
     hr = m_storage.WriteAt(CStorageBase::kInfoOffset, info, sizeof info);
     if (SUCCEEDED(hr))
         hr = m_storage.SetConversionFlag(false);
@@ -198,13 +198,13 @@ HRESULT CDbManager::ReadRecord(DWORD id, std::vector<BYTE>& image)
     std::lock_guard<std::recursive_mutex> guard(m_storage.Section());
     DWORD offset = 0;
     HRESULT hr = m_storage.GetRecord(id, offset);
-    if (hr == PV_E_RECORD_FREE)
-        return PV_LOG_CODE(m_storage.IsReadOnly() ? PV_E_RECORD_EMPTY_RO : PV_E_RECORD_FREE);
+    if (hr == QRVN_E_LEGACY_RECORD_FREE)
+        return PV_LOG_CODE(m_storage.IsReadOnly() ? QRVN_E_LEGACY_RECORD_EMPTY : QRVN_E_LEGACY_RECORD_FREE);
     if (FAILED(hr))
         return hr;
     if (offset == 0) {
         m_storage.UnlockRecord(id);
-        return m_storage.IsReadOnly() ? PV_LOG_CODE(PV_E_RECORD_EMPTY_RO) : 0;
+        return m_storage.IsReadOnly() ? PV_LOG_CODE(QRVN_E_LEGACY_RECORD_EMPTY) : 0;
     }
     DWORD capacity = 0;
     hr = m_storage.GetBlockCapacity(offset, capacity);
@@ -223,9 +223,9 @@ HRESULT CDbManager::ReadRecord(DWORD id, std::vector<BYTE>& image)
         DWORD length = capacity >= 12 ? Get32(image.data() + 4) : 0;
         DWORD plain = capacity >= 12 ? Get32(image.data() + 8) : 1;
         if (capacity < 12 || plain < 12 || plain > length || length > capacity || (length - plain) % 16 != 0)
-            hr = PV_LOG_CODE(PV_E_BAD_RECORD);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
         else if (FAILED(m_storage.Decrypt(image.data() + plain, length - plain)))
-            hr = PV_LOG_CODE(PV_E_DECRYPT_FAILED);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_DECRYPT_FAILED);
         else
             image.resize(length);
     }
@@ -238,10 +238,10 @@ HRESULT CDbManager::ReadRecord(DWORD id, std::vector<BYTE>& image)
 HRESULT CDbManager::WriteRecord(DWORD id, std::vector<BYTE>& image)
 {
     if (image.size() < 12)
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
     DWORD length = Get32(image.data() + 4), plain = Get32(image.data() + 8);
     if (plain > length || length > image.size() || (length - plain) % 16 != 0)
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
     std::lock_guard<std::recursive_mutex> guard(m_storage.Section());
     DWORD offset = 0, capacity = 0;
     HRESULT hr = m_storage.GetOrCreateRecord(id, offset);
@@ -252,7 +252,7 @@ HRESULT CDbManager::WriteRecord(DWORD id, std::vector<BYTE>& image)
     if (SUCCEEDED(hr) && capacity < image.size())
         hr = m_storage.AllocateBlock(DWORD(image.size()), target);
     if (SUCCEEDED(hr) && FAILED(m_storage.Encrypt(image.data() + plain, length - plain)))
-        hr = PV_LOG_CODE(PV_E_ENCRYPT_FAILED);
+        hr = PV_LOG_CODE(QRVN_E_LEGACY_ENCRYPT_FAILED);
     if (SUCCEEDED(hr))
         hr = m_storage.WriteAt(target, image.data(), DWORD(image.size()));
     if (SUCCEEDED(hr))
@@ -288,7 +288,7 @@ static HRESULT LoadItem(CDbManager& manager, Item& item, ReadFn read)
     if (FAILED(hr))
         return hr;
     if (image.empty())
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
     try {
         CByteStream stream;
         stream.Attach(image.data(), image.size());
@@ -298,7 +298,7 @@ static HRESULT LoadItem(CDbManager& manager, Item& item, ReadFn read)
         return PV_LOG_CODE(kOutOfMemory);
     } catch (CException* e) {
         e->Delete();
-        return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
+        return PV_LOG_CODE(QRVN_E_LEGACY_ITEM_UNREADABLE);
     }
     return 0;
 }
@@ -334,7 +334,7 @@ HRESULT CDbManager::SaveNewEvent(CEventObj& event)
         return PV_LOG_CODE(kOutOfMemory);
     } catch (CException* e) {
         e->Delete();
-        return PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
+        return PV_LOG_CODE(QRVN_E_LEGACY_UNEXPECTED_EXCEPTION);
     }
     HRESULT hr = SaveNewItem(event, kEventDirectory, image, deleted);
     if (deleted)
@@ -423,7 +423,7 @@ HRESULT CDbManager::TakeNewId(DWORD directory, DWORD& id)
     if (SUCCEEDED(hr) && free == count) {
         DWORD grown = count + 128;
         if (grown >= kDirectoryLimit)
-            hr = PV_LOG_CODE(PV_E_DIRECTORY_FULL);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_DIRECTORY_FULL);
         DWORD block = 0, blockCapacity = 0;
         if (SUCCEEDED(hr))
             hr = m_storage.AllocateBlock(4 * grown, block);
@@ -517,8 +517,8 @@ HRESULT CDbManager::Enumerate(DWORD directory, EnumProc proc, void* context, int
             last = proc(directory + 16 + first + i, mark == kMarkDeleted ? 2 : 1, context);
             if (last == 0)
                 continue;
-            if (readOnly && (last == 1 || (DWORD(last) >= 0x80040500u && DWORD(last) <= 0x80040509u))) {
-                if (last == PV_E_RECORD_EMPTY_RO)
+            if (readOnly && (last == 1 || (DWORD(last) >= DWORD(QRVN_QUIET_CODES_FIRST) && DWORD(last) <= DWORD(QRVN_E_LEGACY_RECORD_EMPTY)))) {
+                if (last == QRVN_E_LEGACY_RECORD_EMPTY)
                     last = 0;
                 continue;
             }

@@ -297,7 +297,7 @@ HRESULT CItemTypeMan::Load(CDbManager& manager)
     HRESULT hr = LoadSettingsRecord(manager, CDbManager::kItemTypesRecord, empty,
                                     [&](CByteStream& stream) { ParseRecord(stream, manager.GetFormatVersion()); });
     if (SUCCEEDED(hr) && empty && manager.Storage().IsReadOnly())
-        return PV_E_RECORD_EMPTY_RO;
+        return QRVN_E_LEGACY_RECORD_EMPTY;
     return hr;
 }
 

@@ -148,7 +148,7 @@ HRESULT CStorageBase::Open(const CString& path, bool readOnly)
     m_readOnly = readOnly;
     HRESULT hr = ReadAt(0, m_header, 116);
     if (SUCCEEDED(hr) && (std::memcmp(m_header, kSignature, sizeof kSignature) != 0 || HeaderWord(8) != 1))
-        hr = PV_LOG_CODE(PV_E_NOT_DATA_FILE);
+        hr = PV_LOG_CODE(QRVN_E_LEGACY_NOT_DATA_FILE);
     if (SUCCEEDED(hr))
         hr = ReadAt(kInfoOffset, m_header + kInfoOffset, kHeaderSize - kInfoOffset);
     double created = 0;
@@ -185,7 +185,7 @@ HRESULT CStorageBase::ReadAt(DWORD offset, void* buffer, DWORD count)
         if (n < 0)
             return PV_LOG_CODE(HResultFromErrno(errno));
         if (n == 0)
-            return PV_LOG_CODE(PV_E_DAMAGED);
+            return PV_LOG_CODE(QRVN_E_LEGACY_DAMAGED);
         done += DWORD(n);
     }
     return 0;
@@ -205,7 +205,7 @@ HRESULT CStorageBase::WriteAt(DWORD offset, const void* buffer, DWORD count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            hr = n < 0 ? HResultFromErrno(errno) : PV_E_SHORT_WRITE;
+            hr = n < 0 ? HResultFromErrno(errno) : HRESULT_FROM_WIN32(ERROR_HANDLE_DISK_FULL);
             break;
         }
         done += DWORD(n);
@@ -213,7 +213,7 @@ HRESULT CStorageBase::WriteAt(DWORD offset, const void* buffer, DWORD count)
     if (FAILED(hr)) {
         PV_LOG_CODE(hr);
         if (m_structureChange)
-            m_stickyError = PV_LOG_CODE(PV_E_STRUCTURE_WRITE);
+            m_stickyError = PV_LOG_CODE(QRVN_E_LEGACY_STRUCTURE_WRITE);
     }
     return hr;
 }
@@ -228,18 +228,18 @@ HRESULT CStorageBase::Flush()
     if (m_readOnly || m_fd < 0)
         return 0;
     if (::fdatasync(m_fd) != 0 && errno != EIO)
-        return PV_LOG_CODE(PV_E_FLUSH_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_FLUSH_FAILED);
     return 0;
 }
 
 HRESULT CStorageBase::Encrypt(BYTE* buffer, DWORD count) const
 {
-    return m_key.Encrypt(buffer, count) ? 0 : PV_LOG_CODE(PV_E_ENCRYPT_FAILED);
+    return m_key.Encrypt(buffer, count) ? 0 : PV_LOG_CODE(QRVN_E_LEGACY_ENCRYPT_FAILED);
 }
 
 HRESULT CStorageBase::Decrypt(BYTE* buffer, DWORD count) const
 {
-    return m_key.Decrypt(buffer, count) ? 0 : PV_LOG_CODE(PV_E_DECRYPT_FAILED);
+    return m_key.Decrypt(buffer, count) ? 0 : PV_LOG_CODE(QRVN_E_LEGACY_DECRYPT_FAILED);
 }
 
 // ---- Password, header material, title, flags
@@ -250,7 +250,7 @@ HRESULT CStorageBase::SetPassword(const CString& password)
     BYTE verifier[16];
     std::memcpy(verifier, kPasswordVerifier, 16);
     if (!key.SetFromPassword(password.GetString(), size_t(password.GetLength()) * 2) || !key.Encrypt(verifier, 16))
-        return PV_LOG_CODE(PV_E_KEY_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_KEY_FAILED);
     std::memcpy(m_header + 12, verifier, 16);
     HRESULT hr = WriteAt(12, verifier, 16);
     if (SUCCEEDED(hr))
@@ -265,9 +265,9 @@ HRESULT CStorageBase::VerifyPassword(const void* bytes, size_t count, const CFil
     BYTE verifier[16];
     std::memcpy(verifier, kPasswordVerifier, 16);
     if (!ok || !key.Encrypt(verifier, 16))
-        return PV_LOG_CODE(PV_E_KEY_FAILED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_KEY_FAILED);
     if (std::memcmp(verifier, m_header + 12, 16) != 0)
-        return PV_E_WRONG_PASSWORD; // an expected answer while probing for a password: not logged
+        return QRVN_E_LEGACY_WRONG_PASSWORD; // an expected answer while probing for a password: not logged
     m_key = key;
     return 0;
 }
@@ -356,7 +356,7 @@ HRESULT CStorageBase::ReadBlockHeader(DWORD block, BYTE (&header)[17])
 {
     HRESULT hr = ReadAt(block, header, sizeof header);
     if (FAILED(hr))
-        m_stickyError = PV_LOG_CODE(PV_E_STRUCTURE_WRITE);
+        m_stickyError = PV_LOG_CODE(QRVN_E_LEGACY_STRUCTURE_WRITE);
     return hr;
 }
 
@@ -404,13 +404,13 @@ HRESULT CStorageBase::AllocateBlock(DWORD capacity, DWORD& offset)
 HRESULT CStorageBase::AllocateLocked(DWORD capacity, DWORD& offset)
 {
     if (capacity > 0xFFFFFF00u)
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     const DWORD need = BlockSizeFor(capacity);
     const DWORD end = HeaderWord(68);
     uint64_t visited = 0;
     auto damaged = [this]() {
-        m_stickyError = PV_E_STRUCTURE_WRITE;
-        return PV_LOG_CODE(PV_E_DAMAGED);
+        m_stickyError = QRVN_E_LEGACY_STRUCTURE_WRITE;
+        return PV_LOG_CODE(QRVN_E_LEGACY_DAMAGED);
     };
     for (DWORD b = HeaderWord(72); b != 0;) {
         if (b % 16 != 0 || b < kHeaderSize || b >= end)
@@ -459,7 +459,7 @@ HRESULT CStorageBase::AllocateLocked(DWORD capacity, DWORD& offset)
         return 0;
     }
     if (uint64_t(end) + need > 0xFFFFFFF0u)
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     BYTE zero = 0;
     HRESULT hr = WriteAt(end + need - 1, &zero, 1);
     BYTE h[9] = {};
@@ -498,13 +498,13 @@ HRESULT CStorageBase::FreeLocked(DWORD dataOffset)
     const DWORD end = HeaderWord(68);
     DWORD b = dataOffset - kBlockHeader;
     if (dataOffset < kBlockHeader || b % 16 != 0 || b < kHeaderSize || b >= end)
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     BYTE h[17];
     HRESULT hr = ReadAt(b, h, sizeof h);
     if (FAILED(hr))
         return hr;
     if (!(h[8] & 1) || Get32(h) <= 16)
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     DWORD head = HeaderWord(72);
     h[8] &= BYTE(~1);
     Put32(h + 9, head);
@@ -522,8 +522,8 @@ HRESULT CStorageBase::FreeLocked(DWORD dataOffset)
     while (first > kHeaderSize && Get32(cur + 4) != 0) {
         DWORD previous = first - Get32(cur + 4);
         if (previous % 16 != 0 || previous < kHeaderSize) {
-            m_stickyError = PV_E_STRUCTURE_WRITE;
-            return PV_LOG_CODE(PV_E_DAMAGED);
+            m_stickyError = QRVN_E_LEGACY_STRUCTURE_WRITE;
+            return PV_LOG_CODE(QRVN_E_LEGACY_DAMAGED);
         }
         BYTE p[17];
         if (FAILED(ReadBlockHeader(previous, p)) || (p[8] & 1))
@@ -566,19 +566,19 @@ HRESULT CStorageBase::GetBlockCapacity(DWORD dataOffset, DWORD& capacity)
         return 0;
     DWORD b = dataOffset - kBlockHeader;
     if (dataOffset < kBlockHeader || b % 16 != 0 || b < kHeaderSize || b >= HeaderWord(68))
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     BYTE h[4];
     HRESULT hr = ReadAt(b, h, 4);
     if (FAILED(hr))
         return hr;
     DWORD size = Get32(h);
     if (size < 17 || uint64_t(b) + size > HeaderWord(68))
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     // Callers allocate the capacity: a large block must also lie inside the file, since in a damaged
     // file the end of the used space can be as wrong as the block's size.
     struct stat st {};
     if (size > (1u << 20) && (::fstat(m_fd, &st) != 0 || uint64_t(b) + size > uint64_t(st.st_size)))
-        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_BLOCK);
     capacity = size - kBlockHeader;
     return 0;
 }
@@ -596,7 +596,7 @@ HRESULT CStorageBase::FindTable(DWORD parent, DWORD index, DWORD tableSize, DWOR
     if (table != 0)
         return 0;
     if (!create)
-        return PV_E_RECORD_FREE;
+        return QRVN_E_LEGACY_RECORD_FREE;
     hr = AllocateBlock(tableSize, table);
     if (FAILED(hr))
         return hr;
@@ -625,7 +625,7 @@ HRESULT CStorageBase::FindTable(DWORD parent, DWORD index, DWORD tableSize, DWOR
 HRESULT CStorageBase::FindEntry(DWORD id, bool create, DWORD& entry)
 {
     if (id > 0xFFFFFF)
-        return PV_LOG_CODE(PV_E_BAD_RECORD_ID);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD_ID);
     // Tables are never moved or freed, so every table found once is remembered until closing; a
     // table that does not exist yet is asked for again, since another process may create it.
     const DWORD rootIndex = id >> 20, level1Key = 0x1000 | rootIndex, level2Key = id >> 12;
@@ -649,7 +649,7 @@ HRESULT CStorageBase::GetOrCreateRecord(DWORD id, DWORD& offset)
 {
     offset = 0;
     if (id > 0xFFFFFF)
-        return PV_LOG_CODE(PV_E_BAD_RECORD_ID);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD_ID);
     HRESULT hr = LockByte(kTableLock);
     if (FAILED(hr))
         return hr;
@@ -679,7 +679,7 @@ HRESULT CStorageBase::GetRecord(DWORD id, DWORD& offset)
 {
     offset = 0;
     if (id > 0xFFFFFF)
-        return PV_LOG_CODE(PV_E_BAD_RECORD_ID);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD_ID);
     HRESULT hr = LockByte(kTableLock);
     if (FAILED(hr))
         return hr;
@@ -691,7 +691,7 @@ HRESULT CStorageBase::GetRecord(DWORD id, DWORD& offset)
         BYTE e[5];
         hr = ReadAt(entry, e, 5);
         if (SUCCEEDED(hr) && e[4] != 1)
-            hr = PV_E_RECORD_FREE;
+            hr = QRVN_E_LEGACY_RECORD_FREE;
         if (SUCCEEDED(hr)) {
             offset = Get32(e);
             m_recordLocks[id] = entry + 5;

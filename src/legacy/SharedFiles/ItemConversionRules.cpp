@@ -18,7 +18,7 @@ namespace {
 HRESULT LeaveOut(const CString& itemName)
 {
     PV_LOG_TEXT(itemName, 3);
-    return PV_LOG_LEVEL(PV_E_ITEM_LEFT_OUT, 2);
+    return PV_LOG_LEVEL(QRVN_E_ITEMS_REFUSED, 2);
 }
 
 void StampTimes(CBaseObj& item)

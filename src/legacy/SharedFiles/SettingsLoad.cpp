@@ -12,7 +12,7 @@ HRESULT LoadSettingsRecord(CDbManager& manager, DWORD id, bool& empty, const std
     empty = false;
     std::vector<BYTE> image;
     HRESULT hr = manager.ReadFixed(id, image);
-    if (hr != 0 && hr != PV_E_RECORD_EMPTY_RO)
+    if (hr != 0 && hr != QRVN_E_LEGACY_RECORD_EMPTY)
         return hr;
     if (image.empty()) {
         empty = true;
@@ -27,7 +27,7 @@ HRESULT LoadSettingsRecord(CDbManager& manager, DWORD id, bool& empty, const std
         return PV_LOG_CODE(E_OUTOFMEMORY);
     } catch (CException* e) {
         e->Delete();
-        return PV_LOG_CODE(PV_E_BAD_FORMAT);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_FORMAT);
     }
     return 0;
 }

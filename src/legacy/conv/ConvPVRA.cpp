@@ -73,7 +73,7 @@ HRESULT ConvertEventForConversion(DWORD id, DWORD kind, void* data)
     if (FAILED(hr))
         return hr;
     hr = ConvertEventObj(event, context.source->GetFormatVersion(), context.reminderCleanUp, RulesForm::Conversion);
-    if (hr == PV_E_ITEM_LEFT_OUT)
+    if (hr == QRVN_E_ITEMS_REFUSED)
         return 0;
     if (FAILED(hr))
         return hr;
@@ -93,7 +93,7 @@ HRESULT ConvertTaskForConversion(DWORD id, DWORD kind, void* data)
     if (FAILED(hr))
         return hr;
     hr = ConvertTaskObj(task, RulesForm::Conversion);
-    if (hr == PV_E_ITEM_LEFT_OUT)
+    if (hr == QRVN_E_ITEMS_REFUSED)
         return 0;
     if (FAILED(hr))
         return hr;
@@ -107,7 +107,7 @@ HRESULT CarryItemTypes(CDbManager& source, CDbManager& target)
 {
     CItemTypeMan types;
     HRESULT hr = types.Load(source);
-    if (hr == PV_E_RECORD_EMPTY_RO)
+    if (hr == QRVN_E_LEGACY_RECORD_EMPTY)
         hr = 0; // a source without item types gives an empty list
     return SUCCEEDED(hr) ? types.Save(target) : hr;
 }
@@ -174,7 +174,7 @@ HRESULT ConvertDataFile(const CString& workPath, const CString& password, CDbMan
     hr = target.Open(workPath, false);
     if (SUCCEEDED(hr)) {
         hr = target.CheckFormat();
-        hr = hr == PV_E_OLDER_FORMAT ? 0 : PV_LOG_CODE(hr == 0 ? PV_E_BAD_FORMAT_CODE : hr);
+        hr = hr == QRVN_E_LEGACY_OLDER_FORMAT ? 0 : PV_LOG_CODE(hr == 0 ? QRVN_E_LEGACY_BAD_FORMAT_CODE : hr);
     }
     if (SUCCEEDED(hr) && target.GetPasswordState() == 1)
         hr = target.VerifyPassword(password.GetString(), size_t(password.GetLength()) * 2);
@@ -268,7 +268,7 @@ HRESULT ShowFileError(HWND parent, const char16_t* format, const CString& path, 
     text.Format(format, path.GetString());
     text += GetErrorText(error);
     ShowErrorBox(parent, text);
-    return PV_LOG_CODE(PV_E_CONVERSION_FAILED);
+    return PV_LOG_CODE(QRVN_E_LEGACY_CONVERSION_FAILED);
 }
 
 HRESULT DoConvertReal(HWND parent, bool inPlace, bool quiet, const CString& sourcePath, const CString& destination,
@@ -276,7 +276,7 @@ HRESULT DoConvertReal(HWND parent, bool inPlace, bool quiet, const CString& sour
 {
     CString workPath = inPlace ? MakeSiblingWorkPath(sourcePath) : destination;
     if (workPath.IsEmpty())
-        return PV_LOG_CODE(PV_E_INVALID_ARG);
+        return PV_LOG_CODE(E_INVALIDARG);
     PV_LOG_TEXT(workPath, 0);
     // The sibling work file goes on every path that does not rename it into place.
     struct WorkFileGuard {
@@ -285,19 +285,19 @@ HRESULT DoConvertReal(HWND parent, bool inPlace, bool quiet, const CString& sour
     } workGuard{inPlace ? Utf8(workPath) : std::string()};
 
     if (source.IsConversionBlocked())
-        return PV_LOG_CODE(PV_E_CONVERSION_BLOCKED);
+        return PV_LOG_CODE(QRVN_E_LEGACY_CONVERSION_BLOCKED);
     HRESULT hr = source.CheckFormat();
     if (hr == 0) {
         PV_LOG_TEXT(FormatCode(0), 0);
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
     }
-    if (hr != PV_E_OLDER_FORMAT || !IsConvertibleFormat(source.GetFormatVersion()))
+    if (hr != QRVN_E_LEGACY_OLDER_FORMAT || !IsConvertibleFormat(source.GetFormatVersion()))
         return PV_LOG_CODE(hr);
     PV_LOG_TEXT(FormatCode(HRESULT(source.GetFormatVersion())), 0);
     if (source.GetPasswordState() == 1) {
         CFileKey fileKey;
         if (!key || !fileKey.SetKey(key->key))
-            return PV_LOG_CODE(PV_E_WRONG_PASSWORD);
+            return PV_LOG_CODE(QRVN_E_LEGACY_WRONG_PASSWORD);
         hr = source.VerifyPassword(nullptr, 0, &fileKey);
         if (FAILED(hr))
             return PV_LOG_CODE(hr);
@@ -310,14 +310,14 @@ HRESULT DoConvertReal(HWND parent, bool inPlace, bool quiet, const CString& sour
                         u"convert it to a new format.\n\nThe old file will be saved as\n%s\n\nDo you want to continue?",
                         backupPath.GetString());
         if (MessageBoxW(parent, question, GetAppString(2), MB_ICONWARNING | MB_YESNO | MB_TOPMOST) != IDYES)
-            return PV_LOG_CODE(PV_E_CONVERSION_FAILED);
+            return PV_LOG_CODE(QRVN_E_LEGACY_CONVERSION_FAILED);
     }
     hr = ConvertDataFile(workPath, password, source, ReadReminderCleanUpSwitch());
     source.Close();
     if (FAILED(hr))
         return PV_LOG_CODE(hr);
     if (!inPlace)
-        return PV_S_CONVERTED;
+        return QRVN_S_LEGACY_CONVERTED;
     if (!backupPath.IsEmpty()) {
         PV_LOG_TEXT(backupPath, 0);
         hr = CopyFileNoReplace(Utf8(sourcePath), Utf8(backupPath));
@@ -328,7 +328,7 @@ HRESULT DoConvertReal(HWND parent, bool inPlace, bool quiet, const CString& sour
         return ShowFileError(parent, u"Cannot replace the data file\n%s\n\n", sourcePath,
                              PV_LOG_CODE(HResultFromErrno(errno)));
     workGuard.path.clear();
-    return PV_S_CONVERTED;
+    return QRVN_S_LEGACY_CONVERTED;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DoConvert(
@@ -350,7 +350,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DoConvert(
         if (formatCode != kFormatCurrent) {
             PV_LOG_CODE(HRESULT(formatCode));
             PV_LOG_CODE(HRESULT(kFormatCurrent));
-            return PV_LOG_CODE(PV_E_BAD_FORMAT_CODE);
+            return PV_LOG_CODE(QRVN_E_LEGACY_BAD_FORMAT_CODE);
         }
         HRESULT hr = source.Open(CString(sourcePath ? sourcePath : u""), true);
         if (FAILED(hr))
@@ -358,23 +358,23 @@ extern "C" __attribute__((visibility("default"))) HRESULT DoConvert(
         hr = DoConvertReal(parent, inPlace != 0, quiet != 0, CString(sourcePath), CString(destination ? destination : u""),
                            key, CString(password ? password : u""), source);
         source.Close();
-        if (hr == PV_S_CONVERTED) {
+        if (hr == QRVN_S_LEGACY_CONVERTED) {
             PV_LOG_TEXT(CString(u"Success"), 0);
             return hr;
         }
-        if (hr != PV_E_CONVERSION_FAILED) {
+        if (hr != QRVN_E_LEGACY_CONVERSION_FAILED) {
             CString text;
             text.Format(u"Unable to convert the data file to the new format. Error: %#010x", unsigned(hr));
             ShowErrorBox(parent, text);
             PV_LOG_TEXT(text, 3);
-            hr = PV_LOG_CODE(PV_E_CONVERSION_FAILED);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_CONVERSION_FAILED);
         }
         PV_LOG_TEXT(CString(u"Failed"), 0);
         return PV_LOG_CODE(hr);
     } catch (CException* e) {
         e->Delete();
-        return PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
+        return PV_LOG_CODE(QRVN_E_LEGACY_UNEXPECTED_EXCEPTION);
     } catch (...) {
-        return PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
+        return PV_LOG_CODE(QRVN_E_LEGACY_UNEXPECTED_EXCEPTION);
     }
 }

@@ -69,7 +69,7 @@ HRESULT HandOverItem(DWORD id, void* data, DWORD kind, Read read, Rules rules, W
     if (FAILED(hr))
         return hr;
     if (image.empty())
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
+        return PV_LOG_CODE(QRVN_E_LEGACY_BAD_RECORD);
     Item item(id);
     try {
         pvra::CByteStream in;
@@ -80,10 +80,10 @@ HRESULT HandOverItem(DWORD id, void* data, DWORD kind, Read read, Rules rules, W
         return PV_LOG_CODE(kOutOfMemory);
     } catch (CException* e) {
         e->Delete();
-        return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
+        return PV_LOG_CODE(QRVN_E_LEGACY_ITEM_UNREADABLE);
     }
     hr = rules(item);
-    if (hr == PV_E_ITEM_LEFT_OUT)
+    if (hr == QRVN_E_ITEMS_REFUSED)
         return 0;
     if (FAILED(hr))
         return hr;
@@ -121,24 +121,24 @@ HRESULT CallDoConvert(const CString& source, const CString& destination, const P
     PV_LOG_TEXT(FormatCode(HRESULT(GetModuleFileVersion(library))) + u" " + CString(library.c_str()), 0);
     struct stat st {};
     if (::stat(library.c_str(), &st) != 0)
-        return PV_LOG_CODE(PV_E_CONVERTER_MISSING);
+        return PV_LOG_CODE(QRVN_E_LEGACY_CONVERTER_MISSING);
     void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         PV_LOG_TEXT(CString(::dlerror()), 3);
-        return PV_LOG_CODE(PV_E_CONVERTER_MISSING);
+        return PV_LOG_CODE(QRVN_E_LEGACY_CONVERTER_MISSING);
     }
     HRESULT hr = 0;
     auto convert = reinterpret_cast<DoConvertFn>(::dlsym(module, "DoConvert"));
     if (!convert) {
-        hr = PV_LOG_CODE(PV_E_BAD_FORMAT_CODE);
+        hr = PV_LOG_CODE(QRVN_E_LEGACY_BAD_FORMAT_CODE);
     } else {
         try {
             hr = convert(nullptr, u"qvmn", GetModuleFileVersion(), kFormatCurrent, 0, 1, source.GetString(), destination.GetString(),
                          key, password.GetString());
         } catch (...) {
-            hr = PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
+            hr = PV_LOG_CODE(QRVN_E_LEGACY_UNEXPECTED_EXCEPTION);
         }
-        if (hr != PV_S_CONVERTED && hr != PV_E_CONVERSION_FAILED)
+        if (hr != QRVN_S_LEGACY_CONVERTED && hr != QRVN_E_LEGACY_CONVERSION_FAILED)
             PV_LOG_TEXT(CString(u"Unable to convert the data file to the new format. Error: ") + FormatCode(hr), 3);
     }
     ::dlclose(module);
@@ -160,7 +160,7 @@ HRESULT CheckTypedPassword(CDbManager& manager, const CString& typed)
     if (hr == 0)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (hr == PV_E_WRONG_PASSWORD)
+    if (hr == QRVN_E_LEGACY_WRONG_PASSWORD)
         MessageBoxW(nullptr, kWrongPasswordText, u"Quorvane", MB_ICONWARNING | MB_OK);
     else
         MessageBoxW(nullptr, FormatCode(hr), u"Quorvane", MB_ICONERROR | MB_OK);
@@ -173,7 +173,7 @@ HRESULT AskPassword(CDbManager& manager, const CString& path, CString& password)
     DataFilePasswordRequest request{path, manager.GetTitle(),
                                     [&manager](const CString& typed) { return CheckTypedPassword(manager, typed); }};
     if (!prompt || !prompt->Ask(request, password))
-        return PV_E_WRONG_PASSWORD;
+        return QRVN_E_LEGACY_WRONG_PASSWORD;
     return 0;
 }
 
@@ -224,14 +224,14 @@ HRESULT RunImport(const CString& path, ImportItemProc itemProc, ImportItemTypePr
     if (FAILED(hr))
         return hr;
     if (manager.IsConversionBlocked())
-        return PV_E_CONVERSION_BLOCKED;
+        return QRVN_E_LEGACY_CONVERSION_BLOCKED;
     hr = manager.CheckFormat();
     const DWORD version = manager.GetFormatVersion();
     bool convert = false;
-    if (hr == PV_E_OLDER_FORMAT) {
+    if (hr == QRVN_E_LEGACY_OLDER_FORMAT) {
         PV_LOG_LEVEL(HRESULT(version), 2);
         if (!IsConvertibleFormat(version))
-            return PV_E_OLDER_FORMAT;
+            return QRVN_E_LEGACY_OLDER_FORMAT;
         convert = true;
     } else if (hr != 0) {
         return hr;
@@ -240,7 +240,7 @@ HRESULT RunImport(const CString& path, ImportItemProc itemProc, ImportItemTypePr
     if (manager.GetPasswordState() == 1) {
         hr = AskPassword(manager, path, password);
         if (FAILED(hr))
-            return PV_E_WRONG_PASSWORD;
+            return QRVN_E_LEGACY_WRONG_PASSWORD;
     }
     if (convert) {
         std::unique_ptr<PvraKeyCopy> key(manager.CopyKey());
@@ -255,7 +255,7 @@ HRESULT RunImport(const CString& path, ImportItemProc itemProc, ImportItemTypePr
         hr = CallDoConvert(path, CString(tempFile.c_str()), key.get(), password);
         if (key)
             SecureWipe(key->key, sizeof key->key);
-        if (hr != PV_S_CONVERTED)
+        if (hr != QRVN_S_LEGACY_CONVERTED)
             return hr;
         hr = manager.Open(CString(tempFile.c_str()), true);
         if (SUCCEEDED(hr))
@@ -303,7 +303,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DoImpPVRA2QRVN(
     PV_LOG_TEXT(sourcePath ? CString(sourcePath) : CString(u"<null>"), 0);
     LogFileStatus(sourcePath);
     if (interfaceVersion != kInterfaceVersion)
-        return PV_LOG_CODE(PV_E_BAD_INTERFACE);
+        return PV_LOG_CODE(QRVN_E_IMPORT_LIBRARY_VERSION);
     std::string tempFile;
     HRESULT hr = 0;
     try {
@@ -313,11 +313,11 @@ extern "C" __attribute__((visibility("default"))) HRESULT DoImpPVRA2QRVN(
         hr = kOutOfMemory;
     } catch (CException* e) {
         e->Delete();
-        hr = PV_E_ITEM_UNREADABLE;
+        hr = QRVN_E_LEGACY_ITEM_UNREADABLE;
     } catch (const std::bad_alloc&) {
         hr = kOutOfMemory;
     } catch (...) {
-        hr = PV_E_ITEM_UNREADABLE;
+        hr = QRVN_E_LEGACY_ITEM_UNREADABLE;
     }
     if (!tempFile.empty())
         ::unlink(tempFile.c_str());

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stb_image_resize.h"
+#include <stb_image_resize.h>
 
 namespace {
 

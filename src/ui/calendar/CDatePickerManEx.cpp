@@ -2,6 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
@@ -130,7 +131,7 @@ int CDatePickerManEx::LoadDayData(CDbTransaction* transaction)
         QLOG_ERROR(E_OUTOFMEMORY, CString(u"The date navigator ran out of memory reading its marks"));
         ResetDayData();
     } catch (...) {
-        QLOG_ERROR(HRESULT(0x80040559), CString(u"The date navigator failed reading its marks"));
+        QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"The date navigator failed reading its marks"));
         ResetDayData();
     }
     return 1;
@@ -223,7 +224,6 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
     // An end on midnight leaves that day free, unless the occurrence ends where it starts.
     if (!endClamped && IsMidnight(end) && last > first)
         --last;
-    const int cells = int(m_months.size()) * kDatePickerCells;
     if (first < 0 || last < 0)
         return;
     tagVItemInfo entry;
@@ -232,16 +232,20 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
     entry.m_categoryUid = int(item.GetPrimaryCategoryUid());
     entry.m_date = occurrence;
     // The cells run on across the months by date: the in-month cells of each month, then the next.
-    const COleDateTime from = GetCellDate(first), to = GetCellDate(last);
-    for (int cell = 0; cell < cells; ++cell) {
-        CDatePickerDay& day = GetDay(cell);
-        if (day.m_flags & daycellflag::kBlank)
+    // Every cell stands for a midnight, so whole day numbers compare them.
+    const DATE from = DATE(GetCellDate(first)), to = DATE(GetCellDate(last));
+    for (int month = 0; month < int(m_months.size()); ++month) {
+        const DATE firstDay = DATE(FirstCellDate(month));
+        if (firstDay > to || firstDay + kDatePickerCells <= from)
             continue;
-        const COleDateTime date = GetCellDate(cell);
-        if (date < from || date > to)
-            continue;
-        day.m_items.Add(entry);
-        UpdateCellColors(day);
+        for (int index = 0; index < kDatePickerCells; ++index) {
+            const DATE date = firstDay + index;
+            CDatePickerDay& day = m_months[size_t(month)].m_days[index];
+            if (date < from || date > to || (day.m_flags & daycellflag::kBlank))
+                continue;
+            day.m_items.Add(entry);
+            UpdateCellColors(day);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/CProgressDlg.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "draw/Gdi.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/SystemMetrics.h"
@@ -32,7 +33,7 @@ bool CProgressDlg::CreateAndShow(CWnd* parent, const CString& text)
 {
     m_pParentWnd = parent;
     if (!Create(m_nIDHelp, parent) || !m_hWnd) {
-        GetAppLog()->LogError(kCreateFailed, CString(u"ProgressDlg"), CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
+        GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"ProgressDlg"), CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
         return false;
     }
     SetDlgItemText(kTextId, text.GetString());

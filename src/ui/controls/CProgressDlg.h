@@ -17,8 +17,6 @@ public:
     static constexpr int kBarId = 1538;
     static constexpr UINT_PTR kStepTimer = 1;
     static constexpr UINT kStepPeriod = 500; // ms
-    // Logged when the window cannot be made.
-    static constexpr HRESULT kCreateFailed = HRESULT(0x80040559);
 
     CProgressDlg() : CDialog(kTemplateId) {}
 

@@ -1,5 +1,6 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "controls/MessageBoxWindow.h"
 #include "controls/ToolTipControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
@@ -72,6 +73,7 @@ CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
     if (m_hThemeEdit)
         CloseThemeData(m_hThemeEdit);
     SetToolTipThemeColors(ToolTipColors{});
+    SetMessageBoxThemeColors(MessageBoxColors{});
 }
 
 CVLMFCVisualManagerFlat* CVLMFCVisualManagerFlat::GetActive()
@@ -84,6 +86,7 @@ void CVLMFCVisualManagerFlat::ResetColors()
     m_ToolTipParams = CMFCToolTipInfo();
     m_bToolTipParams = FALSE;
     SetToolTipThemeColors(ToolTipColors{});
+    SetMessageBoxThemeColors(MessageBoxColors{});
     ResetFlatPalette(*this);
     m_fontCaption.DeleteObject();
     m_fontMarlett.DeleteObject();
@@ -217,6 +220,14 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
     m_bToolTipParams = TRUE;
     // The standard controls' tooltips take the same colours.
     SetToolTipThemeColors(ToolTipColors{m_ToolTipParams.m_clrFill, m_ToolTipParams.m_clrText, m_ToolTipParams.m_clrBorder});
+    // The message boxes: the dialog bars' colours and the themed controls' buttons where the dialog
+    // bars follow a dark or custom theme; the system's look otherwise.
+    if (!highContrast && mode != FlatPaletteMode::White && inputs.oew && inputs.oeb) {
+        const ControlColorSet& c = m_controlColors;
+        SetMessageBoxThemeColors(MessageBoxColors{m_clrDialogBarBackground, m_clrDialogBarText, c.window, c.face,
+                                                  c.faceHot, c.facePressed, c.buttonFrame, c.buttonFrameActive,
+                                                  c.buttonText});
+    }
     m_bFlatActive = TRUE;
 
     m_bDarkWindow = IsDarkColor(highContrast ? GetSysColor(COLOR_WINDOW) : m_clrCalBackground);

@@ -26,6 +26,7 @@ class CVLMFCRibbonApplicationButton;
 class CVLMFCRibbonBar;
 class IMainWndHost;
 struct ImportWizardChoices;
+struct ExportWizardChoices;
 struct PaneSheetAnswer;
 struct SectionsSheetAnswer;
 
@@ -133,6 +134,10 @@ public:
     // of the chosen source with the window disabled, reads the folders, categories, custom fields and
     // reminders again and tells a failure.
     void ImportChosenSource(const ImportWizardChoices& choices);
+    // What the export command does after the wizard's Finish: empties the undo lists, runs the export
+    // of the chosen format with the window disabled, then tells a failure or shows the exported file
+    // in the file manager.
+    void ExportChosenFormat(const ExportWizardChoices& choices);
     // The sections customization sheet (command 35173, also the sections bar's); on OK the answer is
     // applied.
     void CustomizeSections();
@@ -299,8 +304,9 @@ protected:
     void OnToggleRibbon();
     void OnExtendPanel();
     void OnRestorePanel();
-    // The import wizard, backup options and restore (CMainWndImport.cpp).
+    // The import and export wizards, backup options and restore (CMainWndImport.cpp).
     void OnImport();
+    void OnExport();
     void OnBackupOptions();
     void OnRestoreData();
     void OnUpdateRestoreData(CCmdUI* ui);

@@ -2,12 +2,14 @@
 // chosen source), the import of a file the application hands over (a file named on the command line or
 // passed on by a second start: an iCalendar or vCard import run behind the progress dialog while the
 // main window waits inside the program's modal state, then the reloads the import needs and, for a
-// single item, its editor), the backup options and the restore of a backup.
+// single item, its editor), the export command (the wizard, then the export of the chosen format and
+// the exported file shown in the file manager), the backup options and the restore of a backup.
 #include "ui/mainframe/CMainWnd.h"
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
+#include "core/paths/ShellLaunch.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
@@ -24,7 +26,9 @@
 #include "ui/extensions/INavigationBar.h"
 #include "ui/mainframe/IMainWndHost.h"
 
+#include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -36,6 +40,11 @@ constexpr int kFoldersImported = 4;
 constexpr INT_PTR kWizardFinish = 12325;
 constexpr INT_PTR kWizardNotShown = 3;
 
+// The export wizard's formats.
+constexpr int kExportICalendar = 0;
+constexpr int kExportVCard = 1;
+constexpr int kExportCsv = 2;
+
 std::unique_ptr<CThreadImportBase> ImportWorkerOf(int kind)
 {
     if (kind == kICalendarFile)
@@ -43,6 +52,24 @@ std::unique_ptr<CThreadImportBase> ImportWorkerOf(int kind)
     if (kind == kVCardFile)
         return std::make_unique<CThreadImportVCARD>();
     return nullptr;
+}
+
+// A wizard run inside the program's modal state: its answer, or kWizardNotShown when it could not be
+// made. True only for Finish; a wizard that could not be shown is told as the lack of memory it is.
+bool WizardFinished(HWND owner, const std::function<INT_PTR()>& run)
+{
+    INT_PTR answer = IDCANCEL;
+    try {
+        EnterModalState modal(owner);
+        answer = run();
+    } catch (const std::bad_alloc&) {
+        answer = kWizardNotShown;
+    }
+    if (answer == kWizardNotShown || answer == -1) {
+        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, owner);
+        return false;
+    }
+    return answer == kWizardFinish;
 }
 
 } // namespace
@@ -164,18 +191,7 @@ void CMainWnd::OnImport()
     if (!m_host.IsDatabaseOpen() || !m_host.GetItemManager())
         return;
     ImportWizardChoices choices;
-    INT_PTR answer = IDCANCEL;
-    try {
-        EnterModalState modal(m_hWnd);
-        answer = m_host.RunImportWizard(choices);
-    } catch (const std::bad_alloc&) {
-        answer = kWizardNotShown;
-    }
-    if (answer == kWizardNotShown || answer == -1) {
-        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, m_hWnd);
-        return;
-    }
-    if (answer == kWizardFinish)
+    if (WizardFinished(m_hWnd, [&] { return m_host.RunImportWizard(choices); }))
         ImportChosenSource(choices);
 }
 
@@ -206,6 +222,48 @@ void CMainWnd::ImportChosenSource(const ImportWizardChoices& choices)
         ShowImportResult(TRUE);
     if (result != 0)
         ShowWarningCodeMessage(result, m_hWnd);
+    m_host.SetImportRunning(FALSE);
+}
+
+// The wizard runs as the import wizard does; only Finish goes on to the export.
+void CMainWnd::OnExport()
+{
+    ProcessPendingChanges();
+    if (!m_host.IsDatabaseOpen() || !m_host.GetItemManager())
+        return;
+    ExportWizardChoices choices;
+    if (WizardFinished(m_hWnd, [&] { return m_host.RunExportWizard(choices); }))
+        ExportChosenFormat(choices);
+}
+
+void CMainWnd::ExportChosenFormat(const ExportWizardChoices& choices)
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    if (!items)
+        return;
+    items->ClearUndoRedoLists();
+    UpdateWindow();
+    ProcessPendingChanges();
+    if (!items->IsConnected())
+        return;
+    m_host.SetImportRunning(TRUE);
+    EnableWindow(FALSE);
+    ExportRunParams params = choices.run;
+    params.dbManager = &items->GetDbManager();
+    HRESULT result = QRVN_E_NOT_IMPLEMENTED;
+    switch (choices.format) {
+    case kExportICalendar: result = RunICalendarExport(params, m_hWnd); break;
+    case kExportVCard: result = RunVCardExport(params, m_hWnd); break;
+    case kExportCsv: result = DoExportCSV(params, m_hWnd); break;
+    default: QLOG_ERROR(result, u"No export of this format"); break;
+    }
+    EnableWindow(TRUE);
+    SetFocus();
+    // The path goes to the file manager as one argument of its own, never through a shell.
+    if (result != 0)
+        ShowWarningCodeMessage(result, m_hWnd);
+    else
+        OpenFolderAndSelectFile(params.path.GetString());
     m_host.SetImportRunning(FALSE);
 }
 

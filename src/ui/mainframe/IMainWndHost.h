@@ -4,6 +4,7 @@
 // small host of their own.
 #pragma once
 
+#include "exchange/ExportThreads.h"
 #include "items/CFolderInfo.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -13,6 +14,13 @@
 class CDbManager;
 class CItemObjMan;
 struct ImportWizardChoices;
+
+// What the export wizard chose: the format (0 iCalendar, 1 vCard, 2 CSV) and the export's folder, item
+// kind, target and range; the main window puts in its own database manager.
+struct ExportWizardChoices {
+    int format = 0;
+    ExportRunParams run;
+};
 class CNewObjContainer;
 class CUpdateObjectsParams;
 
@@ -87,6 +95,8 @@ public:
     // ends as if the user cancelled. The import wizard fills the choices and answers 12325 after
     // Finish (3 or -1 when it could not run); the others answer IDOK when the user accepted.
     virtual INT_PTR RunImportWizard(ImportWizardChoices& choices) { return IDCANCEL; }
+    // The export wizard: fills the choices and answers 12325 after Finish, as the import wizard does.
+    virtual INT_PTR RunExportWizard(ExportWizardChoices& choices) { return IDCANCEL; }
     virtual INT_PTR RunSectionsSheet(SectionsSheetAnswer& answer) { return IDCANCEL; }
     // The customization sheet of the pane the command names.
     virtual INT_PTR RunPaneSheet(UINT command, PaneSheetAnswer& answer) { return IDCANCEL; }

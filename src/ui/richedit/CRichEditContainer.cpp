@@ -8,6 +8,10 @@
 #include "framework/CCmdUI.h"
 #include "framework/CFindReplaceDialog.h"
 #include "platform/window/SystemMetrics.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonColorButton.h"
+#include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
+#include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
 #include "controls/RichEditTextModel.h"
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CRichEditContainer, CWnd)
 
@@ -30,6 +35,8 @@ DWORD g_findFlags = FR_DOWN;
 
 BEGIN_MESSAGE_MAP(CRichEditContainer, CWnd)
     ON_COMMAND(CRichEditContainer::kFind, OpenFindDialog)
+    ON_COMMAND(CRichEditContainer::kFontName, ApplyFontName)
+    ON_COMMAND(CRichEditContainer::kFontSize, ApplyFontSize)
     ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplace)
     ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
     ON_COMMAND_RANGE(CRichEditContainer::kBold, CRichEditContainer::kJustify, OnFormatCommand)
@@ -228,10 +235,14 @@ BOOL CRichEditContainer::RunFormatCommand(UINT id)
     case kBullets: ToggleNumbering(true); return TRUE;
     case kNumbering: ToggleNumbering(false); return TRUE;
     case kGrowFont:
-    case kShrinkFont:
-        if (const int size = NextFontSize(SelectionPoints(), id == kGrowFont); size > 0)
+    case kShrinkFont: {
+        // The size box steps through its own sizes and shows the new one; without a ribbon, the same list.
+        auto* box = m_ribbon ? dynamic_cast<CVLMFCRibbonFontSizeComboBox*>(m_ribbon->FindByID(kFontSize)) : nullptr;
+        const int size = box ? box->StepSize(id == kGrowFont ? 1 : -1) : NextFontSize(SelectionPoints(), id == kGrowFont);
+        if (size > 0)
             SetSelectionFontSize(size);
         return TRUE;
+    }
     default: return FALSE;
     }
 }
@@ -251,6 +262,8 @@ void CRichEditContainer::OnFormatCommand(UINT id)
         return;
     if (id == kInsertTable)
         InsertTableFromDialog();
+    else if (id == kFontColor || id == kHighlightColor)
+        ApplyColor(id);
     else
         RunFormatCommand(id);
 }
@@ -260,7 +273,8 @@ void CRichEditContainer::OnUpdateFormatCommand(CCmdUI* ui)
 {
     static constexpr UINT kOwn[] = {kBold, kItalic, kUnderline, kAlignLeft, kSuperscript, kSubscript, kCenter, kAlignRight,
                                     kIncreaseIndent, kDecreaseIndent, kBullets, kStrikethrough, kNumbering, kInsertTable,
-                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink};
+                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink,
+                                    kFontColor, kHighlightColor};
     if (std::find(std::begin(kOwn), std::end(kOwn), ui->m_nID) == std::end(kOwn)) {
         ui->ContinueRouting();
         return;
@@ -331,6 +345,79 @@ void CRichEditContainer::EditHyperlinkFromDialog()
     }
     if (raised)
         m_richEdit.ModifyFlags(CRichEdit20Ctrl::kDialogOpen, 0);
+}
+
+void CRichEditContainer::UpdateFormatControls()
+{
+    if (!m_ribbon || !m_richEdit.m_hWnd)
+        return;
+    CHARFORMATW format{};
+    format.cbSize = sizeof format;
+    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    if (auto* names = dynamic_cast<CVLMFCRibbonFontNameComboBox*>(m_ribbon->FindByID(kFontName))) {
+        const CString face = (format.dwMask & CFM_FACE) ? CString(format.szFaceName) : CString();
+        const int index = face.IsEmpty() ? -1 : names->FindItem(face);
+        if (index < 0 || !names->SelectItem(index))
+            names->SetEditText(face);
+    }
+    if (auto* sizes = dynamic_cast<CVLMFCRibbonFontSizeComboBox*>(m_ribbon->FindByID(kFontSize))) {
+        if (!(format.dwMask & CFM_SIZE))
+            sizes->SetEditText(u"");
+        else if (const int points = int(format.yHeight / 20); !sizes->SelectSize(points))
+            sizes->SetEditText(CString(std::to_string(points).c_str()));
+    }
+}
+
+void CRichEditContainer::ApplyFontName()
+{
+    auto* names = m_ribbon ? dynamic_cast<CVLMFCRibbonFontNameComboBox*>(m_ribbon->FindByID(kFontName)) : nullptr;
+    if (!names || names->GetEditText().IsEmpty() || !IsFormatCommandEnabled())
+        return;
+    CHARFORMATW format{};
+    format.cbSize = sizeof format;
+    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    const CString face = names->GetEditText();
+    if ((format.dwMask & CFM_FACE) && face.CompareNoCase(format.szFaceName) == 0)
+        return;
+    CHARFORMATW change{};
+    change.cbSize = sizeof change;
+    change.dwMask = CFM_FACE | CFM_CHARSET;
+    change.bCharSet = 1; // the default character set
+    const std::u16string name(face.Left(31).GetString());
+    std::copy(name.begin(), name.end(), change.szFaceName);
+    m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&change));
+}
+
+void CRichEditContainer::ApplyColor(UINT id)
+{
+    auto* button = m_ribbon ? dynamic_cast<CMFCRibbonColorButton*>(m_ribbon->FindByID(id)) : nullptr;
+    if (!button)
+        return;
+    const COLORREF color = button->GetColor();
+    const bool automatic = color == COLORREF(-1) || color == 0xFF000000;
+    CHARFORMAT2W change{};
+    change.cbSize = sizeof change;
+    if (id == kFontColor) {
+        change.dwMask = CFM_COLOR;
+        change.dwEffects = automatic ? CFE_AUTOCOLOR : 0;
+        change.crTextColor = automatic ? 0 : color;
+    } else {
+        change.dwMask = CFM_BACKCOLOR;
+        change.dwEffects = automatic ? CFE_AUTOBACKCOLOR : 0;
+        change.crBackColor = automatic ? 0 : color;
+    }
+    m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&change));
+}
+
+void CRichEditContainer::ApplyFontSize()
+{
+    auto* sizes = m_ribbon ? dynamic_cast<CVLMFCRibbonFontSizeComboBox*>(m_ribbon->FindByID(kFontSize)) : nullptr;
+    if (!sizes || !IsFormatCommandEnabled())
+        return;
+    const int shown = ApplyFontSizeText(sizes->GetEditText());
+    if (shown > 0)
+        sizes->SelectSize(shown); // the list's item when it has one, the text in any case
+    sizes->SetEditText(shown > 0 ? CString(std::to_string(shown).c_str()) : CString());
 }
 
 int CRichEditContainer::SelectionPoints()
@@ -516,6 +603,11 @@ LRESULT CRichEditContainer::OnLink(const ENLINK& link)
 BOOL CRichEditContainer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == kControlId && header->code == EN_SELCHANGE) {
+        UpdateFormatControls();
+        *result = 0;
+        return TRUE;
+    }
     if (header && header->idFrom == kControlId && header->code == EN_LINK) {
         *result = OnLink(*reinterpret_cast<const ENLINK*>(lParam));
         return TRUE;

@@ -16,6 +16,7 @@
 
 class CCmdUI;
 class CFindReplaceDialog;
+class CMFCRibbonBar;
 
 class QRVN_UIRICHEDIT_EXPORT CRichEditContainer : public CWnd {
     DECLARE_DYNAMIC(CRichEditContainer)
@@ -26,8 +27,9 @@ public:
                           kSubscript = 33836, kCenter = 33837, kAlignRight = 33838, kIncreaseIndent = 33839,
                           kDecreaseIndent = 33840, kBullets = 33841, kStrikethrough = 33842, kNumbering = 33844,
                           kJustify = 33848, kShrinkFont = 33849, kGrowFont = 33850, kInsertHyperlink = 33853,
-                          kInsertTable = 33846, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636;
+                          kInsertTable = 33846, kFontColor = 33845, kHighlightColor = 33847, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636;
     static constexpr int kMaxPoints = 1638;
+    static constexpr UINT kFontName = 750, kFontSize = 751;
 
     CRichEditContainer() = default;
     ~CRichEditContainer() override;
@@ -47,6 +49,18 @@ public:
     int IsFormatCommandChecked(UINT id);
     // Carries out a formatting command; FALSE when it is not one.
     BOOL RunFormatCommand(UINT id);
+
+    // The editor's ribbon, where the font name and size boxes show the selection's font; null (the
+    // details panes) leaves them alone.
+    void SetRibbonBar(CMFCRibbonBar* ribbon) { m_ribbon = ribbon; }
+    // The boxes show the selection's face and size (empty where it mixes them).
+    void UpdateFormatControls();
+    // The name box's face, and the size box's size, go to the selection (or the caret's word).
+    void ApplyFontName();
+    void ApplyFontSize();
+    // Font Color and Text Highlight Color: the ribbon button's colour (its automatic choice, -1 or
+    // 0xFF000000, the window's colours) on the selection or the caret's word.
+    void ApplyColor(UINT id);
 
     // The size as typed into the size box: below 1 (or no number) answers the selection's size to show
     // again (0 when sizes mix) and changes nothing; above kMaxPoints takes kMaxPoints.
@@ -116,4 +130,5 @@ private:
     BOOL m_readOnly = FALSE;
     bool m_linkPressed = false;
     CFindReplaceDialog* m_findDialog = nullptr; // deletes itself when its window is gone
+    CMFCRibbonBar* m_ribbon = nullptr;
 };

@@ -11,6 +11,7 @@
 // categories and folder tree (SetItemSources), which the item colours and the folder boxes read.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/windowing/ColorShades.h"
 #include "draw/CGdiObject.h"
 #include "items/CFolderInfo.h"
@@ -38,7 +39,6 @@ class IDbUserDirectory;
 class CReloadItemsParamsNEW;
 
 // The answer of a paste the table base does not support.
-constexpr HRESULT kTablePasteNotSupported = static_cast<HRESULT>(0x80040554);
 
 // What the delete command hands to the deletion: the rows it collected (copies the request owns), whether
 // they go for good, and whether questions and messages are shown.
@@ -137,8 +137,8 @@ public:
     ~CBaseTable() override;
 
     // CBaseWnd operations.
-    HRESULT PasteText(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
-    HRESULT PasteItems(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
+    HRESULT PasteText(COleDataObject* data, int value) override { return QRVN_E_NOT_IMPLEMENTED; }
+    HRESULT PasteItems(COleDataObject* data, int value) override { return QRVN_E_NOT_IMPLEMENTED; }
 
     // The table's own operations, in the order the derived tables override them.
     virtual void SetFocusIndex(int index) { m_nFocusIndex = index; }
@@ -263,7 +263,13 @@ public:
     // The rows as text for the clipboard: each row's display text and a line end, then four zero bytes
     // (the list tables write their columns); null for no rows. The caller owns the memory.
     virtual HGLOBAL CopyAsText(CVisualItemList& list);
-    virtual BOOL ImportDroppedFiles(HDROP drop) { return FALSE; }
+    // Dropped files (CF_HDROP) go to ImportDroppedFiles in the tables that import them; the others
+    // answer 0x80040552.
+    HRESULT PasteFiles(COleDataObject* data, int value) override;
+    // Imports the dropped files (iCalendar into the calendar tables and the event list, vCard into the
+    // contact tables; folders skipped) into the table's one folder or the default folders, and frees
+    // the drop. True when the import ran through and the lists it changed were read again.
+    virtual BOOL ImportDroppedFiles(HDROP drop);
     // Makes the current drag record (CDragInfo) of the selected items; false when none is selected. The
     // calendar tables' drags inside one table (dragkind::IsInsideTable) hold notifications and collect
     // the drag objects at once.
@@ -325,6 +331,8 @@ public:
     // event in a calendar or the reminders table (the series with Shift, and always in lists). Refusals
     // are reported (deleted and linked items open anyway). 0 or the code.
     HRESULT OpenItem(const CBaseVisualItem& row);
+    // Opens the item an import of dropped files stored in its editor.
+    void OpenImportedItem(int kind, int uid, const CString& user);
     // A context menu command the table does not handle goes to the parent window, then the main window,
     // then the parent's frame, until one handles it.
     BOOL RouteMenuCommand(UINT id, CWnd* parent);

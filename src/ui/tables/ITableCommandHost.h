@@ -66,4 +66,11 @@ public:
     {
         return 0;
     }
+    // The application's import flag while dropped files are imported.
+    virtual void SetImportRunning(BOOL running) {}
+    // Reads again what an import added (the folder tree, custom fields, categories); a failure is shown
+    // and answers false.
+    virtual BOOL ReloadAfterImport(BOOL folders, BOOL categories, BOOL customFields);
+    // The views show the imported items (and the navigation pane the new folders).
+    virtual void RefreshAfterImport(BOOL newFolders) {}
 };

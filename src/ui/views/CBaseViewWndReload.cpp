@@ -20,6 +20,8 @@
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/IVisualItemTable.h"
 #include "items/views/ItemVisualItems.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "ui/tables/CBaseTable.h"

@@ -235,7 +235,7 @@ void CBaseViewWnd::RecordTransfer(CDbTransferItemsParams& request, CDragInfo& dr
     CItemObjMan& items = *m_pItems;
     const bool move = request.m_copy == 0;
     for (tagTRANSFER_ITEM_INFO& record : request.m_items) {
-        if (record.result == QRVN_E_ITEM_CHANGED_ELSEWHERE || record.result == HRESULT(0x80040552)) {
+        if (record.result == QRVN_E_ITEM_CHANGED_ELSEWHERE || record.result == QRVN_E_INVALID_DATA) {
             ++counters.modifiedElsewhere;
             result = QRVN_E_ITEMS_REFUSED;
             continue;

@@ -16,6 +16,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"

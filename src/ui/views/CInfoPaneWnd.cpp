@@ -6,6 +6,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>

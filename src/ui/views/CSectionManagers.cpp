@@ -2,12 +2,14 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "items/ItemDates.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "db/CDbTransaction.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr HRESULT kViewNotCreated = static_cast<HRESULT>(0x80040553);
 constexpr DWORD kViewStyle = 0x56000000; // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
 
 // View types of the calendar section.
@@ -143,7 +144,7 @@ BOOL CBaseSectionManager::CreateViewWindow(CBaseViewWnd& view, CWnd* canvas, UIN
 {
     if (view.CreateEx(0, CBaseWnd::BaseClassName(), u"", kViewStyle, RECT{0, 0, 0, 0}, canvas, id))
         return TRUE;
-    QLOG_ERROR(kViewNotCreated, CString(u"The view window could not be created."));
+    QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The view window could not be created."));
     return FALSE;
 }
 
@@ -387,7 +388,7 @@ BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CBaseViewCalendar& target, 
         previous->EndInPlaceEdit(TRUE);
     const bool existed = target.m_hWnd != nullptr;
     if (!existed && !CreateViewWindow(target, canvas, id)) {
-        CloseSessionOnError(m_context.items, kViewNotCreated, kViewSessionError, TRUE);
+        CloseSessionOnError(m_context.items, QRVN_E_INTERNAL, kViewSessionError, TRUE);
         return FALSE;
     }
     target.SetSection(m_nSection);

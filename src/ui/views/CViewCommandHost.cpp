@@ -51,3 +51,16 @@ int CViewCommandHost::DropItems(CBaseTable& table, COleDataObject* data, DWORD e
 {
     return m_view.DropItems(&table, data, effect, x, y, &drag, nullptr);
 }
+
+// New folders reach the navigation pane, which reloads the view on its folders; otherwise the view
+// reads its items again.
+void CViewCommandHost::RefreshAfterImport(BOOL newFolders)
+{
+    constexpr int kFoldersChanged = 8;
+    if (newFolders)
+        if (IMainFrame* frame = GetMainFrame()) {
+            frame->ReloadAfterFolderChange(kFoldersChanged);
+            return;
+        }
+    m_view.Refresh();
+}

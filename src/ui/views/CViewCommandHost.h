@@ -21,6 +21,7 @@ public:
     int EditCategories(std::vector<CBaseObj*>& items) override;
     BOOL GetPasteTarget(CFolderInfo& folder) override;
     int DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag) override;
+    void RefreshAfterImport(BOOL newFolders) override;
 
 private:
     CBaseViewWnd& m_view;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr HRESULT kFirstSilentCode = static_cast<HRESULT>(0x80040500);
-constexpr HRESULT kLastSilentCode = static_cast<HRESULT>(0x8004052F);
-
 bool IsEngineStatus(HRESULT code)
 {
     return (DWORD(code) & 0xFF000000u) == DWORD(QRVN_DB_STATUS_BASE);
@@ -37,7 +34,7 @@ HWND MainWindowHandle()
 
 bool IsReloadSuccess(HRESULT code)
 {
-    return code == 0 || code == 1 || (code >= kFirstSilentCode && code <= kLastSilentCode);
+    return code == 0 || code == 1 || IsQuietProgramCode(code);
 }
 
 bool ReloadErrorEndsSession(HRESULT code)

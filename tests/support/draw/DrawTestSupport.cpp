@@ -24,6 +24,19 @@ bool RenderWindowToPng(HWND window, const std::string& path)
     return surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+COLORREF WindowPixel(HWND window, POINT client)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HWND top = GetAncestor(window, GA_ROOT);
+    cairo_surface_t* surface = GetWindowSurface(top);
+    if (!surface)
+        return CLR_INVALID;
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    ClientToScreen(window, &client);
+    return SurfacePixel(surface, client.x - frame.left, client.y - frame.top);
+}
+
 CDrawingSheet::CDrawingSheet(int width, int height, int dpi)
     : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)), m_dc(nullptr)
 {

@@ -16,6 +16,10 @@ std::string LookPath(const std::string& name);
 // Paints the window and everything in it now and writes its top-level window's surface to the file.
 bool RenderWindowToPng(HWND window, const std::string& path);
 
+// The colour of a window's pixel at a point of its client area, as its top-level window's surface
+// holds it after a paint (CLR_INVALID outside the surface).
+COLORREF WindowPixel(HWND window, POINT client);
+
 // A white picture to draw on through a device context at a DPI, written to a PNG file at the end.
 class CDrawingSheet {
 public:

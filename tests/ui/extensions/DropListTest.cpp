@@ -1,7 +1,7 @@
 // The program's drop-down list of ribbon combo boxes: its scroll range, one row a page, the wheel by
 // whole notches, arrows off when nothing scrolls, the combo box dropping it while "ODS" is on, and
 // its gripper making it taller with the other edge staying.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "framework/MenuTracking.h"

@@ -2,7 +2,7 @@
 // below the menu's top and flush left, the recent files beside them; run by a click, by the arrows
 // and Enter, by the items' key tips; an item with items of its own opens them beside it; Escape
 // closes it and gives the focus back.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"

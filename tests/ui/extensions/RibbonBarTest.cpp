@@ -1,7 +1,7 @@
 // The program's ribbon on a frame, driven by raw pointer events and keys: the quick-access tool bar's
 // height, the context menu, the print-preview and search categories, pressing and dragging, the
 // wheel, highlighting, erasing, minimizing and pop-ups.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"

@@ -2,7 +2,7 @@
 // the field's colours by message, Tab beeping outside the ribbon's keyboard navigation and moving on
 // inside it, Enter and Escape, the focus left in another application's window, and the colour
 // pop-up's commands reaching the frame whose ribbon holds the button.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/WindowSurfaces.h"

@@ -1,7 +1,7 @@
 // The ribbon's gallery: its first rows of icons on the ribbon, an icon clicked there chosen, the
 // palette dropped by its button with every group under its label, chosen from by a click or by the
 // keys after its key tip; the palette closes on its choice.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"

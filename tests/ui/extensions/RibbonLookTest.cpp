@@ -3,7 +3,7 @@
 // minimized with a category pop-up, print preview and a button's menu, the size field open for
 // typing, the colour button and its pop-up, in white, dark and "Majorelle blue" at 96 and 144 DPI;
 // golden images of the white and dark ribbon at 96 DPI.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "controls/ControlClock.h"
 #include "core/paths/Profile.h"

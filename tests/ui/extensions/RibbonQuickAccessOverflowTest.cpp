@@ -1,7 +1,7 @@
 // The quick-access tool bar in a narrow caption: the buttons without room wait behind the customize
 // button's chevron, which keeps its place; it opens them in a pop-up, whose buttons run their
 // commands and whose own customize button opens the customize menu. Wide again, nothing overflows.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"

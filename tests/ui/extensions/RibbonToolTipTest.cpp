@@ -2,7 +2,7 @@
 // element the pointer rests on, below the ribbon, at the fixed width; none for disabled elements or
 // while switched off; the descriptions switched off alone. The program's tooltip control draws its
 // label in the window's own font, the framework's in its bold one above a description.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "controls/ControlClock.h"
 #include "core/paths/Profile.h"

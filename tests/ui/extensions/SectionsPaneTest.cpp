@@ -3,7 +3,7 @@
 // information box the navigation pane gives, and the page shown for the active section.
 #include "ui/extensions/CVLMFCSectionBar.h"
 
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CFrameWnd.h"

@@ -11,7 +11,7 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include <gtest/gtest.h>
 

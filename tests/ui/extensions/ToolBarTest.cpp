@@ -1,7 +1,7 @@
 // The program's tool bar and menu bar on a frame: erasing by the owner's switch, the hot button when
 // the pointer leaves a focused bar, loading a second bitmap, the menu bar's row height and its
 // keyboard, the menu button's arrow colour and its plain view-mode menu.
-#include "RibbonSheet.h"
+#include "control-gallery/RibbonSheet.h"
 
 #include "controls/ControlClock.h"
 #include "core/paths/Profile.h"

@@ -49,7 +49,7 @@ inline CStateProbe StateOf(CMainWnd& window, UINT id)
 
 // Runs the command with the program's own message box window showing its boxes: the first box is
 // rendered to the look picture of the name, then closed. False when no box came up.
-inline bool ShootFirstBox(const std::string& name, const std::function<void()>& command)
+inline bool ShootFirstBox(const std::string& name, const std::function<void()>& command, COLORREF* background = nullptr)
 {
     CMessageBoxWindowPresenter presenter;
     bool shot = false;
@@ -59,6 +59,8 @@ inline bool ShootFirstBox(const std::string& name, const std::function<void()>& 
         shot = true;
         ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         EXPECT_TRUE(testsupport::RenderWindowToPng(box, testsupport::LookPath(name))) << name;
+        if (background)
+            *background = testsupport::WindowPixel(box, POINT{2, 2});
         PostMessageW(box, WM_CLOSE, 0, 0);
     };
     CScopedMessageBoxPresenter scoped(presenter);
@@ -121,6 +123,11 @@ public:
     INT_PTR RunImportWizard(ImportWizardChoices& choices) override
     {
         return importWizard ? importWizard(choices) : IDCANCEL;
+    }
+    std::function<INT_PTR(ExportWizardChoices&)> exportWizard;
+    INT_PTR RunExportWizard(ExportWizardChoices& choices) override
+    {
+        return exportWizard ? exportWizard(choices) : IDCANCEL;
     }
     INT_PTR RunBackupOptions(CDbManager& db) override { return backupOptions ? backupOptions(db) : IDCANCEL; }
     INT_PTR RunRestore(CDbManager& db) override { return restore ? restore(db) : IDCANCEL; }

@@ -1,6 +1,7 @@
 // The import of a handed-over file through the main window on a real database: real calendar and card
 // files, the kinds that import nothing, a missing file, the editor of a single imported item, the
-// warning of a failed import, and the program's modal state while the import runs.
+// warning of a failed import, and the program's modal state while the import runs; the export wizard's
+// answer exported and shown in the file manager.
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
@@ -14,8 +15,12 @@
 #include "itemman/CThreadBackup.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CItemChangeRecord.h"
+#include "platform/files/DesktopAssociations.h"
+#include "platform/files/ProcessLauncher.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
+
+#include <filesystem>
 
 using namespace mainframetest;
 using namespace itemmantest;
@@ -254,6 +259,55 @@ TEST_F(MainWindowImportTest, AnUnknownSourceIsToldAndACancelledWizardChangesNoth
     EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_NOT_IMPLEMENTED)), -1) << CStringA(m_boxes.texts[0]).GetString();
     EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
     EXPECT_EQ(m_host.importFlags, (std::vector<int>{1, 0}));
+}
+
+// The wizard's answer is exported to a file whose name holds a shell's special characters: the file
+// is written and handed to the file manager as one argument, and nothing else is run.
+TEST_F(MainWindowImportTest, TheExportWizardsChoiceIsWrittenAndShownInTheFileManager)
+{
+    CMainWnd& window = Open();
+    window.ImportFile(2, File("one.ics", Calendar(OneEvent("x1", "Exported"))));
+    platform::CRecordingProcessLauncher launcher;
+    platform::CScopedProcessLauncher launching(launcher);
+    RecordAStep();
+    const std::string target = env.Dir().File("week $(touch hacked); `id` 'a'.ics");
+    int modalInWizard = -1;
+    m_host.exportWizard = [&](ExportWizardChoices& choices) {
+        modalInWizard = int(m_windows.GetModalCount());
+        choices.format = 0;
+        choices.run.itemKind = 3;
+        choices.run.folderUid = session.item.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kEvents);
+        choices.run.path = CString(target.c_str());
+        return INT_PTR(12325);
+    };
+    Command(35251);
+    EXPECT_EQ(modalInWizard, 1);
+    EXPECT_NE(testsupport::ReadFileBytes(target).find("SUMMARY:Exported"), std::string::npos) << env.Log();
+    EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
+    EXPECT_EQ(m_host.importFlags, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_TRUE(m_boxes.texts.empty());
+    EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
+    const std::vector<platform::ArgumentVector> ran = launcher.Ran();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].front(), "dbus-send");
+    EXPECT_EQ(ran[0][ran[0].size() - 2], "array:string:" + platform::FileUriFromPath(target));
+    EXPECT_TRUE(launcher.Started().empty());
+    EXPECT_FALSE(std::filesystem::exists(env.Dir().File("hacked")));
+
+    // An unknown format is told and shows nothing; a cancelled wizard exports nothing.
+    m_host.exportWizard = [&](ExportWizardChoices& choices) {
+        choices.format = 7;
+        choices.run.path = CString(target.c_str());
+        return INT_PTR(12325);
+    };
+    Command(35251);
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_NOT_IMPLEMENTED)), -1) << CStringA(m_boxes.texts[0]).GetString();
+    RecordAStep();
+    m_host.exportWizard = [](ExportWizardChoices&) { return INT_PTR(IDCANCEL); };
+    Command(35251);
+    EXPECT_EQ(session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(launcher.Ran().size(), 1u);
 }
 
 // Accepted backup options start the backup thread again, which then runs on the new schedule;

@@ -13,6 +13,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
+#include "ui/common/ColorMaths.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -159,7 +160,7 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
 }
 
 // The boxes the commands show, as the user sees them over the window: the restart the sections sheet
-// asks for and the missing synchronization log, white and dark, at 96 and 144 DPI.
+// asks for and the missing synchronization log, white and dark (a dark box), at 96 and 144 DPI.
 TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
 {
     const LookTheme themes[] = {kLookThemes[0], kLookThemes[1]};
@@ -177,7 +178,10 @@ TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
             for (const auto& box : boxes) {
                 const std::string name = std::string("mainframe/commands-box-") + box.name + "-" + theme.name + "-" +
                                          std::to_string(dpi) + ".png";
-                EXPECT_TRUE(ShootFirstBox(name, box.command)) << name;
+                COLORREF background = CLR_INVALID;
+                EXPECT_TRUE(ShootFirstBox(name, box.command, &background)) << name;
+                // The box follows the theme, as the other dialogs do.
+                EXPECT_EQ(IsDarkColor(background), std::string(theme.name) == "dark") << name;
             }
             Close();
         }

@@ -5,7 +5,13 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/ControlStyles.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonColorButton.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonPanel.h"
 #include "framework/CCmdUI.h"
+#include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
+#include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "framework/CFindReplaceDialog.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/files/ProcessLauncher.h"
@@ -292,4 +298,58 @@ TEST_F(RichEditContainerTest, TheFindDialogSearchesFromTheSelectionAndBeepsOnAMi
     EXPECT_EQ(m_editor.GetFindDialog(), dialog) << "the open dialog comes up again";
     dialog->SendMessage(WM_COMMAND, IDCANCEL);
     EXPECT_EQ(m_editor.GetFindDialog(), nullptr);
+}
+
+TEST_F(RichEditContainerTest, TheRibbonsFontBoxesFollowTheSelectionAndApplyWhatIsTyped)
+{
+    CMFCRibbonBar ribbon;
+    CMFCRibbonCategory* category = ribbon.AddCategory(u"Format Text", 0, 0);
+    CMFCRibbonPanel* panel = category->AddPanel(u"Font");
+    auto* names = new CVLMFCRibbonFontNameComboBox(CRichEditContainer::kFontName);
+    auto* sizes = new CVLMFCRibbonFontSizeComboBox(CRichEditContainer::kFontSize);
+    sizes->FillSizes();
+    panel->Add(names);
+    panel->Add(sizes);
+    ASSERT_EQ(ribbon.FindByID(CRichEditContainer::kFontSize), sizes);
+    m_editor.SetRibbonBar(&ribbon);
+    m_editor.m_richEdit.SetRtf("{\\rtf1{\\fonttbl{\\f0 Liberation Sans;}{\\f1 DejaVu Serif;}}\\f0\\fs24 twelve \\f1\\fs44 twenty-two}", FALSE);
+    Select(0, 3);
+    m_editor.UpdateFormatControls();
+    EXPECT_EQ(names->GetEditText(), CString(u"Liberation Sans"));
+    EXPECT_EQ(sizes->GetEditText(), CString(u"12"));
+    Select(0, 12); // two faces, two sizes
+    m_editor.UpdateFormatControls();
+    EXPECT_EQ(names->GetEditText(), CString());
+    EXPECT_EQ(sizes->GetEditText(), CString());
+    Select(0, 6);
+    sizes->SetEditText(u"abc");
+    Command(CRichEditContainer::kFontSize);
+    EXPECT_EQ(sizes->GetEditText(), CString(u"12")) << "the box shows the selection's size again";
+    sizes->SetEditText(u"30");
+    Command(CRichEditContainer::kFontSize);
+    EXPECT_EQ(m_editor.SelectionPoints(), 30);
+    names->SetEditText(u"DejaVu Serif");
+    Command(CRichEditContainer::kFontName);
+    CHARFORMATW format{};
+    format.cbSize = sizeof format;
+    m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(std::u16string(format.szFaceName), u"DejaVu Serif");
+
+    // The colour buttons: a colour, then the automatic choice back.
+    auto* color = new CMFCRibbonColorButton(CRichEditContainer::kFontColor, u"Font Color", -1, RGB(200, 0, 0));
+    auto* highlight = new CMFCRibbonColorButton(CRichEditContainer::kHighlightColor, u"Text Highlight Color", -1, RGB(255, 240, 0));
+    panel->Add(color);
+    panel->Add(highlight);
+    Command(CRichEditContainer::kFontColor);
+    Command(CRichEditContainer::kHighlightColor);
+    CHARFORMAT2W colors{};
+    colors.cbSize = sizeof colors;
+    m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
+    EXPECT_EQ(colors.crTextColor, RGB(200, 0, 0));
+    EXPECT_EQ(colors.crBackColor, RGB(255, 240, 0));
+    color->SetColor(COLORREF(-1));
+    Command(CRichEditContainer::kFontColor);
+    m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
+    EXPECT_TRUE(colors.dwEffects & CFE_AUTOCOLOR);
+    m_editor.SetRibbonBar(nullptr);
 }

@@ -30,10 +30,17 @@
 #include "framework/OleDragDrop.h"
 #include "platform/files/FileDialogs.h"
 #include "ui/tables/TableTestHost.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/CoreOptions.h"
+#include "core/windowing/ProgressPresenter.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,8 +109,13 @@ public:
     CItemObjMan* manager = nullptr;
     CFolderInfo pasteTarget;
     std::unique_ptr<CBaseObj> opened;
+    void SetImportRunning(BOOL running) override { importFlags.push_back(running ? 1 : 0); }
+    void RefreshAfterImport(BOOL) override { ++importRefreshes; }
+
     BOOL openedOccurrence = FALSE;
     BOOL openedReadOnly = FALSE;
+    std::vector<int> importFlags;
+    int importRefreshes = 0;
     int categoriesReply = IDCANCEL;
     int categoriesShown = 0;
     int answer = recurringanswer::kOccurrence;
@@ -1409,4 +1421,177 @@ TEST(TableSaveAs, TheProposedNameCannotLeaveTheChosenFolder)
     ASSERT_EQ(dialogs.Requests().size(), 3u);
     EXPECT_EQ(dialogs.Requests()[2].defaultExtension, CString(u"vcf"));
     EXPECT_TRUE(f.env.Boxes().Boxes().empty()) << "cancelling writes and shows nothing";
+}
+
+namespace {
+
+// The progress as the import shows it.
+class RecordedProgress : public IProgressPresenter {
+public:
+    bool Begin(HWND, const CString& text) override
+    {
+        texts.push_back(text);
+        return true;
+    }
+    void Step() override {}
+    void SetMarquee(bool) override {}
+    void Complete() override {}
+    void End() override {}
+    std::vector<CString> texts;
+};
+
+// Files dropped from another program, as the clipboard's CF_HDROP block carries them.
+void PutDroppedFiles(const std::vector<std::string>& paths)
+{
+    std::u16string units;
+    for (const std::string& path : paths) {
+        const CString wide(path.c_str());
+        units.append(wide.GetString(), size_t(wide.GetLength()));
+        units.push_back(0);
+    }
+    units.push_back(0);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(DROPFILES) + units.size() * 2);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(bytes, &header, sizeof(header));
+    std::memcpy(bytes + sizeof(header), units.data(), units.size() * 2);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, block);
+    CloseClipboard();
+}
+
+// A fixture whose imports run at once, with the zones the calendar import converts with.
+struct DropFixture : DeleteFixture {
+    explicit DropFixture(int tableType) : DeleteFixture(tableType)
+    {
+        CThreadBase::SetDefaultStartDelay(0);
+        SetWorkerCompletionPause(0);
+        // A quit an earlier test left queued would end the import's wait early.
+        MSG stale{};
+        while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        auto zones = std::make_shared<CTimeZoneInfoStorage>();
+        zones->Load();
+        options.Change([zones](CCoreOptions& o) { o.timeZones = zones; });
+    }
+    ~DropFixture()
+    {
+        CThreadBase::SetDefaultStartDelay(CThreadBase::kDefaultStartDelay);
+        SetWorkerCompletionPause(2000);
+    }
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const std::string path = env.Dir().File(name);
+        testsupport::WriteFileBytes(path, text);
+        return path;
+    }
+    int NewFolder(int kind, const char16_t* name)
+    {
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = kind;
+        folder.SetName(name);
+        EXPECT_EQ(Items().InsertFolder(DefaultFolder(kind), folder), 0) << env.Log();
+        return folder.m_uid;
+    }
+    long long Count(const std::string& table, int folder)
+    {
+        return Query("SELECT COUNT(*) FROM " + table + " E JOIN FOLDERCONTENT F ON F.UID = E.UID WHERE F.UIDFOLDER = " +
+                     std::to_string(folder));
+    }
+
+    ScopedCoreOptions options;
+    RecordedProgress progress;
+    CScopedProgressPresenter presenting{progress};
+};
+
+std::string CalendarOf(const std::string& events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+std::string EventOf(const char* uid, const char* summary)
+{
+    return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART:20300303T090000Z\r\nDURATION:PT1H\r\nSUMMARY:" +
+           summary + "\r\nEND:VEVENT\r\n";
+}
+
+std::string CardOf(const char* family, const char* given)
+{
+    return std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:") + family + ";" + given + ";;;\r\nFN:" + given + " " +
+           family + "\r\nEND:VCARD\r\n";
+}
+
+} // namespace
+
+// An iCalendar file dropped on the event list (its path past 260 characters, a folder beside it)
+// goes into the list's one folder behind "Importing items..." and its one event opens; on the month
+// table it goes too; a vCard file of two cards dropped on the contacts opens nothing; the agenda
+// refuses files.
+TEST(TableDropFiles, FilesGoToTheImporterOfTheTableType)
+{
+    {
+        DropFixture f(tabletype::kEvents);
+        const int archive = f.NewFolder(foldertype::kEvents, u"Archive");
+        f.Items().GetDbManager().LoadFolderTree(f.Items().GetFolderTreeStorage());
+        f.table.m_folders.Add(CFolderInfo(*f.Items().GetFolderTreeStorage().FindByUid(archive)));
+        std::string deep = f.env.Dir().Path();
+        for (const char* part : {"/a-folder-with-a-long-name-that-the-person-chose-for-calendars-of-the-family",
+                                 "/and-below-it-another-one-named-after-the-year-and-the-people-who-share-it",
+                                 "/and-one-more-level-so-the-path-runs-past-what-an-old-buffer-holds-here",
+                                 "/events-2030"}) {
+            deep += part;
+            std::filesystem::create_directories(deep);
+        }
+        const std::string file = deep + "/dentist.ics";
+        testsupport::WriteFileBytes(file, CalendarOf(EventOf("d1", "Dentist")));
+        ASSERT_GT(file.size(), 260u);
+        PutDroppedFiles({deep, file});
+        EXPECT_EQ(f.table.PasteData(nullptr, 0), 0) << f.env.Log();
+        EXPECT_EQ(f.Count("EVENTS", archive), 1) << f.env.Log();
+        EXPECT_EQ(f.progress.texts, std::vector<CString>{CString(u"Importing items...")});
+        EXPECT_EQ(f.host.importFlags, (std::vector<int>{1, 0}));
+        EXPECT_EQ(f.host.importRefreshes, 1);
+        ASSERT_NE(f.host.opened, nullptr) << "one imported item opens in its editor";
+        EXPECT_EQ(f.host.opened->GetName(), CString(u"Dentist"));
+        EXPECT_TRUE(f.BoxTexts().empty());
+    }
+    {
+        DropFixture f(tabletype::kMonth);
+        PutDroppedFiles({f.File("two.ics", CalendarOf(EventOf("m1", "Plumber") + EventOf("m2", "Barber")))});
+        EXPECT_EQ(f.table.PasteData(nullptr, 0), 0) << f.env.Log();
+        EXPECT_EQ(f.Count("EVENTS", f.DefaultFolder(itemkind::kEvent)), 2) << "no one folder: the default";
+        EXPECT_EQ(f.host.opened, nullptr) << "several items open nothing";
+    }
+    {
+        DropFixture f(tabletype::kContacts);
+        PutDroppedFiles({f.File("cards.vcf", CardOf("Lima", "Ana") + CardOf("Sato", "Ken"))});
+        EXPECT_EQ(f.table.PasteData(nullptr, 0), 0) << f.env.Log();
+        EXPECT_EQ(f.Count("CONTACTS", f.DefaultFolder(itemkind::kContact)), 2) << f.env.Log();
+        EXPECT_EQ(f.host.opened, nullptr);
+    }
+    {
+        DropFixture f(tabletype::kAgenda);
+        PutDroppedFiles({f.File("refused.ics", CalendarOf(EventOf("r1", "Refused")))});
+        EXPECT_EQ(f.table.PasteData(nullptr, 0), QRVN_E_INVALID_DATA);
+        EXPECT_EQ(f.Query("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Refused'"), 0);
+        EXPECT_TRUE(f.progress.texts.empty());
+        EXPECT_TRUE(f.host.importFlags.empty());
+    }
+}
+
+// A drop of folders alone, or of a file that does not hold a calendar, imports nothing and says why
+// only for what is not a plain "nothing found".
+TEST(TableDropFiles, ADropOfFoldersOnlyImportsNothing)
+{
+    DropFixture f(tabletype::kEvents);
+    PutDroppedFiles({f.env.Dir().Path()});
+    EXPECT_EQ(f.table.PasteData(nullptr, 0), QRVN_S_NOTHING_DONE);
+    EXPECT_TRUE(f.progress.texts.empty());
+    EXPECT_TRUE(f.host.importFlags.empty());
+    EXPECT_NE(f.env.Log().find("Skipped (attributes"), std::string::npos) << f.env.Log();
 }

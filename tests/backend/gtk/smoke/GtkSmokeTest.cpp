@@ -6,7 +6,7 @@
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
 #include "backend/gtk/smoke/BareDesktop.h"
-#include "ControlSheet.h"
+#include "control-gallery/ControlSheet.h"
 #include "backend/gtk/smoke/SessionServices.h"
 #include "backend/gtk/smoke/XSession.h"
 

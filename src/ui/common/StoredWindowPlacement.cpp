@@ -1,4 +1,4 @@
-#include "ui/mainframe/MainWindowPlacement.h"
+#include "ui/common/StoredWindowPlacement.h"
 
 #include "platform/window/Display.h"
 #include "platform/window/WindowMessages.h"
@@ -38,7 +38,7 @@ BOOL CountIntersecting(HMONITOR monitor, HDC, RECT*, LPARAM data)
 
 } // namespace
 
-std::vector<BYTE> MainWindowPlacement::ToBytes() const
+std::vector<BYTE> StoredWindowPlacement::ToBytes() const
 {
     std::vector<BYTE> out;
     out.reserve(kSize);
@@ -56,11 +56,11 @@ std::vector<BYTE> MainWindowPlacement::ToBytes() const
     return out;
 }
 
-std::optional<MainWindowPlacement> MainWindowPlacement::FromBytes(const std::vector<BYTE>& bytes)
+std::optional<StoredWindowPlacement> StoredWindowPlacement::FromBytes(const std::vector<BYTE>& bytes)
 {
     if (bytes.size() != kSize)
         return std::nullopt;
-    MainWindowPlacement placement;
+    StoredWindowPlacement placement;
     size_t at = 4; // the stored length is not trusted: the size was checked
     placement.flags = UINT(GetInt(bytes, at));
     placement.showCmd = UINT(GetInt(bytes, at));
@@ -75,7 +75,7 @@ std::optional<MainWindowPlacement> MainWindowPlacement::FromBytes(const std::vec
     return placement;
 }
 
-UINT MainWindowPlacement::RestoredShowCommand() const
+UINT StoredWindowPlacement::RestoredShowCommand() const
 {
     switch (showCmd) {
     case SW_SHOWMAXIMIZED:

@@ -1,0 +1,126 @@
+// The navigation pane's calendar tree on one core: 2,000 calendars in 40 groups, a window showing 300
+// rows painted whole, and one keystroke of the folder filter in a pane of usual height (the filter
+// text changes, the tree repaints with the hits highlighted and the other names dimmed).
+#include "bench/BenchAims.h"
+#include "core/paths/Profile.h"
+#include "draw/Gdi.h"
+#include "framework/CFrameWnd.h"
+#include "platform/window/WindowPaint.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+QRVN_BENCH_AIM("BM_NavigationTreePaint300Rows", "cpu_time < 8");
+QRVN_BENCH_AIM("BM_NavigationFilterKeystroke", "cpu_time < 5");
+
+namespace {
+
+constexpr int kGroups = 40, kFoldersPerGroup = 50;
+// The rows a pane of 600 pixels shows at 96 DPI.
+constexpr int kPaneRows = 26;
+
+struct BenchHome {
+    BenchHome()
+    {
+        std::string dir = (std::filesystem::temp_directory_path() / "qrvn-navigation-bench-XXXXXX").string();
+        home = mkdtemp(dir.data()) ? dir : std::string("/tmp");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    }
+    ~BenchHome() { std::filesystem::remove_all(home); }
+    std::string home;
+};
+
+// A frame holding the calendar tree with its 2,000 calendars, every other one checked, as high as
+// the rows asked for.
+class CBenchPane {
+public:
+    explicit CBenchPane(int rows)
+    {
+        m_manager.OnUpdateSystemColors();
+        m_frame.m_bAutoDelete = FALSE; // a member, not a heap object
+        m_frame.Create(nullptr, u"Navigation", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+        m_tree.CreateTree(3, 3, m_manager.GetPaneBackgroundColor(), &m_frame, 701);
+        LOGFONTW font{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+        m_font = CreateFontIndirectW(&font);
+        font.lfWeight = FW_BOLD;
+        m_bold = CreateFontIndirectW(&font);
+        m_tree.SetFonts(m_font, m_bold);
+        const char16_t* words[] = {u"Work", u"Network", u"Home", u"Team", u"Birthdays", u"Συναντήσεις", u"Projects"};
+        int uid = 1;
+        for (int g = 0; g < kGroups; ++g) {
+            CString name;
+            name.Format(u"Group %d", g);
+            HTREEITEM group = m_tree.InsertFolderItem(
+                TVI_ROOT,
+                new CCtrlTreeFolderElem(treeitemkind::kFolderGroup, 100000 + g, 0, 0, 0, 0, folderroot::kAllFolders,
+                                        folderkind::kNone, 3, name, 0, COLORREF(-1), 0),
+                TVI_LAST);
+            for (int f = 0; f < kFoldersPerGroup; ++f, ++uid) {
+                name.Format(u"%s %d", words[uid % 7], uid);
+                HTREEITEM folder = m_tree.InsertFolderItem(
+                    group,
+                    new CCtrlTreeFolderElem(treeitemkind::kFolder, uid, 0, 0, 0, 0, folderroot::kAllFolders,
+                                            folderkind::kFolder, 3, name, RGB(255, 255, 255),
+                                            RGB(uid * 37 % 256, uid * 91 % 256, 180), RGB(0, 0, 0)),
+                    TVI_LAST);
+                m_tree.SetCheck(folder, uid % 2);
+            }
+            m_tree.UpdateGroupCheck(group);
+            m_tree.Expand(group, TVE_EXPAND);
+        }
+        m_frame.MoveWindow(CRect(0, 0, 300, rows * m_tree.GetItemHeight()));
+        m_tree.MoveWindow(CRect(0, 0, 300, rows * m_tree.GetItemHeight()));
+        UpdateWindow(m_frame.m_hWnd);
+    }
+    ~CBenchPane()
+    {
+        m_tree.DestroyWindow();
+        m_frame.DestroyWindow();
+        DeleteObject(m_font);
+        DeleteObject(m_bold);
+    }
+    CNavigationGroupTreeCtrl& Tree() { return m_tree; }
+
+private:
+    CVLMFCVisualManagerFlat m_manager;
+    CFrameWnd m_frame;
+    CNavigationGroupTreeCtrl m_tree;
+    HFONT m_font = nullptr, m_bold = nullptr;
+};
+
+void BM_NavigationTreePaint300Rows(benchmark::State& state)
+{
+    BenchHome home;
+    CBenchPane pane(300);
+    for (auto _ : state) {
+        pane.Tree().Invalidate();
+        UpdateWindow(pane.Tree().m_hWnd);
+    }
+    state.counters["rows"] = double(pane.Tree().GetVisibleCount());
+}
+BENCHMARK(BM_NavigationTreePaint300Rows)->Unit(benchmark::kMillisecond);
+
+void BM_NavigationFilterKeystroke(benchmark::State& state)
+{
+    BenchHome home;
+    CBenchPane pane(kPaneRows);
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        pane.Tree().SetFilterText(longer ? u"wor" : u"wo", TRUE);
+        UpdateWindow(pane.Tree().m_hWnd);
+    }
+    state.counters["rows"] = double(pane.Tree().GetVisibleCount());
+}
+BENCHMARK(BM_NavigationFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,115 @@
+// A person works with the week view in the real program (its own start-up on a fresh account and
+// database, display-less): the week view from the ribbon, a drag over 10:00 to 11:00 on Tuesday,
+// "Dentist" typed and Enter; started again, the week view shows the event on Tuesday, 10:00-11:00.
+#include "journeys/JourneyProgram.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/mainframe/CMainWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace weekjourney {
+
+CMultiDayViewWnd* WeekOf(CMainWnd& window)
+{
+    return window.GetActiveView() ? dynamic_cast<CMultiDayViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+}
+
+const CCalendarVisualItem* Find(CMultiDayTable& table, const char16_t* caption)
+{
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item->m_caption == CString(caption))
+            return item;
+    }
+    return nullptr;
+}
+
+constexpr UINT kFullWeek = 35293;
+
+TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    WriteProfileInt(u"Common", u"FDOW", 0); // weeks from Monday
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+        program.Pump();
+        ASSERT_TRUE(program.ClickRibbon(*window, kFullWeek));
+        CMultiDayViewWnd* week = WeekOf(*window);
+        ASSERT_TRUE(week) << "the week view of the calendar library";
+        week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+        CMultiDayTable& table = week->Table();
+        const int tuesdayColumn = int((tuesday - table.GetFirstShownDate()).GetDays());
+        ASSERT_GE(tuesdayColumn, 0);
+        const int perHour = 60 / table.GetMinutesPerRow();
+        const int tenRow = 10 * perHour + 1;
+        week->SetTopRowOfTables(9 * perHour + 1);
+        program.Pump();
+
+        // The drag: pressed on 10:00, let go on the last row before 11:00.
+        auto centre = [&](int row) {
+            RECT cell;
+            table.GetCellRect(tuesdayColumn * table.GetRowsPerDay() + row, cell, 0);
+            return journey::JourneyProgram::ToScreen(table, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        };
+        PointerEvent event;
+        event.screen = centre(tenRow);
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Press;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Move;
+        event.screen = centre(tenRow + perHour - 1);
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        RouteInputEvent(event);
+        program.Pump();
+
+        program.Chord(VK_SHIFT, 'D');
+        ASSERT_TRUE(table.GetInplaceEditor()) << "typing opens the subject editor";
+        for (const WORD key : {'E', 'N', 'T', 'I', 'S', 'T'})
+            program.Keys({key});
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("calendar/week-editor-open.png"));
+        program.Chord(0, VK_RETURN);
+        EXPECT_FALSE(table.GetInplaceEditor());
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("calendar/week-program.png"));
+        const CCalendarVisualItem* dentist = Find(table, u"Dentist");
+        ASSERT_TRUE(dentist) << "the new event shows";
+        EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
+        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        program.Pump();
+        CMultiDayViewWnd* week = WeekOf(*window);
+        ASSERT_TRUE(week) << "the week view is kept";
+        week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+        const CCalendarVisualItem* dentist = Find(week->Table(), u"Dentist");
+        ASSERT_TRUE(dentist) << "stored";
+        EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
+        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
+    }
+}
+
+} // namespace weekjourney

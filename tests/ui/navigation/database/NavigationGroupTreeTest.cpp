@@ -1,0 +1,396 @@
+// The folder-group tree as the navigation bar fills it (groups at the top, folders below, check
+// boxes): what a click on a name, a Ctrl+click, a click on a check box, Enter and Space do to the
+// checks, the active folder and the requests to the main window; the group's own check; disabling
+// the folders of other types; moving a group.
+#include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/database/RequestSink.h"
+
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+using namespace themedtest;
+using namespace navigationtest;
+
+namespace {
+
+constexpr UINT kGroupTreeId = 701;
+// Group "Mine" (the system group of calendars): Calendar (the system calendar), Work, Home.
+// Group "Shared": Team, a task list (shown in the calendar's groups as well), Birthdays.
+constexpr int kMine = 1001, kShared = 1002;
+constexpr int kCalendar = 17, kWork = 31, kHome = 32, kTeam = 41, kBirthdays = 42, kTaskList = 51;
+
+
+class NavigationGroupTreeTest : public ThemedControlsTest {
+protected:
+    void SetUp() override
+    {
+        ThemedControlsTest::SetUp();
+        SetMessageBoxPresenter(&m_boxes);
+        ASSERT_TRUE(m_sink.Create(nullptr, u"Requests", WS_CHILD, RECT{0, 0, 1, 1}, &m_frame, 1));
+        ASSERT_TRUE(m_tree.CreateTree(3, 3, RGB(255, 255, 255), &m_frame, kGroupTreeId));
+        m_tree.MoveWindow(CRect(0, 0, 400, 300));
+        m_tree.SetRequestWindow(m_sink.m_hWnd);
+        ASSERT_TRUE(m_tree.HasCheckBoxes()) << "the calendar tree always has check boxes";
+        HTREEITEM mine = Group(kMine, u"Mine", folderflag::kSystem);
+        Folder(mine, kCalendar, u"Calendar", 3, folderflag::kSystem);
+        Folder(mine, kWork, u"Work", 3);
+        Folder(mine, kHome, u"Home", 3);
+        HTREEITEM shared = Group(kShared, u"Shared", 0);
+        Folder(shared, kTeam, u"Team", 3);
+        Folder(shared, kTaskList, u"Errands", 6);
+        Folder(shared, kBirthdays, u"Birthdays", 3);
+        m_tree.Expand(mine, TVE_EXPAND);
+        m_tree.Expand(shared, TVE_EXPAND);
+    }
+    void TearDown() override
+    {
+        m_tree.DestroyWindow();
+        m_sink.DestroyWindow();
+        SetMessageBoxPresenter(nullptr);
+        ResetKeyboardState();
+        ThemedControlsTest::TearDown();
+    }
+    HTREEITEM Group(int uid, const char16_t* name, int flags)
+    {
+        auto* data = new CCtrlTreeFolderElem(treeitemkind::kFolderGroup, uid, 0, 0, 0, flags, folderroot::kAllFolders,
+                                             folderkind::kNone, 3, name, 0, COLORREF(-1), 0);
+        HTREEITEM item = m_tree.InsertFolderItem(TVI_ROOT, data, TVI_LAST);
+        EXPECT_NE(item, nullptr);
+        return item;
+    }
+    void Folder(HTREEITEM group, int uid, const char16_t* name, int type, int flags = 0)
+    {
+        auto* data = new CCtrlTreeFolderElem(treeitemkind::kFolder, uid, 0, 0, 0, flags, folderroot::kAllFolders,
+                                             folderkind::kFolder, type, name, 0, RGB(40, 120, 200), 0);
+        EXPECT_NE(m_tree.InsertFolderItem(group, data, TVI_LAST), nullptr);
+    }
+    HTREEITEM Item(int uid) { return m_tree.FindFolderItem(uid, TRUE); }
+    // Checks exactly these folders (groups follow) and makes one active.
+    void Start(std::set<int> checked, int active)
+    {
+        for (int uid : {kCalendar, kWork, kHome, kTeam, kBirthdays, kTaskList})
+            m_tree.SetCheck(Item(uid), checked.count(uid) ? 1 : 0);
+        m_tree.UpdateGroupCheck(Item(kMine));
+        m_tree.UpdateGroupCheck(Item(kShared));
+        m_tree.ClearActiveItem();
+        m_tree.SetActiveItem(Item(active));
+        // A press beside the tree, so that the next click is no double click.
+        POINT beside{410, 310};
+        ::ClientToScreen(m_frame.m_hWnd, &beside);
+        ClickAt(beside);
+        Taken();
+        m_boxes.Clear();
+    }
+    std::set<int> Checked()
+    {
+        std::set<int> uids;
+        for (int uid : {kCalendar, kWork, kHome, kTeam, kBirthdays, kTaskList})
+            if (m_tree.IsChecked(Item(uid)))
+                uids.insert(uid);
+        return uids;
+    }
+    int Active()
+    {
+        const CCtrlTreeFolderElem* data = m_tree.GetActiveItemData();
+        return data ? data->m_uid : 0;
+    }
+    Requests Taken()
+    {
+        Pump();
+        return std::exchange(m_sink.requests, {});
+    }
+    POINT OnName(int uid)
+    {
+        RECT r{};
+        m_tree.GetItemRect(Item(uid), &r, TRUE);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(m_tree.m_hWnd, &p);
+        return p;
+    }
+    POINT OnCheckBox(int uid)
+    {
+        RECT r{};
+        m_tree.GetItemRect(Item(uid), &r, TRUE);
+        for (int x = r.left; x >= 0; --x) {
+            UINT flags = 0;
+            if (m_tree.HitTest(CPoint(x, (r.top + r.bottom) / 2), &flags) == Item(uid) &&
+                (flags & TVHT_ONITEMSTATEICON)) {
+                POINT p{x - 2, (r.top + r.bottom) / 2};
+                ::ClientToScreen(m_tree.m_hWnd, &p);
+                return p;
+            }
+        }
+        ADD_FAILURE() << "no check box for " << uid;
+        return {};
+    }
+    void CtrlDown(bool down)
+    {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    CScriptedMessageBoxPresenter m_boxes;
+    CRequestSink m_sink;
+    CNavigationGroupTreeCtrl m_tree;
+};
+
+// What the user does, and the checks, active folder, requests and beeps after it.
+TEST_F(NavigationGroupTreeTest, ClicksAndKeysSetTheChecksTheActiveFolderAndTellTheMainWindow)
+{
+    enum Action { NameClick, CtrlNameClick, BoxClick, Enter, Space };
+    const struct {
+        const char* what;
+        std::set<int> checked;
+        int active;
+        Action action;
+        int on;
+        std::set<int> checkedAfter;
+        int activeAfter;
+        Requests requests;
+        size_t beeps;
+    } cases[] = {
+        {"name of an unchecked folder: it alone", {kCalendar, kTeam}, kCalendar, NameClick, kWork, {kWork}, kWork,
+         {{19, 0}}, 0},
+        {"name of a checked folder: only active", {kCalendar, kTeam}, kCalendar, NameClick, kTeam,
+         {kCalendar, kTeam}, kTeam, {{22, 0}}, 0},
+        {"Ctrl+name of a checked folder: it alone", {kCalendar, kTeam}, kCalendar, CtrlNameClick, kTeam, {kTeam},
+         kTeam, {{19, 0}}, 0},
+        {"box of a clear folder adds it", {kCalendar}, kCalendar, BoxClick, kHome, {kCalendar, kHome}, kCalendar,
+         {{18, 0}}, 0},
+        {"box of the active folder: the next checked takes over", {kWork, kHome}, kWork, BoxClick, kWork, {kHome},
+         kHome, {{18, 0}}, 0},
+        {"box of the last checked one: the system calendar instead", {kTeam}, kTeam, BoxClick, kTeam, {kCalendar},
+         kCalendar, {{18, 0}, {18, 0}}, 0},
+        {"box of the last checked system calendar: refused", {kCalendar}, kCalendar, BoxClick, kCalendar,
+         {kCalendar}, kCalendar, {}, 1},
+        {"partly checked group, nothing elsewhere: all", {kWork}, kWork, BoxClick, kMine,
+         {kCalendar, kWork, kHome}, kWork, {{18, 0}}, 0},
+        {"partly checked group, a folder elsewhere: none", {kWork, kTeam}, kWork, BoxClick, kMine, {kTeam}, kTeam,
+         {{18, 0}}, 0},
+        {"checked group cleared, nothing left: the system calendar", {kTeam, kBirthdays, kTaskList}, kTeam, BoxClick,
+         kShared, {kCalendar}, kCalendar, {{18, 0}, {18, 0}}, 0},
+        {"Enter on an unchecked folder: it alone", {kCalendar, kWork}, kCalendar, Enter, kBirthdays, {kBirthdays},
+         kBirthdays, {{18, 0}}, 0},
+        {"Enter on a checked folder: active", {kCalendar, kWork}, kCalendar, Enter, kWork, {kCalendar, kWork}, kWork,
+         {}, 0},
+        {"Space on a checked folder clears it", {kCalendar, kWork}, kWork, Space, kWork, {kCalendar}, kCalendar,
+         {{18, 0}}, 0},
+        {"Space on a clear group checks all", {kCalendar}, kCalendar, Space, kShared,
+         {kCalendar, kTeam, kBirthdays, kTaskList}, kCalendar, {{18, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        Start(c.checked, c.active);
+        switch (c.action) {
+        case NameClick: ClickAt(OnName(c.on)); break;
+        case CtrlNameClick:
+            CtrlDown(true);
+            ClickAt(OnName(c.on));
+            CtrlDown(false);
+            break;
+        case BoxClick: ClickAt(OnCheckBox(c.on)); break;
+        case Enter: m_tree.ActivateItem(Item(c.on)); break;
+        case Space: m_tree.ToggleCheck(Item(c.on)); break;
+        }
+        EXPECT_EQ(Checked(), c.checkedAfter) << c.what;
+        EXPECT_EQ(Active(), c.activeAfter) << c.what;
+        EXPECT_EQ(Taken(), c.requests) << c.what;
+        EXPECT_EQ(m_boxes.Beeps().size(), c.beeps) << c.what;
+        CArray<CFolderInfo> folders;
+        m_tree.GetActiveFolders(folders);
+        EXPECT_EQ(size_t(folders.GetSize()), c.checkedAfter.size()) << c.what;
+    }
+}
+
+TEST_F(NavigationGroupTreeTest, AGroupIsClearCheckedOrPartlyCheckedByItsFolders)
+{
+    Start({}, kCalendar);
+    EXPECT_EQ(m_tree.GetCheck(Item(kMine)), 0);
+    Start({kWork}, kWork);
+    EXPECT_EQ(m_tree.GetCheck(Item(kMine)), 2);
+    Start({kCalendar, kWork, kHome}, kWork);
+    EXPECT_EQ(m_tree.GetCheck(Item(kMine)), 1);
+    EXPECT_EQ(m_tree.GetCheck(Item(kShared)), 0);
+    // The active folder of a check-box tree is bold, not selected-bold.
+    EXPECT_EQ(m_tree.GetItemState(Item(kWork), TVIS_BOLD), UINT(TVIS_BOLD));
+}
+
+TEST_F(NavigationGroupTreeTest, ADoubleClickNeitherOpensNorClosesAGroup)
+{
+    Start({kCalendar}, kCalendar);
+    const POINT at = OnName(kShared);
+    ClickAt(at);
+    RoutePointer(PointerEvent::Press, at);
+    RoutePointer(PointerEvent::Release, at);
+    Pump();
+    EXPECT_TRUE(m_tree.GetItemState(Item(kShared), TVIS_EXPANDED) & TVIS_EXPANDED);
+    const auto& data = m_tree.GetFolderData(m_tree.GetRootItem());
+    EXPECT_EQ(data->m_uid, kMine);
+}
+
+TEST_F(NavigationGroupTreeTest, DisablingOtherTypesMovesTheActiveFolderToALaterCheckedCalendar)
+{
+    Start({kHome, kTaskList, kBirthdays}, kTaskList);
+    EXPECT_TRUE(m_tree.SetForeignFoldersDisabled(TRUE, TRUE));
+    EXPECT_EQ(m_tree.GetFolderData(Item(kTaskList))->m_stateFlags, treeitemstate::kDisabled);
+    EXPECT_EQ(m_tree.GetFolderData(Item(kTeam))->m_stateFlags, 0);
+    EXPECT_EQ(Active(), kBirthdays) << "the next checked calendar in tree order";
+    CArray<CFolderInfo> folders;
+    m_tree.GetActiveFolders(folders);
+    EXPECT_EQ(folders.GetSize(), 2) << "a disabled folder is not shown";
+    EXPECT_FALSE(m_tree.SetForeignFoldersDisabled(TRUE, FALSE)) << "nothing changes twice";
+
+    m_boxes.Clear();
+    ClickAt(OnName(kTaskList));
+    EXPECT_EQ(m_boxes.Beeps().size(), 1u);
+    EXPECT_EQ(Active(), kBirthdays);
+    EXPECT_TRUE(m_tree.SetForeignFoldersDisabled(FALSE, FALSE));
+    EXPECT_EQ(m_tree.GetFolderData(Item(kTaskList))->m_stateFlags, 0);
+}
+
+TEST_F(NavigationGroupTreeTest, MovingAGroupKeepsChecksExpansionAndTheActiveFolder)
+{
+    Start({kWork, kTeam}, kTeam);
+    m_tree.Expand(Item(kMine), TVE_COLLAPSE);
+    EXPECT_FALSE(m_tree.CanMoveItem(Item(kMine), TRUE));
+    EXPECT_TRUE(m_tree.CanMoveItem(Item(kShared), TRUE));
+    EXPECT_TRUE(m_tree.CanMoveItem(Item(kHome), FALSE)) << "a group after it has its root type";
+    ASSERT_TRUE(m_tree.MoveGroupItem(Item(kShared), TVI_FIRST));
+    EXPECT_EQ(m_tree.GetFolderData(m_tree.GetRootItem())->m_uid, kShared);
+    EXPECT_EQ(Checked(), (std::set<int>{kWork, kTeam}));
+    EXPECT_EQ(Active(), kTeam);
+    EXPECT_EQ(m_tree.GetCheck(Item(kShared)), 2);
+    EXPECT_TRUE(m_tree.GetItemState(Item(kShared), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(m_tree.GetItemState(Item(kMine), TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    ASSERT_TRUE(m_tree.MoveFolderItem(Item(kTeam), Item(kMine), TVI_LAST));
+    EXPECT_EQ(m_tree.GetParentItem(Item(kTeam)), Item(kMine));
+    EXPECT_EQ(Active(), kTeam);
+    EXPECT_TRUE(m_tree.IsChecked(Item(kTeam)));
+    EXPECT_EQ(m_tree.GetCheck(Item(kShared)), 0);
+    EXPECT_FALSE(m_tree.MoveGroupItem(Item(kWork), TVI_FIRST)) << "a folder is no group";
+}
+
+// The keys the owner acts on reach it as TVN_KEYDOWN; the others stay with the control.
+TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit)
+{
+    Start({kCalendar}, kCalendar);
+    ::SetFocus(m_tree.m_hWnd);
+    auto key = [&](WPARAM vk) {
+        MSG msg{m_tree.m_hWnd, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        const BOOL taken = CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &msg);
+        if (!taken)
+            ::SendMessageW(m_tree.m_hWnd, WM_KEYDOWN, vk, 0);
+        Pump();
+        return taken;
+    };
+    const struct {
+        WPARAM vk;
+        bool ctrl, toOwner;
+    } cases[] = {
+        {VK_TAB, false, true},   {VK_RETURN, false, true}, {VK_RETURN, true, false}, {VK_ESCAPE, false, true},
+        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_DOWN, false, false},
+    };
+    for (const auto& c : cases) {
+        const int before = m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN);
+        CtrlDown(c.ctrl);
+        EXPECT_EQ(key(c.vk) != FALSE, c.toOwner) << c.vk << " ctrl " << c.ctrl;
+        CtrlDown(false);
+        // The control reports the keys it keeps as TVN_KEYDOWN as well; the owner's come only once.
+        EXPECT_GE(m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN) - before, c.toOwner ? 1 : 0) << c.vk;
+        if (c.toOwner)
+            EXPECT_EQ(m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN) - before, 1) << c.vk;
+    }
+
+    HTREEITEM work = Item(kWork);
+    ASSERT_NE(m_tree.EditLabel(work), nullptr);
+    ASSERT_NE(m_tree.GetEditControl(), nullptr);
+    ::SetWindowTextW(m_tree.GetEditControl(), u"Renamed");
+    MSG press{m_tree.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5), 0, {0, 0}};
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &press));
+    Pump();
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    EXPECT_EQ(m_tree.GetItemText(work), CString(u"Work"));
+}
+
+// Pixel probes of the calendar tree's rows: a calendar's box is a frame in its colour when clear
+// and filled when checked; the active row takes the calendar's colour (the selection's without
+// colourFolders); filter hits are white on magenta in the active tree.
+TEST_F(NavigationGroupTreeTest, RowsPaintCalendarBoxesTheActiveRowAndFilterHits)
+{
+    ApplyTheme(0xFFFFFF);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW bold{};
+    GetObjectW(font, sizeof(bold), &bold);
+    bold.lfWeight = FW_BOLD;
+    HFONT boldFont = CreateFontIndirectW(&bold);
+    m_tree.SetFonts(font, boldFont);
+    Start({kWork}, kWork);
+    const COLORREF calendar = RGB(40, 120, 200);
+    const NavigationTreeMetrics& m = m_tree.GetMetrics();
+    auto boxOf = [&](int uid) {
+        RECT label{};
+        m_tree.GetItemRect(Item(uid), &label, TRUE);
+        return RECT{label.left - m.box, label.top + m.rowOffset, label.left, label.top + m.rowOffset + m.box};
+    };
+    const RECT clear = boxOf(kHome);
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, clear.left, (clear.top + clear.bottom) / 2), calendar) << "the frame";
+    EXPECT_NE(Pixel(m_tree.m_hWnd, clear.left + 2, clear.top + 2), calendar) << "nothing inside";
+    const RECT checked = boxOf(kWork);
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, checked.left + 2, checked.top + 2), calendar) << "filled";
+
+    RECT row{};
+    m_tree.GetItemRect(Item(kWork), &row, FALSE);
+    const int y = (row.top + row.bottom) / 2;
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, row.right - 3, y), calendar) << "the active row in its calendar's colour";
+    m_tree.SetColourFolders(FALSE);
+    const COLORREF selection = Pixel(m_tree.m_hWnd, row.right - 3, y);
+    EXPECT_NE(selection, calendar);
+    RECT other{};
+    m_tree.GetItemRect(Item(kHome), &other, FALSE);
+    EXPECT_NE(selection, Pixel(m_tree.m_hWnd, other.right - 3, (other.top + other.bottom) / 2));
+
+    // "wor" finds "Work" only; the hit is drawn in its own colours.
+    m_tree.SetFilterText(u"WOR", TRUE);
+    EXPECT_EQ(m_tree.GetFilterText(), CString(u"wor"));
+    const std::vector<COLORREF> pixels = Pixels(m_tree.m_hWnd);
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    auto hitsIn = [&](int uid) {
+        RECT r{};
+        m_tree.GetItemRect(Item(uid), &r, FALSE);
+        int count = 0;
+        for (int py = r.top; py < r.bottom; ++py)
+            for (int px = r.left; px < r.right; ++px)
+                count += pixels[size_t(py * client.right + px)] == kFilterHitBackground ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(hitsIn(kWork), 10);
+    EXPECT_EQ(hitsIn(kHome), 0);
+
+    // Only a clipped name gets a tip, of at most 79 characters.
+    CString tip;
+    RECT place{};
+    EXPECT_FALSE(m_tree.GetClippedNameTip(Item(kHome), tip, place));
+    const int fits = m_tree.GetContentRight();
+    EXPECT_GT(fits, 0);
+    EXPECT_LT(fits, 400);
+    CString longName;
+    for (int i = 0; i < 12; ++i)
+        longName += u"Θεσσαλονίκη ";
+    m_tree.GetFolderData(Item(kBirthdays))->SetName(longName);
+    m_tree.SetItemText(Item(kBirthdays), longName);
+    EXPECT_TRUE(m_tree.GetClippedNameTip(Item(kBirthdays), tip, place));
+    EXPECT_EQ(tip, longName.Left(79));
+    EXPECT_GT(place.right, 400);
+    EXPECT_GT(m_tree.GetContentRight(), fits) << "the pane would have to widen for it";
+    DeleteObject(boldFont);
+}
+
+} // namespace
