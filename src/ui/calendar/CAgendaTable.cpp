@@ -362,17 +362,16 @@ void CAgendaTable::SortItems()
 {
     if (m_items.GetSize() < 2)
         return;
-    CBaseVisualItem* focus = GetVisualItem(m_nFocusIndex);
-    std::vector<CBaseVisualItem*> rows;
-    rows.reserve(size_t(m_items.GetSize()));
-    for (int i = 0; i < m_items.GetSize(); ++i)
-        rows.push_back(m_items.GetAt(i));
+    // The rows are reordered in their own slots: setting a slot of the owning array would delete the
+    // row it held.
+    const CBaseVisualItem* focus = GetVisualItem(m_nFocusIndex);
+    const CBaseVisualItem* anchor = GetVisualItem(m_nAnchorIndex);
+    std::vector<CBaseVisualItem*>& rows = m_items.Slots();
     std::stable_sort(rows.begin(), rows.end(), [](const CBaseVisualItem* a, const CBaseVisualItem* b) { return CompareRows(*a, *b) < 0; });
-    for (int i = 0; i < int(rows.size()); ++i) {
-        m_items.SetAt(i, rows[size_t(i)]);
-        if (rows[size_t(i)] == focus)
-            m_nFocusIndex = i;
-    }
+    if (focus)
+        SetFocusIndex(FindVisualItemIndex(focus));
+    if (anchor)
+        SetAnchorIndex(FindVisualItemIndex(anchor));
 }
 
 COleDateTime CAgendaTable::GetDayDate(int index)

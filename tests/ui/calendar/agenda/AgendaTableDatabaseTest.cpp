@@ -12,6 +12,7 @@
 #include "dbman/CDbManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbEnumItemsParams.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
 #include "items/CTaskObj.h"
 #include "items/views/CReloadItemsParamsNEW.h"
@@ -69,7 +70,11 @@ protected:
             m_table.DestroyWindow();
     }
 
-    int Folder(int kind) { return m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(kind); }
+    int Folder(int folderType)
+    {
+        const CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(folderType, false);
+        return folder ? folder->m_uid : 0;
+    }
 
     CEventObj Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end, BOOL allDay = FALSE)
     {
@@ -77,7 +82,7 @@ protected:
         event.SetCurrentUser(u"DBA");
         event.SetUserOwner(u"DBA");
         event.AddUser(u"DBA");
-        event.SetFolderUid(Folder(itemkind::kEvent));
+        event.SetFolderUid(Folder(foldertype::kEvents));
         event.SetName(name);
         const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
         EXPECT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
@@ -103,11 +108,12 @@ protected:
         enumeration.m_wantOccurrences = 1;
         enumeration.m_wantCategories = 1;
         enumeration.m_categories = &m_session.item.GetCategoryMan();
-        for (int kind : {itemkind::kEvent, itemkind::kTask}) {
+        // The calendar reads tasks through its tasks entry, as the navigation pane hands it over.
+        for (int type : {foldertype::kEvents, foldertype::kCalendarTasks}) {
             CFolderInfoEx folder;
-            folder.m_uid = Folder(kind);
-            folder.m_kind = folderkind::kFolder;
-            folder.m_folderType = kind == itemkind::kEvent ? foldertype::kEvents : foldertype::kTasks;
+            folder.m_uid = Folder(type);
+            folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+            folder.m_folderType = type;
             enumeration.m_folders.Add(folder);
         }
         CAgendaTable* table = &m_table;
@@ -118,7 +124,12 @@ protected:
             CBaseTableCalendar::AddLoadedItemToTable(record);
             return 0;
         };
-        db.EnumItemsForCalendar(tr, enumeration);
+        try {
+            db.EnumItemsForCalendar(tr, enumeration);
+        } catch (CDbStatus* status) {
+            ADD_FAILURE() << "the enumeration failed: " << std::hex << status->GetCode() << " " << m_env.Log();
+            delete status;
+        }
         tr.Commit();
         m_table.Relayout(TRUE);
     }
@@ -199,6 +210,37 @@ TEST_F(AgendaTableProgram, ItemsShowUnderEachDayTheyTouch)
     EXPECT_EQ(m_table.GetVisualItemCount(), 5);
 }
 
+// The sort reorders the rows the table owns: each row stays the same object, the focus stays on its row.
+TEST_F(AgendaTableProgram, SortingMovesTheRowsThemselvesAndTheFocusFollows)
+{
+    Load(TableAt(10, 0));
+    const struct {
+        const char16_t* name;
+        int hour;
+    } added[] = {{u"Evening", 19}, {u"Noon", 12}, {u"Morning", 8}};
+    for (const auto& a : added) {
+        auto* row = new CCalendarVisualItem;
+        row->m_kind = itemkind::kEvent;
+        row->m_uid = 100 + a.hour;
+        row->m_caption = a.name;
+        row->m_begin = TableAt(11, a.hour);
+        row->m_end = TableAt(11, a.hour + 1);
+        ASSERT_TRUE(m_table.AddVisualItem(row));
+    }
+    const CBaseVisualItem* evening = m_table.GetVisualItem(0);
+    const CBaseVisualItem* noon = m_table.GetVisualItem(1);
+    m_table.SetFocusIndex(0);
+    m_table.SetAnchorIndex(1);
+    m_table.Relayout(TRUE);
+    EXPECT_EQ(Rows(), (std::vector<TableRow>{{1, u"Morning", Time(8) + u" - " + Time(9)},
+                                         {1, u"Noon", Time(12) + u" - " + Time(13)},
+                                         {1, u"Evening", Time(19) + u" - " + Time(20)}}));
+    EXPECT_EQ(m_table.GetVisualItem(2), evening);
+    EXPECT_EQ(m_table.m_nFocusIndex, 2);
+    EXPECT_EQ(m_table.GetVisualItem(m_table.m_nAnchorIndex), noon);
+    EXPECT_EQ(m_table.GetDayDate(m_table.m_nFocusIndex), TableAt(11, 0));
+}
+
 TEST_F(AgendaTableProgram, AnOverdueTaskShowsUnderToday)
 {
     ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
@@ -207,7 +249,7 @@ TEST_F(AgendaTableProgram, AnOverdueTaskShowsUnderToday)
     task.SetUserOwner(u"DBA");
     task.AddUser(u"DBA");
     task.SetName(u"Send the invoices");
-    task.SetFolderUid(Folder(itemkind::kTask));
+    task.SetFolderUid(Folder(foldertype::kTasks));
     task.SetDueDate(TableAt(8, 0));
     ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
     Load(TableAt(10, 0));
