@@ -1,5 +1,6 @@
 #include "ui/calendar/CCalendarViewMaker.h"
 
+#include "ui/calendar/CAgendaViewWnd.h"
 #include "ui/calendar/CDatePickerWnd.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
@@ -17,4 +18,9 @@ std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMonthView() const
 std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMultiDayView() const
 {
     return std::make_unique<CMultiDayViewWnd>();
+}
+
+std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeAgendaView() const
+{
+    return std::make_unique<CAgendaViewWnd>();
 }

@@ -11,4 +11,5 @@ public:
     CCalendarViewMaker();
     std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override;
     std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const override;
+    std::unique_ptr<CBaseViewCalendar> MakeAgendaView() const override;
 };

@@ -303,11 +303,20 @@ CCalendarSectionManager::CCalendarSectionManager(const ICalendarViewMaker* maker
         m_pMultiDay = m_madeMultiDay.get();
         m_pMultiDay->SetKind(kDays, kDayKind);
     }
+    if (maker && (m_madeAgenda = maker->MakeAgendaView()))
+        m_pAgenda = m_madeAgenda.get();
 }
 
 int CCalendarSectionManager::MultiDayCount()
 {
     return ShownDays(*m_pMultiDay);
+}
+
+int CCalendarSectionManager::AgendaDays()
+{
+    if (m_pAgenda == &m_agenda || m_pAgenda->m_hWnd)
+        return ShownDays(*m_pAgenda);
+    return std::clamp(int(GetProfileInt(u"Calendar\\Agenda", u"MDN", 30)), 1, 366);
 }
 
 CCalendarSectionManager::~CCalendarSectionManager()
@@ -341,7 +350,7 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     case kWorkWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWorkWeek, kWorkWeekKind), id = kWorkWeekId, days = 7; break;
     case kWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWeek, kWeekKind), id = kWeekId, days = 7; break;
     case kEventList: view = &m_eventList, id = kEventListId, days = 1; break;
-    case kAgenda: view = &m_agenda, id = kAgendaId, days = m_agenda.GetDayCount(); break;
+    case kAgenda: view = m_pAgenda, id = kAgendaId, days = AgendaDays(); break;
     default: break;
     }
     view->SetSection(m_nSection);
@@ -443,12 +452,12 @@ BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* da
 BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* date, int days)
 {
     const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
-    const int count = days == -1 ? m_agenda.GetDayCount() : std::max(1, days);
+    const int count = days == -1 ? AgendaDays() : std::max(1, days);
     if (days != -1)
         WriteProfileInt(u"Calendar\\Agenda", u"MDN", count);
-    if (m_pActiveView == &m_agenda && m_agenda.GetFirstShownDate() == first && m_agenda.GetDayCount() == count)
+    if (m_pActiveView == m_pAgenda && m_pAgenda->GetFirstShownDate() == first && AgendaDays() == count)
         return TRUE;
-    return SwitchTo(canvas, m_agenda, kAgendaId, count, first, m_pActiveView != &m_agenda, FALSE);
+    return SwitchTo(canvas, *m_pAgenda, kAgendaId, count, first, m_pActiveView != m_pAgenda, FALSE);
 }
 
 BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)

@@ -136,8 +136,11 @@ public:
     // The day and week view (made or standing in) and the days it shows.
     CBaseViewCalendar& DayView() { return *m_pMultiDay; }
     int MultiDayCount();
+    // The agenda's days: those it shows, before its window the stored "MDN" (1..366).
+    int AgendaDays();
     CBaseViewCalendar& MonthView() { return *m_pMonth; }
-    CStandInCalendarView& AgendaView() { return m_agenda; }
+    // The agenda view (made or standing in).
+    CBaseViewCalendar& AgendaView() { return *m_pAgenda; }
     CStandInCalendarView& EventListView() { return m_eventList; }
 
 private:
@@ -150,7 +153,7 @@ private:
     BOOL SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days, const COleDateTime& date,
                   BOOL sessionOpened, BOOL modeChanged);
     // The manager's four views (the month view made or standing in).
-    std::array<CBaseViewCalendar*, 4> Views() { return {m_pMultiDay, m_pMonth, &m_agenda, &m_eventList}; }
+    std::array<CBaseViewCalendar*, 4> Views() { return {m_pMultiDay, m_pMonth, m_pAgenda, &m_eventList}; }
 
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;
@@ -160,4 +163,6 @@ private:
     CBaseViewCalendar* m_pMonth = &m_month;
     std::unique_ptr<CBaseViewCalendar> m_madeMultiDay;
     CBaseViewCalendar* m_pMultiDay = &m_multiDay;
+    std::unique_ptr<CBaseViewCalendar> m_madeAgenda;
+    CBaseViewCalendar* m_pAgenda = &m_agenda;
 };

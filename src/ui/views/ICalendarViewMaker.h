@@ -14,4 +14,6 @@ public:
     virtual std::unique_ptr<CBaseViewCalendar> MakeMonthView() const = 0;
     // A new day and week view (null: the plain one).
     virtual std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const { return nullptr; }
+    // A new agenda view (null: the plain one).
+    virtual std::unique_ptr<CBaseViewCalendar> MakeAgendaView() const { return nullptr; }
 };

@@ -1,0 +1,46 @@
+// CAgendaViewWnd: the agenda view of the calendar section, a calendar view hosting one agenda table
+// over a run of 1 to 366 days. It reads the items of its days, moves its start a day at a time and
+// answers the day-count commands (1 to 7, 14, 30, 60, 90 and 180 days), stored as "MDN".
+#pragma once
+
+#include "ui/calendar/CAgendaTable.h"
+#include "ui/calendar/LibraryExport.h"
+#include "ui/views/CBaseViewCalendar.h"
+
+namespace agendacommand {
+constexpr UINT kFirstDayCount = 35384; // 1 day ... 35390 7 days
+constexpr UINT kLastDayCount = 35395;  // 35391 14, 35392 30, 35393 60, 35394 90, 35395 180 days
+} // namespace agendacommand
+
+class QRVN_UICALENDAR_EXPORT CAgendaViewWnd : public CBaseViewCalendar {
+public:
+    static constexpr UINT kTableId = 723;
+
+    CAgendaViewWnd();
+
+    CAgendaTable& Table() { return m_table; }
+    // The days of a day-count command; 0 outside the range.
+    static int DaysOfCommand(UINT id);
+    // The day count stored and shown from the focused row's day, the items read again.
+    void RunDayCountCommand(UINT id);
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
+    void ApplyDayCount(int days) override { m_table.SetDayCount(days); }
+    void ShowPreviousPeriod(BOOL single) override;
+    void ShowNextPeriod(BOOL single) override;
+    // Shows the days from the date (kept so that the last day stays before 4001-01-01); nothing when
+    // the agenda starts there already.
+    void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
+    COleDateTime GetFirstShownDate() override;
+    COleDateTime GetShownEndDate() override { return m_table.GetEndDate(); }
+    COleDateTime GetFirstVisibleDate() override { return GetFirstShownDate(); }
+    void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Reload(const COleDateTime& start);
+
+    CAgendaTable m_table;
+};
