@@ -189,7 +189,8 @@ void BM_ContactListWithNotesText(benchmark::State& state)
 void BM_EventListAll(benchmark::State& state) { EventList(state, nullptr); }
 void BM_EventTextSearch(benchmark::State& state) { EventList(state, u"zurich"); }
 
-// The triggers that keep the search texts of items and their additional values.
+// The triggers that keep the search texts of items and their additional values (those of the contacts keep their
+// list rows too).
 constexpr const char* kSearchTextTriggers[] = {"EVENTS_AI", "EVENTS_AU", "CONTACTS_AI", "CONTACTS_AU"};
 
 void SetSearchTextTriggers(BenchDatabase& database, bool active)

@@ -38,7 +38,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     } cases[] = {
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
-        {SchemaObjectKind::Table, 43},     {SchemaObjectKind::Index, 17},
+        {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 17},
         {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 182},
         {SchemaObjectKind::Trigger, 80},   {SchemaObjectKind::Role, 2},
     };
@@ -89,7 +89,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     EXPECT_EQ(NamesOf(SchemaObjectKind::Role), (std::vector<std::string>{"READER", "STANDARD"}));
     const std::vector<std::string> tables = NamesOf(SchemaObjectKind::Table);
     EXPECT_EQ(tables.front(), "USERS");
-    EXPECT_EQ(tables.back(), "SEARCH_TEXTS");
+    EXPECT_EQ(tables.back(), "CONTACT_LIST_ROWS");
 }
 
 TEST(CSchemaSource, IndicesFollowTheirTables)

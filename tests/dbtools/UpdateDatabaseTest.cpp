@@ -540,6 +540,100 @@ TEST_F(UpgradeTest, ADatabaseOf4005GetsTheNavigatorsOwnReadAndTheBoundedCalendar
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseOf4006GetsTheContactListRowsOfItsContacts)
+{
+    // 4.0.0.6 had no list rows: its narrow contact list read the contacts themselves, and the contacts' triggers
+    // kept only the search texts.
+    const std::string path = OldDatabase(0x04000006);
+    const std::string listed = "UID, NAME_LAST, NAME_FIRST, NAME_MIDDLE, NAME_PREFIX, NAME_SUFFIX, NAME_FILEAS, "
+                               "COMPANY, JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, "
+                               "PHONE_OTHER_1, PHONE_MOBILE";
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        const SchemaStatement* list = schema.FindProcedure("E_CONTACTS_LIST");
+        const SchemaStatement* inserted = schema.FindTrigger("CONTACTS_AI");
+        const SchemaStatement* updated = schema.FindTrigger("CONTACTS_AU");
+        const SchemaStatement* conversion = schema.FindProcedure("UPDATE_DB");
+        ASSERT_TRUE(list && inserted && updated && conversion);
+        std::string oldList = list->body;
+        for (const auto& [now, before] : {std::pair<std::string, std::string>{"K.F_NOTES", "IIF(COALESCE(OCTET_"
+                                                                                           "LENGTH(K.NOTES_TB), 0) "
+                                                                                           "> 0, 1, 0)"},
+                                          {"JOIN CONTACT_LIST_ROWS K", "JOIN CONTACTS K"}}) {
+            const size_t at = oldList.find(now);
+            ASSERT_NE(at, std::string::npos) << now;
+            oldList.replace(at, now.size(), before);
+        }
+        // The update trigger's second condition is the list rows'.
+        const size_t second = updated->body.find("    IF (NEW.NAME_LAST", updated->body.find("U_SEARCH_TEXT"));
+        ASSERT_NE(second, std::string::npos);
+        Exec(db, {"GRANT SELECT ON CONTACTS TO PROCEDURE E_CONTACTS_LIST",
+                  CSchemaSource::MakeAlterText(*list, oldList),
+                  CSchemaSource::MakeAlterText(*inserted, "BEGIN\n    EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);\nEND"),
+                  CSchemaSource::MakeAlterText(*updated, updated->body.substr(0, second) + "END"),
+                  CSchemaSource::MakeAlterText(*conversion, CSchemaSource::GetStubBody(*conversion))});
+        Exec(db, {"DROP TABLE CONTACT_LIST_ROWS"});
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_ROWS'"), 0);
+        const std::string folder =
+            std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        std::vector<std::string> contacts;
+        for (int i = 1; i <= 3; ++i) {
+            const std::string uid = std::to_string(900000 + i);
+            contacts.push_back("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES (" +
+                               uid + ", 4, 0, 0, 'DBA', 'old-contact-" + uid + "')");
+            contacts.push_back("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", " + uid + ")");
+        }
+        contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST, NAME_PREFIX, NAME_FILEAS, COMPANY, "
+                           "JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, PHONE_OTHER_1, "
+                           "PHONE_MOBILE, ADDR_HOME_CITY, NOTES_TB) VALUES (900001, 'Müller', 'Anna', 'Dr.', "
+                           "'Müller, Anna', 'Genève SA', 'Buyer', 'anna@example.org', '+41 22 1', '+41 22 2', "
+                           "'+41 22 3', '+41 22 4', '+41 79 5', 'Genève', 'Met at the fair')");
+        contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_MIDDLE, NAME_SUFFIX, NOTES_TB) VALUES "
+                           "(900002, 'Stone', 'J.', 'Jr.', '')");
+        contacts.push_back("INSERT INTO CONTACTS (UID, COMPANY) VALUES (900003, 'Keller AG')");
+        Exec(db, contacts);
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // Every contact has its list row, with the contact's own columns and whether its notes hold text.
+    const auto sameAsContacts = [&] {
+        const long long contacts = QueryInt(db, "SELECT COUNT(*) FROM CONTACTS");
+        return QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS") == contacts &&
+               QueryInt(db, "SELECT COUNT(*) FROM (SELECT " + listed + " FROM CONTACTS UNION SELECT " + listed +
+                                " FROM CONTACT_LIST_ROWS)") == contacts;
+    };
+    EXPECT_GE(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UID > 900000"), 3);
+    EXPECT_TRUE(sameAsContacts());
+    EXPECT_EQ(QueryText(db, "SELECT LIST(UID || ':' || F_NOTES) FROM (SELECT UID, F_NOTES FROM CONTACT_LIST_ROWS "
+                            "WHERE UID > 900000 ORDER BY UID)"),
+              "900001:1,900002:0,900003:0");
+    EXPECT_EQ(QueryText(db, "SELECT NAME_FILEAS || '|' || COMPANY FROM CONTACT_LIST_ROWS WHERE UID = 900001"),
+              "Müller, Anna|Genève SA");
+    // Written after the upgrade, through the triggers the upgrade made: only what the list shows writes the row.
+    const auto rowVersion = [&] {
+        return QueryInt(db, "SELECT RDB$RECORD_VERSION FROM CONTACT_LIST_ROWS WHERE UID = 900003");
+    };
+    const long long before = rowVersion();
+    Exec(db, {"UPDATE CONTACTS SET ADDR_HOME_CITY = 'Bern' WHERE UID = 900003"});
+    EXPECT_EQ(rowVersion(), before);
+    Exec(db, {"UPDATE CONTACTS SET PHONE_MOBILE = '+41 79 9', NOTES_TB = 'Called' WHERE UID = 900003",
+              "UPDATE CONTACTS SET NOTES_TB = NULL WHERE UID = 900001",
+              "DELETE FROM BASE WHERE UID = 900002"});
+    EXPECT_TRUE(sameAsContacts());
+    EXPECT_EQ(QueryText(db, "SELECT LIST(UID || ':' || F_NOTES) FROM (SELECT UID, F_NOTES FROM CONTACT_LIST_ROWS "
+                            "WHERE UID > 900000 ORDER BY UID)"),
+              "900001:0,900003:1");
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
 {
     const std::string path = m_dir.File("created.fdb");

@@ -1,4 +1,5 @@
 #include "core/windowing/WindowHelpers.h"
+#include "dbtools/CSchemaSource.h"
 #include "items/CContactObj.h"
 #include "items/CCustomColumnMan.h"
 #include "items/CDbEnumItemsReportParams.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -341,8 +344,29 @@ TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
     }
 }
 
+// The cells of two reads of the same rows, row by row; `extra` fields more in the second.
+void ExpectSameCells(const ReportTable& list, const ReportTable& other, int extra)
+{
+    ASSERT_EQ(Uids(list), Uids(other));
+    for (const auto& row : list.m_rows) {
+        const CBaseVisualItem& same = other.Row(row->m_uid);
+        EXPECT_EQ(row->m_flags, same.m_flags) << row->m_uid;
+        EXPECT_EQ(row->m_categoryUid, same.m_categoryUid) << row->m_uid;
+        EXPECT_EQ(row->GetFieldCount() + extra, same.GetFieldCount()) << row->m_uid;
+        for (int i = 0; i < row->GetFieldCount(); ++i) {
+            const CBaseField* cell = row->GetFieldAt(i);
+            const UINT id = static_cast<const CBaseColumnField*>(cell)->GetFieldId();
+            const CBaseField* sameCell = same.FindField(id);
+            ASSERT_NE(sameCell, nullptr) << id;
+            EXPECT_EQ(cell->Format(0), sameCell->Format(0)) << row->m_uid << " field " << id;
+        }
+    }
+}
+
 // A list of the usual columns is read through a narrower procedure than one that shows any other field: both
-// give the same rows with the same cells, whatever the privacy, category and search values.
+// give the same rows with the same cells, whatever the privacy, category and search values. The narrow
+// procedure reads the list rows the contacts' triggers keep; the rows are those it gave when it read the
+// contacts themselves, after inserts, changes, cleared notes and deletes.
 TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
 {
     WriterDatabase database;
@@ -371,6 +395,16 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
         database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(withNotes) + ", " +
                       std::to_string(category) + ")");
     database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(mine) + ", 7002)");
+    // Notes written and cleared again, the listed columns changed after the insert, a contact deleted whole.
+    CContactObj erin = Contact(database, u"Frost", u"Erin");
+    const int cleared = Insert(database, erin);
+    database.Exec("UPDATE CONTACTS SET NOTES_TB = 'Call back' WHERE UID = " + uid(cleared));
+    database.Exec("UPDATE CONTACTS SET NOTES_TB = NULL, COMPANY = 'Frost & Co', EMAIL_1 = 'erin@example.org', "
+                  "PHONE_MOBILE = '+41 79 000', JOB_TITLE = 'Buyer', GENDER = 2 WHERE UID = " + uid(cleared));
+    CContactObj fay = Contact(database, u"Gale", u"Fay");
+    const int removed = Insert(database, fay);
+    database.Exec("DELETE FROM BASE WHERE UID = " + uid(removed));
+    EXPECT_EQ(database.Count("CONTACT_LIST_ROWS"), database.Count("CONTACTS"));
 
     const std::vector<UINT> usual = {fieldid::kIcon,         fieldid::kLocked,      fieldid::kNotesIcon,
                                      fieldid::kAttachment,   fieldid::kFileAs,      fieldid::kFirstName,
@@ -386,50 +420,68 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
         const char16_t* categories;
         std::vector<int> expected;
     } cases[] = {
-        {"everything", 2, 0, nullptr, {withNotes, plain, mine}},
-        {"no private contacts", 0, 0, nullptr, {withNotes, plain}},
+        {"everything", 2, 0, nullptr, {withNotes, plain, mine, cleared}},
+        {"no private contacts", 0, 0, nullptr, {withNotes, plain, cleared}},
         {"category filter", 2, 1, nullptr, {withNotes}},
         {"searched categories", 2, 0, u"7002,", {withNotes, mine}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReportTable list(usual);
-        ReportTable full(wider);
+    const auto read = [&](const auto& c, ReportTable& table, bool asAdministrator = false) {
         CSearchItemsParams filter;
         if (c.categories != nullptr) {
             filter.m_searchText.Empty();
             filter.m_categoryIdText = c.categories;
         }
-        for (ReportTable* table : {&list, &full}) {
-            CDbEnumItemsReportParams request = Request(*table, database.FolderOfType(4));
-            request.m_privateMode = c.privateMode;
-            request.m_filterKind = c.filterKind;
-            request.m_filterUid = 7001;
-            request.m_filter = c.categories != nullptr ? &filter : nullptr;
+        CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+        request.m_privateMode = c.privateMode;
+        request.m_filterKind = c.filterKind;
+        request.m_filterUid = 7001;
+        request.m_filter = c.categories != nullptr ? &filter : nullptr;
+        if (asAdministrator)
+            database.AsAdministrator([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_CONTACTS_REPORT(db, tr, &request); });
+        else
             ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
-        }
+    };
+    std::vector<std::unique_ptr<ReportTable>> lists;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists.push_back(std::make_unique<ReportTable>(usual));
+        ReportTable& list = *lists.back();
+        ReportTable full(wider);
+        read(c, list);
+        read(c, full);
         std::vector<int> expected = c.expected;
         std::sort(expected.begin(), expected.end());
         ASSERT_EQ(Uids(list), expected);
-        ASSERT_EQ(Uids(full), expected);
-        for (const auto& row : list.m_rows) {
-            const CBaseVisualItem& other = full.Row(row->m_uid);
-            EXPECT_EQ(row->m_flags, other.m_flags) << row->m_uid;
-            EXPECT_EQ(row->m_categoryUid, other.m_categoryUid) << row->m_uid;
-            EXPECT_EQ(row->GetFieldCount() + 1, other.GetFieldCount()) << row->m_uid; // the notes text
-            for (int i = 0; i < row->GetFieldCount(); ++i) {
-                const CBaseField* cell = row->GetFieldAt(i);
-                const UINT id = static_cast<const CBaseColumnField*>(cell)->GetFieldId();
-                const CBaseField* same = other.FindField(id);
-                ASSERT_NE(same, nullptr) << id;
-                EXPECT_EQ(cell->Format(0), same->Format(0)) << row->m_uid << " field " << id;
-            }
-        }
+        ExpectSameCells(list, full, 1); // the notes text
         if (std::string(c.name) == "everything") { // an empty notes text is no notes
             EXPECT_TRUE(list.Row(withNotes).HasFlags(rowflag::kHasNotes));
             EXPECT_FALSE(list.Row(plain).HasFlags(rowflag::kHasNotes));
+            EXPECT_FALSE(list.Row(cleared).HasFlags(rowflag::kHasNotes));
             EXPECT_EQ(list.Row(withNotes).FindField(fieldid::kFullName)->Format(0), CString(u"Dr. Anna  Miller Jr."));
             EXPECT_EQ(list.Row(plain).FindField(fieldid::kFullName)->Format(0), CString(u"Stone"));
+            EXPECT_EQ(list.Row(cleared).FindField(fieldid::kCompany)->Format(0), CString(u"Frost & Co"));
         }
+    }
+
+    // The narrow procedure as it was before the list rows: the contacts' own columns, read through another
+    // connection than the session's, which holds the procedure's present body.
+    const SchemaStatement* narrow = CSchemaSource::GetBuiltIn().FindProcedure("E_CONTACTS_LIST");
+    ASSERT_NE(narrow, nullptr);
+    std::string contactsBody = narrow->body;
+    for (const auto& [now, before] : {std::pair<std::string, std::string>{"K.F_NOTES", "IIF(COALESCE(OCTET_LENGTH("
+                                                                                       "K.NOTES_TB), 0) > 0, 1, 0)"},
+                                      {"JOIN CONTACT_LIST_ROWS K", "JOIN CONTACTS K"}}) {
+        const size_t at = contactsBody.find(now);
+        ASSERT_NE(at, std::string::npos) << now;
+        contactsBody.replace(at, now.size(), before);
+    }
+    ASSERT_EQ(database.Db()->Detach(), 0);
+    database.Exec("GRANT SELECT ON CONTACTS TO PROCEDURE E_CONTACTS_LIST");
+    database.Exec(CSchemaSource::MakeAlterText(*narrow, contactsBody));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ReportTable before(usual);
+        read(cases[i], before, true);
+        ExpectSameCells(*lists[i], before, 0);
     }
 }

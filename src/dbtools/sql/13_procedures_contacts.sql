@@ -449,7 +449,7 @@ END^
 -- category, filter and time values, with those columns alone but the full name, which the reader composes from the
 -- name's parts as E_CONTACTS_REPORT does (text work in a procedure costs more per row than the rest of the row). A
 -- list of 20,000 contacts is read several times faster than through the report, whose rows carry every field of a
--- contact.
+-- contact. The contact's columns come from its narrow row in CONTACT_LIST_ROWS, not from CONTACTS.
 CREATE PROCEDURE E_CONTACTS_LIST (
     PARENT INTEGER,
     SZ_GROUP TEXTMAX,
@@ -498,8 +498,8 @@ BEGIN
     FOR SELECT B.UID, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.FLAG_ATTACH,
                K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
                K.JOB_TITLE, K.EMAIL_1, K.PHONE_WORK_1, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_OTHER_1,
-               K.PHONE_MOBILE, IIF(COALESCE(OCTET_LENGTH(K.NOTES_TB), 0) > 0, 1, 0)
-        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
+               K.PHONE_MOBILE, K.F_NOTES
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACT_LIST_ROWS K ON K.UID = C.UID
         WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED || '' IS NULL
           AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
           AND (COALESCE(:SZ_GROUP, '') = ''

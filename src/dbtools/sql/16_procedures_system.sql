@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000006: 4.0.0.6.
+-- 0x04000007: 4.0.0.7.
 BEGIN
-    VER = 67108870;
+    VER = 67108871;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -620,8 +620,8 @@ AS
 -- rows of EVENT_REMINDER_VALUES (under DBA, where the spans of every user are kept) and FOLDER_REMINDER_VALUES
 -- (days). A column the file never had is skipped, so the old columns are read through EXECUTE STATEMENT. Before
 -- 4.0.0.1 (0x04000001) there were no search texts: every event and contact gets its own (U_SEARCH_TEXT); before
--- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. NUM is not used (the
--- upgrade passes 0).
+-- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. Before 4.0.0.7 there
+-- were no contact list rows: every contact gets its own. NUM is not used (the upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
@@ -661,6 +661,15 @@ BEGIN
     ELSE IF (VER < 67108866) THEN
         FOR SELECT UID FROM SEARCH_TEXTS WHERE RX IS NOT NULL INTO :ITEM_UID DO
             EXECUTE PROCEDURE U_SEARCH_TEXT(:ITEM_UID);
+    IF (VER < 67108871) THEN
+        INSERT INTO CONTACT_LIST_ROWS (UID, NAME_LAST, NAME_FIRST, NAME_MIDDLE, NAME_PREFIX, NAME_SUFFIX, NAME_FILEAS,
+            COMPANY, JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, PHONE_OTHER_1, PHONE_MOBILE,
+            F_NOTES)
+        SELECT K.UID, K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS,
+            K.COMPANY, K.JOB_TITLE, K.EMAIL_1, K.PHONE_WORK_1, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_OTHER_1,
+            K.PHONE_MOBILE, IIF(COALESCE(OCTET_LENGTH(K.NOTES_TB), 0) > 0, 1, 0)
+        FROM CONTACTS K
+        WHERE NOT EXISTS (SELECT 1 FROM CONTACT_LIST_ROWS R WHERE R.UID = K.UID);
 END^
 
 SET TERM ; ^
