@@ -14,6 +14,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
@@ -476,7 +477,7 @@ void CAgendaTable::CalcRowMetrics(HDC dc)
     m_nDayNumberWidth = 0;
     for (int day = 10; day <= 31; ++day) {
         CString text;
-        text.Format(u"%d ", day);
+        text.Format(u".%d ", day); // the dot keeps the number off the today stripe
         m_nDayNumberWidth = std::max(m_nDayNumberWidth, extent(m_fontDayNumber, text));
     }
     int widest = 0;
@@ -515,6 +516,14 @@ void CAgendaTable::Relayout(BOOL sortFirst)
     if (sortFirst)
         SortItems();
     Layout(nullptr);
+    const int width = m_nClientWidth;
+    UpdateScrollBars();
+    // A scroll bar that came or went changed the width the rows were laid out to.
+    RECT client{0, 0, 0, 0};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &client);
+    if (client.right - client.left != width)
+        Layout(nullptr);
     InvalidateAll();
 }
 
@@ -649,13 +658,27 @@ void CAgendaTable::DrawDayHeader(HDC dc, const CGroupVisualItem& group, const RE
     SelectObject(dc, old);
 }
 
+// A stripe in the table's own background colour would vanish: it gets a frame.
+bool CAgendaTable::StripeNeedsFrame(int showTimeAs) const
+{
+    const PV_DATA* d = GetUiResources();
+    if (!d)
+        return true;
+    switch (showTimeAs) {
+    case kShowTimeAsFree: return m_clrBackground == d->m_freeColor;
+    case kShowTimeAsBusy: return m_clrBackground == d->m_busyColor;
+    case kShowTimeAsOutOfOffice: return m_clrBackground == d->m_outOfOfficeColor;
+    default: return false;
+    }
+}
+
 void CAgendaTable::DrawArrow(HDC dc, int left, int centreY, bool pointsLeft, COLORREF color)
 {
     const int height = std::max(3, m_metrics.arrowSize);
     const int width = (height + 1) / 2;
     const int top = centreY - height / 2;
     for (int column = 0; column < width; ++column) {
-        const int reach = pointsLeft ? column : width - 1 - column;
+        const int reach = pointsLeft ? width - 1 - column : column;
         FillSolid(dc, RECT{left + column, top + reach, left + column + 1, top + height - reach}, color);
     }
 }
@@ -677,10 +700,10 @@ void CAgendaTable::DrawItem(HDC dc, int, CBaseVisualItem* item, const RECT& rect
     RECT content = rect;
     if (m_nStripeWidth > 0) {
         const RECT stripe{rect.left, rect.top, rect.left + m_nStripeWidth, rect.bottom};
+        FillSolid(dc, stripe, m_clrBackground);
         if (row->m_kind == itemkind::kEvent && row->m_showTimeAs != 0)
-            FillPatternBackground(TRUE, FALSE, hasColor, hasColor ? frame : m_clrRule, stripe, dc, row->m_showTimeAs);
-        else
-            FillSolid(dc, stripe, m_clrBackground);
+            FillPatternBackground(StripeNeedsFrame(row->m_showTimeAs), FALSE, hasColor, hasColor ? frame : m_clrRule, stripe,
+                                  dc, row->m_showTimeAs);
         content.left = stripe.right;
     }
     const bool selected = row->HasState(visualstate::kSelected);
@@ -850,32 +873,44 @@ void CAgendaTable::MoveFocusByKey(UINT key)
             SendToMainWindow(key == VK_LEFT ? agendacommand::kPreviousPeriod : agendacommand::kNextPeriod);
         return;
     }
-    auto shown = [this](int i) { return !m_items.GetAt(i)->HasState(visualstate::kHidden); };
     const int last = m_items.GetSize() - 1;
     const int focus = std::clamp(m_nFocusIndex, 0, last);
-    int target = -1;
+    const int visible = WholeRowsFrom(m_nTopRow);
+    int target = -1, code = -1;
     switch (key) {
-    case VK_HOME:
-        for (int i = 0; i <= last && target < 0; ++i)
-            target = shown(i) ? i : -1;
+    case VK_PRIOR:
+        target = std::max(0, FirstShownRowAfter(std::max(focus - visible, 0) - 1));
+        code = SB_PAGEUP;
+        break;
+    case VK_NEXT:
+        target = std::max(0, LastShownRowBefore(std::min(focus + visible, last) + 1));
+        code = SB_PAGEDOWN;
         break;
     case VK_END:
-        for (int i = last; i >= 0 && target < 0; --i)
-            target = shown(i) ? i : -1;
+        target = std::max(0, LastShownRowBefore(last + 1));
+        code = SB_BOTTOM;
+        break;
+    case VK_HOME:
+        target = FirstShownRowAfter(-1);
+        code = target >= 0 && target < m_nTopRow ? SB_TOP : -1;
         break;
     case VK_UP:
-        for (int i = focus - 1; i >= 0 && target < 0; --i)
-            target = shown(i) ? i : -1;
+        target = LastShownRowBefore(focus);
+        code = target >= 0 && target < m_nTopRow ? SB_LINEUP : -1;
         break;
     case VK_DOWN:
-        for (int i = focus + 1; i <= last && target < 0; ++i)
-            target = shown(i) ? i : -1;
+        target = FirstShownRowAfter(focus);
+        code = target > m_nTopRow + visible - 1 ? SB_LINEDOWN : -1;
         break;
     default: return;
     }
     if (target < 0)
         return;
+    if (m_bDrawFocusRect)
+        InvalidateItem(GetVisualItem(m_nFocusIndex));
     SetFocusIndex(target);
+    if (code >= 0)
+        ScrollVertical(code);
     if (GetKeyState(VK_SHIFT) >= 0) {
         ModifyAllItemFlags(0, visualstate::kSelected | visualstate::kFocused, TRUE);
         SetAnchorIndex(target);
@@ -904,5 +939,6 @@ void CAgendaTable::EnsureVisible(const CBaseVisualItem* item, int)
     } else {
         return;
     }
+    UpdateScrollBars();
     InvalidateAll();
 }

@@ -94,13 +94,39 @@ public:
     void OnItemButtonDown(UINT keys, int x, int y) override;
     void EnsureVisible(const CBaseVisualItem* item, int mode) override;
     int GetTopRow() const { return m_nTopRow; }
+
+    // ---- Scrolling by whole rows ----
+
+    void UpdateScrollBars() override;
+    void UpdateScrollBarStyle() override;
+    // Drag auto-scroll and the wheel: the high byte 0 scrolls a row up, 1 a row down.
+    int OnScroll(int codes, int position) override;
+    // A scroll-bar code (SB_LINEUP ... SB_BOTTOM); true when the top row moved.
+    bool ScrollVertical(int code);
+    // The whole rows that fit from the top row (at least 1; 0 for a window without height).
+    int GetWholeRowsFromTop() const { return WholeRowsFrom(m_nTopRow); }
     const AgendaRowMetrics& GetMetrics() const { return m_metrics; }
     // The time column's text of a row ("All day", a time range, "Task", "Overdue", "Note").
     static CString TimeText(const CCalendarVisualItem& row);
     BOOL SelectsWholeOccurrence() const { return m_bSelectWholeOccurrence; }
     int GetFontQuality() const { return m_nFontQuality; }
 
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    int ClientHeight() const;
+    bool IsRowShown(int row) const;
+    int FirstShownRowAfter(int row) const;
+    int LastShownRowBefore(int row) const;
+    // Whether the rows from the first to the last fit in the client height.
+    bool RowsFit(int first, int last) const;
+    bool EverythingFits() const;
+    // The earliest row from which the rows up to the last fit.
+    int EarliestTopShowing(int last) const;
+    int WholeRowsFrom(int top) const;
+    int ThumbTrackRow(int wanted) const;
+    void MoveTopRow(int top);
     // Files the row under its day group (made when missing); false when the day has no calendar fields.
     bool FileInDayGroup(CCalendarVisualItem& row, const COleDateTime& day);
     bool AppendRow(CCalendarVisualItem* row, const COleDateTime& day, const COleDateTime& now);
@@ -109,6 +135,7 @@ private:
     void SelectOccurrenceOf(int index);
     void SelectRange(int anchor, int focus);
     void DrawArrow(HDC dc, int left, int centreY, bool pointsLeft, COLORREF color);
+    bool StripeNeedsFrame(int showTimeAs) const;
 
     BOOL m_bDrawFocusRect = TRUE;         // "DFR"
     BOOL m_bSelectWholeOccurrence = FALSE; // "PMIS"

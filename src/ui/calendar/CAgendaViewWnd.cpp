@@ -93,6 +93,15 @@ COleDateTime CAgendaViewWnd::GetFirstShownDate()
     return start;
 }
 
+void CAgendaViewWnd::GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last)
+{
+    style = 6;
+    first = GetDatePart(GetFirstShownDate());
+    last = GetDatePart(m_table.GetEndDate());
+    if (last > first)
+        last = last - COleDateTimeSpan(1.0);
+}
+
 void CAgendaViewWnd::ShowPreviousPeriod(BOOL)
 {
     ShowDate(showdatereason::kChosenDate, COleDateTime(),

@@ -34,6 +34,8 @@ public:
     COleDateTime GetFirstShownDate() override;
     COleDateTime GetShownEndDate() override { return m_table.GetEndDate(); }
     COleDateTime GetFirstVisibleDate() override { return GetFirstShownDate(); }
+    // The details print style (6) over the agenda's days.
+    void GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last) override;
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CViewCommandHost.h"
 
+#include "core/dates/DateTimeUtils.h"
 #include "framework/CWinApp.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
@@ -84,6 +85,12 @@ int CBaseViewWnd::GetItemCount()
 {
     CBaseTable* table = GetActiveTable();
     return table ? table->GetVisualItemCount() : 0;
+}
+
+void CBaseViewWnd::GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last)
+{
+    style = 7;
+    first = last = GetCurrentDate();
 }
 
 void CBaseViewWnd::GetFolderSelection(CArray<CFolderInfo>& folders)

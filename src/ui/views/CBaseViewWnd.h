@@ -129,6 +129,9 @@ public:
     void ClearActiveTable();
     // The active table's number of drawn items.
     virtual int GetItemCount();
+    // What a print of the view covers unless the user says otherwise: the print style (7, the
+    // style's own period) and the first and last day (today).
+    virtual void GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last);
 
     // ---- Moving and copying items (CBaseViewWndTransfer.cpp) ----
 

@@ -7,9 +7,11 @@
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
+#include "featurepack/CMFCVisualManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -18,11 +20,18 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/base/LocaleData.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CAgendaTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CustomScrollBar.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,6 +250,84 @@ TEST_F(AgendaTableProgram, SortingMovesTheRowsThemselvesAndTheFocusFollows)
     EXPECT_EQ(m_table.GetDayDate(m_table.m_nFocusIndex), TableAt(11, 0));
 }
 
+// The agenda scrolls by whole rows; its bar ranges over the rows and the keys move the focus and the
+// top row together.
+TEST_F(AgendaTableProgram, ScrollsByWholeRows)
+{
+    Load(TableAt(10, 0));
+    for (int i = 0; i < 40; ++i) {
+        auto* row = new CCalendarVisualItem;
+        row->m_kind = itemkind::kEvent;
+        row->m_uid = 200 + i;
+        row->m_caption = u"Slot";
+        row->m_begin = TableAt(11, 8, i);
+        row->m_end = TableAt(11, 9, i);
+        ASSERT_TRUE(m_table.AddVisualItem(row));
+    }
+    const AgendaRowMetrics& m = m_table.GetMetrics();
+    const int h = m.rowGap + m.rowHeight;
+    ::MoveWindow(m_table.m_hWnd, 0, 0, 600, 3 * h + h / 2, TRUE); // between three and four rows high
+    m_table.Relayout(TRUE);
+    RECT client;
+    m_table.GetClientRect(&client);
+    ASSERT_EQ(client.bottom, 3 * h + h / 2);
+    EXPECT_EQ(m_table.GetWholeRowsFromTop(), 3);
+
+    auto top = [this] { return m_table.GetTopRow(); };
+    auto bar = [this] {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        CustomScrollBar_GetInfo(m_table.m_hWnd, SB_VERT, &info, SIF_ALL);
+        return std::vector<int>{info.nMin, info.nMax, int(info.nPage), info.nPos};
+    };
+    // The last top row: the earliest from which the rows to the end fit.
+    int lastTop = 39;
+    while (lastTop > 0 && m_table.GetVisualItem(39)->bottom - m_table.GetVisualItem(lastTop - 1)->top <= client.bottom)
+        --lastTop;
+    EXPECT_EQ(bar(), (std::vector<int>{0, lastTop + 2, 3, 0}));
+
+    for (int i = 0; i < 20; ++i)
+        m_table.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), 20);
+    m_table.SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(top(), 14) << "three rows and the one that did not fit, then the page that ends there";
+    m_table.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(top(), 17) << "the first row that did not fit";
+    EXPECT_EQ(bar()[3], 17);
+    m_table.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(top(), lastTop);
+    m_table.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), lastTop) << "nothing below the last row";
+    m_table.SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(m_table.OnScroll(0x1FF, 0), 1) << "the wheel and the drag scroll a row";
+    EXPECT_EQ(top(), 1);
+    EXPECT_EQ(m_table.OnScroll(0xFF01, 0), 0);
+
+    auto key = [this](UINT k) { m_table.SendMessage(WM_KEYDOWN, WPARAM(k), 1); };
+    key(VK_HOME);
+    EXPECT_EQ(m_table.m_nFocusIndex, 0);
+    EXPECT_EQ(top(), 0);
+    key(VK_NEXT);
+    EXPECT_EQ(m_table.m_nFocusIndex, 3);
+    EXPECT_EQ(top(), 3);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(m_table.m_nFocusIndex, 6);
+    EXPECT_EQ(top(), 4) << "the focus row is kept in view";
+    key(VK_END);
+    EXPECT_EQ(m_table.m_nFocusIndex, 39);
+    EXPECT_EQ(top(), lastTop);
+    key(VK_PRIOR);
+    EXPECT_EQ(m_table.m_nFocusIndex, 36);
+    EXPECT_TRUE(m_table.GetVisualItem(36)->HasState(visualstate::kSelected));
+
+    // Everything fits: the top row goes back to the first and the bar goes.
+    ::MoveWindow(m_table.m_hWnd, 0, 0, 600, 50 * h, TRUE);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(bar(), (std::vector<int>{0, 0, 0, 0}));
+}
+
 TEST_F(AgendaTableProgram, AnOverdueTaskShowsUnderToday)
 {
     ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
@@ -289,6 +376,101 @@ TEST_F(AgendaTableProgram, RowsWithEqualTimesOrderBySubjectThenSingleBeforeRecur
     b.m_flags = 0;
     EXPECT_EQ(CAgendaTable::CompareRows(a, b), 0) << "alike rows are equal";
     EXPECT_EQ(CAgendaTable::CompareRows(a, a), 0);
+}
+
+// Thirty days as people keep them, painted in the three colour themes at 96 and 144 DPI, in both
+// selection styles and with large day numbers.
+TEST_F(AgendaTableProgram, PicturesOfThirtyDays)
+{
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    Save(u"Quarterly planning with the regional sales managers and the finance team", TableAt(10, 9), TableAt(10, 10));
+    Save(u"Συνάντηση με τον Νίκο", TableAt(10, 15), TableAt(10, 16));
+    Save(u"Trade fair", TableAt(11, 22), TableAt(13, 9));
+    Save(u"Lunch with Ελένη", TableAt(12, 12), TableAt(12, 13));
+    Save(u"Holiday", TableAt(14, 0), TableAt(15, 0), TRUE);
+    Save(u"Late call", TableAt(15, 23), TableAt(16, 1));
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(Folder(foldertype::kTasks));
+    task.SetDueDate(TableAt(8, 0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    // A note and a birthday as the calendar's other readers hand them over.
+    auto addOthers = [this] {
+        auto* note = new CCalendarVisualItem;
+        note->m_kind = itemkind::kNote;
+        note->m_uid = 9001;
+        note->m_folderUid = Folder(foldertype::kNotes);
+        note->m_caption = u"Ideas for the spring catalogue";
+        note->m_begin = note->m_end = TableAt(17, 10);
+        m_table.AddVisualItem(note);
+        auto* birthday = new CCalendarVisualItem;
+        birthday->m_kind = itemkind::kEvent;
+        birthday->m_uid = 9002;
+        birthday->m_folderUid = Folder(foldertype::kContacts);
+        birthday->m_caption = u"Maria Papadopoulou";
+        birthday->m_age = 40;
+        birthday->m_flags = rowflag::kAllDay;
+        birthday->m_begin = TableAt(20, 0);
+        birthday->m_end = TableAt(21, 0);
+        m_table.AddVisualItem(birthday);
+        m_table.Relayout(TRUE);
+    };
+    const struct {
+        const char* name;
+        DWORD base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(0x60, 0x50, 0xDC)}};
+    struct Look {
+        const char* suffix;
+        int fullRow, large;
+    };
+    for (const auto& theme : themes) {
+        WriteProfileInt(u"Colors", u"B", theme.base);
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        CMFCVisualManager::GetInstance();
+        LoadUiResources();
+        LoadSettingsColors();
+        for (int dpi : {96, 144}) {
+            const bool first = std::string(theme.name) == "white" && dpi == 96;
+            std::vector<Look> looks{{"", 0, 0}};
+            if (first)
+                looks.insert(looks.end(), {Look{"-fullrow", 1, 0}, Look{"-mc", 0, 1}});
+            for (const Look& look : looks) {
+                WriteProfileInt(u"Calendar\\Agenda", u"LSM", look.fullRow);
+                WriteProfileInt(u"Calendar\\Agenda", u"MC", look.large);
+                m_table.LoadSettings(0);
+                SetScreenDpi(dpi, dpi);
+                ::MoveWindow(m_host.Wnd()->m_hWnd, 0, 0, MulDiv(640, dpi, 96), MulDiv(420, dpi, 96), TRUE);
+                ::MoveWindow(m_table.m_hWnd, 0, 0, MulDiv(640, dpi, 96), MulDiv(420, dpi, 96), TRUE);
+                m_table.SetDayCount(30);
+                m_table.RefreshFonts();
+                m_table.UpdateColors();
+                m_table.UpdateScrollBarStyle();
+                Load(TableAt(10, 0));
+                addOthers();
+                RECT row;
+                m_table.GetVisualItemRect(m_table.GetVisualItem(2), row);
+                m_table.OnItemButtonDown(0, row.left + 20, (row.top + row.bottom) / 2);
+                const std::string path = testsupport::LookPath("calendar/agenda-" + std::string(theme.name) + look.suffix + "-" +
+                                                               std::to_string(dpi) + ".png");
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                EXPECT_TRUE(testsupport::RenderWindowToPng(m_table.m_hWnd, path));
+                if (first && look.suffix == std::string()) {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, "agenda-white-96.png", 8), 200);
+                    cairo_surface_destroy(picture);
+                }
+            }
+        }
+    }
+    WriteProfileInt(u"Calendar\\Agenda", u"LSM", 0);
+    WriteProfileInt(u"Calendar\\Agenda", u"MC", 0);
+    SetScreenDpi(96, 96);
+    CMFCVisualManager::DestroyInstance();
 }
 
 TEST(AgendaRowMetrics, FollowFromLineAndHeaderHeights)

@@ -122,4 +122,26 @@ TEST_F(AgendaViewProgram, MovesADayAtATimeWithinTheCalendar)
     EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(4000, 12, 2));
 }
 
+// A print of the agenda covers its days in the details style.
+TEST_F(AgendaViewProgram, SelectedRangeIsTheAgendasDays)
+{
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    const struct {
+        int days;
+        COleDateTime last;
+    } cases[] = {{30, ViewDay(2025, 2, 8)}, {1, ViewDay(2025, 1, 10)}};
+    for (const auto& c : cases) {
+        agenda->ApplyDayCount(c.days);
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 9), ViewDay(2025, 1, 9));
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+        int style = 0;
+        COleDateTime first, last;
+        agenda->GetSelectedRange(style, first, last);
+        EXPECT_EQ(style, 6);
+        EXPECT_EQ(first, ViewDay(2025, 1, 10));
+        EXPECT_EQ(last, c.last) << c.days;
+    }
+}
+
 } // namespace
