@@ -12,6 +12,7 @@
 namespace richedit {
 namespace {
 constexpr int kBoxTwips = 480;
+constexpr long long kMaxShownSide = 32767; // pixels
 
 int HexValue(char c)
 {
@@ -85,13 +86,15 @@ PictureGroup ReadPictureGroup(const std::string& group)
 
 SIZE PictureShownSize(const PictureGroup& picture, int dpi)
 {
-    auto pixels = [dpi](long long twips) { return int(std::max(1LL, twips * dpi / 1440)); };
+    // Sizes come from the note's words: a side is kept to what a window can show, and never overflows.
+    auto side = [](long long pixels) { return int(std::clamp(pixels, 1LL, kMaxShownSide)); };
+    auto pixels = [dpi, side](long long twips) { return side(twips * dpi / 1440); };
     if (picture.goalWidth > 0 && picture.goalHeight > 0)
         return SIZE{pixels(1LL * picture.goalWidth * picture.scaleX / 100), pixels(1LL * picture.goalHeight * picture.scaleY / 100)};
     if (picture.width > 0 && picture.height > 0 && picture.format == kStaticMetafile)
-        return SIZE{std::max(1, MulDiv(picture.width, dpi, 2540)), std::max(1, MulDiv(picture.height, dpi, 2540))};
+        return SIZE{side((1LL * picture.width * dpi + 1270) / 2540), side((1LL * picture.height * dpi + 1270) / 2540)};
     if (picture.width > 0 && picture.height > 0)
-        return SIZE{std::max(1, picture.width * dpi / 96), std::max(1, picture.height * dpi / 96)};
+        return SIZE{side(1LL * picture.width * dpi / 96), side(1LL * picture.height * dpi / 96)};
     return SIZE{pixels(kBoxTwips), pixels(kBoxTwips)};
 }
 

@@ -1,4 +1,4 @@
-// The note editor's look: a note with a heading, a link, a bullet and a numbered list, a picture, a
+// The note editor's look: a note with a heading, a link, a bullet and a numbered list, a table, a picture, a
 // selection and the caret, in the white and the dark theme at 96 and 144 DPI (build/look/richedit/);
 // the two at 96 DPI are goldens.
 #include "ui/controls/ThemedControlsFixture.h"
@@ -27,6 +27,10 @@ const char kLookNote[] =
     "{\\pntext\\'b7\\tab}Gr\\u252?\\u223?e to \\u1078?anna \\u55357?\\u56832?\\par "
     "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 Book the tram tour\\par "
     "{\\pntext 2.\\tab}Pack the camera\\par "
+    "\\pard\\trowd\\trgaph70\\clbrdrt\\brdrw15\\clbrdrl\\brdrw15\\clbrdrb\\brdrw15\\clbrdrr\\brdrw15\\cellx1400"
+    "\\clbrdrt\\brdrw15\\clbrdrl\\brdrw15\\clbrdrb\\brdrw15\\clbrdrr\\brdrw15\\cellx4200\\pard\\intbl\\b Day\\b0\\cell\\b Plan\\b0\\cell\\row "
+    "\\trowd\\trgaph70\\clbrdrt\\brdrw15\\clbrdrl\\brdrw15\\clbrdrb\\brdrw15\\clbrdrr\\brdrw15\\cellx1400"
+    "\\clbrdrt\\brdrw15\\clbrdrl\\brdrw15\\clbrdrb\\brdrw15\\clbrdrr\\brdrw15\\cellx4200\\pard\\intbl Monday\\cell Tram tour, then the castle\\cell\\row "
     "\\pard A photo: \\par "
     "The end.}";
 
@@ -70,9 +74,9 @@ TEST_F(RichEditNoteLookTest, ANoteWhiteAndDarkAt96And144Dpi)
             SetScreenDpi(dpi, dpi);
             auto s = [dpi](int px) { return MulDiv(px, dpi, 96); };
             SetDisplayMonitors({DisplayMonitor{RECT{0, 0, s(900), s(700)}, RECT{0, 0, s(900), s(700)}, true}});
-            m_frame.MoveWindow(RECT{0, 0, s(480), s(300)});
+            m_frame.MoveWindow(RECT{0, 0, s(480), s(340)});
             CRichEditContainer editor;
-            ASSERT_TRUE(editor.Create(RECT{0, 0, s(480), s(300)}, &m_frame, 900));
+            ASSERT_TRUE(editor.Create(RECT{0, 0, s(480), s(340)}, &m_frame, 900));
             if (theme.dark)
                 editor.m_richEdit.SetColors(Colors()->editText, Colors()->editBackground);
             editor.m_richEdit.SetRtf(kLookNote, FALSE);

@@ -148,6 +148,13 @@ TEST_F(RichEditPicturesTest, StaticPicturesKeepTheirSizeDownToOnePixel)
     const SIZE shown = richedit::PictureShownSize(read, 96);
     EXPECT_EQ(shown.cx, 1);
     EXPECT_EQ(shown.cy, 1);
+    // Sizes from a note's words never overflow: a side is kept to what a window can show.
+    for (const char* words : {"{\\pict\\pngblip\\picw3\\pich2000121600 89}", "{\\pict\\wmetafile8\\picw2000000000\\pich26 01}",
+                              "{\\pict\\pngblip\\picwgoal2000000000\\pichgoal30\\picscalex2000 89}"}) {
+        const SIZE huge = richedit::PictureShownSize(richedit::ReadPictureGroup(words), 144);
+        EXPECT_TRUE(huge.cx >= 1 && huge.cx <= 32767 && huge.cy >= 1 && huge.cy <= 32767) << words;
+        EXPECT_EQ(std::max(huge.cx, huge.cy), 32767) << words;
+    }
     CRasterImage back;
     ASSERT_TRUE(richedit::DecodePictureGroup(group, read, back));
     EXPECT_EQ(back.GetWidth(), 1);
