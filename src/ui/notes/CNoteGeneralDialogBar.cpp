@@ -42,9 +42,17 @@ bool DatesDiffer(const COleDateTime& a, const COleDateTime& b)
 
 RECT CNoteGeneralDialogBar::DialogRect(int x, int y, int cx, int cy)
 {
-    RECT rect{x, y, x + cx, y + cy};
-    ::MapDialogRect(m_hWnd, &rect);
-    return rect;
+    // The template's units as the dialog manager laid the page out: the "Notes" placeholder is
+    // 534 x 150 units at 0, 36.
+    RECT placeholder{0, 0, 534, 186};
+    if (CWnd* notes = GetDlgItem(kNotesPlaceholderId)) {
+        notes->GetWindowRect(&placeholder);
+        ScreenToClient(&placeholder);
+    }
+    const double unitX = double(placeholder.right - placeholder.left) / 534.0;
+    const double unitY = double(placeholder.bottom - placeholder.top) / 150.0;
+    auto px = [](double value) { return int(value + 0.5); };
+    return RECT{px(x * unitX), px(y * unitY), px((x + cx) * unitX), px((y + cy) * unitY)};
 }
 
 BOOL CNoteGeneralDialogBar::CreatePage()
@@ -62,6 +70,17 @@ BOOL CNoteGeneralDialogBar::CreatePage()
     m_date.InitFormat(FALSE);
     if (CWnd* placeholder = GetDlgItem(kNotesPlaceholderId))
         placeholder->ShowWindow(SW_HIDE);
+    // The template's size is the page's smallest layout; the fields grow from it.
+    RECT client;
+    GetClientRect(&client);
+    m_minWidth = std::max<int>(1, int(client.right));
+    m_minHeight = std::max<int>(1, int(client.bottom));
+    m_title.GetWindowRect(&m_titleRect);
+    ScreenToClient(&m_titleRect);
+    if (CWnd* placeholder = GetDlgItem(kNotesPlaceholderId)) {
+        placeholder->GetWindowRect(&m_placeholderRect);
+        ScreenToClient(&m_placeholderRect);
+    }
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -99,6 +118,7 @@ BOOL CNoteGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
         m_title.SendMessage(EM_SETMODIFY, FALSE);
         if (m_notes && m_notes->m_richEdit.GetSafeHwnd()) {
             m_notes->m_richEdit.SetRtf(note->GetNotesRtf().GetString(), FALSE);
+            ApplyFieldColors(m_notes->m_richEdit);
             m_notes->m_richEdit.SendMessage(EM_SETMODIFY, FALSE);
         }
     }
@@ -319,15 +339,8 @@ BOOL CNoteGeneralDialogBar::PreTranslateMessage(MSG* msg)
 
 void CNoteGeneralDialogBar::LayOut(int cx, int cy)
 {
-    if (m_minWidth == 0) {
-        m_minWidth = cx;
-        m_minHeight = cy;
-        if (m_title.GetSafeHwnd()) {
-            m_title.GetWindowRect(&m_titleRect);
-            ScreenToClient(&m_titleRect);
-        }
-        m_placeholderRect = DialogRect(0, 36, 534, 150);
-    }
+    if (m_minWidth == 0)
+        return; // the fields are made after the first sizing
     const int grow = std::max(0, cx - m_minWidth);
     const int growDown = std::max(0, cy - m_minHeight);
     if (m_title.GetSafeHwnd())
