@@ -17,6 +17,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/files/CFile.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/ScrollBars.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/IEditorHost.h"
@@ -143,6 +144,9 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
         !m_linkedItemsPage->LoadFromItem(m_readOnly, FALSE, note, FALSE, COleDateTime()))
         return -1;
     RecalcLayout();
+    // The text was loaded while the editor was still small: it starts at its first line.
+    m_notes.m_richEdit.SendMessage(EM_SETSEL, 0, 0);
+    m_notes.m_richEdit.SendMessage(WM_VSCROLL, SB_TOP, 0);
     UpdateTitle();
     return 0;
 }

@@ -53,6 +53,11 @@ protected:
         editor->RestoreWindowState();
         if (command)
             editor->SendMessage(WM_COMMAND, command);
+        CString text;
+        editor->GetNotesContainer().m_richEdit.GetText(text, FALSE);
+        EXPECT_NE(text.Find(u"Things to pack"), -1) << name;
+        int first = int(editor->GetNotesContainer().m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE));
+        EXPECT_EQ(first, 0) << name;
         Pump();
         // The frame with its children, then the text fields, which paint on surfaces of their own.
         RECT area;
