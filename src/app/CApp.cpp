@@ -1,4 +1,9 @@
 #include "app/CApp.h"
+
+#include "app/ItemEditors.h"
+#include "core/log/ResultCodes.h"
+#include "items/CNewObjContainer.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "app/MainWindowOpener.h"
 
 #include "app/ActivationWait.h"
@@ -86,6 +91,8 @@ CApp::~CApp()
 {
     if (g_app == this)
         g_app = nullptr;
+    if (GetEditorHost() == &m_editorHost)
+        SetEditorHost(nullptr);
 }
 
 void CApp::Step(int number)
@@ -151,6 +158,7 @@ BOOL CApp::StartUpThroughOptions()
 {
     Step(6);
     m_options.Load();
+    SetEditorHost(&m_editorHost);
 
     Step(7);
     if (m_options.m_logging) {
@@ -437,11 +445,46 @@ void CApp::SetPendingStartupError(HRESULT code)
 
 void CApp::OpenItem(CNewObjContainer& holder)
 {
-    const CBaseObj* item = holder.GetObj();
-    CString line;
-    line.Format(u"No editor opens the new item of kind %d in folder %d", item ? item->GetKind() : 0,
-                item ? item->GetFolderUid() : 0);
-    QLOG_LINE(line, 2);
+    CEditItemRequest request;
+    request.holder = &holder;
+    OpenItem(request);
+}
+
+HRESULT CApp::OpenItem(CEditItemRequest& request)
+{
+    const CBaseObj* item = request.holder ? request.holder->GetObj() : nullptr;
+    if (!item)
+        return QRVN_E_INVALID_DATA;
+    if (CBaseEditWnd* open = CBaseEditWnd::FindOpenItemWindow(item->GetUid(), request.isOccurrence, request.occurrenceDate)) {
+        open->BringToFront();
+        return S_OK;
+    }
+    const int kind = item->GetKind();
+    std::unique_ptr<CBaseEditWnd> editor = MakeItemEditor(kind);
+    if (!editor) {
+        CString line;
+        line.Format(u"No editor opens items of kind %d yet (folder %d)", kind, item->GetFolderUid());
+        QLOG_LINE(line, 2);
+        return QRVN_E_NOT_IMPLEMENTED;
+    }
+    if (!GetEditorHost())
+        SetEditorHost(&m_editorHost);
+    // The frame deletes itself with its window once it stands; until then the opener owns it.
+    editor->m_bAutoDelete = FALSE;
+    if (!editor->CreateForItem(request)) {
+        QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"The item's editor could not be created");
+        if (editor->GetSafeHwnd())
+            editor->DestroyWindow();
+        ShowErrorCodeMessage(QRVN_E_OUT_OF_RESOURCES, GetCoreWindows().mainWindow);
+        return QRVN_E_OUT_OF_RESOURCES;
+    }
+    CBaseEditWnd* window = editor.release();
+    window->m_bAutoDelete = TRUE;
+    window->RestoreWindowState();
+    if (::IsIconic(window->GetSafeHwnd()))
+        window->ShowWindow(SW_RESTORE);
+    window->SetDefaultFocus();
+    return S_OK;
 }
 
 void CApp::ReloadActiveView()

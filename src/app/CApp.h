@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineItem.h"
 #include "app/InstallLayout.h"
+#include "app/ItemEditors.h"
 #include "app/LibraryExport.h"
 #include "app/SingleInstance.h"
 #include "core/log/CGlobalOptionsData.h"
@@ -31,6 +32,7 @@
 
 class CMainFrame;
 class CNewObjContainer;
+struct CEditItemRequest;
 class CThreadLoadDictionaries;
 class CUpdateObjectsParams;
 
@@ -84,9 +86,11 @@ public:
 
     // A command line item handed over at start or by a second start (import a file, subscribe).
     void OpenCommandLineItem(int mode, const CString& path);
-    // Opens the item in its editor, which takes it over. No item editor window exists yet: the item
-    // is logged and dropped.
+    // Opens the item in its editor, which takes it over; an open editor of the item comes to the front
+    // instead. A kind without an editor yet opens nothing and answers QRVN_E_NOT_IMPLEMENTED (logged);
+    // an editor that cannot be made is told as QRVN_E_OUT_OF_RESOURCES.
     void OpenItem(CNewObjContainer& holder);
+    HRESULT OpenItem(CEditItemRequest& request);
 
 private:
     void Step(int number);
@@ -125,6 +129,7 @@ private:
     CSpellChecker m_spellChecker;
     CThreadSendEmail m_mailThread;
     CItemBroadcast m_itemBroadcast;
+    CAppEditorHost m_editorHost{*this};
 
     std::vector<std::string> m_args;
     std::string m_programPath;

@@ -67,6 +67,7 @@ public:
     }
     CItemObjMan* GetItemManager() override { return &m_app.GetItemManager(); }
     void UpdateObjects(CUpdateObjectsParams& notice) override { m_app.UpdateObjects(notice); }
+    void OpenItem(CNewObjContainer& holder) override { m_app.OpenItem(holder); }
     void SetImportRunning(BOOL running) override
     {
         if (running)

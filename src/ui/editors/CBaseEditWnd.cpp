@@ -263,9 +263,15 @@ void CBaseEditWnd::SaveWindowState()
     if (!m_item || !GetSafeHwnd())
         return;
     // While the desktop session is being connected or disconnected the window's size is not the user's.
-    if (const CGlobalOptionsData* options = GetGlobalOptionsData(); options && options->m_sessionState) {
+    // The marker lives in the program's options, which the host reads; without a host, the published ones.
+    int marker = 0;
+    if (IEditorHost* host = GetEditorHost())
+        marker = host->GetSessionChangeMarker();
+    else if (const CGlobalOptionsData* options = GetGlobalOptionsData())
+        marker = options->m_sessionState;
+    if (marker) {
         CString text;
-        text.Format(u"Editor window state not saved: session state %d", int(options->m_sessionState));
+        text.Format(u"Editor window state not saved: session state %d", marker);
         QLOG_LINE(text, 2);
         return;
     }

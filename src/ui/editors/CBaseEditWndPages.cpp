@@ -288,6 +288,7 @@ void CBaseEditWnd::DeleteStoredItem(BOOL permanent, BOOL occurrenceOnly, BOOL an
         light.SetName(m_item->GetName());
         light.SetCreated(m_item->GetCreated());
         light.SetModified(m_item->GetModified());
+        light.SetCurrentUser(m_item->GetCurrentUser()); // whose rights the fresh look checks
         CItemRefreshList changed;
         CRefusalCounters counters;
         CItemObjMan::DeleteRequest request;

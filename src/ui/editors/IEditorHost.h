@@ -22,6 +22,9 @@ public:
     virtual HWND GetMainFrameWindow() = 0;
     // The undo and redo lists forget the item (a save made their steps on it stale).
     virtual void ClearUndoRedoRefs(const CString& guid) {}
+    // The session-change marker of the program's options: non-zero while the desktop session is being
+    // connected or disconnected (window sizes then are not the user's).
+    virtual int GetSessionChangeMarker() { return 0; }
 };
 
 QRVN_UIEDITORS_EXPORT IEditorHost* GetEditorHost();

@@ -1,0 +1,29 @@
+// ItemEditors: the application's side of the item editors: which editor window opens an item of each
+// kind (a kind without an editor yet opens nothing), and the host through which editors reach the item
+// manager, the broadcast of changed items and the main frame.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "ui/editors/IEditorHost.h"
+
+#include <functional>
+#include <memory>
+
+class CApp;
+class CBaseEditWnd;
+
+// The editor window for an item kind, or null when none is built for the kind yet.
+std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
+
+class CAppEditorHost : public IEditorHost {
+public:
+    explicit CAppEditorHost(CApp& app) : m_app(app) {}
+    CItemObjMan* GetItemManager() override;
+    void UpdateObjects(CUpdateObjectsParams& notice) override;
+    HWND GetMainFrameWindow() override;
+    int GetSessionChangeMarker() override;
+    void ClearUndoRedoRefs(const CString& guid) override;
+
+private:
+    CApp& m_app;
+};
