@@ -80,13 +80,18 @@ protected:
         ResetKeyboardState();
         ThemedControlsTest::TearDown();
     }
+    // A folder in the next colour of a small palette, as the new-folder dialog gives one.
     int NewFolder(int parent, const char16_t* name, int type)
     {
+        static const COLORREF palette[] = {RGB(219, 68, 55), RGB(15, 157, 88), RGB(244, 180, 0), RGB(171, 71, 188)};
         CDbTreeFolderElem folder;
         folder.m_kind = folderkind::kFolder;
         folder.m_folderType = type;
         folder.SetName(name);
         EXPECT_EQ(m_db.CreateFolder(folder, parent), 0);
+        const COLORREF colour = palette[m_made++ % 4];
+        folder.SetColors(RGB(255, 255, 255), colour, GetDarkShade(colour));
+        EXPECT_EQ(m_db.SaveFolderUserSettings(folder), 0);
         return folder.m_uid;
     }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
@@ -124,6 +129,7 @@ protected:
     CDbTreeFolderStorage m_tree;
     std::unique_ptr<CNavigationBar> m_bar;
     std::vector<HRESULT> m_fatal;
+    int m_made = 0;
     int m_calendar = 0, m_notes = 0, m_work = 0, m_network = 0, m_long = 0, m_archive = 0, m_team = 0;
 };
 
