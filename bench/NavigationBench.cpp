@@ -1,12 +1,19 @@
 // The navigation pane's calendar tree on one core: 2,000 calendars in 40 groups, a window showing 300
 // rows painted whole, and one keystroke of the folder filter in a pane of usual height (the filter
-// text changes, the tree repaints with the hits highlighted and the other names dimmed).
+// text changes, the tree repaints with the hits highlighted and the other names dimmed); and the whole
+// pane's reload over a database of 2,000 calendars in 40 groups (the groups read, the five trees made
+// again, the pane repainted).
 #include "bench/BenchAims.h"
 #include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "items/CDbFolderGroupObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "support/db/CreatedDatabase.h"
 #include "draw/Gdi.h"
 #include "framework/CFrameWnd.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +24,7 @@
 
 QRVN_BENCH_AIM("BM_NavigationTreePaint300Rows", "cpu_time < 8");
 QRVN_BENCH_AIM("BM_NavigationFilterKeystroke", "cpu_time < 5");
+QRVN_BENCH_AIM("BM_NavigationReloadFolders2000", "cpu_time < 50");
 
 namespace {
 
@@ -120,6 +128,72 @@ void BM_NavigationFilterKeystroke(benchmark::State& state)
     state.counters["rows"] = double(pane.Tree().GetVisibleCount());
 }
 BENCHMARK(BM_NavigationFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+// A database of 2,000 calendars below the default one, filed in 40 groups of 50.
+struct CBenchDatabase {
+    CBenchDatabase()
+    {
+        path = home.home + "/navigation.fdb";
+        dbtest::CopyCreatedDatabase(path);
+        HRESULT last = 0;
+        if (db.Connect(CString(), CString(path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8", 1, &last, FALSE) != 0 ||
+            db.LoadFolderTree(tree) != 0)
+            return;
+        const int calendar = tree.GetDefaultFolderUid(3);
+        const char16_t* words[] = {u"Work", u"Network", u"Home", u"Team", u"Birthdays", u"Συναντήσεις", u"Projects"};
+        int made = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            CDbFolderGroupObj group;
+            group.m_sectionType = 3;
+            group.m_name.Format(u"Group %d", g);
+            if (db.CreateFolderGroup(group) != 0)
+                return;
+            int previous = 0;
+            for (int f = 0; f < kFoldersPerGroup; ++f, ++made) {
+                CDbTreeFolderElem folder;
+                folder.m_kind = folderkind::kFolder;
+                folder.m_folderType = 3;
+                CString name;
+                name.Format(u"%s %d", words[made % 7], made);
+                folder.SetName(name);
+                if (db.CreateFolder(folder, calendar) != 0 || db.MoveFolderToGroup(folder.m_uid, previous, group.m_uid) != 0)
+                    return;
+                previous = folder.m_uid;
+            }
+        }
+        tree.Clear();
+        ready = db.LoadFolderTree(tree) == 0;
+    }
+    ~CBenchDatabase() { db.Disconnect(FALSE); }
+    BenchHome home;
+    std::string path;
+    CDbManager db;
+    CDbTreeFolderStorage tree;
+    bool ready = false;
+};
+
+void BM_NavigationReloadFolders2000(benchmark::State& state)
+{
+    static CBenchDatabase database;
+    if (!database.ready) {
+        state.SkipWithError("the database of 2,000 calendars could not be made");
+        return;
+    }
+    CVLMFCVisualManagerFlat manager;
+    manager.OnUpdateSystemColors();
+    CFrameWnd frame;
+    frame.m_bAutoDelete = FALSE;
+    frame.Create(nullptr, u"Navigation", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 700});
+    CNavigationBar bar(&database.tree, nullptr, {});
+    bar.CreateSectionBar(u"Calendar", &frame, CRect(0, 0, 300, 700), 700, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    bar.SetActiveTab(0);
+    for (auto _ : state)
+        bar.ReloadFolders(TRUE, &database.db, 8);
+    state.counters["rows"] = double(bar.GetTreeOfSection(3)->GetCount());
+    bar.DestroyWindow();
+    frame.DestroyWindow();
+}
+BENCHMARK(BM_NavigationReloadFolders2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

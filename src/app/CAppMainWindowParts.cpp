@@ -1,5 +1,7 @@
 #include "app/CAppMainWindowParts.h"
 
+#include "itemman/CItemObjMan.h"
+#include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/views/CCanvasWnd.h"
 
@@ -11,4 +13,9 @@ std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
 std::unique_ptr<ISectionsBar> CAppMainWindowParts::CreateSectionsBar(IMainFrame&)
 {
     return std::make_unique<CSectionsBar>();
+}
+
+std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFrame&)
+{
+    return std::make_unique<CNavigationBar>(&m_items.GetFolderTreeStorage(), &m_items.GetCategoryMan(), m_fatal);
 }

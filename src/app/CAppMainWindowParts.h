@@ -1,12 +1,15 @@
 // CAppMainWindowParts: the program's maker of the main window's children: the view library's canvas
 // over the application's item manager, showing the calendar library's views and asking for a date with
-// its Go To Date dialog while the parts live, and the navigation library's section buttons; the panes
-// whose libraries have not landed yet keep the main window's plain forms.
+// its Go To Date dialog while the parts live, and the navigation library's section buttons and
+// navigation pane over the item manager's folders; the panes whose libraries have not landed yet keep
+// the main window's plain forms.
 #pragma once
 
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
+
+#include <functional>
 
 class CItemObjMan;
 
@@ -20,10 +23,15 @@ public:
     ~CAppMainWindowParts() override { SetGoToDatePrompt(m_previousPrompt); }
     std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
     std::unique_ptr<ISectionsBar> CreateSectionsBar(IMainFrame& frame) override;
+    std::unique_ptr<INavigationBar> CreateNavigationBar(IMainFrame& frame) override;
+    // What ends the program when the navigation pane's trees cannot be made to match the folders:
+    // every editor with changes asks first, then every window closes with the code's message.
+    void SetFatalHandler(std::function<void(HRESULT)> fatal) { m_fatal = std::move(fatal); }
 
 private:
     CItemObjMan& m_items;
     CCalendarViewMaker m_calendarViews;
     CGoToDatePrompt m_goToDate;
     IGoToDatePrompt* m_previousPrompt;
+    std::function<void(HRESULT)> m_fatal;
 };

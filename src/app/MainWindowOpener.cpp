@@ -12,6 +12,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/extensions/IMainWindowParts.h"
+#include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
 
 #include <memory>
@@ -113,13 +114,18 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
 {
     static std::unique_ptr<CAppMainWndHost> host;
     host = std::make_unique<CAppMainWndHost>(app, frame);
-    // The main window's canvas is the view library's, its section buttons the navigation library's; its
-    // other panes stay plain until theirs land.
+    // The main window's canvas is the view library's, its section buttons and navigation pane the
+    // navigation library's; its other panes stay plain until theirs land.
     static std::unique_ptr<CAppMainWindowParts> parts;
     parts = std::make_unique<CAppMainWindowParts>(
         app.GetItemManager(), [](int uid, CFolderInfo& folder) { return host->FindFolder(uid, folder) != FALSE; },
         [](int folderType) { return host->GetDefaultFolder(folderType); });
+    parts->SetFatalHandler([](HRESULT code) {
+        host->CloseEditors();
+        CloseAllWindows(code, FALSE);
+    });
     SetMainWindowParts(parts.get());
+    CPaneDivider::SetFactory(&CNavigationBarDividerVert::CreatePaneDivider);
     frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
 }
 

@@ -29,8 +29,11 @@ BOOL CDockingManager::DockPane(CDockablePane* pane, DWORD alignment)
         pane->GetDefaultPaneDivider())
         return FALSE;
     AddPane(pane);
-    auto* divider = new CPaneDivider;
-    if (!divider->CreateEx(!IsVertical(alignment), CRect(0, 0, 0, 0), m_pSite, 0, nullptr)) {
+    UINT id = 0;
+    CPaneDivider* divider = CPaneDivider::GetFactory() ? CPaneDivider::GetFactory()(pane, id) : nullptr;
+    if (!divider)
+        divider = new CPaneDivider;
+    if (!divider->CreateEx(!IsVertical(alignment), CRect(0, 0, 0, 0), m_pSite, id, nullptr)) {
         delete divider;
         return FALSE;
     }

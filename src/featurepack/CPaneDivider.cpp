@@ -14,6 +14,7 @@
 IMPLEMENT_DYNAMIC(CPaneDivider, CBasePane)
 
 int CPaneDivider::m_nDefaultWidth = 4;
+CPaneDivider::Factory CPaneDivider::s_factory = nullptr;
 
 BEGIN_MESSAGE_MAP(CPaneDivider, CBasePane)
     ON_WM_PAINT()
@@ -74,6 +75,8 @@ void CPaneDivider::AskOffsets()
     } else if (m_pContainerManager) {
         m_pContainerManager->GetMinMaxOffset(this, m_nMinOffset, m_nMaxOffset, m_nStep);
     }
+    LimitOffsets(m_nMinOffset, m_nMaxOffset);
+    m_nMaxOffset = std::max(m_nMaxOffset, m_nMinOffset);
     m_nStep = std::max(1, m_nStep);
 }
 

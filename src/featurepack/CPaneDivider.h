@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CDockablePane;
 class CPaneContainerManager;
 
 class QRVN_FEATUREPACK_EXPORT CPaneDivider : public CBasePane {
@@ -35,7 +36,16 @@ public:
     // Whether a drag is under way.
     BOOL IsTracking() const { return m_bTracking; }
 
+    // Makes the default divider of a pane the frame docks, and names its control id; null gives the
+    // framework's own divider. The program gives its panes' dividers their ids, limits and look.
+    using Factory = CPaneDivider* (*)(CDockablePane* pane, UINT& id);
+    static void SetFactory(Factory factory) { s_factory = factory; }
+    static Factory GetFactory() { return s_factory; }
+
 protected:
+    // The bounds of a drag as the docking or container manager gave them, offsets from where the
+    // divider is now: a divider may narrow them.
+    virtual void LimitOffsets(int& minOffset, int& maxOffset) {}
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
@@ -62,4 +72,5 @@ private:
     int m_nMaxOffset = 0;
     int m_nStep = 1;
     int m_nApplied = 0; // the offset already applied in this drag
+    static Factory s_factory;
 };

@@ -23,6 +23,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/mainframe/CPlainPanes.h"
+#include "ui/navigation/CNavigationBar.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ struct ProgramWithWindow {
         support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
         if (support && !support->IsPaneVisible())
             window->SendMessage(WM_COMMAND, mainwnd::kSupportPane);
-        navigation = dynamic_cast<CPlainNavigationBar*>(window->GetNavigationBar());
+        navigation = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
     }
     CMonthViewWnd* Month() const
     {
@@ -82,7 +83,7 @@ struct ProgramWithWindow {
     HWND frame = nullptr;
     CMainWnd* window = nullptr;
     CPlainSupportBarManager* support = nullptr;
-    CPlainNavigationBar* navigation = nullptr;
+    CNavigationBar* navigation = nullptr;
 };
 
 // An event of the session's user in the default calendar, stored without telling the windows (as

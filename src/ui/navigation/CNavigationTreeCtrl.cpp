@@ -114,7 +114,7 @@ BOOL CNavigationTreeCtrl::OnSelChangedReflect(NMHDR* header, LRESULT* result)
 
 BOOL CNavigationTreeCtrl::NotifyKeyDown(WORD key)
 {
-    HWND parent = ::GetParent(m_hWnd);
+    HWND parent = m_keyWindow ? m_keyWindow : ::GetParent(m_hWnd);
     if (!parent)
         return FALSE;
     NMTVKEYDOWN notify{};
@@ -259,15 +259,19 @@ BOOL CNavigationTreeCtrl::AddFolderSubtree(const CDbTreeFolderStorage& storage, 
         if (!AddFolderSubtree(storage, item, child, typeFilter, childExpand))
             return FALSE;
     }
-    if (element.GetChildCount() > 0) {
-        TVSORTCB sort{item, &CNavigationTreeCtrl::CompareItemNames, 0};
-        SortChildrenCB(&sort);
-    }
+    if (element.GetChildCount() > 0)
+        SortChildrenByName(item);
     if (expand) {
         Expand(item, TVE_EXPAND);
         SyncScrollBars();
     }
     return TRUE;
+}
+
+void CNavigationTreeCtrl::SortChildrenByName(HTREEITEM item)
+{
+    TVSORTCB sort{item, &CNavigationTreeCtrl::CompareItemNames, 0};
+    SortChildrenCB(&sort);
 }
 
 int CALLBACK CNavigationTreeCtrl::CompareItemNames(LPARAM first, LPARAM second, LPARAM)

@@ -99,6 +99,10 @@ public:
     HTREEITEM FindFolderItemByUid(int uid) const;
     HTREEITEM FindSystemFolderItem(int folderType) const;
     HTREEITEM FindSystemGroupItem(int folderType) const;
+    // The children of the item in name order, case ignored.
+    void SortChildrenByName(HTREEITEM item);
+    // Where the keys the owner handles go (TVN_KEYDOWN); null: the parent.
+    void SetKeyWindow(HWND window) { m_keyWindow = window; }
     // The folder to select after the item goes: a sibling item folder, else the nearest ancestor
     // that is one (the default calendar below the internet calendars).
     HTREEITEM FindNeighbourFolder(HTREEITEM item) const;
@@ -191,6 +195,7 @@ private:
     HIMAGELIST m_normalImages = nullptr; // blank: reserve the colour-box column
     HIMAGELIST m_stateImages = nullptr;  // blank: reserve the check-box column
     HWND m_requestWindow = nullptr;
+    HWND m_keyWindow = nullptr;
 };
 
 // The profile section that remembers a section's last active folder ("LF"); null for no tree.

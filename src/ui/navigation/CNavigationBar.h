@@ -1,0 +1,168 @@
+// CNavigationBar: the navigation pane at the left of the main window (control id 700): a page per
+// section, each holding one folder tree (Calendar, Contacts, Notes, Tasks and the Folders section's
+// tree of the whole hierarchy), with the information strip and its folder search box above them. The
+// bar fills the four group trees from the user's folder groups and the plain trees from the program's
+// folder tree, keeps them in step after folder changes, can widen itself over the view for a moment
+// ("extend") and keeps its size in the profile ("Window" "NB", "NBS", "NBE").
+#pragma once
+
+#include "dbman/INavigationPane.h"
+#include "ui/extensions/CVLMFCSectionBar.h"
+#include "ui/extensions/INavigationBar.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
+#include "ui/navigation/CNavigationTreeState.h"
+#include "ui/navigation/LibraryExport.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CCategoryMan;
+class CDbFolderGroupObj;
+class CDbFolderGroupObjStorage;
+class CDbTreeFolderStorage;
+class CNavigationBarInfoPane;
+
+class QRVN_UINAVIGATION_EXPORT CNavigationBar : public CVLMFCSectionBar, public INavigationBar, public INavigationPane {
+    DECLARE_DYNAMIC(CNavigationBar)
+public:
+    // Control ids of the five trees, in the order of the tabs.
+    static constexpr UINT kTreeIds[5] = {701, 702, 703, 704, 705};
+    // The timer that ends a widening once the focus left the pane.
+    static constexpr UINT_PTR kExtendTimer = 60448;
+    static constexpr UINT kExtendTimeout = 700;
+    static constexpr int kMinWidth = 120;
+    static constexpr int kMinHeight = 341;
+    // The commands of the strip's first button.
+    static constexpr UINT kExtendCommand = 34737;
+    static constexpr UINT kRestoreCommand = 34738;
+
+    // What ends the program after the trees could not be made to match the folders (the fatal
+    // procedure); null: logged only.
+    using FatalHandler = std::function<void(HRESULT)>;
+
+    // The folder tree of the program (not owned) and its categories (the hidden default's name heads a
+    // synchronized contacts folder's groups; may be null).
+    CNavigationBar(CDbTreeFolderStorage* storage, const CCategoryMan* categories, FatalHandler fatal);
+    ~CNavigationBar() override;
+
+    // ---- INavigationBar ----
+    BOOL Create(CFrameWndEx* frame, const RECT& rect, UINT id) override;
+    CDockablePane* GetPane() override { return this; }
+    int TabIndexOfSection(int section) const override { return FindTabBySection(section); }
+    int GetActiveTab() const override;
+    BOOL SetActiveTab(int tab) override;
+    int SectionOfTab(int tab) const override;
+    int SectionFromCommand(UINT command) const override { return GetSectionForCommand(command); }
+    CWnd* GetTabControl() override;
+    void GetActiveFolders(CArray<CFolderInfo>& folders) const override;
+    const CFolderInfo* GetSelectedFolder() const override { return GetSelectedFolderInfo(); }
+    UINT GetActiveTreeId() const override;
+    const CCtrlTreeFolderElem* GetSelectedNode() const override;
+    BOOL SelectFolder(int folderUid) override;
+    BOOL SelectSectionFolder(int section, int folderUid) override { return SelectFolderInSection(section, folderUid); }
+    void SyncScrollBars() override;
+    void ReloadFolders(BOOL connected, CDbManager* db, int reason) override;
+    void StoreTreeState() override;
+    void RestoreTabOrder() override;
+    void ReloadPages() override;
+    BOOL IsExtended() const override { return m_extended; }
+    void SetExtendedWidth(BOOL extend) override { ExtendPane(extend); }
+    void SaveState() override;
+    void LoadState(const RECT& freeClient) override;
+    BOOL GetShownOnLoad() const override { return m_visible; }
+    void OnSysColorChange() override { ApplyVisualStyle(); }
+
+    // ---- INavigationPane (the expanded state the database keeps) ----
+    INavigationTree& GetFolderTree() override { return m_folderState; }
+    INavigationTree& GetGroupTree(int index) override { return m_groupStates[size_t(index)]; }
+
+    // The tree of the active tab; null without one.
+    CNavigationTreeCtrl* GetActiveTreeCtrl() const;
+    // The tree serving a section (2 .. 6); null for any other.
+    CNavigationTreeCtrl* GetTreeOfSection(int section) const;
+    CNavigationTreeCtrl* GetTreeOfTab(int tab) const;
+    const CFolderInfo* GetSelectedFolderInfo() const;
+    // Commands 35110 .. 35114: the section of the tab at that place of the tab order; 3 otherwise.
+    int GetSectionForCommand(UINT command) const;
+    int FindTabBySection(int section) const;
+    BOOL SelectFolderInSection(int section, int folderUid);
+
+    // Widens the pane over the view to show every name (or restores its width). Nothing when it is
+    // already so.
+    void ExtendPane(BOOL extend);
+    // Ends a widening and gives the window the focus (none: the focus stays).
+    void EndExtendAndFocus(CWnd* focus);
+    // The width the pane takes when widened (0 until first computed).
+    int GetExtendedWidth() const { return m_extendedWidth; }
+    // The text of the folder search box for the tree (null: the active one); the same text twice
+    // changes nothing.
+    void SetFolderSearchText(const CString& text, CNavigationTreeCtrl* tree);
+    const CString& GetFolderSearchText() const { return m_searchText; }
+    CNavigationBarInfoPane* GetInfoPane() const { return m_infoPane.get(); }
+    // The trees' background, tooltips and scroll bars again after a theme or colour change.
+    void ApplyVisualStyle();
+    // The trees' normal and bold fonts from the window's font and the "Nav" "Font" setting.
+    void CreateTreeFonts();
+    HFONT GetTreeFont() const { return m_treeFont; }
+
+    void GetMinSize(CSize& size) const override;
+    CWnd* CreateInfoBox(CWnd* parent) override;
+    // How many times the bar was repainted after a reload, and the reason of the last reload asked
+    // for (-1: none yet).
+    int GetRepaintCount() const { return m_repaints; }
+    int GetLastReloadReason() const { return m_lastReloadReason; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The tree reported a key for the pane (Tab, Enter, Escape, Space).
+    BOOL OnTreeKeyDown(CNavigationTreeCtrl& tree, WORD key);
+    // The fatal procedure: the trees do not match the folders even after they were made again.
+    virtual void OnFatalMismatch();
+
+private:
+    int OnCreateBar(CREATESTRUCTW* cs);
+    void OnExtendTimer();
+    // The trees learn whether the pane is widened (a choice then sends the focus to the view).
+    void SetInExtendedState();
+    // Fills the four section trees from the folder groups; false on a mismatch with the folder tree
+    // or a failed insertion (logged).
+    bool FillGroupTrees(const CDbFolderGroupObjStorage& groups);
+    bool FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGroupObj& group, const CDbFolderGroupObjStorage& groups);
+    // One pass of the reload after the trees were emptied; false when the trees and the folders do
+    // not match.
+    bool RebuildTrees(CDbManager& db, const CFolderInfo* selectedBefore, int calendarActive,
+                      const std::array<int, 7>& activeBefore);
+    void ClearSectionTrees();
+    void Repaint();
+    CNavigationGroupTreeCtrl* GroupTreeOfSection(int section) const;
+
+    CDbTreeFolderStorage* m_storage;
+    const CCategoryMan* m_categories;
+    FatalHandler m_fatal;
+    CDbManager* m_db = nullptr;
+
+    CNavigationGroupTreeCtrl m_calendarTree;
+    CNavigationGroupTreeCtrl m_contactsTree;
+    CNavigationTreeCtrl m_notesTree;
+    CNavigationGroupTreeCtrl m_tasksTree;
+    CNavigationTreeCtrl m_foldersTree;
+    CNavigationTreeState m_folderState{m_foldersTree};
+    std::array<CNavigationTreeState, 4> m_groupStates{CNavigationTreeState(m_calendarTree),
+                                                      CNavigationTreeState(m_contactsTree),
+                                                      CNavigationTreeState(m_notesTree),
+                                                      CNavigationTreeState(m_tasksTree)};
+    std::unique_ptr<CNavigationBarInfoPane> m_infoPane;
+
+    HFONT m_treeFont = nullptr;
+    HFONT m_treeBoldFont = nullptr;
+    HFONT m_captionFont = nullptr;
+    BOOL m_visible = TRUE;
+    int m_extendedWidth = 0;
+    BOOL m_extended = FALSE;
+    CRect m_restoredRect;
+    UINT_PTR m_extendTimer = 0;
+    CString m_searchText;
+    int m_repaints = 0;
+    int m_lastReloadReason = -1;
+};

@@ -1,0 +1,56 @@
+#include "ui/navigation/CNavigationBarDividerVert.h"
+
+#include "draw/CDC.h"
+#include "draw/FlatShapes.h"
+#include "featurepack/CPaneContainerManager.h"
+#include "platform/window/SystemColors.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/navigation/CNavigationBar.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CNavigationBarDividerVert, CPaneDivider)
+
+CPaneDivider* CNavigationBarDividerVert::CreatePaneDivider(CDockablePane* pane, UINT& id)
+{
+    if (!dynamic_cast<CNavigationBar*>(pane))
+        return nullptr;
+    id = kControlId;
+    return new CNavigationBarDividerVert;
+}
+
+// Offsets count from where the divider is: the pane keeps its minimum width to the left, the view its
+// 299 pixels to the right.
+void CNavigationBarDividerVert::LimitOffsets(int& minOffset, int& maxOffset)
+{
+    CPaneContainerManager* manager = GetContainerManager();
+    const std::vector<CDockablePane*> panes = manager ? manager->GetPanes() : std::vector<CDockablePane*>();
+    for (CDockablePane* pane : panes)
+        if (pane && pane->GetSafeHwnd() && pane->IsWindowVisible()) {
+            CRect rect;
+            pane->GetWindowRect(&rect);
+            CSize minimum;
+            pane->GetMinSize(minimum);
+            minOffset = std::max(minOffset, -std::max(0, rect.Width() - int(minimum.cx)));
+        }
+    IMainFrame* main = GetMainFrame();
+    CWnd* canvas = main && main->GetCanvas() ? main->GetCanvas()->GetWnd() : nullptr;
+    if (canvas && canvas->GetSafeHwnd()) {
+        CRect rect;
+        canvas->GetWindowRect(&rect);
+        maxOffset = std::min(maxOffset, std::max(0, rect.Width() - kMinCanvasWidth));
+    }
+}
+
+LRESULT CNavigationBarDividerVert::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT && m_extended) {
+        CPaintDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        FillSolid(dc.GetSafeHdc(), client, GetSysColor(COLOR_BTNSHADOW));
+        return 0;
+    }
+    return CPaneDivider::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,156 @@
+// A person works with the navigation pane of the real program (its own start-up on a fresh account and
+// database, display-less): ticks a second calendar beside the default one, clicks a name to show that
+// calendar alone, types "wor" into the folder search box, Enter, goes to "Work" by the arrows and opens it,
+// widens the pane and clicks into the view, which ends the widening, switches sections by Ctrl+2 and
+// the sections bar; the pane's width is kept when the window closes.
+#include "journeys/JourneyProgram.h"
+
+#include "app/CApp.h"
+#include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/ISectionsBar.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CNavigationBarInfoPane.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int NewCalendar(CItemObjMan& items, const char16_t* name)
+{
+    CDbTreeFolderElem folder;
+    folder.m_kind = folderkind::kFolder;
+    folder.m_folderType = foldertype::kEvents;
+    folder.SetName(name);
+    EXPECT_EQ(items.GetDbManager().CreateFolder(folder, items.GetFolderTreeStorage().GetDefaultFolderUid(3)), 0);
+    return folder.m_uid;
+}
+
+// The middle of the item's name on screen.
+POINT NameOf(CNavigationTreeCtrl& tree, int uid)
+{
+    HTREEITEM item = tree.FindFolderItem(uid, FALSE);
+    EXPECT_NE(item, nullptr);
+    tree.EnsureVisible(item);
+    RECT r{};
+    tree.GetItemRect(item, &r, TRUE);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(tree.m_hWnd, &p);
+    return p;
+}
+
+std::vector<int> CheckedUids(CNavigationBar& bar)
+{
+    CArray<CFolderInfo> folders;
+    bar.GetActiveFolders(folders);
+    std::vector<int> uids;
+    for (int i = 0; i < folders.GetSize(); ++i)
+        uids.push_back(folders[i].m_uid);
+    return uids;
+}
+
+} // namespace
+
+TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    int calendar = 0, work = 0, home2 = 0;
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CItemObjMan& items = program.app.GetItemManager();
+        calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(3);
+        work = NewCalendar(items, u"Work");
+        home2 = NewCalendar(items, u"Home");
+        ASSERT_EQ(items.ReloadFolderTree(), 0);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+        program.Pump();
+        auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+        ASSERT_NE(bar, nullptr) << "the program shows the real navigation pane";
+        ASSERT_TRUE(bar->IsWindowVisible());
+        EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
+        auto& tree = static_cast<CNavigationGroupTreeCtrl&>(*bar->GetTreeOfSection(3));
+        EXPECT_EQ(CheckedUids(*bar), std::vector<int>{calendar});
+        // The new calendars filed in the calendars' own group, as the folder commands file them.
+        ASSERT_NE(tree.GetRootItem(), nullptr);
+        const int group = tree.GetFolderData(tree.GetRootItem())->m_uid;
+        ASSERT_EQ(items.GetDbManager().MoveFolderToGroup(work, calendar, group), 0);
+        ASSERT_EQ(items.GetDbManager().MoveFolderToGroup(home2, work, group), 0);
+        bar->ReloadFolders(TRUE, &items.GetDbManager(), 8);
+        ASSERT_NE(tree.FindFolderItem(work, FALSE), nullptr);
+        ASSERT_NE(tree.FindFolderItem(home2, FALSE), nullptr);
+
+        // Ticked with the keyboard: Work shows beside the calendar.
+        tree.SetFocus();
+        tree.SelectItem(tree.FindFolderItem(work, FALSE));
+        program.Chord(0, VK_SPACE);
+        EXPECT_EQ(CheckedUids(*bar), (std::vector<int>{calendar, work}));
+        // A click on Home's name: Home alone.
+        program.Click(NameOf(tree, home2));
+        EXPECT_EQ(CheckedUids(*bar), std::vector<int>{home2});
+
+        // The search box: "wor", Enter (the text stays, the tree has the focus), down to Work, Enter.
+        CEditSearchCtrl& box = bar->GetInfoPane()->GetEdit();
+        box.SetFocus();
+        program.Keys({'W'});
+        program.Keys({'O'});
+        program.Keys({'R'});
+        EXPECT_EQ(box.GetWindowText().MakeLower(), CString(u"wor"));
+        EXPECT_EQ(CString(tree.GetFilterText()).MakeLower(), CString(u"wor"));
+        program.Chord(0, VK_RETURN);
+        EXPECT_EQ(::GetFocus(), tree.m_hWnd);
+        EXPECT_FALSE(box.GetWindowText().IsEmpty());
+        // Work is above or below the selected row: the arrow that way.
+        bool above = false;
+        for (HTREEITEM item = tree.GetPrevVisibleItem(tree.GetSelectedItem()); item; item = tree.GetPrevVisibleItem(item))
+            above = above || item == tree.FindFolderItem(work, FALSE);
+        for (int presses = 0; presses < 10 && tree.GetSelectedItem() != tree.FindFolderItem(work, FALSE); ++presses)
+            program.Chord(0, above ? VK_UP : VK_DOWN);
+        EXPECT_EQ(tree.GetSelectedItem(), tree.FindFolderItem(work, FALSE));
+        program.Chord(0, VK_RETURN);
+        EXPECT_EQ(CheckedUids(*bar), std::vector<int>{work});
+        ASSERT_NE(tree.GetActiveItemData(), nullptr);
+        EXPECT_EQ(tree.GetActiveItemData()->m_uid, work);
+
+        // Widened by the strip's button, then a click into the view ends it.
+        CRect before;
+        bar->GetWindowRect(&before);
+        bar->ExtendPane(TRUE);
+        EXPECT_TRUE(bar->IsExtended());
+        CWnd* canvas = window->GetCanvas()->GetWnd();
+        CRect view;
+        canvas->GetWindowRect(&view);
+        program.Click(POINT{view.right - 40, view.bottom - 40});
+        ::SendMessageW(bar->m_hWnd, WM_TIMER, CNavigationBar::kExtendTimer, 0);
+        program.Pump();
+        EXPECT_FALSE(bar->IsExtended());
+
+        // Sections: Ctrl+2 and the sections bar's first button.
+        program.Chord(VK_CONTROL, '2');
+        EXPECT_EQ(window->GetActiveSection(), section::kContacts);
+        EXPECT_EQ(bar->GetActiveTreeId(), 702u);
+        CRect strip;
+        window->GetSectionsBar()->GetPane()->GetWindowRect(&strip);
+        program.Click(POINT{strip.CenterPoint().x, strip.top + strip.Width() / 2});
+        EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
+        EXPECT_EQ(bar->GetActiveTreeId(), 701u);
+
+        ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 260, before.Height(), SWP_NOZORDER | SWP_NOMOVE);
+        window->SendMessage(WM_CLOSE);
+    }
+    EXPECT_EQ(DWORD(GetProfileInt(u"Window", u"NBS", 0)) & 0xFFFF, 260u);
+}
