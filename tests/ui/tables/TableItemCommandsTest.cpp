@@ -1175,6 +1175,35 @@ TEST(TableClipboard, CopiedEventsPastedIntoTasksBecomeTasks)
               0);
 }
 
+// Two copied notes pasted into a task folder go in one transaction: with any of its statements failed
+// nothing is stored, recorded or announced and the failure is reported; the run that gets through
+// stores both as one step.
+TEST(TableClipboard, AFailureAnywherePastesNothing)
+{
+    DeleteFixture f(tabletype::kNotes);
+    for (const char16_t* name : {u"First", u"Second"})
+        f.Row(f.Saved<CNoteObj>(name));
+    f.table.OnCopy(TRUE);
+    f.host.pasteTarget = FolderOf(f, itemkind::kTask);
+    const auto memory = [&] {
+        return "broadcasts " + std::to_string(f.host.broadcasts) + " undo " +
+               std::to_string(f.Items().GetUndoList().GetCount());
+    };
+    size_t boxesSeen = 0;
+    const auto reported = [&](HRESULT hr) {
+        const bool shown = f.BoxTexts().size() > boxesSeen;
+        boxesSeen = f.BoxTexts().size();
+        return hr != 0 && shown;
+    };
+    EXPECT_GT(faultloop::RunFaultLoop(f.Items().GetDbManager().GetConnection(), "paste of two notes",
+                                      [&] { return f.table.PasteClipboardItems(nullptr); }, memory, reported),
+              0)
+        << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 2);
+    ASSERT_EQ(f.Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(f.Items().GetUndoList().GetHead()->m_entries.size(), 2u);
+}
+
 // Cut events pasted into a contact folder are all refused (reported once), and the clipboard is emptied:
 // cut items paste once. A cut occurrence is refused too.
 TEST(TableClipboard, CutItemsOfAnotherKindAreRefused)
