@@ -27,10 +27,8 @@ HRESULT CDbContactFamily::InsertContact(CDbTransaction* tr, CContactObj* contact
 
 HRESULT CDbContactFamily::SaveContact(CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { SaveContactIn(tr, contact, fieldMask, changeFlags); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
+    return m_session.RunItemWrite(
+        [&](CDbTransaction& tr) { SaveContactIn(tr, contact, fieldMask, changeFlags); }, __FILE__, __LINE__);
 }
 
 void CDbContactFamily::SaveContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
@@ -89,10 +87,8 @@ void CDbContactFamily::UpdateContactIn(CDbTransaction& tr, CContactObj& contact,
 
 HRESULT CDbContactFamily::DeleteContact(CContactObj& contact, BOOL forGood)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
+    return m_session.RunItemWrite(
+        [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__, __LINE__);
 }
 
 void CDbContactFamily::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood)

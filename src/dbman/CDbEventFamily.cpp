@@ -117,8 +117,7 @@ HRESULT CDbEventFamily::SaveEvent(CEventObj& event, const COleDateTime& occurren
                                   DWORD fieldMask, DWORD changeFlags, CEventObj* second, DWORD secondFieldMask,
                                   DWORD secondChangeFlags)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
+    return m_session.RunItemWrite(
         [&](CDbTransaction& tr) {
             SaveEventIn(tr, event, occurrence, occurrenceFlag, fieldMask, changeFlags);
             if (second == nullptr)
@@ -127,7 +126,7 @@ HRESULT CDbEventFamily::SaveEvent(CEventObj& event, const COleDateTime& occurren
             m_session.PrepareNewItemCopies(*second, false, secondChangeFlags);
             InsertEventIn(tr, *second, secondFieldMask, secondChangeFlags);
         },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        __FILE__, __LINE__);
 }
 
 void CDbEventFamily::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,

@@ -24,10 +24,9 @@ constexpr DWORD kShortenedSeriesFlags = 0x2;
 HRESULT CDbEventFamily::DeleteEvent(CEventObj& event, const COleDateTime& occurrence, BOOL oneOccurrence,
                                     BOOL fromThisOn, BOOL forGood)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
+    return m_session.RunItemWrite(
         [&](CDbTransaction& tr) { DeleteEventIn(tr, event, occurrence, oneOccurrence, fromThisOn, forGood, TRUE); },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        __FILE__, __LINE__);
 }
 
 void CDbEventFamily::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,

@@ -273,6 +273,15 @@ public:
     // The current user passes IsDbUserAllowed.
     bool IsItemUserAllowed(const CBaseObj& item) const override;
 
+    // A caller's write transaction that the item operations join (null: none). While one is joined, the
+    // loads, saves and deletes of items run their bodies in it, neither starting nor committing one of
+    // their own, and still answer their codes; the caller commits or rolls back the whole. A command
+    // that changes many items at once so stores all or nothing, at the cost of one commit.
+    void JoinItemTransaction(CDbTransaction* tr) { m_joined = tr; }
+    CDbTransaction* GetJoinedTransaction() const { return m_joined; }
+    // The boundary of the top-level item writes: a write transaction of their own, or the joined one.
+    HRESULT RunItemWrite(const std::function<void(CDbTransaction&)>& body, const char* sourceFile, int sourceLine);
+
     // ---- Enumerations and loading for editing ----
 
     // The enumerations fill a view from the folder list of its request, in the view's own transaction;
@@ -505,6 +514,7 @@ private:
     bool RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) const;
 
     IDbSessionHost* m_host = nullptr;
+    CDbTransaction* m_joined = nullptr;
     DbNotificationState m_ownNotificationState; // used without a host
     ConnectionParams m_connection;              // what the session attached with; empty while disconnected
 };

@@ -273,3 +273,18 @@ void CDbManager::EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReport
 {
     CDbEnumFamily(*this).EnumItemsForReportGroups(tr, request);
 }
+
+// ---- the boundary of the item writes ----
+HRESULT CDbManager::RunItemWrite(const std::function<void(CDbTransaction&)>& body, const char* sourceFile,
+                                 int sourceLine)
+{
+    if (m_joined != nullptr)
+        return RunDbOperation(
+            [&]() -> HRESULT {
+                body(*m_joined);
+                return S_OK;
+            },
+            sourceFile, sourceLine, QRVN_E_UNEXPECTED_EXCEPTION);
+    return RunDbTransaction(GetConnection(), TransactionMode::WriteWait, body, sourceFile, sourceLine,
+                            QRVN_E_UNEXPECTED_EXCEPTION);
+}

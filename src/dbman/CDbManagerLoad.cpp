@@ -32,6 +32,8 @@ HRESULT CDbManager::GetItemForEdit(CDbTransaction* tr, CBaseObj& item, CLoadItem
     // Loading for nobody would give the item another user's view of it (private items, rights).
     if (item.GetCurrentUser().IsEmpty())
         return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"GetItemForEdit");
+    if (tr == nullptr)
+        tr = m_joined;
     if (tr != nullptr) {
         return RunDbOperation(
             [&]() -> HRESULT {

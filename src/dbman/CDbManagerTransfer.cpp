@@ -43,8 +43,7 @@ void CDbManager::MoveItemToFolderIn(CDbTransaction& tr, int targetFolderUid, CBa
 
 HRESULT CDbManager::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait,
+    return RunItemWrite(
         [&](CDbTransaction& tr) {
             MoveItemToFolderIn(tr, targetFolderUid, item);
             if (changeFlags & changemask::kChangeCategories) {
@@ -52,7 +51,7 @@ HRESULT CDbManager::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD 
                 DbExec_I_CATEGORY(&GetConnection(), &tr, item, fieldMask, changeFlags);
             }
         },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::TransferItems(CDbTransferItemsParams& request)

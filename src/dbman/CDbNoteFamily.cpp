@@ -23,10 +23,8 @@ HRESULT CDbNoteFamily::InsertNote(CDbTransaction* tr, CNoteObj* note)
 
 HRESULT CDbNoteFamily::SaveNote(CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { SaveNoteIn(tr, note, fieldMask, changeFlags); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
+    return m_session.RunItemWrite(
+        [&](CDbTransaction& tr) { SaveNoteIn(tr, note, fieldMask, changeFlags); }, __FILE__, __LINE__);
 }
 
 void CDbNoteFamily::SaveNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
@@ -58,10 +56,8 @@ void CDbNoteFamily::UpdateNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD field
 
 HRESULT CDbNoteFamily::DeleteNote(CNoteObj& note, BOOL forGood)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
+    return m_session.RunItemWrite(
+        [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); }, __FILE__, __LINE__);
 }
 
 void CDbNoteFamily::DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj& note, BOOL forGood)

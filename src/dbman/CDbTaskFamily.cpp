@@ -38,8 +38,7 @@ HRESULT CDbTaskFamily::InsertTask(CDbTransaction* tr, CTaskObj* task)
 HRESULT CDbTaskFamily::SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags, CTaskObj* secondTask,
                                 DWORD secondFieldMask, DWORD secondChangeFlags)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
+    return m_session.RunItemWrite(
         [&](CDbTransaction& tr) {
             SaveTaskIn(tr, task, fieldMask, changeFlags);
             if (secondTask != nullptr)
@@ -50,7 +49,7 @@ HRESULT CDbTaskFamily::SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFla
                 m_session.MoveToDeletedItemsIn(tr, 0, task);
             }
         },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        __FILE__, __LINE__);
 }
 
 void CDbTaskFamily::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags)
@@ -93,10 +92,9 @@ void CDbTaskFamily::UpdateTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD field
 
 HRESULT CDbTaskFamily::DeleteTask(CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL forGood)
 {
-    return RunDbTransaction(
-        m_session.GetConnection(), TransactionMode::WriteWait,
+    return m_session.RunItemWrite(
         [&](CDbTransaction& tr) { DeleteTaskIn(tr, task, occurrence, oneOccurrence, forGood, TRUE); }, __FILE__,
-        __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        __LINE__);
 }
 
 void CDbTaskFamily::DeleteTaskIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence,

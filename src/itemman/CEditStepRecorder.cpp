@@ -56,3 +56,9 @@ void CEditStepRecorder::Finish()
     m_step = std::make_unique<CEditActionSlot>(type);
     m_noUndo = false;
 }
+
+void CEditStepRecorder::Discard()
+{
+    m_step = std::make_unique<CEditActionSlot>(m_step->m_type);
+    m_noUndo = false;
+}

@@ -41,6 +41,8 @@ public:
     void ForbidUndo() { m_noUndo = true; }
     bool IsUndoForbidden() const { return m_noUndo; }
     void Finish();
+    // Forgets what was recorded (the changes were not stored after all): the recorder starts afresh.
+    void Discard();
 
     const CEditActionSlot& Step() const { return *m_step; }
 

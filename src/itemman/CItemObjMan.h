@@ -37,6 +37,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CBaseObj;
 class CCategoryObj;
@@ -170,6 +171,18 @@ public:
         BOOL permanent = FALSE;
     };
     HRESULT DeleteEditedItem(DeleteRequest& request);
+
+    // ---- Many item operations as one (CItemObjManBatch.cpp) ----
+
+    // Runs body, whose loads, saves and deletes through this manager then share one write transaction:
+    // committed when body answers 0, rolled back when it answers another code (its result) or the commit
+    // fails, so that the items are stored all together or not at all. Inside body the operations do not
+    // ask to restore a lost connection; their work after storing (the reminder list, the opened
+    // attachment copies) waits for the commit and is dropped with a rollback. A lost connection is
+    // restored as for one operation and body runs again after putBack, which gives back what body
+    // changed in memory; when the user declines, 0x800405A1. Not nested.
+    HRESULT RunAsOneTransaction(const std::function<HRESULT()>& body, const std::function<void()>& putBack);
+    bool IsInOneTransaction() const { return m_db.GetJoinedTransaction() != nullptr; }
 
     // ---- Timers and other users' changes (CItemObjManTimers.cpp) ----
 
@@ -357,6 +370,10 @@ private:
     void OnPeriodicTimer();
     // The reminder step of the saves and deletes.
     void NotifyReminder(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence);
+    // Work an operation does once its item is stored: now, or inside RunAsOneTransaction after the commit.
+    void AfterCommit(std::function<void()> work);
+    // The opened copies of a deleted item's attachments go (after the commit).
+    void ForgetDeletedItemFiles(const CBaseObj& item);
     int DeletedItemsFolderUid();
     HRESULT DeleteHeldItem(CBaseObj& item, const DeleteRequest& request);
 
@@ -407,6 +424,8 @@ private:
     CEditActionManager m_undoList{kEditActionLimit};
     CEditActionManager m_redoList{kEditActionLimit};
     FILETIME m_folderTreeStamp{};
+    // The work waiting for the commit of RunAsOneTransaction.
+    std::vector<std::function<void()>> m_afterCommit;
 
     // ---- Worker threads of the session: automatic backups, the attachment watcher
     // (CItemObjManWorkers.cpp) ----

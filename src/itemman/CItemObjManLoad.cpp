@@ -103,7 +103,12 @@ HRESULT CItemObjMan::DeleteEvent(CEventObj& event, const COleDateTime& instanceD
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             event.SetFolderUid(deletedFolder);
     NotifyReminder(event, instanceDate, occurrence);
-    m_openFiles.RemoveItemFiles(event, instanceDate, occurrence, following);
+    AfterCommit([this, uid = event.GetUid(), state = event.GetStateFlags(), instanceDate, occurrence, following] {
+        CEventObj gone;
+        gone.SetUid(uid);
+        gone.SetStateFlags(state);
+        m_openFiles.RemoveItemFiles(gone, instanceDate, occurrence, following);
+    });
     return 0;
 }
 
@@ -120,7 +125,7 @@ HRESULT CItemObjMan::DeleteTask(CTaskObj& task, const COleDateTime& instanceDate
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             task.SetFolderUid(deletedFolder);
     NotifyReminder(task, instanceDate, occurrence);
-    m_openFiles.RemoveDeletedItemFiles(task);
+    ForgetDeletedItemFiles(task);
     return 0;
 }
 
@@ -131,7 +136,7 @@ HRESULT CItemObjMan::DeleteContact(CContactObj& contact, BOOL permanent)
     if (hr == 0 && !permanent) {
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             contact.SetFolderUid(deletedFolder);
-        m_openFiles.RemoveDeletedItemFiles(contact);
+        ForgetDeletedItemFiles(contact);
     }
     return hr;
 }
@@ -142,7 +147,7 @@ HRESULT CItemObjMan::DeleteNote(CNoteObj& note, BOOL permanent)
     if (hr == 0 && !permanent) {
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             note.SetFolderUid(deletedFolder);
-        m_openFiles.RemoveDeletedItemFiles(note);
+        ForgetDeletedItemFiles(note);
     }
     return hr;
 }

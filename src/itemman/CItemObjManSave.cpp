@@ -64,7 +64,8 @@ HRESULT CItemObjMan::RunWithRetry(const std::function<HRESULT()>& call, const st
 {
     for (;;) {
         const HRESULT hr = call();
-        if (!IsLostConnectionCode(hr))
+        // Inside one transaction for many operations the whole runs again, not the one call.
+        if (!IsLostConnectionCode(hr) || IsInOneTransaction())
             return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
         GetAppLog()->LogError(hr, CString(), CString(), 2, sourceFile, sourceLine);
         if (RestoreConnection(nullptr) == 0)
@@ -78,7 +79,14 @@ void CItemObjMan::NotifyReminder(CBaseObj& item, const COleDateTime& instanceDat
 {
     if (item.HasLoadFlags(reminderload::kSeen) || item.GetCurrentUser() != m_db.GetUserName())
         return;
-    Host().ReminderItemChanged(item, instanceDate, occurrence);
+    if (!IsInOneTransaction()) {
+        Host().ReminderItemChanged(item, instanceDate, occurrence);
+        return;
+    }
+    std::shared_ptr<CBaseObj> stored(item.Clone());
+    AfterCommit([this, stored, instanceDate, occurrence] {
+        Host().ReminderItemChanged(*stored, instanceDate, occurrence);
+    });
 }
 
 void CItemObjMan::UpdateItemReminder(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence)
@@ -224,8 +232,7 @@ HRESULT CItemObjMan::SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags
     task.UpdateAttachmentStateFlag();
     NotifyReminder(task, COleDateTime(0.0), FALSE);
     endLine(task, fieldMask, changeFlags);
-    if (task.HasStateFlags(itemstate::kDeleted))
-        m_openFiles.RemoveDeletedItemFiles(task);
+    ForgetDeletedItemFiles(task);
     if (second != nullptr) {
         second->UpdateAttachmentStateFlag();
         UpdateItemReminder(*second, COleDateTime(0.0), FALSE);

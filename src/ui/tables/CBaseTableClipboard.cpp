@@ -263,50 +263,65 @@ HRESULT CBaseTable::PasteClipboardItems(COleDataObject* data)
     CUpdateObjectsParams notice(copy ? itemop::kPaste : itemop::kMoveToFolder, 1, 1);
     CRefusalCounters counters;
     HRESULT last = 0;
-    for (const CItemClipboardEntry& entry : block.entries) {
-        if (entry.kind == 0 || (!copy && (entry.occurrence || entry.kind != targetKind))) {
-            ++counters.otherRefusals;
-            last = QRVN_E_ITEMS_REFUSED;
-            continue;
+    // Every item goes in one transaction: a failure other than a refusal of single items stores none.
+    const auto putBack = [&] {
+        counters = CRefusalCounters();
+        last = 0;
+        notice.m_items.DeleteAll();
+        notice.m_notifySync = 0;
+        recorder.Discard();
+    };
+    const auto pasteAll = [&]() -> HRESULT {
+        for (const CItemClipboardEntry& entry : block.entries) {
+            if (entry.kind == 0 || (!copy && (entry.occurrence || entry.kind != targetKind))) {
+                ++counters.otherRefusals;
+                last = QRVN_E_ITEMS_REFUSED;
+                continue;
+            }
+            CNewObjContainer holder(entry.kind);
+            CBaseObj* item = holder.GetObj();
+            if (item == nullptr) {
+                return last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item to paste");
+            }
+            item->SetUid(entry.uid);
+            if (!user.IsEmpty())
+                item->SetCurrentUser(user);
+            CLoadItemParams load(0.0, item, 0);
+            const HRESULT loaded = items.GetItemForEdit(holder, load);
+            const HRESULT checked =
+                copy && loaded == 0 && item->HasLoadFlags(itemload::kCarriesChange)
+                    ? (item->ClearLoadFlags(itemload::kCarriesChange), HRESULT(0))
+                    : CheckItemOperation(loaded, &notice.m_items, counters, &load, itemop::kPaste, *item, FILETIME{});
+            if (checked != 0) {
+                last = checked;
+                if (checked != QRVN_E_ITEMS_REFUSED)
+                    return last;
+                continue;
+            }
+            if (!copy && item->HasStateFlags(itemstate::kLocked)) {
+                ++counters.locked;
+                last = QRVN_E_ITEMS_REFUSED;
+                continue;
+            }
+            const COleDateTime occurrence = entry.occurrence ? COleDateTime(entry.start) : COleDateTime();
+            const HRESULT hr = copy ? PasteCopy(items, *item, occurrence, entry.occurrence, target, targetKind, notice,
+                                                recorder)
+                                    : PasteMove(items, holder, targetFolder, target, notice, recorder);
+            if (hr != 0) {
+                last = ClassifyItemOperationError(hr, &notice.m_items, counters, itemop::kPaste, item);
+                if (last != QRVN_E_ITEMS_REFUSED)
+                    return last;
+            }
         }
-        CNewObjContainer holder(entry.kind);
-        CBaseObj* item = holder.GetObj();
-        if (item == nullptr) {
-            last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item to paste");
-            break;
-        }
-        item->SetUid(entry.uid);
-        if (!user.IsEmpty())
-            item->SetCurrentUser(user);
-        CLoadItemParams load(0.0, item, 0);
-        const HRESULT loaded = items.GetItemForEdit(holder, load);
-        const HRESULT checked =
-            copy && loaded == 0 && item->HasLoadFlags(itemload::kCarriesChange)
-                ? (item->ClearLoadFlags(itemload::kCarriesChange), HRESULT(0))
-                : CheckItemOperation(loaded, &notice.m_items, counters, &load, itemop::kPaste, *item, FILETIME{});
-        if (checked != 0) {
-            last = checked;
-            if (checked != QRVN_E_ITEMS_REFUSED)
-                break;
-            continue;
-        }
-        if (!copy && item->HasStateFlags(itemstate::kLocked)) {
-            ++counters.locked;
-            last = QRVN_E_ITEMS_REFUSED;
-            continue;
-        }
-        const COleDateTime occurrence = entry.occurrence ? COleDateTime(entry.start) : COleDateTime();
-        const HRESULT hr = copy ? PasteCopy(items, *item, occurrence, entry.occurrence, target, targetKind, notice,
-                                            recorder)
-                                : PasteMove(items, holder, targetFolder, target, notice, recorder);
-        if (hr != 0) {
-            last = ClassifyItemOperationError(hr, &notice.m_items, counters, itemop::kPaste, item);
-            if (last != QRVN_E_ITEMS_REFUSED)
-                break;
-        }
+        return 0;
+    };
+    const HRESULT stored = items.RunAsOneTransaction(pasteAll, putBack);
+    if (stored != 0) {
+        putBack();
+        last = stored;
     }
-    // Cut items are pasted once.
-    if (!copy && OpenClipboard(m_hWnd)) {
+    // Cut items are pasted once (kept when nothing was stored, for another try).
+    if (!copy && stored == 0 && OpenClipboard(m_hWnd)) {
         if (!EmptyClipboard())
             QLOG_ERROR(HRESULT_FROM_WIN32(GetLastError()), u"The clipboard cannot be emptied");
         CloseClipboard();
@@ -315,7 +330,8 @@ HRESULT CBaseTable::PasteClipboardItems(COleDataObject* data)
         m_pCommandHost->UpdateObjects(notice);
     if (last != 0)
         ReportItemOperationResult(last, counters, itemop::kPaste, block.entries.size() == 1, TRUE, m_hWnd);
-    recorder.Finish();
+    if (stored == 0)
+        recorder.Finish();
     return last;
 }
 

@@ -1,5 +1,6 @@
-// The Delete command of every table: the confirmation, then the deletion of the selected rows' items
-// one by one through the item manager, recorded as one undo step.
+// The Delete command of every table: the confirmation, the questions about recurring rows, then the
+// deletion of the selected rows' items through the item manager in one transaction, recorded as one
+// undo step.
 
 #include "ui/tables/CBaseTable.h"
 
@@ -84,6 +85,12 @@ public:
 private:
     enum class RowChoice { Skip, Whole, Occurrence, Following };
 
+    // The questions, before anything is stored: each row's choice (Skip for rows refused, answered
+    // with cancel or deleted along with an earlier row of their item).
+    void Decide();
+    // The deletion of the rows as decided, inside the one transaction: 0, or the code that ends it
+    // (refusals of single rows are counted and remembered in m_last and do not end it).
+    HRESULT DeleteDecidedRows();
     RowChoice ChooseForRecurringRow(const CBaseVisualItem& row);
     int AskRemembered(int& remembered, int kind, const CString& text, int rowsOfKind);
     // 0 go on, QRVN_S_NOTHING_DONE the row is dealt with, or the code that ends the loop (refusals
@@ -108,10 +115,47 @@ private:
     int m_eventAnswer = kNotAsked;
     int m_taskAnswer = kNotAsked;
     int m_simpleAnswer = kNotAsked;
+    std::vector<RowChoice> m_choices;
     HRESULT m_last = 0;
 };
 
 HRESULT TableDeletion::Run()
+{
+    Decide();
+    // What the questions left: the deletion starts from it again after a lost connection, and goes back
+    // to it when nothing was stored.
+    std::vector<DWORD> statesAsked;
+    for (const CBaseVisualItem* row : m_request.rows)
+        statesAsked.push_back(row->m_state);
+    const CRefusalCounters countersAsked = m_counters;
+    const HRESULT lastAsked = m_last;
+    const auto putBack = [&] {
+        for (int i = 0; i < m_request.rows.GetSize(); ++i)
+            m_request.rows.GetAt(i)->m_state = statesAsked[size_t(i)];
+        m_counters = countersAsked;
+        m_last = lastAsked;
+        m_notice.m_items.DeleteAll();
+        m_notice.m_notifySync = 0;
+        m_recorder.Discard();
+    };
+    // All the rows' items are stored in one transaction: a failure other than a refusal of single items
+    // stores none of them.
+    const HRESULT hr = m_items.RunAsOneTransaction([&] { return DeleteDecidedRows(); }, putBack);
+    if (hr != 0) {
+        putBack();
+        m_last = hr;
+    }
+    if (m_notice.IsWorthBroadcasting())
+        m_host.UpdateObjects(m_notice);
+    if (m_last != 0)
+        ReportItemOperationResult(m_last, m_counters, itemop::kDelete, m_request.rows.GetSize() == 1, m_request.ask,
+                                  m_table.m_hWnd);
+    if (hr == 0)
+        m_recorder.Finish();
+    return m_last;
+}
+
+void TableDeletion::Decide()
 {
     CVisualItemList& rows = m_request.rows;
     const bool inDeletedTable = m_table.m_nTableType == tabletype::kDeletedItems;
@@ -125,9 +169,11 @@ HRESULT TableDeletion::Run()
             ++m_recurringTaskRows;
     }
 
+    m_choices.assign(size_t(rows.GetSize()), RowChoice::Skip);
+    std::vector<bool> covered(size_t(rows.GetSize()), false);
     for (int i = 0; i < rows.GetSize(); ++i) {
         CBaseVisualItem& row = *rows.GetAt(i);
-        if (row.HasState(kHandled | kRefused))
+        if (row.HasState(kHandled | kRefused) || covered[size_t(i)])
             continue;
         if (row.HasFlags(rowflag::kReadOnlyFolder) || (row.HasFlags(rowflag::kLocked) && !inDeletedTable)) {
             if (row.HasFlags(rowflag::kReadOnlyFolder))
@@ -138,19 +184,33 @@ HRESULT TableDeletion::Run()
             m_last = QRVN_E_ITEMS_REFUSED;
             continue;
         }
-        CNewObjContainer holder(row.m_kind);
-        CBaseObj* item = holder.GetObj();
-        if (item == nullptr) {
-            m_last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
-            break;
-        }
-        tablerow::IdentifyRowItem(*item, row, m_table.GetUserName());
-
         RowChoice choice = RowChoice::Whole;
         if (!inDeletedTable && IsRecurringRow(row))
             choice = ChooseForRecurringRow(row);
-        if (choice == RowChoice::Skip)
+        m_choices[size_t(i)] = choice;
+        // The deletion of the whole item, or of an event's occurrences, takes the item's later rows along:
+        // nobody is asked about them.
+        if (choice == RowChoice::Whole || (choice == RowChoice::Occurrence && row.m_kind == itemkind::kEvent))
+            for (int later = i + 1; later < rows.GetSize(); ++later)
+                if (rows.GetAt(later)->m_uid == row.m_uid)
+                    covered[size_t(later)] = true;
+    }
+}
+
+HRESULT TableDeletion::DeleteDecidedRows()
+{
+    CVisualItemList& rows = m_request.rows;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        CBaseVisualItem& row = *rows.GetAt(i);
+        const RowChoice choice = m_choices[size_t(i)];
+        if (row.HasState(kHandled | kRefused) || choice == RowChoice::Skip)
             continue;
+        CNewObjContainer holder(row.m_kind);
+        CBaseObj* item = holder.GetObj();
+        if (item == nullptr)
+            return m_last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
+        tablerow::IdentifyRowItem(*item, row, m_table.GetUserName());
+
         const bool occurrence = choice != RowChoice::Whole;
         CLoadItemParams load(occurrence ? row.m_start.m_dt : 0.0, item, occurrence ? 1 : 0);
         tablerow::SetKnownModified(load, row);
@@ -159,7 +219,7 @@ HRESULT TableDeletion::Run()
         if (hr == QRVN_S_NOTHING_DONE)
             continue;
         if (hr != 0)
-            break;
+            return hr;
         item = holder.GetObj();
 
         if (m_request.forGood && !occurrence) {
@@ -179,20 +239,13 @@ HRESULT TableDeletion::Run()
             hr = DeleteWhole(*item);
         }
         if (hr != 0 && !CountFailure(hr, item))
-            break;
+            return m_last;
         if (hr == 0 && m_items.IsItemInGoogleFolder(*item))
             m_notice.m_notifySync = 1;
         if (choice == RowChoice::Whole && hr == 0)
             MarkSeriesRowsHandled(rows, i, row.m_uid);
     }
-
-    if (m_notice.IsWorthBroadcasting())
-        m_host.UpdateObjects(m_notice);
-    if (m_last != 0)
-        ReportItemOperationResult(m_last, m_counters, itemop::kDelete, rows.GetSize() == 1, m_request.ask,
-                                  m_table.m_hWnd);
-    m_recorder.Finish();
-    return m_last;
+    return 0;
 }
 
 TableDeletion::RowChoice TableDeletion::ChooseForRecurringRow(const CBaseVisualItem& row)

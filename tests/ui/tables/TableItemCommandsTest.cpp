@@ -22,7 +22,9 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "support/db/FaultLoop.h"
 #include "support/items/EventTestSupport.h"
+#include "support/items/ItemFingerprint.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "items/views/CCalendarVisualItem.h"
@@ -522,6 +524,55 @@ TEST(TableDelete, ATaskOccurrenceSplitsOffTheRestOfTheSeries)
     EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
     EXPECT_EQ(f.FolderOf(task.GetUid()), task.GetFolderUid());
     EXPECT_FALSE(f.Exists(added));
+}
+
+// The rows of a note, a contact, a task and two occurrences of an event go in one transaction: with any
+// of its statements failed nothing is deleted, no step is recorded, nothing is announced, the rows are
+// as they were and the failure is reported; the run that gets through deletes all and records one step.
+TEST(TableDelete, AFailureAnywhereDeletesNothing)
+{
+    AskBeforeDeleting option(false);
+    DeleteFixture f(tabletype::kMultiDay, TRUE);
+    const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+    CNoteObj note = f.Saved<CNoteObj>(u"Note");
+    CContactObj contact = f.Saved<CContactObj>(u"Contact");
+    CTaskObj task = f.Saved<CTaskObj>(u"Task");
+    f.Row(note);
+    f.Row(contact);
+    f.Row(task);
+    CEventObj event = ThreeSelectedOccurrences(f, monday);
+    const auto memory = [&] {
+        std::string text = "broadcasts " + std::to_string(f.host.broadcasts) + " undo " +
+                           std::to_string(f.Items().GetUndoList().GetCount()) + " redo " +
+                           std::to_string(f.Items().GetRedoList().GetCount()) + "\n";
+        for (int i = 0; i < f.table.GetVisualItemCount(); ++i)
+            text += std::to_string(f.table.GetVisualItem(i)->m_state) + " ";
+        return text;
+    };
+    size_t boxesSeen = 0;
+    const auto reported = [&](HRESULT hr) {
+        const bool shown = f.BoxTexts().size() > boxesSeen;
+        boxesSeen = f.BoxTexts().size();
+        return hr != 0 && shown;
+    };
+    const auto run = [&] {
+        CTableDeleteRequest request;
+        f.table.GetSelectedObjects(request.rows, kAnyItemKind, TRUE);
+        request.ask = TRUE;
+        return f.table.DeleteItems(request);
+    };
+    EXPECT_GT(faultloop::RunFaultLoop(f.Items().GetDbManager().GetConnection(), "delete of five rows", run, memory,
+                                      reported),
+              0)
+        << f.env.Log();
+    EXPECT_EQ(f.host.broadcasts, 1);
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.GetHead()->m_entries.size(), 4u);
+    for (const CBaseObj* item : std::initializer_list<const CBaseObj*>{&note, &contact, &task})
+        EXPECT_NE(f.FolderOf(item->GetUid()), item->GetFolderUid()) << item->GetKind();
+    const auto deleted = [](const CEventObj&, const CEventInstance& exception) { return exception.IsDeleted(); };
+    EXPECT_EQ(CountStoredOccurrences(f, event, monday, deleted), 3);
 }
 
 // Lock takes only the unlocked rows, as one "Editing" step that undo takes back; unlock the locked ones.
@@ -1122,6 +1173,35 @@ TEST(TableClipboard, CopiedEventsPastedIntoTasksBecomeTasks)
     EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS WHERE UID IN (SELECT UID FROM FOLDERCONTENT WHERE UIDFOLDER = " +
                       std::to_string(f.DefaultFolder(itemkind::kTask)) + ")"),
               0);
+}
+
+// Two copied notes pasted into a task folder go in one transaction: with any of its statements failed
+// nothing is stored, recorded or announced and the failure is reported; the run that gets through
+// stores both as one step.
+TEST(TableClipboard, AFailureAnywherePastesNothing)
+{
+    DeleteFixture f(tabletype::kNotes);
+    for (const char16_t* name : {u"First", u"Second"})
+        f.Row(f.Saved<CNoteObj>(name));
+    f.table.OnCopy(TRUE);
+    f.host.pasteTarget = FolderOf(f, itemkind::kTask);
+    const auto memory = [&] {
+        return "broadcasts " + std::to_string(f.host.broadcasts) + " undo " +
+               std::to_string(f.Items().GetUndoList().GetCount());
+    };
+    size_t boxesSeen = 0;
+    const auto reported = [&](HRESULT hr) {
+        const bool shown = f.BoxTexts().size() > boxesSeen;
+        boxesSeen = f.BoxTexts().size();
+        return hr != 0 && shown;
+    };
+    EXPECT_GT(faultloop::RunFaultLoop(f.Items().GetDbManager().GetConnection(), "paste of two notes",
+                                      [&] { return f.table.PasteClipboardItems(nullptr); }, memory, reported),
+              0)
+        << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 2);
+    ASSERT_EQ(f.Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(f.Items().GetUndoList().GetHead()->m_entries.size(), 2u);
 }
 
 // Cut events pasted into a contact folder are all refused (reported once), and the clipboard is emptied:
