@@ -1,6 +1,7 @@
 // A person works with the week view in the real program (its own start-up on a fresh account and
 // database, display-less): the week view from the ribbon, a drag over 10:00 to 11:00 on Tuesday,
-// "Dentist" typed and Enter; started again, the week view shows the event on Tuesday, 10:00-11:00.
+// "Dentist" typed and Enter, its end stretched to 12:00 and Ctrl+Z; started again, the week view shows
+// the event on Tuesday, 10:00-11:00.
 #include "journeys/JourneyProgram.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -93,6 +94,29 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         ASSERT_TRUE(dentist) << "the new event shows";
         EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
         EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
+
+        // Its end stretched down to 12:00 by the edge, then undone.
+        RECT shown;
+        table.GetItemRect(table.FindVisualItemIndex(dentist), shown);
+        event.kind = PointerEvent::Move;
+        event.screen = journey::JourneyProgram::ToScreen(table, {shown.left + 20, shown.bottom - 3});
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Press;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Move;
+        event.screen = centre(tenRow + 2 * perHour - 1);
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        RouteInputEvent(event);
+        program.Pump();
+        dentist = Find(table, u"Dentist");
+        ASSERT_TRUE(dentist);
+        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 12, 0, 0)) << "stretched";
+        program.Chord(VK_CONTROL, 'Z');
+        program.Pump();
+        dentist = Find(table, u"Dentist");
+        ASSERT_TRUE(dentist);
+        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0)) << "undone";
         window->SendMessage(WM_CLOSE);
         program.Pump();
     }

@@ -12,6 +12,7 @@
 #include "ui/views/LibraryExport.h"
 
 #include <memory>
+#include <vector>
 
 class CAddInstanceParams;
 class CEditInplace;
@@ -178,6 +179,22 @@ public:
     // The cell that holds the date and time, or -1 (the grids that divide days answer).
     virtual int CellOfDateTime(const COleDateTime& date) { return -1; }
 
+    // ---- Items dragged over the table (CBaseTableCalendarDrop.cpp) ----
+
+    // The program's items dragged over the table: Ctrl copies, else they move; the items of a drag
+    // from this table show at the cell under the pointer as selected ghosts (the dragged ones hidden
+    // while they move). Text and files from other programs are copied. DROPEFFECT_NONE for a user who
+    // may only read or a table whose folders all refuse items.
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    // The drop: the owning view moves or copies the items to their new times (a move onto the cell it
+    // started from does nothing); text and files are pasted. TRUE when something was done.
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFFECT allowed, CPoint point) override;
+    // Where an item starting at start lands when dragged from one cell to another: by the time between
+    // the cells' starts, by whole days for an all-day item or when either cell is a whole day.
+    static COleDateTime MovedStart(const COleDateTime& start, BOOL allDay, const COleDateTime& fromCell,
+                                   const COleDateTimeSpan& fromSpan, const COleDateTime& toCell,
+                                   const COleDateTimeSpan& toSpan);
+
     // ---- Order of the drawn items ----
 
     // Sorts the drawn items (CompareItems); the focus item keeps the focus.
@@ -296,6 +313,12 @@ protected:
     std::unique_ptr<CEditInplace> m_pEditor;
     // A copy of the stored item whose name is being edited in place (null while typing a new event).
     std::unique_ptr<CCalendarVisualItem> m_pEditedItem;
+    // The dragged objects' starts when the drag of this table first came over it, and its first cell.
+    std::vector<COleDateTime> m_dragOrigins;
+    int m_nDragOriginCell = -1;
+
+    // A selected ghost of the drawn item at new times (item id 0), its day-crossing flags made anew.
+    CCalendarVisualItem* MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin, const COleDateTime& end);
 
 private:
     // Opens the subject editor over the drawn item at the index with the text selected or the caret at

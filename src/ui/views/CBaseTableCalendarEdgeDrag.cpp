@@ -124,21 +124,10 @@ BOOL CBaseTableCalendar::TrackEdgeDrag(CPoint point)
     drag->m_nCurrentIndex = m_nFocusCell;
     // The ghost: the pressed event at its new times, one drawn item the layout splits like any other.
     RemoveItemVisuals(0, COleDateTime(), FALSE, FALSE, FILETIME{});
-    const CBaseVisualItem* pressed = drag->m_draggedItems.front();
-    if (pressed->IsCalendarItem()) {
-        auto* ghost = static_cast<CCalendarVisualItem*>(pressed->Clone());
-        ghost->m_uid = 0;
-        ghost->m_begin = object.m_start;
-        ghost->m_end = object.m_start + object.m_span;
-        ghost->m_state = (ghost->m_state & ~visualstate::kHidden) | visualstate::kSelected | visualstate::kFocused;
-        ghost->m_flags &= ~(rowflag::kContinuesEarlier | rowflag::kContinuesLater | rowflag::kCrossesMidnight |
-                            (ghost->HasFlags(rowflag::kAllDay) ? 0 : rowflag::kSpansDays));
-        if (!ghost->HasFlags(rowflag::kAllDay) && double(object.m_span) > 0.0 &&
-            GetDatePart(ghost->m_begin) != GetDatePart(ghost->m_end - COleDateTimeSpan(0, 0, 0, 1)))
-            ghost->m_flags |= double(object.m_span) < 1.0 ? rowflag::kCrossesMidnight : rowflag::kSpansDays;
+    if (CCalendarVisualItem* ghost =
+            MakeGhost(*drag->m_draggedItems.front(), object.m_start, object.m_start + object.m_span))
         if (!AddVisualItem(ghost))
             delete ghost;
-    }
     Relayout(TRUE);
     SetCellSelection(-1, -1, TRUE);
     InvalidateAll();
@@ -166,4 +155,23 @@ void CBaseTableCalendar::FinishEdgeDrag(CPoint point)
     CDragInfo::End();
     Relayout(TRUE);
     InvalidateAll();
+}
+
+CCalendarVisualItem* CBaseTableCalendar::MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin,
+                                                   const COleDateTime& end)
+{
+    if (!item.IsCalendarItem())
+        return nullptr;
+    auto* ghost = static_cast<CCalendarVisualItem*>(item.Clone());
+    ghost->m_uid = 0;
+    ghost->m_begin = begin;
+    ghost->m_end = end;
+    ghost->m_state = (ghost->m_state & ~visualstate::kHidden) | visualstate::kSelected | visualstate::kFocused;
+    ghost->m_flags &= ~(rowflag::kContinuesEarlier | rowflag::kContinuesLater | rowflag::kCrossesMidnight |
+                        (ghost->HasFlags(rowflag::kAllDay) ? 0 : rowflag::kSpansDays));
+    const double span = double(end - begin);
+    if (!ghost->HasFlags(rowflag::kAllDay) && span > 0.0 &&
+        GetDatePart(begin) != GetDatePart(end - COleDateTimeSpan(0, 0, 0, 1)))
+        ghost->m_flags |= span < 1.0 ? rowflag::kCrossesMidnight : rowflag::kSpansDays;
+    return ghost;
 }

@@ -8,7 +8,15 @@
 
 #include "ui/views/CBaseViewWnd.h"
 
+#include <vector>
+
 class CDbEnumItemsParams;
+class CDragObjInfo;
+class CEditStepRecorder;
+class CItemObjMan;
+class CNewObjContainer;
+class CUpdateObjectsParams;
+struct CRefusalCounters;
 
 class CBaseTableCalendar;
 class CCalendarVisualItem;
@@ -79,9 +87,22 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Saves the first drag object's event at the object's start and length (view times); refusals and
-    // failures are reported to the user over the table. 0 when saved.
-    HRESULT SaveStretchedEvent(CBaseTable& table, const CDragInfo& drag);
+    // Saves the dragged events at their drag objects' starts and lengths (view times), moved or copied,
+    // as one undo step of the type; notes and tasks are passed over. Refusals and failures are
+    // reported to the user over the table once. 0 when all were saved.
+    HRESULT SaveDraggedEvents(CBaseTable& table, CDragInfo& drag, int stepType, bool copy);
+    // One event's dragged objects (its occurrences, or the event itself): moved in one save, each
+    // occurrence into its exception; or each copied as a new event.
+    HRESULT MoveEventTo(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                        CRefusalCounters& counters, const std::vector<const CDragObjInfo*>& objects,
+                        const CString& user);
+    HRESULT CopyEventTo(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                        CRefusalCounters& counters, const std::vector<const CDragObjInfo*>& objects,
+                        const CString& user);
+    // Loads the dragged object's event for the operation as the user; 0, a refusal or an error.
+    HRESULT LoadDraggedEvent(CItemObjMan& items, CNewObjContainer& holder, CUpdateObjectsParams& notice,
+                             CRefusalCounters& counters, const CDragObjInfo& object, const CString& user,
+                             int operation);
     // The active table as a calendar table, or null.
     CBaseTableCalendar* GetCalendarTable();
     // Reads the items of the table's folders over the request's range and private mode into the table

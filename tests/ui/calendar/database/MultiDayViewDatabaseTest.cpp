@@ -13,6 +13,9 @@
 #include "items/CNewObjContainer.h"
 #include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
+#include "framework/OleDragDrop.h"
+#include "platform/window/DataObject.h"
+#include "ui/tables/CDragInfo.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/FaultLoop.h"
@@ -173,6 +176,45 @@ protected:
         ASSERT_EQ(m_session.item.GetItemForEdit(holder, load), 0) << m_env.Log();
         holder.GetObj()->SetName(name);
         ASSERT_EQ(m_session.item.SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    // Drags the named item on the day to the cell through the table's drop side (Ctrl copies) and
+    // drops it there, then reads the week again (a ghost shows while it is over another cell). The
+    // drop's answer.
+    BOOL DragItem(CMultiDayViewWnd& week, const char16_t* name, const COleDateTime& day, int toCell, DWORD keys,
+                  int ghostsExpected = 1)
+    {
+        CMultiDayTable& table = week.Table();
+        int index = -1;
+        if (!FindNamed(table, name, &index, day))
+            return FALSE;
+        RECT rect;
+        table.GetItemRect(index, rect);
+        const LPARAM middle = MAKELPARAM(rect.left + 30, (rect.top + rect.bottom) / 2);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, 0, middle);
+        if (!table.StartDrag(dragkind::kMouse))
+            return FALSE;
+        std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+        if (!source)
+            return FALSE;
+        COleDataObject data;
+        data.Attach(source->GetDataObject(), FALSE);
+        const LPARAM target = CellCentre(table, toCell);
+        const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+        const DROPEFFECT effect = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        EXPECT_EQ(table.OnDragEnter(&data, keys, point), effect);
+        int ghosts = 0;
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            ghosts += table.GetVisualItem(i)->m_uid == 0;
+        EXPECT_EQ(ghosts, ghostsExpected) << "the item shows where it would land";
+        const BOOL dropped = table.OnDrop(&data, effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, point);
+        if (dropped)
+            table.FinishDrop(effect);
+        else
+            table.EndDrag();
+        EXPECT_EQ(CDragInfo::GetCurrent(), nullptr);
+        EXPECT_EQ(week.ReloadShownFolders(FALSE), 0) << m_env.Log();
+        return dropped;
     }
     static int TuesdayCell(CMultiDayTable& table, int hour, int minute)
     {
@@ -399,6 +441,47 @@ TEST_F(WeekViewProgram, ANameTypedOverAnEventChangedElsewhereMayBeSavedAsANewEve
     ASSERT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
     EXPECT_NE(FindNamed(table, u"Dentist, Dr. Lee")->m_uid, uid);
     ExpectTimes(table, u"Dentist, Dr. Lee", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+}
+
+TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoableStep)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0), thursday(2027, 2, 4, 0, 0, 0);
+    const int days = table.GetRowsPerDay();
+
+    // Tuesday 10:00 to Thursday 10:00: one "Move" step that Undo takes back.
+    ASSERT_TRUE(DragItem(*week, u"Dentist", tuesday, TuesdayCell(table, 10, 0) + 2 * days, 0)) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 1);
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8);
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+
+    // Ctrl copies: a second event at 14:00, the first stays.
+    ASSERT_TRUE(DragItem(*week, u"Dentist", tuesday, TuesdayCell(table, 14, 0), MK_CONTROL)) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 2);
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 7);
+
+    // One occurrence of a series moves alone, into its exception.
+    ASSERT_TRUE(DragItem(*week, u"Standup", thursday, TuesdayCell(table, 16, 30) + 2 * days, 0)) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Standup"), 7);
+    const CCalendarVisualItem* moved = FindNamed(table, u"Standup", nullptr, thursday);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 4, 16, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 3, 9, 0, 0), COleDateTime(2027, 2, 3, 9, 30, 0));
+
+    // Back onto the cell it came from: no ghost, nothing is done.
+    const int steps = m_session.item.GetUndoList().GetCount();
+    EXPECT_FALSE(DragItem(*week, u"Standup", thursday, TuesdayCell(table, 16, 30) + 2 * days, 0, 0));
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps);
 }
 
 } // namespace multidaydbtest
