@@ -3,6 +3,7 @@
 #include "controls/ControlStyles.h"
 #include "controls/DateTimeControl.h"
 #include "core/dates/DateTimeUtils.h"
+#include "core/dates/RecurrenceFlags.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/CDialog.h"
