@@ -99,15 +99,6 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
         page->ShowWindow(SW_HIDE);
         page->SetRibbonBar(m_ribbon.get());
     }
-    // The frame opens at the size that shows the page whole under the ribbon.
-    RECT pageRect;
-    m_page.GetWindowRect(&pageRect);
-    RECT window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
-    m_minWidth = (pageRect.right - pageRect.left) + (window.right - window.left) - client.right;
-    m_minHeight = (pageRect.bottom - pageRect.top) + (window.bottom - window.top) - client.bottom + ribbonHeight;
     if (!m_notes.Create(RECT{0, 0, 10, 10}, this, kNotesContainerId))
         return -1;
     m_notes.SetRibbonBar(m_ribbon.get());
@@ -126,10 +117,38 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
         m_notes.SetReadOnly(locked);
     }
     m_page.ShowWindow(SW_SHOW);
+    m_notes.ShowWindow(SW_SHOW);
     RecalcLayout();
+    m_page.PlaceNotes();
     UpdateRecurrenceButtons();
     UpdateTitle();
     return 0;
+}
+
+void CEventEditWnd::RestoreWindowState()
+{
+    // The frame opens at the size that shows the page whole under the ribbon as it is laid out now.
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
+    const SIZE page = m_page.GetTemplateSize();
+    m_minWidth = page.cx + (window.right - window.left) - client.right;
+    m_minHeight = page.cy + (window.bottom - window.top) - client.bottom + ribbonHeight;
+    CBaseEditWnd::RestoreWindowState();
+    // The ribbon's rows settle only once it is shown: a page that now reaches below the client area
+    // makes the first window taller.
+    RECT pageRect;
+    m_page.GetWindowRect(&pageRect);
+    ScreenToClient(&pageRect);
+    GetClientRect(&client);
+    const int missing = int(pageRect.top) + page.cy - int(client.bottom);
+    if (missing > 0 && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
+        GetWindowRect(&window);
+        m_minHeight += missing;
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + missing,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 BOOL CEventEditWnd::CreateRibbon()
@@ -139,10 +158,10 @@ BOOL CEventEditWnd::CreateRibbon()
         return FALSE;
     m_eventCategory = m_ribbon->AddCategory(u"Event\nh", 444, 446);
     CMFCRibbonCategory* format = m_ribbon->AddCategory(u"Format Text\no", 456, 458);
-    CMFCRibbonPanel* actions = m_eventCategory->AddPanel(u"Actions\nza");
+    CMFCRibbonPanel* actions = m_eventCategory->AddPanel(u"Actions");
     actions->Add(new CMFCRibbonButton(kSaveAndCloseCommand, u"Save && Close\nc", 0, 0));
     actions->Add(new CMFCRibbonButton(kDeleteCommand, u"Delete\nd", 1, 1));
-    CMFCRibbonPanel* show = m_eventCategory->AddPanel(u"Show\nzs");
+    CMFCRibbonPanel* show = m_eventCategory->AddPanel(u"Show");
     show->Add(new CMFCRibbonButton(kEventPageCommand, u"Event\nse", 5, 5));
     show->Add(new CMFCRibbonButton(kAttachmentsCommand, u"Attachments\nsa", 2, 2));
     show->Add(new CMFCRibbonButton(kLinkedItemsCommand, u"Linked Items\nsl", 9, 9));
@@ -154,7 +173,7 @@ BOOL CEventEditWnd::CreateRibbon()
     auto* undo = new CVLMFCRibbonButton(kUndoChangesCommand, u"Undo Changes\nru", 8, 8, TRUE);
     undo->SetVisible(FALSE);
     recurrence->Add(undo);
-    CMFCRibbonPanel* options = m_eventCategory->AddPanel(u"Options\nzo");
+    CMFCRibbonPanel* options = m_eventCategory->AddPanel(u"Options");
     options->Add(new CVLMFCRibbonButton(kLockCommand, u"Lock\nol", 3, 3, TRUE));
     auto* privateButton = new CVLMFCRibbonButton(kPrivateCommand, u"Private\nov", 4, 4, TRUE);
     privateButton->SetVisible(FALSE);

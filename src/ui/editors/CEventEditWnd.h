@@ -45,6 +45,7 @@ public:
     void SetModified() override;
     void UpdateLockCommand(CCmdUI* cmdUI) override;
     BOOL CreateRibbon() override;
+    void RestoreWindowState() override;
     void OnItemDeletedOutside(int operation, CBaseObj* item) override;
     // The edited item was changed elsewhere (an attachment saved back, a series saved in another
     // editor): the next save offers to save a new event.

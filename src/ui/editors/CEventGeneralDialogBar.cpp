@@ -101,10 +101,12 @@ BOOL CEventGeneralDialogBar::CreatePage()
     FillPeriodComboBox(FALSE, nullptr, &m_leadTime, TRUE);
     const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
     m_times.Attach(*this, *this, options ? options->timeZones.get() : nullptr);
-    RECT client;
-    GetClientRect(&client);
-    m_templateWidth = m_lastWidth = client.right;
-    m_templateHeight = m_lastHeight = client.bottom;
+    // The template's size: the notes placeholder reaches its bottom right corner.
+    RECT notes;
+    ::GetWindowRect(::GetDlgItem(m_hWnd, kNotesPlaceholder), &notes);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&notes), 2);
+    m_templateWidth = m_lastWidth = notes.right;
+    m_templateHeight = m_lastHeight = notes.bottom;
     if (m_manager)
         m_finder.Init(m_hWnd, *m_manager);
     return TRUE;

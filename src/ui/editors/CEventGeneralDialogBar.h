@@ -78,6 +78,10 @@ public:
     void ShowNotice(const CString& text);
     bool IsNoticeShown() const { return m_noticeShown; }
     CString GetNoticeText();
+    // The page's size in pixels as its template lays it out.
+    SIZE GetTemplateSize() const { return SIZE{m_templateWidth, m_templateHeight}; }
+    // The editor's notes editor (a sibling of the page) covers the page's notes placeholder.
+    void PlaceNotes();
     // The conflict question of a save (states 2 and 3); true to go on.
     bool ConfirmConflicts(HWND owner, const CEventObj& work);
 
@@ -129,7 +133,6 @@ private:
     bool CheckFolder(int& folderUid);
     // Moves the controls below the strip (or the recurrence line) by dy pixels.
     void MoveControls(const int* ids, size_t count, int dy, bool notesTopOnly);
-    void PlaceNotes();
     void OnSize(int cx, int cy);
     void Warn(CWnd* field, const CString& text, UINT type = MB_OK | MB_ICONWARNING);
     int RowPitch() const;

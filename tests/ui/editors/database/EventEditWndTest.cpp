@@ -5,6 +5,7 @@
 #include "ui/editors/CEventEditWnd.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeTexts.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CoreOptions.h"
 #include "itemman/ItemManTestSupport.h"
@@ -55,6 +56,7 @@ private:
 struct EventEditorSession : ::testing::Test {
     EventEditorSession()
     {
+        InitDateTimeFormats();
         m_zoneList->Load();
         m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
         SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
