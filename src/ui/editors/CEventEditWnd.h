@@ -46,6 +46,7 @@ public:
     void UpdateLockCommand(CCmdUI* cmdUI) override;
     BOOL CreateRibbon() override;
     void RestoreWindowState() override;
+    void ApplyColors() override;
     void OnItemDeletedOutside(int operation, CBaseObj* item) override;
     // The edited item was changed elsewhere (an attachment saved back, a series saved in another
     // editor): the next save offers to save a new event.
