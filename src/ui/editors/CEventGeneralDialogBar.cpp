@@ -606,7 +606,22 @@ void CEventGeneralDialogBar::SetShowTimeAs(int showTimeAs)
 
 int CEventGeneralDialogBar::GetDefaultDurationMinutes() const
 {
-    return 30;
+    const CDbTreeFolderElem* folder = FindSourceFolder(m_folder.GetFolder());
+    if (folder && folder->m_defaultDuration.GetStatus() == COleDateTimeSpan::valid &&
+        folder->m_defaultDuration.GetTotalMinutes() >= 1)
+        return int(std::lround(folder->m_defaultDuration.GetTotalMinutes()));
+    return RecurrenceDialogOptions::Current().defaultDurationMinutes;
+}
+
+void CEventGeneralDialogBar::ApplyFolderReminderDefault()
+{
+    const CDbTreeFolderElem* folder = FindSourceFolder(m_folder.GetFolder());
+    if (!folder || !m_reminderAllowed)
+        return;
+    if (folder->m_reminderSpans.GetSize() > 0)
+        m_leads.Copy(folder->m_reminderSpans);
+    LayoutReminderRow();
+    UpdateReminderControls();
 }
 
 bool CEventGeneralDialogBar::IsSharedWithListedUsers() const
@@ -704,6 +719,13 @@ BOOL CEventGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
             SetModified();
         } else if (code == EN_KILLFOCUS) {
             OnSubjectKillFocus();
+        }
+        break;
+    case kFolder:
+        // A folder chosen brings its default lead times; the frame marks the page changed.
+        if (code == CBN_SELENDOK) {
+            ApplyFolderReminderDefault();
+            ConflictChanged();
         }
         break;
     default:

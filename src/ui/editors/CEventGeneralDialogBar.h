@@ -70,6 +70,8 @@ public:
     // The recurrence dialog over the edited item: true after OK changed it.
     bool EditRecurrence();
     void SwitchToSeries();
+    // The chosen folder's default lead times become the page's.
+    void ApplyFolderReminderDefault();
     // Undo Changes: the stored exception goes, the page shows the occurrence from the series values.
     bool DiscardOccurrenceChanges();
     void SetPrivate(bool on) { m_private = on; }

@@ -232,6 +232,16 @@ TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsT
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetName(), CString(u"Moved meeting"));
     EXPECT_EQ(exception->GetStart(), On(3, 11, 15));
+
+    // Undo Changes and Save: the occurrence goes back to the series, nothing reached the database before.
+    occurrence->SendMessage(WM_COMMAND, CEventEditWnd::kUndoChangesCommand);
+    EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
+    EXPECT_NE(Load(uid)->FindException(On(3, 11, 14)), nullptr);
+    EXPECT_TRUE(occurrence->IsModified());
+    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(Load(uid)->FindException(On(3, 11, 14)), nullptr) << "the exception is gone";
+    EXPECT_EQ(Title(*occurrence), CString(u"Meeting - Event Occurrence"));
 }
 
 TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeepsOneHoldingChanges)
@@ -321,4 +331,44 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
             }
         }
     SetScreenDpi(96, 96);
+}
+
+TEST_F(EventEditorSession, ANewEventIsStoredWithEverythingAndTheEditorThenEditsTheStoredOne)
+{
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetEvent()->Copy(MakeEvent(On(3, 13, 8), On(3, 13, 8, 45)));
+    holder.GetEvent()->SetName(u"");
+    CEditItemRequest request;
+    request.holder = &holder;
+    auto* editor = new CEventEditWnd;
+    ASSERT_TRUE(editor->CreateForItem(request));
+    editor->RestoreWindowState();
+    m_windows.push_back(editor->GetSafeHwnd());
+    EXPECT_EQ(Title(*editor), CString(u"Untitled - Event"));
+    SetSubject(*editor, u"Dentist");
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    const int uid = editor->GetEvent()->GetUid();
+    ASSERT_NE(uid, 0) << "the editor now edits the stored event";
+    EXPECT_EQ(CBaseEditWnd::FindOpenItemWindow(uid, FALSE, COleDateTime()), editor);
+    std::unique_ptr<CEventObj> stored = Load(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStoredName(), CString(u"Dentist"));
+    EXPECT_EQ(stored->GetStart(), On(3, 13, 8));
+    EXPECT_EQ(stored->GetEndTime(), On(3, 13, 8, 45));
+
+    // A read-only open names it so and offers nothing to save.
+    CEventEditWnd* readOnly = nullptr;
+    {
+        CNewObjContainer copy(itemkind::kEvent);
+        copy.GetEvent()->Copy(*stored);
+        CEditItemRequest second;
+        second.holder = &copy;
+        second.readOnly = TRUE;
+        readOnly = new CEventEditWnd;
+        ASSERT_TRUE(readOnly->CreateForItem(second));
+        m_windows.push_back(readOnly->GetSafeHwnd());
+    }
+    EXPECT_EQ(Title(*readOnly), CString(u"Dentist - Event (Read Only)"));
+    EXPECT_FALSE(readOnly->GetEventPage().Folder().IsWindowEnabled());
 }
