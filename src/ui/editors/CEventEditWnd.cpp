@@ -7,6 +7,8 @@
 #include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventInstance.h"
+#include "items/CParticipantContainer.h"
+#include "procs/CDbUserObj.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
@@ -408,6 +410,12 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         work.SetReminderFlags(work.GetReminderFlags() & ~reminderflag::kSnoozed);
     if (!m_page.ConfirmConflicts(m_hWnd, work))
         return EditorSaveOutcome::Failed;
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
+    if (!manager)
+        return EditorSaveOutcome::Failed;
+    if (!ConfirmPrivate(work, *manager))
+        return EditorSaveOutcome::Failed;
 
     if (saveOccurrence)
         words.fieldChanges |= 0x1;
@@ -424,10 +432,6 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         words.fieldChanges |= 0x4;
     }
 
-    IEditorHost* host = GetEditorHost();
-    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
-    if (!manager)
-        return EditorSaveOutcome::Failed;
     for (;;) {
         HRESULT result;
         if (IsChangedElsewhere()) {
@@ -460,6 +464,26 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
     }
     AfterSave(work, saveOccurrence);
     return EditorSaveOutcome::Stored;
+}
+
+bool CEventEditWnd::ConfirmPrivate(const CEventObj& work, CItemObjMan& manager)
+{
+    const CString user = manager.GetDbManager().GetUserName();
+    if (work.GetAccess() != 2 || user.IsEmpty() || work.HasUser(user))
+        return true;
+    // The users who keep the private item, by their display names (the login without a user record).
+    CString names;
+    const CParticipantContainer& users = work.GetUsers();
+    for (int i = 0; i < users.GetSize(); ++i) {
+        const CDbUserObj* record = manager.GetDbManager().FindUser(users[i]);
+        if (!names.IsEmpty())
+            names += u", ";
+        names += record && !record->m_displayName.IsEmpty() ? record->m_displayName : users[i];
+    }
+    CString text;
+    text.Format(u"Are you sure you want to mark the item as private for %s?\n\nYou won't be able to access the private item.",
+                names.GetString());
+    return ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
 }
 
 void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CEventObj;
+class CItemObjMan;
 
 class QRVN_UIEDITORS_EXPORT CEventEditWnd : public CBaseEditWnd {
 public:
@@ -71,6 +72,8 @@ protected:
 
 private:
     OccurrenceSaveChoice AskOccurrenceSave(bool occurrenceEnabled);
+    // A private event whose users leave out the session's user asks first; true to go on.
+    bool ConfirmPrivate(const CEventObj& work, CItemObjMan& manager);
     // The stored item was written: the edited item, the pages and the other windows follow.
     void AfterSave(CEventObj& saved, bool occurrenceSaved);
     // Other editors of the series' occurrences: closed when unchanged, else marked changed elsewhere.

@@ -12,6 +12,7 @@
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
+#include "items/CParticipantContainer.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
@@ -371,4 +372,33 @@ TEST_F(EventEditorSession, ANewEventIsStoredWithEverythingAndTheEditorThenEditsT
     }
     EXPECT_EQ(Title(*readOnly), CString(u"Dentist - Event (Read Only)"));
     EXPECT_FALSE(readOnly->GetEventPage().Folder().IsWindowEnabled());
+}
+
+TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    // The users the event is shared with leave the session's user out.
+    CParticipantContainer& users = const_cast<CParticipantContainer&>(editor->GetEvent()->GetUsers());
+    users.RemoveAll();
+    users.Add(u"ANNA");
+    editor->SendMessage(WM_COMMAND, CEventEditWnd::kPrivateCommand);
+    ASSERT_TRUE(editor->GetEventPage().IsPrivate());
+    m_boxes.QueueReply(IDNO);
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"Are you sure you want to mark the item as private for ANNA?\n\n"
+                                               u"You won't be able to access the private item."));
+    ASSERT_TRUE(::IsWindow(editor->GetSafeHwnd())) << "No keeps the editor";
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_NE(Load(uid)->GetAccess(), 2) << "nothing stored";
+
+    // With the session's user among them nothing is asked.
+    users.Add(u"DBA");
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(Load(uid)->GetAccess(), 2);
 }
