@@ -402,3 +402,41 @@ TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved
     EXPECT_FALSE(editor->IsModified());
     EXPECT_EQ(Load(uid)->GetAccess(), 2);
 }
+
+TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownAndKeepsThemLocked)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* plain = Open(uid);
+    ASSERT_NE(plain, nullptr);
+    RECT plainTitle;
+    ::GetWindowRect(::GetDlgItem(plain->GetEventPage().m_hWnd, CEventGeneralDialogBar::kSubject), &plainTitle);
+    EXPECT_FALSE(plain->GetEventPage().IsNoticeShown());
+    plain->DestroyWindow();
+
+    std::unique_ptr<CEventObj> stored = Load(uid);
+    ASSERT_TRUE(stored);
+    stored->SetStateFlags(itemstate::kReadOnlyFolder);
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetEvent()->Copy(*stored);
+    CEditItemRequest request;
+    request.holder = &holder;
+    auto* editor = new CEventEditWnd;
+    ASSERT_TRUE(editor->CreateForItem(request));
+    editor->RestoreWindowState();
+    m_windows.push_back(editor->GetSafeHwnd());
+    CEventGeneralDialogBar& page = editor->GetEventPage();
+    ASSERT_TRUE(page.IsNoticeShown());
+    EXPECT_EQ(page.GetNoticeText(), CString(u"Read-only calendar"));
+    RECT title;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kSubject), &title);
+    RECT start, end;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, 1289), &start);
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, 1290), &end);
+    EXPECT_EQ(title.top - plainTitle.top, (end.top - start.top) - 11) << "a row pitch less 11 pixels";
+    EXPECT_TRUE(page.IsContentLocked());
+    EXPECT_FALSE(page.Folder().IsWindowEnabled());
+    EXPECT_FALSE(page.LeadTime().IsWindowEnabled());
+    EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
+                                               testsupport::LookPath("editors/event-read-only-white-96.png")));
+}
