@@ -405,6 +405,9 @@ TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved
 
 TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownAndKeepsThemLocked)
 {
+    CVLMFCVisualManagerFlat visualManager;
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    visualManager.OnUpdateSystemColors();
     CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
     const int uid = Store(event);
     CEventEditWnd* plain = Open(uid);
@@ -437,6 +440,8 @@ TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownA
     EXPECT_TRUE(page.IsContentLocked());
     EXPECT_FALSE(page.Folder().IsWindowEnabled());
     EXPECT_FALSE(page.LeadTime().IsWindowEnabled());
+    EXPECT_FALSE(page.GetTimeFields().StartTime().IsWindowEnabled());
+    EXPECT_FALSE(page.GetTimeFields().StartZone().IsWindowEnabled());
     EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
                                                testsupport::LookPath("editors/event-read-only-white-96.png")));
 }
