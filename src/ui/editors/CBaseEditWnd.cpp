@@ -148,6 +148,11 @@ CBaseEditWnd* CBaseEditWnd::FindOpenItemWindow(int uid, BOOL isOccurrence, const
     return nullptr;
 }
 
+std::vector<CBaseEditWnd*> CBaseEditWnd::GetOpenEditors()
+{
+    return OpenEditors();
+}
+
 BOOL CBaseEditWnd::EditsItem(int uid, BOOL, const COleDateTime&) const
 {
     return m_item && m_item->GetUid() == uid;

@@ -14,6 +14,7 @@
 #include "ui/richedit/CRichEditContainer.h"
 
 #include <memory>
+#include <vector>
 
 class CBaseEditDialogBar;
 class CBaseObj;
@@ -68,6 +69,8 @@ public:
     // The open editor of this stored item (for an occurrence, of that occurrence), or null; a new item
     // (id 0) never has one.
     static CBaseEditWnd* FindOpenItemWindow(int uid, BOOL isOccurrence, const COleDateTime& occurrenceDate);
+    // Every editor open in the program, in the order they were opened.
+    static std::vector<CBaseEditWnd*> GetOpenEditors();
     // Restores the editor when minimized and brings its last active pop-up to the front.
     void BringToFront();
     // Whether the editor may close (see EditorMayClose).

@@ -42,6 +42,8 @@ public:
     const COleDateTime& GetInstanceDate() const { return m_instanceDate; }
     bool ExceptionCreatedHere() const { return m_createdHere; }
     bool ChangesDiscarded() const { return m_changesDiscarded; }
+    // A save wrote the discarded occurrence back.
+    void ClearChangesDiscarded() { m_changesDiscarded = false; }
     int GetRecurrenceLevel() const { return m_recurrenceLevel; }
 
     Allowed GetAllowed(bool readOnly, bool locked) const;

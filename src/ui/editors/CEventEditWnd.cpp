@@ -1,0 +1,634 @@
+#include "ui/editors/CEventEditWnd.h"
+
+#include "core/log/CLogMan.h"
+#include "core/windowing/MessageBoxes.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonPanel.h"
+#include "framework/CCmdUI.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CEventInstance.h"
+#include "items/CParticipantContainer.h"
+#include "procs/CDbUserObj.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/MessageCore.h"
+#include "ui/editors/CCommonAttachmentsDialogBar.h"
+#include "ui/editors/CCommonLinkedItemsDialogBar.h"
+#include "ui/editors/EditorTexts.h"
+#include "ui/editors/IEditorHost.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/CVLMFCRibbonButton.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Results of a save that met an item deleted or changed outside the window.
+constexpr HRESULT kDeletedOutside = HRESULT(0x800405C0);
+constexpr HRESULT kDeletedOutside2 = HRESULT(0x800405C1);
+constexpr HRESULT kModifiedOutside = HRESULT(0x800405C5);
+constexpr DWORD kNewItemFieldChanges = 0x7F0;
+constexpr DWORD kNewItemPartChanges = 0xF7B;
+
+bool IsEditorOccurrenceMode(int mode)
+{
+    return mode == eventeditmode::kNewOccurrence || mode == eventeditmode::kStoredOccurrence;
+}
+
+CRichEdit20Ctrl* EventNotesControl(CRichEditContainer& notes)
+{
+    if (!notes.GetSafeHwnd())
+        return nullptr;
+    HWND control = ::GetDlgItem(notes.m_hWnd, CRichEditContainer::kControlId);
+    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
+}
+
+// The work copy becomes a new event: no uid, no guid, no exceptions, no dates of its own.
+void MakeEventNew(CEventObj& work)
+{
+    work.SetUid(0);
+    work.SetGuid(CString());
+    work.RemoveAllExceptions();
+    work.SetCreated(FILETIME{});
+    work.SetModified(FILETIME{});
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CEventEditWnd, CBaseEditWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(CEventEditWnd::kEventPageCommand, OnEventPage)
+    ON_UPDATE_COMMAND_UI(CEventEditWnd::kEventPageCommand, OnUpdateEventPage)
+    ON_COMMAND(CEventEditWnd::kRecurrenceCommand, OnRecurrence)
+    ON_UPDATE_COMMAND_UI(CEventEditWnd::kRecurrenceCommand, OnUpdateRecurrence)
+    ON_COMMAND(CEventEditWnd::kEditSeriesCommand, OnEditSeries)
+    ON_UPDATE_COMMAND_UI(CEventEditWnd::kEditSeriesCommand, OnUpdateEditSeries)
+    ON_COMMAND(CEventEditWnd::kUndoChangesCommand, OnUndoChanges)
+    ON_UPDATE_COMMAND_UI(CEventEditWnd::kUndoChangesCommand, OnUpdateUndoChanges)
+    ON_COMMAND(CEventEditWnd::kPrivateCommand, OnPrivate)
+    ON_UPDATE_COMMAND_UI(CEventEditWnd::kPrivateCommand, OnUpdatePrivate)
+END_MESSAGE_MAP()
+
+CEventEditWnd::CEventEditWnd() = default;
+CEventEditWnd::~CEventEditWnd() = default;
+
+CEventObj* CEventEditWnd::GetEvent() const
+{
+    return m_item ? m_item->AsEvent() : nullptr;
+}
+
+int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
+{
+    if (CBaseEditWnd::OnCreate(create) == -1)
+        return -1;
+    IEditorHost* host = GetEditorHost();
+    m_page.SetItemManager(host ? host->GetItemManager() : nullptr);
+    if (!m_page.Create(this, CEventGeneralDialogBar::kTemplateId, CBRS_TOP, kFirstPageId) || !m_page.CreatePage())
+        return -1;
+    m_page.SetRibbonBar(m_ribbon.get());
+    m_generalPage = &m_page;
+    m_currentPage = &m_page;
+    m_attachmentsPage = std::make_unique<CCommonAttachmentsDialogBar>();
+    m_linkedItemsPage = std::make_unique<CCommonLinkedItemsDialogBar>();
+    const std::pair<CBaseEditDialogBar*, UINT> pages[] = {{m_attachmentsPage.get(), 30888},
+                                                          {m_linkedItemsPage.get(), 30972}};
+    UINT id = kFirstPageId + 1;
+    for (const auto& [page, templateId] : pages) {
+        if (!page->Create(this, templateId, CBRS_TOP, id++) || !page->CreatePage())
+            return -1;
+        page->ShowWindow(SW_HIDE);
+        page->SetRibbonBar(m_ribbon.get());
+    }
+    if (!m_notes.Create(RECT{0, 0, 10, 10}, this, kNotesContainerId))
+        return -1;
+    m_notes.SetRibbonBar(m_ribbon.get());
+    CEventObj* event = GetEvent();
+    if (!m_page.LoadFromItem(m_readOnly, FALSE, m_item.get(), m_isOccurrence, m_occurrenceDate))
+        return -1;
+    for (const auto& [page, templateId] : pages)
+        if (!page->LoadFromItem(m_readOnly, FALSE, m_item.get(), m_isOccurrence, m_occurrenceDate))
+            return -1;
+    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && event) {
+        const CStringA rtf = event->GetOccurrenceNotesRtf(m_page.GetException());
+        if (!rtf.IsEmpty())
+            notes->SetRtf(rtf.GetString(), FALSE);
+        notes->SendMessage(EM_SETMODIFY, 0, 0);
+        const bool locked = m_readOnly || m_page.IsContentLocked() || !m_page.IsEditable();
+        m_notes.SetReadOnly(locked);
+    }
+    m_page.ShowWindow(SW_SHOW);
+    m_notes.ShowWindow(SW_SHOW);
+    RecalcLayout();
+    m_page.PlaceNotes();
+    ApplyColors();
+    UpdateRecurrenceButtons();
+    UpdateTitle();
+    return 0;
+}
+
+void CEventEditWnd::ApplyColors()
+{
+    CBaseEditWnd::ApplyColors();
+    // The general page takes the theme's background; the list pages keep their own colours.
+    if (m_page.GetSafeHwnd()) {
+        m_page.SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
+        m_page.Invalidate();
+    }
+    if (m_attachmentsPage && m_attachmentsPage->GetSafeHwnd())
+        m_attachmentsPage->SetEditWnd(nullptr);
+    if (m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd())
+        m_linkedItemsPage->SetEditWnd(nullptr);
+}
+
+void CEventEditWnd::RestoreWindowState()
+{
+    // The frame opens at the size that shows the page whole under the ribbon as it is laid out now.
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
+    const SIZE page = m_page.GetTemplateSize();
+    m_minWidth = page.cx + (window.right - window.left) - client.right;
+    m_minHeight = page.cy + (window.bottom - window.top) - client.bottom + ribbonHeight;
+    CBaseEditWnd::RestoreWindowState();
+    // The ribbon's rows settle only once it is shown: a page that now reaches below the client area
+    // makes the first window taller.
+    RECT pageRect;
+    m_page.GetWindowRect(&pageRect);
+    ScreenToClient(&pageRect);
+    GetClientRect(&client);
+    const int missing = int(pageRect.top) + page.cy - int(client.bottom);
+    if (missing > 0 && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
+        GetWindowRect(&window);
+        m_minHeight += missing;
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + missing,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+BOOL CEventEditWnd::CreateRibbon()
+{
+    RibbonImageSizes sizes;
+    if (!CreateRibbonBar(sizes))
+        return FALSE;
+    m_eventCategory = m_ribbon->AddCategory(u"Event\nh", 444, 446);
+    CMFCRibbonCategory* format = m_ribbon->AddCategory(u"Format Text\no", 456, 458);
+    CMFCRibbonPanel* actions = m_eventCategory->AddPanel(u"Actions");
+    actions->Add(new CMFCRibbonButton(kSaveAndCloseCommand, u"Save && Close\nc", 0, 0));
+    actions->Add(new CMFCRibbonButton(kDeleteCommand, u"Delete\nd", 1, 1));
+    CMFCRibbonPanel* show = m_eventCategory->AddPanel(u"Show");
+    show->Add(new CMFCRibbonButton(kEventPageCommand, u"Event\nse", 5, 5));
+    show->Add(new CMFCRibbonButton(kAttachmentsCommand, u"Attachments\nsa", 2, 2));
+    show->Add(new CMFCRibbonButton(kLinkedItemsCommand, u"Linked Items\nsl", 9, 9));
+    CMFCRibbonPanel* recurrence = m_eventCategory->AddPanel(u"Recurrence");
+    recurrence->Add(new CVLMFCRibbonButton(kRecurrenceCommand, u"Recurrence\nrr", 6, 6, TRUE));
+    auto* series = new CVLMFCRibbonButton(kEditSeriesCommand, u"Edit Series\nrs", 7, 7, TRUE);
+    series->SetVisible(FALSE);
+    recurrence->Add(series);
+    auto* undo = new CVLMFCRibbonButton(kUndoChangesCommand, u"Undo Changes\nru", 8, 8, TRUE);
+    undo->SetVisible(FALSE);
+    recurrence->Add(undo);
+    CMFCRibbonPanel* options = m_eventCategory->AddPanel(u"Options");
+    options->Add(new CVLMFCRibbonButton(kLockCommand, u"Lock\nol", 3, 3, TRUE));
+    auto* privateButton = new CVLMFCRibbonButton(kPrivateCommand, u"Private\nov", 4, 4, TRUE);
+    privateButton->SetVisible(FALSE);
+    options->Add(privateButton);
+    AddQuickAccessToolbar(sizes);
+    UpdateRibbonImages(sizes);
+    AddFormatPanels(sizes, format);
+    return TRUE;
+}
+
+void CEventEditWnd::UpdateRecurrenceButtons()
+{
+    if (!m_ribbon)
+        return;
+    const bool occurrence = IsEditorOccurrenceMode(m_page.GetEditMode());
+    bool changed = false;
+    for (const auto& [id, visible] : {std::pair{kRecurrenceCommand, !occurrence}, std::pair{kEditSeriesCommand, occurrence},
+                                      std::pair{kUndoChangesCommand, occurrence}}) {
+        CMFCRibbonBaseElement* button = m_ribbon->FindByID(id);
+        if (button && (button->IsVisible() != FALSE) != visible) {
+            button->SetVisible(visible);
+            changed = true;
+        }
+    }
+    if (changed && m_ribbon->GetSafeHwnd())
+        m_ribbon->RecalcLayout();
+}
+
+CString CEventEditWnd::KindText() const
+{
+    switch (m_page.GetEditMode()) {
+    case eventeditmode::kNewOccurrence:
+    case eventeditmode::kStoredOccurrence:
+        return u"Event Occurrence";
+    case eventeditmode::kSeries:
+        return u"Event Series";
+    default:
+        return u"Event";
+    }
+}
+
+void CEventEditWnd::UpdateTitle()
+{
+    CEventObj* event = GetEvent();
+    if (!event)
+        return;
+    const CString kind = KindText();
+    if (m_eventCategory)
+        m_eventCategory->SetName(kind + u"\nh");
+    CString subject = event->GetOccurrenceName(m_page.GetSafeHwnd() ? m_page.GetException() : nullptr);
+    subject.Replace(u"\r", u"  ");
+    SetWindowText(EditorTitle(subject, kind, IsDeletedItem(), m_readOnly));
+}
+
+BOOL CEventEditWnd::EditsItem(int uid, BOOL isOccurrence, const COleDateTime& occurrenceDate) const
+{
+    if (!m_item || m_item->GetUid() != uid || (m_isOccurrence != FALSE) != (isOccurrence != FALSE))
+        return FALSE;
+    return !isOccurrence || m_occurrenceDate == occurrenceDate;
+}
+
+BOOL CEventEditWnd::IsModified()
+{
+    if (m_page.GetSafeHwnd() && m_page.IsModified())
+        return TRUE;
+    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && notes->SendMessage(EM_GETMODIFY))
+        return TRUE;
+    return (m_attachmentsPage && m_attachmentsPage->IsModified()) ||
+           (m_linkedItemsPage && m_linkedItemsPage->IsModified());
+}
+
+void CEventEditWnd::ResetModified()
+{
+    if (m_page.GetSafeHwnd())
+        m_page.ResetModified();
+    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes))
+        notes->SendMessage(EM_SETMODIFY, 0, 0);
+    if (m_attachmentsPage)
+        m_attachmentsPage->ResetModified();
+    if (m_linkedItemsPage)
+        m_linkedItemsPage->ResetModified();
+}
+
+void CEventEditWnd::SetModified()
+{
+    m_page.SetModified();
+}
+
+void CEventEditWnd::UpdateLockCommand(CCmdUI* cmdUI)
+{
+    const DWORD state = m_item ? m_item->GetStateFlags() : 0;
+    cmdUI->SetCheck((state & itemstate::kLocked) != 0);
+    cmdUI->Enable(!m_readOnly && !(state & (itemstate::kDeleted | itemstate::kReadOnlyFolder)) &&
+                  !IsEditorOccurrenceMode(m_page.GetEditMode()));
+}
+
+CEventEditWnd::OccurrenceSaveChoice CEventEditWnd::AskOccurrenceSave(bool occurrenceEnabled)
+{
+    if (m_chooser)
+        return m_chooser(occurrenceEnabled);
+    // Until the recurring-item question is on the frame, the occurrence editor saves what it shows:
+    // the occurrence, or the series when only series values changed.
+    return occurrenceEnabled ? OccurrenceSaveChoice::Occurrence : OccurrenceSaveChoice::Series;
+}
+
+EditorSaveOutcome CEventEditWnd::SaveItem()
+{
+    CEventObj* edited = GetEvent();
+    if (!edited || IsDeletedItem())
+        return EditorSaveOutcome::Failed;
+    if (m_currentPage)
+        m_currentPage->ReleaseFocus();
+    if (edited->GetUid() != 0 && !IsModified() && !m_page.GetState().ChangesDiscarded())
+        return EditorSaveOutcome::Stored;
+
+    CEventObj work(*edited);
+    if (!m_page.StoreToEvent(work, CEventGeneralDialogBar::StorePurpose::Save))
+        return EditorSaveOutcome::Failed;
+    bool notesModified = false;
+    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && notes->SendMessage(EM_GETMODIFY)) {
+        std::string rtf;
+        m_notes.GetRtf(rtf);
+        work.SetNotesRtf(CStringA(rtf.c_str()));
+        notesModified = true;
+    }
+    EventChangeWords words = m_page.GetChangeWords(work, notesModified);
+    if (m_attachmentsPage && m_attachmentsPage->IsModified())
+        words.partChanges |= 0x2000;
+    if (m_linkedItemsPage && m_linkedItemsPage->IsModified())
+        words.partChanges |= 0x4000;
+    const bool discarded = m_page.GetState().ChangesDiscarded();
+    if (!discarded && words.fieldChanges == 0 && words.partChanges == 0) {
+        ResetModified();
+        return EditorSaveOutcome::Stored;
+    }
+
+    // The occurrence or the series, by the page's mode.
+    const int mode = m_page.GetEditMode();
+    const COleDateTime instanceDate = m_page.GetState().GetInstanceDate();
+    bool saveOccurrence = mode == eventeditmode::kStoredOccurrence;
+    if (mode == eventeditmode::kNewOccurrence) {
+        if (words.partChanges & 0x2) {
+            saveOccurrence = false;
+        } else if (words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x8 | 0x40 | 0x800)) != 0) {
+            const bool occurrenceEnabled = words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x10 | 0x400)) != 0;
+            switch (AskOccurrenceSave(occurrenceEnabled)) {
+            case OccurrenceSaveChoice::Cancel:
+                return EditorSaveOutcome::Failed;
+            case OccurrenceSaveChoice::Occurrence:
+                saveOccurrence = true;
+                break;
+            case OccurrenceSaveChoice::Following:
+                // Splitting the series here is not offered yet: nothing is written.
+                QLOG_LINE(u"EventEditWnd: saving this and the following occurrences is not available", 1);
+                return EditorSaveOutcome::Failed;
+            case OccurrenceSaveChoice::Series:
+                saveOccurrence = false;
+                break;
+            }
+        } else {
+            saveOccurrence = discarded && words.fieldChanges == 0 && words.partChanges == 0;
+        }
+    }
+
+    if (saveOccurrence) {
+        CEventInstance* exception = work.FindException(instanceDate);
+        if (!exception) {
+            exception = work.GetException(instanceDate, TRUE);
+            if (!exception) {
+                QLOG_LINE(u"EventEditWnd: no exception for the occurrence", 1);
+                ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
+                return EditorSaveOutcome::Failed; // the edits stay
+            }
+        }
+        if (!exception->SetTimes(work.GetTimes())) {
+            QLOG_LINE(u"EventEditWnd: the occurrence's times were refused", 1);
+            return EditorSaveOutcome::Failed;
+        }
+        // The page wrote the occurrence's values into the copy; the series keeps its own.
+        const CEventInstance* loadedException = m_page.GetException();
+        if (words.fieldChanges & 0x10)
+            exception->SetName(TRUE, work.GetStoredName());
+        if (words.fieldChanges & 0x20)
+            exception->SetLocation(TRUE, work.GetLocation());
+        if (words.partChanges & 0x1)
+            exception->SetNotesRtf(TRUE, work.GetNotesRtf());
+        if (words.fieldChanges & 0x100)
+            exception->SetPriority(TRUE, work.GetPriority());
+        if (words.fieldChanges & 0x400)
+            exception->SetStatus(TRUE, work.GetStatus());
+        if (words.fieldChanges & 0x200)
+            exception->SetShowTimeAs(TRUE, work.GetShowTimeAs());
+        (void)loadedException;
+        work.SetName(edited->GetStoredName());
+        work.SetLocation(edited->GetLocation());
+        work.SetNotesRtf(edited->GetNotesRtf());
+        work.SetPriority(edited->GetPriority());
+        work.SetStatus(edited->GetStatus());
+        work.SetShowTimeAs(edited->GetShowTimeAs());
+        if (!work.SetTimes(edited->GetTimes())) {
+            QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
+            return EditorSaveOutcome::Failed;
+        }
+        if (words.partChanges & 0x8)
+            words.partChanges &= ~DWORD(0x10 | 0x20 | 0x40 | 0x200 | 0x400);
+    } else if (mode == eventeditmode::kNewOccurrence) {
+        // The series from an occurrence: the occurrence made here is not stored, and date and time
+        // edits made on it never move the series.
+        if (!discarded)
+            work.RemoveException(instanceDate);
+        if (!work.SetTimes(edited->GetTimes())) {
+            QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
+            return EditorSaveOutcome::Failed;
+        }
+    }
+    if ((words.fieldChanges & 0x40) || (words.partChanges & (0x40 | 0x2)))
+        work.SetReminderFlags(work.GetReminderFlags() & ~reminderflag::kSnoozed);
+    if (!m_page.ConfirmConflicts(m_hWnd, work))
+        return EditorSaveOutcome::Failed;
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
+    if (!manager)
+        return EditorSaveOutcome::Failed;
+    if (!ConfirmPrivate(work, *manager))
+        return EditorSaveOutcome::Failed;
+
+    if (saveOccurrence)
+        words.fieldChanges |= 0x1;
+    else
+        words.fieldChanges &= ~DWORD(0x1);
+    if (discarded && saveOccurrence) {
+        CEventInstance* exception = work.GetException(instanceDate, TRUE);
+        if (!exception) {
+            QLOG_LINE(u"EventEditWnd: no exception for the discarded occurrence", 1);
+            ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
+            return EditorSaveOutcome::Failed; // the edits stay
+        }
+        exception->SetChangeFlags(exceptionchange::kMarkedForRemoval);
+        words.fieldChanges |= 0x4;
+    }
+
+    for (;;) {
+        HRESULT result;
+        if (IsChangedElsewhere()) {
+            SetChangedElsewhere(FALSE);
+            result = kModifiedOutside;
+        } else {
+            result = manager->SaveEvent(work, saveOccurrence ? instanceDate : COleDateTime(), saveOccurrence,
+                                        words.fieldChanges, words.partChanges);
+        }
+        if (SUCCEEDED(result))
+            break;
+        if (result == kDeletedOutside || result == kDeletedOutside2 || result == kModifiedOutside) {
+            CString text;
+            text.Format(u"The %s has been already %s outside of the window. Do you want to save your modifications as "
+                        u"a new %s to keep the modified copy?",
+                        u"event", result == kModifiedOutside ? u"modified" : u"deleted", u"event");
+            if (ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNO | MB_ICONWARNING) != IDYES)
+                return EditorSaveOutcome::DroppedByUser;
+            MakeEventNew(work);
+            if (saveOccurrence)
+                work.ClearRecurrence();
+            saveOccurrence = false;
+            words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
+            continue;
+        }
+        // Every other refusal, "You don't have permission to add items." too, keeps the editor open
+        // with its edits: nothing was stored.
+        ShowErrorCodeMessage(result, m_hWnd);
+        return EditorSaveOutcome::Failed;
+    }
+    AfterSave(work, saveOccurrence);
+    return EditorSaveOutcome::Stored;
+}
+
+bool CEventEditWnd::ConfirmPrivate(const CEventObj& work, CItemObjMan& manager)
+{
+    const CString user = manager.GetDbManager().GetUserName();
+    if (work.GetAccess() != 2 || user.IsEmpty() || work.HasUser(user))
+        return true;
+    // The users who keep the private item, by their display names (the login without a user record).
+    CString names;
+    const CParticipantContainer& users = work.GetUsers();
+    for (int i = 0; i < users.GetSize(); ++i) {
+        const CDbUserObj* record = manager.GetDbManager().FindUser(users[i]);
+        if (!names.IsEmpty())
+            names += u", ";
+        names += record && !record->m_displayName.IsEmpty() ? record->m_displayName : users[i];
+    }
+    CString text;
+    text.Format(u"Are you sure you want to mark the item as private for %s?\n\nYou won't be able to access the private item.",
+                names.GetString());
+    return ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
+}
+
+void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved)
+{
+    CEventObj* edited = GetEvent();
+    const bool wasNew = edited->GetUid() == 0;
+    edited->Copy(saved);
+    if (!occurrenceSaved) {
+        m_isOccurrence = FALSE;
+        m_occurrenceDate = COleDateTime();
+    }
+    m_page.GetState().ClearChangesDiscarded();
+    m_page.LoadFromItem(m_readOnly, TRUE, edited, m_isOccurrence, m_occurrenceDate);
+    for (CBaseEditDialogBar* page : {static_cast<CBaseEditDialogBar*>(m_attachmentsPage.get()),
+                                     static_cast<CBaseEditDialogBar*>(m_linkedItemsPage.get())})
+        if (page)
+            page->LoadFromItem(m_readOnly, TRUE, edited, m_isOccurrence, m_occurrenceDate);
+    ResetModified();
+    UpdateRecurrenceButtons();
+    UpdateTitle();
+    IEditorHost* host = GetEditorHost();
+    if (host && host->GetItemManager()) {
+        host->ClearUndoRedoRefs(edited->GetGuid());
+        CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
+        notice.m_items.Add(saved.Clone());
+        if (notice.IsWorthBroadcasting())
+            host->UpdateObjects(notice);
+    }
+    if (!wasNew && !occurrenceSaved && edited->IsRecurring())
+        CloseOccurrenceEditors(edited->GetUid());
+}
+
+void CEventEditWnd::CloseOccurrenceEditors(int uid)
+{
+    std::vector<CEventEditWnd*> siblings;
+    for (CBaseEditWnd* open : GetOpenEditors()) {
+        auto* editor = dynamic_cast<CEventEditWnd*>(open);
+        if (editor && editor != this && editor->m_item && editor->m_item->GetUid() == uid && editor->IsOccurrence())
+            siblings.push_back(editor);
+    }
+    for (CEventEditWnd* editor : siblings) {
+        // One holding changes stays: its save offers a new event, so nothing typed there is lost.
+        if (editor->IsModified()) {
+            editor->SetChangedElsewhere(TRUE);
+            continue;
+        }
+        editor->ResetModified();
+        editor->CloseWithoutQuestion();
+    }
+}
+
+void CEventEditWnd::OnItemDeletedOutside(int operation, CBaseObj* item)
+{
+    if (item && (item->GetStateFlags() & itemstate::kDeleted)) {
+        ResetModified();
+        SendMessage(WM_CLOSE);
+        return;
+    }
+    if (operation == updateop::kReminderState && m_page.OnEditNotify(operation, item))
+        return;
+    CBaseEditWnd::OnItemDeletedOutside(operation, item);
+}
+
+void CEventEditWnd::OnEventPage()
+{
+    ShowPage(&m_page, TRUE);
+}
+
+void CEventEditWnd::OnUpdateEventPage(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_currentPage == &m_page);
+}
+
+void CEventEditWnd::OnRecurrence()
+{
+    if (m_page.EditRecurrence()) {
+        UpdateRecurrenceButtons();
+        UpdateTitle();
+    }
+}
+
+void CEventEditWnd::OnUpdateRecurrence(CCmdUI* cmdUI)
+{
+    CEventObj* event = GetEvent();
+    cmdUI->SetCheck(event && event->IsRecurring());
+    cmdUI->Enable(!m_readOnly && !m_page.IsReadOnly() && !m_page.IsContentLocked() && m_page.IsEditable() &&
+                  !IsEditorOccurrenceMode(m_page.GetEditMode()));
+}
+
+void CEventEditWnd::OnEditSeries()
+{
+    if (!m_item)
+        return;
+    if (CBaseEditWnd* series = FindOpenItemWindow(m_item->GetUid(), FALSE, m_occurrenceDate); series && series != this) {
+        series->BringToFront();
+        ResetModified();
+        CloseWithoutQuestion();
+        return;
+    }
+    m_page.SwitchToSeries();
+    for (CBaseEditDialogBar* page : {static_cast<CBaseEditDialogBar*>(m_attachmentsPage.get()),
+                                     static_cast<CBaseEditDialogBar*>(m_linkedItemsPage.get())})
+        if (page)
+            page->LoadFromItem(m_readOnly, FALSE, m_item.get(), FALSE, COleDateTime());
+    m_isOccurrence = FALSE;
+    m_occurrenceDate = COleDateTime();
+    UpdateRecurrenceButtons();
+    UpdateTitle();
+    if (m_currentPage)
+        m_currentPage->SetInitialFocus();
+    ResetModified();
+}
+
+void CEventEditWnd::OnUpdateEditSeries(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(!m_readOnly && IsEditorOccurrenceMode(m_page.GetEditMode()));
+}
+
+void CEventEditWnd::OnUndoChanges()
+{
+    if (!m_page.DiscardOccurrenceChanges())
+        return;
+    for (CBaseEditDialogBar* page : {static_cast<CBaseEditDialogBar*>(m_attachmentsPage.get()),
+                                     static_cast<CBaseEditDialogBar*>(m_linkedItemsPage.get())})
+        if (page)
+            page->LoadFromItem(m_readOnly, FALSE, m_item.get(), TRUE, m_occurrenceDate);
+    UpdateRecurrenceButtons();
+    UpdateTitle();
+    if (m_currentPage)
+        m_currentPage->SetInitialFocus();
+}
+
+void CEventEditWnd::OnUpdateUndoChanges(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(!m_readOnly && m_page.GetEditMode() == eventeditmode::kStoredOccurrence && m_page.IsEditable());
+}
+
+void CEventEditWnd::OnPrivate()
+{
+    m_page.SetPrivate(!m_page.IsPrivate());
+    m_page.SetModified();
+}
+
+void CEventEditWnd::OnUpdatePrivate(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_page.IsPrivate());
+    cmdUI->Enable(!m_readOnly && m_page.IsEditable() && m_page.GetEditMode() != eventeditmode::kStoredOccurrence);
+}

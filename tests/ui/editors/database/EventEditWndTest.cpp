@@ -1,0 +1,447 @@
+// The event editor window on a real database: an event opened, its times changed and saved; an
+// unchanged one saved without a write; an occurrence saved as an exception while the series keeps its
+// times; a series saved closing its unchanged occurrence editors while one holding changes stays and
+// offers a new event; a failed store keeping the editor open with its edits; the title of each mode.
+#include "ui/editors/CEventEditWnd.h"
+
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/log/CoreOptions.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CParticipantContainer.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/Display.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/IEditorHost.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+COleDateTime On(int month, int day, int hour, int minute = 0) { return COleDateTime(2030, month, day, hour, minute, 0); }
+
+class TestEditorHost : public IEditorHost {
+public:
+    explicit TestEditorHost(CItemObjMan& manager) : m_manager(manager) {}
+    CItemObjMan* GetItemManager() override { return &m_manager; }
+    void UpdateObjects(CUpdateObjectsParams& notice) override { notices += notice.m_items.GetSize(); }
+    HWND GetMainFrameWindow() override { return nullptr; }
+    int notices = 0;
+
+private:
+    CItemObjMan& m_manager;
+};
+
+struct EventEditorSession : ::testing::Test {
+    EventEditorSession()
+    {
+        InitDateTimeFormats();
+        m_zoneList->Load();
+        m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
+        SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
+        m_previousHost = SetEditorHost(&m_host);
+        m_previousSource = SetFolderTreeSource(&manager.GetFolderTreeStorage(), nullptr);
+    }
+    ~EventEditorSession() override
+    {
+        for (HWND window : m_windows)
+            if (::IsWindow(window))
+                ::DestroyWindow(window);
+        SetFolderTreeSource(m_previousSource.tree, m_previousSource.stamp);
+        SetEditorHost(m_previousHost);
+        SetDisplayMonitors({});
+    }
+
+    CEventObj MakeEvent(const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(u"Meeting");
+        event.SetShowTimeAs(3);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        EXPECT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        return event;
+    }
+    int Store(CEventObj& event)
+    {
+        EXPECT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
+        return event.GetUid();
+    }
+    std::unique_ptr<CEventObj> Load(int uid)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        if (manager.GetItemForEdit(holder, load) != 0)
+            return nullptr;
+        return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+    }
+    CEventEditWnd* Open(int uid, BOOL occurrence = FALSE, const COleDateTime& date = COleDateTime())
+    {
+        std::unique_ptr<CEventObj> stored = Load(uid);
+        EXPECT_TRUE(stored);
+        if (!stored)
+            return nullptr;
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetEvent()->Copy(*stored);
+        CEditItemRequest request;
+        request.holder = &holder;
+        request.isOccurrence = occurrence;
+        request.occurrenceDate = date;
+        auto* editor = new CEventEditWnd;
+        EXPECT_TRUE(editor->CreateForItem(request)) << env.Log();
+        editor->RestoreWindowState();
+        m_windows.push_back(editor->GetSafeHwnd());
+        return editor;
+    }
+    static CString Title(CWnd& window)
+    {
+        CString text;
+        window.GetWindowText(text);
+        return text;
+    }
+    static void SetTimes(CEventEditWnd& editor, const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventTimeFields& fields = editor.GetEventPage().GetTimeFields();
+        fields.StartDate().SetTime(COleDateTime(start.GetYear(), start.GetMonth(), start.GetDay(), 0, 0, 0));
+        fields.StartTime().SetTime(COleDateTime(1899, 12, 30, start.GetHour(), start.GetMinute(), 0));
+        fields.EndDate().SetTime(COleDateTime(end.GetYear(), end.GetMonth(), end.GetDay(), 0, 0, 0));
+        fields.EndTime().SetTime(COleDateTime(1899, 12, 30, end.GetHour(), end.GetMinute(), 0));
+        editor.GetEventPage().SetModified();
+    }
+    static void SetSubject(CEventEditWnd& editor, const char16_t* subject)
+    {
+        editor.GetEventPage().Subject().SetPlainText(subject);
+        editor.GetEventPage().SetModified();
+    }
+
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
+    std::shared_ptr<CTimeZoneInfoStorage> m_zoneList = std::make_shared<CTimeZoneInfoStorage>();
+    ScopedCoreOptions m_options;
+    SessionEnvironment env;
+    ItemManSession session{env};
+    CItemObjMan& manager = session.item;
+    TestEditorHost m_host{manager};
+    IEditorHost* m_previousHost = nullptr;
+    FolderTreeSource m_previousSource;
+    CScriptedMessageBoxPresenter m_boxes;
+    CScopedMessageBoxPresenter m_scoped{m_boxes};
+    std::vector<HWND> m_windows;
+};
+
+} // namespace
+
+TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWritesNothing)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Title(*editor), CString(u"Meeting - Event"));
+    EXPECT_EQ(editor->GetEventPage().GetEditMode(), eventeditmode::kEvent);
+    EXPECT_FALSE(editor->IsModified());
+
+    // Unchanged: Save writes nothing, the stored row keeps its modification time.
+    const FILETIME before = Load(uid)->GetModified();
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    const FILETIME after = Load(uid)->GetModified();
+    EXPECT_EQ(before.dwLowDateTime, after.dwLowDateTime);
+    EXPECT_EQ(before.dwHighDateTime, after.dwHighDateTime);
+    EXPECT_EQ(m_host.notices, 0) << "nothing was saved, so nothing was announced";
+
+    SetTimes(*editor, On(3, 12, 14), On(3, 12, 15, 30));
+    SetSubject(*editor, u"Planning");
+    ASSERT_TRUE(editor->IsModified());
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << (m_boxes.Boxes().empty() ? "" : CStringA(m_boxes.Boxes()[0].text).GetString());
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(Title(*editor), CString(u"Planning - Event"));
+    std::unique_ptr<CEventObj> saved = Load(uid);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetStoredName(), CString(u"Planning"));
+    EXPECT_EQ(saved->GetStart(), On(3, 12, 14));
+    EXPECT_EQ(saved->GetEndTime(), On(3, 12, 15, 30));
+    EXPECT_GE(m_host.notices, 1);
+
+    // Save & Close of the saved editor closes it.
+    const HWND window = editor->GetSafeHwnd();
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsTimes)
+{
+    CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                         COleDateTime());
+    const int uid = Store(weekly);
+    CEventEditWnd* series = Open(uid);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(Title(*series), CString(u"Meeting - Event Series"));
+    CEventEditWnd* occurrence = Open(uid, TRUE, On(3, 11, 14));
+    ASSERT_NE(occurrence, nullptr);
+    EXPECT_EQ(Title(*occurrence), CString(u"Meeting - Event Occurrence"));
+    EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
+
+    bool asked = false;
+    occurrence->SetOccurrenceChooser([&](bool occurrenceEnabled) {
+        asked = true;
+        EXPECT_TRUE(occurrenceEnabled);
+        return CEventEditWnd::OccurrenceSaveChoice::Occurrence;
+    });
+    SetTimes(*occurrence, On(3, 11, 15), On(3, 11, 16));
+    SetSubject(*occurrence, u"Moved meeting");
+    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(occurrence->IsModified());
+    EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kStoredOccurrence);
+    EXPECT_EQ(Title(*occurrence), CString(u"Moved meeting - Event Occurrence"));
+
+    std::unique_ptr<CEventObj> stored = Load(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStoredName(), CString(u"Meeting")) << "the series keeps its subject";
+    EXPECT_EQ(stored->GetStart(), On(3, 4, 14)) << "and its times";
+    const CEventInstance* exception = stored->FindException(On(3, 11, 14));
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetName(), CString(u"Moved meeting"));
+    EXPECT_EQ(exception->GetStart(), On(3, 11, 15));
+
+    // Undo Changes and Save: the occurrence goes back to the series, nothing reached the database before.
+    occurrence->SendMessage(WM_COMMAND, CEventEditWnd::kUndoChangesCommand);
+    EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
+    EXPECT_NE(Load(uid)->FindException(On(3, 11, 14)), nullptr);
+    EXPECT_TRUE(occurrence->IsModified());
+    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(Load(uid)->FindException(On(3, 11, 14)), nullptr) << "the exception is gone";
+    EXPECT_EQ(Title(*occurrence), CString(u"Meeting - Event Occurrence"));
+}
+
+TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeepsOneHoldingChanges)
+{
+    CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                         COleDateTime());
+    const int uid = Store(weekly);
+    CEventEditWnd* series = Open(uid);
+    CEventEditWnd* idle = Open(uid, TRUE, On(3, 11, 14));
+    CEventEditWnd* busy = Open(uid, TRUE, On(3, 18, 14));
+    ASSERT_TRUE(series && idle && busy);
+    const HWND idleWindow = idle->GetSafeHwnd();
+    const HWND busyWindow = busy->GetSafeHwnd();
+    SetSubject(*busy, u"My own notes on this one");
+
+    SetSubject(*series, u"Weekly review");
+    series->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(Load(uid)->GetStoredName(), CString(u"Weekly review"));
+    EXPECT_FALSE(::IsWindow(idleWindow)) << "an unchanged occurrence editor closes without a question";
+    ASSERT_TRUE(::IsWindow(busyWindow)) << "one holding changes stays open";
+    EXPECT_TRUE(busy->IsModified());
+    EXPECT_TRUE(busy->IsChangedElsewhere());
+
+    // Its save offers a new event; No keeps the stored series as it is and lets Save & Close close.
+    m_boxes.QueueReply(IDNO);
+    busy->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              CString(u"The event has been already modified outside of the window. Do you want to save your "
+                      u"modifications as a new event to keep the modified copy?"));
+    EXPECT_FALSE(::IsWindow(busyWindow));
+    EXPECT_EQ(Load(uid)->FindException(On(3, 18, 14)), nullptr);
+}
+
+TEST_F(EventEditorSession, AFailedStoreKeepsTheEditorOpenAndModified)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    const HWND window = editor->GetSafeHwnd();
+    SetSubject(*editor, u"Changed");
+    manager.Disconnect();
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    ASSERT_TRUE(::IsWindow(window)) << "a failed store never closes the editor";
+    EXPECT_TRUE(editor->IsModified()) << "and keeps the edits";
+    CString subject;
+    editor->GetEventPage().Subject().GetText(subject, FALSE);
+    EXPECT_EQ(subject, CString(u"Changed"));
+}
+
+// Pictures of the editor to look at: a plain event, a series, an occurrence, at 96 and 144 DPI in the
+// white and the dark theme.
+TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
+{
+    CVLMFCVisualManagerFlat visualManager;
+    CEventObj plain = MakeEvent(On(3, 11, 9), On(3, 11, 10, 30));
+    plain.SetName(u"Quarterly planning with the Zürich office");
+    plain.SetLocation(u"Room 4.12, Kantonsstrasse 7");
+    const int plainUid = Store(plain);
+    CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    weekly.SetName(u"Team stand-up");
+    weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                         COleDateTime());
+    weekly.SetReminder(TRUE, nullptr);
+    const int seriesUid = Store(weekly);
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    for (const Theme& theme : themes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            visualManager.OnUpdateSystemColors();
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            for (const auto& [name, uid, occurrence] :
+                 {std::tuple{"event", plainUid, FALSE}, std::tuple{"series", seriesUid, FALSE},
+                  std::tuple{"occurrence", seriesUid, TRUE}}) {
+                CEventEditWnd* editor = Open(uid, occurrence, occurrence ? On(3, 11, 14) : COleDateTime());
+                ASSERT_NE(editor, nullptr);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
+                                                           testsupport::LookPath("editors/event-" + std::string(name) + suffix)));
+                editor->DestroyWindow();
+            }
+        }
+    SetScreenDpi(96, 96);
+}
+
+TEST_F(EventEditorSession, ANewEventIsStoredWithEverythingAndTheEditorThenEditsTheStoredOne)
+{
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetEvent()->Copy(MakeEvent(On(3, 13, 8), On(3, 13, 8, 45)));
+    holder.GetEvent()->SetName(u"");
+    CEditItemRequest request;
+    request.holder = &holder;
+    auto* editor = new CEventEditWnd;
+    ASSERT_TRUE(editor->CreateForItem(request));
+    editor->RestoreWindowState();
+    m_windows.push_back(editor->GetSafeHwnd());
+    EXPECT_EQ(Title(*editor), CString(u"Untitled - Event"));
+    SetSubject(*editor, u"Dentist");
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    const int uid = editor->GetEvent()->GetUid();
+    ASSERT_NE(uid, 0) << "the editor now edits the stored event";
+    EXPECT_EQ(CBaseEditWnd::FindOpenItemWindow(uid, FALSE, COleDateTime()), editor);
+    std::unique_ptr<CEventObj> stored = Load(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStoredName(), CString(u"Dentist"));
+    EXPECT_EQ(stored->GetStart(), On(3, 13, 8));
+    EXPECT_EQ(stored->GetEndTime(), On(3, 13, 8, 45));
+
+    // A read-only open names it so and offers nothing to save.
+    CEventEditWnd* readOnly = nullptr;
+    {
+        CNewObjContainer copy(itemkind::kEvent);
+        copy.GetEvent()->Copy(*stored);
+        CEditItemRequest second;
+        second.holder = &copy;
+        second.readOnly = TRUE;
+        readOnly = new CEventEditWnd;
+        ASSERT_TRUE(readOnly->CreateForItem(second));
+        m_windows.push_back(readOnly->GetSafeHwnd());
+    }
+    EXPECT_EQ(Title(*readOnly), CString(u"Dentist - Event (Read Only)"));
+    EXPECT_FALSE(readOnly->GetEventPage().Folder().IsWindowEnabled());
+}
+
+TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    // The users the event is shared with leave the session's user out.
+    CParticipantContainer& users = const_cast<CParticipantContainer&>(editor->GetEvent()->GetUsers());
+    users.RemoveAll();
+    users.Add(u"ANNA");
+    editor->SendMessage(WM_COMMAND, CEventEditWnd::kPrivateCommand);
+    ASSERT_TRUE(editor->GetEventPage().IsPrivate());
+    m_boxes.QueueReply(IDNO);
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"Are you sure you want to mark the item as private for ANNA?\n\n"
+                                               u"You won't be able to access the private item."));
+    ASSERT_TRUE(::IsWindow(editor->GetSafeHwnd())) << "No keeps the editor";
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_NE(Load(uid)->GetAccess(), 2) << "nothing stored";
+
+    // With the session's user among them nothing is asked.
+    users.Add(u"DBA");
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(Load(uid)->GetAccess(), 2);
+}
+
+TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownAndKeepsThemLocked)
+{
+    CVLMFCVisualManagerFlat visualManager;
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    visualManager.OnUpdateSystemColors();
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    const int uid = Store(event);
+    CEventEditWnd* plain = Open(uid);
+    ASSERT_NE(plain, nullptr);
+    RECT plainTitle;
+    ::GetWindowRect(::GetDlgItem(plain->GetEventPage().m_hWnd, CEventGeneralDialogBar::kSubject), &plainTitle);
+    EXPECT_FALSE(plain->GetEventPage().IsNoticeShown());
+    plain->DestroyWindow();
+
+    std::unique_ptr<CEventObj> stored = Load(uid);
+    ASSERT_TRUE(stored);
+    stored->SetStateFlags(itemstate::kReadOnlyFolder);
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetEvent()->Copy(*stored);
+    CEditItemRequest request;
+    request.holder = &holder;
+    auto* editor = new CEventEditWnd;
+    ASSERT_TRUE(editor->CreateForItem(request));
+    editor->RestoreWindowState();
+    m_windows.push_back(editor->GetSafeHwnd());
+    CEventGeneralDialogBar& page = editor->GetEventPage();
+    ASSERT_TRUE(page.IsNoticeShown());
+    EXPECT_EQ(page.GetNoticeText(), CString(u"Read-only calendar"));
+    RECT title;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kSubject), &title);
+    RECT start, end;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, 1289), &start);
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, 1290), &end);
+    EXPECT_EQ(title.top - plainTitle.top, (end.top - start.top) - 11) << "a row pitch less 11 pixels";
+    EXPECT_TRUE(page.IsContentLocked());
+    EXPECT_FALSE(page.Folder().IsWindowEnabled());
+    EXPECT_FALSE(page.LeadTime().IsWindowEnabled());
+    EXPECT_FALSE(page.GetTimeFields().StartTime().IsWindowEnabled());
+    EXPECT_FALSE(page.GetTimeFields().StartZone().IsWindowEnabled());
+    EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
+                                               testsupport::LookPath("editors/event-read-only-white-96.png")));
+}
