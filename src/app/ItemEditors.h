@@ -3,6 +3,7 @@
 // manager, the broadcast of changed items and the main frame.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "ui/editors/IEditorHost.h"
 
@@ -13,7 +14,7 @@ class CApp;
 class CBaseEditWnd;
 
 // The editor window for an item kind, or null when none is built for the kind yet.
-std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
+QRVN_APP_EXPORT std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
 
 class CAppEditorHost : public IEditorHost {
 public:

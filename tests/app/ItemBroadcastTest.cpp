@@ -1,11 +1,14 @@
 // The item-change broadcast: who hears a notice, in which order, and which editor learns of which item.
 #include "app/CItemBroadcast.h"
+#include "app/ItemEditors.h"
 
 #include "items/CEventObj.h"
 #include "items/CEventObjInstance.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/notes/CNoteEditWnd.h"
 #include "ui/extensions/IMainFrame.h"
 
 #include <gtest/gtest.h>
@@ -215,3 +218,12 @@ TEST_F(ItemBroadcast, AnOccurrenceReachesTheEditorOfThatOccurrenceOnly)
 }
 
 } // namespace
+
+// Events and notes open in their own editors; the kinds without an editor yet get none.
+TEST(ItemEditors, EachKindGetsItsEditorOrNone)
+{
+    EXPECT_TRUE(dynamic_cast<CEventEditWnd*>(MakeItemEditor(itemkind::kEvent).get()));
+    EXPECT_TRUE(dynamic_cast<CNoteEditWnd*>(MakeItemEditor(itemkind::kNote).get()));
+    EXPECT_FALSE(MakeItemEditor(itemkind::kTask));
+    EXPECT_FALSE(MakeItemEditor(itemkind::kContact));
+}
