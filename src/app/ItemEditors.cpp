@@ -3,18 +3,16 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "items/ItemFlags.h"
-#include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
 std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
 {
     switch (kind) {
-    case itemkind::kEvent:
-        return std::make_unique<CEventEditWnd>();
     case itemkind::kNote:
         return std::make_unique<CNoteEditWnd>();
     default:
-        // The task and contact editors are still to come.
+        // The event editor window stands but its occurrence-or-series question is still to come; the
+        // task and contact editors are still to come.
         return nullptr;
     }
 }
