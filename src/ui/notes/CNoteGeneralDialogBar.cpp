@@ -1,5 +1,6 @@
 #include "ui/notes/CNoteGeneralDialogBar.h"
 
+#include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "controls/DateTimeControl.h"
 #include "core/paths/PathHelpers.h"
@@ -57,6 +58,10 @@ RECT CNoteGeneralDialogBar::DialogRect(int x, int y, int cx, int cy)
 
 BOOL CNoteGeneralDialogBar::CreatePage()
 {
+    // The fields' classes (rich text, date, combo) exist once registered; a page opened before any
+    // other window of the program must not find them missing.
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
+    InitCommonControlsEx(&init);
     if (!m_title.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, DialogRect(45, 5, 489, 13), this, kTitleId) ||
         !m_date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_SHOWNONE, DialogRect(45, 21, 90, 13), this, kDateId) ||
         !m_categories.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, DialogRect(137, 21, 190, 30), this, kCategoriesId) ||
