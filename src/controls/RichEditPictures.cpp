@@ -1,5 +1,6 @@
 #include "controls/RichEditPictures.h"
 
+#include "platform/base/HexDigits.h"
 #include "draw/Gdi.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ namespace richedit {
 namespace {
 constexpr int kBoxTwips = 480;
 constexpr long long kMaxShownSide = 32767; // pixels
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 PictureGroup ReadPictureGroup(const std::string& group)
@@ -74,7 +64,7 @@ PictureGroup ReadPictureGroup(const std::string& group)
                     picture.scaleY = value;
             }
             i = k < group.size() && group[k] == ' ' ? k + 1 : k;
-        } else if (depth == 0 && HexValue(c) >= 0) {
+        } else if (depth == 0 && HexDigitValue(c) >= 0) {
             picture.data = i;
             break;
         } else {
@@ -105,7 +95,7 @@ std::vector<unsigned char> HexBytes(const std::string& group, size_t from)
     bytes.reserve((group.size() - from) / 2);
     int high = -1;
     for (size_t i = from; i < group.size() && group[i] != '}'; ++i) {
-        const int v = HexValue(group[i]);
+        const int v = HexDigitValue(group[i]);
         if (v < 0)
             continue; // line breaks inside the data
         if (high < 0) {

@@ -1,5 +1,6 @@
 #include "backend/gtk/UriList.h"
 
+#include "platform/base/HexDigits.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/DataObject.h"
 
@@ -7,17 +8,6 @@
 #include <cstring>
 
 namespace {
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Percent-decodes; none for a broken escape or an encoded NUL.
 std::optional<std::string> PercentDecoded(std::string_view text)
 {
@@ -31,8 +21,8 @@ std::optional<std::string> PercentDecoded(std::string_view text)
             out += c;
             continue;
         }
-        int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return std::nullopt;
         out += char(high * 16 + low);

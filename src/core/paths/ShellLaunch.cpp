@@ -1,5 +1,6 @@
 #include "core/paths/ShellLaunch.h"
 
+#include "platform/base/HexDigits.h"
 #include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
 #include "platform/files/DesktopAssociations.h"
@@ -70,17 +71,6 @@ bool ExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner)
     if (showMessage)
         ShowWarningCodeMessage(static_cast<HRESULT>(error), owner);
     return false;
-}
-
-int HexDigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 // Decodes the %XX escapes of an address part ("%61ttach" is "attach"); other text stays as it is.
