@@ -354,7 +354,7 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, unavailable, frame::kNewContact, u"New &Contact...");
     AppendMenuW(menu, unavailable, frame::kNewEvent, u"New &Event...");
-    AppendMenuW(menu, unavailable, frame::kNewNote, u"New &Note...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewNote, u"New &Note..."); // its editor is there
     AppendMenuW(menu, unavailable, frame::kNewTask, u"New &Task...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");
