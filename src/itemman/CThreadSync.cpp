@@ -320,7 +320,12 @@ SyncResultRecord CThreadSync::CopyPostedRecord(LPARAM posted) const
     const auto* record = reinterpret_cast<const SyncResultRecord*>(posted);
     if (record == nullptr || record == &m_record)
         return CopyResultRecord();
-    return *record;
+    const auto slot = std::find_if(m_posted.begin(), m_posted.end(),
+                                   [record](const SyncResultRecord& own) { return &own == record; });
+    if (slot == m_posted.end())
+        return *record;
+    CSingleLock lock(&m_lock, TRUE);
+    return *slot;
 }
 
 DWORD CThreadSync::ThreadProc(void* self)
@@ -525,7 +530,10 @@ void CThreadSync::PostResultRecord(HRESULT result, WORD flags, WPARAM kindBits)
     const int units = std::min(m_statusText.GetLength(), 127);
     std::copy_n(m_statusText.GetString(), units, m_record.text);
     m_record.text[units] = 0;
-    PostMessageW(m_resultWindow, syncmsg::kResult, kindBits, reinterpret_cast<LPARAM>(&m_record));
+    SyncResultRecord& posted = m_posted[m_nextPosted];
+    m_nextPosted = (m_nextPosted + 1) % m_posted.size();
+    posted = m_record;
+    PostMessageW(m_resultWindow, syncmsg::kResult, kindBits, reinterpret_cast<LPARAM>(&posted));
 }
 
 void CThreadSync::PostProgress(WPARAM busy)

@@ -24,6 +24,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -104,9 +105,10 @@ public:
     static CString FormatSyncTime(const COleDateTime& time);
     // The record as the last post left it, copied under the lock.
     SyncResultRecord CopyResultRecord() const;
-    // The record a result message carries: the thread's own is copied under the lock, one that a
-    // sender made itself (sent, so it lives while the message is handled) as it is; none gives the
-    // thread's.
+    // The record a result message carries: each post of the thread's has a record of its own (two
+    // runs in a row must not show the second's result for the first), copied under the lock; one
+    // that a sender made itself (sent, so it lives while the message is handled) as it is; none gives
+    // the last one.
     SyncResultRecord CopyPostedRecord(LPARAM posted) const;
 
     bool IsLoaded() const { return m_entryPoint != nullptr; }
@@ -170,6 +172,10 @@ private:
     std::atomic<LONG> m_localChangeRequest{0};
     std::atomic<LONG> m_runNowRequest{0};
     SyncResultRecord m_record;
+    // The records of the posts not yet read, in turn: a receiver behind by more posts than there are
+    // slots reads a newer record, never freed memory.
+    std::array<SyncResultRecord, 16> m_posted{};
+    size_t m_nextPosted = 0;
     std::atomic<DWORD> m_armedDelay{0};
     std::atomic<DWORD> m_armedPeriod{0};
     bool m_mirrorOpened = false;

@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace synctest;
@@ -135,6 +136,11 @@ TEST(SyncThread, RequestsAreServedInTheirOrderAndCarryTheSession)
     sync.session.item.SyncInternetCalendarsNow(0);
     sync.session.item.SyncNow(FALSE);
     SetEvent(sync.fake.Release());
+    // Nothing is read until the three runs have posted their results: each post keeps its own record.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((sync.fake.Calls() < 3 || (GetAppRunFlags() & appflag::kSyncRunning) != 0) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(sync.session.receiver.PumpUntilResults(3)) << env.Log();
     // A local change alone is a fast run.
     sync.thread().NotifyLocalChange();

@@ -88,7 +88,7 @@ Receiver::~Receiver()
 void Receiver::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == syncmsg::kResult && m_thread != nullptr)
-        results.push_back({wParam, m_thread->CopyResultRecord()});
+        results.push_back({wParam, m_thread->CopyPostedRecord(lParam)});
     else if (message == syncmsg::kProgress)
         progress.push_back(wParam);
     else if (message == WM_APP)
