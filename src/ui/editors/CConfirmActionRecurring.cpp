@@ -19,7 +19,7 @@ constexpr UINT kModifyThis = 61213, kModifySeries = 61212, kModifyFollowing = 61
 constexpr UINT kDeleteEventQuestion = 61207, kModifyEventQuestion = 61206, kModifyEventTwoChoices = 61227;
 constexpr UINT kDeleteTaskQuestion = 61221, kModifyTaskQuestion = 61222;
 
-RECT ChildRect(HWND dialog, int id)
+RECT QuestionChildRect(HWND dialog, int id)
 {
     RECT rect{};
     if (HWND child = ::GetDlgItem(dialog, id)) {
@@ -88,14 +88,8 @@ BOOL CConfirmActionRecurring::OnInitDialog()
     if (!m_occurrenceAllowed)
         ::EnableWindow(::GetDlgItem(m_hWnd, kThis), FALSE);
     Layout();
-    if (m_applyToAllShown) {
-        HWND box = ::GetDlgItem(m_hWnd, kApplyToAll);
-        char16_t caption[64] = {};
-        ::GetWindowTextW(box, caption, 64);
-        ::SetWindowTextW(box, (CString(caption) + (m_kind == kEventKind ? u"events" : u"tasks")).GetString());
-        ::EnableWindow(box, TRUE);
-        ::ShowWindow(box, SW_SHOW);
-    }
+    if (m_applyToAllShown)
+        ShowApplyToAllBox(m_hWnd, kApplyToAll, m_kind == kEventKind ? u"events" : u"tasks", {IDOK, IDCANCEL});
     CDialog::OnInitDialog(); // the preselected choice
     MessageBeep(MB_ICONWARNING);
     return TRUE;
@@ -107,7 +101,7 @@ void CConfirmActionRecurring::Layout()
 {
     const int extra = FitRecurringQuestionText(m_hWnd, kText, GetQuestion());
     const bool following = OffersFollowing();
-    const int step = following ? int(ChildRect(m_hWnd, kAll).top - ChildRect(m_hWnd, kThis).top) : 0;
+    const int step = following ? int(QuestionChildRect(m_hWnd, kAll).top - QuestionChildRect(m_hWnd, kThis).top) : 0;
     GrowRecurringQuestion(m_hWnd, extra + step + 1);
     MoveRecurringQuestionControls(m_hWnd, {kThis, kAll, kFollowing}, extra);
     MoveRecurringQuestionControls(m_hWnd, {IDOK, IDCANCEL, kApplyToAll}, extra + step);

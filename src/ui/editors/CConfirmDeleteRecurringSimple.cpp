@@ -10,8 +10,8 @@
 #include "ui/editors/RecurringQuestionLayout.h"
 
 namespace {
-constexpr UINT kCaption = 61208;
-constexpr UINT kQuestion = 61223;
+constexpr UINT kSimpleQuestionCaption = 61208;
+constexpr UINT kSimpleQuestionText = 61223;
 } // namespace
 
 CConfirmDeleteRecurringSimple::CConfirmDeleteRecurringSimple(BOOL applyToAllShown, const CString& name, CWnd* parent)
@@ -25,7 +25,7 @@ CConfirmDeleteRecurringSimple::CConfirmDeleteRecurringSimple(BOOL applyToAllShow
 CString CConfirmDeleteRecurringSimple::GetQuestion() const
 {
     CString text;
-    text.Format(LoadResourceString(kQuestion).GetString(), m_name.GetString());
+    text.Format(LoadResourceString(kSimpleQuestionText).GetString(), m_name.GetString());
     return text;
 }
 
@@ -38,18 +38,12 @@ BOOL CConfirmDeleteRecurringSimple::OnInitDialog()
 {
     ApplyRtlLayout(m_hWnd);
     SetRecurringQuestionIcon(m_hWnd, kIcon);
-    SetWindowText(LoadResourceString(kCaption));
+    SetWindowText(LoadResourceString(kSimpleQuestionCaption));
     const int extra = FitRecurringQuestionText(m_hWnd, kText, GetQuestion());
     GrowRecurringQuestion(m_hWnd, extra + 1);
     MoveRecurringQuestionControls(m_hWnd, {IDOK, kNo, kApplyToAll}, extra);
-    if (m_applyToAllShown) {
-        HWND box = ::GetDlgItem(m_hWnd, kApplyToAll);
-        char16_t buffer[64] = {};
-        ::GetWindowTextW(box, buffer, 64);
-        ::SetWindowTextW(box, (CString(buffer) + u"events").GetString());
-        ::EnableWindow(box, TRUE);
-        ::ShowWindow(box, SW_SHOW);
-    }
+    if (m_applyToAllShown)
+        ShowApplyToAllBox(m_hWnd, kApplyToAll, u"events", {IDOK, kNo});
     CDialog::OnInitDialog();
     MessageBeep(MB_ICONWARNING);
     return TRUE;

@@ -460,15 +460,15 @@ bool CEventEditWnd::PrepareFollowingSave(CEventObj& work, const COleDateTime& in
         save.words.fieldChanges = 0x40 | 0x4;
         save.words.partChanges = 0x40; // its reminder follows the shortened pattern
     } else {
-        // Nothing of the series lies before the occurrence: the whole series moves to it.
-        save.words.partChanges |= 0x2;
+        // Nothing of the series lies before the occurrence: the whole series moves to it. Only the
+        // stored occurrences before it go; the pattern bit would drop every changed one.
+        DropExceptionsBefore(work, instanceDate);
+        save.words.fieldChanges |= 0x40 | 0x4;
     }
     if (work.HasEnd() && work.GetEndDate() < instanceDate) {
         QLOG_LINE(u"EventEditWnd: the series ends before the occurrence", 1);
         return false;
     }
-    if (!save.spare)
-        work.RemoveStaleExceptions();
     const COleDateTime snoozed = work.GetReminderInstanceDate();
     if (work.IsSnoozed() && double(snoozed) != 0.0 && !(instanceDate < snoozed))
         work.ClearSnoozeState();

@@ -5,10 +5,10 @@
 namespace {
 
 // The program's own art for events (as the main window's New Event).
-constexpr UINT kEventArt = 412;
+constexpr UINT kEventEditorArt = 412;
 
-constexpr CommandIcon kIcons[] = {
-    {35052, nullptr, kEventArt},          // Event (the general page)
+constexpr CommandIcon kEventEditorIcons[] = {
+    {35052, nullptr, kEventEditorArt},          // Event (the general page)
     {31001, u"media-playlist-repeat"},    // Recurrence
     {31005, u"x-office-calendar"},        // Edit Series
     {31006, u"document-revert"},          // Undo Changes
@@ -19,5 +19,5 @@ constexpr CommandIcon kIcons[] = {
 
 void RegisterEventEditorIcons()
 {
-    CCommandIcons::Register(kIcons);
+    CCommandIcons::Register(kEventEditorIcons);
 }

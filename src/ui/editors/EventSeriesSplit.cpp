@@ -9,16 +9,28 @@
 
 namespace {
 
-COleDateTime DayOf(const COleDateTime& date)
+COleDateTime SplitDayOf(const COleDateTime& date)
 {
     return COleDateTime(std::floor(double(date)));
+}
+
+// The save deletes the rows of the stored occurrences on the given side of the date and leaves the
+// others as they are.
+void MarkExceptionsForRemoval(CEventObj& series, const COleDateTime& date, bool after)
+{
+    for (int i = 0; i < series.GetExceptionCount(); ++i) {
+        CEventInstance* exception = series.GetExceptionAt(i);
+        const COleDateTime instance = exception->GetInstanceDate();
+        if (after ? date < instance : instance < date)
+            exception->SetChangeFlags(exceptionchange::kMarkedForRemoval | exceptionchange::kChanged);
+    }
 }
 
 } // namespace
 
 COleDateTime SeriesSplitCutOff(const COleDateTime& instanceDate)
 {
-    return DayOf(instanceDate) - COleDateTimeSpan(0, 0, 1, 0);
+    return SplitDayOf(instanceDate) - COleDateTimeSpan(0, 0, 1, 0);
 }
 
 bool EndSeriesAtCutOff(CEventObj& series, const COleDateTime& cutOff)
@@ -34,11 +46,7 @@ bool EndSeriesAtCutOff(CEventObj& series, const COleDateTime& cutOff)
     series.CBaseRecurrenceImpl::SetRecurrence(flags, series.GetFirstDayOfWeek(), series.GetInterval(),
                                               series.GetDayOfMonth(), series.GetOccurrenceCount(),
                                               series.GetStartDate(), cutOff);
-    for (int i = 0; i < series.GetExceptionCount(); ++i) {
-        CEventInstance* exception = series.GetExceptionAt(i);
-        if (cutOff < exception->GetInstanceDate())
-            exception->SetChangeFlags(exceptionchange::kMarkedForRemoval | exceptionchange::kChanged);
-    }
+    MarkExceptionsForRemoval(series, cutOff, true);
     const COleDateTime snoozed = series.GetReminderInstanceDate();
     if (series.IsSnoozed() && snoozed.GetStatus() == COleDateTime::valid && double(snoozed) != 0.0 && cutOff < snoozed)
         series.ClearSnoozeState();
@@ -64,7 +72,7 @@ bool StartSeriesAtOccurrence(CEventObj& work, const CEventObj& series, const COl
     COleDateTime end = work.GetEndDate();
     if (work.EndsAfterCount()) {
         flags = (flags | recur::kHasEnd) & ~recur::kEndsAfterCount;
-        end = DayOf(end) + COleDateTimeSpan(0, 23, 59, 0);
+        end = SplitDayOf(end) + COleDateTimeSpan(0, 23, 59, 0);
     }
     work.CBaseRecurrenceImpl::SetRecurrence(flags, work.GetFirstDayOfWeek(), work.GetInterval(),
                                             BYTE(instanceDate.GetDay()), work.GetOccurrenceCount(), instanceDate, end);
@@ -79,7 +87,7 @@ void MakeSplitSeries(CEventObj& work, const CEventObj& stored, const COleDateTim
     work.SetReminderInstanceDate(COleDateTime(0.0));
     work.ClearSnoozeState();
     work.RemoveAllExceptions();
-    const COleDateTime day = DayOf(instanceDate);
+    const COleDateTime day = SplitDayOf(instanceDate);
     for (int i = 0; i < stored.GetExceptionCount(); ++i) {
         const CEventInstance& exception = *stored.GetExceptionAt(i);
         const COleDateTime date = exception.GetInstanceDate();
@@ -92,4 +100,9 @@ void MakeSplitSeries(CEventObj& work, const CEventObj& stored, const COleDateTim
     work.RemoveStaleExceptions();
     if (work.GetExceptionCount() > 0)
         work.SetLoadFlags(kSplitSeriesWritesExceptions);
+}
+
+void DropExceptionsBefore(CEventObj& series, const COleDateTime& instanceDate)
+{
+    MarkExceptionsForRemoval(series, SplitDayOf(instanceDate), false);
 }

@@ -33,3 +33,7 @@ QRVN_UIEDITORS_EXPORT bool StartSeriesAtOccurrence(CEventObj& work, const CEvent
 // stored occurrences of the old series from the instance date's day on (except the one of the instance
 // date itself, which the editor writes from its page), to be inserted with it.
 QRVN_UIEDITORS_EXPORT void MakeSplitSeries(CEventObj& work, const CEventObj& stored, const COleDateTime& instanceDate);
+
+// The series moves to the occurrence: its stored occurrences before the instance date's day are marked
+// for removal (the save deletes their rows); the later ones stay as they are.
+QRVN_UIEDITORS_EXPORT void DropExceptionsBefore(CEventObj& series, const COleDateTime& instanceDate);

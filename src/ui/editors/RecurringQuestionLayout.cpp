@@ -16,7 +16,7 @@ namespace {
 constexpr int kLongestName = 80;
 
 // A child's rectangle in its dialog's client coordinates.
-RECT ChildRect(HWND dialog, HWND child)
+RECT QuestionChildRect(HWND dialog, HWND child)
 {
     RECT rect;
     ::GetWindowRect(child, &rect);
@@ -55,7 +55,7 @@ int FitRecurringQuestionText(HWND dialog, int textId, const CString& question)
     if (!text)
         return 0;
     ::SetWindowTextW(text, question.GetString());
-    RECT place = ChildRect(dialog, text);
+    RECT place = QuestionChildRect(dialog, text);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     RECT measured{0, 0, width, 0};
@@ -84,7 +84,7 @@ void MoveRecurringQuestionControls(HWND dialog, std::initializer_list<int> ids, 
         return;
     for (int id : ids)
         if (HWND control = ::GetDlgItem(dialog, id)) {
-            const RECT rect = ChildRect(dialog, control);
+            const RECT rect = QuestionChildRect(dialog, control);
             ::SetWindowPos(control, nullptr, rect.left, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
 }
@@ -94,5 +94,44 @@ void GrowRecurringQuestion(HWND dialog, int dy)
     RECT window;
     ::GetWindowRect(dialog, &window);
     ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ShowApplyToAllBox(HWND dialog, int boxId, const char16_t* items, std::initializer_list<int> buttons)
+{
+    HWND box = ::GetDlgItem(dialog, boxId);
+    if (!box)
+        return;
+    char16_t caption[64] = {};
+    ::GetWindowTextW(box, caption, 64);
+    const CString text = CString(caption) + items;
+    ::SetWindowTextW(box, text.GetString());
+    ::EnableWindow(box, TRUE);
+    ::ShowWindow(box, SW_SHOW);
+    RECT measured{0, 0, 0, 0};
+    if (HDC dc = ::GetDC(dialog)) {
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+        HGDIOBJ previous = font ? ::SelectObject(dc, font) : nullptr;
+        ::DrawTextW(dc, text.GetString(), text.GetLength(), &measured, DT_CALCRECT | DT_SINGLELINE);
+        if (previous)
+            ::SelectObject(dc, previous);
+        ::ReleaseDC(dialog, dc);
+    }
+    RECT place = QuestionChildRect(dialog, box);
+    const int height = place.bottom - place.top;
+    // The check mark takes about a line's height and a gap before the caption.
+    const int needed = (measured.right - measured.left) + height * 3 / 2 + 2;
+    const int missing = needed - (place.right - place.left);
+    if (missing <= 0)
+        return;
+    ::SetWindowPos(box, nullptr, 0, 0, needed, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int id : buttons)
+        if (HWND button = ::GetDlgItem(dialog, id)) {
+            const RECT rect = QuestionChildRect(dialog, button);
+            ::SetWindowPos(button, nullptr, rect.left + missing, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    RECT window;
+    ::GetWindowRect(dialog, &window);
+    ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + missing, window.bottom - window.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -25,3 +25,8 @@ int FitRecurringQuestionText(HWND dialog, int textId, const CString& question);
 void MoveRecurringQuestionControls(HWND dialog, std::initializer_list<int> ids, int dy);
 // The dialog grows by dy pixels at the bottom.
 void GrowRecurringQuestion(HWND dialog, int dy);
+
+// Shows the apply-to-all box with the word for the items appended to its caption. Where the caption
+// needs more room than the box has (large fonts), the box widens and the buttons to its right and the
+// dialog move over by as much, so that nothing is cut.
+void ShowApplyToAllBox(HWND dialog, int boxId, const char16_t* items, std::initializer_list<int> buttons);

@@ -25,7 +25,7 @@
 namespace {
 
 template <class Dialog>
-class CScripted : public Dialog {
+class CScriptedQuestion : public Dialog {
 public:
     using Dialog::Dialog;
     testsupport::CKeyScript script;
@@ -40,17 +40,17 @@ protected:
         return Dialog::WindowProc(message, wParam, lParam);
     }
 };
-using CScriptedAction = CScripted<CConfirmActionRecurring>;
-using CScriptedSimple = CScripted<CConfirmDeleteRecurringSimple>;
+using CScriptedAction = CScriptedQuestion<CConfirmActionRecurring>;
+using CScriptedSimple = CScriptedQuestion<CConfirmDeleteRecurringSimple>;
 
-CString Text(HWND dialog, int id)
+CString QuestionText(HWND dialog, int id)
 {
     char16_t buffer[512] = {};
     ::GetWindowTextW(id ? ::GetDlgItem(dialog, id) : dialog, buffer, 512);
     return CString(buffer);
 }
 
-RECT ScreenRect(HWND dialog, int id)
+RECT QuestionScreenRect(HWND dialog, int id)
 {
     RECT rect{};
     ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
@@ -58,9 +58,9 @@ RECT ScreenRect(HWND dialog, int id)
 }
 
 // A left click (two for a double click) at the middle of the control, through the pointer's routing.
-void ClickControl(HWND dialog, int id, int clicks = 1)
+void ClickQuestionControl(HWND dialog, int id, int clicks = 1)
 {
-    const RECT rect = ScreenRect(dialog, id);
+    const RECT rect = QuestionScreenRect(dialog, id);
     PointerEvent event;
     event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     event.time = 1000;
@@ -75,7 +75,7 @@ void ClickControl(HWND dialog, int id, int clicks = 1)
     }
 }
 
-int CheckedChoice(HWND dialog)
+int QuestionChoice(HWND dialog)
 {
     for (int i = 0; i < 3; ++i)
         if (::IsDlgButtonChecked(dialog, CConfirmActionRecurring::kThis + i) == BST_CHECKED)
@@ -87,6 +87,7 @@ class RecurringQuestions : public ::testing::Test {
 protected:
     RecurringQuestions()
     {
+        m_owner.m_bAutoDelete = FALSE;
         m_owner.Create(nullptr, u"Owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600});
         WriteProfileInt(u"Common", u"ASDS", 0);
         WriteProfileInt(u"Common", u"ASMS", 0);
@@ -139,24 +140,24 @@ TEST_F(RecurringQuestions, EachKindAndActionShowsItsCaptionChoicesAndQuestion)
         CScriptedAction dialog(c.kind, c.action, TRUE, c.following, FALSE, u"Standup", &m_owner);
         dialog.script.Check([&] {
             const HWND hwnd = dialog.m_hWnd;
-            EXPECT_EQ(Text(hwnd, 0), CString(c.caption));
-            EXPECT_EQ(Text(hwnd, CConfirmActionRecurring::kText), CString(c.question));
+            EXPECT_EQ(QuestionText(hwnd, 0), CString(c.caption));
+            EXPECT_EQ(QuestionText(hwnd, CConfirmActionRecurring::kText), CString(c.question));
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(Text(hwnd, CConfirmActionRecurring::kThis + i), CString(c.choices[i]));
+                EXPECT_EQ(QuestionText(hwnd, CConfirmActionRecurring::kThis + i), CString(c.choices[i]));
             const HWND third = ::GetDlgItem(hwnd, CConfirmActionRecurring::kFollowing);
             EXPECT_EQ(::IsWindowVisible(third) != FALSE, c.third);
             EXPECT_EQ(::IsWindowEnabled(third) != FALSE, c.third);
             EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd, CConfirmActionRecurring::kApplyToAll)));
             // The buttons sit below the last choice shown, never over it.
-            const RECT last = ScreenRect(hwnd, c.third ? CConfirmActionRecurring::kFollowing : CConfirmActionRecurring::kAll);
-            EXPECT_GE(ScreenRect(hwnd, IDOK).top, last.bottom);
+            const RECT last = QuestionScreenRect(hwnd, c.third ? CConfirmActionRecurring::kFollowing : CConfirmActionRecurring::kAll);
+            EXPECT_GE(QuestionScreenRect(hwnd, IDOK).top, last.bottom);
             RECT client;
             ::GetClientRect(hwnd, &client);
             ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-            EXPECT_LE(ScreenRect(hwnd, IDOK).bottom, client.bottom) << "the buttons stay inside";
+            EXPECT_LE(QuestionScreenRect(hwnd, IDOK).bottom, client.bottom) << "the buttons stay inside";
             // The question is never cut: its control is as tall as its lines.
-            const RECT text = ScreenRect(hwnd, CConfirmActionRecurring::kText);
-            EXPECT_LT(text.bottom, ScreenRect(hwnd, CConfirmActionRecurring::kThis).top);
+            const RECT text = QuestionScreenRect(hwnd, CConfirmActionRecurring::kText);
+            EXPECT_LT(text.bottom, QuestionScreenRect(hwnd, CConfirmActionRecurring::kThis).top);
             ::SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -192,7 +193,7 @@ TEST_F(RecurringQuestions, TheOptionsPreselectTheSeriesAndAGreyedOccurrenceAlway
         WriteProfileInt(u"Common", u"ASMS", c.asms);
         CScriptedAction dialog(c.kind, c.action, c.occurrenceAllowed, TRUE, FALSE, u"Standup", &m_owner);
         dialog.script.Check([&] {
-            EXPECT_EQ(CheckedChoice(dialog.m_hWnd), c.preselected);
+            EXPECT_EQ(QuestionChoice(dialog.m_hWnd), c.preselected);
             EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, CConfirmActionRecurring::kThis)) != FALSE,
                       c.occurrenceAllowed != FALSE);
         });
@@ -206,13 +207,13 @@ TEST_F(RecurringQuestions, ADoubleClickOnAChoiceTakesItAndAMnemonicSelectsOne)
 {
     for (int choice : {0, 1, 2}) {
         CScriptedAction dialog(3, 0, TRUE, TRUE, FALSE, u"Standup", &m_owner);
-        dialog.script.Act([&] { ClickControl(dialog.m_hWnd, CConfirmActionRecurring::kThis + choice, 2); });
+        dialog.script.Act([&] { ClickQuestionControl(dialog.m_hWnd, CConfirmActionRecurring::kThis + choice, 2); });
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.GetChoice(), choice);
     }
     // The keyboard alone: Alt+F picks "Modify this one and all &following.", Enter answers.
     CScriptedAction dialog(3, 0, TRUE, TRUE, FALSE, u"Standup", &m_owner);
-    dialog.script.Press('F', {VK_MENU}).Check([&] { EXPECT_EQ(CheckedChoice(dialog.m_hWnd), 2); }).Press(VK_RETURN);
+    dialog.script.Key(WM_SYSCHAR, 'f', {VK_MENU}).Check([&] { EXPECT_EQ(QuestionChoice(dialog.m_hWnd), 2); }).Press(VK_RETURN);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.GetChoice(), CConfirmActionRecurring::kChoiceFollowing);
 }
@@ -225,10 +226,10 @@ TEST_F(RecurringQuestions, ACancelWithTheApplyToAllBoxTickedStillReportsTheBox)
             const HWND box = ::GetDlgItem(dialog.m_hWnd, CConfirmActionRecurring::kApplyToAll);
             EXPECT_TRUE(::IsWindowVisible(box));
             EXPECT_TRUE(::IsWindowEnabled(box));
-            EXPECT_EQ(Text(dialog.m_hWnd, CConfirmActionRecurring::kApplyToAll), CString(caption));
+            EXPECT_EQ(QuestionText(dialog.m_hWnd, CConfirmActionRecurring::kApplyToAll), CString(caption));
         });
-        dialog.script.Act([&] { ClickControl(dialog.m_hWnd, CConfirmActionRecurring::kApplyToAll); })
-            .Act([&] { ClickControl(dialog.m_hWnd, IDCANCEL); });
+        dialog.script.Act([&] { ClickQuestionControl(dialog.m_hWnd, CConfirmActionRecurring::kApplyToAll); })
+            .Act([&] { ClickQuestionControl(dialog.m_hWnd, IDCANCEL); });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_TRUE(dialog.GetApplyToAll());
     }
@@ -244,14 +245,17 @@ TEST_F(RecurringQuestions, TheSimpleQuestionAnswersOkToYesAndToNo)
     for (const Case& c : cases) {
         CScriptedSimple dialog(TRUE, u"Standup", &m_owner);
         dialog.script.Check([&] {
-            EXPECT_EQ(Text(dialog.m_hWnd, 0), CString(u"Confirm Delete"));
-            EXPECT_EQ(Text(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kText),
+            EXPECT_EQ(QuestionText(dialog.m_hWnd, 0), CString(u"Confirm Delete"));
+            EXPECT_EQ(QuestionText(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kText),
                       CString(u"\"Standup\" is a recurring event.\r\nDo you want to delete all occurrences of the event?"));
-            EXPECT_EQ(Text(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kApplyToAll),
+            EXPECT_EQ(QuestionText(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kApplyToAll),
                       CString(u"Apply to &all recurring events"));
         });
-        dialog.script.Act([&] { ClickControl(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kApplyToAll); })
-            .Act([&] { ClickControl(dialog.m_hWnd, c.button); });
+        dialog.script.Act([&] { ClickQuestionControl(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kApplyToAll); });
+        if (c.button == IDCANCEL)
+            dialog.script.Press(VK_ESCAPE); // the question has no Cancel button: Esc closes it
+        else
+            dialog.script.Act([&] { ClickQuestionControl(dialog.m_hWnd, c.button); });
         EXPECT_EQ(dialog.DoModal(), c.result);
         EXPECT_EQ(dialog.GetAnswer(), c.answer);
         EXPECT_TRUE(dialog.GetApplyToAll());

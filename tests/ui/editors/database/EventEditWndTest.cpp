@@ -6,6 +6,9 @@
 #include "ui/editors/CConfirmActionRecurring.h"
 
 #include "EventEditorSession.h"
+#include "support/draw/GoldenCompare.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +128,10 @@ TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeep
     EXPECT_TRUE(busy->IsModified());
     EXPECT_TRUE(busy->IsChangedElsewhere());
 
-    // Its save offers a new event; No keeps the stored series as it is and lets Save & Close close.
+    // Its save asks which part (the occurrence), then offers a new event; No keeps the stored series as
+    // it is and lets Save & Close close.
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
     m_boxes.QueueReply(IDNO);
     busy->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
@@ -183,8 +189,16 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                   std::tuple{"occurrence", seriesUid, TRUE}}) {
                 CEventEditWnd* editor = Open(uid, occurrence, occurrence ? On(3, 11, 14) : COleDateTime());
                 ASSERT_NE(editor, nullptr);
-                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
-                                                           testsupport::LookPath("editors/event-" + std::string(name) + suffix)));
+                const std::string path = testsupport::LookPath("editors/event-" + std::string(name) + suffix);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), path));
+                // The goldens guard the drawing of the editor at 96 DPI in both themes.
+                if (dpi == 96) {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, "event-" + std::string(name) + "-" + theme.name + "-96.png", 8),
+                              200)
+                        << path;
+                    cairo_surface_destroy(picture);
+                }
                 editor->DestroyWindow();
             }
         }

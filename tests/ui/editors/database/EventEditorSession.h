@@ -9,6 +9,7 @@
 #include "core/log/CoreOptions.h"
 #include "framework/CFrameWnd.h"
 #include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
@@ -85,7 +86,11 @@ class CDialogAnswerer : public CFrameWnd {
 public:
     static constexpr UINT kAnswerMessage = WM_APP + 75;
     using Step = std::function<void(HWND dialog)>;
-    CDialogAnswerer() { Create(nullptr, u"Answerer", WS_OVERLAPPED, RECT{0, 0, 10, 10}); }
+    CDialogAnswerer()
+    {
+        m_bAutoDelete = FALSE;
+        Create(nullptr, u"Answerer", WS_OVERLAPPED, RECT{0, 0, 10, 10});
+    }
     ~CDialogAnswerer() override
     {
         if (m_hWnd)

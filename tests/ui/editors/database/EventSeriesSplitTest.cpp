@@ -131,6 +131,11 @@ TEST_F(SeriesSplit, TheFirstLiveOccurrenceMovesTheWholeSeriesInstead)
     std::unique_ptr<CEventObj> stored = Load(uid);
     ASSERT_EQ(stored->DeleteOccurrence(On(3, 4, 14)), 1);
     ASSERT_EQ(manager.SaveEvent(*stored, On(3, 4, 14), TRUE, 3, 0), 0) << env.Log();
+    stored = Load(uid);
+    CEventInstance* later = stored->GetException(On(3, 18, 14), TRUE);
+    ASSERT_NE(later, nullptr);
+    later->SetName(TRUE, u"With the auditors");
+    ASSERT_EQ(manager.SaveEvent(*stored, On(3, 18, 14), TRUE, 0x11, 0), 0) << env.Log();
 
     CEventEditWnd* editor = Open(uid, TRUE, On(3, 11, 14));
     ASSERT_NE(editor, nullptr);
@@ -145,6 +150,9 @@ TEST_F(SeriesSplit, TheFirstLiveOccurrenceMovesTheWholeSeriesInstead)
     EXPECT_EQ(moved->GetStart(), On(3, 11, 14));
     EXPECT_EQ(moved->GetStartDate(), On(3, 11, 14));
     EXPECT_FALSE(moved->HasEnd());
+    EXPECT_EQ(moved->FindException(On(3, 4, 14)), nullptr) << "the deleted first occurrence lies before the start now";
+    ASSERT_NE(moved->FindException(On(3, 18, 14)), nullptr) << "a later changed occurrence is kept";
+    EXPECT_EQ(moved->FindException(On(3, 18, 14))->GetName(), CString(u"With the auditors"));
 }
 
 TEST_F(SeriesSplit, ASeriesChangedElsewhereIsLeftAloneAndTheEditsBecomeANewSeries)
