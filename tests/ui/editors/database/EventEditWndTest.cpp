@@ -194,9 +194,10 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                 // The goldens guard the drawing of the editor at 96 DPI in both themes.
                 if (dpi == 96) {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
-                    EXPECT_LE(testsupport::CompareWithGolden(picture, "event-" + std::string(name) + "-" + theme.name + "-96.png", 8),
-                              200)
-                        << path;
+                    const int differing = testsupport::CompareWithGolden(
+                        picture, "event-" + std::string(name) + "-" + theme.name + "-96.png", 8);
+                    EXPECT_GE(differing, 0) << "no golden for " << path;
+                    EXPECT_LE(differing, 200) << path;
                     cairo_surface_destroy(picture);
                 }
                 editor->DestroyWindow();
