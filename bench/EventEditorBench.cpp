@@ -26,6 +26,7 @@
 #include "items/CNewObjContainer.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/Display.h"
+#include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/controls/FolderTreeSource.h"

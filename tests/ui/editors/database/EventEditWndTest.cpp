@@ -5,7 +5,7 @@
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/CConfirmActionRecurring.h"
 
-#include "EventEditorSession.h"
+#include "ui/editors/database/EventEditorSession.h"
 #include "support/draw/GoldenCompare.h"
 
 #include <cairo.h>

@@ -7,7 +7,7 @@
 #include "ui/editors/CConfirmActionRecurring.h"
 #include "ui/editors/CEventEditWnd.h"
 
-#include "EventEditorSession.h"
+#include "ui/editors/database/EventEditorSession.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/files/ProcessLauncher.h"
 #include "support/TestSupport.h"
