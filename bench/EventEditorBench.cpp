@@ -2,7 +2,8 @@
 // beyond 999 occurrences (read the times, collect the pattern, count to the end and pull it back to the
 // 999th occurrence, store the pattern), and a start-time keystroke in the event page's time fields
 // re-deriving the end through the start and end zones (a zone apart from the computer's, so the
-// conversion runs). The editor window's first paint waits for the window.
+// conversion runs), and the editor window opened on a stored daily series with 100 changed occurrences
+// to its first paint (database read apart), over a database made by the program's creation code.
 #include "bench/BenchAims.h"
 
 #include "controls/ButtonControl.h"
@@ -15,7 +16,23 @@
 #include "framework/ControlMessages.h"
 #include "items/CEventObj.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/paths/Profile.h"
+#include "db/FirebirdRoot.h"
+#include "itemman/CItemObjMan.h"
+#include "itemman/IItemManagerHost.h"
+#include "items/CEventInstance.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/Display.h"
+#include "platform/window/WindowPaint.h"
+#include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
+#include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/IEditorHost.h"
 #include "ui/editors/CEventTimeFields.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +44,7 @@
 
 QRVN_BENCH_AIM("BM_RecurrenceOkTo999", "cpu_time < 20000");
 QRVN_BENCH_AIM("BM_StartTimeKeystroke", "cpu_time < 2000");
+QRVN_BENCH_AIM("BM_EditorFirstPaint", "cpu_time < 120000");
 
 namespace {
 
@@ -155,6 +173,116 @@ void BM_StartTimeKeystroke(benchmark::State& state)
     page.DestroyWindow();
 }
 BENCHMARK(BM_StartTimeKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The session the editor works on: the item manager on a copy of the template database, a hidden
+// frame for its timers, and the editor host.
+class EditorSession : public IItemManagerHost, public IEditorHost {
+public:
+    EditorSession()
+    {
+        EnsureFirebirdRoot();
+        path = dir.File("editor.fdb");
+        dbtest::CopyCreatedDatabase(path);
+        WriteProfileString(u"Database", u"R3", CString(path.c_str()).GetString());
+        WNDCLASSEXW frameClass{};
+        frameClass.cbSize = sizeof frameClass;
+        frameClass.lpfnWndProc = DefWindowProcW;
+        frameClass.lpszClassName = kHiddenFrameClassName;
+        RegisterClassExW(&frameClass);
+        m_frame = CreateWindowExW(0, kHiddenFrameClassName, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        manager = std::make_unique<CItemObjMan>(this);
+        opened = manager->OpenDatabase(CString(), CString(), TRUE) == 0;
+        SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
+        SetEditorHost(this);
+        SetFolderTreeSource(&manager->GetFolderTreeStorage(), nullptr);
+    }
+    ~EditorSession() override
+    {
+        SetFolderTreeSource(nullptr, nullptr);
+        SetEditorHost(nullptr);
+        manager->Disconnect();
+        manager.reset();
+        DestroyWindow(m_frame);
+    }
+    HWND GetHiddenFrame() override { return m_frame; }
+    CItemObjMan* GetItemManager() override { return manager.get(); }
+    void UpdateObjects(CUpdateObjectsParams&) override {}
+    HWND GetMainFrameWindow() override { return nullptr; }
+
+    // A daily series at 09:00 from 1 March 2027 with the first 100 occurrences moved by an hour.
+    int StoreSeries()
+    {
+        CEventObj series;
+        series.SetCurrentUser(u"DBA");
+        series.SetUserOwner(u"DBA");
+        series.AddUser(u"DBA");
+        series.SetFolderUid(manager->GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        series.SetName(u"Daily stand-up");
+        const COleDateTime start(2027, 3, 1, 9, 0, 0);
+        MakeTimed(series, start, start + COleDateTimeSpan(0, 0, 15, 0));
+        series.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0, start, COleDateTime());
+        for (int day = 0; day < 100; ++day) {
+            CEventInstance* exception = series.GetException(start + COleDateTimeSpan(double(day)), TRUE);
+            if (!exception)
+                return 0;
+            EventTimes times = series.GetTimes();
+            times.start = start + COleDateTimeSpan(double(day)) + COleDateTimeSpan(0, 1, 0, 0);
+            exception->SetTimes(times);
+        }
+        series.SetLoadFlags(0x00010000); // the exceptions are inserted with the series
+        return manager->SaveEvent(series, COleDateTime(), FALSE, 0, 0) == 0 ? series.GetUid() : 0;
+    }
+    std::unique_ptr<CEventObj> Load(int uid)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        if (manager->GetItemForEdit(holder, load) != 0)
+            return nullptr;
+        return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+    }
+
+    testsupport::TempHome home;
+    testsupport::TempDir dir;
+    std::string path;
+    std::unique_ptr<CItemObjMan> manager;
+    bool opened = false;
+
+private:
+    HWND m_frame = nullptr;
+};
+
+void BM_EditorFirstPaint(benchmark::State& state)
+{
+    EditorBenchEnvironment environment;
+    EditorSession session;
+    const int uid = session.opened ? session.StoreSeries() : 0;
+    std::unique_ptr<CEventObj> stored = uid ? session.Load(uid) : nullptr;
+    if (!stored || stored->GetExceptionCount() != 100) {
+        state.SkipWithError("the series could not be stored");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetEvent()->Copy(*stored);
+        CEditItemRequest request;
+        request.holder = &holder;
+        state.ResumeTiming();
+        auto* editor = new CEventEditWnd;
+        if (!editor->CreateForItem(request)) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        editor->RestoreWindowState();
+        ::RedrawWindow(editor->GetSafeHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        state.PauseTiming();
+        editor->DestroyWindow();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(10);
 
 } // namespace
 

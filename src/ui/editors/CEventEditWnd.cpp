@@ -1,20 +1,32 @@
 #include "ui/editors/CEventEditWnd.h"
 
 #include "core/log/CLogMan.h"
+#include "core/dates/FileTimes.h"
+#include "core/paths/PathHelpers.h"
+#include "core/paths/ShellLaunch.h"
+#include "core/windowing/CWaitCursor.h"
+#include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventInstance.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
 #include "items/CParticipantContainer.h"
 #include "procs/CDbUserObj.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "exchange/ExportData.h"
+#include "platform/dates/Clock.h"
 #include "platform/window/MessageCore.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
+#include "ui/editors/CConfirmActionRecurring.h"
+#include "ui/editors/EventEditorIcons.h"
+#include "ui/editors/EventSeriesSplit.h"
 #include "ui/editors/EditorTexts.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -43,6 +55,12 @@ CRichEdit20Ctrl* EventNotesControl(CRichEditContainer& notes)
         return nullptr;
     HWND control = ::GetDlgItem(notes.m_hWnd, CRichEditContainer::kControlId);
     return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
+}
+
+// Whether the stored copy was written after the edited one was read.
+bool StoredLater(const FILETIME& edited, const FILETIME& stored)
+{
+    return platform::FileTimeToTicks(edited) < platform::FileTimeToTicks(stored);
 }
 
 // The work copy becomes a new event: no uid, no guid, no exceptions, no dates of its own.
@@ -173,6 +191,7 @@ BOOL CEventEditWnd::CreateRibbon()
     RibbonImageSizes sizes;
     if (!CreateRibbonBar(sizes))
         return FALSE;
+    RegisterEventEditorIcons();
     m_eventCategory = m_ribbon->AddCategory(u"Event\nh", 444, 446);
     CMFCRibbonCategory* format = m_ribbon->AddCategory(u"Format Text\no", 456, 458);
     CMFCRibbonPanel* actions = m_eventCategory->AddPanel(u"Actions");
@@ -289,11 +308,210 @@ void CEventEditWnd::UpdateLockCommand(CCmdUI* cmdUI)
 
 CEventEditWnd::OccurrenceSaveChoice CEventEditWnd::AskOccurrenceSave(bool occurrenceEnabled)
 {
-    if (m_chooser)
-        return m_chooser(occurrenceEnabled);
-    // Until the recurring-item question is on the frame, the occurrence editor saves what it shows:
-    // the occurrence, or the series when only series values changed.
-    return occurrenceEnabled ? OccurrenceSaveChoice::Occurrence : OccurrenceSaveChoice::Series;
+    const CEventObj* edited = GetEvent();
+    CConfirmActionRecurring question(CConfirmActionRecurring::kEventKind, CConfirmActionRecurring::kModify,
+                                     occurrenceEnabled, TRUE, FALSE,
+                                     edited ? edited->GetOccurrenceName(m_page.GetException()) : CString(), this);
+    INT_PTR answer;
+    {
+        EnterModalState modal(m_hWnd);
+        answer = question.DoModal();
+    }
+    if (answer != IDOK)
+        return OccurrenceSaveChoice::Cancel;
+    switch (question.GetChoice()) {
+    case CConfirmActionRecurring::kChoiceOccurrence:
+        return OccurrenceSaveChoice::Occurrence;
+    case CConfirmActionRecurring::kChoiceFollowing:
+        return OccurrenceSaveChoice::Following;
+    default:
+        return OccurrenceSaveChoice::Series;
+    }
+}
+
+bool CEventEditWnd::ChooseSaveTarget(const EventChangeWords& words, bool discarded, SaveTarget& target)
+{
+    switch (m_page.GetEditMode()) {
+    case eventeditmode::kStoredOccurrence:
+        target = SaveTarget::Occurrence;
+        return true;
+    case eventeditmode::kNewOccurrence:
+        break;
+    default:
+        target = SaveTarget::Whole;
+        return true;
+    }
+    if (words.partChanges & 0x2) { // the pattern was changed here: that is the series'
+        target = SaveTarget::Series;
+        return true;
+    }
+    if (words.fieldChanges == 0 && (words.partChanges & ~DWORD(0x8 | 0x40 | 0x800)) == 0) {
+        // Only the reminder or the lock changed, or nothing: those are the series' values.
+        target = discarded && words.fieldChanges == 0 && words.partChanges == 0 ? SaveTarget::Occurrence
+                                                                                 : SaveTarget::Series;
+        return true;
+    }
+    const bool occurrenceEnabled = words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x10 | 0x400)) != 0;
+    switch (AskOccurrenceSave(occurrenceEnabled)) {
+    case OccurrenceSaveChoice::Cancel:
+        return false;
+    case OccurrenceSaveChoice::Occurrence:
+        target = SaveTarget::Occurrence;
+        return true;
+    case OccurrenceSaveChoice::Following:
+        target = SaveTarget::Following;
+        return true;
+    case OccurrenceSaveChoice::Series:
+        target = SaveTarget::Series;
+        return true;
+    }
+    return false;
+}
+
+bool CEventEditWnd::PrepareOccurrenceSave(CEventObj& work, const COleDateTime& instanceDate, EventChangeWords& words)
+{
+    const CEventObj* edited = GetEvent();
+    CEventInstance* exception = work.GetException(instanceDate, TRUE);
+    if (!exception) {
+        QLOG_LINE(u"EventEditWnd: no exception for the occurrence", 1);
+        ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
+        return false; // the edits stay
+    }
+    if (!exception->SetTimes(work.GetTimes())) {
+        QLOG_LINE(u"EventEditWnd: the occurrence's times were refused", 1);
+        return false;
+    }
+    // The page wrote the occurrence's values into the copy; the series keeps its own.
+    if (words.fieldChanges & 0x10)
+        exception->SetName(TRUE, work.GetStoredName());
+    if (words.fieldChanges & 0x20)
+        exception->SetLocation(TRUE, work.GetLocation());
+    if (words.partChanges & 0x1)
+        exception->SetNotesRtf(TRUE, work.GetNotesRtf());
+    if (words.fieldChanges & 0x100)
+        exception->SetPriority(TRUE, work.GetPriority());
+    if (words.fieldChanges & 0x400)
+        exception->SetStatus(TRUE, work.GetStatus());
+    if (words.fieldChanges & 0x200)
+        exception->SetShowTimeAs(TRUE, work.GetShowTimeAs());
+    work.SetName(edited->GetStoredName());
+    work.SetLocation(edited->GetLocation());
+    work.SetNotesRtf(edited->GetNotesRtf());
+    work.SetPriority(edited->GetPriority());
+    work.SetStatus(edited->GetStatus());
+    work.SetShowTimeAs(edited->GetShowTimeAs());
+    if (!work.SetTimes(edited->GetTimes())) {
+        QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
+        return false;
+    }
+    if (words.partChanges & 0x8)
+        words.partChanges &= ~DWORD(0x10 | 0x20 | 0x40 | 0x200 | 0x400);
+    return true;
+}
+
+CEventEditWnd::StoredCopy CEventEditWnd::ReadStoredCopy(CItemObjMan& manager)
+{
+    StoredCopy result;
+    const CEventObj* edited = GetEvent();
+    if (edited->GetUid() == 0)
+        return result;
+    CNewObjContainer holder(itemkind::kEvent);
+    CBaseObj& item = *holder.GetObj();
+    item.SetUid(edited->GetUid());
+    item.SetCurrentUser(edited->GetCurrentUser());
+    CLoadItemParams load(0.0, &item, 0);
+    const HRESULT loaded = manager.GetItemForEdit(holder, load);
+    if (loaded != 0 && loaded != kDeletedOutside) {
+        // The edits stay in the editor: nothing was stored.
+        ShowErrorCodeMessage(loaded, m_hWnd);
+        result.failed = true;
+        return result;
+    }
+    if (loaded == kDeletedOutside || item.HasStateFlags(itemstate::kDeleted)) {
+        result.deletedOutside = result.changedOutside = true;
+        return result;
+    }
+    if (IsChangedElsewhere() || StoredLater(edited->GetModified(), item.GetModified())) {
+        result.changedOutside = edited->IsRecurring() != FALSE;
+        if (result.changedOutside)
+            return result;
+    }
+    result.item.reset(static_cast<CEventObj*>(holder.Detach()));
+    return result;
+}
+
+bool CEventEditWnd::PrepareFollowingSave(CEventObj& work, const COleDateTime& instanceDate, StoredCopy& stored,
+                                         SaveSet& save)
+{
+    const CEventObj* edited = GetEvent();
+    if (!StartSeriesAtOccurrence(work, *edited, instanceDate))
+        return false;
+    if (stored.changedOutside || stored.deletedOutside) {
+        // The stored series is not touched: the edited part becomes a series of its own.
+        SetChangedElsewhere(FALSE);
+        MakeSplitSeries(work, CEventObj(), instanceDate);
+        save.words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
+    } else if (stored.item && EndSeriesAtCutOff(*stored.item, SeriesSplitCutOff(instanceDate))) {
+        // The old series keeps what lies before the day and loses the stored occurrences from it on,
+        // which the new series takes; the rows before the day are not rewritten.
+        MakeSplitSeries(work, *stored.item, instanceDate);
+        save.spare = std::move(stored.item);
+        save.splitWords = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
+        save.words.fieldChanges = 0x40 | 0x4;
+        save.words.partChanges = 0x40; // its reminder follows the shortened pattern
+    } else {
+        // Nothing of the series lies before the occurrence: the whole series moves to it. Only the
+        // stored occurrences before it go; the pattern bit would drop every changed one.
+        DropExceptionsBefore(work, instanceDate);
+        save.words.fieldChanges |= 0x40 | 0x4;
+    }
+    if (work.HasEnd() && work.GetEndDate() < instanceDate) {
+        QLOG_LINE(u"EventEditWnd: the series ends before the occurrence", 1);
+        return false;
+    }
+    const COleDateTime snoozed = work.GetReminderInstanceDate();
+    if (work.IsSnoozed() && double(snoozed) != 0.0 && !(instanceDate < snoozed))
+        work.ClearSnoozeState();
+    return true;
+}
+
+void CEventEditWnd::ApplyPageLists(CEventObj& work, const COleDateTime& instanceDate, SaveSet& save)
+{
+    const CAttachmentContainer* attachments =
+        m_attachmentsPage && m_attachmentsPage->GetSafeHwnd() ? &m_attachmentsPage->GetList().GetAttachments() : nullptr;
+    const CLinkedItemContainer* links =
+        m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd() ? &m_linkedItemsPage->GetList().GetLinks() : nullptr;
+    if (save.spare) {
+        // The new series of a split takes the lists as copies; the old series keeps its own.
+        if (attachments && attachments->GetSize() > 0) {
+            CAttachmentContainer& copies = work.GetAttachments();
+            copies.Copy(*attachments);
+            copies.MarkForCopy();
+            // What was added on the occurrence belongs to the whole new series.
+            for (int i = 0; i < copies.GetSize(); ++i)
+                copies[i].m_occurrenceFlags &= ~1;
+            save.splitWords.partChanges |= 0x2000;
+        }
+        if (links && links->GetSize() > 0) {
+            work.GetLinkedItems().Copy(*links);
+            work.GetLinkedItems().MarkForCopy(FALSE);
+            save.splitWords.partChanges |= 0x4000;
+        }
+        return;
+    }
+    CEventInstance* exception = save.occurrence ? work.FindException(instanceDate) : nullptr;
+    if (attachments && (save.words.partChanges & 0x2000)) {
+        CAttachmentContainer& target = exception ? exception->GetAttachments() : work.GetAttachments();
+        target.Copy(*attachments);
+        if (work.GetUid() == 0)
+            target.MarkForCopy();
+    }
+    if (links && (save.words.partChanges & 0x4000)) {
+        CLinkedItemContainer& target = exception ? exception->GetLinkedItems() : work.GetLinkedItems();
+        target.Copy(*links);
+        if (work.GetUid() == 0)
+            target.MarkForCopy(FALSE);
+    }
 }
 
 EditorSaveOutcome CEventEditWnd::SaveItem()
@@ -316,112 +534,66 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         work.SetNotesRtf(CStringA(rtf.c_str()));
         notesModified = true;
     }
-    EventChangeWords words = m_page.GetChangeWords(work, notesModified);
+    SaveSet save;
+    save.words = m_page.GetChangeWords(work, notesModified);
     if (m_attachmentsPage && m_attachmentsPage->IsModified())
-        words.partChanges |= 0x2000;
+        save.words.partChanges |= 0x2000;
     if (m_linkedItemsPage && m_linkedItemsPage->IsModified())
-        words.partChanges |= 0x4000;
+        save.words.partChanges |= 0x4000;
     const bool discarded = m_page.GetState().ChangesDiscarded();
-    if (!discarded && words.fieldChanges == 0 && words.partChanges == 0) {
+    if (!discarded && save.words.fieldChanges == 0 && save.words.partChanges == 0) {
         ResetModified();
         return EditorSaveOutcome::Stored;
     }
 
-    // The occurrence or the series, by the page's mode.
-    const int mode = m_page.GetEditMode();
+    SaveTarget target = SaveTarget::Whole;
+    if (!ChooseSaveTarget(save.words, discarded, target))
+        return EditorSaveOutcome::Failed;
     const COleDateTime instanceDate = m_page.GetState().GetInstanceDate();
-    bool saveOccurrence = mode == eventeditmode::kStoredOccurrence;
-    if (mode == eventeditmode::kNewOccurrence) {
-        if (words.partChanges & 0x2) {
-            saveOccurrence = false;
-        } else if (words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x8 | 0x40 | 0x800)) != 0) {
-            const bool occurrenceEnabled = words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x10 | 0x400)) != 0;
-            switch (AskOccurrenceSave(occurrenceEnabled)) {
-            case OccurrenceSaveChoice::Cancel:
-                return EditorSaveOutcome::Failed;
-            case OccurrenceSaveChoice::Occurrence:
-                saveOccurrence = true;
-                break;
-            case OccurrenceSaveChoice::Following:
-                // Splitting the series here is not offered yet: nothing is written.
-                QLOG_LINE(u"EventEditWnd: saving this and the following occurrences is not available", 1);
-                return EditorSaveOutcome::Failed;
-            case OccurrenceSaveChoice::Series:
-                saveOccurrence = false;
-                break;
-            }
-        } else {
-            saveOccurrence = discarded && words.fieldChanges == 0 && words.partChanges == 0;
-        }
-    }
+    save.occurrence = target == SaveTarget::Occurrence;
+    if (save.occurrence && !PrepareOccurrenceSave(work, instanceDate, save.words))
+        return EditorSaveOutcome::Failed;
 
-    if (saveOccurrence) {
-        CEventInstance* exception = work.FindException(instanceDate);
-        if (!exception) {
-            exception = work.GetException(instanceDate, TRUE);
-            if (!exception) {
-                QLOG_LINE(u"EventEditWnd: no exception for the occurrence", 1);
-                ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
-                return EditorSaveOutcome::Failed; // the edits stay
-            }
-        }
-        if (!exception->SetTimes(work.GetTimes())) {
-            QLOG_LINE(u"EventEditWnd: the occurrence's times were refused", 1);
-            return EditorSaveOutcome::Failed;
-        }
-        // The page wrote the occurrence's values into the copy; the series keeps its own.
-        const CEventInstance* loadedException = m_page.GetException();
-        if (words.fieldChanges & 0x10)
-            exception->SetName(TRUE, work.GetStoredName());
-        if (words.fieldChanges & 0x20)
-            exception->SetLocation(TRUE, work.GetLocation());
-        if (words.partChanges & 0x1)
-            exception->SetNotesRtf(TRUE, work.GetNotesRtf());
-        if (words.fieldChanges & 0x100)
-            exception->SetPriority(TRUE, work.GetPriority());
-        if (words.fieldChanges & 0x400)
-            exception->SetStatus(TRUE, work.GetStatus());
-        if (words.fieldChanges & 0x200)
-            exception->SetShowTimeAs(TRUE, work.GetShowTimeAs());
-        (void)loadedException;
-        work.SetName(edited->GetStoredName());
-        work.SetLocation(edited->GetLocation());
-        work.SetNotesRtf(edited->GetNotesRtf());
-        work.SetPriority(edited->GetPriority());
-        work.SetStatus(edited->GetStatus());
-        work.SetShowTimeAs(edited->GetShowTimeAs());
-        if (!work.SetTimes(edited->GetTimes())) {
-            QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
-            return EditorSaveOutcome::Failed;
-        }
-        if (words.partChanges & 0x8)
-            words.partChanges &= ~DWORD(0x10 | 0x20 | 0x40 | 0x200 | 0x400);
-    } else if (mode == eventeditmode::kNewOccurrence) {
-        // The series from an occurrence: the occurrence made here is not stored, and date and time
-        // edits made on it never move the series.
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
+    if (!manager)
+        return EditorSaveOutcome::Failed;
+    // A fresh look at the stored series: a split starts from it, and a series changed or deleted
+    // elsewhere is not split but saved as a new series.
+    StoredCopy stored = ReadStoredCopy(*manager);
+    if (stored.failed)
+        return EditorSaveOutcome::Failed;
+
+    if (target == SaveTarget::Series || target == SaveTarget::Following) {
+        // The occurrence made here is not stored, and date and time edits made on it never move the series.
         if (!discarded)
             work.RemoveException(instanceDate);
         if (!work.SetTimes(edited->GetTimes())) {
             QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
             return EditorSaveOutcome::Failed;
         }
+        if (target == SaveTarget::Following && !PrepareFollowingSave(work, instanceDate, stored, save))
+            return EditorSaveOutcome::Failed;
+    } else if (target == SaveTarget::Whole && m_page.GetEditMode() == eventeditmode::kSeries) {
+        const COleDateTime snoozed = work.GetReminderInstanceDate();
+        if (work.IsSnoozed() && double(snoozed) != 0.0 && !work.IsOccurrenceDate(snoozed))
+            work.ClearSnoozeState();
     }
-    if ((words.fieldChanges & 0x40) || (words.partChanges & (0x40 | 0x2)))
+    if ((save.words.fieldChanges & 0x40) || (save.words.partChanges & (0x40 | 0x2)))
         work.SetReminderFlags(work.GetReminderFlags() & ~reminderflag::kSnoozed);
     if (!m_page.ConfirmConflicts(m_hWnd, work))
-        return EditorSaveOutcome::Failed;
-    IEditorHost* host = GetEditorHost();
-    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
-    if (!manager)
         return EditorSaveOutcome::Failed;
     if (!ConfirmPrivate(work, *manager))
         return EditorSaveOutcome::Failed;
 
-    if (saveOccurrence)
-        words.fieldChanges |= 0x1;
-    else
-        words.fieldChanges &= ~DWORD(0x1);
-    if (discarded && saveOccurrence) {
+    // The views wait until the save and its announcement are through.
+    CWaitCursor wait;
+    ReleaseRefreshLock hold(manager);
+    if (save.occurrence)
+        save.words.fieldChanges |= 0x1;
+    else if (!save.spare)
+        save.words.fieldChanges &= ~DWORD(0x1);
+    if (discarded && save.occurrence) {
         CEventInstance* exception = work.GetException(instanceDate, TRUE);
         if (!exception) {
             QLOG_LINE(u"EventEditWnd: no exception for the discarded occurrence", 1);
@@ -429,17 +601,29 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
             return EditorSaveOutcome::Failed; // the edits stay
         }
         exception->SetChangeFlags(exceptionchange::kMarkedForRemoval);
-        words.fieldChanges |= 0x4;
+        save.words.fieldChanges |= 0x4;
     }
+    ApplyPageLists(work, instanceDate, save);
+    return StoreAndFollow(work, instanceDate, stored, save);
+}
 
+EditorSaveOutcome CEventEditWnd::StoreAndFollow(CEventObj& work, const COleDateTime& instanceDate,
+                                                const StoredCopy& stored, SaveSet& save)
+{
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan& manager = *host->GetItemManager();
     for (;;) {
         HRESULT result;
         if (IsChangedElsewhere()) {
             SetChangedElsewhere(FALSE);
-            result = kModifiedOutside;
+            result = stored.deletedOutside ? kDeletedOutside : kModifiedOutside;
+        } else if (save.spare) {
+            result = manager.SaveEvent(*save.spare, COleDateTime(), FALSE, save.words.fieldChanges,
+                                       save.words.partChanges, &work, save.splitWords.fieldChanges,
+                                       save.splitWords.partChanges);
         } else {
-            result = manager->SaveEvent(work, saveOccurrence ? instanceDate : COleDateTime(), saveOccurrence,
-                                        words.fieldChanges, words.partChanges);
+            result = manager.SaveEvent(work, save.occurrence ? instanceDate : COleDateTime(), save.occurrence,
+                                       save.words.fieldChanges, save.words.partChanges);
         }
         if (SUCCEEDED(result))
             break;
@@ -450,11 +634,13 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
                         u"event", result == kModifiedOutside ? u"modified" : u"deleted", u"event");
             if (ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNO | MB_ICONWARNING) != IDYES)
                 return EditorSaveOutcome::DroppedByUser;
+            // The edited part is kept as an event of its own; the stored one stays as it is.
             MakeEventNew(work);
-            if (saveOccurrence)
+            if (save.occurrence)
                 work.ClearRecurrence();
-            saveOccurrence = false;
-            words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
+            save.occurrence = false;
+            save.spare.reset();
+            save.words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
             continue;
         }
         // Every other refusal, "You don't have permission to add items." too, keeps the editor open
@@ -462,7 +648,7 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         ShowErrorCodeMessage(result, m_hWnd);
         return EditorSaveOutcome::Failed;
     }
-    AfterSave(work, saveOccurrence);
+    AfterSave(work, save.occurrence, save.spare.get());
     return EditorSaveOutcome::Stored;
 }
 
@@ -486,11 +672,14 @@ bool CEventEditWnd::ConfirmPrivate(const CEventObj& work, CItemObjMan& manager)
     return ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
 }
 
-void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved)
+void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved, CEventObj* oldSeries)
 {
     CEventObj* edited = GetEvent();
-    const bool wasNew = edited->GetUid() == 0;
+    const int storedUid = oldSeries ? oldSeries->GetUid() : edited->GetUid();
     edited->Copy(saved);
+    // A split's new series was inserted with its stored occurrences; from now on they are saved as
+    // any series' are.
+    edited->ClearLoadFlags(kSplitSeriesWritesExceptions);
     if (!occurrenceSaved) {
         m_isOccurrence = FALSE;
         m_occurrenceDate = COleDateTime();
@@ -509,11 +698,13 @@ void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved)
         host->ClearUndoRedoRefs(edited->GetGuid());
         CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
         notice.m_items.Add(saved.Clone());
+        if (oldSeries)
+            notice.m_items.Add(oldSeries->Clone());
         if (notice.IsWorthBroadcasting())
             host->UpdateObjects(notice);
     }
-    if (!wasNew && !occurrenceSaved && edited->IsRecurring())
-        CloseOccurrenceEditors(edited->GetUid());
+    if (storedUid != 0 && !occurrenceSaved && (edited->IsRecurring() || oldSeries))
+        CloseOccurrenceEditors(storedUid);
 }
 
 void CEventEditWnd::CloseOccurrenceEditors(int uid)
@@ -631,4 +822,142 @@ void CEventEditWnd::OnUpdatePrivate(CCmdUI* cmdUI)
 {
     cmdUI->SetCheck(m_page.IsPrivate());
     cmdUI->Enable(!m_readOnly && m_page.IsEditable() && m_page.GetEditMode() != eventeditmode::kStoredOccurrence);
+}
+
+BOOL CEventEditWnd::ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly, BOOL& andFollowing)
+{
+    occurrenceOnly = FALSE;
+    andFollowing = FALSE;
+    CEventObj* event = GetEvent();
+    if (!event)
+        return FALSE;
+    const CString name = event->GetOccurrenceName(m_page.GetSafeHwnd() ? m_page.GetException() : nullptr);
+    if (event->IsRecurring() && m_isOccurrence) {
+        CConfirmActionRecurring question(event->GetKind(), CConfirmActionRecurring::kDelete, TRUE, TRUE, FALSE, name,
+                                         this);
+        INT_PTR answer;
+        {
+            EnterModalState modal(m_hWnd);
+            answer = question.DoModal();
+        }
+        if (answer != IDOK)
+            return FALSE;
+        occurrenceOnly = question.GetChoice() == CConfirmActionRecurring::kChoiceOccurrence;
+        andFollowing = question.GetChoice() == CConfirmActionRecurring::kChoiceFollowing;
+        return TRUE;
+    }
+    if (permanentConfirmed)
+        return TRUE;
+    CString text;
+    text.Format(u"Are you sure you want to delete the '%s' item?", DeleteQuestionName(name).GetString());
+    EnterModalState modal(m_hWnd);
+    return ShowMessageBox(m_hWnd, text, nullptr, MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
+}
+
+bool CEventEditWnd::FillExportOccurrence(CEventObj& copy, const COleDateTime& instanceDate, bool notesModified,
+                                         CEventInstance*& exception)
+{
+    exception = copy.GetException(instanceDate, TRUE);
+    if (!exception) {
+        QLOG_LINE(u"EventEditWnd: no exception for the exported occurrence", 1);
+        return false;
+    }
+    if (!exception->SetTimes(copy.GetTimes())) {
+        QLOG_LINE(u"EventEditWnd: the exported occurrence's times were refused", 1);
+        return false;
+    }
+    const EventChangeWords words = m_page.GetChangeWords(copy, notesModified);
+    if (words.fieldChanges & 0x10)
+        exception->SetName(TRUE, copy.GetStoredName());
+    if (words.fieldChanges & 0x20)
+        exception->SetLocation(TRUE, copy.GetLocation());
+    if (notesModified)
+        exception->SetNotesRtf(TRUE, copy.GetNotesRtf());
+    if (words.fieldChanges & 0x100)
+        exception->SetPriority(TRUE, copy.GetPriority());
+    if (words.fieldChanges & 0x200)
+        exception->SetShowTimeAs(TRUE, copy.GetShowTimeAs());
+    exception->SetModified(DateTimeToFileTime(COleDateTime::GetCurrentTime()));
+    return true;
+}
+
+void CEventEditWnd::SaveItemAs()
+{
+    CEventObj* edited = GetEvent();
+    if (!edited)
+        return;
+    CEventObj copy(*edited);
+    if (m_currentPage)
+        m_currentPage->ReleaseFocus();
+    const COleDateTime instanceDate = m_page.GetState().GetInstanceDate();
+    bool occurrence = m_page.GetEditMode() == eventeditmode::kStoredOccurrence;
+    if (m_page.GetEditMode() == eventeditmode::kNewOccurrence) {
+        int answer;
+        {
+            EnterModalState modal(m_hWnd);
+            answer = ShowMessageBox(m_hWnd,
+                                    u"Do you want to save only this occurrence or the series?\nClick Yes to save only "
+                                    u"this occurrence. Click No to save the series.",
+                                    u"Quorvane", MB_YESNOCANCEL | MB_ICONQUESTION);
+        }
+        if (answer == IDCANCEL)
+            return;
+        occurrence = answer == IDYES;
+        if (!occurrence)
+            copy.RemoveException(instanceDate);
+    }
+    if (!m_page.StoreToEvent(copy, CEventGeneralDialogBar::StorePurpose::Export))
+        return;
+    bool notesModified = false;
+    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && notes->SendMessage(EM_GETMODIFY)) {
+        std::string rtf;
+        m_notes.GetRtf(rtf);
+        copy.SetNotesRtf(CStringA(rtf.c_str()));
+        notesModified = true;
+    }
+    if (copy.GetUid() == 0) {
+        const FILETIME now = DateTimeToFileTime(COleDateTime::GetCurrentTime());
+        copy.SetCreated(now);
+        copy.SetModified(now);
+    }
+    CEventInstance* exception = nullptr;
+    if (occurrence && !FillExportOccurrence(copy, instanceDate, notesModified, exception))
+        return;
+    const CString name = occurrence ? copy.GetOccurrenceName(exception) : copy.GetStoredName();
+    CString path;
+    if (PromptSaveAsFileName(path, m_hWnd, 59277, 59236, MakeValidFileName(name)).IsEmpty())
+        return;
+    if (!occurrence && copy.IsRecurring() && copy.GetExceptionCount() > 0 && !TakeStoredExceptions(copy))
+        return;
+    IEditorHost* host = GetEditorHost();
+    const CCategoryMan* categories = host && host->GetItemManager() ? &host->GetItemManager()->GetCategoryMan() : nullptr;
+    if (const HRESULT written = SaveEventAsICalendar(path, copy, exception, categories)) {
+        ShowErrorCodeMessage(written, m_hWnd);
+        return;
+    }
+    OpenFolderAndSelectFile(path);
+}
+
+bool CEventEditWnd::TakeStoredExceptions(CEventObj& copy)
+{
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
+    if (!manager || copy.GetUid() == 0)
+        return true;
+    CNewObjContainer holder(itemkind::kEvent);
+    CEventObj& stored = *holder.GetEvent();
+    stored.SetUid(copy.GetUid());
+    stored.SetCurrentUser(copy.GetCurrentUser());
+    CLoadItemParams load(0.0, &stored, 0);
+    if (const HRESULT loaded = manager->GetItemForEdit(holder, load)) {
+        ShowErrorCodeMessage(loaded, m_hWnd);
+        return false;
+    }
+    // The file carries the occurrences as they are stored, not as this editor last saw them.
+    for (int i = 0; i < copy.GetExceptionCount(); ++i) {
+        CEventInstance* exception = copy.GetExceptionAt(i);
+        if (const CEventInstance* current = stored.FindException(exception->GetInstanceDate()))
+            exception->Copy(*current);
+    }
+    return true;
 }

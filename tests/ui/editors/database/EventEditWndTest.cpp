@@ -3,160 +3,18 @@
 // times; a series saved closing its unchanged occurrence editors while one holding changes stays and
 // offers a new event; a failed store keeping the editor open with its edits; the title of each mode.
 #include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/CConfirmActionRecurring.h"
 
-#include "core/dates/CTimeZoneInfoStorage.h"
-#include "core/dates/DateTimeTexts.h"
-#include "core/dates/RecurrenceFlags.h"
-#include "core/log/CoreOptions.h"
-#include "itemman/ItemManTestSupport.h"
-#include "items/CEventInstance.h"
-#include "items/CEventObj.h"
-#include "items/CLoadItemParams.h"
-#include "items/CParticipantContainer.h"
-#include "items/CNewObjContainer.h"
-#include "items/ItemFlags.h"
-#include "items/views/CUpdateObjectsParams.h"
-#include "platform/window/Display.h"
-#include "platform/window/MessageBoxPresenter.h"
-#include "platform/window/MessageCore.h"
-#include "core/paths/Profile.h"
-#include "core/windowing/WindowHelpers.h"
-#include "support/ScopedCoreOptions.h"
-#include "support/draw/DrawTestSupport.h"
-#include "support/items/EventTestSupport.h"
-#include "ui/controls/FolderTreeSource.h"
-#include "ui/editors/IEditorHost.h"
-#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/editors/database/EventEditorSession.h"
+#include "support/draw/GoldenCompare.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <tuple>
-#include <vector>
-
+using namespace eventeditortest;
 using namespace itemmantest;
 using namespace sessiontest;
-
-namespace {
-
-COleDateTime On(int month, int day, int hour, int minute = 0) { return COleDateTime(2030, month, day, hour, minute, 0); }
-
-class TestEditorHost : public IEditorHost {
-public:
-    explicit TestEditorHost(CItemObjMan& manager) : m_manager(manager) {}
-    CItemObjMan* GetItemManager() override { return &m_manager; }
-    void UpdateObjects(CUpdateObjectsParams& notice) override { notices += notice.m_items.GetSize(); }
-    HWND GetMainFrameWindow() override { return nullptr; }
-    int notices = 0;
-
-private:
-    CItemObjMan& m_manager;
-};
-
-struct EventEditorSession : ::testing::Test {
-    EventEditorSession()
-    {
-        InitDateTimeFormats();
-        m_zoneList->Load();
-        m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
-        SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
-        m_previousHost = SetEditorHost(&m_host);
-        m_previousSource = SetFolderTreeSource(&manager.GetFolderTreeStorage(), nullptr);
-    }
-    ~EventEditorSession() override
-    {
-        for (HWND window : m_windows)
-            if (::IsWindow(window))
-                ::DestroyWindow(window);
-        SetFolderTreeSource(m_previousSource.tree, m_previousSource.stamp);
-        SetEditorHost(m_previousHost);
-        SetDisplayMonitors({});
-    }
-
-    CEventObj MakeEvent(const COleDateTime& start, const COleDateTime& end)
-    {
-        CEventObj event;
-        event.SetCurrentUser(u"DBA");
-        event.SetUserOwner(u"DBA");
-        event.AddUser(u"DBA");
-        event.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(u"Meeting");
-        event.SetShowTimeAs(3);
-        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
-        EXPECT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
-        return event;
-    }
-    int Store(CEventObj& event)
-    {
-        EXPECT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
-        return event.GetUid();
-    }
-    std::unique_ptr<CEventObj> Load(int uid)
-    {
-        CNewObjContainer holder(itemkind::kEvent);
-        holder.GetObj()->SetUid(uid);
-        holder.GetObj()->SetCurrentUser(u"DBA");
-        CLoadItemParams load(0.0, holder.GetObj(), 0);
-        if (manager.GetItemForEdit(holder, load) != 0)
-            return nullptr;
-        return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
-    }
-    CEventEditWnd* Open(int uid, BOOL occurrence = FALSE, const COleDateTime& date = COleDateTime())
-    {
-        std::unique_ptr<CEventObj> stored = Load(uid);
-        EXPECT_TRUE(stored);
-        if (!stored)
-            return nullptr;
-        CNewObjContainer holder(itemkind::kEvent);
-        holder.GetEvent()->Copy(*stored);
-        CEditItemRequest request;
-        request.holder = &holder;
-        request.isOccurrence = occurrence;
-        request.occurrenceDate = date;
-        auto* editor = new CEventEditWnd;
-        EXPECT_TRUE(editor->CreateForItem(request)) << env.Log();
-        editor->RestoreWindowState();
-        m_windows.push_back(editor->GetSafeHwnd());
-        return editor;
-    }
-    static CString Title(CWnd& window)
-    {
-        CString text;
-        window.GetWindowText(text);
-        return text;
-    }
-    static void SetTimes(CEventEditWnd& editor, const COleDateTime& start, const COleDateTime& end)
-    {
-        CEventTimeFields& fields = editor.GetEventPage().GetTimeFields();
-        fields.StartDate().SetTime(COleDateTime(start.GetYear(), start.GetMonth(), start.GetDay(), 0, 0, 0));
-        fields.StartTime().SetTime(COleDateTime(1899, 12, 30, start.GetHour(), start.GetMinute(), 0));
-        fields.EndDate().SetTime(COleDateTime(end.GetYear(), end.GetMonth(), end.GetDay(), 0, 0, 0));
-        fields.EndTime().SetTime(COleDateTime(1899, 12, 30, end.GetHour(), end.GetMinute(), 0));
-        editor.GetEventPage().SetModified();
-    }
-    static void SetSubject(CEventEditWnd& editor, const char16_t* subject)
-    {
-        editor.GetEventPage().Subject().SetPlainText(subject);
-        editor.GetEventPage().SetModified();
-    }
-
-    eventtest::ScopedZone zone{"Etc/UTC"};
-    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
-    std::shared_ptr<CTimeZoneInfoStorage> m_zoneList = std::make_shared<CTimeZoneInfoStorage>();
-    ScopedCoreOptions m_options;
-    SessionEnvironment env;
-    ItemManSession session{env};
-    CItemObjMan& manager = session.item;
-    TestEditorHost m_host{manager};
-    IEditorHost* m_previousHost = nullptr;
-    FolderTreeSource m_previousSource;
-    CScriptedMessageBoxPresenter m_boxes;
-    CScopedMessageBoxPresenter m_scoped{m_boxes};
-    std::vector<HWND> m_windows;
-};
-
-} // namespace
 
 TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWritesNothing)
 {
@@ -210,16 +68,18 @@ TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsT
     EXPECT_EQ(Title(*occurrence), CString(u"Meeting - Event Occurrence"));
     EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
 
-    bool asked = false;
-    occurrence->SetOccurrenceChooser([&](bool occurrenceEnabled) {
-        asked = true;
-        EXPECT_TRUE(occurrenceEnabled);
-        return CEventEditWnd::OccurrenceSaveChoice::Occurrence;
+    // The recurring-item question asks, all three choices offered; the test picks the occurrence.
+    CDialogAnswerer answerer;
+    answerer.Answer([&](HWND dialog) {
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CConfirmActionRecurring::kThis)));
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, CConfirmActionRecurring::kFollowing)));
+        ClickDialogControl(dialog, CConfirmActionRecurring::kThis);
+        ClickDialogControl(dialog, IDOK);
     });
     SetTimes(*occurrence, On(3, 11, 15), On(3, 11, 16));
     SetSubject(*occurrence, u"Moved meeting");
     occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(answerer.Asked());
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(occurrence->IsModified());
     EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kStoredOccurrence);
@@ -268,7 +128,10 @@ TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeep
     EXPECT_TRUE(busy->IsModified());
     EXPECT_TRUE(busy->IsChangedElsewhere());
 
-    // Its save offers a new event; No keeps the stored series as it is and lets Save & Close close.
+    // Its save asks which part (the occurrence), then offers a new event; No keeps the stored series as
+    // it is and lets Save & Close close.
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
     m_boxes.QueueReply(IDNO);
     busy->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
@@ -326,8 +189,17 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                   std::tuple{"occurrence", seriesUid, TRUE}}) {
                 CEventEditWnd* editor = Open(uid, occurrence, occurrence ? On(3, 11, 14) : COleDateTime());
                 ASSERT_NE(editor, nullptr);
-                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
-                                                           testsupport::LookPath("editors/event-" + std::string(name) + suffix)));
+                const std::string path = testsupport::LookPath("editors/event-" + std::string(name) + suffix);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), path));
+                // The goldens guard the drawing of the editor at 96 DPI in both themes.
+                if (dpi == 96) {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                    const int differing = testsupport::CompareWithGolden(
+                        picture, "event-" + std::string(name) + "-" + theme.name + "-96.png", 8);
+                    EXPECT_GE(differing, 0) << "no golden for " << path;
+                    EXPECT_LE(differing, 200) << path;
+                    cairo_surface_destroy(picture);
+                }
                 editor->DestroyWindow();
             }
         }

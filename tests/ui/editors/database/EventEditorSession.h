@@ -1,0 +1,233 @@
+// The event editor's session over a real database: the item manager on the program's template
+// database, the editor host, the zone list and the clock, events stored and read back, editors opened
+// on them, and the hand that answers a question the editor asks while its modal loop waits.
+#pragma once
+
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/log/CoreOptions.h"
+#include "framework/CFrameWnd.h"
+#include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CParticipantContainer.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/IEditorHost.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace eventeditortest {
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+inline COleDateTime On(int month, int day, int hour, int minute = 0) { return COleDateTime(2030, month, day, hour, minute, 0); }
+
+class TestEditorHost : public IEditorHost {
+public:
+    explicit TestEditorHost(CItemObjMan& manager) : m_manager(manager) {}
+    CItemObjMan* GetItemManager() override { return &m_manager; }
+    void UpdateObjects(CUpdateObjectsParams& notice) override { notices += notice.m_items.GetSize(); }
+    HWND GetMainFrameWindow() override { return nullptr; }
+    int notices = 0;
+
+private:
+    CItemObjMan& m_manager;
+};
+
+// A left click (two for a double click) at the middle of a dialog's control, through the pointer's
+// routing as the desktop feeds it.
+inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
+{
+    RECT rect{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
+    PointerEvent event;
+    event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    event.time = 1000;
+    RouteInputEvent(event);
+    for (int i = 0; i < clicks; ++i) {
+        event.kind = PointerEvent::Press;
+        event.time += 50;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        event.time += 20;
+        RouteInputEvent(event);
+    }
+}
+
+// Answers the next modal dialog the editor runs: a message posted before the command reaches this
+// hidden window only from the dialog's own loop, and each step acts on the dialog then active. A step
+// that feeds input is followed by the next one only after that input was handled (the next step is
+// posted behind it). Asked() tells whether a dialog came.
+class CDialogAnswerer : public CFrameWnd {
+public:
+    static constexpr UINT kAnswerMessage = WM_APP + 75;
+    using Step = std::function<void(HWND dialog)>;
+    CDialogAnswerer()
+    {
+        m_bAutoDelete = FALSE;
+        Create(nullptr, u"Answerer", WS_OVERLAPPED, RECT{0, 0, 10, 10});
+    }
+    ~CDialogAnswerer() override
+    {
+        if (m_hWnd)
+            DestroyWindow();
+    }
+    void Answer(Step answer) { AnswerSteps({std::move(answer)}); }
+    void AnswerSteps(std::vector<Step> steps)
+    {
+        m_steps = std::move(steps);
+        m_next = 0;
+        m_asked = false;
+        ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+    }
+    bool Asked() const { return m_asked; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kAnswerMessage)
+            return CFrameWnd::WindowProc(message, wParam, lParam);
+        const HWND dialog = ::GetActiveWindow();
+        if (m_next < m_steps.size() && dialog && ::GetDlgItem(dialog, IDOK)) {
+            m_asked = true;
+            const Step step = m_steps[m_next++];
+            step(dialog);
+            if (m_next < m_steps.size())
+                ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+        }
+        return 0;
+    }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_asked = false;
+};
+
+struct EventEditorSession : ::testing::Test {
+    EventEditorSession()
+    {
+        InitDateTimeFormats();
+        m_zoneList->Load();
+        m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
+        SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
+        m_previousHost = SetEditorHost(&m_host);
+        m_previousSource = SetFolderTreeSource(&manager.GetFolderTreeStorage(), nullptr);
+    }
+    ~EventEditorSession() override
+    {
+        for (HWND window : m_windows)
+            if (::IsWindow(window))
+                ::DestroyWindow(window);
+        SetFolderTreeSource(m_previousSource.tree, m_previousSource.stamp);
+        SetEditorHost(m_previousHost);
+        SetDisplayMonitors({});
+    }
+
+    CEventObj MakeEvent(const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(u"Meeting");
+        event.SetShowTimeAs(3);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        EXPECT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        return event;
+    }
+    int Store(CEventObj& event)
+    {
+        EXPECT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
+        return event.GetUid();
+    }
+    std::unique_ptr<CEventObj> Load(int uid)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        if (manager.GetItemForEdit(holder, load) != 0)
+            return nullptr;
+        return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+    }
+    CEventEditWnd* Open(int uid, BOOL occurrence = FALSE, const COleDateTime& date = COleDateTime())
+    {
+        std::unique_ptr<CEventObj> stored = Load(uid);
+        EXPECT_TRUE(stored);
+        if (!stored)
+            return nullptr;
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetEvent()->Copy(*stored);
+        CEditItemRequest request;
+        request.holder = &holder;
+        request.isOccurrence = occurrence;
+        request.occurrenceDate = date;
+        auto* editor = new CEventEditWnd;
+        EXPECT_TRUE(editor->CreateForItem(request)) << env.Log();
+        editor->RestoreWindowState();
+        m_windows.push_back(editor->GetSafeHwnd());
+        return editor;
+    }
+    static CString Title(CWnd& window)
+    {
+        CString text;
+        window.GetWindowText(text);
+        return text;
+    }
+    static void SetTimes(CEventEditWnd& editor, const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventTimeFields& fields = editor.GetEventPage().GetTimeFields();
+        fields.StartDate().SetTime(COleDateTime(start.GetYear(), start.GetMonth(), start.GetDay(), 0, 0, 0));
+        fields.StartTime().SetTime(COleDateTime(1899, 12, 30, start.GetHour(), start.GetMinute(), 0));
+        fields.EndDate().SetTime(COleDateTime(end.GetYear(), end.GetMonth(), end.GetDay(), 0, 0, 0));
+        fields.EndTime().SetTime(COleDateTime(1899, 12, 30, end.GetHour(), end.GetMinute(), 0));
+        editor.GetEventPage().SetModified();
+    }
+    static void SetSubject(CEventEditWnd& editor, const char16_t* subject)
+    {
+        editor.GetEventPage().Subject().SetPlainText(subject);
+        editor.GetEventPage().SetModified();
+    }
+
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
+    std::shared_ptr<CTimeZoneInfoStorage> m_zoneList = std::make_shared<CTimeZoneInfoStorage>();
+    ScopedCoreOptions m_options;
+    SessionEnvironment env;
+    ItemManSession session{env};
+    CItemObjMan& manager = session.item;
+    TestEditorHost m_host{manager};
+    IEditorHost* m_previousHost = nullptr;
+    FolderTreeSource m_previousSource;
+    CScriptedMessageBoxPresenter m_boxes;
+    CScopedMessageBoxPresenter m_scoped{m_boxes};
+    std::vector<HWND> m_windows;
+};
+
+} // namespace eventeditortest
