@@ -4,7 +4,15 @@
 // moves a day at a time and never past the calendar's ends.
 #include "ui/tables/TableTestHost.h"
 
+#include "ui/calendar/RecordingMainFrame.h"
+
 #include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CTaskObj.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/WindowMessages.h"
+#include "support/db/DbQueries.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "support/items/EventTestSupport.h"
@@ -13,6 +21,7 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/views/ICustomizeViewSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +57,7 @@ protected:
         CBaseSectionManager* manager = canvas.GetSectionManager();
         return manager ? dynamic_cast<CAgendaViewWnd*>(manager->GetActiveView()) : nullptr;
     }
-    void Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end)
+    void Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end, bool daily = false)
     {
         CEventObj event;
         event.SetCurrentUser(u"DBA");
@@ -58,6 +67,8 @@ protected:
         event.SetName(name);
         const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
         ASSERT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        if (daily)
+            eventtest::SetDaily(event, start);
         ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
     }
 
@@ -141,6 +152,226 @@ TEST_F(AgendaViewProgram, SelectedRangeIsTheAgendasDays)
         EXPECT_EQ(style, 6);
         EXPECT_EQ(first, ViewDay(2025, 1, 10));
         EXPECT_EQ(last, c.last) << c.days;
+    }
+}
+
+// The agenda under a main window that records what the agenda asks of it.
+class AgendaViewInMainWindow : public AgendaViewProgram {
+protected:
+    int DefaultFolder(int type)
+    {
+        const CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(type, false);
+        return folder ? folder->m_uid : 0;
+    }
+    // The calendar's entry of a folder type: the events folder, or the notes' or tasks' pseudo-folder.
+    CFolderInfo Entry(int type)
+    {
+        CFolderInfo entry;
+        entry.m_uid = DefaultFolder(type);
+        entry.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        entry.m_folderType = type;
+        return entry;
+    }
+    HRESULT Show(CAgendaViewWnd& agenda, std::initializer_list<int> types, int source, const COleDateTime& start)
+    {
+        CReloadItemsParamsNEW request;
+        request.m_folderSource = source;
+        if (source != reloadfolders::kIncremental)
+            request.m_focusDate = start;
+        for (int type : types)
+            request.m_folders.Add(Entry(type));
+        return agenda.ReloadItems(request);
+    }
+    std::vector<int> Kinds(CAgendaViewWnd& agenda)
+    {
+        std::vector<int> kinds;
+        for (int i = 0; i < agenda.Table().GetVisualItemCount(); ++i)
+            kinds.push_back(agenda.Table().GetVisualItem(i)->m_kind);
+        return kinds;
+    }
+    // Whether the calendar's folder groups of the user show the folder checked.
+    long long CheckedInCalendar(int folderUid)
+    {
+        return dbtest::QueryInt(m_session.item.GetDbManager().GetConnection(),
+                                "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                                "WHERE G.STYPE = 3 AND C.F_SELECT = 1 AND C.UID = " + std::to_string(folderUid));
+    }
+    static POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+    static LPARAM Lp(POINT point) { return MAKELPARAM(point.x, point.y); }
+    void Click(CAgendaTable& table, POINT point, UINT message = WM_LBUTTONDOWN)
+    {
+        table.SendMessage(message, MK_LBUTTON, Lp(point));
+        if (message == WM_LBUTTONDOWN)
+            table.SendMessage(WM_LBUTTONUP, 0, Lp(point));
+    }
+    POINT RowPoint(CAgendaTable& table, int row)
+    {
+        RECT rect{};
+        table.GetVisualItemRect(table.GetVisualItem(row), rect);
+        return Centre(rect);
+    }
+
+    calendartest::RecordingMainFrame m_frame;
+};
+
+TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost)
+{
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(DefaultFolder(foldertype::kTasks));
+    task.SetDueDate(ViewDay(2025, 1, 11));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(7);
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kExactly, ViewDay(2025, 1, 10)), 0);
+    ASSERT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask})) << m_env.Log();
+    const CBaseVisualItem* dentist = agenda->Table().GetVisualItem(0);
+    const int tasks = DefaultFolder(foldertype::kCalendarTasks);
+    dbtest::Exec(m_session.item.GetDbManager().GetConnection(),
+                 {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(tasks)});
+    ASSERT_GT(CheckedInCalendar(tasks), 0);
+
+    // The tasks unchecked: their rows go, the event's row is the same one, the folder is stored unchecked.
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents}, reloadfolders::kIncremental, COleDateTime()), 0);
+    EXPECT_EQ(Kinds(*agenda), std::vector<int>{itemkind::kEvent});
+    EXPECT_EQ(agenda->Table().GetVisualItem(0), dentist) << "the other rows are not read again";
+    EXPECT_EQ(agenda->Table().m_folders.GetSize(), 1);
+    EXPECT_EQ(CheckedInCalendar(tasks), 0);
+    EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10));
+
+    // Checked again: only the tasks are read.
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kIncremental, COleDateTime()), 0);
+    EXPECT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask}));
+    EXPECT_EQ(agenda->Table().GetVisualItem(0), dentist);
+    EXPECT_EQ(agenda->Table().m_folders.GetSize(), 2);
+}
+
+// Every load shows the agenda's days in the header bar and hands them to the date navigator, one day at
+// a time and in the load's transaction, without asking it to read its marks.
+TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
+{
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(14);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CString title;
+    agenda->Table().GetTitle(title);
+    EXPECT_FALSE(title.IsEmpty());
+    EXPECT_EQ(m_canvas.InfoPane().GetCaption(), title);
+    ASSERT_FALSE(m_frame.support.requests.empty());
+    const calendartest::NavigatorRequest& told = m_frame.support.requests.back();
+    EXPECT_EQ(told.date, ViewDay(2025, 1, 10));
+    EXPECT_EQ(told.periodDays, 1);
+    EXPECT_EQ(told.dayCount, 14);
+    EXPECT_EQ(told.reloadDayData, 0);
+    EXPECT_TRUE(told.inTransaction);
+    agenda->ShowNextPeriod(TRUE);
+    EXPECT_EQ(m_frame.support.requests.back().date, ViewDay(2025, 1, 11));
+}
+
+// Enter and a double-click open the row's item through the main window (an occurrence of a series as
+// that occurrence); a double-click on a day header opens a new event on that day at the start of the
+// working day in the folder chosen in the navigation pane.
+TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenItemsAndNewEvents)
+{
+    WriteProfileInt(u"Common", u"WTS", (9u << 16) | 30u);
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(2);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CAgendaTable& table = agenda->Table();
+    ASSERT_EQ(table.GetVisualItemCount(), 3) << m_env.Log(); // the standup on both days, the dentist
+    struct Case {
+        int row;
+        bool byEnter;
+        const char16_t* name;
+        BOOL occurrence;
+        COleDateTime instance;
+    } cases[] = {
+        {0, true, u"Standup", TRUE, COleDateTime(2025, 1, 10, 8, 0, 0)},
+        {1, false, u"Dentist", FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
+        {2, false, u"Standup", TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(table.GetVisualItem(c.row)->GetDisplayText(), CString(c.name)) << c.row;
+        m_frame.opened.clear();
+        Click(table, RowPoint(table, c.row));
+        if (c.byEnter)
+            table.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        else
+            Click(table, RowPoint(table, c.row), WM_LBUTTONDBLCLK);
+        ASSERT_EQ(m_frame.opened.size(), 1u) << c.row;
+        const calendartest::OpenRequest& open = m_frame.opened[0];
+        EXPECT_EQ(open.kind, itemkind::kEvent);
+        EXPECT_EQ(open.uid, table.GetVisualItem(c.row)->m_uid);
+        EXPECT_EQ(open.occurrence, c.occurrence) << c.row;
+        EXPECT_EQ(open.instanceDate, c.instance) << c.row;
+        EXPECT_FALSE(open.readOnly);
+    }
+
+    // The second day's header.
+    m_frame.folder = Entry(foldertype::kEvents);
+    m_frame.opened.clear();
+    ASSERT_EQ(table.GetDayGroups().size(), 2u);
+    const CGroupVisualItem& second = *table.GetDayGroups()[1];
+    const int layoutTop = table.GetVisualItem(table.GetTopRow())->top;
+    const POINT header{second.left + 2, (second.top + second.bottom) / 2 - layoutTop};
+    Click(table, header, WM_LBUTTONDBLCLK);
+    ASSERT_EQ(m_frame.opened.size(), 1u);
+    EXPECT_EQ(m_frame.opened[0].kind, itemkind::kEvent);
+    EXPECT_EQ(m_frame.opened[0].uid, 0) << "a new event";
+    EXPECT_EQ(m_frame.opened[0].folderUid, m_frame.folder.m_uid);
+    EXPECT_EQ(m_frame.opened[0].eventStart, COleDateTime(2025, 1, 11, 9, 30, 0));
+}
+
+// Customize Current View: after OK the agenda reads its settings again, and its items when the sheet
+// asks, from the day it shows; Cancel leaves it as it was.
+struct AnsweringSheet : ICustomizeViewSheet {
+    bool ok = true;
+    bool reload = true;
+    int runs = 0;
+    bool Run(CBaseViewWnd&, int, CBaseTable&, bool& wantsReload) override
+    {
+        ++runs;
+        WriteProfileInt(u"Calendar\\Agenda", u"MDN", 2);
+        wantsReload = reload;
+        return ok;
+    }
+};
+
+TEST_F(AgendaViewInMainWindow, CustomizingReadsTheSettingsAndTheItemsAgain)
+{
+    Save(u"First", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Third", COleDateTime(2025, 1, 12, 9, 0, 0), COleDateTime(2025, 1, 12, 10, 0, 0));
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    struct Case {
+        bool ok, reload;
+        int days, rows;
+    } cases[] = {{false, true, 7, 2}, {true, false, 2, 2}, {true, true, 2, 1}};
+    for (const Case& c : cases) {
+        WriteProfileInt(u"Calendar\\Agenda", u"MDN", 7);
+        agenda->ReloadSettings();
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 9), ViewDay(2025, 1, 9));
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+        ASSERT_EQ(agenda->Table().GetVisualItemCount(), 2);
+        AnsweringSheet sheet;
+        sheet.ok = c.ok;
+        sheet.reload = c.reload;
+        ICustomizeViewSheet* before = SetCustomizeViewSheet(&sheet);
+        EXPECT_EQ(agenda->CustomizeView(), c.ok ? TRUE : FALSE);
+        SetCustomizeViewSheet(before);
+        EXPECT_EQ(sheet.runs, 1);
+        EXPECT_EQ(agenda->Table().GetDayCount(), c.days) << c.ok << c.reload;
+        EXPECT_EQ(agenda->Table().GetVisualItemCount(), c.rows) << c.ok << c.reload;
+        EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10));
     }
 }
 
