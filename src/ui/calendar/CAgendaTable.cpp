@@ -16,6 +16,8 @@
 #include "items/ItemDates.h"
 #include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"

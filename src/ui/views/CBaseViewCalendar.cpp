@@ -269,6 +269,7 @@ void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalenda
 {
     CString title;
     table.GetTitle(title);
+    m_headerCaption = title;
     if (auto* canvas = dynamic_cast<CCanvasWnd*>(m_hWnd ? CWnd::FromHandlePermanent(::GetParent(m_hWnd)) : nullptr))
         canvas->InfoPane().SetCaption(title);
     IMainFrame* frame = GetMainFrame();

@@ -93,6 +93,8 @@ public:
     // of the folders chosen in the navigation pane again, from the date the navigator shows (a reload
     // that fails ends the session and leaves the view as it is; otherwise the view is redrawn at once).
     void ApplyCustomization(bool reload);
+    // The title of the shown period, once a load published it.
+    CString GetHeaderCaption() override { return m_headerCaption; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -123,4 +125,7 @@ protected:
     // navigator is handed the days the table shows, in the load's transaction (it reads its marks again
     // only when its own days change).
     void PublishShownPeriod(CDbTransaction& tr, CBaseTableCalendar& table);
+
+private:
+    CString m_headerCaption;
 };

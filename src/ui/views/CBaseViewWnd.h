@@ -127,6 +127,9 @@ public:
     // right edge.
     virtual void LayoutTables(int width, int height, BOOL repaint);
     virtual BOOL IsCalendarView() { return FALSE; }
+    // The caption the view gives its header bar (a calendar view's shown period); empty: the bar's
+    // caption of the view kind.
+    virtual CString GetHeaderCaption() { return CString(); }
     // The view shows search results.
     BOOL IsSearchResults() const override { return m_bSearchResults; }
     void SetSearchResults(BOOL on) { m_bSearchResults = on; }

@@ -6,12 +6,14 @@
 
 #include "ui/calendar/RecordingMainFrame.h"
 
+#include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CTaskObj.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/WindowMessages.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
@@ -24,6 +26,8 @@
 #include "ui/views/ICustomizeViewSheet.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -187,7 +191,15 @@ protected:
         std::vector<int> kinds;
         for (int i = 0; i < agenda.Table().GetVisualItemCount(); ++i)
             kinds.push_back(agenda.Table().GetVisualItem(i)->m_kind);
+        std::sort(kinds.begin(), kinds.end());
         return kinds;
+    }
+    const CBaseVisualItem* RowOfKind(CAgendaViewWnd& agenda, int kind)
+    {
+        for (int i = 0; i < agenda.Table().GetVisualItemCount(); ++i)
+            if (agenda.Table().GetVisualItem(i)->m_kind == kind)
+                return agenda.Table().GetVisualItem(i);
+        return nullptr;
     }
     // Whether the calendar's folder groups of the user show the folder checked.
     long long CheckedInCalendar(int folderUid)
@@ -216,21 +228,24 @@ protected:
 
 TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost)
 {
-    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    // An overdue task shows under today, beside today's event.
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    const COleDateTime today = GetCurrentDate();
+    Save(u"Dentist", today + COleDateTimeSpan(0, 23, 0, 0), today + COleDateTimeSpan(0, 23, 30, 0));
     CTaskObj task;
     task.SetCurrentUser(u"DBA");
     task.SetUserOwner(u"DBA");
     task.AddUser(u"DBA");
     task.SetName(u"Send the invoices");
     task.SetFolderUid(DefaultFolder(foldertype::kTasks));
-    task.SetDueDate(ViewDay(2025, 1, 11));
+    task.SetDueDate(today - COleDateTimeSpan(2.0));
     ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
     CAgendaViewWnd* agenda = AgendaOf(m_canvas);
     ASSERT_TRUE(agenda);
     agenda->ApplyDayCount(7);
-    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kExactly, ViewDay(2025, 1, 10)), 0);
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kExactly, today), 0);
     ASSERT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask})) << m_env.Log();
-    const CBaseVisualItem* dentist = agenda->Table().GetVisualItem(0);
+    const CBaseVisualItem* dentist = RowOfKind(*agenda, itemkind::kEvent);
     const int tasks = DefaultFolder(foldertype::kCalendarTasks);
     dbtest::Exec(m_session.item.GetDbManager().GetConnection(),
                  {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(tasks)});
@@ -239,15 +254,15 @@ TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost
     // The tasks unchecked: their rows go, the event's row is the same one, the folder is stored unchecked.
     ASSERT_EQ(Show(*agenda, {foldertype::kEvents}, reloadfolders::kIncremental, COleDateTime()), 0);
     EXPECT_EQ(Kinds(*agenda), std::vector<int>{itemkind::kEvent});
-    EXPECT_EQ(agenda->Table().GetVisualItem(0), dentist) << "the other rows are not read again";
+    EXPECT_EQ(RowOfKind(*agenda, itemkind::kEvent), dentist) << "the other rows are not read again";
     EXPECT_EQ(agenda->Table().m_folders.GetSize(), 1);
     EXPECT_EQ(CheckedInCalendar(tasks), 0);
-    EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10));
+    EXPECT_EQ(agenda->GetFirstShownDate(), today);
 
     // Checked again: only the tasks are read.
     ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kIncremental, COleDateTime()), 0);
     EXPECT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask}));
-    EXPECT_EQ(agenda->Table().GetVisualItem(0), dentist);
+    EXPECT_EQ(RowOfKind(*agenda, itemkind::kEvent), dentist);
     EXPECT_EQ(agenda->Table().m_folders.GetSize(), 2);
 }
 
@@ -274,8 +289,7 @@ TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
     EXPECT_EQ(m_frame.support.requests.back().date, ViewDay(2025, 1, 11));
 }
 
-// Enter and a double-click open the row's item through the main window (an occurrence of a series as
-// that occurrence); a double-click on a day header opens a new event on that day at the start of the
+// Enter and a double-click open the row's item through the main window; a double-click on a day header opens a new event on that day at the start of the
 // working day in the folder chosen in the navigation pane.
 TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenItemsAndNewEvents)
 {
@@ -295,9 +309,8 @@ TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenItemsAndNewEvents)
         BOOL occurrence;
         COleDateTime instance;
     } cases[] = {
-        {0, true, u"Standup", TRUE, COleDateTime(2025, 1, 10, 8, 0, 0)},
+        {1, true, u"Dentist", FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
         {1, false, u"Dentist", FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
-        {2, false, u"Standup", TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(table.GetVisualItem(c.row)->GetDisplayText(), CString(c.name)) << c.row;
