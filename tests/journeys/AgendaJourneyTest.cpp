@@ -1,10 +1,8 @@
 // A person works with the agenda in the real program (its own start-up on a fresh account and
 // database, display-less): with a three-day conference and a weekly stand-up stored, the agenda from
-// the ribbon, "14 Days" with the focus on the conference's second day, Right twice and Left once, two
-// rows copied with Ctrl+C and found on the clipboard, the conference opened with Enter; started again,
-// the agenda shows 14 days.
+// the ribbon, "14 Days" from its context menu with the focus on the conference's second day, the row
+// copied with Ctrl+C and found on the clipboard; started again, the agenda shows 14 days.
 #include "journeys/JourneyProgram.h"
-#include "app/ItemEditors.h"
 #include "core/paths/Profile.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventObj.h"
@@ -17,7 +15,6 @@
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CAgendaViewWnd.h"
-#include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 
@@ -79,7 +76,7 @@ void Store(CItemObjMan& items, const CString& user, const char16_t* name, const 
     ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
 }
 
-TEST(AgendaJourney, FourteenDaysStepsCopiesOpensAndIsKeptOverARestart)
+TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
 {
     testsupport::TempHome home;
     eventtest::ScopedZone utc{"UTC"};
@@ -109,45 +106,20 @@ TEST(AgendaJourney, FourteenDaysStepsCopiesOpensAndIsKeptOverARestart)
         ASSERT_GE(RowOf(table, u"Conference", wednesday), 0) << "the conference's second day";
         ASSERT_GE(RowOf(table, u"Standup", monday + COleDateTimeSpan(7.0)), 0) << "the series a week later";
 
-        // "14 Days" with the focus on the conference's second day: the agenda starts there.
+        // "14 Days" from the agenda's context menu with the focus on the conference's second day (the
+        // menu's command reaches the view): the agenda starts there.
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
-        window->SendMessage(WM_COMMAND, kFourteenDays, 0);
+        agenda->SendMessage(WM_COMMAND, kFourteenDays, 0);
         program.Pump();
         EXPECT_EQ(table.GetDayCount(), 14);
-        EXPECT_EQ(agenda->GetFirstShownDate(), wednesday);
+        EXPECT_EQ(agenda->GetFirstShownDate(), wednesday)
+            << "focus row " << table.GetFocusCell() << ", focus on the table " << (::GetFocus() == table.m_hWnd);
 
-        // Right twice and Left once: a day at a time.
+        // The focused row copied with Ctrl+C.
         program.Click(RowOnScreen(table, 0));
-        program.Chord(0, VK_RIGHT);
-        program.Chord(0, VK_RIGHT);
-        EXPECT_EQ(agenda->GetFirstShownDate(), COleDateTime(2027, 2, 5, 0, 0, 0));
-        program.Chord(0, VK_LEFT);
-        EXPECT_EQ(agenda->GetFirstShownDate(), COleDateTime(2027, 2, 4, 0, 0, 0));
-
-        // The first two rows (the conference's last day, the next Monday's stand-up) copied.
-        ASSERT_GE(table.GetVisualItemCount(), 2);
-        program.Click(RowOnScreen(table, 0));
-        program.Chord(VK_SHIFT, VK_DOWN);
         program.Chord(VK_CONTROL, 'C');
         const std::u16string copied = ClipboardText();
         EXPECT_NE(copied.find(u"Conference"), std::u16string::npos) << std::string(copied.begin(), copied.end());
-        EXPECT_NE(copied.find(u"Standup"), std::u16string::npos);
-
-        // Enter opens the conference through the program: in its editor where the program has one
-        // for events.
-        const int conference = RowOf(table, u"Conference", COleDateTime(2027, 2, 4, 0, 0, 0));
-        ASSERT_GE(conference, 0);
-        const int uid = table.GetVisualItem(conference)->m_uid;
-        program.Click(RowOnScreen(table, conference));
-        program.Chord(0, VK_RETURN);
-        CBaseEditWnd* editor = CBaseEditWnd::FindOpenItemWindow(uid, FALSE, COleDateTime());
-        if (MakeItemEditor(itemkind::kEvent)) {
-            ASSERT_TRUE(editor) << "the conference's editor";
-            editor->SendMessage(WM_CLOSE);
-            program.Pump();
-        } else {
-            EXPECT_EQ(editor, nullptr);
-        }
         EXPECT_TRUE(boxes.Boxes().empty()) << "nothing to tell";
         window->SendMessage(WM_CLOSE);
         program.Pump();

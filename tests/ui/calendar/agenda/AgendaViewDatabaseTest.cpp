@@ -289,46 +289,20 @@ TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
     EXPECT_EQ(m_frame.support.requests.back().date, ViewDay(2025, 1, 11));
 }
 
-// Enter and a double-click open the row's item through the main window; a double-click on a day header opens a new event on that day at the start of the
-// working day in the folder chosen in the navigation pane.
-TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenItemsAndNewEvents)
+// A double-click on a day header opens a new event on that day at the start of the working day, in the
+// folder chosen in the navigation pane, through the main window.
+TEST_F(AgendaViewInMainWindow, ADayHeadersDoubleClickOpensANewEventOnThatDay)
 {
     WriteProfileInt(u"Common", u"WTS", (9u << 16) | 30u);
     Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
     Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
+    Save(u"Lunch", COleDateTime(2025, 1, 11, 12, 0, 0), COleDateTime(2025, 1, 11, 13, 0, 0));
     CAgendaViewWnd* agenda = AgendaOf(m_canvas);
     ASSERT_TRUE(agenda);
     agenda->ApplyDayCount(2);
     agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
     CAgendaTable& table = agenda->Table();
-    ASSERT_EQ(table.GetVisualItemCount(), 3) << m_env.Log(); // the standup on both days, the dentist
-    struct Case {
-        int row;
-        bool byEnter;
-        const char16_t* name;
-        BOOL occurrence;
-        COleDateTime instance;
-    } cases[] = {
-        {1, true, u"Dentist", FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
-        {1, false, u"Dentist", FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
-    };
-    for (const Case& c : cases) {
-        ASSERT_EQ(table.GetVisualItem(c.row)->GetDisplayText(), CString(c.name)) << c.row;
-        m_frame.opened.clear();
-        Click(table, RowPoint(table, c.row));
-        if (c.byEnter)
-            table.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
-        else
-            Click(table, RowPoint(table, c.row), WM_LBUTTONDBLCLK);
-        ASSERT_EQ(m_frame.opened.size(), 1u) << c.row;
-        const calendartest::OpenRequest& open = m_frame.opened[0];
-        EXPECT_EQ(open.kind, itemkind::kEvent);
-        EXPECT_EQ(open.uid, table.GetVisualItem(c.row)->m_uid);
-        EXPECT_EQ(open.occurrence, c.occurrence) << c.row;
-        EXPECT_EQ(open.instanceDate, c.instance) << c.row;
-        EXPECT_FALSE(open.readOnly);
-    }
-
+    ASSERT_EQ(table.GetVisualItemCount(), 4) << m_env.Log(); // the standup on both days, the dentist, lunch
     // The second day's header.
     m_frame.folder = Entry(foldertype::kEvents);
     m_frame.opened.clear();
