@@ -9,8 +9,13 @@
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
 #include "itemman/CItemObjMan.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "items/CBaseObj.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CNewObjContainer.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
@@ -69,6 +74,22 @@ public:
     CItemObjMan* GetItemManager() override { return &m_app.GetItemManager(); }
     void UpdateObjects(CUpdateObjectsParams& notice) override { m_app.UpdateObjects(notice); }
     void OpenItem(CNewObjContainer& holder) override { m_app.OpenItem(holder); }
+    void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
+    {
+        // The editor takes its item out of a holder: a copy of the view's loaded item.
+        std::unique_ptr<CBaseObj> loaded(item);
+        CNewObjContainer holder(loaded ? loaded->GetKind() : 0);
+        if (!loaded || !holder.GetObj() || !holder.GetObj()->CopyFrom(*loaded)) {
+            QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"The item could not be handed to its editor");
+            return;
+        }
+        CEditItemRequest request;
+        request.holder = &holder;
+        request.occurrenceDate = instanceDate;
+        request.isOccurrence = occurrence;
+        request.readOnly = readOnly;
+        m_app.OpenItem(request);
+    }
     void SetImportRunning(BOOL running) override
     {
         if (running)

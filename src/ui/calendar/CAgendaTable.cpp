@@ -6,13 +6,18 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/DurationTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "items/CFolderInfo.h"
+#include "items/CNewObjContainer.h"
 #include "items/ItemDates.h"
 #include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
@@ -21,6 +26,7 @@
 #include "ui/common/ColorMaths.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/tables/ITableCommandHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -831,6 +837,62 @@ void CAgendaTable::SelectRange(int anchor, int focus)
         SelectOccurrenceOf(i);
     }
     InvalidateAll();
+}
+
+void CAgendaTable::OnItemDoubleClick(UINT, int x, int y)
+{
+    if (m_hWnd && GetCapture() == m_hWnd) {
+        POINT cursor{0, 0};
+        ::GetCursorPos(&cursor);
+        const HWND under = ::WindowFromPoint(cursor);
+        if (under && under != m_hWnd)
+            ReleaseCapture();
+    }
+    int index = -1;
+    switch (HitTest(CPoint(x, y), &index)) {
+    case tablehit::kGroupHeader:
+        if (index >= 0 && index < int(m_groups.size()))
+            OpenNewEventOn(m_groups[size_t(index)]->m_begin);
+        return;
+    case tablehit::kItem:
+        OpenSelectedItem();
+        return;
+    case tablehit::kNothing:
+        if (IsReadOnlyUser())
+            MessageBeep(MB_ICONWARNING);
+        else
+            RequestNewItem();
+        return;
+    default:
+        return;
+    }
+}
+
+COleDateTime CAgendaTable::WorkDayStartOn(const COleDateTime& day)
+{
+    const DWORD start = GetProfileInt(u"Common", u"WTS", 8u << 16);
+    int hour = int(start >> 16), minute = int(start & 0xFFFF);
+    if (hour >= 24 || minute >= 60)
+        hour = 8, minute = 0;
+    return GetDatePart(day) + COleDateTimeSpan(0, hour, minute, 0);
+}
+
+void CAgendaTable::OpenNewEventOn(const COleDateTime& day)
+{
+    if (!m_pCommandHost)
+        return;
+    CNewObjContainer made(itemkind::kEvent);
+    CBaseObj* event = made.GetObj();
+    if (!event) {
+        QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No new event for the day");
+        return;
+    }
+    CFolderInfo folder;
+    if (m_pCommandHost->GetPasteTarget(folder))
+        event->SetFolderUid(folder.GetTargetFolderId());
+    const COleDateTime start = WorkDayStartOn(day);
+    InitNewItem(event, &start, FALSE);
+    m_pCommandHost->OpenItem(made.Detach(), COleDateTime(), FALSE, FALSE);
 }
 
 void CAgendaTable::OnItemButtonDown(UINT keys, int x, int y)

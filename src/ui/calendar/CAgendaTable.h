@@ -92,6 +92,13 @@ public:
     int HitTest(CPoint point, int* index) override;
     void MoveFocusByKey(UINT key) override;
     void OnItemButtonDown(UINT keys, int x, int y) override;
+    // A row opens its item; a day header opens a new event on that day at the start of the working
+    // day, in the folder chosen in the navigation pane; empty space asks for a new event (a beep for a
+    // read-only user).
+    void OnItemDoubleClick(UINT keys, int x, int y) override;
+    // The start of the working day ("Common" "WTS": the hour in the high word, the minute in the low
+    // word; 08:00 when unsound) on the day.
+    static COleDateTime WorkDayStartOn(const COleDateTime& day);
     void EnsureVisible(const CBaseVisualItem* item, int mode) override;
     int GetTopRow() const { return m_nTopRow; }
 
@@ -133,6 +140,7 @@ private:
     int LayoutTopOf(int row) const;
     void DrawDayHeader(HDC dc, const CGroupVisualItem& group, const RECT& rect);
     void SelectOccurrenceOf(int index);
+    void OpenNewEventOn(const COleDateTime& day);
     void SelectRange(int anchor, int focus);
     void DrawArrow(HDC dc, int left, int centreY, bool pointsLeft, COLORREF color);
     bool StripeNeedsFrame(int showTimeAs) const;

@@ -60,6 +60,33 @@ BOOL CDatePickerManEx::LoadSettings(HWND host, UINT notifyId)
     return made;
 }
 
+int CDatePickerManEx::RecalcLayout()
+{
+    const int weekNumberWidth = m_nWeekNumberWidth;
+    const SIZE monthSize = GetMonthSize();
+    LoadSettings(m_host, m_nNotifyId != 0 ? m_nNotifyId : kNavigatorId);
+    int fit = 0;
+    if (m_host && ::IsWindow(m_host)) {
+        RECT client{0, 0, 0, 0};
+        ::GetClientRect(m_host, &client);
+        fit = FitHeight(client.bottom);
+        // A new week-number column or font changes every month's size: the blocks are placed again
+        // even where as many of them fit as before.
+        const SIZE now = GetMonthSize();
+        const bool resized = m_nWeekNumberWidth != weekNumberWidth || now.cx != monthSize.cx || now.cy != monthSize.cy;
+        RecalcGrid(client.right, client.bottom, resized ? TRUE : FALSE);
+    }
+    ResetDayData();
+    if (!m_months.empty()) {
+        SetFirstMonth(m_firstMonth);
+        SetFocusDate(m_focusDate);
+        LoadDayData(nullptr);
+    }
+    Invalidate();
+    Update();
+    return fit;
+}
+
 void CDatePickerManEx::SetDataSource(CDbManager* db, const CString& name, const CCategoryMan* categories,
                                      const CDbTreeFolderElem* folders)
 {

@@ -10,14 +10,11 @@
 #include "items/CFolderInfoEx.h"
 #include "items/ItemDates.h"
 #include "items/views/CBaseVisualItem.h"
-#include "items/views/CReloadDatePickerParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
-#include "ui/extensions/IMainFrame.h"
-#include "ui/extensions/ISupportBarManager.h"
 
 #include <algorithm>
 
@@ -286,31 +283,16 @@ void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& r
     if (request.m_folderSource != reloadfolders::kShown)
         m_table.m_folders.Copy(request.m_folders);
     CDbManager* db = GetDbManager();
-    if (!request.m_loadItems || !db || !GetItemManager())
-        return;
-    m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
-    CDbEnumItemsParams enumeration;
-    enumeration.m_user = GetUserName();
-    enumeration.m_rangeStart = std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
-    enumeration.m_rangeEnd = std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
-                                        itemdates::RangeStart(), itemdates::RangeEnd());
-    enumeration.m_privateMode = 2;
-    LoadCalendarItems(tr, *db, m_table, enumeration);
-    TellDateNavigator(tr);
-}
-
-void CMonthViewWnd::TellDateNavigator(CDbTransaction& tr)
-{
-    IMainFrame* frame = GetMainFrame();
-    ISupportBarManager* support = frame ? frame->GetSupportBarManager() : nullptr;
-    if (!support)
-        return;
-    // The navigator follows the shown period; its marks only when its own visible days change.
-    CReloadDatePickerParams request;
-    m_table.GetStartDate(request.m_date);
-    request.m_periodDays = m_table.GetPeriodDays();
-    request.m_dayCount = m_table.GetDayCount();
-    request.m_reloadDayData = 0;
-    request.m_transaction = &tr;
-    support->ReloadDatePicker(request);
+    if (request.m_loadItems && db && GetItemManager()) {
+        m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
+        CDbEnumItemsParams enumeration;
+        enumeration.m_user = GetUserName();
+        enumeration.m_rangeStart =
+            std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
+        enumeration.m_rangeEnd = std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
+                                            itemdates::RangeStart(), itemdates::RangeEnd());
+        enumeration.m_privateMode = 2;
+        LoadCalendarItems(tr, *db, m_table, enumeration);
+    }
+    PublishShownPeriod(tr, m_table);
 }

@@ -57,8 +57,6 @@ protected:
 private:
     // Shows the date on a new page: the grid is placed on it, then the items are read again.
     void ShowPage(const COleDateTime& date);
-    // Hands the shown period to the date navigator through the main window's support pane.
-    void TellDateNavigator(CDbTransaction& tr);
 
     CMonthTable m_table;
     BOOL m_bKeepDayOfMonth = FALSE;

@@ -1,5 +1,7 @@
 #include "ui/extensions/IMainFrame.h"
 
+#include "items/CBaseObj.h"
+
 namespace {
 IMainFrame* g_mainFrame = nullptr;
 HWND g_focusedChild = nullptr;
@@ -23,4 +25,9 @@ HWND GetFocusedChild()
 void SetFocusedChild(HWND child)
 {
     g_focusedChild = child;
+}
+
+void IMainFrame::OpenItem(CBaseObj* item, const COleDateTime&, BOOL, BOOL)
+{
+    delete item;
 }

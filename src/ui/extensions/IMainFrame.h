@@ -10,7 +10,9 @@
 #include "platform/window/WindowTypes.h"
 #include "ui/extensions/LibraryExport.h"
 
+class CBaseObj;
 class CChangeActiveSectionParams;
+class COleDateTime;
 class CFrameWndEx;
 class CUpdateObjectsParams;
 class ICanvasView;
@@ -73,6 +75,9 @@ public:
 
     // The program's item-change broadcast: the views and panes show the changed items as they are now.
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
+    // Opens the loaded item in its editor through the program (the item is given up to it): the
+    // occurrence of the instance date when occurrence is set, read-only when asked. Here: nothing opens.
+    virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
 };
 
 // The child window that last reported getting the focus (NM_SETFOCUS); the main window gives it the

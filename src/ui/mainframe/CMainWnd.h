@@ -121,6 +121,7 @@ public:
     void SaveWindowState() override;
     void UpdateTitle() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
 
     // Starts or changes the text search of the active view (the search box confirmed, a recent search
     // picked); nothing for an empty text or the text searched already (ignoring case).

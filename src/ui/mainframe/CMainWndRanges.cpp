@@ -5,6 +5,7 @@
 
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
+#include "items/CBaseObj.h"
 #include "platform/window/KeyboardInput.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -117,6 +118,16 @@ void CMainWnd::OnCustomizeView()
 void CMainWnd::OnUpdateCustomizeView(CCmdUI* ui)
 {
     ui->Enable(m_host.IsDatabaseOpen() && GetActiveView() != nullptr);
+}
+
+void IMainWndHost::OpenLoadedItem(CBaseObj* item, const COleDateTime&, BOOL, BOOL)
+{
+    delete item;
+}
+
+void CMainWnd::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+{
+    m_host.OpenLoadedItem(item, instanceDate, occurrence, readOnly);
 }
 
 void CMainWnd::OnOpenItem()

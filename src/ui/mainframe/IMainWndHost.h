@@ -24,7 +24,9 @@ struct ExportWizardChoices {
     int format = 0;
     ExportRunParams run;
 };
+class CBaseObj;
 class CNewObjContainer;
+class COleDateTime;
 class CUpdateObjectsParams;
 
 // What the sections customization sheet reports after OK: the order of the sections changed, or a
@@ -89,6 +91,9 @@ public:
     virtual void CloseAllWindows(HRESULT code) {}
     // Opens the loaded item in its editor.
     virtual void OpenItem(CNewObjContainer& holder) {}
+    // Opens an item a view loaded (given up to the program) in its editor: the occurrence of the instance
+    // date when occurrence is set, read-only when asked. Here: nothing opens.
+    virtual void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
     // The failure the session's open left to be told once a window is up (0x800405C4: the secondary
     // connection for change notifications failed); reading clears it.
     virtual HRESULT TakePendingSessionError() { return 0; }

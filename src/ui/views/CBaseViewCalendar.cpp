@@ -2,6 +2,7 @@
 
 #include "core/windowing/CWindowManager.h"
 #include "ui/views/IGoToDatePrompt.h"
+#include "ui/views/ICustomizeViewSheet.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "dbman/CDbManager.h"
@@ -9,6 +10,9 @@
 #include "items/CDbEnumItemsParams.h"
 #include "items/CFolderInfoEx.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/ISupportBarManager.h"
+#include "items/views/CReloadDatePickerParams.h"
+#include "items/views/CReloadItemsParamsNEW.h"
 #include "items/ItemDates.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/Cursors.h"
@@ -18,6 +22,8 @@
 #include "platform/window/WindowMessages.h"
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CCanvasWnd.h"
+#include "ui/views/ViewSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +239,7 @@ LRESULT CBaseViewCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table,
-                                          CDbEnumItemsParams& enumeration)
+                                          CDbEnumItemsParams& enumeration, const CArray<CFolderInfo>* folders)
 {
     enumeration.m_wantReminders = 1;
     enumeration.m_wantCategories = 1;
@@ -241,8 +247,9 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     enumeration.m_notesMode = GetNotesTextMode();
     enumeration.m_section = section::kCalendar;
     enumeration.m_categories = &GetItemManager()->GetCategoryMan();
-    for (int i = 0; i < table.m_folders.GetSize(); ++i)
-        enumeration.m_folders.Add(CFolderInfoEx(table.m_folders[i]));
+    const CArray<CFolderInfo>& read = folders ? *folders : table.m_folders;
+    for (int i = 0; i < read.GetSize(); ++i)
+        enumeration.m_folders.Add(CFolderInfoEx(read[i]));
     CBaseTableCalendar* target = &table;
     const int notesMode = enumeration.m_notesMode;
     enumeration.m_callback = [target, notesMode](CDbEnumItemResultData* row) {
@@ -256,4 +263,55 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     db.EnumItemsForCalendar(tr, enumeration);
     table.SortItems();
     table.InvalidateAll();
+}
+
+void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalendar& table)
+{
+    CString title;
+    table.GetTitle(title);
+    m_headerCaption = title;
+    if (auto* canvas = dynamic_cast<CCanvasWnd*>(m_hWnd ? CWnd::FromHandlePermanent(::GetParent(m_hWnd)) : nullptr))
+        canvas->InfoPane().SetCaption(title);
+    IMainFrame* frame = GetMainFrame();
+    ISupportBarManager* support = frame ? frame->GetSupportBarManager() : nullptr;
+    if (!support)
+        return;
+    CReloadDatePickerParams request;
+    table.GetStartDate(request.m_date);
+    request.m_periodDays = std::max(1, table.GetPeriodDays());
+    request.m_dayCount = table.GetDayCount();
+    request.m_reloadDayData = 0;
+    request.m_repaint = 1;
+    request.m_transaction = &tr;
+    support->ReloadDatePicker(request);
+}
+
+BOOL CBaseViewCalendar::CustomizeView()
+{
+    ICustomizeViewSheet* sheet = GetCustomizeViewSheet();
+    CBaseTable* table = GetActiveTable();
+    if (!sheet || !table)
+        return FALSE;
+    EnterModalState modal(m_hWnd);
+    bool reload = false;
+    if (!sheet->Run(*this, m_nViewKind, *table, reload))
+        return FALSE;
+    ApplyCustomization(reload);
+    return TRUE;
+}
+
+void CBaseViewCalendar::ApplyCustomization(bool reload)
+{
+    ReloadSettings();
+    if (!reload || !GetCalendarTable())
+        return;
+    CReloadItemsParamsNEW request;
+    request.m_section = m_nSection;
+    request.m_relayout = 1;
+    request.m_folderSource = reloadfolders::kExactly;
+    request.m_focusDate = GetNavigatorDate();
+    // The navigation pane's choice; the folders shown so far where there is no pane to choose.
+    GetFolderSelection(request.m_folders);
+    if (HandleReloadResult(GetItemManager(), ReloadItems(request), m_hWnd) && m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }

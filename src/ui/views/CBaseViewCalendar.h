@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDbEnumItemsParams;
+class CFolderInfo;
 class CDragObjInfo;
 class CEditStepRecorder;
 class CItemObjMan;
@@ -85,6 +86,16 @@ public:
                   const COleDateTime* targetDate) override;
     using CBaseViewWnd::DropItems;
 
+    // Customize Current View: the customization sheet for the active calendar table, then, after OK,
+    // ApplyCustomization with the sheet's answer. False when nothing was customized.
+    BOOL CustomizeView() override;
+    // What follows the sheet's OK: the view reads its settings again and, when the sheet asks, the items
+    // of the folders chosen in the navigation pane again, from the date the navigator shows (a reload
+    // that fails ends the session and leaves the view as it is; otherwise the view is redrawn at once).
+    void ApplyCustomization(bool reload);
+    // The title of the shown period, once a load published it.
+    CString GetHeaderCaption() override { return m_headerCaption; }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Saves the dragged events at their drag objects' starts and lengths (view times), moved or copied,
@@ -107,5 +118,14 @@ protected:
     CBaseTableCalendar* GetCalendarTable();
     // Reads the items of the table's folders over the request's range and private mode into the table
     // (reminders, categories and occurrences, the view's notes mode), then sorts and repaints it.
-    void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration);
+    // Reads the folders given (null: the table's own) instead of the table's folders.
+    void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration,
+                           const CArray<CFolderInfo>* folders = nullptr);
+    // Ends a load: the table's title becomes the caption of the canvas's header bar, and the date
+    // navigator is handed the days the table shows, in the load's transaction (it reads its marks again
+    // only when its own days change).
+    void PublishShownPeriod(CDbTransaction& tr, CBaseTableCalendar& table);
+
+private:
+    CString m_headerCaption;
 };

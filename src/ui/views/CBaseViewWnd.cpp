@@ -222,6 +222,13 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SendToMainWindow(NewItemCommandOfKind(m_nKind));
             return 0;
         }
+        // Open Item (Enter or a double-click on a table, Ctrl+O from the main window): the active table
+        // opens its selected item.
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) == tablecommand::kOpen) {
+            if (CBaseTable* table = GetActiveTable())
+                table->OnCmdMsg(tablecommand::kOpen, CN_COMMAND, nullptr, nullptr);
+            return 0;
+        }
         return CBaseWnd::WindowProc(message, wParam, lParam);
     default:
         return CBaseWnd::WindowProc(message, wParam, lParam);

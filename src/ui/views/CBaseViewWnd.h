@@ -76,6 +76,11 @@ public:
     HRESULT LoadItemsInTransaction(const CReloadItemsParamsNEW& request);
     // Reads the view's items into its tables; throws CDbStatus* on a database failure.
     virtual void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) {}
+    // An incremental folder change: the wanted folders the view does not show yet (add) and the shown
+    // ones no longer wanted (remove). An entry is a folder, or one group of a folder (element kind 13:
+    // its folder and category).
+    static void BuildEnumFolderLists(const CArray<CFolderInfo>& shown, const CArray<CFolderInfo>& wanted,
+                                     CArray<CFolderInfo>& add, CArray<CFolderInfo>& remove);
     // Reloads the folders of GetFolderSelection; a result that is not a success is handled
     // (HandleReloadResult). The result.
     HRESULT ReloadShownFolders(BOOL sessionOpened);
@@ -122,6 +127,9 @@ public:
     // right edge.
     virtual void LayoutTables(int width, int height, BOOL repaint);
     virtual BOOL IsCalendarView() { return FALSE; }
+    // The caption the view gives its header bar (a calendar view's shown period); empty: the bar's
+    // caption of the view kind.
+    virtual CString GetHeaderCaption() { return CString(); }
     // The view shows search results.
     BOOL IsSearchResults() const override { return m_bSearchResults; }
     void SetSearchResults(BOOL on) { m_bSearchResults = on; }

@@ -138,6 +138,39 @@ HRESULT CBaseViewWnd::LoadItemsInTransaction(const CReloadItemsParamsNEW& reques
     }
 }
 
+namespace {
+
+bool SameFolderEntry(const CFolderInfo& a, const CFolderInfo& b)
+{
+    const bool groupA = a.m_kind == folderkind::kLinkedFolder, groupB = b.m_kind == folderkind::kLinkedFolder;
+    if (groupA != groupB)
+        return false;
+    return groupA ? a.m_secondId == b.m_secondId && a.m_categoryUid == b.m_categoryUid : a.m_uid == b.m_uid;
+}
+
+bool HoldsFolderEntry(const CArray<CFolderInfo>& list, const CFolderInfo& entry)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (SameFolderEntry(list[i], entry))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CBaseViewWnd::BuildEnumFolderLists(const CArray<CFolderInfo>& shown, const CArray<CFolderInfo>& wanted,
+                                        CArray<CFolderInfo>& add, CArray<CFolderInfo>& remove)
+{
+    add.RemoveAll();
+    remove.RemoveAll();
+    for (int i = 0; i < shown.GetSize(); ++i)
+        if (!HoldsFolderEntry(wanted, shown[i]) && !HoldsFolderEntry(remove, shown[i]))
+            remove.Add(shown[i]);
+    for (int i = 0; i < wanted.GetSize(); ++i)
+        if (!HoldsFolderEntry(shown, wanted[i]) && !HoldsFolderEntry(add, wanted[i]))
+            add.Add(wanted[i]);
+}
+
 HRESULT CBaseViewWnd::ReloadShownFolders(BOOL sessionOpened)
 {
     CReloadItemsParamsNEW request;

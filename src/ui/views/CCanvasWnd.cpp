@@ -165,6 +165,9 @@ void CCanvasWnd::SetUpHeader()
         if (CCalendarSectionManager* calendar = CalendarManager())
             caption = DayButtonLabel(calendar->MultiDayCount());
     m_infoPane.SetUpForView(type, caption);
+    // A view that captions its own header (a calendar view's shown period) keeps its caption.
+    if (view && !view->GetHeaderCaption().IsEmpty())
+        m_infoPane.SetCaption(view->GetHeaderCaption());
     if (IsCalendarType(type))
         m_infoPane.SetCueText(u"Search Events (Ctrl+F)");
 }

@@ -55,6 +55,18 @@ void CInfoPaneWnd::SetUpForView(int viewType, const CString& caption)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+void CInfoPaneWnd::SetCaption(const CString& text)
+{
+    CString caption = text;
+    if (m_nSearchMode != 0)
+        caption += u" | Search Results";
+    if (caption == m_strCaption)
+        return;
+    m_strCaption = caption;
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 BOOL CInfoPaneWnd::IsPaneVisible() const
 {
     return m_hWnd && ::IsWindowVisible(m_hWnd);

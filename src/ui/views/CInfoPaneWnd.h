@@ -20,6 +20,9 @@ public:
     void SetUpForView(int viewType, const CString& caption);
     int GetViewType() const { return m_nViewType; }
     const CString& GetCaption() const { return m_strCaption; }
+    // The view's own caption (a calendar view's shown period), " | Search Results" after it while the
+    // bar is searching.
+    void SetCaption(const CString& text);
     void SetSearchText(const CString& text) { m_strSearchText = text; }
     const CString& GetSearchText() const { return m_strSearchText; }
     void SetCueText(const CString& text) { m_strCueText = text; }

@@ -1,6 +1,7 @@
 #include "ui/views/CViewCommandHost.h"
 
 #include "framework/CWnd.h"
+#include "items/CBaseObj.h"
 #include "items/CFolderInfo.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
@@ -31,6 +32,14 @@ int CViewCommandHost::AskDeleteRecurringSimple(const CString&, BOOL, BOOL& apply
 int CViewCommandHost::EditCategories(std::vector<CBaseObj*>&)
 {
     return IDCANCEL;
+}
+
+void CViewCommandHost::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+{
+    if (IMainFrame* frame = GetMainFrame())
+        frame->OpenItem(item, instanceDate, occurrence, readOnly);
+    else
+        delete item;
 }
 
 BOOL CViewCommandHost::GetPasteTarget(CFolderInfo& folder)

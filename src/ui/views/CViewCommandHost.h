@@ -2,7 +2,7 @@
 // view's item manager, the program's broadcast, the folder the navigation pane has chosen as the paste
 // target (the table's first folder without a pane), and drops carried out by the view. The questions
 // whose dialogs belong to other windows are declined (nothing is changed) until those dialogs are
-// installed; opening an item needs the editors' host.
+// installed; items open through the main window.
 #pragma once
 
 #include "ui/tables/ITableCommandHost.h"
@@ -20,6 +20,8 @@ public:
     int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
     int EditCategories(std::vector<CBaseObj*>& items) override;
     BOOL GetPasteTarget(CFolderInfo& folder) override;
+    // Through the main window to the program's editors; without a main window nothing opens.
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
     int DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag) override;
     void RefreshAfterImport(BOOL newFolders) override;
 

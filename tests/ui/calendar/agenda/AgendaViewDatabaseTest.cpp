@@ -4,7 +4,17 @@
 // moves a day at a time and never past the calendar's ends.
 #include "ui/tables/TableTestHost.h"
 
+#include "ui/calendar/RecordingMainFrame.h"
+
+#include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CTaskObj.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/WindowMessages.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/db/DbQueries.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "support/items/EventTestSupport.h"
@@ -13,8 +23,11 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/views/ICustomizeViewSheet.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -48,7 +61,7 @@ protected:
         CBaseSectionManager* manager = canvas.GetSectionManager();
         return manager ? dynamic_cast<CAgendaViewWnd*>(manager->GetActiveView()) : nullptr;
     }
-    void Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end)
+    void Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end, bool daily = false)
     {
         CEventObj event;
         event.SetCurrentUser(u"DBA");
@@ -58,6 +71,8 @@ protected:
         event.SetName(name);
         const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
         ASSERT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        if (daily)
+            eventtest::SetDaily(event, start);
         ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
     }
 
@@ -141,6 +156,209 @@ TEST_F(AgendaViewProgram, SelectedRangeIsTheAgendasDays)
         EXPECT_EQ(style, 6);
         EXPECT_EQ(first, ViewDay(2025, 1, 10));
         EXPECT_EQ(last, c.last) << c.days;
+    }
+}
+
+// The agenda under a main window that records what the agenda asks of it.
+class AgendaViewInMainWindow : public AgendaViewProgram {
+protected:
+    int DefaultFolder(int type)
+    {
+        const CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(type, false);
+        return folder ? folder->m_uid : 0;
+    }
+    // The calendar's entry of a folder type: the events folder, or the notes' or tasks' pseudo-folder.
+    CFolderInfo Entry(int type)
+    {
+        CFolderInfo entry;
+        entry.m_uid = DefaultFolder(type);
+        entry.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        entry.m_folderType = type;
+        return entry;
+    }
+    HRESULT Show(CAgendaViewWnd& agenda, std::initializer_list<int> types, int source, const COleDateTime& start)
+    {
+        CReloadItemsParamsNEW request;
+        request.m_folderSource = source;
+        if (source != reloadfolders::kIncremental)
+            request.m_focusDate = start;
+        for (int type : types)
+            request.m_folders.Add(Entry(type));
+        return agenda.ReloadItems(request);
+    }
+    std::vector<int> Kinds(CAgendaViewWnd& agenda)
+    {
+        std::vector<int> kinds;
+        for (int i = 0; i < agenda.Table().GetVisualItemCount(); ++i)
+            kinds.push_back(agenda.Table().GetVisualItem(i)->m_kind);
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    }
+    const CBaseVisualItem* RowOfKind(CAgendaViewWnd& agenda, int kind)
+    {
+        for (int i = 0; i < agenda.Table().GetVisualItemCount(); ++i)
+            if (agenda.Table().GetVisualItem(i)->m_kind == kind)
+                return agenda.Table().GetVisualItem(i);
+        return nullptr;
+    }
+    // Whether the calendar's folder groups of the user show the folder checked.
+    long long CheckedInCalendar(int folderUid)
+    {
+        return dbtest::QueryInt(m_session.item.GetDbManager().GetConnection(),
+                                "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                                "WHERE G.STYPE = 3 AND C.F_SELECT = 1 AND C.UID = " + std::to_string(folderUid));
+    }
+    static POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+    static LPARAM Lp(POINT point) { return MAKELPARAM(point.x, point.y); }
+    void Click(CAgendaTable& table, POINT point, UINT message = WM_LBUTTONDOWN)
+    {
+        table.SendMessage(message, MK_LBUTTON, Lp(point));
+        if (message == WM_LBUTTONDOWN)
+            table.SendMessage(WM_LBUTTONUP, 0, Lp(point));
+    }
+    POINT RowPoint(CAgendaTable& table, int row)
+    {
+        RECT rect{};
+        table.GetVisualItemRect(table.GetVisualItem(row), rect);
+        return Centre(rect);
+    }
+
+    calendartest::RecordingMainFrame m_frame;
+};
+
+TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost)
+{
+    // An overdue task shows under today, beside today's event.
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    const COleDateTime today = GetCurrentDate();
+    Save(u"Dentist", today + COleDateTimeSpan(0, 23, 0, 0), today + COleDateTimeSpan(0, 23, 30, 0));
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(DefaultFolder(foldertype::kTasks));
+    task.SetDueDate(today - COleDateTimeSpan(2.0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(7);
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kExactly, today), 0);
+    ASSERT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask})) << m_env.Log();
+    const CBaseVisualItem* dentist = RowOfKind(*agenda, itemkind::kEvent);
+    const int tasks = DefaultFolder(foldertype::kCalendarTasks);
+    dbtest::Exec(m_session.item.GetDbManager().GetConnection(),
+                 {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(tasks)});
+    ASSERT_GT(CheckedInCalendar(tasks), 0);
+
+    // The tasks unchecked: their rows go, the event's row is the same one, the folder is stored unchecked.
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents}, reloadfolders::kIncremental, COleDateTime()), 0);
+    EXPECT_EQ(Kinds(*agenda), std::vector<int>{itemkind::kEvent});
+    EXPECT_EQ(RowOfKind(*agenda, itemkind::kEvent), dentist) << "the other rows are not read again";
+    EXPECT_EQ(agenda->Table().m_folders.GetSize(), 1);
+    EXPECT_EQ(CheckedInCalendar(tasks), 0);
+    EXPECT_EQ(agenda->GetFirstShownDate(), today);
+
+    // Checked again: only the tasks are read.
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarTasks}, reloadfolders::kIncremental, COleDateTime()), 0);
+    EXPECT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask}));
+    EXPECT_EQ(RowOfKind(*agenda, itemkind::kEvent), dentist);
+    EXPECT_EQ(agenda->Table().m_folders.GetSize(), 2);
+}
+
+// Every load shows the agenda's days in the header bar and hands them to the date navigator, one day at
+// a time and in the load's transaction, without asking it to read its marks.
+TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
+{
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(14);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CString title;
+    agenda->Table().GetTitle(title);
+    EXPECT_FALSE(title.IsEmpty());
+    EXPECT_EQ(m_canvas.InfoPane().GetCaption(), title);
+    ASSERT_FALSE(m_frame.support.requests.empty());
+    const calendartest::NavigatorRequest& told = m_frame.support.requests.back();
+    EXPECT_EQ(told.date, ViewDay(2025, 1, 10));
+    EXPECT_EQ(told.periodDays, 1);
+    EXPECT_EQ(told.dayCount, 14);
+    EXPECT_EQ(told.reloadDayData, 0);
+    EXPECT_TRUE(told.inTransaction);
+    agenda->ShowNextPeriod(TRUE);
+    EXPECT_EQ(m_frame.support.requests.back().date, ViewDay(2025, 1, 11));
+}
+
+// A double-click on a day header opens a new event on that day at the start of the working day, in the
+// folder chosen in the navigation pane, through the main window.
+TEST_F(AgendaViewInMainWindow, ADayHeadersDoubleClickOpensANewEventOnThatDay)
+{
+    WriteProfileInt(u"Common", u"WTS", (9u << 16) | 30u);
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
+    Save(u"Lunch", COleDateTime(2025, 1, 11, 12, 0, 0), COleDateTime(2025, 1, 11, 13, 0, 0));
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(2);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CAgendaTable& table = agenda->Table();
+    ASSERT_EQ(table.GetVisualItemCount(), 4) << m_env.Log(); // the standup on both days, the dentist, lunch
+    // The second day's header.
+    m_frame.folder = Entry(foldertype::kEvents);
+    m_frame.opened.clear();
+    ASSERT_EQ(table.GetDayGroups().size(), 2u);
+    const CGroupVisualItem& second = *table.GetDayGroups()[1];
+    const int layoutTop = table.GetVisualItem(table.GetTopRow())->top;
+    const POINT header{second.left + 2, (second.top + second.bottom) / 2 - layoutTop};
+    Click(table, header, WM_LBUTTONDBLCLK);
+    ASSERT_EQ(m_frame.opened.size(), 1u);
+    EXPECT_EQ(m_frame.opened[0].kind, itemkind::kEvent);
+    EXPECT_EQ(m_frame.opened[0].uid, 0) << "a new event";
+    EXPECT_EQ(m_frame.opened[0].folderUid, m_frame.folder.m_uid);
+    EXPECT_EQ(m_frame.opened[0].eventStart, COleDateTime(2025, 1, 11, 9, 30, 0));
+}
+
+// Customize Current View: after OK the agenda reads its settings again, and its items when the sheet
+// asks, from the day it shows; Cancel leaves it as it was.
+struct AnsweringSheet : ICustomizeViewSheet {
+    bool ok = true;
+    bool reload = true;
+    int runs = 0;
+    bool Run(CBaseViewWnd&, int, CBaseTable&, bool& wantsReload) override
+    {
+        ++runs;
+        WriteProfileInt(u"Calendar\\Agenda", u"MDN", 2);
+        wantsReload = reload;
+        return ok;
+    }
+};
+
+TEST_F(AgendaViewInMainWindow, CustomizingReadsTheSettingsAndTheItemsAgain)
+{
+    Save(u"First", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Third", COleDateTime(2025, 1, 12, 9, 0, 0), COleDateTime(2025, 1, 12, 10, 0, 0));
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    struct Case {
+        bool ok, reload;
+        int days, rows;
+    } cases[] = {{false, true, 7, 2}, {true, false, 2, 2}, {true, true, 2, 1}};
+    for (const Case& c : cases) {
+        WriteProfileInt(u"Calendar\\Agenda", u"MDN", 7);
+        agenda->ReloadSettings();
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 9), ViewDay(2025, 1, 9));
+        agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+        ASSERT_EQ(agenda->Table().GetVisualItemCount(), 2);
+        AnsweringSheet sheet;
+        sheet.ok = c.ok;
+        sheet.reload = c.reload;
+        ICustomizeViewSheet* before = SetCustomizeViewSheet(&sheet);
+        EXPECT_EQ(agenda->CustomizeView(), c.ok ? TRUE : FALSE);
+        SetCustomizeViewSheet(before);
+        EXPECT_EQ(sheet.runs, 1);
+        EXPECT_EQ(agenda->Table().GetDayCount(), c.days) << c.ok << c.reload;
+        EXPECT_EQ(agenda->Table().GetVisualItemCount(), c.rows) << c.ok << c.reload;
+        EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10));
     }
 }
 

@@ -185,3 +185,39 @@ TEST_F(DateNavigatorProgram, ALostConnectionLeavesNoMarksAndNoMessage)
     EXPECT_TRUE(m_boxes.Boxes().empty());
     db.SetConnected(0);
 }
+
+// After the options changed the navigator lays itself out again: Sunday first and no week numbers give
+// narrower months whose weeks start on Sunday, the focus stays and the marks are read again; with
+// marking switched off the marks go and nothing is read.
+TEST_F(DateNavigatorProgram, OptionChangesRebuildTheMonthsAndTheirMarks)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"DN", u"SWN", 1);
+    Save(u"Workshop", TRUE, DateOf(2027, 3, 8), DateOf(2027, 3, 9));
+    CDatePickerManEx& engine = Open(DateOf(2027, 3, 10));
+    ASSERT_EQ(engine.GetReadCount(), 1);
+    const int weekColumn = engine.GetWeekNumberWidth();
+    ASSERT_GT(weekColumn, 0);
+    const RECT before = engine.GetMonth(0).m_rect;
+    ASSERT_EQ(engine.GetFirstVisibleDay().GetDayOfWeek(), 2) << "Monday first";
+
+    ScopedCoreOptions sundayFirst([](CCoreOptions& o) { o.firstDayOfWeek = 6; });
+    WriteProfileInt(u"DN", u"SWN", 0);
+    RECT client{};
+    ::GetClientRect(m_host.m_hWnd, &client);
+    EXPECT_EQ(engine.RecalcLayout(), engine.FitHeight(client.bottom));
+    EXPECT_EQ(engine.GetWeekNumberWidth(), 0);
+    const RECT after = engine.GetMonth(0).m_rect;
+    EXPECT_EQ(after.right - after.left, before.right - before.left - weekColumn);
+    EXPECT_EQ(engine.GetFirstVisibleDay(), DateOf(2027, 2, 28)) << "a Sunday";
+    EXPECT_EQ(engine.GetFocusDate(), DateOf(2027, 3, 10));
+    EXPECT_EQ(engine.GetCellDate(engine.GetFocusCell()), DateOf(2027, 3, 10));
+    EXPECT_EQ(engine.GetReadCount(), 2);
+    EXPECT_EQ(Marked(), std::vector<COleDateTime>{DateOf(2027, 3, 8)});
+
+    WriteProfileInt(u"DN", u"BD", 0);
+    engine.RecalcLayout();
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(engine.GetReadCount(), 2);
+    EXPECT_FALSE(engine.m_bBoldMarked || engine.m_bMarkColors);
+}

@@ -15,6 +15,7 @@
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/calendar/RecordingMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,39 @@ TEST_F(MonthViewProgram, WeekAndWeekdayCommandsAreStoredAndTheNextStartShowsThem
     EXPECT_FALSE(MonthOf(plain));
     EXPECT_EQ(plain.GetSectionManager()->GetActiveView()->GetViewKind(), viewkind::kMonth);
     plain.OnConnectionChanged(FALSE, 9);
+}
+
+// Every load shows the month's title in the header bar and hands the shown weeks to the date navigator
+// in the load's transaction (a month at a time, or a week at a time in week mode), without asking it to
+// read its marks.
+class MonthViewInMainWindow : public MonthViewProgram {
+protected:
+    calendartest::RecordingMainFrame m_frame;
+};
+
+TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
+{
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    const struct {
+        UINT command;
+        int periodDays;
+    } cases[] = {{monthcommand::kFullMonth, 31}, {monthcommand::kOneWeek + 1, 7}};
+    for (const auto& c : cases) {
+        month->RunLayoutCommand(c.command);
+        ShowChosen(*month, Day(2027, 2, 10));
+        CString title;
+        month->Table().GetTitle(title);
+        EXPECT_FALSE(title.IsEmpty());
+        EXPECT_EQ(m_canvas.InfoPane().GetCaption(), title);
+        ASSERT_FALSE(m_frame.support.requests.empty());
+        const calendartest::NavigatorRequest& told = m_frame.support.requests.back();
+        COleDateTime start;
+        month->Table().GetStartDate(start);
+        EXPECT_EQ(told.date, start);
+        EXPECT_EQ(told.periodDays, c.periodDays);
+        EXPECT_EQ(told.dayCount, month->Table().GetDayCount());
+        EXPECT_EQ(told.reloadDayData, 0);
+        EXPECT_TRUE(told.inTransaction);
+    }
 }

@@ -1,0 +1,142 @@
+// A person works with the agenda in the real program (its own start-up on a fresh account and
+// database, display-less): with a three-day conference and a weekly stand-up stored, the agenda from
+// the ribbon, "14 Days" from its context menu with the focus on the conference's second day, the row
+// copied with Ctrl+C and found on the clipboard; started again, the agenda shows 14 days.
+#include "journeys/JourneyProgram.h"
+#include "core/paths/Profile.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CEventObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/DataObject.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/calendar/CAgendaViewWnd.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/mainframe/CMainWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace agendajourney {
+
+constexpr UINT kAgendaView = 35295;
+constexpr UINT kFourteenDays = 35391;
+
+CAgendaViewWnd* AgendaOf(CMainWnd& window)
+{
+    return window.GetActiveView() ? dynamic_cast<CAgendaViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+}
+
+int RowOf(CAgendaTable& table, const char16_t* caption, const COleDateTime& day)
+{
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* row = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (row->m_caption == CString(caption) && table.GetDayDate(i) == day)
+            return i;
+    }
+    return -1;
+}
+
+POINT RowOnScreen(CAgendaTable& table, int row)
+{
+    RECT rect{};
+    table.GetVisualItemRect(table.GetVisualItem(row), rect);
+    return journey::JourneyProgram::ToScreen(table, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+std::u16string ClipboardText()
+{
+    std::u16string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+void Store(CItemObjMan& items, const CString& user, const char16_t* name, const COleDateTime& start,
+           const COleDateTime& end, bool weekly)
+{
+    CEventObj event;
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    eventtest::SetTimed(event, start, end, eventtest::UtcZone());
+    if (weekly)
+        eventtest::SetDaily(event, start, 7);
+    ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+}
+
+TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    const COleDateTime monday(2027, 2, 1, 0, 0, 0), tuesday(2027, 2, 2, 0, 0, 0), wednesday(2027, 2, 3, 0, 0, 0);
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+        program.Pump();
+        ASSERT_TRUE(program.ClickRibbon(*window, kAgendaView));
+        CAgendaViewWnd* agenda = AgendaOf(*window);
+        ASSERT_TRUE(agenda) << "the agenda of the calendar library";
+        CItemObjMan& items = program.app.GetItemManager();
+        Store(items, agenda->GetUserName(), u"Conference", tuesday + COleDateTimeSpan(0, 9, 0, 0),
+              COleDateTime(2027, 2, 4, 17, 0, 0), false);
+        Store(items, agenda->GetUserName(), u"Standup", monday + COleDateTimeSpan(0, 8, 0, 0),
+              monday + COleDateTimeSpan(0, 8, 15, 0), true);
+        agenda->ShowDate(showdatereason::kChosenDate, monday, monday);
+        program.Pump();
+        CAgendaTable& table = agenda->Table();
+        ASSERT_GE(RowOf(table, u"Conference", wednesday), 0) << "the conference's second day";
+        ASSERT_GE(RowOf(table, u"Standup", monday + COleDateTimeSpan(7.0)), 0) << "the series a week later";
+
+        // "14 Days" from the agenda's context menu with the focus on the conference's second day (the
+        // menu's command reaches the view): the agenda starts there.
+        program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
+        agenda->SendMessage(WM_COMMAND, kFourteenDays, 0);
+        program.Pump();
+        EXPECT_EQ(table.GetDayCount(), 14);
+        EXPECT_EQ(agenda->GetFirstShownDate(), wednesday)
+            << "focus row " << table.GetFocusCell() << ", focus on the table " << (::GetFocus() == table.m_hWnd);
+
+        // The focused row copied with Ctrl+C.
+        program.Click(RowOnScreen(table, 0));
+        program.Chord(VK_CONTROL, 'C');
+        const std::u16string copied = ClipboardText();
+        EXPECT_NE(copied.find(u"Conference"), std::u16string::npos) << std::string(copied.begin(), copied.end());
+        EXPECT_TRUE(boxes.Boxes().empty()) << "nothing to tell";
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    EXPECT_EQ(GetProfileInt(u"Calendar\\Agenda", u"MDN", 0), 14u);
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        program.Pump();
+        CAgendaViewWnd* agenda = AgendaOf(*window);
+        ASSERT_TRUE(agenda) << "the calendar opens in the agenda it was left in";
+        EXPECT_EQ(agenda->Table().GetDayCount(), 14);
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+}
+
+} // namespace agendajourney
