@@ -32,8 +32,7 @@ CDbStatementCache* CDbStatementCache::OfThread(const CDbDataBase* db)
 void CDbStatementCache::FreeAll()
 {
     // Handles of an earlier attachment went with it.
-    if (m_db.IsAttached() && *m_db.GetHandlePtr() == m_attachment)
-    {
+    if (m_db.IsAttached() && *m_db.GetHandlePtr() == m_attachment) {
         for (auto& entry : m_statements)
             m_db.FreePrepared(entry.second);
         for (auto& entry : m_rowStatements)

@@ -4,6 +4,7 @@
 // moves or copies them. Drags of anything other than table items pass by.
 #pragma once
 
+#include "controls/TreeViewStyles.h"
 #include "framework/OleDragDrop.h"
 #include "ui/navigation/LibraryExport.h"
 

@@ -9,6 +9,7 @@
 #include "framework/CWinApp.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/WindowPaint.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"

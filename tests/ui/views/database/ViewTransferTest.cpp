@@ -8,6 +8,8 @@
 #include "itemman/ItemManTestSupport.h"
 #include "items/CContactObj.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/FieldIds.h"
@@ -470,7 +472,12 @@ TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
     m_view.Table().DeleteAllVisualItems();
     m_view.Table().m_folders.RemoveAll();
     m_view.Table().m_folders.Add(Folder(tasks));
-    Row(task);
+    CNewObjContainer moved(itemkind::kTask);
+    moved.GetObj()->SetUid(task.GetUid());
+    moved.GetObj()->SetCurrentUser(u"DBA");
+    CLoadItemParams load(0.0, moved.GetObj(), 0);
+    ASSERT_EQ(Items().GetItemForEdit(moved, load), 0) << m_env.Log();
+    Row(*moved.GetObj());
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(DefaultFolder(itemkind::kTask), u"Tasks"), Drag()),
               0)
         << m_env.Log();
