@@ -8,7 +8,8 @@ thread_local CDbStatementCache* t_innermost = nullptr;
 
 } // namespace
 
-CDbStatementCache::CDbStatementCache(CDbDataBase& db) : m_db(db), m_outer(t_innermost)
+CDbStatementCache::CDbStatementCache(CDbDataBase& db, bool keepRowStatements)
+    : m_db(db), m_outer(t_innermost), m_keepRowStatements(keepRowStatements)
 {
     t_innermost = this;
 }
@@ -31,10 +32,43 @@ CDbStatementCache* CDbStatementCache::OfThread(const CDbDataBase* db)
 void CDbStatementCache::FreeAll()
 {
     // Handles of an earlier attachment went with it.
-    if (m_db.IsAttached() && *m_db.GetHandlePtr() == m_attachment)
+    if (m_db.IsAttached() && *m_db.GetHandlePtr() == m_attachment) {
         for (auto& entry : m_statements)
             m_db.FreePrepared(entry.second);
+        for (auto& entry : m_rowStatements)
+            if (entry.second.handle != 0)
+                m_db.FreePrepared(entry.second.handle);
+    }
     m_statements.clear();
+    m_rowStatements.clear();
+}
+
+DbHandle* CDbStatementCache::BorrowRowStatement(const char* sql, bool& kept)
+{
+    kept = false;
+    if (!m_keepRowStatements)
+        return nullptr;
+    if (*m_db.GetHandlePtr() != m_attachment) {
+        FreeAll();
+        m_attachment = *m_db.GetHandlePtr();
+    }
+    RowStatement& entry = m_rowStatements[sql];
+    if (entry.lent)
+        return nullptr;
+    entry.lent = true;
+    kept = entry.handle != 0;
+    return &entry.handle;
+}
+
+void CDbStatementCache::ReturnRowStatement(const char* sql)
+{
+    const auto found = m_rowStatements.find(sql);
+    if (found == m_rowStatements.end())
+        return;
+    found->second.lent = false;
+    // A handle whose preparation failed is not kept.
+    if (found->second.handle == 0)
+        m_rowStatements.erase(found);
 }
 
 HRESULT CDbStatementCache::Execute(isc_tr_handle* transaction, const char* sql, DbRowDescriptor* input,

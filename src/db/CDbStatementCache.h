@@ -19,7 +19,9 @@
 
 class QRVN_DB_EXPORT CDbStatementCache {
 public:
-    explicit CDbStatementCache(CDbDataBase& db);
+    // keepRowStatements: the statements that return rows (CDbRowSet) are kept prepared too, for a run
+    // that reads item after item through the same few selects.
+    explicit CDbStatementCache(CDbDataBase& db, bool keepRowStatements = false);
     ~CDbStatementCache();
     CDbStatementCache(const CDbStatementCache&) = delete;
     CDbStatementCache& operator=(const CDbStatementCache&) = delete;
@@ -32,13 +34,27 @@ public:
     HRESULT Execute(DbHandle* transaction, const char* sql, DbRowDescriptor* input, DbRowDescriptor* output);
 
     // How many texts are held prepared.
-    size_t GetPreparedCount() const { return m_statements.size(); }
+    size_t GetPreparedCount() const { return m_statements.size() + m_rowStatements.size(); }
+
+    // For a row set of the text: the prepared handle it may borrow (its cursor closed again before it is
+    // given back), or 0 when row statements are not kept or the text's handle is lent out already (a row
+    // set of the same text inside another's loop prepares its own). Kept reports whether the handle was
+    // prepared before: the borrower then only describes its columns, else it prepares the handle itself.
+    DbHandle* BorrowRowStatement(const char* sql, bool& kept);
+    void ReturnRowStatement(const char* sql);
 
 private:
     void FreeAll();
+
+    struct RowStatement {
+        DbHandle handle = 0;
+        bool lent = false;
+    };
 
     CDbDataBase& m_db;
     CDbStatementCache* m_outer;
     DbHandle m_attachment = 0; // the handle the statements were prepared on
     std::unordered_map<std::string, DbHandle> m_statements;
+    bool m_keepRowStatements;
+    std::unordered_map<std::string, RowStatement> m_rowStatements;
 };

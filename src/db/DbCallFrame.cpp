@@ -194,15 +194,55 @@ void CDbElementCall::Drop(DbCallSite site)
         ThrowDbStatus(m_statement, site.file, site.line);
 }
 
+CDbRowSet::~CDbRowSet()
+{
+    GiveBack();
+}
+
+bool CDbRowSet::GiveBack()
+{
+    if (m_cache == nullptr)
+        return true;
+    bool closed = true;
+    if (m_open && m_statement.m_hStmt != 0)
+        closed = m_statement.CloseCursor() == 0;
+    m_statement.m_hStmt = 0; // the cache's handle, freed when the cache ends
+    m_cache->ReturnRowStatement(m_borrowedSql.GetString());
+    m_cache = nullptr;
+    m_open = false;
+    return closed;
+}
+
 void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGetter& columns, DbCallSite site)
 {
     m_columns = &columns;
-    if (m_statement.Allocate(m_db->GetHandlePtr()) != 0)
-        ThrowDbStatus(m_statement, site.file, site.line);
+    GiveBack();
+    if (m_statement.IsAllocated())
+        m_statement.Drop(); // the row set's own statement of an earlier Open
     if (!columns.AllocSQLDA())
         AfxThrowMemoryException();
-    if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), columns.GetRowDescriptor()) != 0)
-        ThrowDbStatus(m_statement, site.file, site.line);
+    bool kept = false;
+    CDbStatementCache* cache = CDbStatementCache::OfThread(m_db);
+    DbHandle* borrowed = cache != nullptr ? cache->BorrowRowStatement(sql.GetString(), kept) : nullptr;
+    if (kept) {
+        m_statement.m_hStmt = *borrowed;
+        m_cache = cache;
+        m_borrowedSql = sql;
+        if (m_statement.Describe(columns.GetRowDescriptor()) != 0)
+            ThrowDbStatus(m_statement, site.file, site.line);
+    } else {
+        if (m_statement.Allocate(m_db->GetHandlePtr()) != 0 ||
+            m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), columns.GetRowDescriptor()) != 0) {
+            if (borrowed != nullptr)
+                cache->ReturnRowStatement(sql.GetString());
+            ThrowDbStatus(m_statement, site.file, site.line);
+        }
+        if (borrowed != nullptr) {
+            *borrowed = m_statement.m_hStmt; // the cache frees it when it ends
+            m_cache = cache;
+            m_borrowedSql = sql;
+        }
+    }
     m_input = nullptr;
     if (HasFields(parameters)) {
         if (!parameters->AllocSQLDA())
@@ -217,14 +257,17 @@ void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGe
         ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
     if (m_statement.Execute(m_tr->GetHandlePtr(), m_input) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
+    m_open = true;
 }
 
 void CDbRowSet::Rerun(DbCallSite site)
 {
+    m_open = false;
     if (m_statement.CloseCursor() != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
     if (m_statement.Execute(m_tr->GetHandlePtr(), m_input) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
+    m_open = true;
 }
 
 bool CDbRowSet::Next(DbCallSite site)
@@ -245,6 +288,11 @@ void CDbRowSet::FetchOne(DbCallSite site)
 
 void CDbRowSet::Drop(DbCallSite site)
 {
+    if (m_cache != nullptr) {
+        if (!GiveBack())
+            ThrowDbStatus(m_statement, site.file, site.line);
+        return;
+    }
     if (m_statement.Drop() != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
 }

@@ -29,6 +29,8 @@
 #include "db/CSQLDataSetter.h"
 #include "db/LibraryExport.h"
 
+class CDbStatementCache;
+
 // The source position a failure is logged with: the statement function's own.
 struct QRVN_DB_EXPORT DbCallSite {
     const char* file;
@@ -121,9 +123,14 @@ private:
 class QRVN_DB_EXPORT CDbRowSet {
 public:
     CDbRowSet(CDbDataBase* db, CDbTransaction* tr) : m_db(db), m_tr(tr) {}
+    // A statement borrowed from the thread's statement cache is given back with its cursor closed.
+    ~CDbRowSet();
+    CDbRowSet(const CDbRowSet&) = delete;
+    CDbRowSet& operator=(const CDbRowSet&) = delete;
 
     // Allocates, prepares (dialect 1, the columns described), describes the parameters when there are
-    // any, binds both containers and executes (lock conflicts are retried by the statement).
+    // any, binds both containers and executes (lock conflicts are retried by the statement). Inside a
+    // statement cache that keeps row statements, a text prepared before is only described and executed.
     void Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGetter& columns, DbCallSite site);
     // The next row into the column container: true for a row, false after the last one; any other
     // fetch result is thrown.
@@ -145,4 +152,10 @@ private:
     CSQLDataGetter* m_columns = nullptr;
     DbRowDescriptor* m_input = nullptr; // the parameters' descriptor, bound by Open
     CDbStatement m_statement;
+    // The cache the statement is borrowed from, and its text; null when the statement is the row set's own.
+    CDbStatementCache* m_cache = nullptr;
+    CStringA m_borrowedSql;
+    bool m_open = false; // a cursor is open (executed, not yet closed)
+    // Gives a borrowed statement back (its cursor closed when one is open); false when closing failed.
+    bool GiveBack();
 };

@@ -60,6 +60,13 @@ public:
     virtual void ShowDate(int code, const COleDateTime& date) = 0;
     // Items dragged onto a date of the date navigator (drop effect 1 or 2); FALSE when the drop failed.
     virtual BOOL DropItems(const COleDateTime& date, int dropEffect) = 0;
+    // The table items being dragged were dropped on a node of the navigation pane: a folder (node kind
+    // 3) or a contact category below a contacts folder (4), shown under the name. Moved (drop effect 2)
+    // or copied there; FALSE when the view took nothing.
+    virtual BOOL DropItemsOnFolder(const CFolderInfo& folder, int nodeKind, const CString& name, int dropEffect)
+    {
+        return FALSE;
+    }
     // A view showing search results only refreshes itself after a folder change.
     virtual void Refresh() = 0;
     // Writes the view's item count into the status bar.

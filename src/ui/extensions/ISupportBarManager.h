@@ -57,6 +57,9 @@ public:
     // Every calendar view load ends here: the date navigator shows the view's range (and reads its
     // marks again when the request asks).
     virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}
+    // Items moved between folders and announced to nobody: the agenda (supportpart::kAgenda) or the
+    // TaskPad (kTaskPad) reads its items again from today, in its own transaction.
+    virtual void ReloadPadItems(int part) {}
 
     // The parts (supportpart::).
     virtual BOOL IsPartShown(int part) const = 0;

@@ -153,6 +153,10 @@ public:
     void ReloadBars(BOOL changed, int navigatorResult, int padsResult) override;
     void RecalcNavigatorLayout() override { m_calls.push_back(u"RecalcNavigatorLayout"); }
     void ReloadPadSettings() override { m_calls.push_back(u"ReloadPadSettings"); }
+    void ReloadPadItems(int part) override
+    {
+        m_calls.push_back(part == supportpart::kAgenda ? u"ReloadPadItems agenda" : u"ReloadPadItems tasks");
+    }
     std::vector<CString> m_calls;
     // Until the navigator bar exists, the requests of the views are kept (the last one and how many).
     void ReloadDatePicker(const CReloadDatePickerParams& request) override;

@@ -70,6 +70,7 @@ BOOL CNavigationTreeCtrl::CreateTree(int section, int defaultFolderType, COLORRE
         return FALSE;
     m_section = section;
     m_defaultFolderType = defaultFolderType;
+    m_dropTarget.Register(this);
     SetBkColor(backColor);
     // The calendar tree's check boxes carry the calendars' colours instead.
     if (section == foldertype::kEvents)

@@ -10,6 +10,7 @@
 #include "framework/MessageMap.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "platform/base/Containers.h"
+#include "ui/navigation/CNavigationDropTarget.h"
 #include "ui/navigation/LibraryExport.h"
 #include "ui/navigation/NavigationTreeMetrics.h"
 
@@ -196,6 +197,8 @@ private:
     HIMAGELIST m_stateImages = nullptr;  // blank: reserve the check-box column
     HWND m_requestWindow = nullptr;
     HWND m_keyWindow = nullptr;
+    // Table items dropped on a folder node go to the active view.
+    CNavigationDropTarget m_dropTarget{*this};
 };
 
 // The profile section that remembers a section's last active folder ("LF"); null for no tree.

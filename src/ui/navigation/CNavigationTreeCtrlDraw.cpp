@@ -56,6 +56,7 @@ void CNavigationTreeCtrl::ReleaseImages()
 
 LRESULT CNavigationTreeCtrl::OnDestroyMessage(WPARAM, LPARAM)
 {
+    m_dropTarget.Revoke(); // a tree made again under this object registers afresh
     const LRESULT result = Default();
     ReleaseImages();
     return result;

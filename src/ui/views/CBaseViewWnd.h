@@ -177,6 +177,9 @@ public:
     void SetTableRedraw(BOOL on) override;
     void ShowDate(int code, const COleDateTime& date) override {}
     BOOL DropItems(const COleDateTime& date, int dropEffect) override { return FALSE; }
+    // A drop on the navigation pane's node: contacts moved onto a contacts folder or category go one by
+    // one, everything else in one transfer (TransferItemsToFolder).
+    BOOL DropItemsOnFolder(const CFolderInfo& folder, int nodeKind, const CString& name, int dropEffect) override;
     // Reloads the shown folders and takes the focus.
     void Refresh() override;
     void ReloadSettings() override;
@@ -203,6 +206,9 @@ protected:
     // The tables show the moved items where they are now.
     void UpdateTablesAfterTransfer(const CDbTransferItemsParams& request, const CDropFolderNode& target,
                                    CUpdateObjectsParams& notice, CRefusalCounters& counters, HRESULT& result);
+    // After a move announced to nobody: the date navigator and the agenda read the moved events again,
+    // the TaskPad the moved tasks, where they are shown.
+    void ReloadSideBarsAfterMove(bool events, bool tasks);
     // The moved items that left the tables, read as they are now (in one read) into the announcement.
     void ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INFO*>& records, CUpdateObjectsParams& notice,
                           CRefusalCounters& counters, HRESULT& result);

@@ -7,6 +7,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/MessageBoxes.h"
+#include "db/CDbStatementCache.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditStepRecorder.h"
@@ -20,9 +21,11 @@
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "items/ItemOperationChecks.h"
+#include "items/views/CReloadDatePickerParams.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/MessageCore.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CDropFolderNode.h"
@@ -219,6 +222,14 @@ HRESULT CBaseViewWnd::TransferItemsToFolder(DWORD effect, const CDropFolderNode&
         RecordTransfer(request, drag, notice, counters, recorder, result);
         UpdateTablesAfterTransfer(request, target, notice, counters, result);
         BroadcastChanges(notice);
+        if (operation == itemop::kMoveToFolder && !recorder.Step().m_entries.empty() && notice.m_items.GetSize() == 0) {
+            bool events = false, tasks = false;
+            for (const tagTRANSFER_ITEM_INFO& record : request.m_items) {
+                events = events || (record.result == 0 && record.kind == itemkind::kEvent);
+                tasks = tasks || (record.result == 0 && record.kind == itemkind::kTask);
+            }
+            ReloadSideBarsAfterMove(events, tasks);
+        }
         if (result != 0)
             ReportItemOperationResult(result, counters, operation, single, TRUE, m_hWnd);
         recorder.Finish();
@@ -355,9 +366,11 @@ void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INF
             item->SetCurrentUser(m_strUserName);
         }
     }
-    // One read of all of them; when that read as a whole fails (a lost connection), each is read on its
-    // own, with the item manager's offer to restore the connection.
+    // One read of all of them, each of its selects prepared once for every item; when that read as a
+    // whole fails (a lost connection), each is read on its own, with the item manager's offer to restore
+    // the connection.
     CDbManager& db = items.GetDbManager();
+    CDbStatementCache statements(db.GetConnection(), true);
     const HRESULT whole = RunDbTransaction(
         db.GetConnection(), TransactionMode::ReadSnapshot,
         [&](CDbTransaction& tr) {
@@ -381,8 +394,63 @@ void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INF
             result = QRVN_E_ITEMS_REFUSED;
             continue;
         }
-        notice.m_items.Add(item->Clone());
+        notice.m_items.Add(holders[i]->Detach());
     }
+}
+
+void CBaseViewWnd::ReloadSideBarsAfterMove(bool events, bool tasks)
+{
+    IMainFrame* frame = GetMainFrame();
+    ISupportBarManager* support = frame != nullptr ? frame->GetSupportBarManager() : nullptr;
+    CDbManager* db = GetDbManager();
+    if (support == nullptr || !support->IsPaneVisible() || db == nullptr || !m_pItems->IsConnected())
+        return;
+    if (events && support->IsPartShown(supportpart::kDateNavigator)) {
+        // The navigator keeps its own date (today without one) unless a calendar table shows a period.
+        CReloadDatePickerParams request;
+        request.m_periodDays = 1;
+        request.m_dayCount = 0;
+        request.m_reloadDayData = 1;
+        request.m_repaint = 1;
+        CBaseTable* active = GetActiveTable();
+        if (IsCalendarView() && active != nullptr && active->AsCalendarTable() != nullptr) {
+            active->GetStartDate(request.m_date);
+            request.m_periodDays = active->GetPeriodDays();
+            request.m_dayCount = active->GetDayCount();
+        }
+        support->ReloadDatePicker(request);
+    }
+    if (events && support->IsPartShown(supportpart::kAgenda))
+        support->ReloadPadItems(supportpart::kAgenda);
+    if (tasks && support->IsPartShown(supportpart::kTaskPad))
+        support->ReloadPadItems(supportpart::kTaskPad);
+}
+
+BOOL CBaseViewWnd::DropItemsOnFolder(const CFolderInfo& folder, int nodeKind, const CString& name, int dropEffect)
+{
+    CDragInfo* drag = CDragInfo::GetCurrent();
+    if (drag == nullptr || (nodeKind != foldernode::kFolder && nodeKind != foldernode::kContactCategory))
+        return FALSE;
+    if (drag->GetObjectCount() == 0)
+        drag->CollectObjects(COleDateTime::GetCurrentTime());
+    const CDropFolderNode target(folder, nodeKind, name);
+    const DWORD effect = DWORD(dropEffect);
+    // Contacts go one by one onto a contacts folder (or a category shown below one), and onto a folder
+    // of any kind when nothing else is dragged; a folder of any kind takes the other kinds by transfer.
+    bool onlyContacts = true;
+    for (const CDragObjInfo* object : drag->m_objects)
+        onlyContacts = onlyContacts && object->GetItemType() == itemkind::kContact;
+    const bool contactsMove = effect == DROPEFFECT_MOVE && !target.IsDeleted() &&
+                              (target.m_folderType == foldertype::kContacts ||
+                               (target.m_folderType == foldertype::kAnyItem && onlyContacts));
+    if (nodeKind == foldernode::kContactCategory && !contactsMove)
+        return FALSE;
+    const HRESULT hr = contactsMove ? MoveContactsToFolder(effect, target, *drag)
+                                    : TransferItemsToFolder(effect, target, *drag);
+    // The moved items' drawn items may be gone: the source table must not reach them at the drop's end.
+    if (effect == DROPEFFECT_MOVE)
+        drag->m_draggedItems.clear();
+    return hr == 0 || hr == QRVN_E_ITEMS_REFUSED;
 }
 
 HRESULT CBaseViewWnd::MoveContactsToFolder(DWORD effect, const CDropFolderNode& target, CDragInfo& drag)

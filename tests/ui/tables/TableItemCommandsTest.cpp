@@ -9,6 +9,7 @@
 #include "framework/CWinApp.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/WindowPaint.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"
@@ -32,7 +33,16 @@
 #include "framework/OleDragDrop.h"
 #include "platform/files/FileDialogs.h"
 #include "ui/tables/TableTestHost.h"
+#include "controls/MessageBoxWindow.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/paths/Profile.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "core/windowing/WindowHelpers.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/common/ColorMaths.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "core/log/CoreOptions.h"
 #include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -1255,6 +1265,45 @@ TEST(TableClipboard, CutItemsMoveIntoTheFolder)
     EXPECT_EQ(f.FolderOf(note.GetUid()), note.GetFolderUid());
 }
 
+// A cut whose paste fails at any statement stores nothing, and the cut stays on the clipboard for
+// another try: the items are still where they were, and only the paste that gets through empties it.
+TEST(TableClipboard, ACutWhosePasteStoredNothingStaysOnTheClipboard)
+{
+    DeleteFixture f(tabletype::kNotes);
+    std::vector<int> uids;
+    for (const char16_t* name : {u"First", u"Second"}) {
+        const CNoteObj note = f.Saved<CNoteObj>(name);
+        uids.push_back(note.GetUid());
+        f.Row(note);
+    }
+    const int home = f.DefaultFolder(itemkind::kNote);
+    f.table.OnCopy(FALSE);
+    ASSERT_EQ(ClipboardNow().Uids(), uids);
+    CDbTreeFolderElem folder;
+    folder.m_kind = folderkind::kFolder;
+    folder.m_folderType = foldertype::kNotes;
+    folder.SetName(u"Elsewhere");
+    ASSERT_EQ(f.Items().InsertFolder(home, folder), 0) << f.env.Log();
+    f.host.pasteTarget = CFolderInfo(folder);
+    // What a failed paste must leave as it was: the cut on the clipboard, no announcement, no step.
+    const auto memory = [&] {
+        std::string kept;
+        for (const int uid : ClipboardNow().Uids())
+            kept += std::to_string(uid) + " ";
+        return "clipboard " + kept + "broadcasts " + std::to_string(f.host.broadcasts) + " undo " +
+               std::to_string(f.Items().GetUndoList().GetCount());
+    };
+    EXPECT_GT(faultloop::RunFaultLoop(f.Items().GetDbManager().GetConnection(), "paste of two cut notes",
+                                      [&] { return f.table.PasteClipboardItems(nullptr); }, memory),
+              0)
+        << f.env.Log();
+    for (const int uid : uids)
+        EXPECT_EQ(f.FolderOf(uid), folder.m_uid);
+    EXPECT_FALSE(ClipboardNow().hasBlock) << "a cut that was pasted pastes once";
+    ASSERT_EQ(f.Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(f.Items().GetUndoList().GetActionName(), CString(u"Move"));
+}
+
 // Text becomes a new item of the folder's kind in its editor: one line an event's subject, two lines its
 // notes; a read-only folder is said ("The current folder is read only.").
 TEST(TableClipboard, PastedTextBecomesANewItem)
@@ -1674,4 +1723,110 @@ TEST(TableDropFiles, ADropOfFoldersOnlyImportsNothing)
     EXPECT_TRUE(f.progress.texts.empty());
     EXPECT_TRUE(f.host.importFlags.empty());
     EXPECT_NE(f.env.Log().find("Skipped (attributes"), std::string::npos) << f.env.Log();
+}
+
+namespace {
+
+// The theme and DPI of a picture: the flat visual manager in the colour theme, the interface resources.
+class CommandsLookTheme {
+public:
+    CommandsLookTheme(COLORREF base, int dpi)
+    {
+        RegisterUiImageResources();
+        WriteProfileInt(u"Colors", u"B", int(base));
+        SetScreenDpi(dpi, dpi);
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        LoadUiResources();
+        LoadSettingsColors();
+    }
+    ~CommandsLookTheme()
+    {
+        SetScreenDpi(96, 96);
+        CMFCVisualManager::DestroyInstance();
+    }
+
+private:
+    PV_DATA m_resources;
+};
+
+// Runs the command with the program's own box window: the first box goes into the picture and is
+// answered No (or OK where that is all it offers). The box's background, CLR_INVALID without one.
+COLORREF ShootCommandBox(const std::string& name, const std::function<void()>& command)
+{
+    CMessageBoxWindowPresenter presenter;
+    COLORREF background = CLR_INVALID;
+    presenter.onIdle = [&](HWND box) {
+        if (background != CLR_INVALID)
+            return;
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(box, testsupport::LookPath("tables/" + name))) << name;
+        background = testsupport::WindowPixel(box, POINT{2, 2});
+        for (const int answer : {IDNO, IDOK})
+            PostMessageW(box, WM_COMMAND, answer, 0);
+    };
+    CScopedMessageBoxPresenter scoped(presenter);
+    command();
+    return background;
+}
+
+} // namespace
+
+// The boxes the table commands show, as the user meets them: the delete questions (one item, several,
+// for good), the locked item, the read-only folder and the report of refused items; white and dark at 96
+// and 144 DPI. Each box follows the theme.
+TEST(TableCommandsLook, TheCommandsBoxesInBothThemesAt96And144Dpi)
+{
+    AskBeforeDeleting option(true);
+    for (const auto& [theme, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)}})
+        for (const int dpi : {96, 144}) {
+            DeleteFixture f(tabletype::kNotes);
+            CommandsLookTheme look(base, dpi);
+            const CNoteObj first = f.Saved<CNoteObj>(u"Shopping list for the weekend at the farmers' market");
+            const CNoteObj second = f.Saved<CNoteObj>(u"Книги на лето");
+            CNoteObj locked = f.Saved<CNoteObj>(u"Locked");
+            locked.SetStateFlags(itemstate::kLocked);
+            f.Save(locked);
+            const auto rows = [&](std::vector<const CBaseObj*> items, DWORD flags = 0) {
+                f.table.DeleteAllVisualItems();
+                for (const CBaseObj* item : items)
+                    f.Row(*item, flags);
+            };
+            const std::string tail = std::string("-") + theme + "-" + std::to_string(dpi) + ".png";
+            const struct {
+                const char* name;
+                std::function<void()> command;
+            } boxes[] = {
+                {"commands-delete-one", [&] { rows({&first}); f.table.OnDeleteItems(); }},
+                {"commands-delete-several", [&] { rows({&first, &second}); f.table.OnDeleteItems(); }},
+                {"commands-delete-for-good",
+                 [&] {
+                     f.table.m_nTableType = tabletype::kDeletedItems;
+                     rows({&first, &second});
+                     f.table.OnDeleteItems();
+                     f.table.m_nTableType = tabletype::kNotes;
+                 }},
+                {"commands-locked", [&] { rows({&locked}, rowflag::kLocked); f.table.OnDeleteItems(); }},
+                {"commands-read-only",
+                 [&] {
+                     f.host.pasteTarget = FolderOf(f, itemkind::kNote);
+                     f.host.pasteTarget.m_flags |= folderflag::kReadOnly;
+                     rows({&first});
+                     f.table.OnCopy(TRUE);
+                     f.table.OnPaste();
+                 }},
+                {"commands-refused",
+                 [&] {
+                     f.host.pasteTarget = FolderOf(f, itemkind::kContact);
+                     rows({&first, &second});
+                     f.table.OnCopy(FALSE);
+                     f.table.PasteClipboardItems(nullptr);
+                 }},
+            };
+            for (const auto& box : boxes) {
+                const COLORREF background = ShootCommandBox(box.name + tail, box.command);
+                ASSERT_NE(background, CLR_INVALID) << box.name << tail << f.env.Log();
+                EXPECT_EQ(IsDarkColor(background) != FALSE, std::string(theme) == "dark") << box.name << tail;
+            }
+            EXPECT_EQ(f.FolderOf(first.GetUid()), first.GetFolderUid()) << "every box answered No";
+        }
 }

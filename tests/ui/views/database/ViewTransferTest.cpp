@@ -8,13 +8,19 @@
 #include "itemman/ItemManTestSupport.h"
 #include "items/CContactObj.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
 #include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "items/ItemOperationChecks.h"
+#include "items/views/CReloadDatePickerParams.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "framework/OleDragDrop.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CDropFolderNode.h"
@@ -320,4 +326,161 @@ TEST_F(ViewTransfer, AListHandsADropToItsView)
     EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, CPoint(5, 5)))
         << m_env.Log();
     EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 1);
+}
+
+namespace {
+
+// The support pane as a move reaches it: every part shown; what it was asked, in order.
+class RecordingSupportBars : public ISupportBarManager {
+public:
+    BOOL Create(CFrameWndEx*) override { return TRUE; }
+    BOOL Exists() const override { return TRUE; }
+    BOOL IsPaneVisible() const override { return TRUE; }
+    int GetPaneWidth() const override { return 200; }
+    void GetMinSize(CSize&) const override {}
+    void GetPaneRect(CRect&) const override {}
+    void RecalcLayout(BOOL, BOOL, BOOL) override {}
+    void ShrinkBy(int) override {}
+    void OnMainWndSize() override {}
+    void SetDefaultLayout() override {}
+    void SaveState() override {}
+    void LoadState(const RECT&) override {}
+    void Reload(BOOL, CDbManager*, int) override { calls.push_back("Reload"); }
+    void RedrawBars() override {}
+    void OnSysColorChange() override {}
+    BOOL IsPartShown(int) const override { return TRUE; }
+    void ShowPart(int, BOOL) override {}
+    int GetPartMinHeight(int) const override { return 0; }
+    CWnd* GetPartWnd(int) override { return nullptr; }
+    void ReloadDatePicker(const CReloadDatePickerParams& request) override
+    {
+        calls.push_back("navigator " + std::to_string(request.m_reloadDayData));
+    }
+    void ReloadPadItems(int part) override { calls.push_back(part == supportpart::kAgenda ? "agenda" : "tasks"); }
+    void OnItemsChanged(CUpdateObjectsParams& notice) override { announced += notice.m_items.GetSize(); }
+    std::vector<std::string> calls;
+    int announced = 0;
+};
+
+// A main window with that support pane and this view active.
+class MoveFrame : public IMainFrame {
+public:
+    explicit MoveFrame(ICanvasView& view) : m_view(view) { SetMainFrame(this); }
+    ~MoveFrame() override { SetMainFrame(nullptr); }
+    CFrameWndEx* GetFrameWnd() override { return nullptr; }
+    ICanvasWnd* GetCanvas() override { return nullptr; }
+    INavigationBar* GetNavigationBar() override { return nullptr; }
+    ISectionsBar* GetSectionsBar() override { return nullptr; }
+    ISupportBarManager* GetSupportBarManager() override { return &bars; }
+    IDetailsBar* GetDetailsBar() override { return nullptr; }
+    ICanvasView* GetActiveView() override { return &m_view; }
+    int GetActiveSection() override { return section::kNotes; }
+    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
+    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
+    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
+    void ReloadAfterFolderChange(int) override {}
+    void UpdateNavigationPane(BOOL, int) override {}
+    const CFolderInfo* GetSelectedFolder() override { return nullptr; }
+    void GetActiveFolders(CArray<CFolderInfo>&) override {}
+    CString GetSectionProfileKey(int) override { return CString(); }
+    BOOL CanShowPreview(int) override { return FALSE; }
+    void ApplySectionPanePlacement(int) override {}
+    void RestartFocusTimer() override {}
+    void ShowRibbonCategories(int) override {}
+    void UpdateRibbonForFolder() override {}
+    void ShowSearchContextCategory(int) override {}
+    void SetStatusItemCount(int) override {}
+    void SaveWindowState() override {}
+    void UpdateTitle() override {}
+    void OnItemsChanged(CUpdateObjectsParams& notice) override { bars.OnItemsChanged(notice); }
+
+    RecordingSupportBars bars;
+
+private:
+    ICanvasView& m_view;
+};
+
+} // namespace
+
+// A drop on a node of the navigation pane reaches the view through the main window: items move or copy
+// into a folder node in one transfer, contacts onto a contacts folder one by one, and a category node
+// takes only moved contacts. The moved rows are no longer the drag's to touch.
+TEST_F(ViewTransfer, ADropOnANavigationNodeGoesToTheActiveView)
+{
+    MoveFrame frame(m_view);
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CNoteObj note = Saved<CNoteObj>(u"Plan");
+    Row(note);
+    CDragInfo& drag = Drag();
+    ICanvasView* view = GetMainFrame()->GetActiveView();
+    EXPECT_FALSE(view->DropItemsOnFolder(Folder(archive), foldernode::kContactCategory, u"Archive", DROPEFFECT_MOVE))
+        << "a category takes contacts only";
+    EXPECT_TRUE(view->DropItemsOnFolder(Folder(archive), foldernode::kFolder, u"Archive", DROPEFFECT_COPY))
+        << m_env.Log();
+    EXPECT_EQ(CountIn(archive), 1);
+    EXPECT_EQ(drag.m_draggedItems.size(), 1u) << "a copy leaves the rows";
+    EXPECT_TRUE(view->DropItemsOnFolder(Folder(archive), foldernode::kFolder, u"Archive", DROPEFFECT_MOVE))
+        << m_env.Log();
+    EXPECT_EQ(FolderOf(note.GetUid()), archive);
+    EXPECT_TRUE(drag.m_draggedItems.empty());
+    EXPECT_EQ(Items().GetUndoList().GetHead()->m_type, editaction::kMoveToFolder);
+
+    CDragInfo::End();
+    const int friends = NewFolder(foldertype::kContacts, u"Friends");
+    const CContactObj ana = Saved<CContactObj>(u"Ana");
+    Row(ana);
+    Drag();
+    EXPECT_TRUE(view->DropItemsOnFolder(Folder(friends), foldernode::kFolder, u"Friends", DROPEFFECT_MOVE))
+        << m_env.Log();
+    EXPECT_EQ(FolderOf(ana.GetUid()), friends);
+    EXPECT_EQ(Items().GetUndoList().GetHead()->m_type, editaction::kEdit) << "contacts go one by one";
+    CDragInfo::End();
+    EXPECT_FALSE(view->DropItemsOnFolder(Folder(friends), foldernode::kFolder, u"Friends", DROPEFFECT_MOVE))
+        << "no drag under way";
+}
+
+// A move whose items the list still shows (it shows the folder they went to) announces nothing, so the
+// side bars read them again: the TaskPad for tasks; notes alone ask nothing of them.
+TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
+{
+    MoveFrame frame(m_view);
+    const int notes = NewFolder(foldertype::kNotes, u"Archive");
+    m_view.Table().m_folders.Add(Folder(notes));
+    Row(Saved<CNoteObj>(u"Plan"));
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(notes), Drag()), 0) << m_env.Log();
+    EXPECT_EQ(frame.bars.announced, 0);
+    EXPECT_TRUE(frame.bars.calls.empty());
+
+    CDragInfo::End();
+    m_view.Table().DeleteAllVisualItems();
+    const int tasks = NewFolder(foldertype::kTasks, u"Later");
+    m_view.Table().m_folders.Add(Folder(tasks));
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetFolderUid(DefaultFolder(itemkind::kTask));
+    task.SetName(u"Call the bank");
+    ASSERT_EQ(Items().SaveTask(task, 0, 0), 0) << m_env.Log();
+    Row(task);
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(tasks, u"Later"), Drag()), 0) << m_env.Log();
+    EXPECT_EQ(FolderOf(task.GetUid()), tasks);
+    EXPECT_EQ(frame.bars.calls, std::vector<std::string>{"tasks"});
+
+    // Out of the list's folders the moved items are announced as they are now, and the bars take them so.
+    CDragInfo::End();
+    m_view.Table().DeleteAllVisualItems();
+    m_view.Table().m_folders.RemoveAll();
+    m_view.Table().m_folders.Add(Folder(tasks));
+    CNewObjContainer moved(itemkind::kTask);
+    moved.GetObj()->SetUid(task.GetUid());
+    moved.GetObj()->SetCurrentUser(u"DBA");
+    CLoadItemParams load(0.0, moved.GetObj(), 0);
+    ASSERT_EQ(Items().GetItemForEdit(moved, load), 0) << m_env.Log();
+    Row(*moved.GetObj());
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(DefaultFolder(itemkind::kTask), u"Tasks"), Drag()),
+              0)
+        << m_env.Log();
+    EXPECT_EQ(frame.bars.announced, 1);
+    EXPECT_EQ(frame.bars.calls.size(), 1u);
 }

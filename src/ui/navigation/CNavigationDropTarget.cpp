@@ -1,0 +1,81 @@
+#include "ui/navigation/CNavigationDropTarget.h"
+
+#include "items/CCtrlTreeFolderElem.h"
+#include "items/ItemFlags.h"
+#include "ui/common/FixedNameTable.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/navigation/CNavigationTreeCtrl.h"
+
+namespace {
+
+// The data object of a drag of table rows ("QRVN_DD_Table").
+bool IsTableDrag(COleDataObject* data)
+{
+    static const UINT format = RegisterClipboardFormatW(GetFixedName(kFixedNameTableDragFormat));
+    return data != nullptr && data->IsDataAvailable(CLIPFORMAT(format));
+}
+
+} // namespace
+
+const CCtrlTreeFolderElem* CNavigationDropTarget::NodeAt(COleDataObject* data, DWORD keyState, CPoint point,
+                                                         DROPEFFECT& effect, HTREEITEM& item) const
+{
+    effect = DROPEFFECT_NONE;
+    item = nullptr;
+    if (!IsTableDrag(data))
+        return nullptr;
+    UINT flags = 0;
+    item = m_tree.HitTest(POINT{point.x, point.y}, &flags);
+    if (item == nullptr || !(flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)))
+        return nullptr;
+    const CCtrlTreeFolderElem* node = m_tree.GetFolderData(item);
+    if (node == nullptr || (node->m_stateFlags & treeitemstate::kDisabled))
+        return nullptr;
+    const bool category = node->m_itemKind == treeitemkind::kContactGroup;
+    if (node->m_itemKind != treeitemkind::kFolder && !category)
+        return nullptr;
+    effect = DropEffectFromKeys(keyState, category ? DROPEFFECT_MOVE : DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    return effect == DROPEFFECT_NONE ? nullptr : node;
+}
+
+DROPEFFECT CNavigationDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point)
+{
+    return OnDragOver(wnd, data, keyState, point);
+}
+
+DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint point)
+{
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    HTREEITEM item = nullptr;
+    const CCtrlTreeFolderElem* node = NodeAt(data, keyState, point, effect, item);
+    const HTREEITEM lit = node != nullptr ? item : nullptr;
+    if (m_tree.GetDropHilightItem() != lit)
+        m_tree.SelectDropTarget(lit);
+    return effect;
+}
+
+void CNavigationDropTarget::OnDragLeave(CWnd*)
+{
+    m_tree.SelectDropTarget(nullptr);
+}
+
+BOOL CNavigationDropTarget::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point)
+{
+    m_tree.SelectDropTarget(nullptr);
+    DROPEFFECT allowed = DROPEFFECT_NONE;
+    HTREEITEM item = nullptr;
+    // The node as the last move over it found it; the effect is the one the drag settled on.
+    const CCtrlTreeFolderElem* node = NodeAt(data, 0, point, allowed, item);
+    if (node == nullptr || (effect != DROPEFFECT_MOVE && effect != DROPEFFECT_COPY))
+        return FALSE;
+    if (node->m_itemKind == treeitemkind::kContactGroup && effect != DROPEFFECT_MOVE)
+        return FALSE;
+    IMainFrame* frame = GetMainFrame();
+    ICanvasView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+    if (view == nullptr)
+        return FALSE;
+    // A copy of the node: the view's work may rebuild the tree under it.
+    const CCtrlTreeFolderElem target(*node);
+    return view->DropItemsOnFolder(target, target.m_itemKind, target.m_name, int(effect));
+}

@@ -1,0 +1,29 @@
+// CNavigationDropTarget: what makes a navigation tree take the table items being dragged. Over a folder,
+// or a contact category below a contacts folder, the node is lit as the drop target and the keys choose
+// move or copy (a category takes moves only); dropped there, the items go to the active view, which
+// moves or copies them. Drags of anything other than table items pass by.
+#pragma once
+
+#include "controls/TreeViewStyles.h"
+#include "framework/OleDragDrop.h"
+#include "ui/navigation/LibraryExport.h"
+
+class CCtrlTreeFolderElem;
+class CNavigationTreeCtrl;
+
+class QRVN_UINAVIGATION_EXPORT CNavigationDropTarget : public COleDropTarget {
+public:
+    explicit CNavigationDropTarget(CNavigationTreeCtrl& tree) : m_tree(tree) {}
+
+    DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override;
+    void OnDragLeave(CWnd* wnd) override;
+    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+
+private:
+    // The node under the point that takes the drop with the keys' effect, or null; the effect it takes.
+    const CCtrlTreeFolderElem* NodeAt(COleDataObject* data, DWORD keyState, CPoint point, DROPEFFECT& effect,
+                                      HTREEITEM& item) const;
+
+    CNavigationTreeCtrl& m_tree;
+};
