@@ -292,7 +292,7 @@ TEST_F(SynchronizeEntry, ADatabaseOfAnotherSchemaVersionIsRefused)
         unsigned version;
         uint32_t result;
         const char* logged;
-    } cases[] = {{0x4000006, 0x800405A9, "0x04000006"}, {0x4000008, 0x800405AA, "0x04000008"}};
+    } cases[] = {{0x4000007, 0x800405A9, "0x04000007"}, {0x4000009, 0x800405AA, "0x04000009"}};
     for (const auto& c : cases) {
         m_database.SetSchemaVersion(c.version);
         EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), c.result) << c.logged;
