@@ -4,9 +4,12 @@
 // database is made from the schema source, as the database tests make theirs; every run ends with the
 // rows the table receives and the rows per second the procedure looks at. Beside them, what keeping the search
 // texts costs a write: new contacts and events, and changes of a field that no search looks at, each with the
-// search texts' triggers active and inactive.
+// search texts' triggers active and inactive. The list of the usual columns is also read from a second database
+// whose list procedure looks up each contact's folder, base row and categories, as it did before the list rows
+// carried them: the reference of its figure.
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/CSchemaSource.h"
 #include "items/CDbEnumItemsReportParams.h"
 #include "items/CSearchItemsParams.h"
 #include "items/FieldIds.h"
@@ -14,7 +17,10 @@
 #include "items/views/IReportTable.h"
 #include "procs/DbContactReports.h"
 #include "procs/DbItemReports.h"
+#include "support/db/ContactListByLookups.h"
 #include "support/db/DbTestSupport.h"
+
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,20 +65,43 @@ std::string FillItems(int contacts, int events, int first = 0, int count = kItem
            "I = I + 1; END END";
 }
 
+QRVN_BENCH_AIM("BM_ContactListUsualColumns", "cpu_time < 200");
+QRVN_BENCH_REFERENCE("BM_ContactListUsualColumns", "BM_ContactListUsualColumnsByLookups");
+
+std::unique_ptr<BenchDatabase> MakeDatabase(const std::vector<std::string>& changes = {})
+{
+    auto made = std::make_unique<BenchDatabase>();
+    made->schema.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('DBA')", "GRANT STANDARD TO DBA",
+                       "EXECUTE PROCEDURE GENERATE_DATA(0)"});
+    made->contacts = int(made->schema.QueryInt(
+        "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+    made->events = int(made->schema.QueryInt(
+        "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+    made->schema.Exec({FillItems(made->contacts, made->events)});
+    if (!changes.empty())
+        made->schema.Exec(changes);
+    if (made->schema.AttachAs(made->user, dbtest::kDba, u"STANDARD") != 0)
+        std::fprintf(stderr, "cannot attach as DBA: %s\n", dbtest::EngineError(made->user).c_str());
+    return made;
+}
+
 BenchDatabase& Database()
 {
+    static std::unique_ptr<BenchDatabase> database = MakeDatabase();
+    return *database;
+}
+
+// The same items, the contact list procedure with its body from before the list rows (per contact lookups of
+// folder, base row, own row and categories): the reference of the list's figure.
+BenchDatabase& LookupsDatabase()
+{
     static std::unique_ptr<BenchDatabase> database = [] {
-        auto made = std::make_unique<BenchDatabase>();
-        made->schema.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('DBA')", "GRANT STANDARD TO DBA",
-                           "EXECUTE PROCEDURE GENERATE_DATA(0)"});
-        made->contacts = int(made->schema.QueryInt(
-            "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
-        made->events = int(made->schema.QueryInt(
-            "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        made->schema.Exec({FillItems(made->contacts, made->events)});
-        if (made->schema.AttachAs(made->user, dbtest::kDba, u"STANDARD") != 0)
-            std::fprintf(stderr, "cannot attach as DBA: %s\n", dbtest::EngineError(made->user).c_str());
-        return made;
+        std::vector<std::string> changes(std::begin(dbtest::kContactListByLookupsGrants),
+                                         std::end(dbtest::kContactListByLookupsGrants));
+        const SchemaStatement* list = CSchemaSource::GetBuiltIn().FindProcedure("E_CONTACTS_LIST");
+        if (list != nullptr)
+            changes.push_back(CSchemaSource::MakeAlterText(*list, dbtest::kContactListByLookups));
+        return MakeDatabase(changes);
     }();
     return *database;
 }
@@ -102,9 +131,8 @@ private:
 };
 
 template <class Read>
-void RunReport(benchmark::State& state, CountingTable& table, Read read)
+void RunReport(benchmark::State& state, CountingTable& table, Read read, BenchDatabase& database = Database())
 {
-    BenchDatabase& database = Database();
     for (auto _ : state) {
         CDbTransaction tr;
         tr.Start(database.user.GetHandlePtr(), TransactionMode::ReadNoWait);
@@ -149,9 +177,9 @@ const std::vector<UINT> kUsualContactColumns = {
     fieldid::kFirstName,    fieldid::kLastName,    fieldid::kCompany,   fieldid::kPrimaryEmail, fieldid::kMobilePhone,
     fieldid::kWorkPhone,    fieldid::kHomePhone,   fieldid::kCategories, fieldid::kCreated,   fieldid::kModified};
 
-void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT> columns = {fieldid::kFullName})
+void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT> columns = {fieldid::kFullName},
+                 BenchDatabase& database = Database())
 {
-    BenchDatabase& database = Database();
     CountingTable table(std::move(columns));
     const CSearchItemsParams filter = TextFilter(text);
     CDbEnumItemsReportParams request = ListRequest(table, 4, filter, text);
@@ -161,7 +189,9 @@ void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT
     entry.m_folderType = foldertype::kContacts;
     request.m_folders.Add(entry);
     request.m_currentIndex = 0;
-    RunReport(state, table, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_CONTACTS_REPORT(db, tr, &request); });
+    RunReport(
+        state, table, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_CONTACTS_REPORT(db, tr, &request); },
+        database);
 }
 
 void EventList(benchmark::State& state, const char16_t* text)
@@ -180,6 +210,10 @@ void BM_ContactListAll(benchmark::State& state) { ContactList(state, nullptr); }
 void BM_ContactTextSearch(benchmark::State& state) { ContactList(state, u"zurich"); }
 // The default columns; with the notes text beside them every field of a contact is read.
 void BM_ContactListUsualColumns(benchmark::State& state) { ContactList(state, nullptr, kUsualContactColumns); }
+void BM_ContactListUsualColumnsByLookups(benchmark::State& state)
+{
+    ContactList(state, nullptr, kUsualContactColumns, LookupsDatabase());
+}
 void BM_ContactListWithNotesText(benchmark::State& state)
 {
     std::vector<UINT> columns = kUsualContactColumns;
@@ -245,6 +279,7 @@ void BM_UpdateUnsearchedField(benchmark::State& state)
 BENCHMARK(BM_ContactListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactListUsualColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactListUsualColumnsByLookups)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactListWithNotesText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();

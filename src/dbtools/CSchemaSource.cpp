@@ -217,3 +217,37 @@ std::string CSchemaSource::MakeAlterText(const SchemaStatement& routine, std::st
     text += body;
     return text;
 }
+
+std::vector<std::pair<std::string, std::string>> CSchemaSource::GetTableColumns(const SchemaStatement& table)
+{
+    std::vector<std::pair<std::string, std::string>> columns;
+    const std::string& text = table.text;
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (table.kind != SchemaObjectKind::Table || open == std::string::npos || close == std::string::npos || close < open)
+        return columns;
+    // The parts between the outer parentheses, parted by the commas outside inner ones (NUMERIC(18, 9)).
+    const auto take = [&](size_t from, size_t to) {
+        const std::vector<std::string> words = ListSqlWords(std::string_view(text).substr(from, to - from), 2);
+        if (words.empty() || words[0] == "CONSTRAINT" || words[0] == "PRIMARY" || words[0] == "UNIQUE" ||
+            words[0] == "FOREIGN" || words[0] == "CHECK")
+            return;
+        size_t first = text.find_first_not_of(" \t\r\n", from);
+        size_t last = text.find_last_not_of(" \t\r\n", to - 1);
+        columns.emplace_back(words[0], text.substr(first, last + 1 - first));
+    };
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')')
+            --depth;
+        else if (text[i] == ',' && depth == 0) {
+            take(start, i);
+            start = i + 1;
+        }
+    }
+    take(start, close);
+    return columns;
+}

@@ -90,6 +90,10 @@ public:
     static std::string MakeAlterText(const SchemaStatement& routine, std::string_view body);
     static std::string MakeAlterText(const SchemaStatement& routine) { return MakeAlterText(routine, routine.body); }
 
+    // The columns of a table's statement in their order: each column's name (upper case as written) and its
+    // definition as written ("NAME TYPE ..."), the constraints left out; empty for any other statement.
+    static std::vector<std::pair<std::string, std::string>> GetTableColumns(const SchemaStatement& table);
+
 private:
     std::vector<SchemaStatement> m_statements;
 };

@@ -216,7 +216,8 @@ void UpgradeRun::RunStepList()
 }
 
 // What the program added to the schema after the last entry of the step list: the template has it and the copy
-// does not. Domains and tables are created as the schema writes them; procedures and triggers with the empty
+// does not. Domains and tables are created as the schema writes them, and a column that a table of the copy lacks
+// is added as the schema writes it (the data conversion, UPDATE_DB, fills it); procedures and triggers with the empty
 // body of their declaration: their bodies come from the template with the others, and their grants with the
 // schema's in CompleteSchema.
 void UpgradeRun::CreateNewObjects()
@@ -238,8 +239,15 @@ void UpgradeRun::CreateNewObjects()
                 RunStatement(statement.text, false);
             break;
         case SchemaObjectKind::Table:
-            if (count(*m_db, m_tr, "RDB$RELATIONS", "RDB$RELATION_NAME", statement.name) == 0)
+            if (count(*m_db, m_tr, "RDB$RELATIONS", "RDB$RELATION_NAME", statement.name) == 0) {
                 RunStatement(statement.text, false);
+                break;
+            }
+            for (const auto& [column, definition] : CSchemaSource::GetTableColumns(statement)) {
+                const std::string where = "RDB$RELATION_NAME = '" + statement.name + "' AND RDB$FIELD_NAME";
+                if (count(*m_db, m_tr, "RDB$RELATION_FIELDS", where.c_str(), column) == 0)
+                    RunStatement("ALTER TABLE " + statement.name + " ADD " + definition, false);
+            }
             break;
         case SchemaObjectKind::Procedure:
             if (count(*m_db, m_tr, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME", statement.name) == 0 &&

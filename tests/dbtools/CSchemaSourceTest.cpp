@@ -38,9 +38,9 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     } cases[] = {
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
-        {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 17},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 182},
-        {SchemaObjectKind::Trigger, 80},   {SchemaObjectKind::Role, 2},
+        {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 18},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 183},
+        {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Schema().Count(c.kind), c.count) << static_cast<int>(c.kind);
@@ -73,8 +73,8 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
                                      K::ExternalFunction, K::Procedure, K::Trigger, K::Procedure, K::Role, K::Grant};
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 12u);
-    EXPECT_EQ(runLengths[7], 80u);
-    EXPECT_EQ(runLengths[8], 170u);
+    EXPECT_EQ(runLengths[7], 84u);
+    EXPECT_EQ(runLengths[8], 171u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -123,7 +123,7 @@ TEST(CSchemaSource, TriggersAreNamedAfterTableAndEventAtPositionZero)
     EXPECT_EQ(tables, (std::vector<std::string>{"USERS", "LOCKS", "LOG", "NOTIFICATIONS", "FOLDEROOTS", "FOLDERS",
                                                 "FOLDERTREE", "FOLDERGROUPS", "FOLDERGROUPCONTENT", "FOLDERCONTENT",
                                                 "ATTACHMENTS", "MCATEGORIES", "BASE", "EVENTS", "EVENTSX", "TASKS",
-                                                "ATTACHMENTCONTENT", "CONTACTS", "CUSTOM_FIELD_VALUE",
+                                                "ATTACHMENTCONTENT", "CATEGORIES", "CONTACTS", "CUSTOM_FIELD_VALUE",
                                                 "CUSTOM_FIELD_DESC", "S_MCATEGORY", "S_ICAL_FOLDER"}));
 }
 
@@ -178,8 +178,31 @@ TEST(CSchemaSource, BodiesThatNeedTheFunctionLibraryAreKnown)
             clock.insert(routine->name);
     }
     EXPECT_EQ(callers,
-              (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR_VIEW"}));
+              (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"}));
     EXPECT_EQ(clock, (std::set<std::string>{"G_TIMESTAMP", "LOCAL2UTC_TIME", "UTC2LOCAL_TIME"}));
+}
+
+// The upgrade adds a column that an existing table lacks as the schema writes it: the columns come in their order
+// with their definitions, parted by the commas outside parentheses, and the constraints are no columns.
+TEST(CSchemaSource, TableColumnsComeWithTheirDefinitions)
+{
+    const SchemaStatement* list = Schema().Find(SchemaObjectKind::Table, "CONTACT_LIST_ROWS");
+    ASSERT_NE(list, nullptr);
+    const auto columns = CSchemaSource::GetTableColumns(*list);
+    ASSERT_EQ(columns.size(), 26u);
+    EXPECT_EQ(columns.front(), (std::pair<std::string, std::string>{"UID", "UID INTEGER NOT NULL"}));
+    EXPECT_EQ(columns.back(), (std::pair<std::string, std::string>{"SZ_CATEGORIES",
+                                                                   "SZ_CATEGORIES VARCHAR(1023) CHARACTER SET ASCII"}));
+
+    CSchemaSource source;
+    ASSERT_EQ(source.Parse({{"t.sql", "CREATE TABLE T (\n    A NUMERIC(18, 9) DEFAULT 0 NOT NULL,\n    b INTEGER,\n"
+                                      "    CONSTRAINT PK_T PRIMARY KEY (A, B),\n    UNIQUE (B))^\n"}}),
+              0);
+    ASSERT_EQ(source.GetStatements().size(), 1u);
+    EXPECT_EQ(CSchemaSource::GetTableColumns(source.GetStatements()[0]),
+              (std::vector<std::pair<std::string, std::string>>{{"A", "A NUMERIC(18, 9) DEFAULT 0 NOT NULL"},
+                                                                {"B", "b INTEGER"}}));
+    EXPECT_TRUE(CSchemaSource::GetTableColumns(*Schema().FindProcedure("G_VERSION")).empty());
 }
 
 TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
@@ -203,7 +226,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 182u + 80u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 183u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -79,12 +79,12 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
-                    "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
+                    "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 18},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        // 182 less GENERATE_DATA and I_USER, which only creation needs.
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 180},
+        // 183 less GENERATE_DATA and I_USER, which only creation needs.
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 181},
         {"creation-only procedures", "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('GENERATE_DATA', 'I_USER')", 0},
-        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 80},
+        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 84},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
         {"bodies the engine could not compile", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VALID_BLR <> 1", 0},
         {"trigger bodies the engine could not compile", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VALID_BLR <> 1",
@@ -107,7 +107,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000007);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000008);
     EXPECT_EQ(db.Detach(), 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <iostream>
@@ -52,14 +53,21 @@ std::vector<std::string> BodySelections(const std::string& body)
     static const std::regex select(R"(\bSELECT\b)");
     static const std::regex unionBefore(R"(UNION(\s+ALL)?\s*$)");
     static const std::regex variable(R"(:[A-Z_][A-Z0-9_$]*)");
+    static const std::regex commonTable(R"(\bWITH\s+(?:RECURSIVE\s+)?([A-Z_][A-Z0-9_]*))");
+    // A selection from a common table expression of the body cannot be prepared apart from its WITH.
+    std::vector<std::regex> fromCommonTable;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), commonTable); it != std::sregex_iterator(); ++it)
+        fromCommonTable.emplace_back("\\bFROM\\s+" + std::string((*it)[1]) + "\\b");
     std::vector<std::string> selections;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), select); it != std::sregex_iterator(); ++it) {
         const size_t at = size_t(it->position());
         if (std::regex_search(body.substr(at > 40 ? at - 40 : 0, at > 40 ? 40 : at), unionBefore))
             continue;
         const std::string text = SelectionAt(body, at);
-        if (!text.empty())
-            selections.push_back(std::regex_replace(text, variable, "?"));
+        if (text.empty() || std::any_of(fromCommonTable.begin(), fromCommonTable.end(),
+                                        [&](const std::regex& from) { return std::regex_search(text, from); }))
+            continue;
+        selections.push_back(std::regex_replace(text, variable, "?"));
     }
     return selections;
 }
@@ -166,6 +174,7 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
     } cases[] = {
         {"E_EVENTS_CALENDAR_VIEW",
          {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
+        {"E_EVENTS_DN", {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
         {"E_NOTES_ALL_CALENDAR", {"NOTES_IDX1"}},
         {"E_TASKS_ALL_CALENDAR", {"TASKS_IDX1", "TASKS_IDX2"}},
         {"E_TASKS_TASKPAD", {}}, // every open task of the user: through the folders, not a range
@@ -179,7 +188,8 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
     }
     // The calendar's events join their folder and base rows by key: a plan that started from the folder (in an
     // empty database the cheapest guess) would read every item of it.
-    EXPECT_EQ(CheckedPlans("E_EVENTS_CALENDAR_VIEW").find("NATURAL"), std::string::npos);
+    for (const char* procedure : {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"})
+        EXPECT_EQ(CheckedPlans(procedure).find("NATURAL"), std::string::npos) << procedure;
 }
 
 TEST_F(RangeSelectionPlans, OneItemsChangeLogIsFoundThroughItsIndex)

@@ -533,17 +533,120 @@ TEST_F(UpgradeTest, ADatabaseOf4005GetsTheNavigatorsOwnReadAndTheBoundedCalendar
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
     EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
     EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
-    // Both bodies as the schema writes them: the navigator reads the calendar read itself.
+    // Both bodies as the schema writes them: the navigator reads the events and stored occurrences itself.
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     EXPECT_EQ(navigatorCalls(db, "E_EVENTS_AGENDA"), 0);
-    EXPECT_GT(navigatorCalls(db, "E_EVENTS_CALENDAR_VIEW"), 0);
+    EXPECT_GT(navigatorCalls(db, "EVENTSX"), 0);
     db.Detach();
+}
+
+// The bodies that keep or read the contact list rows as they were before 4.0.0.8: the list rows held the contact's
+// own columns alone (kept by the contacts' triggers); nothing kept their folder, base row or categories. With
+// withoutRows, as before 4.0.0.7: no list rows at all, and the contacts' triggers kept only the search texts.
+void MakeListRowsOld(CDbDataBase& db, bool withoutRows)
+{
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    const SchemaStatement* inserted = schema.FindTrigger("CONTACTS_AI");
+    const SchemaStatement* updated = schema.FindTrigger("CONTACTS_AU");
+    ASSERT_TRUE(inserted && updated);
+    std::vector<std::string> statements;
+    for (const char* name : {"E_CONTACTS_LIST", "U_CONTACT_LIST_ITEM", "UPDATE_DB"}) {
+        const SchemaStatement* procedure = schema.FindProcedure(name);
+        ASSERT_NE(procedure, nullptr) << name;
+        statements.push_back(CSchemaSource::MakeAlterText(*procedure, CSchemaSource::GetStubBody(*procedure)));
+    }
+    for (const char* name : {"BASE_AU", "FOLDERCONTENT_AI", "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
+                             "CATEGORIES_AD"}) {
+        const SchemaStatement* trigger = schema.FindTrigger(name);
+        ASSERT_NE(trigger, nullptr) << name;
+        statements.push_back(CSchemaSource::MakeAlterText(*trigger, CSchemaSource::GetStubBody(*trigger)));
+    }
+    if (withoutRows) {
+        // The update trigger's second condition is the list rows'.
+        const size_t second = updated->body.find("    IF (NEW.NAME_LAST", updated->body.find("U_SEARCH_TEXT"));
+        ASSERT_NE(second, std::string::npos);
+        statements.push_back(
+            CSchemaSource::MakeAlterText(*inserted, "BEGIN\n    EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);\nEND"));
+        statements.push_back(CSchemaSource::MakeAlterText(*updated, updated->body.substr(0, second) + "END"));
+    } else {
+        const std::string call = "    EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(NEW.UID);\n";
+        std::string body = inserted->body;
+        const size_t at = body.find(call);
+        ASSERT_NE(at, std::string::npos);
+        statements.push_back(CSchemaSource::MakeAlterText(*inserted, body.erase(at, call.size())));
+    }
+    Exec(db, statements);
+    if (withoutRows) {
+        Exec(db, {"DROP TABLE CONTACT_LIST_ROWS"});
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_ROWS'"), 0);
+        return;
+    }
+    std::vector<std::string> drops = {"DROP INDEX CONTACT_LIST_ROWS_IDX1"};
+    for (const char* column : {"UIDFOLDER", "FLAG_LOCKED", "FLAG_ATTACH", "FLAG_ACCESS", "DT_CREATED", "DT_MODIFIED",
+                               "SZ_USER_OWNER", "SZ_USER_DELETED", "UID_CATEGORY", "SZ_CATEGORIES"})
+        drops.push_back(std::string("ALTER TABLE CONTACT_LIST_ROWS DROP ") + column);
+    Exec(db, drops);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_ROWS'"),
+              16);
+}
+
+// Contacts written into a database of the old form: non-Latin and empty texts, notes and none, categories (two, one,
+// none), a private, a locked and a deleted one, and one in another folder.
+void WriteOldContacts(CDbDataBase& db)
+{
+    const std::string folder =
+        std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+    const std::string other = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3"));
+    std::vector<std::string> contacts;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string uid = std::to_string(900000 + i);
+        contacts.push_back("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES (" + uid +
+                           ", 4, " + (i == 4 ? "1" : "0") + ", " + (i == 3 ? "1" : "0") + ", 'DBA', 'old-contact-" +
+                           uid + "')");
+        contacts.push_back("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + (i == 5 ? other : folder) + ", " +
+                           uid + ")");
+    }
+    contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST, NAME_PREFIX, NAME_FILEAS, COMPANY, "
+                       "JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, PHONE_OTHER_1, "
+                       "PHONE_MOBILE, ADDR_HOME_CITY, NOTES_TB) VALUES (900001, 'Müller', 'Anna', 'Dr.', "
+                       "'Müller, Anna', 'Genève SA', 'Buyer', 'anna@example.org', '+41 22 1', '+41 22 2', "
+                       "'+41 22 3', '+41 22 4', '+41 79 5', 'Genève', 'Met at the fair')");
+    contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_MIDDLE, NAME_SUFFIX, NOTES_TB) VALUES "
+                       "(900002, 'Stone', 'J.', 'Jr.', '')");
+    contacts.push_back("INSERT INTO CONTACTS (UID, COMPANY) VALUES (900003, 'Keller AG')");
+    contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST) VALUES (900004, '山田', '太郎')");
+    contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST) VALUES (900005, '')");
+    const std::string category = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"));
+    const std::string second = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
+    contacts.push_back("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (900001, " + second + ")");
+    contacts.push_back("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (900001, " + category + ")");
+    contacts.push_back("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (900004, " + second + ")");
+    contacts.push_back("UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = 900002");
+    Exec(db, contacts);
+}
+
+// The contacts whose list row differs from what the contact, its base row, folder and categories hold.
+long long ListRowsApart(CDbDataBase& db)
+{
+    return QueryInt(
+        db, "SELECT COUNT(*) FROM CONTACTS K LEFT JOIN CONTACT_LIST_ROWS R ON R.UID = K.UID "
+            "JOIN BASE B ON B.UID = K.UID JOIN FOLDERCONTENT C ON C.UID = K.UID "
+            "WHERE R.UID IS NULL OR R.NAME_LAST IS DISTINCT FROM K.NAME_LAST OR R.NAME_FIRST IS DISTINCT FROM K.NAME_FIRST "
+            "OR R.NAME_FILEAS IS DISTINCT FROM K.NAME_FILEAS OR R.COMPANY IS DISTINCT FROM K.COMPANY "
+            "OR R.PHONE_MOBILE IS DISTINCT FROM K.PHONE_MOBILE "
+            "OR R.F_NOTES <> IIF(COALESCE(OCTET_LENGTH(K.NOTES_TB), 0) > 0, 1, 0) "
+            "OR R.UIDFOLDER IS DISTINCT FROM C.UIDFOLDER OR R.FLAG_LOCKED IS DISTINCT FROM B.FLAG_LOCKED "
+            "OR R.FLAG_ATTACH IS DISTINCT FROM B.FLAG_ATTACH OR R.FLAG_ACCESS IS DISTINCT FROM B.FLAG_ACCESS "
+            "OR R.DT_CREATED IS DISTINCT FROM B.DT_CREATED OR R.DT_MODIFIED IS DISTINCT FROM B.DT_MODIFIED "
+            "OR R.SZ_USER_OWNER IS DISTINCT FROM B.SZ_USER_OWNER "
+            "OR R.SZ_USER_DELETED IS DISTINCT FROM B.SZ_USER_DELETED "
+            "OR R.UID_CATEGORY IS DISTINCT FROM (SELECT MIN(G.UID_CATEGORY) FROM CATEGORIES G WHERE G.UID = K.UID) "
+            "OR R.SZ_CATEGORIES IS DISTINCT FROM (SELECT COALESCE(LIST(G.UID_CATEGORY || ',', ''), '') FROM "
+            "(SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = K.UID ORDER BY 1) G)");
 }
 
 TEST_F(UpgradeTest, ADatabaseOf4006GetsTheContactListRowsOfItsContacts)
 {
-    // 4.0.0.6 had no list rows: its narrow contact list read the contacts themselves, and the contacts' triggers
-    // kept only the search texts.
     const std::string path = OldDatabase(0x04000006);
     const std::string listed = "UID, NAME_LAST, NAME_FIRST, NAME_MIDDLE, NAME_PREFIX, NAME_SUFFIX, NAME_FILEAS, "
                                "COMPANY, JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, "
@@ -551,49 +654,8 @@ TEST_F(UpgradeTest, ADatabaseOf4006GetsTheContactListRowsOfItsContacts)
     {
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        const SchemaStatement* list = schema.FindProcedure("E_CONTACTS_LIST");
-        const SchemaStatement* inserted = schema.FindTrigger("CONTACTS_AI");
-        const SchemaStatement* updated = schema.FindTrigger("CONTACTS_AU");
-        const SchemaStatement* conversion = schema.FindProcedure("UPDATE_DB");
-        ASSERT_TRUE(list && inserted && updated && conversion);
-        std::string oldList = list->body;
-        for (const auto& [now, before] : {std::pair<std::string, std::string>{"K.F_NOTES", "IIF(COALESCE(OCTET_"
-                                                                                           "LENGTH(K.NOTES_TB), 0) "
-                                                                                           "> 0, 1, 0)"},
-                                          {"JOIN CONTACT_LIST_ROWS K", "JOIN CONTACTS K"}}) {
-            const size_t at = oldList.find(now);
-            ASSERT_NE(at, std::string::npos) << now;
-            oldList.replace(at, now.size(), before);
-        }
-        // The update trigger's second condition is the list rows'.
-        const size_t second = updated->body.find("    IF (NEW.NAME_LAST", updated->body.find("U_SEARCH_TEXT"));
-        ASSERT_NE(second, std::string::npos);
-        Exec(db, {"GRANT SELECT ON CONTACTS TO PROCEDURE E_CONTACTS_LIST",
-                  CSchemaSource::MakeAlterText(*list, oldList),
-                  CSchemaSource::MakeAlterText(*inserted, "BEGIN\n    EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);\nEND"),
-                  CSchemaSource::MakeAlterText(*updated, updated->body.substr(0, second) + "END"),
-                  CSchemaSource::MakeAlterText(*conversion, CSchemaSource::GetStubBody(*conversion))});
-        Exec(db, {"DROP TABLE CONTACT_LIST_ROWS"});
-        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_ROWS'"), 0);
-        const std::string folder =
-            std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
-        std::vector<std::string> contacts;
-        for (int i = 1; i <= 3; ++i) {
-            const std::string uid = std::to_string(900000 + i);
-            contacts.push_back("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES (" +
-                               uid + ", 4, 0, 0, 'DBA', 'old-contact-" + uid + "')");
-            contacts.push_back("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", " + uid + ")");
-        }
-        contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST, NAME_PREFIX, NAME_FILEAS, COMPANY, "
-                           "JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, PHONE_OTHER_1, "
-                           "PHONE_MOBILE, ADDR_HOME_CITY, NOTES_TB) VALUES (900001, 'Müller', 'Anna', 'Dr.', "
-                           "'Müller, Anna', 'Genève SA', 'Buyer', 'anna@example.org', '+41 22 1', '+41 22 2', "
-                           "'+41 22 3', '+41 22 4', '+41 79 5', 'Genève', 'Met at the fair')");
-        contacts.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_MIDDLE, NAME_SUFFIX, NOTES_TB) VALUES "
-                           "(900002, 'Stone', 'J.', 'Jr.', '')");
-        contacts.push_back("INSERT INTO CONTACTS (UID, COMPANY) VALUES (900003, 'Keller AG')");
-        Exec(db, contacts);
+        MakeListRowsOld(db, true);
+        WriteOldContacts(db);
         db.Detach();
     }
 
@@ -610,11 +672,12 @@ TEST_F(UpgradeTest, ADatabaseOf4006GetsTheContactListRowsOfItsContacts)
                QueryInt(db, "SELECT COUNT(*) FROM (SELECT " + listed + " FROM CONTACTS UNION SELECT " + listed +
                                 " FROM CONTACT_LIST_ROWS)") == contacts;
     };
-    EXPECT_GE(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UID > 900000"), 3);
+    EXPECT_GE(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UID > 900000"), 5);
     EXPECT_TRUE(sameAsContacts());
+    EXPECT_EQ(ListRowsApart(db), 0);
     EXPECT_EQ(QueryText(db, "SELECT LIST(UID || ':' || F_NOTES) FROM (SELECT UID, F_NOTES FROM CONTACT_LIST_ROWS "
                             "WHERE UID > 900000 ORDER BY UID)"),
-              "900001:1,900002:0,900003:0");
+              "900001:1,900002:0,900003:0,900004:0,900005:0");
     EXPECT_EQ(QueryText(db, "SELECT NAME_FILEAS || '|' || COMPANY FROM CONTACT_LIST_ROWS WHERE UID = 900001"),
               "Müller, Anna|Genève SA");
     // Written after the upgrade, through the triggers the upgrade made: only what the list shows writes the row.
@@ -628,9 +691,54 @@ TEST_F(UpgradeTest, ADatabaseOf4006GetsTheContactListRowsOfItsContacts)
               "UPDATE CONTACTS SET NOTES_TB = NULL WHERE UID = 900001",
               "DELETE FROM BASE WHERE UID = 900002"});
     EXPECT_TRUE(sameAsContacts());
+    EXPECT_EQ(ListRowsApart(db), 0);
     EXPECT_EQ(QueryText(db, "SELECT LIST(UID || ':' || F_NOTES) FROM (SELECT UID, F_NOTES FROM CONTACT_LIST_ROWS "
                             "WHERE UID > 900000 ORDER BY UID)"),
-              "900001:0,900003:1");
+              "900001:0,900003:1,900004:0,900005:0");
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf4007GetsTheFolderBaseRowAndCategoriesIntoItsContactListRows)
+{
+    // 4.0.0.7 kept the contact's own columns in the list rows; the list looked up the rest per contact.
+    const std::string path = OldDatabase(0x04000007);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        MakeListRowsOld(db, false);
+        WriteOldContacts(db);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UID > 900000"), 5);
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The added columns and index are there, and every row holds what its sources hold.
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_ROWS'"),
+              26);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CONTACT_LIST_ROWS_IDX1'"), 1);
+    EXPECT_EQ(ListRowsApart(db), 0);
+    EXPECT_EQ(QueryText(db, "SELECT NAME_LAST || '|' || NAME_FIRST || '|' || FLAG_LOCKED FROM CONTACT_LIST_ROWS "
+                            "WHERE UID = 900004"),
+              "山田|太郎|1");
+    EXPECT_EQ(QueryText(db, "SELECT COALESCE(NAME_LAST, '-') || '|' || SZ_CATEGORIES || '|' || "
+                            "COALESCE(UID_CATEGORY, 0) FROM CONTACT_LIST_ROWS WHERE UID = 900005"),
+              "||0");
+    EXPECT_EQ(QueryText(db, "SELECT SZ_USER_DELETED FROM CONTACT_LIST_ROWS WHERE UID = 900002"), "DBA");
+    // The triggers the upgrade made keep them: a category, a move, a lock and a removal of a category.
+    const std::string folder =
+        std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+    Exec(db, {"INSERT INTO CATEGORIES (UID, UID_CATEGORY) SELECT 900003, MIN(UID) FROM MCATEGORIES",
+              "UPDATE FOLDERCONTENT SET UIDFOLDER = " + folder + " WHERE UID = 900005",
+              "UPDATE BASE SET FLAG_LOCKED = 1, FLAG_ACCESS = 1 WHERE UID = 900001",
+              "DELETE FROM CATEGORIES WHERE UID = 900004"});
+    EXPECT_EQ(ListRowsApart(db), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UIDFOLDER = " + folder + " AND UID > 900000"),
+              5);
     db.Detach();
 }
 
@@ -640,11 +748,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 182 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 182u);
+    // All 183 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 183u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              180);
+              181);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.

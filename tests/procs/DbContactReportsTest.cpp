@@ -13,6 +13,7 @@
 #include "procs/ReportTestSupport.h"
 #include "support/CapturedAppLog.h"
 #include "procs/WriterTestSupport.h"
+#include "support/db/ContactListByLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -365,8 +366,9 @@ void ExpectSameCells(const ReportTable& list, const ReportTable& other, int extr
 
 // A list of the usual columns is read through a narrower procedure than one that shows any other field: both
 // give the same rows with the same cells, whatever the privacy, category and search values. The narrow
-// procedure reads the list rows the contacts' triggers keep; the rows are those it gave when it read the
-// contacts themselves, after inserts, changes, cleared notes and deletes.
+// procedure reads the list rows that the triggers of the contacts, their base rows, folders and categories keep;
+// the rows are those it gave when it looked them up per contact, after inserts, changes, cleared notes, moves,
+// locks, categories given and taken and deletes.
 TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
 {
     WriterDatabase database;
@@ -404,6 +406,15 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
     CContactObj fay = Contact(database, u"Gale", u"Fay");
     const int removed = Insert(database, fay);
     database.Exec("DELETE FROM BASE WHERE UID = " + uid(removed));
+    // Moved out of the folder, locked, a category given and taken again.
+    CContactObj gus = Contact(database, u"Hill", u"Gus");
+    const int moved = Insert(database, gus);
+    database.Exec("UPDATE FOLDERCONTENT SET UIDFOLDER = (SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3) WHERE UID = " +
+                  uid(moved));
+    database.Exec("UPDATE BASE SET FLAG_LOCKED = 1 WHERE UID = " + uid(plain));
+    database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(plain) + ", 7001)");
+    database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(cleared) + ", 7002)");
+    database.Exec("DELETE FROM CATEGORIES WHERE UID = " + uid(plain));
     EXPECT_EQ(database.Count("CONTACT_LIST_ROWS"), database.Count("CONTACTS"));
 
     const std::vector<UINT> usual = {fieldid::kIcon,         fieldid::kLocked,      fieldid::kNotesIcon,
@@ -423,7 +434,7 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
         {"everything", 2, 0, nullptr, {withNotes, plain, mine, cleared}},
         {"no private contacts", 0, 0, nullptr, {withNotes, plain, cleared}},
         {"category filter", 2, 1, nullptr, {withNotes}},
-        {"searched categories", 2, 0, u"7002,", {withNotes, mine}},
+        {"searched categories", 2, 0, u"7002,", {withNotes, mine, cleared}},
     };
     const auto read = [&](const auto& c, ReportTable& table, bool asAdministrator = false) {
         CSearchItemsParams filter;
@@ -463,21 +474,14 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
         }
     }
 
-    // The narrow procedure as it was before the list rows: the contacts' own columns, read through another
-    // connection than the session's, which holds the procedure's present body.
+    // The narrow procedure as it was before the list rows, read through another connection than the session's,
+    // which holds the procedure's present body.
     const SchemaStatement* narrow = CSchemaSource::GetBuiltIn().FindProcedure("E_CONTACTS_LIST");
     ASSERT_NE(narrow, nullptr);
-    std::string contactsBody = narrow->body;
-    for (const auto& [now, before] : {std::pair<std::string, std::string>{"K.F_NOTES", "IIF(COALESCE(OCTET_LENGTH("
-                                                                                       "K.NOTES_TB), 0) > 0, 1, 0)"},
-                                      {"JOIN CONTACT_LIST_ROWS K", "JOIN CONTACTS K"}}) {
-        const size_t at = contactsBody.find(now);
-        ASSERT_NE(at, std::string::npos) << now;
-        contactsBody.replace(at, now.size(), before);
-    }
     ASSERT_EQ(database.Db()->Detach(), 0);
-    database.Exec("GRANT SELECT ON CONTACTS TO PROCEDURE E_CONTACTS_LIST");
-    database.Exec(CSchemaSource::MakeAlterText(*narrow, contactsBody));
+    for (const char* grant : dbtest::kContactListByLookupsGrants)
+        database.Exec(grant);
+    database.Exec(CSchemaSource::MakeAlterText(*narrow, dbtest::kContactListByLookups));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ReportTable before(usual);

@@ -764,7 +764,11 @@ CREATE TABLE SEARCH_TEXTS (
     CONSTRAINT FK_SEARCH_TEXTS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 
 -- The columns of each contact that the contact list shows (the triggers of CONTACTS keep them), and whether its
--- notes hold text: the list reads these narrow rows instead of the contact's own, which carry every field.
+-- notes hold text: the list reads these narrow rows instead of the contact's own, which carry every field. Beside
+-- them each row carries what the list would otherwise look up per contact: its folder (kept by the triggers of
+-- FOLDERCONTENT), the columns of its base row that the list shows or filters by (BASE_AU) and its categories
+-- (those of CATEGORIES, through U_CONTACT_LIST_ITEM): the smallest and the list of all in order, each followed by
+-- a comma, or no list (NULL) when it would not fit. A list of a folder is one range of CONTACT_LIST_ROWS_IDX1.
 CREATE TABLE CONTACT_LIST_ROWS (
     UID INTEGER NOT NULL,
     NAME_LAST NAME127,
@@ -782,6 +786,18 @@ CREATE TABLE CONTACT_LIST_ROWS (
     PHONE_OTHER_1 NAME127,
     PHONE_MOBILE NAME127,
     F_NOTES INTEGER NOT NULL,
+    UIDFOLDER INTEGER,
+    FLAG_LOCKED INTEGER,
+    FLAG_ATTACH INTEGER,
+    FLAG_ACCESS INTEGER,
+    DT_CREATED TIMESTAMP,
+    DT_MODIFIED TIMESTAMP,
+    SZ_USER_OWNER SYSNAME31,
+    SZ_USER_DELETED SYSNAME31,
+    UID_CATEGORY INTEGER,
+    SZ_CATEGORIES VARCHAR(1023) CHARACTER SET ASCII,
     CONSTRAINT PK_CONTACT_LIST_ROWS PRIMARY KEY (UID),
     CONSTRAINT FK_CONTACT_LIST_ROWS FOREIGN KEY (UID) REFERENCES CONTACTS (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
+
+CREATE ASC INDEX CONTACT_LIST_ROWS_IDX1 ON CONTACT_LIST_ROWS (UIDFOLDER)^
 SET TERM ; ^

@@ -395,19 +395,22 @@ END^
 CREATE TRIGGER FOLDERCONTENT_AI FOR FOLDERCONTENT ACTIVE AFTER INSERT POSITION 0
 AS
 -- An item enters its first folder together with its insertion, which the writer logs (I_LOG2 tells the
--- other users); nothing else depends on it.
+-- other users); a contact's list row learns its folder (none is there yet for any other item).
 BEGIN
+    UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
 END^
 
 CREATE TRIGGER FOLDERCONTENT_AU FOR FOLDERCONTENT ACTIVE AFTER UPDATE POSITION 0
 AS
--- An item that changes its folder is moved for the other users.
+-- An item that changes its folder is moved for the other users, and a contact's list row with it.
 DECLARE VARIABLE KIND INTEGER;
 BEGIN
     IF (NEW.UIDFOLDER <> OLD.UIDFOLDER) THEN
     BEGIN
         SELECT OBJ FROM BASE WHERE UID = NEW.UID INTO :KIND;
         EXECUTE PROCEDURE I_NOTIFICATION_EX(NEW.UID, KIND, NULL, NULL, 0, 'M');
+        IF (KIND = 4) THEN
+            UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
     END
 END^
 
@@ -551,6 +554,23 @@ BEGIN
         NEW.SZ_USER_MODIFIED = CURRENT_USER;
     IF (NEW.SZ_USER_DELETED = '') THEN
         NEW.SZ_USER_DELETED = NULL;
+END^
+
+CREATE TRIGGER BASE_AU FOR BASE ACTIVE AFTER UPDATE POSITION 0
+AS
+-- A contact's list row carries the columns of its base row that the list shows or filters by.
+BEGIN
+    IF (NEW.OBJ = 4 AND (NEW.FLAG_LOCKED IS DISTINCT FROM OLD.FLAG_LOCKED OR
+                         NEW.FLAG_ATTACH IS DISTINCT FROM OLD.FLAG_ATTACH OR
+                         NEW.FLAG_ACCESS IS DISTINCT FROM OLD.FLAG_ACCESS OR
+                         NEW.DT_CREATED IS DISTINCT FROM OLD.DT_CREATED OR
+                         NEW.DT_MODIFIED IS DISTINCT FROM OLD.DT_MODIFIED OR
+                         NEW.SZ_USER_OWNER IS DISTINCT FROM OLD.SZ_USER_OWNER OR
+                         NEW.SZ_USER_DELETED IS DISTINCT FROM OLD.SZ_USER_DELETED)) THEN
+        UPDATE CONTACT_LIST_ROWS SET FLAG_LOCKED = NEW.FLAG_LOCKED, FLAG_ATTACH = NEW.FLAG_ATTACH,
+            FLAG_ACCESS = NEW.FLAG_ACCESS, DT_CREATED = NEW.DT_CREATED, DT_MODIFIED = NEW.DT_MODIFIED,
+            SZ_USER_OWNER = NEW.SZ_USER_OWNER, SZ_USER_DELETED = NEW.SZ_USER_DELETED
+        WHERE UID = NEW.UID;
 END^
 
 CREATE TRIGGER BASE_BD FOR BASE ACTIVE BEFORE DELETE POSITION 0
@@ -749,11 +769,37 @@ BEGIN
         WHERE UID = OLD.UID AND DT_INSTANCE = OLD.DT_INSTANCE AND FLAG_ATTACH <> :HAS_ATTACHMENTS;
 END^
 
+-- CATEGORIES -------------------------------------------------------------------------------------------
+
+CREATE TRIGGER CATEGORIES_AI FOR CATEGORIES ACTIVE AFTER INSERT POSITION 0
+AS
+-- A contact's list row carries its categories.
+BEGIN
+    EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(NEW.UID);
+END^
+
+CREATE TRIGGER CATEGORIES_AU FOR CATEGORIES ACTIVE AFTER UPDATE POSITION 0
+AS
+-- As CATEGORIES_AI, for the item the row leaves and the one it comes to.
+BEGIN
+    EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(NEW.UID);
+    IF (OLD.UID <> NEW.UID) THEN
+        EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(OLD.UID);
+END^
+
+CREATE TRIGGER CATEGORIES_AD FOR CATEGORIES ACTIVE AFTER DELETE POSITION 0
+AS
+-- As CATEGORIES_AI; the row of a contact that goes with it is gone already or goes after.
+BEGIN
+    EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(OLD.UID);
+END^
+
 -- CONTACTS ---------------------------------------------------------------------------------------------
 
 CREATE TRIGGER CONTACTS_AI FOR CONTACTS ACTIVE AFTER INSERT POSITION 0
 AS
--- The contact's search text and its row of the contact list.
+-- The contact's search text and its row of the contact list, with what its base row, folder and categories
+-- hold already (the writers insert them before the contact, or after it through their own triggers).
 BEGIN
     EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);
     UPDATE OR INSERT INTO CONTACT_LIST_ROWS (UID, NAME_LAST, NAME_FIRST, NAME_MIDDLE, NAME_PREFIX, NAME_SUFFIX,
@@ -763,6 +809,7 @@ BEGIN
         NEW.NAME_FILEAS, NEW.COMPANY, NEW.JOB_TITLE, NEW.EMAIL_1, NEW.PHONE_WORK_1, NEW.PHONE_WORK_FAX,
         NEW.PHONE_HOME_1, NEW.PHONE_OTHER_1, NEW.PHONE_MOBILE, IIF(COALESCE(OCTET_LENGTH(NEW.NOTES_TB), 0) > 0, 1, 0))
     MATCHING (UID);
+    EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(NEW.UID);
 END^
 
 CREATE TRIGGER CONTACTS_AU FOR CONTACTS ACTIVE AFTER UPDATE POSITION 0

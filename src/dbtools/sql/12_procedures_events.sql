@@ -87,6 +87,7 @@ AS
 -- pay for all stored occurrences of the range. Within a folder the rows come in no set order.
 -- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
 -- days of margin for the zones) certainly has an occurrence there; only the others ask FCHECKRANGE.
+-- E_EVENTS_DN chooses its rows by the same conditions (a change to them is made there too; a test compares both).
 DECLARE VARIABLE REST VARCHAR(8191);
 DECLARE VARIABLE PIECE VARCHAR(8191);
 DECLARE VARIABLE POS INTEGER;
@@ -905,14 +906,45 @@ RETURNS (
 AS
 -- The times and recurrence of the rows that E_EVENTS_AGENDA gives (PARENT null: every event folder the user sees)
 -- or that E_EVENTS_CALENDAR gives for the folder PARENT, with the stored occurrences and the user's own private
--- events; for the dates on which the date navigator marks events.
--- The rows are read from E_EVENTS_CALENDAR_VIEW itself, folder by folder, with the notes mode that touches no
--- notes and without reminders: the marks need only the times, the folder and the smallest category, and the
--- layers of the agenda and of E_EVENTS_CALENDAR would read the notes of every row and hand on every column.
--- The folders are those E_EVENTS_AGENDA reads, in the same order.
-DECLARE VARIABLE FOLDER INTEGER;
+-- events; for the dates on which the date navigator marks events. The folders are those E_EVENTS_AGENDA reads, in
+-- the same order, and within each the rows are those of E_EVENTS_CALENDAR_VIEW for it (private mode 1, stored
+-- occurrences, no filter), by the same conditions on the same indices: the marks need only the times, the folder
+-- and the smallest category, and the view's procedure would read and hand on names, notes and flags of every row.
+DECLARE VARIABLE LO TIMESTAMP;
+DECLARE VARIABLE HI TIMESTAMP;
+DECLARE VARIABLE SURE_FROM TIMESTAMP;
+DECLARE VARIABLE SURE_TO TIMESTAMP;
+DECLARE VARIABLE PERIOD INTEGER;
+DECLARE VARIABLE SURE INTEGER;
+DECLARE VARIABLE SERIES_FROM TIMESTAMP;
+DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
+DECLARE VARIABLE SERIES_TO TIMESTAMP;
+DECLARE VARIABLE LONGEST NUMERIC(18, 9);
+DECLARE VARIABLE LONG_SPAN INTEGER;
+DECLARE VARIABLE SINGLES_FROM TIMESTAMP;
+DECLARE VARIABLE R_S TIMESTAMP;
+DECLARE VARIABLE R_E TIMESTAMP;
+DECLARE VARIABLE S_ALLDAY INTEGER;
+DECLARE VARIABLE S_START TIMESTAMP;
+DECLARE VARIABLE S_END TIMESTAMP;
+DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    IF (DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
+        EXIT;
+    -- The bounds of E_EVENTS_CALENDAR_VIEW, which says why.
+    LO = MINVALUE(DT_R_S_U, DT_R_S_L);
+    HI = MAXVALUE(DT_R_E_U, DT_R_E_L);
+    SERIES_TO = HI + 1;
+    SERIES_FROM = LO - 2;
+    SERIES_ENDED = LO - 368;
+    LONG_SPAN = 3;
+    LONGEST = 0;
+    SELECT FIRST 1 DT_END - DT_START FROM EVENTS WHERE DT_END - DT_START <= :LONG_SPAN
+        ORDER BY DT_END - DT_START DESC INTO :LONGEST;
+    SINGLES_FROM = LO - LONGEST - 0.001;
+    SURE_FROM = MAXVALUE(DT_R_S_U, DT_R_S_L) + 2;
+    SURE_TO = MINVALUE(DT_R_E_U, DT_R_E_L) - 2;
     FOR WITH RECURSIVE TREE (UID, OTHER_ROOT) AS (
             SELECT R.UID, IIF(R.SZ_USER_OWNER = :SZ_USER, 0, 1)
             FROM FOLDEROOTS R
@@ -926,18 +958,95 @@ BEGIN
         SELECT F.UID FROM TREE N JOIN FOLDERS F ON F.UID = N.UID
         WHERE F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
         UNION ALL
-        SELECT :PARENT FROM RDB$DATABASE WHERE :PARENT IS NOT NULL
+        SELECT F.UID FROM FOLDERS F WHERE :PARENT IS NOT NULL AND F.UID = :PARENT
         ORDER BY 1
-        INTO :FOLDER
+        INTO :UIDFOLDER
     DO
-        FOR SELECT UIDFOLDER, UID, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,
-                   RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
-            FROM E_EVENTS_CALENDAR_VIEW(:FOLDER || ',', :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0,
-                                        0, 1, 0, 0, 2)
-            INTO :UIDFOLDER, :UID, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
-                 :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
-        DO
+        FOR SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE ((E.RECUR_FLAGS = 0
+                    AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :HI)
+                         OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
+                    AND (E.DT_END + 0 > :LO OR E.DT_START + 0 >= :LO)
+                    AND ((E.ALLDAY = 0 AND (E.DT_END + 0 > :DT_R_S_U OR E.DT_START + 0 >= :DT_R_S_U))
+                         OR (E.ALLDAY <> 0 AND (E.DT_END + 0 > :DT_R_S_L OR E.DT_START + 0 >= :DT_R_S_L))))
+                   OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
+                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                    AND E.RECUR_END + 0 >= :SERIES_ENDED))))
+              AND C.UIDFOLDER + 0 = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL
+              AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
+            UNION ALL
+            SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM (SELECT DISTINCT X.UID FROM EVENTSX X
+                  WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
+                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
+                 LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE E.RECUR_FLAGS <> 0
+              AND IIF(E.RECUR_START < :SERIES_TO
+                      AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                   AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
+              AND C.UIDFOLDER + 0 = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL
+              AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
+            INTO :UID, :S_ALLDAY, :S_START, :S_END, :S_TZS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY,
+                 :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+        DO BEGIN
+            IF (RECUR_FLAGS <> 0) THEN BEGIN
+                -- A series with no occurrence in the range is left out, as E_EVENTS_CALENDAR_VIEW leaves it.
+                PERIOD = 0;
+                IF (BIN_AND(RECUR_FLAGS, 32512) = 4352) THEN
+                    PERIOD = RECUR_SPAN;
+                ELSE IF (BIN_AND(RECUR_FLAGS, 32512) = 4608 AND BIN_AND(RECUR_FLAGS, 254) <> 0) THEN
+                    PERIOD = 7 * RECUR_SPAN;
+                IF (BIN_AND(RECUR_FLAGS, 16777216) <> 0) THEN
+                    PERIOD = 0;
+                SURE = 0;
+                IF (PERIOD > 0
+                    AND IIF(BIN_AND(RECUR_FLAGS, 33554432) <> 0, MINVALUE(SURE_TO, RECUR_END - 1), SURE_TO)
+                        - MAXVALUE(SURE_FROM, S_START + 2) >= PERIOD + 1) THEN
+                    SURE = 1;
+                IF (SURE = 0) THEN BEGIN
+                    R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
+                    R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
+                    IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
+                                    COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
+                                    COALESCE(:RECUR_END, :S_START)) = 0
+                        AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                        AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                             OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
+                                        PLAN (X INDEX (PK_EVENTSX)))) THEN
+                        CONTINUE;
+                END
+            END
+            UID_CATEGORY = NULL;
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            DT_INSTANCE = NULL;
+            FLAG_DELETED = 0;
+            ALLDAY = S_ALLDAY;
+            DT_START = S_START;
+            DT_END = S_END;
+            BIN_TZS = S_TZS;
             SUSPEND;
+            IF (RECUR_FLAGS <> 0) THEN BEGIN
+                R_S = DT_R_S_L - (S_END - S_START) - 1;
+                R_E = DT_R_E_L + 1;
+                FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END
+                    FROM EVENTSX
+                    WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
+                                          OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
+                                          OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                    PLAN (EVENTSX ORDER PK_EVENTSX)
+                    ORDER BY DT_INSTANCE
+                    INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END
+                DO BEGIN
+                    BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
+                    SUSPEND;
+                END
+            END
+        END
 END^
 
 -- Inserts an event; returns its UID and modification times.

@@ -449,7 +449,8 @@ END^
 -- category, filter and time values, with those columns alone but the full name, which the reader composes from the
 -- name's parts as E_CONTACTS_REPORT does (text work in a procedure costs more per row than the rest of the row). A
 -- list of 20,000 contacts is read several times faster than through the report, whose rows carry every field of a
--- contact. The contact's columns come from its narrow row in CONTACT_LIST_ROWS, not from CONTACTS.
+-- contact. Everything a row shows comes from the contact's narrow row in CONTACT_LIST_ROWS, which carries its
+-- folder, base row and categories as well: one range of an index and one record a contact.
 CREATE PROCEDURE E_CONTACTS_LIST (
     PARENT INTEGER,
     SZ_GROUP TEXTMAX,
@@ -495,43 +496,78 @@ AS
 DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
-    FOR SELECT B.UID, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.FLAG_ATTACH,
+    FOR SELECT K.UID, K.FLAG_LOCKED, K.FLAG_ACCESS, K.DT_CREATED, K.DT_MODIFIED, K.SZ_USER_OWNER, K.FLAG_ATTACH,
                K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
                K.JOB_TITLE, K.EMAIL_1, K.PHONE_WORK_1, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_OTHER_1,
-               K.PHONE_MOBILE, K.F_NOTES
-        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACT_LIST_ROWS K ON K.UID = C.UID
-        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED || '' IS NULL
-          AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
+               K.PHONE_MOBILE, K.F_NOTES, K.UID_CATEGORY, K.SZ_CATEGORIES
+        FROM CONTACT_LIST_ROWS K
+        WHERE K.UIDFOLDER = :PARENT AND K.SZ_USER_DELETED IS NULL
+          AND (K.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND K.SZ_USER_OWNER = :SZ_USER))
           AND (COALESCE(:SZ_GROUP, '') = ''
-               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
           AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
-               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID AND G.UID_CATEGORY = :UID_FILTER))
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID AND G.UID_CATEGORY = :UID_FILTER))
           AND (COALESCE(:S_CATEGORIES, '') = ''
-               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
           AND (COALESCE(:S_COND, 0) = 0 OR COALESCE(:S_TIME, 0) = 0
-               OR (:S_TIME = 1 AND B.DT_CREATED >= :S_DT_S_U AND B.DT_CREATED < :S_DT_E_U)
-               OR (:S_TIME = 2 AND B.DT_MODIFIED >= :S_DT_S_U AND B.DT_MODIFIED < :S_DT_E_U))
+               OR (:S_TIME = 1 AND K.DT_CREATED >= :S_DT_S_U AND K.DT_CREATED < :S_DT_E_U)
+               OR (:S_TIME = 2 AND K.DT_MODIFIED >= :S_DT_S_U AND K.DT_MODIFIED < :S_DT_E_U))
         INTO :UID, :FLAG_LOCKED, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER, :FLAG_ATTACH,
              :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX, :NAME_SUFFIX, :NAME_FILEAS, :COMPANY,
              :JOB_TITLE, :EMAIL_1, :PHONE_WORK_1, :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_OTHER_1,
-             :PHONE_MOBILE, :F_NOTES
+             :PHONE_MOBILE, :F_NOTES, :UID_CATEGORY, :SZ_CATEGORIES
     DO BEGIN
         FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
-        UID_CATEGORY = NULL;
-        SZ_CATEGORIES = NULL;
-        -- One pass over the categories gives the list and, as its first, the smallest.
-        IF (GET_CATEGORIES <> 0) THEN BEGIN
+        -- The list of categories that did not fit the row is made here, as long as the result allows.
+        IF (GET_CATEGORIES = 0) THEN
+            SZ_CATEGORIES = NULL;
+        ELSE IF (SZ_CATEGORIES IS NULL) THEN BEGIN
             SZ_CATEGORIES = '';
-            FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
-                UID_CATEGORY = COALESCE(UID_CATEGORY, CATEGORY);
+            FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
                 SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-            END
-        END ELSE
-            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+        END
         SUSPEND;
     END
+END^
+
+-- Writes the columns of a contact's list row (CONTACT_LIST_ROWS) that come from elsewhere: its folder, its base
+-- row's flags, times and users, and its categories, the smallest and the list of all in order (each followed by a
+-- comma; NULL when the list is longer than the column, so that the reader makes it itself). An item that has no
+-- list row (anything but a contact) writes nothing.
+CREATE PROCEDURE U_CONTACT_LIST_ITEM (
+    UID INTEGER)
+AS
+DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE FIRST_CATEGORY INTEGER;
+DECLARE VARIABLE LIST VARCHAR(8191) CHARACTER SET ASCII;
+DECLARE VARIABLE FOLDER INTEGER;
+DECLARE VARIABLE LOCKED INTEGER;
+DECLARE VARIABLE ATTACH INTEGER;
+DECLARE VARIABLE ACCESS INTEGER;
+DECLARE VARIABLE CREATED TIMESTAMP;
+DECLARE VARIABLE MODIFIED TIMESTAMP;
+DECLARE VARIABLE OWNER SYSNAME31;
+DECLARE VARIABLE DELETED SYSNAME31;
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM CONTACT_LIST_ROWS WHERE UID = :UID)) THEN
+        EXIT;
+    LIST = '';
+    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
+        FIRST_CATEGORY = COALESCE(FIRST_CATEGORY, CATEGORY);
+        IF (CHAR_LENGTH(LIST) <= 1023) THEN
+            LIST = LIST || CATEGORY || ',';
+    END
+    SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = :UID INTO :FOLDER;
+    SELECT B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.SZ_USER_DELETED
+    FROM BASE B WHERE B.UID = :UID
+    INTO :LOCKED, :ATTACH, :ACCESS, :CREATED, :MODIFIED, :OWNER, :DELETED;
+    UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = :FOLDER, FLAG_LOCKED = :LOCKED, FLAG_ATTACH = :ATTACH,
+        FLAG_ACCESS = :ACCESS, DT_CREATED = :CREATED, DT_MODIFIED = :MODIFIED, SZ_USER_OWNER = :OWNER,
+        SZ_USER_DELETED = :DELETED, UID_CATEGORY = :FIRST_CATEGORY,
+        SZ_CATEGORIES = IIF(CHAR_LENGTH(:LIST) <= 1023, :LIST, NULL)
+    WHERE UID = :UID;
 END^
 
 -- The contacts of a folder (PARENT) for the business-card view, for a contact-group entry only those in the

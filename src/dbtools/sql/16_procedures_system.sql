@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000007: 4.0.0.7.
+-- 0x04000008: 4.0.0.8.
 BEGIN
-    VER = 67108871;
+    VER = 67108872;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -621,7 +621,9 @@ AS
 -- (days). A column the file never had is skipped, so the old columns are read through EXECUTE STATEMENT. Before
 -- 4.0.0.1 (0x04000001) there were no search texts: every event and contact gets its own (U_SEARCH_TEXT); before
 -- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. Before 4.0.0.7 there
--- were no contact list rows: every contact gets its own. NUM is not used (the upgrade passes 0).
+-- were no contact list rows: every contact gets its own; before 4.0.0.8 they held the contact's own columns alone:
+-- each gets its folder, base row columns and categories (U_CONTACT_LIST_ITEM). NUM is not used (the upgrade
+-- passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
@@ -670,6 +672,9 @@ BEGIN
             K.PHONE_MOBILE, IIF(COALESCE(OCTET_LENGTH(K.NOTES_TB), 0) > 0, 1, 0)
         FROM CONTACTS K
         WHERE NOT EXISTS (SELECT 1 FROM CONTACT_LIST_ROWS R WHERE R.UID = K.UID);
+    IF (VER < 67108872) THEN
+        FOR SELECT UID FROM CONTACT_LIST_ROWS INTO :ITEM_UID DO
+            EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(:ITEM_UID);
 END^
 
 SET TERM ; ^
