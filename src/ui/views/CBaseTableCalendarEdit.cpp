@@ -26,6 +26,7 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CEditInplace.h"
 #include "ui/views/CBaseViewWnd.h"

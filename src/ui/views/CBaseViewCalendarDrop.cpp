@@ -9,6 +9,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/CWindowManager.h"
+#include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "framework/OleDragDrop.h"
 #include "itemman/CEditStepRecorder.h"

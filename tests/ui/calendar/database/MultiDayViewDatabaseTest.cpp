@@ -23,6 +23,8 @@
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IMainFrame.h"
+#include "items/CItemChangeRecord.h"
 #include "ui/views/CCanvasWnd.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "items/CCategoryMan.h"
@@ -734,7 +736,7 @@ TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
     auto dragFromElsewhere = [&](UINT reply) {
         ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
         ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
-        CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd();
+        CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd()->m_hWnd;
         std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
         ASSERT_TRUE(source);
         COleDataObject data;
