@@ -199,6 +199,8 @@ public:
     // while they move). Text and files from other programs are copied. DROPEFFECT_NONE for a user who
     // may only read or a table whose folders all refuse items.
     DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    // A drag comes over the table: the places of its items are taken afresh.
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
     // The drop: the owning view moves or copies the items to their new times (a move onto the cell it
     // started from does nothing); text and files are pasted. TRUE when something was done.
     BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFFECT allowed, CPoint point) override;

@@ -107,6 +107,13 @@ CalendarDragPlace CBaseTableCalendar::PlaceDragged(int kind, DWORD dragFlags, in
     }
 }
 
+DROPEFFECT CBaseTableCalendar::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
+{
+    m_dragOrigins.clear();
+    m_nDragOriginCell = -1;
+    return CBaseTable::OnDragEnter(data, keyState, point);
+}
+
 DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
 {
     if (data == nullptr || IsReadOnlyUser() || AreAllFoldersReadOnly())

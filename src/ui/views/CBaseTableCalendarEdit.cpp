@@ -82,16 +82,8 @@ BOOL CBaseTableCalendar::CreateItemByTyping(wchar_t character)
         m_nFocusCell < 0 || GetSelectedCount() > 0 || GetSelectedCellCount() == 0)
         return FALSE;
     const int low = std::min(m_nAnchorCell, m_nFocusCell), high = std::max(m_nAnchorCell, m_nFocusCell);
-    auto* item = new CCalendarVisualItem;
-    item->m_kind = itemkind::kEvent;
+    auto* item = new CCalendarVisualItem(GetDayDate(low), GetCellSpan(low, high));
     item->m_uid = 0; // not stored yet
-    item->m_begin = item->m_start = GetDayDate(low);
-    item->m_end = item->m_begin + GetCellSpan(low, high);
-    const bool wholeDays = IsMidnight(item->m_begin) && IsWholeDaysSpan(GetCellSpan(low, high));
-    if (wholeDays)
-        item->m_flags |= rowflag::kAllDay | (double(GetCellSpan(low, high)) > 1.0 ? rowflag::kSpansDays : 0);
-    else if (GetDatePart(item->m_begin) != GetDatePart(item->m_end - COleDateTimeSpan(0, 0, 1, 0)))
-        item->m_flags |= double(GetCellSpan(low, high)) < 1.0 ? rowflag::kCrossesMidnight : rowflag::kSpansDays;
     item->m_state |= visualstate::kSelected | visualstate::kFocused;
     if (!AddVisualItem(item))
         return FALSE;
