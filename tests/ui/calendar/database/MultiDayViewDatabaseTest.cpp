@@ -26,6 +26,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "items/CItemChangeRecord.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/views/CViewCommandHost.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
@@ -878,6 +879,40 @@ TEST_F(WeekViewProgram, ACategoryPrefixTypedBeforeTheSubjectGivesTheCategoryAndA
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"ATTENTION! This item will not be shown because filtering is on."));
     type(prefix + u":Sprint");
     EXPECT_EQ(boxes.Boxes().size(), 1u) << "the prefix's category lets it show";
+}
+
+// The view's host, which also keeps what it was asked to open in an editor.
+struct OpeningHost : CViewCommandHost {
+    using CViewCommandHost::CViewCommandHost;
+    void OpenItem(CBaseObj* item, const COleDateTime&, BOOL, BOOL) override { opened.reset(item); }
+    std::unique_ptr<CBaseObj> opened;
+};
+
+TEST_F(WeekViewProgram, TextDroppedFromAnotherProgramOpensANewEventOnTheCellDroppedOn)
+{
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    OpeningHost host(*week);
+    ITableCommandHost* before = table.GetCommandHost();
+    table.SetCommandHost(&host);
+    COleDataSource source;
+    const CString text(u"Call Ana Lúcia");
+    source.CacheGlobalData(CF_UNICODETEXT, CBaseTable::GlobalTextOf(text));
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+    const LPARAM target = CellCentre(table, TuesdayCell(table, 14, 0) + 2 * table.GetRowsPerDay());
+    const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_COPY);
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY, point)) << m_env.Log();
+    table.SetCommandHost(before);
+    ASSERT_TRUE(host.opened) << "a new event in its editor, not saved";
+    CEventObj* event = host.opened->AsEvent();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetName(), text);
+    EXPECT_EQ(event->GetStart(), COleDateTime(2027, 2, 4, 14, 0, 0));
+    EXPECT_EQ(event->GetUid(), 0);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
 }
 
 } // namespace multidaydbtest
