@@ -225,6 +225,8 @@ public:
     // length), the all-day band makes events shorter than a day all-day. A cut block is emptied from
     // the clipboard. 0, 0x80040501 (no or a bad block), 0x800405C8, 0x80040552, 0x80040503 or a code.
     HRESULT PasteItems(COleDataObject* data, int value) override;
+    // The owning view's user: the one whose items the table shows, copies and pastes.
+    CString GetUserName() override;
     // Text as a new item of the paste folder's kind at the selected cells, opened in its editor.
     HRESULT PasteText(COleDataObject* data, int value) override { return PasteClipboardText(data); }
     // The paste's target: the start and length of the first selected item's first cell, or of the

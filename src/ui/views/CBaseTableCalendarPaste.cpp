@@ -23,6 +23,7 @@
 #include "ui/tables/CDragInfo.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/CBaseViewWnd.h"
 
 #include <cmath>
 #include <memory>
@@ -132,6 +133,12 @@ void PlanTask(const CTaskObj& task, PastePlan& plan, CDragObjInfo& object)
 }
 
 } // namespace
+
+CString CBaseTableCalendar::GetUserName()
+{
+    auto* view = dynamic_cast<CBaseViewWnd*>(GetViewWnd());
+    return view != nullptr ? view->GetUserName() : CString();
+}
 
 void CBaseTableCalendar::GetPasteCell(COleDateTime& start, COleDateTimeSpan& span, int& allDay)
 {
