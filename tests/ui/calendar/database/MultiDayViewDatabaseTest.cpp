@@ -826,12 +826,13 @@ TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
     ASSERT_TRUE(week) << m_env.Log();
     CMultiDayTable& table = week->Table();
     ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    const int uid = FindNamed(table, u"Dentist")->m_uid;
     ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
     const COleDateTimeSpan offset = COleDateTime(2027, 2, 16, 0, 0, 0) - GetDatePart(week->GetFirstVisibleDate());
     EXPECT_FALSE(week->DropItems(week->GetFirstVisibleDate(), DROPEFFECT_MOVE)) << "no distance, no move";
     EXPECT_TRUE(week->DropItems(COleDateTime(2027, 2, 16, 0, 0, 0), DROPEFFECT_MOVE)) << m_env.Log();
     table.EndDrag();
-    auto stored = Load(itemkind::kEvent, FindNamed(table, u"Dentist")->m_uid);
+    auto stored = Load(itemkind::kEvent, uid);
     EXPECT_EQ(stored->GetObj()->AsEvent()->GetStart(), COleDateTime(2027, 2, 2, 10, 0, 0) + offset);
     EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8);
 }
