@@ -21,7 +21,7 @@
 
 namespace {
 
-const COleDateTimeSpan kOneDay(1, 0, 0, 0);
+const COleDateTimeSpan kGhostDay(1, 0, 0, 0);
 
 bool IsWholeDayCell(const COleDateTimeSpan& span)
 {
@@ -77,7 +77,7 @@ CalendarDragPlace CBaseTableCalendar::PlaceDragged(int kind, DWORD dragFlags, in
             to.allDay = TRUE;
         } else if (double(from.span) < 1.0) {
             to.start = GetDatePart(from.start + shift);
-            to.span = kOneDay;
+            to.span = kGhostDay;
             to.allDay = TRUE;
         } else {
             to.start = from.start + shift;
@@ -96,9 +96,9 @@ CalendarDragPlace CBaseTableCalendar::PlaceDragged(int kind, DWORD dragFlags, in
         const CGlobalOptionsData* options = GetGlobalOptionsData();
         const COleDateTime today = GetCurrentDate();
         const bool overdue = (options == nullptr || options->m_overdueTasksToday != 0) &&
-                             !(dragFlags & dragflag::kCompleted) && from.start + from.span - kOneDay < today;
+                             !(dragFlags & dragflag::kCompleted) && from.start + from.span - kGhostDay < today;
         if (overdue && GetDatePart(target) > today)
-            to.start = GetDatePart(target) - from.span + kOneDay;
+            to.start = GetDatePart(target) - from.span + kGhostDay;
         else
             to.start = from.start + days;
         return to;

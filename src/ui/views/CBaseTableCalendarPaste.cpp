@@ -32,7 +32,7 @@
 
 namespace {
 
-const COleDateTimeSpan kOneDay(1, 0, 0, 0);
+const COleDateTimeSpan kPasteDay(1, 0, 0, 0);
 
 // The item block of the data object; false when it offers none or an empty one.
 bool ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes)
@@ -100,7 +100,7 @@ void PlanEvent(CBaseTableCalendar& table, CEventObj& event, const CItemClipboard
     if (plan.allDay == 1) {
         at = GetDatePart(at);
         if (double(length) < 1.0) {
-            length = kOneDay;
+            length = kPasteDay;
             allDay = TRUE;
         }
     } else if (plan.allDay == 0 && (allDay || double(length) >= 1.0)) {
@@ -123,13 +123,13 @@ void PlanTask(const CTaskObj& task, PastePlan& plan, CDragObjInfo& object)
 {
     if (!task.HasDueDate()) {
         object.m_start = GetDatePart(plan.cellStart);
-        object.m_span = kOneDay;
+        object.m_span = kPasteDay;
         return;
     }
     const COleDateTime due = GetDatePart(task.GetDueDate());
     const COleDateTime first = task.HasTaskStartDate() ? GetDatePart(task.GetTaskStartDate()) : due;
     object.m_start = GetDatePart(first + plan.OffsetFor(due, false));
-    object.m_span = due - first + kOneDay;
+    object.m_span = due - first + kPasteDay;
 }
 
 } // namespace

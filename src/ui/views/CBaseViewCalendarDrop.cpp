@@ -34,7 +34,7 @@
 
 namespace {
 
-const COleDateTimeSpan kOneDay(1, 0, 0, 0);
+const COleDateTimeSpan kDropDay(1, 0, 0, 0);
 
 // What the date part of a date-time leaves: its time of day.
 COleDateTimeSpan TimeOfDay(const COleDateTime& date)
@@ -64,7 +64,7 @@ void MarkSameItem(const std::vector<CDragObjInfo*>& objects, size_t from, std::v
 // The due date a task takes from an object's first day and length (its days shown, one at least).
 COleDateTime DueDateOf(const COleDateTime& start, const COleDateTimeSpan& span)
 {
-    const COleDateTime last = double(span) >= 1.0 ? start + span - kOneDay : start;
+    const COleDateTime last = double(span) >= 1.0 ? start + span - kDropDay : start;
     return GetDatePart(last);
 }
 
@@ -160,7 +160,7 @@ int CBaseViewCalendar::DropItems(CBaseTable* table, COleDataObject* data, DWORD 
             COleDateTime to = from + offset;
             if (object->m_kind == itemkind::kTask) {
                 const bool overdue = !object->HasFlags(dragflag::kCompleted) && OverdueTasksOnToday() &&
-                                     GetDatePart(from + object->m_span - kOneDay) < today;
+                                     GetDatePart(from + object->m_span - kDropDay) < today;
                 if (onTheDay || overdue)
                     to = day;
             } else if (source == tabletype::kAgenda || (source == tabletype::kAgendaPad &&

@@ -704,9 +704,17 @@ TEST_F(WeekViewProgram, AnEventDraggedFromTheBandIntoTheHoursAndBackChangesBetwe
     EXPECT_EQ(moved->m_end, COleDateTime(2027, 2, 6, 0, 0, 0));
 
     // Both undone, step by step.
-    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 2);
     EXPECT_TRUE(Undo()) << m_env.Log();
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    moved = FindNamed(table, u"Offsite");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->IsAllDay());
+    EXPECT_EQ(moved->m_begin, thursday + COleDateTimeSpan(0, 14, 0, 0));
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), 0) << m_env.Log();
     moved = FindNamed(table, u"Offsite");
     ASSERT_TRUE(moved);
     EXPECT_TRUE(moved->IsAllDay());
