@@ -68,15 +68,25 @@ COleDateTime DueDateOf(const COleDateTime& start, const COleDateTimeSpan& span)
     return GetDatePart(last);
 }
 
+bool IsSetTime(const COleDateTime& time)
+{
+    return time.GetStatus() == COleDateTime::valid && time.m_dt != 0.0;
+}
+
 // A task due on the new date, starting on the first day when it has a start date or had no dates; a
 // reminder keeps its distance to the due date.
 void PlaceTask(CTaskObj& task, const COleDateTime& start, const COleDateTimeSpan& span)
 {
     const COleDateTime due = DueDateOf(start, span);
     const bool hadDue = task.HasDueDate();
-    if (hadDue && task.IsReminderOn() && task.GetReminderDate().GetStatus() == COleDateTime::valid &&
-        task.GetReminderDate().m_dt != 0.0)
-        task.SetReminderDate(TRUE, task.GetReminderDate() + (due - GetDatePart(task.GetDueDate())));
+    // A stored task brings its reminder time as the real one; a task made here as its date.
+    const COleDateTime reminder =
+        IsSetTime(task.GetReminderDate()) ? task.GetReminderDate() : task.GetRealReminderTime();
+    if (hadDue && task.IsReminderOn() && IsSetTime(reminder)) {
+        const COleDateTime moved = reminder + (due - GetDatePart(task.GetDueDate()));
+        task.SetReminderDate(TRUE, moved);
+        task.SetRealReminderTime(moved);
+    }
     task.SetDueDate(due);
     if (task.HasTaskStartDate() || !hadDue)
         task.SetStartDate(GetDatePart(start));

@@ -284,7 +284,7 @@ protected:
         item.SetUserOwner(u"DBA");
         item.AddUser(u"DBA");
         item.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(item.GetKind()));
-        const HRESULT hr = item.AsTask() ? m_session.item.SaveTask(*item.AsTask(), 0, 0)
+        const HRESULT hr = item.AsTask() ? m_session.item.SaveTask(*item.AsTask(), 0, changemask::kChangeReminder)
                                          : m_session.item.SaveNote(*item.AsNote(), 0, 0);
         EXPECT_EQ(hr, 0) << m_env.Log();
         return item.GetUid();
@@ -816,7 +816,7 @@ TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTo
     const CTaskObj& moved = *stored->GetObj()->AsTask();
     EXPECT_EQ(moved.GetDueDate(), COleDateTime(2027, 2, 9, 0, 0, 0));
     EXPECT_EQ(moved.GetTaskStartDate(), COleDateTime(2027, 2, 8, 0, 0, 0));
-    EXPECT_EQ(moved.GetReminderDate(), COleDateTime(2027, 2, 9, 9, 0, 0)) << "the reminder keeps its distance";
+    EXPECT_EQ(moved.GetRealReminderTime(), COleDateTime(2027, 2, 9, 9, 0, 0)) << "the reminder keeps its distance";
     EXPECT_EQ(Load(itemkind::kTask, overdueUid)->GetObj()->AsTask()->GetDueDate(),
               today - COleDateTimeSpan(10, 0, 0, 0)) << "an overdue task dropped before today keeps its dates";
 
