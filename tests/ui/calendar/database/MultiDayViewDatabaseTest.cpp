@@ -727,10 +727,14 @@ TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
     CMultiDayViewWnd* week = ShowTuesdayWeek();
     ASSERT_TRUE(week) << m_env.Log();
     CMultiDayTable& table = week->Table();
-    CGlobalOptionsData* options = GetGlobalOptionsData();
-    ASSERT_TRUE(options);
-    const BYTE before = options->m_askBeforeMoving;
-    options->m_askBeforeMoving = 1;
+    CGlobalOptionsData asking;
+    asking.m_askBeforeMoving = 1;
+    CGlobalOptionsData* previous = GetGlobalOptionsData();
+    SetGlobalOptionsData(&asking);
+    struct Restore {
+        CGlobalOptionsData* options;
+        ~Restore() { SetGlobalOptionsData(options); }
+    } restore{previous};
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter presenting(boxes);
     const int thursdayTen = TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay();
@@ -768,7 +772,6 @@ TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
     const CCalendarVisualItem* moved = FindNamed(table, u"Dentist");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "starts on the cell dropped on";
-    options->m_askBeforeMoving = before;
 }
 
 TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTodayStays)
