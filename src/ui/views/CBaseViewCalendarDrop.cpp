@@ -118,6 +118,9 @@ int CBaseViewCalendar::DropItems(CBaseTable* table, COleDataObject* data, DWORD 
     CDbManager* db = GetDbManager();
     if (m_pItems == nullptr || db == nullptr || db->IsReadOnly())
         return CBaseViewWnd::DropItems(table, data, effect, x, y, drag, targetDate); // it tells the user
+    // A drop on the navigator counts from the items' own dates: the drag objects are collected afresh.
+    if (targetDate != nullptr && table != nullptr && drag != nullptr && table->IsCalendarTable())
+        table->CollectDragObjects();
     if (table == nullptr || drag == nullptr || drag->GetObjectCount() == 0 || !table->IsCalendarTable())
         return CBaseViewWnd::DropItems(table, data, effect, x, y, drag, targetDate);
     const bool edgeDrag = data == nullptr && targetDate == nullptr && dragkind::IsInsideTable(drag->m_nDragKind);
@@ -163,7 +166,6 @@ int CBaseViewCalendar::DropItems(CBaseTable* table, COleDataObject* data, DWORD 
         const COleDateTimeSpan offset = onTheDay ? COleDateTimeSpan() : day - GetDatePart(GetFirstVisibleDate());
         if (move && !onTheDay && double(offset) == 0.0)
             return 0;
-        table->CollectDragObjects();
         const COleDateTime today = GetCurrentDate();
         for (CDragObjInfo* object : drag->m_objects) {
             const COleDateTime from = object->m_start;

@@ -845,6 +845,7 @@ TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
     table.EndDrag();
     auto stored = Load(itemkind::kEvent, uid);
     EXPECT_EQ(stored->GetObj()->AsEvent()->GetStart(), COleDateTime(2027, 2, 2, 10, 0, 0) + offset);
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
     EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8);
 }
 
