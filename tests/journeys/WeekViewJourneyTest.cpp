@@ -96,17 +96,21 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
         EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
 
-        // Dragged to Thursday by the pointer: pressed on its first row, let go on Thursday's 10:00.
+        // Dragged to Thursday by the pointer: pressed in its middle, let go on the same row on Thursday.
         const COleDateTime thursday = tuesday + COleDateTimeSpan(2, 0, 0, 0);
+        RECT block;
+        table.GetItemRect(table.FindVisualItemIndex(dentist), block);
+        const POINT middle{(block.left + block.right) / 2, (block.top + block.bottom) / 2};
+        const int pressedRow = table.HitTestCell(CPoint(middle), nullptr) - tuesdayColumn * table.GetRowsPerDay();
         event.kind = PointerEvent::Move;
-        event.screen = centre(tenRow);
+        event.screen = journey::JourneyProgram::ToScreen(table, middle);
         RouteInputEvent(event);
         event.kind = PointerEvent::Press;
         RouteInputEvent(event);
         event.kind = PointerEvent::Move;
         event.screen.x += 15;
         RouteInputEvent(event);
-        event.screen = centreOf(tuesdayColumn + 2, tenRow);
+        event.screen = centreOf(tuesdayColumn + 2, pressedRow);
         RouteInputEvent(event);
         event.kind = PointerEvent::Release;
         RouteInputEvent(event);
