@@ -29,6 +29,7 @@
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CBaseTableCalendar.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,28 @@ void TakeTargetFolder(CBaseObj& item, const CalendarDropRequest& request)
 {
     if (request.targetFolder != 0 && request.targetFolderType == item.GetKind())
         item.SetFolderUid(request.targetFolder);
+}
+
+// Saves a new item made from the source (one occurrence when an instance date is given) for the user,
+// placed by the caller, in the paste's folder where its kind fits; recorded as created and announced.
+HRESULT SaveCopyOf(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                   CRefusalCounters& counters, CBaseObj& source, const COleDateTime& instance,
+                   const CalendarDropRequest& request, const CString& user, const std::function<void(CBaseObj&)>& place)
+{
+    CNewObjContainer holder(source.GetKind());
+    CBaseObj* copied = holder.GetObj();
+    if (copied == nullptr || !copied->ConvertFrom(source, instance, instance.m_dt == 0.0 ? TRUE : FALSE))
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, u"The dropped item cannot be copied");
+    copied->SetCurrentUser(user);
+    copied->SetUserOwner(user);
+    place(*copied);
+    TakeTargetFolder(*copied, request);
+    const HRESULT hr = items.SaveItem(holder, COleDateTime(), FALSE, 0, 0);
+    if (hr != 0)
+        return ClassifyItemOperationError(hr, &notice.m_items, counters, request.operation, copied);
+    recorder.Succeeded(CEditStepRecorder::Before(*copied, DWORD(-1), 0), editcode::kCreated, *copied);
+    notice.m_items.Add(copied->Clone());
+    return 0;
 }
 
 } // namespace
@@ -337,19 +360,13 @@ HRESULT CBaseViewCalendar::CopyEventTo(CItemObjMan& items, CEditStepRecorder& re
         COleDateTime date = object->m_occurrenceStart;
         if (occurrence && !event->IsAllDay() && !event->GetTimes().LocalToStartZone(date))
             date = object->m_occurrenceStart;
-        CNewObjContainer copyHolder(itemkind::kEvent);
-        CEventObj* copied = copyHolder.GetObj() ? copyHolder.GetObj()->AsEvent() : nullptr;
-        if (copied == nullptr || !copied->ConvertFrom(*event, occurrence ? date : COleDateTime(), !occurrence))
-            return QLOG_ERROR(QRVN_E_INVALID_DATA, u"The dragged event cannot be copied");
-        copied->SetCurrentUser(m_strUserName);
-        copied->SetUserOwner(m_strUserName);
-        copied->SetStartEnd(object->HasFlags(dragflag::kAllDay), object->m_start, object->m_start + object->m_span);
-        TakeTargetFolder(*copied, request);
-        hr = items.SaveItem(copyHolder, COleDateTime(), FALSE, 0, 0);
+        hr = SaveCopyOf(items, recorder, notice, counters, *event, occurrence ? date : COleDateTime(), request,
+                        m_strUserName, [object](CBaseObj& copied) {
+                            copied.AsEvent()->SetStartEnd(object->HasFlags(dragflag::kAllDay), object->m_start,
+                                                          object->m_start + object->m_span);
+                        });
         if (hr != 0)
-            return ClassifyItemOperationError(hr, &notice.m_items, counters, request.operation, copied);
-        recorder.Succeeded(CEditStepRecorder::Before(*copied, DWORD(-1), 0), editcode::kCreated, *copied);
-        notice.m_items.Add(copied->Clone());
+            return hr;
     }
     return 0;
 }
@@ -367,20 +384,8 @@ HRESULT CBaseViewCalendar::SaveNoteAt(CItemObjMan& items, CEditStepRecorder& rec
         return hr;
     const COleDateTime date = GetDatePart(object.m_start);
     if (request.copy) {
-        CNewObjContainer copyHolder(itemkind::kNote);
-        CNoteObj* copied = copyHolder.GetObj() ? copyHolder.GetObj()->AsNote() : nullptr;
-        if (copied == nullptr || !copied->ConvertFrom(*note, COleDateTime(), TRUE))
-            return QLOG_ERROR(QRVN_E_INVALID_DATA, u"The note cannot be copied");
-        copied->SetCurrentUser(m_strUserName);
-        copied->SetUserOwner(m_strUserName);
-        copied->SetNoteDate(date);
-        TakeTargetFolder(*copied, request);
-        hr = items.SaveItem(copyHolder, COleDateTime(), FALSE, 0, 0);
-        if (hr != 0)
-            return ClassifyItemOperationError(hr, &notice.m_items, counters, request.operation, copied);
-        recorder.Succeeded(CEditStepRecorder::Before(*copied, DWORD(-1), 0), editcode::kCreated, *copied);
-        notice.m_items.Add(copied->Clone());
-        return 0;
+        return SaveCopyOf(items, recorder, notice, counters, *note, COleDateTime(), request, m_strUserName,
+                          [date](CBaseObj& copied) { copied.AsNote()->SetNoteDate(date); });
     }
     if (note->HasStateFlags(itemstate::kLocked)) {
         ++counters.locked;
@@ -416,21 +421,11 @@ HRESULT CBaseViewCalendar::SaveTaskAt(CItemObjMan& items, CEditStepRecorder& rec
         task->HasDueDate() && GetDatePart(task->GetDueDate()) < today)
         return 0;
     if (request.copy) {
-        CNewObjContainer copyHolder(itemkind::kTask);
-        CTaskObj* copied = copyHolder.GetObj() ? copyHolder.GetObj()->AsTask() : nullptr;
-        if (copied == nullptr || !copied->ConvertFrom(*task, COleDateTime(), TRUE))
-            return QLOG_ERROR(QRVN_E_INVALID_DATA, u"The task cannot be copied");
-        copied->ClearRecurrence();
-        copied->SetCurrentUser(m_strUserName);
-        copied->SetUserOwner(m_strUserName);
-        PlaceTask(*copied, object.m_start, object.m_span);
-        TakeTargetFolder(*copied, request);
-        hr = items.SaveItem(copyHolder, COleDateTime(), FALSE, 0, 0);
-        if (hr != 0)
-            return ClassifyItemOperationError(hr, &notice.m_items, counters, request.operation, copied);
-        recorder.Succeeded(CEditStepRecorder::Before(*copied, DWORD(-1), 0), editcode::kCreated, *copied);
-        notice.m_items.Add(copied->Clone());
-        return 0;
+        return SaveCopyOf(items, recorder, notice, counters, *task, COleDateTime(), request, m_strUserName,
+                          [&object](CBaseObj& copied) {
+                              copied.AsTask()->ClearRecurrence();
+                              PlaceTask(*copied.AsTask(), object.m_start, object.m_span);
+                          });
     }
     if (task->HasStateFlags(itemstate::kLocked)) {
         ++counters.locked;
