@@ -71,6 +71,18 @@ void CEditActionManager::ReplaceObjectId(int oldUid, int newUid, const CString& 
     }
 }
 
+void CEditActionManager::ReplaceObjectStamp(int uid, const FILETIME& from, const FILETIME& to)
+{
+    for (auto& slot : m_slots)
+        for (CEditObjInfo& entry : slot->m_entries) {
+            if (!entry.m_item || entry.m_item->GetUid() != uid)
+                continue;
+            const FILETIME kept = entry.m_item->GetModified();
+            if (kept.dwLowDateTime == from.dwLowDateTime && kept.dwHighDateTime == from.dwHighDateTime)
+                entry.m_item->SetModified(to);
+        }
+}
+
 CString CEditActionManager::GetActionName() const
 {
     const CEditActionSlot* head = GetHead();

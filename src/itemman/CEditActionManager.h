@@ -37,6 +37,9 @@ public:
     void RemoveObjectRefs(const CString& guid);
     // Entries of the item oldUid now name newUid and newGuid, with time as creation and modification time.
     void ReplaceObjectId(int oldUid, int newUid, const CString& newGuid, const FILETIME& time);
+    // The entries of the item that carry the modification time from take the time to: the item is back
+    // in the state they left it in, under a new time.
+    void ReplaceObjectStamp(int uid, const FILETIME& from, const FILETIME& to);
     // The name of the newest step's action ("Create", "Editing", "Delete", "Restore", "Accept",
     // "Snooze", "Copy", "Move"); empty for an empty list, an empty head step or an unknown type.
     CString GetActionName() const;

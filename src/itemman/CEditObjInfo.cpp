@@ -13,7 +13,7 @@ CEditObjInfo::CEditObjInfo(CBaseObj* keptCopy) : m_item(keptCopy) {}
 CEditObjInfo::CEditObjInfo(const CEditObjInfo& other)
     : m_code(other.m_code), m_folderUid(other.m_folderUid), m_fieldMask(other.m_fieldMask),
       m_changeFlags(other.m_changeFlags), m_item(other.m_item ? other.m_item->Clone() : nullptr),
-      m_spare(other.m_spare)
+      m_spare(other.m_spare), m_stampBefore(other.m_stampBefore)
 {
 }
 

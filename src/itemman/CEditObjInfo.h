@@ -69,6 +69,9 @@ public:
     DWORD m_changeFlags = 0;
     std::unique_ptr<CBaseObj> m_item; // the kept copy
     int m_spare = 0;
+    // The item's modification time before the step changed it (or, after a redo, before the redo):
+    // when Undo takes the step back, older steps that left the item at that time apply to it again.
+    FILETIME m_stampBefore{};
 
 private:
     // The parts of item that the words name go into the kept copy, and the identity that every kept

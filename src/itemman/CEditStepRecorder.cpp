@@ -36,6 +36,7 @@ void CEditStepRecorder::Succeeded(CEditObjInfo&& entry, int code, const CBaseObj
     if (!entry.m_item || code == editcode::kDisabled)
         return;
     entry.m_code = code;
+    entry.m_stampBefore = entry.m_item->GetModified();
     entry.m_item->SetModified(item.GetModified());
     // The item manager finds an item moved into the deleted items where it now lies.
     if (code == editcode::kDeleted) {

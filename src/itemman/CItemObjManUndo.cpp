@@ -304,6 +304,7 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
         case editcode::kChangedDeleted: {
             const std::unique_ptr<CBaseObj> asLoaded = LoadCurrentForUndo(m_db, tr, kept);
             const std::unique_ptr<CBaseObj> loaded(asLoaded->Clone());
+            const FILETIME stampBefore = loaded->GetModified();
             WhileStoring(*loaded, [&] {
                 if (code == editcode::kChangedDeleted && undo) {
                     // The restore is this step's own write: the kept values still apply to what it left.
@@ -320,8 +321,13 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
             if (entry.m_code == editcode::kDisabled)
                 break;
             entry.UpdateFromItem(*asLoaded);
-            // The entry's values apply to the item as this step leaves it.
+            // The entry's values apply to the item as this step leaves it; undone, the item is where the
+            // older steps left it, and their entries apply to it again.
             kept.SetModified(loaded->GetModified());
+            if (undo)
+                m_undoList.ReplaceObjectStamp(kept.GetUid(), entry.m_stampBefore, loaded->GetModified());
+            else
+                entry.m_stampBefore = stampBefore;
             AppendEditResult(changed, kept, *loaded);
             break;
         }

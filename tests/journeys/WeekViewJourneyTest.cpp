@@ -1,7 +1,7 @@
 // A person works with the week view in the real program (its own start-up on a fresh account and
 // database, display-less): the week view from the ribbon, a drag over 10:00 to 11:00 on Tuesday,
-// "Dentist" typed and Enter, its end stretched to 12:00 and Ctrl+Z; started again, the week view shows
-// the event on Tuesday, 10:00-11:00.
+// "Dentist" typed and Enter, the event dragged to Thursday, its end stretched to 12:00, Ctrl+Z twice;
+// started again, the week view shows the event on Tuesday, 10:00-11:00.
 #include "journeys/JourneyProgram.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -65,11 +65,12 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         program.Pump();
 
         // The drag: pressed on 10:00, let go on the last row before 11:00.
-        auto centre = [&](int row) {
+        auto centreOf = [&](int column, int row) {
             RECT cell;
-            table.GetCellRect(tuesdayColumn * table.GetRowsPerDay() + row, cell, 0);
+            table.GetCellRect(column * table.GetRowsPerDay() + row, cell, 0);
             return journey::JourneyProgram::ToScreen(table, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
         };
+        auto centre = [&](int row) { return centreOf(tuesdayColumn, row); };
         PointerEvent event;
         event.screen = centre(tenRow);
         RouteInputEvent(event);
@@ -95,7 +96,32 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
         EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
 
-        // Its end stretched down to 12:00 by the edge, then undone.
+        // Dragged to Thursday by the pointer: pressed in its middle, let go on the same row on Thursday.
+        const COleDateTime thursday = tuesday + COleDateTimeSpan(2, 0, 0, 0);
+        RECT block;
+        table.GetItemRect(table.FindVisualItemIndex(dentist), block);
+        const POINT middle{(block.left + block.right) / 2, (block.top + block.bottom) / 2};
+        const int pressedRow = table.HitTestCell(CPoint(middle), nullptr) - tuesdayColumn * table.GetRowsPerDay();
+        event.kind = PointerEvent::Move;
+        event.screen = journey::JourneyProgram::ToScreen(table, middle);
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Press;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Move;
+        event.screen.x += 15;
+        RouteInputEvent(event);
+        event.screen = centreOf(tuesdayColumn + 2, pressedRow);
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        RouteInputEvent(event);
+        program.Pump();
+        dentist = Find(table, u"Dentist");
+        ASSERT_TRUE(dentist);
+        EXPECT_EQ(dentist->m_begin, thursday + COleDateTimeSpan(0, 10, 0, 0)) << "moved to Thursday";
+        EXPECT_EQ(dentist->m_end, thursday + COleDateTimeSpan(0, 11, 0, 0));
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("calendar/week-dragged.png"));
+
+        // Its end stretched down to 12:00 by the edge, then both undone.
         RECT shown;
         table.GetItemRect(table.FindVisualItemIndex(dentist), shown);
         event.kind = PointerEvent::Move;
@@ -104,19 +130,25 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         event.kind = PointerEvent::Press;
         RouteInputEvent(event);
         event.kind = PointerEvent::Move;
-        event.screen = centre(tenRow + 2 * perHour - 1);
+        event.screen = centreOf(tuesdayColumn + 2, tenRow + 2 * perHour - 1);
         RouteInputEvent(event);
         event.kind = PointerEvent::Release;
         RouteInputEvent(event);
         program.Pump();
         dentist = Find(table, u"Dentist");
         ASSERT_TRUE(dentist);
-        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 12, 0, 0)) << "stretched";
+        EXPECT_EQ(dentist->m_end, thursday + COleDateTimeSpan(0, 12, 0, 0)) << "stretched";
         program.Chord(VK_CONTROL, 'Z');
         program.Pump();
         dentist = Find(table, u"Dentist");
         ASSERT_TRUE(dentist);
-        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0)) << "undone";
+        EXPECT_EQ(dentist->m_end, thursday + COleDateTimeSpan(0, 11, 0, 0)) << "the stretch undone";
+        program.Chord(VK_CONTROL, 'Z');
+        program.Pump();
+        dentist = Find(table, u"Dentist");
+        ASSERT_TRUE(dentist);
+        EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0)) << "the move undone";
+        EXPECT_EQ(dentist->m_end, tuesday + COleDateTimeSpan(0, 11, 0, 0));
         window->SendMessage(WM_CLOSE);
         program.Pump();
     }

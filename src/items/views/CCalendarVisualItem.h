@@ -13,6 +13,8 @@
 class QRVN_ITEMVIEWS_EXPORT CCalendarVisualItem : public CBaseVisualItem {
 public:
     CCalendarVisualItem();
+    // A new event typed into the grid: from the start for the duration, its span flags set.
+    CCalendarVisualItem(const COleDateTime& start, const COleDateTimeSpan& duration);
     CCalendarVisualItem(const CCalendarVisualItem&) = default;
     ~CCalendarVisualItem() override;
 
@@ -22,6 +24,17 @@ public:
     CString GetDisplayText() const override { return m_caption; }
 
     bool IsAllDay() const { return HasFlags(rowflag::kAllDay); }
+    // The flags of a piece from start to end: all-day when both lie at midnight at least a day apart;
+    // into another day (kCrossesMidnight when shorter than a day, else kSpansDays) when start and end
+    // lie on different days, an end at midnight counting to the day before.
+    static DWORD SpanFlagsOf(const COleDateTime& start, const COleDateTime& end);
+    // The first and last cell the piece covers (-1 before the layout).
+    int GetFirstCell() const { return m_firstCell; }
+    int GetLastCell() const { return m_lastCell; }
+    // The date a completed task was completed (the zero date here; the agenda's entries keep it) and
+    // show-time-as.
+    virtual COleDateTime GetCompletionDate() const { return COleDateTime(0.0); }
+    virtual BYTE GetShowTimeAs() const { return m_showTimeAs; }
     // The text drawn for the item: with times shown and not all-day, the start time (unless the
     // piece continues an earlier one) and "-" with the end time (with the end shown, unless the
     // piece continues later or the item reaches into another day, and only when start and end

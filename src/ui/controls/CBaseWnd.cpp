@@ -23,14 +23,23 @@ public:
             return;
         IDataObject* clipboard = nullptr;
         if (SUCCEEDED(OleGetClipboard(&clipboard)) && clipboard) {
-            m_clipboard.Attach(clipboard, TRUE);
+            // The scope keeps the reference: the pastes see a data object that owns none, as a drop's.
+            m_owned = clipboard;
+            m_clipboard.Attach(clipboard, FALSE);
             data = &m_clipboard;
         }
     }
-    ~PasteScope() { SetCursor(m_old); }
+    ~PasteScope()
+    {
+        m_clipboard.Release();
+        if (m_owned)
+            m_owned->Release();
+        SetCursor(m_old);
+    }
 
 private:
     HCURSOR m_old;
+    IDataObject* m_owned = nullptr;
     COleDataObject m_clipboard;
 };
 } // namespace

@@ -73,9 +73,10 @@ bool ReadFormatBytes(COleDataObject* data, UINT format, std::vector<BYTE>& bytes
 bool ReadPastedText(COleDataObject* data, CString& text)
 {
     if (data != nullptr) {
+        // The data object is the drop's or the paste's, never owned here: it goes back as it came.
         IDataObject* object = data->Detach();
         const bool found = GetClipboardText(object, text);
-        data->Attach(object);
+        data->Attach(object, FALSE);
         return found;
     }
     IDataObject* clipboard = nullptr;

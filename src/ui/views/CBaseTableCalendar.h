@@ -61,6 +61,13 @@ struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
 // calendar table is saved through its series).
 constexpr DWORD kSaveChangedExceptions = 0x00010000;
 
+// Where a dragged item lies: its start and length in view times, and whether it is all-day.
+struct QRVN_UIVIEWS_EXPORT CalendarDragPlace {
+    COleDateTime start;
+    COleDateTimeSpan span;
+    BOOL allDay = FALSE;
+};
+
 // Bits of the calendar tables' drawing options.
 constexpr DWORD kDrawAvailabilityBar = 0x1;
 
@@ -152,6 +159,12 @@ public:
     // Closes the editor: with commit a subject that is not empty makes the new event, saved as one step
     // the user can undo; else (or empty) nothing is kept. 0 or the save's code.
     HRESULT EndInplaceEdit(BOOL commit) override;
+    // Whether the view's filter lets the item show: a folder group of a category shows the items of
+    // its category, a search shown in the view those of its categories.
+    BOOL ShownByFilter(const CBaseObj& item);
+    // After an item typed or renamed in place was saved: the table redrawn and the user warned when the
+    // filter now hides it.
+    void WarnIfFilteredOut(const CBaseObj& item);
     // The editor over the drawn item at the index (the multi-day table insets it its own way).
     virtual void PositionInplaceEditor(int index);
     // The open subject editor, or null.
@@ -186,14 +199,40 @@ public:
     // while they move). Text and files from other programs are copied. DROPEFFECT_NONE for a user who
     // may only read or a table whose folders all refuse items.
     DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    // A drag comes over the table: the places of its items are taken afresh.
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
     // The drop: the owning view moves or copies the items to their new times (a move onto the cell it
     // started from does nothing); text and files are pasted. TRUE when something was done.
     BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFFECT allowed, CPoint point) override;
-    // Where an item starting at start lands when dragged from one cell to another: by the time between
-    // the cells' starts, by whole days for an all-day item or when either cell is a whole day.
-    static COleDateTime MovedStart(const COleDateTime& start, BOOL allDay, const COleDateTime& fromCell,
-                                   const COleDateTimeSpan& fromSpan, const COleDateTime& toCell,
-                                   const COleDateTimeSpan& toSpan);
+    // Where a dragged item lands when dragged from the origin cell to the cell. In the month table by
+    // whole days. In the day and week grid: onto the hours an event of the all-day band becomes a timed
+    // one at the cell's time with the default length of new events of its folder, other events move by
+    // the time between the cells; onto the band an event from the hours becomes an all-day event of its
+    // whole days (one at least), one shorter than a day moved along the band becomes an all-day day;
+    // notes and tasks stay where they are over the hours and move by days over the band.
+    CalendarDragPlace PlaceDragged(int kind, DWORD dragFlags, int folderUid, const CalendarDragPlace& from,
+                                   int originCell, int cell, int sourceTableType);
+    // The length of a new event of the folder: the folder's own, else the "DD" option.
+    COleDateTimeSpan DefaultEventSpan(int folderUid);
+
+    // ---- Pasting (CBaseTableCalendarPaste.cpp) ----
+
+    // The program's items pasted on the selected cells (or on the cells of the first selected item):
+    // copied, or moved after a cut, to the day of the cells through the owning view, as one undo step;
+    // the block is read as the table's user sees it (ReadItemClipboardData checks it first). Events keep
+    // their time of day; with the block's "keep distances" flag every item moves by the first one's
+    // offset. In the day and week grid a timed target makes all-day events timed (the folder's default
+    // length), the all-day band makes events shorter than a day all-day. A cut block is emptied from
+    // the clipboard. 0, 0x80040501 (no or a bad block), 0x800405C8, 0x80040552, 0x80040503 or a code.
+    HRESULT PasteItems(COleDataObject* data, int value) override;
+    // The owning view's user: the one whose items the table shows, copies and pastes.
+    CString GetUserName() override;
+    // Text as a new item of the paste folder's kind at the selected cells, opened in its editor.
+    HRESULT PasteText(COleDataObject* data, int value) override { return PasteClipboardText(data); }
+    // The paste's target: the start and length of the first selected item's first cell, or of the
+    // lower of anchor and focus; whether it lies in the all-day band (1), the hours (0), or the table
+    // divides no days (-1).
+    void GetPasteCell(COleDateTime& start, COleDateTimeSpan& span, int& allDay);
 
     // ---- Order of the drawn items ----
 
@@ -313,12 +352,14 @@ protected:
     std::unique_ptr<CEditInplace> m_pEditor;
     // A copy of the stored item whose name is being edited in place (null while typing a new event).
     std::unique_ptr<CCalendarVisualItem> m_pEditedItem;
-    // The dragged objects' starts when the drag of this table first came over it, and its first cell.
-    std::vector<COleDateTime> m_dragOrigins;
+    // The dragged objects' places when the drag first came over the table, and the cell they count from.
+    std::vector<CalendarDragPlace> m_dragOrigins;
     int m_nDragOriginCell = -1;
 
-    // A selected ghost of the drawn item at new times (item id 0), its day-crossing flags made anew.
-    CCalendarVisualItem* MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin, const COleDateTime& end);
+    // A selected ghost of the drawn item at new times (item id 0), its day-crossing flags made anew
+    // (all-day as given: 0 or 1; -1 keeps the item's).
+    CCalendarVisualItem* MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin, const COleDateTime& end,
+                                   int allDay = -1);
 
 private:
     // Opens the subject editor over the drawn item at the index with the text selected or the caret at

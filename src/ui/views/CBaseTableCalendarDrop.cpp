@@ -1,32 +1,117 @@
-// Items dragged over a calendar table: while the pointer moves, the items of a drag that started in
-// this table show as selected ghosts where they would land; on the drop the owning view moves or
-// copies them there. Text and files from other programs are pasted as the paste command would.
+// Items dragged over a calendar table: while the pointer moves, the dragged items show as selected
+// ghosts where they would land (in the day and week grid an event dragged between the all-day band and
+// the hours changes between all-day and timed); on the drop the owning view moves or copies them there.
+// Text and files from other programs are pasted as the paste command would, on the cell dropped on.
 #include "ui/views/CBaseTableCalendar.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/log/CGlobalOptionsData.h"
 #include "framework/OleDragDrop.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/ItemDates.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CBaseViewWnd.h"
 
+#include <algorithm>
+
 namespace {
+
+const COleDateTimeSpan kGhostDay(1, 0, 0, 0);
 
 bool IsWholeDayCell(const COleDateTimeSpan& span)
 {
     return double(span) >= 1.0;
 }
 
+// The whole days an event covers when it goes onto the all-day band: one at least.
+COleDateTimeSpan WholeDays(const COleDateTimeSpan& span)
+{
+    return COleDateTimeSpan(std::max<LONG>(1, LONG(span.GetDays())), 0, 0, 0);
+}
+
 } // namespace
 
-COleDateTime CBaseTableCalendar::MovedStart(const COleDateTime& start, BOOL allDay, const COleDateTime& fromCell,
-                                            const COleDateTimeSpan& fromSpan, const COleDateTime& toCell,
-                                            const COleDateTimeSpan& toSpan)
+COleDateTimeSpan CBaseTableCalendar::DefaultEventSpan(int folderUid)
 {
-    if (allDay || IsWholeDayCell(fromSpan) || IsWholeDayCell(toSpan))
-        return start + (GetDatePart(toCell) - GetDatePart(fromCell));
-    return start + (toCell - fromCell);
+    const CDbTreeFolderElem* folder = m_pFolderTree ? m_pFolderTree->FindByUid(folderUid) : nullptr;
+    if (folder != nullptr && double(folder->m_defaultDuration) > 0.0)
+        return folder->m_defaultDuration;
+    return COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
+}
+
+CalendarDragPlace CBaseTableCalendar::PlaceDragged(int kind, DWORD dragFlags, int folderUid,
+                                                   const CalendarDragPlace& from, int originCell, int cell,
+                                                   int sourceTableType)
+{
+    CalendarDragPlace to = from;
+    if (cell == originCell || cell < 0 || originCell < 0)
+        return to;
+    const COleDateTime origin = GetDayDate(originCell), target = GetDayDate(cell);
+    const COleDateTimeSpan shift = target - origin;
+    const COleDateTimeSpan days = GetDatePart(target) - GetDatePart(origin);
+    const bool ontoBand = IsWholeDayCell(GetCellSpan(cell, cell));
+    const bool fromBand = IsWholeDayCell(GetCellSpan(originCell, originCell));
+    if (m_nTableType != tabletype::kMultiDay) {
+        // Tables of whole days move everything by days.
+        to.start = from.start + days;
+        return to;
+    }
+    switch (kind) {
+    case itemkind::kEvent:
+        if (!ontoBand) {
+            if (dragFlags & (dragflag::kAllDay | dragflag::kSpansDays)) {
+                to.start = GetDatePart(from.start) + shift;
+                to.span = DefaultEventSpan(folderUid);
+                to.allDay = FALSE;
+            } else {
+                to.start = from.start + shift;
+            }
+        } else if (!fromBand) {
+            to.start = GetDatePart(from.start) + days;
+            to.span = WholeDays(from.span);
+            to.allDay = TRUE;
+        } else if (double(from.span) < 1.0) {
+            to.start = GetDatePart(from.start + shift);
+            to.span = kGhostDay;
+            to.allDay = TRUE;
+        } else {
+            to.start = from.start + shift;
+        }
+        return to;
+    case itemkind::kNote: return ontoBand ? CalendarDragPlace{from.start + days, from.span, from.allDay} : to;
+    case itemkind::kTask: {
+        if (!ontoBand)
+            return to;
+        if (sourceTableType == tabletype::kTaskPad) {
+            to.start = GetDatePart(target);
+            return to;
+        }
+        // An overdue open task shown on today becomes due on the day dropped on when that lies after
+        // today (it shows on today, not on its own days).
+        const CGlobalOptionsData* options = GetGlobalOptionsData();
+        const COleDateTime today = GetCurrentDate();
+        const bool overdue = (options == nullptr || options->m_overdueTasksToday != 0) &&
+                             !(dragFlags & dragflag::kCompleted) && from.start + from.span - kGhostDay < today;
+        if (overdue && GetDatePart(target) > today)
+            to.start = GetDatePart(target) - from.span + kGhostDay;
+        else
+            to.start = from.start + days;
+        return to;
+    }
+    default: return to;
+    }
+}
+
+DROPEFFECT CBaseTableCalendar::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
+{
+    m_dragOrigins.clear();
+    m_nDragOriginCell = -1;
+    return CBaseTable::OnDragEnter(data, keyState, point);
 }
 
 DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
@@ -43,17 +128,28 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
         return DROPEFFECT_NONE;
     const DROPEFFECT effect = (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     m_bDropHandled = TRUE;
-    // Only a drag of this table has a cell to measure from; others drop without a preview.
-    if (drag->m_hSourceWnd != m_hWnd)
-        return effect;
+    const bool fromHere = drag->m_hSourceWnd == m_hWnd;
     const int cell = HitTestCell(point, nullptr);
     if (cell < 0)
         return effect;
+    // Tasks from the task pad of another window go onto whole days only.
+    if (!fromHere && drag->m_nSourceTableType == tabletype::kTaskPad && m_nTableType == tabletype::kMultiDay &&
+        !IsWholeDayCell(GetCellSpan(cell, cell)))
+        return DROPEFFECT_NONE;
     if (m_dragOrigins.size() != size_t(drag->GetObjectCount()) || m_nDragOriginCell < 0) {
+        // A drag of this table counts from the cell it started on; one from elsewhere from the first
+        // shown day, where its events start with the default length of new events.
         m_dragOrigins.clear();
-        for (int i = 0; i < drag->GetObjectCount(); ++i)
-            m_dragOrigins.push_back(drag->GetObject(i)->m_start);
-        m_nDragOriginCell = HitTestCell(m_ptButtonDown, nullptr);
+        for (int i = 0; i < drag->GetObjectCount(); ++i) {
+            const CDragObjInfo& object = *drag->GetObject(i);
+            CalendarDragPlace place{object.m_start, object.m_span, object.HasFlags(dragflag::kAllDay)};
+            if (!fromHere && object.m_kind != itemkind::kTask) {
+                place.start = GetDayDate(0);
+                place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
+            }
+            m_dragOrigins.push_back(place);
+        }
+        m_nDragOriginCell = fromHere ? HitTestCell(m_ptButtonDown, nullptr) : 0;
         if (m_nDragOriginCell < 0)
             m_nDragOriginCell = cell;
         drag->m_nCurrentIndex = -1;
@@ -62,32 +158,35 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
         return effect;
     m_nDragLoopValue = int(effect);
     drag->m_nCurrentIndex = cell;
-    const COleDateTime from = GetDayDate(m_nDragOriginCell), to = GetDayDate(cell);
-    const COleDateTimeSpan fromSpan = GetCellSpan(m_nDragOriginCell, m_nDragOriginCell);
-    const COleDateTimeSpan toSpan = GetCellSpan(cell, cell);
+    // The dragged items hide while they move and stay for a copy; the ghosts show where they land.
+    if (fromHere)
+        for (CBaseVisualItem* item : drag->m_draggedItems) {
+            if (effect == DROPEFFECT_MOVE)
+                item->m_state = (item->m_state | visualstate::kHidden) & ~(visualstate::kSelected | visualstate::kFocused);
+            else
+                item->m_state &= ~(visualstate::kSelected | visualstate::kFocused | visualstate::kHidden);
+        }
+    RemoveItemVisuals(0, COleDateTime(), FALSE, FALSE, FILETIME{});
+    const bool showGhosts = !fromHere || cell != m_nDragOriginCell || effect == DROPEFFECT_COPY;
     for (int i = 0; i < drag->GetObjectCount(); ++i) {
         CDragObjInfo& object = *drag->GetObject(i);
-        object.m_start = MovedStart(m_dragOrigins[size_t(i)], object.HasFlags(dragflag::kAllDay), from, fromSpan, to,
-                                    toSpan);
-    }
-    // The dragged items hide while they move and stay for a copy; the ghosts show where they land.
-    for (CBaseVisualItem* item : drag->m_draggedItems) {
-        if (effect == DROPEFFECT_MOVE)
-            item->m_state = (item->m_state | visualstate::kHidden) & ~(visualstate::kSelected | visualstate::kFocused);
-        else
-            item->m_state &= ~(visualstate::kSelected | visualstate::kFocused | visualstate::kHidden);
-    }
-    RemoveItemVisuals(0, COleDateTime(), FALSE, FALSE, FILETIME{});
-    if (cell != m_nDragOriginCell || effect == DROPEFFECT_COPY) {
+        const CalendarDragPlace place = PlaceDragged(object.m_kind, object.m_flags, object.m_folderUid,
+                                                     m_dragOrigins[size_t(i)], m_nDragOriginCell, cell,
+                                                     drag->m_nSourceTableType);
+        object.m_start = place.start;
+        object.m_span = place.span;
+        object.m_flags = place.allDay ? (object.m_flags | dragflag::kAllDay) : (object.m_flags & ~dragflag::kAllDay);
+        if (!showGhosts || place.start < itemdates::RangeStart() || place.start + place.span >= itemdates::RangeEnd())
+            continue;
+        // The ghost looks like the dragged drawn item of the occurrence, where there is one.
         for (const CBaseVisualItem* item : drag->m_draggedItems) {
-            if (!item->IsCalendarItem())
+            if (!item->IsCalendarItem() || item->m_uid != object.m_uid || item->m_start != object.m_occurrenceStart ||
+                item->HasFlags(rowflag::kContinuesEarlier))
                 continue;
-            const auto& shown = static_cast<const CCalendarVisualItem&>(*item);
-            const COleDateTime begin =
-                MovedStart(shown.m_begin, shown.HasFlags(rowflag::kAllDay), from, fromSpan, to, toSpan);
-            if (CCalendarVisualItem* ghost = MakeGhost(shown, begin, begin + (shown.m_end - shown.m_begin)))
+            if (CCalendarVisualItem* ghost = MakeGhost(*item, place.start, place.start + place.span, place.allDay))
                 if (!AddVisualItem(ghost))
                     delete ghost;
+            break;
         }
     }
     Relayout(TRUE);
@@ -99,8 +198,17 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
 {
     m_nDragLoopValue = int(effect);
     CDragInfo* drag = CDragInfo::GetCurrent();
-    if (drag == nullptr || data == nullptr || !data->IsDataAvailable(CLIPFORMAT(TableDragFormat())))
+    if (drag == nullptr || data == nullptr || !data->IsDataAvailable(CLIPFORMAT(TableDragFormat()))) {
+        // Text and files from elsewhere land on the cell under the pointer.
+        const int cell = HitTestCell(point, nullptr);
+        if (cell >= 0) {
+            ClearItemSelection();
+            SetSelectedCells(cell, cell);
+        }
+        if (m_hWnd != nullptr)
+            ::SetForegroundWindow(m_hWnd);
         return PasteData(data, 0) == 0;
+    }
     m_nDragOverState = 0;
     const bool fromHere = drag->m_hSourceWnd == m_hWnd;
     const int cell = HitTestCell(point, nullptr);
@@ -116,7 +224,7 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
             done = view->DropItems(this, data, effect, point.x, point.y, drag, nullptr);
     }
     RemoveItemVisuals(0, COleDateTime(), FALSE, FALSE, FILETIME{});
-    if (done == 0)
+    if (done == 0 && fromHere)
         for (CBaseVisualItem* item : drag->m_draggedItems)
             item->m_state = (item->m_state & ~visualstate::kHidden) | visualstate::kSelected | visualstate::kFocused;
     Relayout(TRUE);

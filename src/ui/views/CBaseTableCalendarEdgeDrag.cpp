@@ -158,7 +158,7 @@ void CBaseTableCalendar::FinishEdgeDrag(CPoint point)
 }
 
 CCalendarVisualItem* CBaseTableCalendar::MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin,
-                                                   const COleDateTime& end)
+                                                   const COleDateTime& end, int allDay)
 {
     if (!item.IsCalendarItem())
         return nullptr;
@@ -167,6 +167,10 @@ CCalendarVisualItem* CBaseTableCalendar::MakeGhost(const CBaseVisualItem& item, 
     ghost->m_begin = begin;
     ghost->m_end = end;
     ghost->m_state = (ghost->m_state & ~visualstate::kHidden) | visualstate::kSelected | visualstate::kFocused;
+    if (allDay == 0)
+        ghost->m_flags &= ~rowflag::kAllDay;
+    else if (allDay == 1)
+        ghost->m_flags |= rowflag::kAllDay;
     ghost->m_flags &= ~(rowflag::kContinuesEarlier | rowflag::kContinuesLater | rowflag::kCrossesMidnight |
                         (ghost->HasFlags(rowflag::kAllDay) ? 0 : rowflag::kSpansDays));
     const double span = double(end - begin);

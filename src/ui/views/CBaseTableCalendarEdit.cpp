@@ -5,10 +5,13 @@
 #include "ui/views/CBaseTableCalendar.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CEventInstance.h"
@@ -23,6 +26,7 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CEditInplace.h"
 #include "ui/views/CBaseViewWnd.h"
@@ -30,6 +34,31 @@
 #include <algorithm>
 
 namespace {
+
+// "U3L": a typed name of three letters, a colon and the subject gives the item the visible category
+// whose name begins with the letters, and loses the four characters; an unknown prefix beeps and the
+// name stays as typed. True when a category was given.
+bool TakeCategoryPrefix(CString& name, CBaseObj& item, const CCategoryMan* categories)
+{
+    const CGlobalOptionsData* options = GetGlobalOptionsData();
+    if ((options != nullptr && options->m_u3l == 0) || categories == nullptr || name.Find(u':') != 3)
+        return false;
+    const int index = categories->FindIndexByPrefix(name.Left(3));
+    const CCategoryObj* category = index >= 0 ? categories->GetAt(index) : nullptr;
+    if (category == nullptr) {
+        MessageBeep(MB_ICONWARNING);
+        return false;
+    }
+    CCategoryContainer& ids = item.GetCategories();
+    if (ids.Find(category->m_uid) < 0)
+        ids.Add(category->m_uid);
+    if (item.GetPrimaryCategoryUid() == 0)
+        item.SetPrimaryCategoryUid(category->m_uid);
+    name = name.Mid(4);
+    name.Trim();
+    return true;
+}
+
 
 // The undo steps of a new item made in a view and of a changed one.
 constexpr int kNewItemStep = 1;
@@ -53,16 +82,8 @@ BOOL CBaseTableCalendar::CreateItemByTyping(wchar_t character)
         m_nFocusCell < 0 || GetSelectedCount() > 0 || GetSelectedCellCount() == 0)
         return FALSE;
     const int low = std::min(m_nAnchorCell, m_nFocusCell), high = std::max(m_nAnchorCell, m_nFocusCell);
-    auto* item = new CCalendarVisualItem;
-    item->m_kind = itemkind::kEvent;
+    auto* item = new CCalendarVisualItem(GetDayDate(low), GetCellSpan(low, high));
     item->m_uid = 0; // not stored yet
-    item->m_begin = item->m_start = GetDayDate(low);
-    item->m_end = item->m_begin + GetCellSpan(low, high);
-    const bool wholeDays = IsMidnight(item->m_begin) && IsWholeDaysSpan(GetCellSpan(low, high));
-    if (wholeDays)
-        item->m_flags |= rowflag::kAllDay | (double(GetCellSpan(low, high)) > 1.0 ? rowflag::kSpansDays : 0);
-    else if (GetDatePart(item->m_begin) != GetDatePart(item->m_end - COleDateTimeSpan(0, 0, 1, 0)))
-        item->m_flags |= double(GetCellSpan(low, high)) < 1.0 ? rowflag::kCrossesMidnight : rowflag::kSpansDays;
     item->m_state |= visualstate::kSelected | visualstate::kFocused;
     if (!AddVisualItem(item))
         return FALSE;
@@ -201,7 +222,9 @@ HRESULT CBaseTableCalendar::SaveTypedEvent(const CString& subject)
     event->AddUser(user);
     event->SetFolderUid(folder);
     InitNewItem(event, nullptr, FALSE);
-    event->SetName(subject.Left(255));
+    CString name = subject;
+    TakeCategoryPrefix(name, *event, items->GetCategories());
+    event->SetName(name.Left(255));
     CEditStepRecorder recorder(*items, kNewItemStep);
     const HRESULT hr = items->SaveItem(made, COleDateTime(), FALSE, 0, 0);
     if (hr != 0)
@@ -211,6 +234,7 @@ HRESULT CBaseTableCalendar::SaveTypedEvent(const CString& subject)
     CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
     notice.m_items.Add(event->Clone());
     view->OnItemsChanged(notice);
+    WarnIfFilteredOut(*event);
     return 0;
 }
 
@@ -302,11 +326,15 @@ HRESULT CBaseTableCalendar::SaveRenamedItem(const CCalendarVisualItem& shown, co
                               changemask::kFieldName | changemask::kFieldSeriesUnchanged, 0);
         event->ClearLoadFlags(kSaveChangedExceptions);
     } else {
-        if (item->GetStoredName() == name)
+        // The categories a prefix gives are part of the change Undo takes back.
+        CEditObjInfo before = CEditStepRecorder::Before(*item, changemask::kFieldName, changemask::kChangeCategories);
+        const DWORD changeFlags =
+            TakeCategoryPrefix(name, *item, items->GetCategories()) ? changemask::kChangeCategories : 0;
+        if (item->GetStoredName() == name && changeFlags == 0)
             return 0;
-        entry = CEditStepRecorder::Before(*item, changemask::kFieldName, 0);
+        entry = changeFlags != 0 ? std::move(before) : CEditStepRecorder::Before(*item, changemask::kFieldName, 0);
         item->SetName(name);
-        hr = items->SaveItem(holder, COleDateTime(), FALSE, changemask::kFieldName, 0);
+        hr = items->SaveItem(holder, COleDateTime(), FALSE, changemask::kFieldName, changeFlags);
     }
     if (hr != 0) {
         hr = ClassifyItemOperationError(hr, &notice.m_items, counters, itemop::kSave, item);
@@ -317,5 +345,37 @@ HRESULT CBaseTableCalendar::SaveRenamedItem(const CCalendarVisualItem& shown, co
     recorder.Finish();
     notice.m_items.Add(item->Clone());
     view->OnItemsChanged(notice);
+    WarnIfFilteredOut(*item);
     return 0;
+}
+
+BOOL CBaseTableCalendar::ShownByFilter(const CBaseObj& item)
+{
+    // A folder group of a category shows only the items of that category.
+    bool grouped = false;
+    for (const CFolderInfo& folder : m_folders) {
+        if (folder.m_kind != folderkind::kLinkedFolder || folder.m_categoryUid == 0)
+            return TRUE;
+        grouped = true;
+        if (item.GetCategories().Find(UINT(folder.m_categoryUid)) >= 0)
+            return TRUE;
+    }
+    if (grouped)
+        return FALSE;
+    // A search shown in the view shows only the items of its categories.
+    auto* view = dynamic_cast<CBaseViewWnd*>(GetViewWnd());
+    if (view != nullptr && view->IsSearchResults())
+        if (const CSearchItemsParams* search = view->GetRunningSearch())
+            return search->MatchesCategories(item.GetCategories()) ? TRUE : FALSE;
+    return TRUE;
+}
+
+void CBaseTableCalendar::WarnIfFilteredOut(const CBaseObj& item)
+{
+    if (ShownByFilter(item))
+        return;
+    Relayout(TRUE);
+    if (m_hWnd != nullptr)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WarningMessageBox(CString(u"ATTENTION! This item will not be shown because filtering is on."), m_hWnd);
 }

@@ -22,6 +22,16 @@ struct CRefusalCounters;
 class CBaseTableCalendar;
 class CCalendarVisualItem;
 
+// What a drop or a paste on a calendar table asks of SaveItemsAtDates.
+struct QRVN_UIVIEWS_EXPORT CalendarDropRequest {
+    int stepType = 0;      // the undo step's action type
+    int operation = 0;     // the operation kind of the checks, the notice and the report
+    bool copy = false;     // copies are saved as new items; else the items change
+    CString user;          // the user the items are read as
+    int targetFolder = 0;  // a paste's folder, taken by the items whose kind it holds (0: kept)
+    int targetFolderType = 0;
+};
+
 // The calendar views' commands.
 namespace calendarcommand {
 constexpr UINT kStepBack = 34792;     // Alt+Up
@@ -79,12 +89,22 @@ public:
     // The order of calendar drawn items in print: start, the longer first, caption, id.
     static int CompareCalendarPrintItems(const CCalendarVisualItem& a, const CCalendarVisualItem& b);
 
-    // A drop on one of the view's calendar tables: an edge drag of the table (no data object, a move)
-    // saves the dragged event at the drag's new times, an occurrence of a series as its exception, as
-    // one "Editing" step; other drops go to the view base. Non-zero when the change was saved.
+    // A drop on one of the view's calendar tables, or (no table, a target date) on a day of the date
+    // navigator: the dragged events, notes and tasks go to their new dates, moved or copied (another
+    // user's items are always copied), each moved occurrence of a series into its exception, a moved
+    // occurrence of a recurring task split from its series; one undo step ("Editing" for the table's
+    // own drags without a data object). A move from another window asks first when "ASQM" is on.
+    // Non-zero when the change was saved.
     int DropItems(CBaseTable* table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo* drag,
                   const COleDateTime* targetDate) override;
+    // Items of the program dropped on a day of the date navigator: the current drag (effect 2 moves).
+    BOOL DropItems(const COleDateTime& date, int dropEffect) override;
     using CBaseViewWnd::DropItems;
+    // Saves the objects' items at the objects' starts and lengths (view times; an event's all-day state
+    // is the object's dragflag::kAllDay), moved or copied as the request says, as one undo step.
+    // Refusals and failures are reported to the user over the table once. 0 when all were saved.
+    HRESULT SaveItemsAtDates(CBaseTable& table, const std::vector<CDragObjInfo*>& objects,
+                             const CalendarDropRequest& request);
 
     // Customize Current View: the customization sheet for the active calendar table, then, after OK,
     // ApplyCustomization with the sheet's answer. False when nothing was customized.
@@ -98,22 +118,28 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Saves the dragged events at their drag objects' starts and lengths (view times), moved or copied,
-    // as one undo step of the type; notes and tasks are passed over. Refusals and failures are
-    // reported to the user over the table once. 0 when all were saved.
-    HRESULT SaveDraggedEvents(CBaseTable& table, CDragInfo& drag, int stepType, bool copy);
-    // One event's dragged objects (its occurrences, or the event itself): moved in one save, each
-    // occurrence into its exception; or each copied as a new event.
+    // One event's objects (its occurrences, or the event itself): moved in one save, each occurrence
+    // into its exception; or each copied as a new event.
     HRESULT MoveEventTo(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
                         CRefusalCounters& counters, const std::vector<const CDragObjInfo*>& objects,
-                        const CString& user);
+                        const CalendarDropRequest& request);
     HRESULT CopyEventTo(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
                         CRefusalCounters& counters, const std::vector<const CDragObjInfo*>& objects,
-                        const CString& user);
-    // Loads the dragged object's event for the operation as the user; 0, a refusal or an error.
-    HRESULT LoadDraggedEvent(CItemObjMan& items, CNewObjContainer& holder, CUpdateObjectsParams& notice,
-                             CRefusalCounters& counters, const CDragObjInfo& object, const CString& user,
-                             int operation);
+                        const CalendarDropRequest& request);
+    // A note takes the object's start as its date; a task is due on the object's last day (and starts
+    // on its first when it has a start date), its reminder keeping its distance to the due date.
+    HRESULT SaveNoteAt(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                       CRefusalCounters& counters, const CDragObjInfo& object, const CalendarDropRequest& request);
+    HRESULT SaveTaskAt(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                       CRefusalCounters& counters, const CDragObjInfo& object, const CalendarDropRequest& request);
+    // A contact pasted on the calendar: a new item of the target folder's kind at the object's dates.
+    HRESULT ConvertContactAt(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,
+                             CRefusalCounters& counters, const CDragObjInfo& object,
+                             const CalendarDropRequest& request);
+    // Loads the object's item into the holder for the operation as the user; 0, a refusal or an error.
+    HRESULT LoadDraggedItem(CItemObjMan& items, CNewObjContainer& holder, CUpdateObjectsParams& notice,
+                            CRefusalCounters& counters, const CDragObjInfo& object, const CString& user,
+                            int operation);
     // The active table as a calendar table, or null.
     CBaseTableCalendar* GetCalendarTable();
     // Reads the items of the table's folders over the request's range and private mode into the table

@@ -15,6 +15,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "ui/calendar/CMultiDayTable.h"
+#include "ui/tables/CDragInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,45 @@ TEST_F(MultiDayGrid, SelectionsOverMidnightTakeTheBandOnlyForWholeDays)
     EXPECT_EQ(m_table.GetSelectedCellCount(), 3) << "whole days: the band's cells alone";
     EXPECT_EQ(m_table.GetCellSpan(Cell(0, 12), Cell(1, 11, 30)), COleDateTimeSpan(1, 0, 0, 0));
     EXPECT_EQ(m_table.GetCellSpan(Cell(0, 9), Cell(0, 9)), COleDateTimeSpan(0, 0, 30, 0));
+}
+
+TEST_F(MultiDayGrid, ADraggedItemLandsTimedOnTheHoursAndAllDayOnTheBand)
+{
+    const int band = m_table.GetRowsPerDay(); // Tuesday's all-day cell is column 1's row 0
+    const COleDateTimeSpan none, length = m_table.DefaultEventSpan(0);
+    const COleDateTimeSpan halfHour(0, 0, 30, 0), oneDay(1, 0, 0, 0), twoDays(2, 0, 0, 0);
+    struct Case {
+        const char* what;
+        int kind;
+        DWORD flags;
+        CalendarDragPlace from;
+        int origin, cell;
+        CalendarDragPlace want;
+    };
+    const Case cases[] = {
+        {"timed to other hours", itemkind::kEvent, 0, {At(1, 10), halfHour, FALSE}, Cell(0, 10), Cell(2, 14),
+         {At(3, 14), halfHour, FALSE}},
+        {"all-day into the hours", itemkind::kEvent, dragflag::kAllDay, {At(1, 0), oneDay, TRUE}, 0, Cell(3, 14),
+         {At(4, 14), length, FALSE}},
+        {"timed onto the band", itemkind::kEvent, 0, {At(1, 10), halfHour, FALSE}, Cell(0, 10), 2 * band,
+         {At(3, 0), oneDay, TRUE}},
+        {"a two-day timed event onto the band", itemkind::kEvent, dragflag::kSpansDays,
+         {At(1, 22), twoDays + COleDateTimeSpan(0, 1, 0, 0), FALSE}, Cell(0, 22), band, {At(2, 0), twoDays, TRUE}},
+        {"along the band", itemkind::kEvent, dragflag::kAllDay, {At(1, 0), twoDays, TRUE}, 0, 3 * band,
+         {At(4, 0), twoDays, TRUE}},
+        {"unmoved", itemkind::kEvent, 0, {At(1, 10), halfHour, FALSE}, Cell(0, 10), Cell(0, 10),
+         {At(1, 10), halfHour, FALSE}},
+        {"a note over the hours", itemkind::kNote, 0, {At(1, 0), none, FALSE}, 0, Cell(2, 9), {At(1, 0), none, FALSE}},
+        {"a note along the band", itemkind::kNote, 0, {At(1, 0), none, FALSE}, 0, 4 * band, {At(5, 0), none, FALSE}},
+        {"a task along the band", itemkind::kTask, dragflag::kCompleted, {At(1, 0), oneDay, FALSE}, 0, band,
+         {At(2, 0), oneDay, FALSE}},
+    };
+    for (const Case& c : cases) {
+        const CalendarDragPlace got = m_table.PlaceDragged(c.kind, c.flags, 0, c.from, c.origin, c.cell, 0);
+        EXPECT_EQ(got.start, c.want.start) << c.what;
+        EXPECT_EQ(got.span, c.want.span) << c.what;
+        EXPECT_EQ(got.allDay, c.want.allDay) << c.what;
+    }
 }
 
 TEST(CalendarEdgeStretch, AnEdgeFollowsTheCellAndNeverPassesTheOtherEdge)

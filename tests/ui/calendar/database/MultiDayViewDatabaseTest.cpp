@@ -23,7 +23,18 @@
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IMainFrame.h"
+#include "items/CItemChangeRecord.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/views/CViewCommandHost.h"
+#include "core/log/CGlobalOptionsData.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemClipboardData.h"
+#include "itemman/CEditStepRecorder.h"
+#include "items/ItemOperationChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +227,74 @@ protected:
         EXPECT_EQ(week.ReloadShownFolders(FALSE), 0) << m_env.Log();
         return dropped;
     }
+    // Clicks the named item on the day (Ctrl adds it to the selection).
+    void ClickNamed(CMultiDayTable& table, const char16_t* name, const COleDateTime& day, UINT keys = 0)
+    {
+        int index = -1;
+        ASSERT_TRUE(FindNamed(table, name, &index, day)) << m_env.Log();
+        RECT rect;
+        table.GetItemRect(index, rect);
+        const LPARAM middle = MAKELPARAM(rect.left + 30, (rect.top + rect.bottom) / 2);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, middle);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, keys, middle);
+    }
+    // Only the cell is selected, no item.
+    static void SelectCell(CMultiDayTable& table, int cell)
+    {
+        table.ModifyAllItemFlags(0, visualstate::kSelected | visualstate::kFocused, FALSE);
+        table.SetSelectedCells(cell, cell);
+    }
+    // The clipboard's item block, and a clipboard that holds only the bytes given.
+    static std::vector<BYTE> ClipboardBlock()
+    {
+        std::vector<BYTE> bytes;
+        if (!OpenClipboard(nullptr))
+            return bytes;
+        if (HGLOBAL memory = GetClipboardData(CBaseTable::ItemClipboardFormat())) {
+            if (const auto* from = static_cast<const BYTE*>(GlobalLock(memory)))
+                bytes.assign(from, from + GlobalSize(memory));
+            GlobalUnlock(memory);
+        }
+        CloseClipboard();
+        return bytes;
+    }
+    static void SetClipboardBlock(const std::vector<BYTE>& bytes)
+    {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+        GlobalUnlock(memory);
+        SetClipboardData(CBaseTable::ItemClipboardFormat(), memory);
+        CloseClipboard();
+    }
+    // Loads the stored item of the uid.
+    std::unique_ptr<CNewObjContainer> Load(int kind, int uid)
+    {
+        auto holder = std::make_unique<CNewObjContainer>(kind);
+        holder->GetObj()->SetUid(uid);
+        holder->GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder->GetObj(), 0);
+        EXPECT_EQ(m_session.item.GetItemForEdit(*holder, load), 0) << m_env.Log();
+        return holder;
+    }
+    int SaveHeld(CBaseObj& item)
+    {
+        item.SetCurrentUser(u"DBA");
+        item.SetUserOwner(u"DBA");
+        item.AddUser(u"DBA");
+        item.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(item.GetKind()));
+        const HRESULT hr = item.AsTask() ? m_session.item.SaveTask(*item.AsTask(), 0, changemask::kChangeReminder)
+                                         : m_session.item.SaveNote(*item.AsNote(), 0, 0);
+        EXPECT_EQ(hr, 0) << m_env.Log();
+        return item.GetUid();
+    }
+    bool Undo()
+    {
+        CItemRefreshList changed;
+        return m_session.item.UndoLastAction(TRUE, changed) == 0;
+    }
+
     static int TuesdayCell(CMultiDayTable& table, int hour, int minute)
     {
         return table.GetRowsPerDay() + 1 + hour * 2 + minute / 30;
@@ -482,6 +561,371 @@ TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoable
     const int steps = m_session.item.GetUndoList().GetCount();
     EXPECT_FALSE(DragItem(*week, u"Standup", thursday, TuesdayCell(table, 16, 30) + 2 * days, 0, 0));
     EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps);
+}
+
+TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
+{
+    Save(u"Offsite", TRUE, COleDateTime(2027, 2, 3, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0));
+    Save(u"Review", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const int days = table.GetRowsPerDay();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0), wednesday(2027, 2, 3, 0, 0, 0);
+    const COleDateTime thursday(2027, 2, 4, 0, 0, 0), friday(2027, 2, 5, 0, 0, 0);
+    const COleDateTimeSpan length = table.DefaultEventSpan(FindNamed(table, u"Offsite")->m_folderUid);
+
+    // An all-day event copied onto Thursday 14:00: a timed event there, of the length of new events.
+    ClickNamed(table, u"Offsite", wednesday);
+    ASSERT_TRUE(table.CopyToClipboard(TRUE));
+    SelectCell(table, TuesdayCell(table, 14, 0) + 2 * days);
+    EXPECT_EQ(table.PasteData(nullptr, 0), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Offsite"), 2);
+    ExpectTimes(table, u"Offsite", thursday + COleDateTimeSpan(0, 14, 0, 0), thursday + COleDateTimeSpan(0, 14, 0, 0) + length);
+    ASSERT_TRUE(FindNamed(table, u"Offsite", nullptr, thursday));
+    EXPECT_FALSE(FindNamed(table, u"Offsite", nullptr, thursday)->IsAllDay());
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 11);
+
+    // A 30-minute event copied onto Friday's all-day cell: an all-day event of that day.
+    ClickNamed(table, u"Review", tuesday);
+    ASSERT_TRUE(table.CopyToClipboard(TRUE));
+    SelectCell(table, 4 * days);
+    EXPECT_EQ(table.PasteData(nullptr, 0), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    const CCalendarVisualItem* pasted = FindNamed(table, u"Review", nullptr, friday);
+    ASSERT_TRUE(pasted) << m_env.Log();
+    EXPECT_TRUE(pasted->IsAllDay());
+    EXPECT_EQ(pasted->m_end, friday + COleDateTimeSpan(1, 0, 0, 0));
+    ExpectTimes(table, u"Review", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+
+    // Undo takes the copy back.
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Review"), 1);
+}
+
+TEST_F(WeekViewProgram, ACutEventIsPastedOnceAndABrokenBlockWritesNothing)
+{
+    Save(u"Review", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const int days = table.GetRowsPerDay();
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    ClickNamed(table, u"Review", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.CopyToClipboard(FALSE));
+    const std::vector<BYTE> block = ClipboardBlock();
+    ASSERT_GT(block.size(), 8u);
+    SelectCell(table, TuesdayCell(table, 9, 0) + 2 * days);
+
+    // Cut short, and with an entry count far beyond its bytes: refused before anything is loaded.
+    std::vector<BYTE> huge = block;
+    const DWORD count = 0x40000000;
+    const size_t countAt = 8 + 4 + sizeof(char16_t) * size_t(*reinterpret_cast<const DWORD*>(&block[8]));
+    std::memcpy(&huge[countAt], &count, sizeof(count));
+    for (const std::vector<BYTE>& broken : {std::vector<BYTE>(block.begin(), block.end() - 3), huge}) {
+        SetClipboardBlock(broken);
+        EXPECT_EQ(table.PasteData(nullptr, 0), QRVN_E_MISSING_ARGUMENT);
+        ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+        ExpectTimes(table, u"Review", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+        EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
+    }
+
+    // The whole block: moved to Thursday 09:00, one "Move" step; the clipboard is emptied.
+    SetClipboardBlock(block);
+    EXPECT_EQ(table.PasteData(nullptr, 0), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Review"), 1);
+    ExpectTimes(table, u"Review", COleDateTime(2027, 2, 4, 9, 0, 0), COleDateTime(2027, 2, 4, 9, 30, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 12);
+    EXPECT_TRUE(ClipboardBlock().empty());
+    SelectCell(table, TuesdayCell(table, 15, 0));
+    EXPECT_EQ(table.PasteData(nullptr, 0), QRVN_E_MISSING_ARGUMENT) << "a second paste finds nothing";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Review", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+}
+
+TEST_F(WeekViewProgram, ALockedItemOfACutIsRefusedAndTheRestPastedWithOneReport)
+{
+    Save(u"Review", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 10, 30, 0));
+    Save(u"Standby", FALSE, COleDateTime(2027, 2, 2, 12, 0, 0), COleDateTime(2027, 2, 2, 13, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    ClickNamed(table, u"Review", tuesday);
+    ClickNamed(table, u"Standby", tuesday, MK_CONTROL);
+    ASSERT_TRUE(table.CopyToClipboard(FALSE));
+    ASSERT_EQ(ClipboardBlock().size() > 0, true);
+    // Another user locks "Standby" before the paste.
+    auto standby = Load(itemkind::kEvent, FindNamed(table, u"Standby")->m_uid);
+    standby->GetObj()->SetStateFlags(itemstate::kLocked);
+    ASSERT_EQ(m_session.item.SaveItem(*standby, COleDateTime(), FALSE, 0, changemask::kChangeLocked), 0) << m_env.Log();
+
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    SelectCell(table, TuesdayCell(table, 9, 0) + 2 * table.GetRowsPerDay());
+    EXPECT_EQ(table.PasteData(nullptr, 0), QRVN_E_ITEMS_REFUSED) << m_env.Log();
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "one report";
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Review", COleDateTime(2027, 2, 4, 9, 0, 0), COleDateTime(2027, 2, 4, 9, 30, 0));
+    ExpectTimes(table, u"Standby", COleDateTime(2027, 2, 2, 12, 0, 0), COleDateTime(2027, 2, 2, 13, 0, 0));
+}
+
+TEST_F(WeekViewProgram, AnEventDraggedFromTheBandIntoTheHoursAndBackChangesBetweenTimedAndAllDay)
+{
+    Save(u"Offsite", TRUE, COleDateTime(2027, 2, 3, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const int days = table.GetRowsPerDay();
+    const COleDateTime wednesday(2027, 2, 3, 0, 0, 0), thursday(2027, 2, 4, 0, 0, 0);
+    const COleDateTimeSpan length = table.DefaultEventSpan(FindNamed(table, u"Offsite")->m_folderUid);
+
+    // Into Thursday 14:00: a timed event of the length of new events.
+    ASSERT_TRUE(DragItem(*week, u"Offsite", wednesday, TuesdayCell(table, 14, 0) + 2 * days, 0)) << m_env.Log();
+    const CCalendarVisualItem* moved = FindNamed(table, u"Offsite");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->IsAllDay());
+    ExpectTimes(table, u"Offsite", thursday + COleDateTimeSpan(0, 14, 0, 0), thursday + COleDateTimeSpan(0, 14, 0, 0) + length);
+
+    // Back onto Friday's band: an all-day event of that one day.
+    ASSERT_TRUE(DragItem(*week, u"Offsite", thursday, 4 * days, 0)) << m_env.Log();
+    moved = FindNamed(table, u"Offsite");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->IsAllDay());
+    EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 5, 0, 0, 0));
+    EXPECT_EQ(moved->m_end, COleDateTime(2027, 2, 6, 0, 0, 0));
+
+    // Both undone, step by step.
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 2);
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    moved = FindNamed(table, u"Offsite");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->IsAllDay());
+    EXPECT_EQ(moved->m_begin, thursday + COleDateTimeSpan(0, 14, 0, 0));
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), 0) << m_env.Log();
+    moved = FindNamed(table, u"Offsite");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->IsAllDay());
+    EXPECT_EQ(moved->m_begin, wednesday);
+}
+
+TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    CGlobalOptionsData asking;
+    asking.m_askBeforeMoving = 1;
+    CGlobalOptionsData* previous = GetGlobalOptionsData();
+    SetGlobalOptionsData(&asking);
+    struct Restore {
+        CGlobalOptionsData* options;
+        ~Restore() { SetGlobalOptionsData(options); }
+    } restore{previous};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    const int thursdayTen = TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay();
+
+    // The table's own drag never asks.
+    ASSERT_TRUE(DragItem(*week, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0), thursdayTen, 0)) << m_env.Log();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(Undo());
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+
+    // The same drag as if it came from another window: asked; No leaves it, Yes moves it.
+    auto dragFromElsewhere = [&](UINT reply) {
+        ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+        ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+        CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd()->m_hWnd;
+        std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+        ASSERT_TRUE(source);
+        COleDataObject data;
+        data.Attach(source->GetDataObject(), FALSE);
+        const LPARAM target = CellCentre(table, thursdayTen);
+        const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+        EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+        boxes.QueueReply(reply);
+        table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point);
+        CDragInfo::End();
+        ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    };
+    dragFromElsewhere(IDNO);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Are you sure you want to move the 'Dentist' item?"));
+    EXPECT_EQ(boxes.Boxes()[0].type, UINT(MB_ICONWARNING | MB_YESNOCANCEL));
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    dragFromElsewhere(IDYES);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    const CCalendarVisualItem* moved = FindNamed(table, u"Dentist");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "starts on the cell dropped on";
+}
+
+TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTodayStays)
+{
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CNoteObj note;
+    note.SetName(u"Idea");
+    note.SetNoteDate(COleDateTime(2027, 2, 2, 0, 0, 0));
+    const int noteUid = SaveHeld(note);
+    CTaskObj task;
+    task.SetName(u"Report");
+    task.SetDueDate(COleDateTime(2027, 2, 3, 0, 0, 0));
+    task.SetStartDate(COleDateTime(2027, 2, 2, 0, 0, 0));
+    task.SetReminderDate(TRUE, COleDateTime(2027, 2, 3, 9, 0, 0));
+    const int taskUid = SaveHeld(task);
+    const COleDateTime today = GetCurrentDate();
+    CTaskObj overdue;
+    overdue.SetName(u"Old");
+    overdue.SetDueDate(today - COleDateTimeSpan(10, 0, 0, 0));
+    const int overdueUid = SaveHeld(overdue);
+
+    auto object = [](int kind, int uid, const COleDateTime& start, const COleDateTimeSpan& span) {
+        CDragObjInfo made;
+        made.m_kind = kind;
+        made.m_uid = uid;
+        made.m_flags = dragflag::kAlwaysSet;
+        made.m_start = start;
+        made.m_span = span;
+        return made;
+    };
+    CDragObjInfo movedNote = object(itemkind::kNote, noteUid, COleDateTime(2027, 2, 5, 0, 0, 0), COleDateTimeSpan());
+    CDragObjInfo movedTask =
+        object(itemkind::kTask, taskUid, COleDateTime(2027, 2, 8, 0, 0, 0), COleDateTimeSpan(2, 0, 0, 0));
+    CDragObjInfo keptTask =
+        object(itemkind::kTask, overdueUid, today - COleDateTimeSpan(3, 0, 0, 0), COleDateTimeSpan(1, 0, 0, 0));
+    CalendarDropRequest request;
+    request.stepType = editaction::kDragMove;
+    request.operation = itemop::kDropMove;
+    request.user = u"DBA";
+    EXPECT_EQ(week->SaveItemsAtDates(week->Table(), {&movedNote, &movedTask, &keptTask}, request), 0) << m_env.Log();
+
+    EXPECT_EQ(Load(itemkind::kNote, noteUid)->GetObj()->AsNote()->GetNoteDate(), COleDateTime(2027, 2, 5, 0, 0, 0));
+    auto stored = Load(itemkind::kTask, taskUid);
+    const CTaskObj& moved = *stored->GetObj()->AsTask();
+    EXPECT_EQ(moved.GetDueDate(), COleDateTime(2027, 2, 9, 0, 0, 0));
+    EXPECT_EQ(moved.GetTaskStartDate(), COleDateTime(2027, 2, 8, 0, 0, 0));
+    EXPECT_EQ(moved.GetRealReminderTime(), COleDateTime(2027, 2, 9, 9, 0, 0)) << "the reminder keeps its distance";
+    EXPECT_EQ(Load(itemkind::kTask, overdueUid)->GetObj()->AsTask()->GetDueDate(),
+              today - COleDateTimeSpan(10, 0, 0, 0)) << "an overdue task dropped before today keeps its dates";
+
+    // One step takes both back.
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    EXPECT_EQ(Load(itemkind::kNote, noteUid)->GetObj()->AsNote()->GetNoteDate(), COleDateTime(2027, 2, 2, 0, 0, 0));
+    EXPECT_EQ(Load(itemkind::kTask, taskUid)->GetObj()->AsTask()->GetDueDate(), COleDateTime(2027, 2, 3, 0, 0, 0));
+}
+
+TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    const int uid = FindNamed(table, u"Dentist")->m_uid;
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    const COleDateTimeSpan offset = COleDateTime(2027, 2, 16, 0, 0, 0) - GetDatePart(week->GetFirstVisibleDate());
+    EXPECT_FALSE(week->DropItems(week->GetFirstVisibleDate(), DROPEFFECT_MOVE)) << "no distance, no move";
+    EXPECT_TRUE(week->DropItems(COleDateTime(2027, 2, 16, 0, 0, 0), DROPEFFECT_MOVE)) << m_env.Log();
+    table.EndDrag();
+    auto stored = Load(itemkind::kEvent, uid);
+    EXPECT_EQ(stored->GetObj()->AsEvent()->GetStart(), COleDateTime(2027, 2, 2, 10, 0, 0) + offset);
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8);
+}
+
+TEST_F(WeekViewProgram, ACategoryPrefixTypedBeforeTheSubjectGivesTheCategoryAndAFilteredEventIsWarnedOf)
+{
+    const CCategoryMan& categories = m_session.item.GetCategoryMan();
+    ASSERT_GT(categories.GetCount(), 1);
+    const CString prefix = categories.GetAt(categories.GetCount() - 1)->m_name.Left(3);
+    const int index = categories.FindIndexByPrefix(prefix);
+    ASSERT_GE(index, 0);
+    const UINT category = categories.GetAt(index)->m_uid;
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    const int ten = TuesdayCell(table, 10, 0);
+    auto type = [&](const CString& text) {
+        SelectCell(table, ten);
+        ::SendMessageW(table.m_hWnd, WM_CHAR, text[0], 0);
+        const HWND editor = table.GetInplaceEditor();
+        ASSERT_TRUE(editor);
+        ::SetWindowTextW(editor, text.GetString());
+        ::SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    };
+
+    // The prefix goes, its category comes.
+    type(prefix + u":Plan");
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    const CCalendarVisualItem* plan = FindNamed(table, u"Plan");
+    ASSERT_TRUE(plan) << m_env.Log();
+    EXPECT_GE(Load(itemkind::kEvent, plan->m_uid)->GetObj()->GetCategories().Find(category), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // Shown as a folder group of that category, an event typed without it is warned of.
+    CFolderInfo group = table.m_folders[0];
+    group.m_kind = folderkind::kLinkedFolder;
+    group.m_secondId = group.m_uid;
+    group.m_categoryUid = int(category);
+    table.m_folders.RemoveAll();
+    table.m_folders.Add(group);
+    type(CString(u"Lunch"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"ATTENTION! This item will not be shown because filtering is on."));
+    type(prefix + u":Sprint");
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the prefix's category lets it show";
+}
+
+// The view's host, which also keeps what it was asked to open in an editor.
+struct OpeningHost : CViewCommandHost {
+    using CViewCommandHost::CViewCommandHost;
+    void OpenItem(CBaseObj* item, const COleDateTime&, BOOL, BOOL) override { opened.reset(item); }
+    std::unique_ptr<CBaseObj> opened;
+};
+
+TEST_F(WeekViewProgram, TextDroppedFromAnotherProgramOpensANewEventOnTheCellDroppedOn)
+{
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    OpeningHost host(*week);
+    ITableCommandHost* before = table.GetCommandHost();
+    table.SetCommandHost(&host);
+    COleDataSource source;
+    const CString text(u"Call Ana Lúcia");
+    source.CacheGlobalData(CF_UNICODETEXT, CBaseTable::GlobalTextOf(text));
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+    const LPARAM target = CellCentre(table, TuesdayCell(table, 14, 0) + 2 * table.GetRowsPerDay());
+    const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_COPY);
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY, point)) << m_env.Log();
+    table.SetCommandHost(before);
+    ASSERT_TRUE(host.opened) << "a new event in its editor, not saved";
+    CEventObj* event = host.opened->AsEvent();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetName(), text);
+    EXPECT_EQ(event->GetStart(), COleDateTime(2027, 2, 4, 14, 0, 0));
+    EXPECT_EQ(event->GetUid(), 0);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
 }
 
 } // namespace multidaydbtest

@@ -1,0 +1,243 @@
+// Items pasted on a calendar table: the program's item block (copied or cut items) goes to the day of
+// the selected cells. Each entry is planned here (where its item lands, at what length, all-day or
+// timed); the owning view saves the items there as it saves dragged ones, as one undo step.
+#include "ui/views/CBaseTableCalendar.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "framework/OleDragDrop.h"
+#include "itemman/CEditActionSlot.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemClipboardData.h"
+#include "items/ItemFlags.h"
+#include "items/ItemOperationChecks.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/MessageCore.h"
+#include "ui/tables/CDragInfo.h"
+#include "ui/tables/ITableCommandHost.h"
+#include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/CBaseViewWnd.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const COleDateTimeSpan kPasteDay(1, 0, 0, 0);
+
+// The item block of the data object; false when it offers none or an empty one.
+bool ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes)
+{
+    HGLOBAL memory = data != nullptr ? data->GetGlobalData(CLIPFORMAT(CBaseTable::ItemClipboardFormat())) : nullptr;
+    if (memory == nullptr)
+        return false;
+    if (const auto* from = static_cast<const BYTE*>(GlobalLock(memory))) {
+        bytes.assign(from, from + GlobalSize(memory));
+        GlobalUnlock(memory);
+    }
+    GlobalFree(memory);
+    return !bytes.empty();
+}
+
+bool IsSetDate(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0;
+}
+
+// What every entry of one paste shares: where it goes and the offset the first item sets when the
+// items keep their distances.
+struct PastePlan {
+    COleDateTime cellStart;
+    COleDateTimeSpan cellSpan;
+    int allDay = -1; // 1 the all-day band, 0 the hours, -1 a table of whole days
+    bool keepDistances = false;
+    std::optional<COleDateTimeSpan> offset;
+
+    // The offset of an item whose position (its start, or its date) is the date: the common one, or
+    // the first item's that becomes it.
+    COleDateTimeSpan OffsetFor(const COleDateTime& position, bool timed)
+    {
+        const COleDateTimeSpan own = timed ? cellStart - position : GetDatePart(cellStart) - GetDatePart(position);
+        if (!keepDistances)
+            return own;
+        if (!offset)
+            offset = timed ? own : cellStart - GetDatePart(position);
+        return *offset;
+    }
+};
+
+// Where a pasted event lands (start, length, all-day state in the object).
+void PlanEvent(CBaseTableCalendar& table, CEventObj& event, const CItemClipboardEntry& entry, PastePlan& plan,
+               CDragObjInfo& object)
+{
+    COleDateTime start = event.GetStart();
+    COleDateTimeSpan length = event.GetDuration();
+    BOOL allDay = event.IsAllDay();
+    if (entry.occurrence) {
+        COleDateTime date(entry.start);
+        start = date;
+        if (!allDay)
+            event.GetTimes().LocalToStartZone(date);
+        if (const CEventInstance* exception = event.FindException(date)) {
+            start = exception->GetStart();
+            length = exception->GetDuration();
+        }
+    }
+    COleDateTime at;
+    if (plan.keepDistances)
+        at = start + plan.OffsetFor(start, plan.allDay == 0);
+    else
+        at = GetDatePart(plan.cellStart) + (start - GetDatePart(start));
+    if (plan.allDay == 1) {
+        at = GetDatePart(at);
+        if (double(length) < 1.0) {
+            length = kPasteDay;
+            allDay = TRUE;
+        }
+    } else if (plan.allDay == 0 && (allDay || double(length) >= 1.0)) {
+        allDay = FALSE;
+        length = table.DefaultEventSpan(event.GetFolderUid());
+    }
+    object.m_start = at;
+    object.m_span = length;
+    if (allDay)
+        object.m_flags |= dragflag::kAllDay;
+}
+
+void PlanNote(const CNoteObj& note, PastePlan& plan, CDragObjInfo& object)
+{
+    const COleDateTime date = note.GetNoteDate();
+    object.m_start = IsSetDate(date) ? GetDatePart(date + plan.OffsetFor(date, false)) : GetDatePart(plan.cellStart);
+}
+
+void PlanTask(const CTaskObj& task, PastePlan& plan, CDragObjInfo& object)
+{
+    if (!task.HasDueDate()) {
+        object.m_start = GetDatePart(plan.cellStart);
+        object.m_span = kPasteDay;
+        return;
+    }
+    const COleDateTime due = GetDatePart(task.GetDueDate());
+    const COleDateTime first = task.HasTaskStartDate() ? GetDatePart(task.GetTaskStartDate()) : due;
+    object.m_start = GetDatePart(first + plan.OffsetFor(due, false));
+    object.m_span = due - first + kPasteDay;
+}
+
+} // namespace
+
+CString CBaseTableCalendar::GetUserName()
+{
+    auto* view = dynamic_cast<CBaseViewWnd*>(GetViewWnd());
+    return view != nullptr ? view->GetUserName() : CString();
+}
+
+void CBaseTableCalendar::GetPasteCell(COleDateTime& start, COleDateTimeSpan& span, int& allDay)
+{
+    int cell = -1;
+    const CCalendarVisualItem* selected = nullptr;
+    const int index = GetFirstSelectedIndex();
+    if (const CBaseVisualItem* item = GetVisualItem(index); item != nullptr && item->IsCalendarItem()) {
+        selected = static_cast<const CCalendarVisualItem*>(item);
+        cell = selected->m_firstCell;
+    }
+    if (cell < 0)
+        cell = m_nAnchorCell >= 0 && m_nFocusCell >= 0 ? std::min(m_nAnchorCell, m_nFocusCell)
+                                                       : std::max(m_nAnchorCell, m_nFocusCell);
+    if (cell < 0)
+        cell = 0;
+    start = GetDayDate(cell);
+    span = GetCellSpan(cell, cell);
+    allDay = -1;
+    if (m_nTableType == tabletype::kMultiDay)
+        allDay = selected != nullptr ? (selected->IsAllDay() ? 1 : 0) : (std::fabs(double(span) - 1.0) < 1e-9 ? 1 : 0);
+}
+
+HRESULT CBaseTableCalendar::PasteItems(COleDataObject* data, int)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadItemBlock(data, bytes))
+        return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"No items to paste");
+    CFolderInfo target;
+    if (const HRESULT hr = GetPasteTarget(target); hr != 0)
+        return hr;
+    // Nothing is loaded or written before the whole block has been read and checked.
+    CItemClipboardData block;
+    if (const HRESULT hr = ReadItemClipboardData(bytes.data(), bytes.size(), block); hr != 0)
+        return QLOG_ERROR(hr, u"The items to paste are not readable");
+    auto* view = dynamic_cast<CBaseViewCalendar*>(GetViewWnd());
+    CItemObjMan* items = m_pCommandHost != nullptr ? m_pCommandHost->GetItemManager() : nullptr;
+    if (view == nullptr || items == nullptr)
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, u"No calendar view to paste into");
+
+    const bool copy = block.WasCopied();
+    CalendarDropRequest request;
+    request.copy = copy;
+    request.stepType = copy ? editaction::kPasteCopy : editaction::kPasteMove;
+    request.operation = copy ? itemop::kPaste : itemop::kMoveToFolder;
+    // The items are read as this table's user sees them: the block's user name is outside input.
+    request.user = GetUserName();
+    request.targetFolder = target.GetTargetFolderId();
+    request.targetFolderType = target.m_folderType;
+    PastePlan plan;
+    GetPasteCell(plan.cellStart, plan.cellSpan, plan.allDay);
+    plan.keepDistances = (block.flags & itemclip::kNotReport) != 0;
+
+    std::vector<std::unique_ptr<CDragObjInfo>> owned;
+    for (const CItemClipboardEntry& entry : block.entries) {
+        if (entry.kind == 0)
+            continue; // left out when it was copied
+        auto object = std::make_unique<CDragObjInfo>();
+        object->m_kind = entry.kind;
+        object->m_uid = entry.uid;
+        object->m_flags = dragflag::kAlwaysSet | (entry.occurrence ? dragflag::kRecurring | dragflag::kOccurrence : 0);
+        object->m_occurrenceStart = COleDateTime(entry.start);
+        object->m_start = plan.cellStart;
+        CNewObjContainer holder(entry.kind);
+        CBaseObj* item = holder.GetObj();
+        if (item == nullptr)
+            return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item to paste");
+        item->SetUid(entry.uid);
+        item->SetCurrentUser(request.user);
+        CLoadItemParams load(0.0, item, 0);
+        // An item that does not load is left where it is: the save loads it again and reports why.
+        if (items->GetItemForEdit(holder, load) == 0) {
+            object->m_folderUid = item->GetFolderUid();
+            if (CEventObj* event = item->AsEvent())
+                PlanEvent(*this, *event, entry, plan, *object);
+            else if (const CNoteObj* note = item->AsNote())
+                PlanNote(*note, plan, *object);
+            else if (const CTaskObj* task = item->AsTask())
+                PlanTask(*task, plan, *object);
+            else
+                object->m_span = plan.cellSpan;
+            // A cut occurrence cannot change its folder, nor can a cut item go into a contacts folder.
+            if (!copy && ((entry.occurrence && item->GetFolderUid() != request.targetFolder) ||
+                          request.targetFolderType == foldertype::kContacts))
+                object->m_flags |= dragflag::kNoInPlaceChange;
+        }
+        if (entry.kind == itemkind::kContact && plan.cellStart == GetDatePart(plan.cellStart) &&
+            double(plan.cellSpan) >= 1.0)
+            object->m_flags |= dragflag::kAllDay;
+        owned.push_back(std::move(object));
+    }
+    std::vector<CDragObjInfo*> objects;
+    for (const auto& object : owned)
+        objects.push_back(object.get());
+    const HRESULT result = view->SaveItemsAtDates(*this, objects, request);
+    // Cut items are pasted once; a paste that stopped before it handled them keeps them for another try.
+    if (!copy && (result == 0 || result == QRVN_E_ITEMS_REFUSED) && OpenClipboard(m_hWnd)) {
+        if (!EmptyClipboard())
+            QLOG_ERROR(HRESULT_FROM_WIN32(GetLastError()), u"The clipboard cannot be emptied");
+        CloseClipboard();
+    }
+    return result;
+}
