@@ -10,6 +10,7 @@
 #include "controls/TreeViewStyles.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
+#include "framework/Geometry.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -438,6 +439,61 @@ TEST(TreeView, ItemsNavigateSortAndRefuseStaleHandles)
     f.ctrl.DeleteAllItems();
     EXPECT_EQ(f.ctrl.GetCount(), 0u);
     EXPECT_EQ(f.ctrl.GetRootItem(), nullptr);
+}
+
+// A tree being filled sets a check or data item by item: each set repaints that item's row alone
+// (nothing for an item inside a closed one) and leaves the bar as it is; opening an item by its state
+// changes the rows and the bar at once.
+TEST(TreeView, ASetOfOneItemRepaintsOnlyItsRow)
+{
+    TreeFixture f(kPlain | TVS_CHECKBOXES);
+    UpdateWindow(f.tree);
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(f.tree, &pending, FALSE));
+
+    f.ctrl.SetCheck(f.contacts, TRUE);
+    RECT row{};
+    ASSERT_TRUE(f.ctrl.GetItemRect(f.contacts, &row, FALSE));
+    ASSERT_TRUE(GetUpdateRect(f.tree, &pending, FALSE));
+    EXPECT_EQ(CRect(pending), CRect(row)) << "only the checked item's row";
+    UpdateWindow(f.tree);
+
+    f.ctrl.SetItemData(f.notes, 42);
+    ASSERT_TRUE(f.ctrl.GetItemRect(f.notes, &row, FALSE));
+    ASSERT_TRUE(GetUpdateRect(f.tree, &pending, FALSE));
+    EXPECT_EQ(CRect(pending), CRect(row));
+    UpdateWindow(f.tree);
+
+    f.ctrl.SetCheck(f.work, TRUE);
+    EXPECT_FALSE(GetUpdateRect(f.tree, &pending, FALSE)) << "the item lies inside a closed one";
+    EXPECT_TRUE(f.ctrl.GetCheck(f.work));
+
+    // Rows many enough for a bar: opening by the state shows the children and moves the bar's range.
+    for (int i = 0; i < 30; ++i)
+        f.ctrl.InsertItem(u"Folder", f.calendar);
+    UpdateWindow(f.tree);
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(f.tree, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 3) << "four rows while the calendar is closed";
+    f.ctrl.SetItemState(f.calendar, TVIS_EXPANDED, TVIS_EXPANDED);
+    EXPECT_EQ(f.ctrl.GetNextVisibleItem(f.calendar), f.work);
+    GetScrollInfo(f.tree, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 35);
+    EXPECT_TRUE(GetWindowLongPtrW(f.tree, GWL_STYLE) & WS_VSCROLL);
+}
+
+// Insertion by name finds its place whether the names come in order or not.
+TEST(TreeView, SortedInsertionPlacesNamesInOrderAndOutOfOrder)
+{
+    TreeFixture f(kPlain);
+    f.ctrl.DeleteAllItems();
+    for (const char16_t* name : {u"alpha", u"Beta", u"delta", u"Gamma", u"charlie", u"Alpha", u"epsilon"})
+        f.ctrl.InsertItem(name, TVI_ROOT, TVI_SORT);
+    std::vector<CString> names;
+    for (HTREEITEM item = f.ctrl.GetRootItem(); item; item = f.ctrl.GetNextSiblingItem(item))
+        names.push_back(f.ctrl.GetItemText(item));
+    const std::vector<CString> expected{u"alpha", u"Alpha", u"Beta", u"charlie", u"delta", u"epsilon", u"Gamma"};
+    EXPECT_EQ(names, expected) << "case ignored; an equal name after the ones before it";
 }
 
 TEST(TreeView, ItemHeightFollowsTheFontAndTheImagesAndRoundsToEven)

@@ -27,15 +27,22 @@ constexpr int kClear = 0, kChecked = 1, kPartly = 2;
 BOOL CNavigationGroupTreeCtrl::CreateTree(int section, int defaultFolderType, COLORREF backColor, CWnd* parent,
                                           UINT id)
 {
-    m_checkMode = section == foldertype::kEvents ? TRUE : GetProfileInt(u"Common", u"NBC", 0) != 0;
-    if (!CNavigationTreeCtrl::CreateTree(section, defaultFolderType, backColor, parent, id))
-        return FALSE;
-    if (section == foldertype::kEvents)
+    m_checkMode = FALSE;
+    return CNavigationTreeCtrl::CreateTree(section, defaultFolderType, backColor, parent, id);
+}
+
+BOOL CNavigationGroupTreeCtrl::ReadOptions()
+{
+    CNavigationTreeCtrl::ReadOptions();
+    if (m_section == foldertype::kEvents)
         SetColourFolders(GetProfileInt(u"Nav", u"NBD", 1) != 0);
-    if (m_checkMode) {
+    const BOOL checkMode = m_section == foldertype::kEvents ? TRUE : GetProfileInt(u"Common", u"NBC", 0) != 0;
+    if (checkMode == m_checkMode)
+        return FALSE;
+    m_checkMode = checkMode;
+    if (m_checkMode)
         QLOG_LINE(u"The navigation tree shows check boxes", 4);
-        ModifyStyle(0, TVS_CHECKBOXES);
-    }
+    ModifyStyle(m_checkMode ? 0 : TVS_CHECKBOXES, m_checkMode ? TVS_CHECKBOXES : 0);
     return TRUE;
 }
 
