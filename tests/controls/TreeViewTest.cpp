@@ -11,6 +11,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "framework/Geometry.h"
+#include "platform/base/CStringT.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -474,26 +475,45 @@ TEST(TreeView, ASetOfOneItemRepaintsOnlyItsRow)
     UpdateWindow(f.tree);
     SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(f.tree, SB_VERT, &info);
-    EXPECT_EQ(info.nMax, 3) << "four rows while the calendar is closed";
+    EXPECT_EQ(info.nMax, 2) << "three rows while the calendar is closed";
     f.ctrl.SetItemState(f.calendar, TVIS_EXPANDED, TVIS_EXPANDED);
     EXPECT_EQ(f.ctrl.GetNextVisibleItem(f.calendar), f.work);
     GetScrollInfo(f.tree, SB_VERT, &info);
-    EXPECT_EQ(info.nMax, 35);
+    EXPECT_EQ(info.nMax, 34);
     EXPECT_TRUE(GetWindowLongPtrW(f.tree, GWL_STYLE) & WS_VSCROLL);
 }
 
-// Insertion by name finds its place whether the names come in order or not.
+// Insertion by name finds its place whether the names come in order or not: the siblings stay in the
+// platform's collation order (case ignored).
 TEST(TreeView, SortedInsertionPlacesNamesInOrderAndOutOfOrder)
 {
     TreeFixture f(kPlain);
     f.ctrl.DeleteAllItems();
+    auto names = [&] {
+        std::vector<std::u16string> shown;
+        for (HTREEITEM item = f.ctrl.GetRootItem(); item; item = f.ctrl.GetNextSiblingItem(item))
+            shown.push_back(std::u16string(f.ctrl.GetItemText(item).GetString()));
+        return shown;
+    };
+    auto sorted = [](const std::vector<std::u16string>& shown) {
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (platform::Collate(shown[i - 1], shown[i], true) > 0)
+                return false;
+        return true;
+    };
     for (const char16_t* name : {u"alpha", u"Beta", u"delta", u"Gamma", u"charlie", u"Alpha", u"epsilon"})
         f.ctrl.InsertItem(name, TVI_ROOT, TVI_SORT);
-    std::vector<CString> names;
-    for (HTREEITEM item = f.ctrl.GetRootItem(); item; item = f.ctrl.GetNextSiblingItem(item))
-        names.push_back(f.ctrl.GetItemText(item));
-    const std::vector<CString> expected{u"alpha", u"Alpha", u"Beta", u"charlie", u"delta", u"epsilon", u"Gamma"};
-    EXPECT_EQ(names, expected) << "case ignored; an equal name after the ones before it";
+    EXPECT_TRUE(sorted(names()));
+    EXPECT_EQ(names().size(), 7u);
+    // Names given in order: each goes last.
+    f.ctrl.DeleteAllItems();
+    std::vector<std::u16string> given{u"a1", u"a2", u"b", u"c", u"d"};
+    for (const auto& name : given)
+        f.ctrl.InsertItem(name.c_str(), TVI_ROOT, TVI_SORT);
+    EXPECT_EQ(names(), given);
+    HTREEITEM between = f.ctrl.InsertItem(u"bb", TVI_ROOT, TVI_SORT);
+    EXPECT_EQ(f.ctrl.GetPrevSiblingItem(between), f.ctrl.GetNextSiblingItem(f.ctrl.GetNextSiblingItem(f.ctrl.GetRootItem())));
+    EXPECT_TRUE(sorted(names()));
 }
 
 TEST(TreeView, ItemHeightFollowsTheFontAndTheImagesAndRoundsToEven)

@@ -108,11 +108,13 @@ void CNavigationGroupTreeCtrl::DrawCheckBox(HDC dc, const RECT& box, HTREEITEM i
             manager->DrawCheckMark(dc, box, colour, data.m_textColor == COLORREF(-1) ? ItemText(0) : data.m_textColor);
         return;
     }
-    const COLORREF frame = ItemText(0);
+    // The pane's light line for the box and the partial square, the text colour for the mark: a box
+    // framed and filled in the text colour looks heavy beside the names, at 144 DPI most of all.
+    const COLORREF frame = manager ? manager->m_clrListBorder : ItemText(0);
     const COLORREF fill = hot && manager ? manager->GetItemBackgroundColor(TRUE, CDIS_HOT) : PaneBackground();
     drawBox(check == 0 && !hot ? COLORREF(-1) : fill, frame);
     if (check == 1 && manager) {
-        manager->DrawCheckMark(dc, box, fill, frame);
+        manager->DrawCheckMark(dc, box, fill, ItemText(0));
     } else if (check == 2) {
         RECT square = box;
         InflateRect(&square, -(box.right - box.left) / 4, -(box.bottom - box.top) / 4);

@@ -28,7 +28,7 @@ struct SharedBackground {
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;
     SIZE size{};
-    COLORREF bottom = 0;
+    COLORREF top = 0, bottom = 0;
 
     void Release()
     {
@@ -102,6 +102,7 @@ void CNavigationTreeCtrl::CreateBackgroundBitmap()
     }
     shared.previous = SelectObject(shared.dc, shared.bitmap);
     shared.size = SIZE{RectWidth(area), RectHeight(area)};
+    shared.top = top;
     shared.bottom = bottom;
     FillGradientRect(shared.dc, RECT{0, 0, shared.size.cx, shared.size.cy}, top, bottom);
 }
@@ -113,7 +114,10 @@ void CNavigationTreeCtrl::FillBackground(HDC dc, const RECT& rect) const
         FillSolid(dc, rect, GetSysColor(COLOR_WINDOW));
         return;
     }
-    if (m_noBackgroundBitmap || !shared.bitmap) {
+    // A gradient of other colours (the theme changed and no tree made it again) is not shown.
+    COLORREF top = 0, bottom = 0;
+    if (m_noBackgroundBitmap || !shared.bitmap || !PaneColors(top, bottom) || top != shared.top ||
+        bottom != shared.bottom) {
         FillSolid(dc, rect, PaneBackground());
         return;
     }
@@ -209,11 +213,12 @@ LRESULT CNavigationTreeCtrl::OnSizeMessage(WPARAM wParam, LPARAM lParam)
     CloseLabelEditor();
     COLORREF top = 0, bottom = 0;
     if (!m_noBackgroundBitmap && PaneColors(top, bottom)) {
-        // A gradient of the pane's present size serves every tree; another size is made again.
+        // A gradient of the pane's present size and colours serves every tree; another is made again.
         RECT area{};
         ::GetClientRect(GradientArea(m_hWnd), &area);
         const SharedBackground& shared = Background();
-        if (!shared.bitmap || shared.size.cx != RectWidth(area) || shared.size.cy != RectHeight(area))
+        if (!shared.bitmap || shared.size.cx != RectWidth(area) || shared.size.cy != RectHeight(area) ||
+            shared.top != top || shared.bottom != bottom)
             CreateBackgroundBitmap();
     }
     SyncScrollBars();
