@@ -7,6 +7,7 @@
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbFolderGroupObj.h"
+#include "items/CDbFolderGroupObjStorage.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "support/db/CreatedDatabase.h"
 #include "draw/Gdi.h"
@@ -172,9 +173,16 @@ struct CBenchDatabase {
     bool ready = false;
 };
 
-void BM_NavigationReloadFolders2000(benchmark::State& state)
+// One database for the benchmarks that read it: making it takes minutes.
+CBenchDatabase& SharedDatabase()
 {
     static CBenchDatabase database;
+    return database;
+}
+
+void BM_NavigationReloadFolders2000(benchmark::State& state)
+{
+    CBenchDatabase& database = SharedDatabase();
     if (!database.ready) {
         state.SkipWithError("the database of 2,000 calendars could not be made");
         return;
@@ -194,6 +202,21 @@ void BM_NavigationReloadFolders2000(benchmark::State& state)
     frame.DestroyWindow();
 }
 BENCHMARK(BM_NavigationReloadFolders2000)->Unit(benchmark::kMillisecond);
+
+// The part of the reload that is the database's: the folder groups and their entries read.
+void BM_NavigationLoadFolderGroups2000(benchmark::State& state)
+{
+    CBenchDatabase& database = SharedDatabase();
+    if (!database.ready) {
+        state.SkipWithError("the database of 2,000 calendars could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        CDbFolderGroupObjStorage groups;
+        benchmark::DoNotOptimize(database.db.LoadFolderGroups(database.tree, groups));
+    }
+}
+BENCHMARK(BM_NavigationLoadFolderGroups2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

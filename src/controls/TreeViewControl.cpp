@@ -300,6 +300,26 @@ bool Expand(HWND hwnd, TreeData* d, TreeItem* item, WPARAM code, bool notify)
 
 void EndLabelEdit(HWND hwnd, TreeData* d, bool keep);
 
+// Repaints the item's row when it shows; while the rows wait to be derived again (items came or
+// went), the whole tree, which is to be painted anew anyway.
+void RedrawItem(HWND hwnd, TreeData* d, const TreeItem* item)
+{
+    if (!d->items.RowsKnown()) {
+        RedrawControl(hwnd);
+        return;
+    }
+    int row = d->items.RowOf(item);
+    if (row < 0)
+        return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int h = RowHeight(hwnd, d);
+    RECT r{client.left, (row - d->top) * h, client.right, (row - d->top + 1) * h};
+    RECT shown;
+    if (IntersectRect(&shown, &r, &client))
+        InvalidateRect(hwnd, &shown, TRUE);
+}
+
 void RemoveItem(HWND hwnd, TreeData* d, TreeItem* item)
 {
     if (d->editing && CTreeViewItems::IsWithin(d->editing, item))
@@ -434,14 +454,22 @@ bool SetItem(HWND hwnd, TreeData* d, const TVITEMW* in)
         item->param = in->lParam;
     if (in->mask & TVIF_CHILDREN)
         item->children = in->cChildren;
+    bool rowsChanged = false;
     if (in->mask & TVIF_STATE) {
         UINT mask = in->stateMask & ~TVIS_SELECTED; // the selection moves only with TVM_SELECTITEM
+        UINT before = item->state;
         item->state = (item->state & ~mask) | (in->state & mask);
-        if (mask & TVIS_EXPANDED)
-            d->items.RowsChanged();
+        rowsChanged = ((before ^ item->state) & TVIS_EXPANDED) && item->first;
     }
-    SyncScroll(hwnd, d);
-    RedrawControl(hwnd);
+    // Only an item opened or closed changes the rows and the bar; any other change is the item's own
+    // row (a tree being filled sets checks and data item by item).
+    if (rowsChanged) {
+        d->items.RowsChanged();
+        SyncScroll(hwnd, d);
+        RedrawControl(hwnd);
+    } else {
+        RedrawItem(hwnd, d, item);
+    }
     return true;
 }
 

@@ -31,8 +31,12 @@ TreeItem* CTreeViewItems::Insert(HTREEITEM parentHandle, HTREEITEM after, const 
     } else if (after == TVI_FIRST) {
         sibling = nullptr;
     } else if (after == TVI_SORT) {
-        for (TreeItem* c = parent->first; c && platform::Collate(c->text, text, true) <= 0; c = c->next)
-            sibling = c;
+        // Texts given in order go to the end at once; others look for their place from the start.
+        if (parent->last && platform::Collate(parent->last->text, text, true) <= 0)
+            sibling = parent->last;
+        else
+            for (TreeItem* c = parent->first; c && platform::Collate(c->text, text, true) <= 0; c = c->next)
+                sibling = c;
     } else {
         sibling = Find(after);
         if (!sibling || sibling->parent != parent)

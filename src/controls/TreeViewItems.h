@@ -69,6 +69,9 @@ public:
     // The item's row, -1 while it is inside a collapsed item.
     int RowOf(const TreeItem* item);
     void RowsChanged() { m_rowsDirty = true; }
+    // Whether the rows are derived and current (no change since): an item's row is then known
+    // without deriving them again.
+    bool RowsKnown() const { return !m_rowsDirty; }
     // Whether the item or one of its ancestors is the other item.
     static bool IsWithin(const TreeItem* item, const TreeItem* ancestor);
 

@@ -10,6 +10,8 @@
 #include "controls/TreeViewStyles.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
+#include "framework/Geometry.h"
+#include "platform/base/CStringT.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -438,6 +440,80 @@ TEST(TreeView, ItemsNavigateSortAndRefuseStaleHandles)
     f.ctrl.DeleteAllItems();
     EXPECT_EQ(f.ctrl.GetCount(), 0u);
     EXPECT_EQ(f.ctrl.GetRootItem(), nullptr);
+}
+
+// A tree being filled sets a check or data item by item: each set repaints that item's row alone
+// (nothing for an item inside a closed one) and leaves the bar as it is; opening an item by its state
+// changes the rows and the bar at once.
+TEST(TreeView, ASetOfOneItemRepaintsOnlyItsRow)
+{
+    TreeFixture f(kPlain | TVS_CHECKBOXES);
+    UpdateWindow(f.tree);
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(f.tree, &pending, FALSE));
+
+    f.ctrl.SetCheck(f.contacts, TRUE);
+    RECT row{};
+    ASSERT_TRUE(f.ctrl.GetItemRect(f.contacts, &row, FALSE));
+    ASSERT_TRUE(GetUpdateRect(f.tree, &pending, FALSE));
+    EXPECT_EQ(CRect(pending), CRect(row)) << "only the checked item's row";
+    UpdateWindow(f.tree);
+
+    f.ctrl.SetItemData(f.notes, 42);
+    ASSERT_TRUE(f.ctrl.GetItemRect(f.notes, &row, FALSE));
+    ASSERT_TRUE(GetUpdateRect(f.tree, &pending, FALSE));
+    EXPECT_EQ(CRect(pending), CRect(row));
+    UpdateWindow(f.tree);
+
+    f.ctrl.SetCheck(f.work, TRUE);
+    EXPECT_FALSE(GetUpdateRect(f.tree, &pending, FALSE)) << "the item lies inside a closed one";
+    EXPECT_TRUE(f.ctrl.GetCheck(f.work));
+
+    // Rows many enough for a bar: opening by the state shows the children and moves the bar's range.
+    for (int i = 0; i < 30; ++i)
+        f.ctrl.InsertItem(u"Folder", f.calendar);
+    UpdateWindow(f.tree);
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(f.tree, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 2) << "three rows while the calendar is closed";
+    f.ctrl.SetItemState(f.calendar, TVIS_EXPANDED, TVIS_EXPANDED);
+    EXPECT_EQ(f.ctrl.GetNextVisibleItem(f.calendar), f.work);
+    GetScrollInfo(f.tree, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 34);
+    EXPECT_TRUE(GetWindowLongPtrW(f.tree, GWL_STYLE) & WS_VSCROLL);
+}
+
+// Insertion by name finds its place whether the names come in order or not: the siblings stay in the
+// platform's collation order (case ignored).
+TEST(TreeView, SortedInsertionPlacesNamesInOrderAndOutOfOrder)
+{
+    TreeFixture f(kPlain);
+    f.ctrl.DeleteAllItems();
+    auto names = [&] {
+        std::vector<std::u16string> shown;
+        for (HTREEITEM item = f.ctrl.GetRootItem(); item; item = f.ctrl.GetNextSiblingItem(item))
+            shown.push_back(std::u16string(f.ctrl.GetItemText(item).GetString()));
+        return shown;
+    };
+    auto sorted = [](const std::vector<std::u16string>& shown) {
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (platform::Collate(shown[i - 1], shown[i], true) > 0)
+                return false;
+        return true;
+    };
+    for (const char16_t* name : {u"alpha", u"Beta", u"delta", u"Gamma", u"charlie", u"Alpha", u"epsilon"})
+        f.ctrl.InsertItem(name, TVI_ROOT, TVI_SORT);
+    EXPECT_TRUE(sorted(names()));
+    EXPECT_EQ(names().size(), 7u);
+    // Names given in order: each goes last.
+    f.ctrl.DeleteAllItems();
+    std::vector<std::u16string> given{u"a1", u"a2", u"b", u"c", u"d"};
+    for (const auto& name : given)
+        f.ctrl.InsertItem(name.c_str(), TVI_ROOT, TVI_SORT);
+    EXPECT_EQ(names(), given);
+    HTREEITEM between = f.ctrl.InsertItem(u"bb", TVI_ROOT, TVI_SORT);
+    EXPECT_EQ(f.ctrl.GetPrevSiblingItem(between), f.ctrl.GetNextSiblingItem(f.ctrl.GetNextSiblingItem(f.ctrl.GetRootItem())));
+    EXPECT_TRUE(sorted(names()));
 }
 
 TEST(TreeView, ItemHeightFollowsTheFontAndTheImagesAndRoundsToEven)

@@ -31,6 +31,8 @@ struct TabPlan {
     UINT image; // the section picture: 0 contacts, 1 calendar, 2 notes, 3 tasks, 4 folders
 };
 constexpr TabPlan kTabs[5] = {{u"Calendar", 1}, {u"Contacts", 0}, {u"Notes", 2}, {u"Tasks", 3}, {u"Folders", 4}};
+// The reload reason of a change made in the options.
+constexpr int kOptionsChanged = 8;
 
 CNavigationTreeCtrl* TreeInPage(CWnd* page)
 {
@@ -152,9 +154,14 @@ void CNavigationBar::ApplyVisualStyle()
     const COLORREF background = CVLMFCVisualManagerFlat::GetActive()
                                     ? CVLMFCVisualManagerFlat::GetActive()->GetPaneBackgroundColor()
                                     : GetSysColor(COLOR_WINDOW);
+    // The gradient is shared by the trees: the active one makes it for the pane's present size.
+    if (CNavigationTreeCtrl* active = GetActiveTreeCtrl(); active && active->GetSafeHwnd())
+        active->CreateBackgroundBitmap();
     for (int tab = 0; tab < 5; ++tab)
         if (CNavigationTreeCtrl* tree = GetTreeOfTab(tab)) {
             tree->SetBkColor(background);
+            tree->ApplyToolTipColors();
+            tree->AttachCustomScrollBars();
             tree->Invalidate();
         }
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -314,8 +321,16 @@ void CNavigationBar::RestoreTabOrder()
 
 void CNavigationBar::ReloadPages()
 {
+    // The options first: check boxes coming or going change the rows' geometry the fonts set.
+    bool refill = false;
+    for (int tab = 0; tab < 5; ++tab)
+        if (CNavigationTreeCtrl* tree = GetTreeOfTab(tab); tree && tree->GetSafeHwnd())
+            refill = tree->ReadOptions() || refill;
     CreateTreeFonts();
     ApplyVisualStyle();
+    // The checks are the folder groups' own: the trees are filled from them again.
+    if (refill && m_db)
+        ReloadFolders(TRUE, m_db, kOptionsChanged);
 }
 
 // ---- Searching the folder names ---------------------------------------------------------------------

@@ -16,10 +16,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class CCategoryMan;
 class CDbFolderGroupObj;
+class CDbFolderObj;
 class CDbFolderGroupObjStorage;
+class CDbTreeFolderElem;
 class CDbTreeFolderStorage;
 class CNavigationBarInfoPane;
 
@@ -128,7 +132,10 @@ private:
     // Fills the four section trees from the folder groups; false on a mismatch with the folder tree
     // or a failed insertion (logged).
     bool FillGroupTrees(const CDbFolderGroupObjStorage& groups);
-    bool FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGroupObj& group, const CDbFolderGroupObjStorage& groups);
+    // One group and its entries (in list order); the program's folders by uid.
+    bool FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGroupObj& group,
+                   const std::vector<const CDbFolderObj*>& groupEntries,
+                   const std::unordered_map<int, const CDbTreeFolderElem*>& folders);
     // One pass of the reload after the trees were emptied; false when the trees and the folders do
     // not match.
     bool RebuildTrees(CDbManager& db, const CFolderInfo* selectedBefore, int calendarActive,

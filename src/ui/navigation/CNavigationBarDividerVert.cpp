@@ -6,7 +6,11 @@
 #include "platform/window/SystemColors.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/IDetailsBar.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CPaneDividerForDetails.h"
+#include "ui/navigation/CPaneDividerSupport.h"
 
 #include <algorithm>
 
@@ -14,10 +18,21 @@ IMPLEMENT_DYNAMIC(CNavigationBarDividerVert, CPaneDivider)
 
 CPaneDivider* CNavigationBarDividerVert::CreatePaneDivider(CDockablePane* pane, UINT& id)
 {
-    if (!dynamic_cast<CNavigationBar*>(pane))
-        return nullptr;
-    id = kControlId;
-    return new CNavigationBarDividerVert;
+    if (dynamic_cast<CNavigationBar*>(pane)) {
+        id = kControlId;
+        return new CNavigationBarDividerVert;
+    }
+    // The preview and support panes are known by their control ids (their classes live above).
+    const UINT paneId = pane && pane->GetSafeHwnd() ? UINT(pane->GetDlgCtrlID()) : 0;
+    if (paneId == IDetailsBar::kControlId) {
+        id = CPaneDividerForDetails::kControlId;
+        return new CPaneDividerForDetails;
+    }
+    if (paneId == supportpart::kFirstControlId) {
+        id = CPaneDividerSupport::kControlId;
+        return new CPaneDividerSupport;
+    }
+    return nullptr;
 }
 
 // Offsets count from where the divider is: the pane keeps its minimum width to the left, the view its

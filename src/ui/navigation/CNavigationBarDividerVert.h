@@ -16,7 +16,8 @@ public:
     // What the view keeps beside the navigation pane.
     static constexpr int kMinCanvasWidth = 299;
 
-    // The navigation pane's divider, else null (the framework's own divider).
+    // The divider of a pane of the main window: the navigation pane's (770), the preview pane's (771),
+    // the support pane's (772); null for any other (the framework's own divider).
     static CPaneDivider* CreatePaneDivider(CDockablePane* pane, UINT& id);
 
     void SetExtended(BOOL extended) { m_extended = extended; }

@@ -15,8 +15,17 @@
 #include "ui/navigation/NavigationTreeMetrics.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
+
+// The program's folders by uid, read once per reload: every entry of every group looks its folder up.
+void IndexFolders(const CDbTreeFolderElem& element, std::unordered_map<int, const CDbTreeFolderElem*>& index)
+{
+    index.emplace(element.m_uid, &element);
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        IndexFolders(*element.GetChildAt(i), index);
+}
 
 // The reasons of the main window's pane update that leave the trees as they are.
 bool LeavesTreesAlone(int reason)
@@ -128,6 +137,15 @@ bool CNavigationBar::RebuildTrees(CDbManager& db, const CFolderInfo* selectedBef
 
 bool CNavigationBar::FillGroupTrees(const CDbFolderGroupObjStorage& groups)
 {
+    std::unordered_map<int, const CDbTreeFolderElem*> folders;
+    folders.reserve(size_t(groups.GetFolderCount()) * 2);
+    IndexFolders(*m_storage, folders);
+    // Each group's entries, in list order, without walking the whole list once per group.
+    std::unordered_map<int, std::vector<const CDbFolderObj*>> entries;
+    for (int index = 0; index < groups.GetFolderCount(); ++index) {
+        const CDbFolderObj* entry = groups.GetFolderAt(index);
+        entries[entry->m_groupUid].push_back(entry);
+    }
     for (int index = 0; index < groups.GetGroupCount(); ++index) {
         const CDbFolderGroupObj& group = *groups.GetGroupAt(index);
         if (group.m_sectionType < 3 || group.m_sectionType > 6) {
@@ -138,14 +156,15 @@ bool CNavigationBar::FillGroupTrees(const CDbFolderGroupObjStorage& groups)
         }
         // Notes have no folder groups in the pane: their tree shows the folders alone.
         CNavigationGroupTreeCtrl* tree = GroupTreeOfSection(group.m_sectionType);
-        if (tree && !FillGroup(*tree, group, groups))
+        if (tree && !FillGroup(*tree, group, entries[group.m_uid], folders))
             return false;
     }
     return true;
 }
 
 bool CNavigationBar::FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGroupObj& group,
-                               const CDbFolderGroupObjStorage& groups)
+                               const std::vector<const CDbFolderObj*>& groupEntries,
+                               const std::unordered_map<int, const CDbTreeFolderElem*>& folders)
 {
     auto groupData = std::make_unique<CCtrlTreeFolderElem>(
         treeitemkind::kFolderGroup, group.m_uid, 0, 0, 0, group.IsSystem() ? folderflag::kSystem : 0,
@@ -160,16 +179,17 @@ bool CNavigationBar::FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGr
     std::unique_ptr<CCtrlTreeFolderElem> heldAside;
     HTREEITEM googleContacts = nullptr;
     int counted = 0, checked = 0;
-    for (int index = 0; index < groups.GetFolderCount(); ++index) {
-        const CDbFolderObj& entry = *groups.GetFolderAt(index);
-        if (entry.m_groupUid != group.m_uid || entry.IsDeleted())
+    for (const CDbFolderObj* listed : groupEntries) {
+        const CDbFolderObj& entry = *listed;
+        if (entry.IsDeleted())
             continue;
         ++counted;
         const int folderFlags = (entry.IsSystem() ? folderflag::kSystem : 0) | (entry.IsReadOnly() ? folderflag::kReadOnly : 0);
         int state = entry.m_selected && tree.HasCheckBoxes() ? treeitemstate::kChecked : 0;
         if (entry.IsItemFolder() && m_storage->GetDefaultFolderUid(entry.m_folderType) == entry.m_uid)
             state |= treeitemstate::kDefaultFolder;
-        const CDbTreeFolderElem* element = m_storage->FindByUid(entry.m_uid);
+        const auto found = folders.find(entry.m_uid);
+        const CDbTreeFolderElem* element = found != folders.end() ? found->second : nullptr;
         if (!element) {
             CString text;
             text.Format(u"Folder %d of group %d is not in the folder tree", entry.m_uid, group.m_uid);

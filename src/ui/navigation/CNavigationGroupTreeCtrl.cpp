@@ -27,15 +27,22 @@ constexpr int kClear = 0, kChecked = 1, kPartly = 2;
 BOOL CNavigationGroupTreeCtrl::CreateTree(int section, int defaultFolderType, COLORREF backColor, CWnd* parent,
                                           UINT id)
 {
-    m_checkMode = section == foldertype::kEvents ? TRUE : GetProfileInt(u"Common", u"NBC", 0) != 0;
-    if (!CNavigationTreeCtrl::CreateTree(section, defaultFolderType, backColor, parent, id))
-        return FALSE;
-    if (section == foldertype::kEvents)
+    m_checkMode = FALSE;
+    return CNavigationTreeCtrl::CreateTree(section, defaultFolderType, backColor, parent, id);
+}
+
+BOOL CNavigationGroupTreeCtrl::ReadOptions()
+{
+    CNavigationTreeCtrl::ReadOptions();
+    if (m_section == foldertype::kEvents)
         SetColourFolders(GetProfileInt(u"Nav", u"NBD", 1) != 0);
-    if (m_checkMode) {
+    const BOOL checkMode = m_section == foldertype::kEvents ? TRUE : GetProfileInt(u"Common", u"NBC", 0) != 0;
+    if (checkMode == m_checkMode)
+        return FALSE;
+    m_checkMode = checkMode;
+    if (m_checkMode)
         QLOG_LINE(u"The navigation tree shows check boxes", 4);
-        ModifyStyle(0, TVS_CHECKBOXES);
-    }
+    ModifyStyle(m_checkMode ? 0 : TVS_CHECKBOXES, m_checkMode ? TVS_CHECKBOXES : 0);
     return TRUE;
 }
 
@@ -101,11 +108,13 @@ void CNavigationGroupTreeCtrl::DrawCheckBox(HDC dc, const RECT& box, HTREEITEM i
             manager->DrawCheckMark(dc, box, colour, data.m_textColor == COLORREF(-1) ? ItemText(0) : data.m_textColor);
         return;
     }
-    const COLORREF frame = ItemText(0);
+    // The pane's light line for the box and the partial square, the text colour for the mark: a box
+    // framed and filled in the text colour looks heavy beside the names, at 144 DPI most of all.
+    const COLORREF frame = manager ? manager->m_clrListBorder : ItemText(0);
     const COLORREF fill = hot && manager ? manager->GetItemBackgroundColor(TRUE, CDIS_HOT) : PaneBackground();
     drawBox(check == 0 && !hot ? COLORREF(-1) : fill, frame);
     if (check == 1 && manager) {
-        manager->DrawCheckMark(dc, box, fill, frame);
+        manager->DrawCheckMark(dc, box, fill, ItemText(0));
     } else if (check == 2) {
         RECT square = box;
         InflateRect(&square, -(box.right - box.left) / 4, -(box.bottom - box.top) / 4);

@@ -18,6 +18,9 @@ public:
     BOOL CreateTree(int section, int defaultFolderType, COLORREF backColor, CWnd* parent, UINT id) override;
     BOOL IsGroupTree() const override { return TRUE; }
     BOOL HasCheckBoxes() const override { return m_checkMode; }
+    // The calendar tree's own colours ("Nav" "NBD"); the check boxes of the other trees ("Common"
+    // "NBC"): TRUE when they came or went.
+    BOOL ReadOptions() override;
     // The checked folders that are not disabled, group by group (without check boxes the active one).
     void GetActiveFolders(CArray<CFolderInfo>& folders) const override;
     BOOL OnSelChanged(const NMTREEVIEW* change) override;

@@ -17,8 +17,15 @@ BEGIN_MESSAGE_MAP(CNavigationTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, OnSelChangedReflect)
     ON_WM_LBUTTONDOWN()
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+    ON_MESSAGE(WM_CREATE, OnCreateMessage)
     ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
     ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+    ON_MESSAGE(WM_VSCROLL, OnVScroll)
+    ON_MESSAGE(WM_HSCROLL, OnScrollChange)
+    ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+    ON_MESSAGE(WM_SIZE, OnSizeMessage)
+    ON_MESSAGE(WM_PAINT, OnPaintMessage)
+    ON_NOTIFY_REFLECT_EX(TVN_ITEMEXPANDED, OnItemExpanded)
 END_MESSAGE_MAP()
 
 namespace {
@@ -75,9 +82,15 @@ BOOL CNavigationTreeCtrl::CreateTree(int section, int defaultFolderType, COLORRE
     // The calendar tree's check boxes carry the calendars' colours instead.
     if (section == foldertype::kEvents)
         m_showColourBoxes = FALSE;
-    else
-        m_colourFolders = GetProfileInt(u"Nav", u"DCF", 1) != 0;
+    ReadOptions();
     return TRUE;
+}
+
+BOOL CNavigationTreeCtrl::ReadOptions()
+{
+    if (m_section != foldertype::kEvents)
+        m_colourFolders = GetProfileInt(u"Nav", u"DCF", 1) != 0;
+    return FALSE;
 }
 
 BOOL CNavigationTreeCtrl::IsSectionFolder(const CCtrlTreeFolderElem* data) const
@@ -247,7 +260,8 @@ BOOL CNavigationTreeCtrl::AddFolderSubtree(const CDbTreeFolderStorage& storage, 
         itemKind, element.m_uid, element.m_secondId, element.m_categoryUid, stateFlags, folderFlags, element.m_rootType,
         element.m_kind, element.m_folderType, name, element.m_textColor, element.m_backgroundColor,
         element.m_darkBackground);
-    HTREEITEM item = InsertFolderItem(parent, data.get(), parent == TVI_ROOT ? TVI_LAST : TVI_SORT);
+    // Siblings go in storage order; the parent sorts them by name once they are all in.
+    HTREEITEM item = InsertFolderItem(parent, data.get(), TVI_LAST);
     if (!item)
         return FALSE;
     data.release();

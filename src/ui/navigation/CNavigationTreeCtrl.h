@@ -11,6 +11,7 @@
 #include "items/CCtrlTreeFolderElem.h"
 #include "platform/base/Containers.h"
 #include "ui/navigation/CNavigationDropTarget.h"
+#include "ui/extensions/CVLMFCToolTipCtrl.h"
 #include "ui/navigation/LibraryExport.h"
 #include "ui/navigation/NavigationTreeMetrics.h"
 
@@ -46,6 +47,9 @@ public:
     // Enter or Space on an item: makes it the active folder and tells the main window.
     virtual BOOL ActivateItem(HTREEITEM item);
     virtual BOOL ToggleCheck(HTREEITEM item) { return ActivateItem(item); }
+    // The tree's options read again from the profile after the user changed them (the active folder's
+    // own colour); TRUE when the tree must be filled again (its check boxes came or went).
+    virtual BOOL ReadOptions();
     // A folder was added to or removed from the program's folder tree.
     virtual BOOL AddFolder(CDbTreeFolderElem* element);
     virtual BOOL RemoveFolder(CDbTreeFolderElem* element);
@@ -132,6 +136,21 @@ public:
     // press never starts the control's own handling and ends an open label edit without saving.
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // The look after a theme change: the pane's gradient behind the rows (one bitmap shared by the
+    // navigation trees, as large as the pane's area; none when the theme's two pane colours are
+    // equal), the tooltip's colours from the visual manager, and the drawn scroll bars installed or
+    // removed as the manager asks and filled from the control's own scroll information.
+    void CreateBackgroundBitmap();
+    static bool HasBackgroundBitmap();
+    void ApplyToolTipColors();
+    void AttachCustomScrollBars();
+    void SyncScrollBars();
+    // The pane's background over the rectangle (client coordinates): the shared gradient where there
+    // is one, else the first pane colour.
+    void FillBackground(HDC dc, const RECT& rect) const;
+    // Where the in-place tip of the item last asked for goes (screen coordinates).
+    const RECT& GetTipRect() const { return m_tipRect; }
+
 protected:
     // Sends the owner the key as the control's TVN_KEYDOWN; FALSE without a parent.
     BOOL NotifyKeyDown(WORD key);
@@ -146,6 +165,8 @@ protected:
     LRESULT OnDestroyMessage(WPARAM, LPARAM);
     // Below the last row the pane's background (the rows paint their own).
     LRESULT OnEraseBackground(WPARAM wParam, LPARAM);
+    // The part of the client area below the last row shown (all of it without rows).
+    RECT EmptyArea() const;
     // The check box of a row (the group tree's); nothing in the plain tree.
     virtual void DrawCheckBox(HDC, const RECT&, HTREEITEM, const CCtrlTreeFolderElem&, bool /*hot*/, bool /*disabled*/) {}
     // The pane's colours: background, and text for the custom-draw state bits.
@@ -160,7 +181,19 @@ protected:
     void PostFolderRequest(WPARAM request) const;
     // Posts a request to the main window.
     void PostRequest(WPARAM request, LPARAM value) const;
-    void SyncScrollBars() {}
+    // The tree's own tooltip window answers to the pointer over the item under it; the scroll bars,
+    // the gradient and the tooltip follow the control's messages.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT OnCreateMessage(WPARAM, LPARAM);
+    LRESULT OnVScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScrollChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
+    BOOL OnItemExpanded(NMHDR* header, LRESULT* result);
+    // The whole tree again, when the gradient lies behind the rows (it does not move with them).
+    void RepaintOverBackground();
 
     int m_section = kAnySection;
     int m_defaultFolderType = 255;
@@ -199,6 +232,20 @@ private:
     HWND m_keyWindow = nullptr;
     // Table items dropped on a folder node go to the active view.
     CNavigationDropTarget m_dropTarget{*this};
+    BOOL m_flatStyle = TRUE;
+    BOOL m_noBackgroundBitmap = FALSE;
+    // The tree's own tooltip window, subclassed: it follows the item under the pointer.
+    CVLMFCToolTipCtrl m_toolTip;
+    HTREEITEM m_tipItem = nullptr;
+    RECT m_tipRect{};
+    CString m_tipText;
+
+    // Handles the tooltip's questions; TRUE when answered.
+    BOOL OnToolTipNotify(NMHDR* header, LRESULT* result);
+    // The tooltip follows the row under the pointer (a new row is a new tool).
+    void FollowPointerForTip(const POINT* pointer);
+    // Ends a visible label edit without saving (the tree keeps the focus).
+    void CloseLabelEditor();
 };
 
 // The profile section that remembers a section's last active folder ("LF"); null for no tree.

@@ -16,6 +16,7 @@
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CustomScrollBar.h"
 
 #include <algorithm>
 
@@ -57,24 +58,39 @@ void CNavigationTreeCtrl::ReleaseImages()
 LRESULT CNavigationTreeCtrl::OnDestroyMessage(WPARAM, LPARAM)
 {
     m_dropTarget.Revoke(); // a tree made again under this object registers afresh
+    SelectItem(nullptr);
+    if (CustomScrollBar_GetState(m_hWnd))
+        CustomScrollBar_Uninstall(m_hWnd);
+    m_tipItem = nullptr;
     const LRESULT result = Default();
     ReleaseImages();
     return result;
 }
 
-LRESULT CNavigationTreeCtrl::OnEraseBackground(WPARAM wParam, LPARAM)
+RECT CNavigationTreeCtrl::EmptyArea() const
 {
     RECT client{};
     GetClientRect(&client);
-    // Only what no row covers: the area below the last visible one.
-    HTREEITEM last = nullptr;
-    for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item))
-        last = item;
+    // Below the last row shown: the first one's place plus the rows that follow it, within the window.
+    HTREEITEM first = GetFirstVisibleItem();
     RECT row{};
-    if (last && GetItemRect(last, &row, FALSE))
-        client.top = std::max(client.top, row.bottom);
-    if (client.bottom > client.top)
-        FillSolid(reinterpret_cast<HDC>(wParam), client, PaneBackground());
+    if (first && GetItemRect(first, &row, FALSE)) {
+        const int height = std::max(1, int(GetItemHeight()));
+        const int shown = std::min<int>(int(GetVisibleCount()) + 1, (RectHeight(client) + height - 1) / height);
+        int rows = 0;
+        for (HTREEITEM item = first; item && rows < shown; item = GetNextVisibleItem(item))
+            ++rows;
+        client.top = std::min<LONG>(client.bottom, std::max<LONG>(client.top, row.top + rows * height));
+    }
+    return client;
+}
+
+LRESULT CNavigationTreeCtrl::OnEraseBackground(WPARAM wParam, LPARAM)
+{
+    // Only what no row covers.
+    const RECT empty = EmptyArea();
+    if (!IsRectEmpty(&empty))
+        FillBackground(reinterpret_cast<HDC>(wParam), empty);
     return TRUE;
 }
 
@@ -158,6 +174,10 @@ void CNavigationTreeCtrl::OnCustomDraw(NMHDR* header, LRESULT* result)
     const auto& draw = *reinterpret_cast<NMTVCUSTOMDRAW*>(header);
     *result = CDRF_DODEFAULT;
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        // The control filled the window with one colour; below the rows goes the pane's background.
+        const RECT empty = EmptyArea();
+        if (!IsRectEmpty(&empty))
+            FillBackground(draw.nmcd.hdc, empty);
         *result = CDRF_NOTIFYITEMDRAW;
         return;
     }
@@ -194,13 +214,13 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
         textState |= CDIS_DISABLED;
     COLORREF text = ItemText(textState);
 
-    const COLORREF background = PaneBackground();
-    FillSolid(dc, row, background);
+    FillBackground(dc, row);
     CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-    auto selectionFill = [&](UINT state) {
+    auto fillSelection = [&](UINT state) {
         const COLORREF fill = manager ? manager->GetItemBackgroundColor(TRUE, state | (focused ? CDIS_FOCUS : 0))
                                       : GetSysColor(COLOR_HIGHLIGHT);
-        return fill == COLORREF(-1) ? background : fill;
+        if (fill != COLORREF(-1))
+            FillSolid(dc, row, fill);
     };
     if (!editing && !disabled) {
         if (bold) {
@@ -213,10 +233,10 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
                 FillSolid(dc, inside, data.m_folderColor);
                 text = data.m_textColor;
             } else {
-                FillSolid(dc, row, selectionFill(hot || dropHighlight ? CDIS_HOT | CDIS_SELECTED : CDIS_SELECTED));
+                fillSelection(hot || dropHighlight ? CDIS_HOT | CDIS_SELECTED : CDIS_SELECTED);
             }
         } else if (hot || dropHighlight || cut) {
-            FillSolid(dc, row, selectionFill(hot || dropHighlight ? CDIS_HOT : CDIS_SELECTED));
+            fillSelection(hot || dropHighlight ? CDIS_HOT : CDIS_SELECTED);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ui/navigation/NavigationTreeMetrics.h"
 
+#include "platform/window/WindowTypes.h"
 #include "ui/common/ColorMaths.h"
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 #include "ui/controls/ThemedControlsFixture.h"
 #include "ui/navigation/database/RequestSink.h"
 
+#include "controls/ControlClock.h"
+#include "controls/ToolTipControl.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
@@ -23,6 +25,8 @@ constexpr UINT kGroupTreeId = 701;
 // Group "Shared": Team, a task list (shown in the calendar's groups as well), Birthdays.
 constexpr int kMine = 1001, kShared = 1002;
 constexpr int kCalendar = 17, kWork = 31, kHome = 32, kTeam = 41, kBirthdays = 42, kTaskList = 51;
+DWORD g_now = 500000;
+DWORD TestClock() { return g_now; }
 
 
 class NavigationGroupTreeTest : public ThemedControlsTest {
@@ -391,6 +395,49 @@ TEST_F(NavigationGroupTreeTest, RowsPaintCalendarBoxesTheActiveRowAndFilterHits)
     EXPECT_GT(place.right, 400);
     EXPECT_GT(m_tree.GetContentRight(), fits) << "the pane would have to widen for it";
     DeleteObject(boldFont);
+}
+
+// The pointer resting on a name the pane cuts shows its tooltip over the name, with the name's first
+// 79 characters; on a name that fits no tip shows, and moving there takes the other tip away.
+TEST_F(NavigationGroupTreeTest, ACutNameShowsWholeInItsTipOverTheName)
+{
+    CString longName;
+    for (int i = 0; i < 12; ++i)
+        longName += u"Θεσσαλονίκη ";
+    m_tree.GetFolderData(Item(kBirthdays))->SetName(longName);
+    m_tree.SetItemText(Item(kBirthdays), longName);
+    HWND tip = m_tree.GetToolTips();
+    ASSERT_NE(tip, nullptr);
+    SetControlClock(&TestClock);
+    ::SetActiveWindow(m_frame.m_hWnd);
+    auto restOn = [&](int uid) {
+        RECT row{};
+        m_tree.GetItemRect(Item(uid), &row, TRUE);
+        POINT at{row.left + 10, (row.top + row.bottom) / 2};
+        ::ClientToScreen(m_tree.m_hWnd, &at);
+        RoutePointer(PointerEvent::Move, at);
+        g_now += 1000;
+        ::SendMessageW(tip, WM_TIMER, 1, 0);
+    };
+    auto shownText = [&] {
+        char16_t text[128] = {};
+        ::GetWindowTextW(tip, text, 128);
+        return CString(text);
+    };
+
+    restOn(kBirthdays);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    EXPECT_EQ(shownText(), longName.Left(79));
+    RECT placed{};
+    ::GetWindowRect(tip, &placed);
+    EXPECT_EQ(placed.left, m_tree.GetTipRect().left) << "over the name itself";
+    EXPECT_EQ(placed.top, m_tree.GetTipRect().top);
+
+    restOn(kHome);
+    EXPECT_FALSE(::IsWindowVisible(tip)) << "the name fits";
+    restOn(kBirthdays);
+    EXPECT_TRUE(::IsWindowVisible(tip)) << "back on the cut name";
+    SetControlClock(nullptr);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // and a contacts tree without check boxes (colour boxes with the folder glyph).
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "controls/ControlClock.h"
 #include "core/windowing/WindowHelpers.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
@@ -81,6 +83,28 @@ protected:
         calendar.SetActiveItem(work);
     }
 
+    // The pointer rests on the item's name until its tip shows; the tip's own picture.
+    void ShootTip(CNavigationGroupTreeCtrl& tree, int uid, const std::string& name)
+    {
+        SetControlClock(&LookClock);
+        ::SetActiveWindow(m_frame.m_hWnd);
+        RECT text{};
+        tree.GetItemRect(tree.FindFolderItem(uid, FALSE), &text, TRUE);
+        POINT at{text.left + 10, (text.top + text.bottom) / 2};
+        ::ClientToScreen(tree.m_hWnd, &at);
+        RoutePointer(PointerEvent::Move, at);
+        s_now += 1000;
+        HWND tip = tree.GetToolTips();
+        ::SendMessageW(tip, WM_TIMER, 1, 0);
+        EXPECT_TRUE(::IsWindowVisible(tip)) << name;
+        ::RedrawWindow(tip, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(tip, testsupport::LookPath("navigation/" + name))) << name;
+        RoutePointer(PointerEvent::Move, POINT{1200, 900});
+        SetControlClock(nullptr);
+    }
+    static DWORD LookClock() { return s_now; }
+    static inline DWORD s_now = 700000;
+
     HFONT m_font = nullptr, m_bold = nullptr;
 };
 
@@ -103,9 +127,28 @@ TEST_F(NavigationTreeLookTest, CalendarAndContactsTreesInEveryThemeAt96And144Dpi
             CNavigationGroupTreeCtrl calendar;
             BuildCalendar(calendar, dpi, area);
             Shoot(calendar.m_hWnd, "calendar-tree" + suffix);
+            ShootTip(calendar, 41, "calendar-tree-tip" + suffix);
             calendar.SetFilterText(u"wor", TRUE);
             Shoot(calendar.m_hWnd, "calendar-tree-filter" + suffix);
             calendar.DestroyWindow();
+            ReleaseFonts();
+
+            // More calendars than the pane shows: the drawn scroll bar, scrolled part of the way.
+            CNavigationGroupTreeCtrl many;
+            BuildCalendar(many, dpi, area);
+            HTREEITEM team = Add(many, TVI_ROOT, treeitemkind::kFolderGroup, 1003, u"Team calendars", 3, -1);
+            for (int i = 0; i < 24; ++i) {
+                const std::u16string name = u"Room " + std::u16string(1, char16_t(u'A' + i));
+                HTREEITEM room = Add(many, team, treeitemkind::kFolder, 60 + i, name.c_str(), 3,
+                                     RGB(40 + i * 8, 120, 200 - i * 5));
+                many.SetCheck(room, i % 3 == 0);
+            }
+            many.UpdateGroupCheck(team);
+            many.Expand(team, TVE_EXPAND);
+            ::SendMessageW(many.m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+            ::SendMessageW(many.m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+            Shoot(many.m_hWnd, "calendar-tree-scroll" + suffix);
+            many.DestroyWindow();
             ReleaseFonts();
 
             CNavigationGroupTreeCtrl contacts;

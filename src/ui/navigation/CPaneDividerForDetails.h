@@ -1,0 +1,25 @@
+// CPaneDividerForDetails: the preview pane's divider in the main window (control id 771). A drag keeps
+// the view 299 pixels wide beside a preview at the right, or 341 pixels high (plus its information
+// bar) above one at the bottom, and the preview its minimum size; when the drag ends, the view's new
+// width or height is what the preview pane remembers for its side (saved as "PCS").
+#pragma once
+
+#include "featurepack/CPaneDivider.h"
+#include "ui/navigation/LibraryExport.h"
+
+class QRVN_UINAVIGATION_EXPORT CPaneDividerForDetails : public CPaneDivider {
+    DECLARE_DYNAMIC(CPaneDividerForDetails)
+public:
+    static constexpr UINT kControlId = 771;
+    // What the view keeps beside or above the preview pane.
+    static constexpr int kMinCanvasWidth = 299;
+    static constexpr int kMinCanvasHeight = 341;
+
+protected:
+    void LimitOffsets(int& minOffset, int& maxOffset) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The view's size as the preview pane's remembered one, after a drag.
+    void RememberCanvasSize();
+};
