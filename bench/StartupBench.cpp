@@ -95,7 +95,8 @@ void BM_StartUp(benchmark::State& state)
     }
     state.counters["process_cpu_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// Seven starts, one each, so that the median of the starts is reported beside their mean.
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 
 } // namespace
 

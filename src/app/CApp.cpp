@@ -11,6 +11,7 @@
 #include "app/CCrashHandler.h"
 #include "app/CMainFrame.h"
 #include "app/CToastLibrary.h"
+#include "app/ColorThemeLogLine.h"
 #include "app/FirstRunDefaults.h"
 #include "app/Shutdown.h"
 #include "app/SystemInformation.h"
@@ -209,6 +210,7 @@ BOOL CApp::StartUpThroughOptions()
     Step(19);
     Step(20);
     CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+    LogColorTheme();
     Step(21);
     RegisterUiImageResources();
     RegisterAppImageResources();

@@ -3,6 +3,7 @@
 
 #include "app/CAboutDialog.h"
 #include "app/CApp.h"
+#include "app/ItemEditors.h"
 #include "app/NewItems.h"
 #include "app/SingleInstance.h"
 #include "app/SystemInformation.h"
@@ -184,7 +185,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CLOSE:
-        OnCloseFrame();
+        // An editor holding changes the user keeps leaves the program running as it was.
+        if (OpenEditorsMayClose())
+            OnCloseFrame();
+        else
+            QLOG_LINE(CString(u"The program keeps running: an editor stays open"), 0);
         return 0;
     case WM_SETFOCUS:
         return 0;
@@ -289,6 +294,7 @@ void CMainFrame::OnRestoreWindow()
 void CMainFrame::OnCloseFrame()
 {
     QLOG_LINE(CString(u"The application frame closes"), 0);
+    CloseOpenEditors();
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, 0);
     TakeDownMainWindow();
@@ -353,8 +359,9 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, unavailable, frame::kAdvancedSearch, u"Advanced &Search...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, unavailable, frame::kNewContact, u"New &Contact...");
-    AppendMenuW(menu, unavailable, frame::kNewEvent, u"New &Event...");
-    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewNote, u"New &Note..."); // its editor is there
+    // Events and notes have their editors.
+    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewEvent, u"New &Event...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewNote, u"New &Note...");
     AppendMenuW(menu, unavailable, frame::kNewTask, u"New &Task...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");

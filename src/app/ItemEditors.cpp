@@ -3,17 +3,38 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "items/ItemFlags.h"
+#include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
 std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
 {
     switch (kind) {
+    case itemkind::kEvent:
+        return std::make_unique<CEventEditWnd>();
     case itemkind::kNote:
         return std::make_unique<CNoteEditWnd>();
     default:
-        // The event editor window stands but its occurrence-or-series question is still to come; the
-        // task and contact editors are still to come.
+        // The task and contact editors are still to come.
         return nullptr;
+    }
+}
+
+bool OpenEditorsMayClose()
+{
+    for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+        if (!editor->QuerySaveChanges())
+            return false;
+    return true;
+}
+
+void CloseOpenEditors()
+{
+    // Each closed editor leaves the list of open ones, so the list is taken first.
+    for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors()) {
+        if (!editor->GetSafeHwnd())
+            continue;
+        editor->PrepareClose();
+        editor->DestroyWindow();
     }
 }
 

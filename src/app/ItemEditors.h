@@ -15,6 +15,11 @@ class CBaseEditWnd;
 
 // The editor window for an item kind, or null when none is built for the kind yet.
 QRVN_APP_EXPORT std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
+// Whether every open editor may close, in the order they were opened: one holding changes asks the user,
+// and the first refusal stops the asking.
+QRVN_APP_EXPORT bool OpenEditorsMayClose();
+// Closes every open editor without asking (the program ends, or the user already answered).
+QRVN_APP_EXPORT void CloseOpenEditors();
 
 class CAppEditorHost : public IEditorHost {
 public:

@@ -7,6 +7,7 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 #include "ui/extensions/IMainFrame.h"
 
@@ -218,11 +219,11 @@ TEST_F(ItemBroadcast, AnOccurrenceReachesTheEditorOfThatOccurrenceOnly)
 
 } // namespace
 
-// Notes open in their editor; the kinds the program opens no editor for yet get none.
+// Events and notes open in their editors; the kinds the program opens no editor for yet get none.
 TEST(ItemEditors, EachKindGetsItsEditorOrNone)
 {
+    EXPECT_TRUE(dynamic_cast<CEventEditWnd*>(MakeItemEditor(itemkind::kEvent).get()));
     EXPECT_TRUE(dynamic_cast<CNoteEditWnd*>(MakeItemEditor(itemkind::kNote).get()));
-    EXPECT_FALSE(MakeItemEditor(itemkind::kEvent));
     EXPECT_FALSE(MakeItemEditor(itemkind::kTask));
     EXPECT_FALSE(MakeItemEditor(itemkind::kContact));
 }

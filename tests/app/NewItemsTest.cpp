@@ -12,6 +12,7 @@
 #include "items/ItemFlags.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "ui/editors/CBaseEditWnd.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -101,9 +102,10 @@ TEST(NewItems, TheNewItemsOfTheSessionTakeTheirFoldersDefaultsAndTheOptions)
     ASSERT_TRUE(MakeNewItem(items, options, itemkind::kContact, 0, nullptr, holder));
     EXPECT_EQ(holder.GetObj()->GetFolderUid(), items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
 
-    // The tray's command makes one too, whether or not the main window is open (no editor takes it yet).
+    // The tray's command makes one too, whether or not the main window is open, and opens its editor.
     ::SendMessageW(run.app.GetAppFrame()->GetSafeHwnd(), WM_COMMAND, frame::kNewEvent, 0);
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(CBaseEditWnd::GetOpenEditors().size(), 1u);
 
     // A closed session makes nothing.
     items.Disconnect();

@@ -43,9 +43,12 @@ struct StartedApp {
         if (started && app.GetAppFrame())
             ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
         app.ExitInstance();
-        // The frame's end asked the message loop to end; no loop runs here, so the request goes.
+        // The frame's end asked the message loop to end; no loop runs here, so the request goes. A paint
+        // stays queued until its window is painted: a window a test left open is painted.
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_PAINT)
+                ::DispatchMessageW(&msg);
         }
     }
     CApp app;

@@ -10,8 +10,8 @@
 #include "framework/MessageMap.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "platform/base/Containers.h"
-#include "ui/navigation/CNavigationDropTarget.h"
 #include "ui/extensions/CVLMFCToolTipCtrl.h"
+#include "ui/navigation/CNavigationDropTarget.h"
 #include "ui/navigation/LibraryExport.h"
 #include "ui/navigation/NavigationTreeMetrics.h"
 

@@ -1,0 +1,221 @@
+// Items opened in their editors by the started program, display-less, on its own database: a new event
+// from the tray opens the event editor, which after one run of the message queue waits for no paint;
+// a stored event, a series and one of its occurrences open through CApp::OpenItem, an open one is
+// brought to the front instead of opened twice; kinds without an editor are answered so; and the exit
+// asks an editor holding changes, which may keep the program running.
+#include "app/CApp.h"
+#include "app/CMainFrame.h"
+#include "app/StartedProgram.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/log/ResultCodes.h"
+#include "core/paths/Profile.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
+#include "support/TestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/editors/CEventEditWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+// Runs what the queue holds, as the message loop would, until it runs dry; false when it did not within
+// the bound (a window that asks to be painted again whenever it is painted never lets it).
+bool RunQueueDry()
+{
+    MSG msg;
+    for (int n = 0; n < 5000; ++n) {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            return true;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return false;
+}
+
+// The window still waiting for its paint, with its class, or empty.
+std::string PendingPaint()
+{
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE))
+        return {};
+    std::string text = "a paint of ";
+    if (CWnd* window = CWnd::FromHandlePermanent(msg.hwnd))
+        text += typeid(*window).name();
+    RECT dirty{};
+    ::GetUpdateRect(msg.hwnd, &dirty, FALSE);
+    return text + " " + std::to_string(dirty.left) + "," + std::to_string(dirty.top) + " " +
+           std::to_string(dirty.right) + "," + std::to_string(dirty.bottom);
+}
+
+CEventEditWnd* OnlyEventEditor()
+{
+    const std::vector<CBaseEditWnd*> open = CBaseEditWnd::GetOpenEditors();
+    return open.size() == 1 ? dynamic_cast<CEventEditWnd*>(open.front()) : nullptr;
+}
+
+// The program stays in the notification area: its only visible windows are the editors.
+struct TrayOnlyProfile {
+    TrayOnlyProfile() { WriteProfileInt(u"Common", u"MSS", 0); }
+};
+
+struct ProgramWithEditors : ::testing::Test {
+    ~ProgramWithEditors() override
+    {
+        // Whatever a test left open goes without a question.
+        for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+            editor->DestroyWindow();
+    }
+    CItemObjMan& Items() { return run.app.GetItemManager(); }
+
+    int StoreEvent(const char16_t* name, bool weekly)
+    {
+        CEventObj event;
+        const CString user = Items().GetDbManager().GetSessionUserName();
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(Items().GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        eventtest::SetTimed(event, m_monday, m_monday + eventtest::Hours(1), eventtest::UtcZone());
+        if (weekly)
+            event.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, m_monday,
+                                COleDateTime());
+        EXPECT_EQ(Items().SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+        return event.GetUid();
+    }
+    // Loads the stored event as the views do before they open it, and opens it.
+    HRESULT Open(int uid, BOOL occurrence = FALSE, const COleDateTime& date = COleDateTime())
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(Items().GetDbManager().GetSessionUserName());
+        CLoadItemParams load(occurrence ? date.m_dt : 0.0, holder.GetObj(), occurrence);
+        EXPECT_EQ(Items().GetItemForEdit(holder, load), 0);
+        CEditItemRequest request;
+        request.holder = &holder;
+        request.isOccurrence = occurrence;
+        request.occurrenceDate = date;
+        return run.app.OpenItem(request);
+    }
+
+    testsupport::TempHome home;
+    TrayOnlyProfile trayOnly;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped{boxes};
+    RecordedTray tray;
+    StartedApp run;
+    const COleDateTime m_monday{2031, 3, 3, 14, 0, 0};
+};
+
+} // namespace
+
+TEST_F(ProgramWithEditors, ANewEventFromTheTrayOpensItsEditorWhichWaitsForNoPaint)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    ::SendMessageW(frame, WM_COMMAND, frame::kNewEvent, 0);
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(editor->GetSafeHwnd()));
+    EXPECT_EQ(editor->GetEvent()->GetUid(), 0);
+    EXPECT_EQ(editor->GetEventPage().GetEditMode(), eventeditmode::kEvent);
+    EXPECT_TRUE(RunQueueDry()) << PendingPaint();
+    EXPECT_EQ(PendingPaint(), "");
+    // Painted again (a theme change, a window uncovered), it settles as well.
+    ::RedrawWindow(editor->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    EXPECT_TRUE(RunQueueDry()) << PendingPaint();
+    EXPECT_EQ(PendingPaint(), "");
+    for (const MessageBoxRequest& box : boxes.Boxes())
+        ADD_FAILURE() << "box: " << platform::Utf16ToUtf8(box.text.GetString());
+
+    // The exit closes the unchanged editor with the program.
+    const HWND window = editor->GetSafeHwnd();
+    ::SendMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+}
+
+TEST_F(ProgramWithEditors, StoredEventsSeriesAndOccurrencesOpenOnceEach)
+{
+    ASSERT_TRUE(run.started);
+    const int single = StoreEvent(u"Dentist", false);
+    const int weekly = StoreEvent(u"Stand-up", true);
+    const COleDateTime nextMonday = m_monday + eventtest::Days(7);
+
+    ASSERT_EQ(Open(single), S_OK);
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetEvent()->GetUid(), single);
+    EXPECT_EQ(editor->GetEventPage().GetEditMode(), eventeditmode::kEvent);
+    // Opened again, the same editor comes to the front.
+    ASSERT_EQ(Open(single), S_OK);
+    EXPECT_EQ(CBaseEditWnd::GetOpenEditors().size(), 1u);
+
+    // The series and one occurrence of it are two editors; the occurrence shows its own day.
+    ASSERT_EQ(Open(weekly), S_OK);
+    ASSERT_EQ(Open(weekly, TRUE, nextMonday), S_OK);
+    ASSERT_EQ(Open(weekly, TRUE, nextMonday), S_OK);
+    const std::vector<CBaseEditWnd*> open = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(open.size(), 3u);
+    auto* series = dynamic_cast<CEventEditWnd*>(open[1]);
+    auto* occurrence = dynamic_cast<CEventEditWnd*>(open[2]);
+    ASSERT_TRUE(series && occurrence);
+    EXPECT_EQ(series->GetEventPage().GetEditMode(), eventeditmode::kSeries);
+    EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
+    EXPECT_EQ(occurrence->GetInstanceDate(), nextMonday);
+    EXPECT_TRUE(RunQueueDry()) << PendingPaint();
+    EXPECT_EQ(PendingPaint(), "");
+}
+
+TEST_F(ProgramWithEditors, KindsWithoutAnEditorAreAnsweredSo)
+{
+    ASSERT_TRUE(run.started);
+    for (int kind : {itemkind::kTask, itemkind::kContact}) {
+        CNewObjContainer holder(kind);
+        CEditItemRequest request;
+        request.holder = &holder;
+        EXPECT_EQ(run.app.OpenItem(request), QRVN_E_NOT_IMPLEMENTED) << kind;
+    }
+    EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+}
+
+TEST_F(ProgramWithEditors, AnEditorHoldingChangesMayKeepTheProgramRunning)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    // The new-event hot key (127) opens the same editor as the tray's command.
+    ::SendMessageW(frame, WM_HOTKEY, 127, 0);
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->GetEventPage().Subject().SetPlainText(u"Call the garage");
+    editor->GetEventPage().SetModified();
+    ASSERT_TRUE(editor->IsModified());
+    const HWND window = editor->GetSafeHwnd();
+
+    // Cancel: the editor, the frame and the session stay.
+    boxes.QueueReply(IDCANCEL);
+    ::SendMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Do you want to save changes?"));
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindow(frame));
+    EXPECT_TRUE(Items().IsConnected());
+
+    // No: the changes go, and so do the editor and the program.
+    boxes.QueueReply(IDNO);
+    ::SendMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_FALSE(Items().IsConnected());
+}
