@@ -15,7 +15,9 @@
 #include "platform/window/Display.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/common/FontList.h"
+#include "items/CFolderInfo.h" // the folder box's records, which the editor's page holds
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/notes/CNoteEditWnd.h"
 

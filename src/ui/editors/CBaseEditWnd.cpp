@@ -8,6 +8,7 @@
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/StoredWindowPlacement.h"

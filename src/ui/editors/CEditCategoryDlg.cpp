@@ -8,6 +8,7 @@
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
@@ -68,7 +69,7 @@ CString CEditCategoryDlg::CleanName(const CString& typed)
     CString name = typed;
     for (const char16_t separator : {u'\t', u',', u';'})
         name.Replace(separator, u' ');
-    name.Trim(u" ");
+    name.Trim(u' ');
     return name;
 }
 
@@ -151,8 +152,7 @@ void CEditCategoryDlg::OnOK()
     HWND nameField = ::GetDlgItem(m_hWnd, kName);
     if (HWND ok = ::GetDlgItem(m_hWnd, IDOK))
         ::SetFocus(ok);
-    CString typed;
-    GetDlgItemText(kName, typed);
+    const CString typed = GetDlgItem(kName)->GetWindowText();
     const CString name = CleanName(typed);
     if (name.IsEmpty()) {
         ::SetWindowTextW(nameField, name.GetString());

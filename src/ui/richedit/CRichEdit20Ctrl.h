@@ -9,6 +9,7 @@
 #include "framework/CWnd.h"
 #include "framework/MenuHandles.h"
 #include "framework/MessageMap.h"
+#include "platform/base/Containers.h"
 #include "ui/richedit/LibraryExport.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The note editor's look for the eye: filled, read-only and deleted notes, the attachments page and the
-// ribbon collapsed, in the white and the dark theme at 96 and 144 DPI (build/look/editors/).
+// ribbon collapsed, in the white and the dark theme at 96 and 144 DPI (build/look/editors/); the filled
+// note at 96 DPI, white and dark, is a golden.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "dbman/SessionTestSupport.h"
@@ -10,6 +11,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/notes/CNoteEditWnd.h"
@@ -97,6 +99,8 @@ protected:
                 PasteWindow(cr, field, area);
         cairo_destroy(cr);
         EXPECT_EQ(cairo_surface_write_to_png(out, testsupport::LookPath("editors/" + name).c_str()), CAIRO_STATUS_SUCCESS);
+        if (name == "note-filled-white-96.png" || name == "note-filled-dark-96.png")
+            EXPECT_LE(testsupport::CompareWithGolden(out, name, 8), 200) << name;
         cairo_surface_destroy(out);
         editor->DestroyWindow();
     }

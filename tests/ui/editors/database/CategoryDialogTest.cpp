@@ -1,11 +1,13 @@
 // The category dialog on a real database: names cleaned and refused, a category without a kind kept
 // open, a name another category holds refused with the uid back at 0 and a second OK inserting, the
 // proposed colour moving on only when it was used, "none" clearing the colour flag, the sound file
-// written to the user's profile section and its description with " < not found >".
+// written to the user's profile section and its description with " < not found >"; its pictures in the
+// white and the dark theme at 96 and 144 DPI (build/look/editors/).
 #include "ui/editors/CEditCategoryDlg.h"
 
 #include "core/paths/Profile.h"
 #include "framework/CFrameWnd.h"
+#include "framework/DialogManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CCategoryMan.h"
 #include "items/FolderColorPalette.h"
@@ -14,6 +16,9 @@
 #include "support/framework/KeyScript.h"
 #include "ui/common/CSoundSettings.h"
 #include "ui/editors/IEditorHost.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "core/windowing/WindowHelpers.h"
+#include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +148,7 @@ TEST_F(CategoryDialogSession, EmptyNamesAndNoKindKeepTheDialogOpen)
             EXPECT_EQ(BoxText(0), CString(u"Please enter a category name."));
             EXPECT_EQ(::GetFocus(), Item(dialog, CEditCategoryDlg::kName));
             CString shown;
-            dialog.GetDlgItemText(CEditCategoryDlg::kName, shown);
+            shown = dialog.GetDlgItem(CEditCategoryDlg::kName)->GetWindowText();
             EXPECT_EQ(shown, CString(u""));
             Type(dialog, u"Errands; weekly");
             for (int id : {CEditCategoryDlg::kContacts, CEditCategoryDlg::kEvents, CEditCategoryDlg::kNotes,
@@ -159,7 +164,7 @@ TEST_F(CategoryDialogSession, EmptyNamesAndNoKindKeepTheDialogOpen)
             Tick(dialog, CEditCategoryDlg::kNotes, true);
             Ok(dialog);
         });
-    ASSERT_EQ(dialog.DoModal(), IDOK) << BoxText(2).GetString();
+    ASSERT_EQ(dialog.DoModal(), IDOK) << CStringA(BoxText(2)).GetString();
     const CCategoryObj* stored = Stored(u"Errands  weekly");
     ASSERT_NE(stored, nullptr) << "commas and semicolons are stored as spaces";
     EXPECT_EQ(stored->m_flags & 0xF000u, categoryflag::kForNotes) << "only the kind ticked";
@@ -261,10 +266,10 @@ TEST_F(CategoryDialogSession, AStoredCategoryShowsItsColoursAndItsSoundFileGoesT
         EXPECT_EQ(dialog.ColorBox().GetBackgroundColor(), 0xFFFFFFFFu);
         EXPECT_EQ(::IsDlgButtonChecked(dialog.m_hWnd, CEditCategoryDlg::kShowInNavigator), UINT(BST_CHECKED));
         CString sound;
-        dialog.GetDlgItemText(CEditCategoryDlg::kSoundText, sound);
+        sound = dialog.GetDlgItem(CEditCategoryDlg::kSoundText)->GetWindowText();
         EXPECT_EQ(sound, CString(u"Default sound options"));
         ::SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(CEditCategoryDlg::kSoundButton, BN_CLICKED), 0);
-        dialog.GetDlgItemText(CEditCategoryDlg::kSoundText, sound);
+        sound = dialog.GetDlgItem(CEditCategoryDlg::kSoundText)->GetWindowText();
         EXPECT_EQ(sound, CString(u"fanfare.wav < not found >"));
         Ok(dialog);
     });
@@ -276,4 +281,37 @@ TEST_F(CategoryDialogSession, AStoredCategoryShowsItsColoursAndItsSoundFileGoesT
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_soundFlags, WORD(soundflag::kOwnSetting | soundflag::kFile));
     EXPECT_EQ(stored->m_soundFile, CString(u"/nowhere/fanfare.wav")) << "the load takes the file from the profile";
+}
+
+TEST_F(CategoryDialogSession, TheDialogsPicturesWhiteAndDarkAt96And144Dpi)
+{
+    CVLMFCVisualManagerFlat look;
+    CCategoryObj category;
+    category.m_name = u"Geburtstage der Familie";
+    category.m_flags = categoryflag::kForContacts | categoryflag::kForEvents | categoryflag::kShowDefault;
+    {
+        CScriptedCategoryDlg dialog(category, 0, nullptr, &m_owner);
+        dialog.script.Check([&] {
+            dialog.ColorBox().SetFolderColors(RGB(121, 85, 72), RGB(255, 255, 255));
+            Ok(dialog);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }
+    category.m_soundFlags = soundflag::kOwnSetting | soundflag::kFile | soundflag::kRepeat;
+    category.m_soundPauseMinutes = 2;
+    category.m_soundFile = u"/usr/share/sounds/birthday-chime.oga";
+    for (const auto& theme : {std::pair<const char*, COLORREF>{"white", 0xFFFFFF}, {"dark", 0}}) {
+        WriteProfileInt(u"Colors", u"B", int(theme.second));
+        look.OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            CEditCategoryDlg dialog(category, category.m_uid, nullptr, &m_owner);
+            ASSERT_TRUE(dialog.Create(CEditCategoryDlg::kTemplateId, &m_owner));
+            dialog.ShowWindow(SW_SHOW);
+            const std::string name = std::string("category-dialog-") + theme.first + "-" + std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, testsupport::LookPath("editors/" + name))) << name;
+            dialog.DestroyWindow();
+        }
+    }
+    SetScreenDpi(96, 96);
 }
