@@ -3,6 +3,8 @@
 #include "core/text/CStringTable.h"
 #include "core/paths/PathHelpers.h"
 
+// "No sound" and "Default Beep" are written here: in the program's one string table their old numbers
+// hold error texts.
 namespace {
 
 // "%d munute%s " and "%d second%s": the pause of a repeating sound as the reminder texts have always
@@ -29,13 +31,13 @@ CString CSoundSettings::Describe(BOOL forCategory) const
         return u"Default sound options";
     CString text;
     switch (GetKind()) {
-    case soundflag::kBeep: text = LoadResourceString(IDS_SOUND_BEEP); break;
+    case soundflag::kBeep: text = u"Default Beep"; break;
     case soundflag::kFile: {
         CString folder;
         SplitFilePath(m_file, folder, text);
         break;
     }
-    default: text = LoadResourceString(IDS_SOUND_NONE); break;
+    default: text = u"No sound"; break;
     }
     if (m_flags & soundflag::kRepeat) {
         CString repeat;

@@ -16,8 +16,6 @@ constexpr WORD kRepeat = 0x0010;
 constexpr WORD kOwnSetting = 0x1000; // a category's own setting
 } // namespace soundflag
 
-constexpr UINT IDS_SOUND_NONE = 59175;
-constexpr UINT IDS_SOUND_BEEP = 59176;
 constexpr UINT IDS_SOUND_FILE_NOT_FOUND = 59428;
 
 class QRVN_UICOMMON_EXPORT CSoundSettings {

@@ -1,6 +1,7 @@
 #include "ui/editors/CEditCategoryDlg.h"
 
 #include "controls/ButtonControl.h"
+#include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "core/paths/Profile.h"
 #include "core/text/CStringTable.h"
@@ -61,6 +62,8 @@ void CEditCategoryDlg::SetSoundDialogRunner(SoundDialogRunner runner) { g_soundR
 CEditCategoryDlg::CEditCategoryDlg(CCategoryObj& category, UINT openedUid, CFont* headingFont, CWnd* parent)
     : CDialogSpecial(kTemplateId, parent), m_category(category), m_openedUid(openedUid), m_headingFont(headingFont)
 {
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
     RegisterButtonClass();
 }
 

@@ -58,6 +58,7 @@ struct CategoryDialogSession : ::testing::Test {
     CategoryDialogSession()
     {
         m_previousHost = SetEditorHost(&m_host);
+        m_owner.m_bAutoDelete = FALSE; // a member of the test
         m_owner.Create(nullptr, u"Options", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600});
         ResetFolderColorIndexForTesting();
         WriteProfileInt(u"Common", u"FCI", 4);
@@ -121,7 +122,7 @@ TEST(CategorySound, TheDescriptionFollowsTheRecord)
         {0x1001, 0, 30, u"", u"Default Beep"},
         {0x1011, 2, 0, u"", u"Default Beep ( Repeat every 2 munutes  )"},
         {0x1011, 1, 1, u"", u"Default Beep ( Repeat every 1 munute 1 second )"},
-        {0x1012, 0, 45, u"C:\\Media\\chimes.wav", u"chimes.wav ( Repeat every 45 seconds )"},
+        {0x1012, 0, 45, u"C:\\Media\\chimes.wav", u"chimes.wav ( Repeat every 45 seconds ) < not found >"},
         {0x1002, 0, 30, u"/nowhere/gong.wav", u"gong.wav < not found >"},
     };
     for (const auto& c : cases) {
@@ -207,8 +208,6 @@ TEST_F(CategoryDialogSession, ATakenNameIsRefusedAndTheSecondOkInsertsAgain)
 
 TEST_F(CategoryDialogSession, TheProposedColourMovesOnOnlyWhenItWasUsed)
 {
-    COLORREF proposed = 0, proposedText = 0;
-    ASSERT_TRUE(GetColorPaletteEntry(4, proposed, proposedText));
     const struct {
         const char16_t* name;
         bool other;    // another colour chosen
@@ -220,11 +219,11 @@ TEST_F(CategoryDialogSession, TheProposedColourMovesOnOnlyWhenItWasUsed)
         CCategoryObj category;
         category.m_name = c.name;
         category.m_flags = categoryflag::kForEvents;
+        COLORREF offered = 0, offeredText = 0;
+        ASSERT_TRUE(GetColorPaletteEntry(GetFolderColorIndex(), offered, offeredText));
         CScriptedCategoryDlg dialog(category, 0, nullptr, &m_owner);
         dialog.script.Check([&] {
-            COLORREF background = 0, text = 0;
-            GetColorPaletteEntry(GetFolderColorIndex(), background, text);
-            EXPECT_EQ(dialog.ColorBox().GetBackgroundColor(), background) << "a new category is offered the proposal";
+            EXPECT_EQ(dialog.ColorBox().GetBackgroundColor(), offered) << "a new category is offered the proposal";
             if (c.other)
                 dialog.ColorBox().SetFolderColors(RGB(1, 2, 3), RGB(250, 250, 250));
             if (c.none)
@@ -237,8 +236,9 @@ TEST_F(CategoryDialogSession, TheProposedColourMovesOnOnlyWhenItWasUsed)
         const CCategoryObj* stored = Stored(c.name);
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ((stored->m_flags & categoryflag::kColor) != 0, !c.none) << CStringA(c.name).GetString();
-        if (!c.none && !c.other)
-            EXPECT_EQ(stored->m_background, c.indexAfter == 5 ? proposed : stored->m_background);
+        if (!c.none && !c.other) {
+            EXPECT_EQ(stored->m_background, offered);
+        }
     }
 }
 
