@@ -12,6 +12,7 @@
 #include "platform/window/Display.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/notes/CNoteEditWnd.h"
@@ -44,6 +45,7 @@ protected:
     void SetUp() override
     {
         ThemedControlsTest::SetUp();
+        RegisterUiImageResources(); // the program's own art, as its start-up registers it
         m_host.manager = &m_session.item;
         m_previousHost = SetEditorHost(&m_host);
         SetFolderTreeSource(&m_session.item.GetFolderTreeStorage(), &m_session.item.GetFolderTreeStamp());

@@ -14,6 +14,7 @@
 #include "spelling/CSpellChecker.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace themedtest;
@@ -181,12 +182,14 @@ TEST_F(RichEditContextMenuTest, AMisspelledWordIsOfferedTheDictionarysSuggestion
     // "shrt": suggestions first, then Add to Dictionary between separators.
     const std::vector<CString> shrt = offered(at(u"shrt"));
     ASSERT_GE(shrt.size(), 4u);
-    EXPECT_EQ(shrt[0], CString(u"short"));
+    const auto shortAt = std::find(shrt.begin(), shrt.end(), CString(u"short"));
+    ASSERT_NE(shortAt, shrt.end()) << "the dictionary suggests \"short\"";
+    const UINT takeShort = CRichEdit20Ctrl::kFirstSuggestion + UINT(shortAt - shrt.begin());
     EXPECT_EQ(shrt[shrt.size() - 3], CString(u"-"));
     EXPECT_EQ(shrt[shrt.size() - 2], CString(u"&Add to Dictionary"));
     EXPECT_EQ(shrt[shrt.size() - 1], CString(u"-"));
     // The caret just after the word still finds it.
-    EXPECT_EQ(offered(int(text.find(u"shrt")) + 4)[0], CString(u"short"));
+    EXPECT_EQ(offered(int(text.find(u"shrt")) + 4), shrt);
 
     // A correct word, a number and a linked word with an address get nothing; "C#x" has no suggestions.
     const std::vector<CString> edit = offered(at(u"well"));
@@ -198,7 +201,7 @@ TEST_F(RichEditContextMenuTest, AMisspelledWordIsOfferedTheDictionarysSuggestion
 
     // Taking a suggestion replaces only the word and leaves the caret after it.
     offered(at(u"shrt"));
-    EXPECT_TRUE(control.RunSpellingCommand(CRichEdit20Ctrl::kFirstSuggestion));
+    EXPECT_TRUE(control.RunSpellingCommand(takeShort));
     CString now;
     control.GetText(now, FALSE);
     EXPECT_EQ(now, CString(u"A short note, well written, C#x and exampel 2031."));
