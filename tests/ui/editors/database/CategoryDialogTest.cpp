@@ -27,21 +27,7 @@ using namespace sessiontest;
 
 namespace {
 
-class CScriptedCategoryDlg : public CEditCategoryDlg {
-public:
-    using CEditCategoryDlg::CEditCategoryDlg;
-    testsupport::CKeyScript script;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_KICKIDLE) {
-            script.Next();
-            return 0;
-        }
-        return CEditCategoryDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using CScriptedCategoryDlg = testsupport::CScriptedDialog<CEditCategoryDlg>;
 
 class CategoryHost : public IEditorHost {
 public:
