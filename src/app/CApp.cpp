@@ -41,6 +41,7 @@
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/CProgressDlgPresenter.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/richedit/CRichEdit20Ctrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/ViewSession.h"
@@ -94,6 +95,8 @@ CApp::~CApp()
         g_app = nullptr;
     if (GetEditorHost() == &m_editorHost)
         SetEditorHost(nullptr);
+    if (CRichEdit20Ctrl::GetSpellChecker() == &m_spellChecker)
+        CRichEdit20Ctrl::SetSpellChecker(nullptr);
 }
 
 void CApp::Step(int number)
@@ -160,6 +163,7 @@ BOOL CApp::StartUpThroughOptions()
     Step(6);
     m_options.Load();
     SetEditorHost(&m_editorHost);
+    CRichEdit20Ctrl::SetSpellChecker(&m_spellChecker);
 
     Step(7);
     if (m_options.m_logging) {

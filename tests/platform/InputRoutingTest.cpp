@@ -12,13 +12,13 @@
 #include <vector>
 
 namespace {
-struct Seen {
+struct RoutedMessage {
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
 };
-std::vector<Seen> g_seen;
+std::vector<RoutedMessage> g_routed;
 
 bool Recorded(UINT m)
 {
@@ -36,7 +36,7 @@ bool Recorded(UINT m)
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Recorded(message))
-        g_seen.push_back({hwnd, message, wParam, lParam});
+        g_routed.push_back({hwnd, message, wParam, lParam});
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -49,7 +49,7 @@ LRESULT LimitedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (Recorded(message))
-        g_seen.push_back({hwnd, message, wParam, lParam});
+        g_routed.push_back({hwnd, message, wParam, lParam});
     if (message == WM_MOUSEWHEEL)
         return 0;
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -100,7 +100,7 @@ protected:
         for (HWND w : m_windows)
             DestroyWindow(w);
         Pump();
-        g_seen.clear();
+        g_routed.clear();
     }
     HWND Top(int x, int y, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, const char16_t* cls = u"QrvnInputPlain",
              HWND owner = nullptr)
@@ -142,7 +142,7 @@ protected:
     static std::vector<UINT> MessagesOf(HWND w)
     {
         std::vector<UINT> out;
-        for (const Seen& s : g_seen)
+        for (const RoutedMessage& s : g_routed)
             if (s.window == w)
                 out.push_back(s.message);
         return out;
@@ -158,21 +158,21 @@ TEST_F(InputRouting, AClickHitTestsActivatesSetsTheCursorThenArrivesInClientCoor
     SetActiveWindow(second);
     HWND child = Child(first, 10, 20);
     Pump();
-    g_seen.clear();
+    g_routed.clear();
     POINT origin{0, 0};
     ClientToScreen(child, &origin);
     Click(POINT{origin.x + 5, origin.y + 7});
     EXPECT_EQ(GetActiveWindow(), first);
     std::vector<UINT> order;
-    for (const Seen& s : g_seen)
+    for (const RoutedMessage& s : g_routed)
         if (s.message != WM_ACTIVATE || s.window == first)
             order.push_back(s.message);
     // The child asks its parent first about activation and the cursor (DefWindowProc).
     EXPECT_EQ(order, (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR,
                                         WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_SETCURSOR,
                                         WM_LBUTTONUP}));
-    auto down = std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_LBUTTONDOWN; });
-    ASSERT_NE(down, g_seen.end());
+    auto down = std::find_if(g_routed.begin(), g_routed.end(), [](const RoutedMessage& s) { return s.message == WM_LBUTTONDOWN; });
+    ASSERT_NE(down, g_routed.end());
     EXPECT_EQ(down->window, child);
     EXPECT_EQ(LOWORD(down->lParam), 5);
     EXPECT_EQ(HIWORD(down->lParam), 7);
@@ -183,12 +183,12 @@ TEST_F(InputRouting, APressOnTheFrameIsANonClientMessage)
 {
     HWND w = Top(0, 0);
     Pump();
-    g_seen.clear();
+    g_routed.clear();
     // The caption, between the icon and the buttons. A press there starts moving the window, which
     // follows the mouse until the release.
     Deliver({{PointerEvent::Press, POINT{40, 10}}, {PointerEvent::Release, POINT{40, 10}}});
-    auto nc = std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_NCLBUTTONDOWN; });
-    ASSERT_NE(nc, g_seen.end());
+    auto nc = std::find_if(g_routed.begin(), g_routed.end(), [](const RoutedMessage& s) { return s.message == WM_NCLBUTTONDOWN; });
+    ASSERT_NE(nc, g_routed.end());
     EXPECT_EQ(nc->window, w);
     EXPECT_EQ(LRESULT(nc->wParam), HTCAPTION);
 }
@@ -199,14 +199,14 @@ TEST_F(InputRouting, CaptureTakesEveryEventInItsClientCoordinates)
     HWND b = Top(400, 0);
     Pump();
     SetCapture(a);
-    g_seen.clear();
+    g_routed.clear();
     RouteInputEvent(PointerEvent{PointerEvent::Move, 0, POINT{450, 50}, 0, 0});
     Pump();
     EXPECT_EQ(MessagesOf(b), std::vector<UINT>{});
     ASSERT_EQ(MessagesOf(a), std::vector<UINT>{WM_MOUSEMOVE});
     POINT client{450, 50};
     ScreenToClient(a, &client);
-    EXPECT_EQ(short(LOWORD(g_seen[0].lParam)), client.x);
+    EXPECT_EQ(short(LOWORD(g_routed[0].lParam)), client.x);
     ReleaseCapture();
     EXPECT_EQ(MessagesOf(a), (std::vector<UINT>{WM_MOUSEMOVE, WM_CAPTURECHANGED}));
 }
@@ -227,7 +227,7 @@ TEST_F(InputRouting, DoubleClicksNeedTheClassStyleTheTimeAndThePlace)
         POINT first = c.window == plain ? POINT{50, 50} : POINT{450, 50};
         time += 5000;
         Click(first, time);
-        g_seen.clear();
+        g_routed.clear();
         Click(c.second, time + c.gap);
         std::vector<UINT> m = MessagesOf(c.window);
         EXPECT_NE(std::find(m.begin(), m.end(), c.expected), m.end()) << c.gap << " " << c.second.x;
@@ -241,7 +241,7 @@ TEST_F(InputRouting, LeavingATrackedWindowGivesOneMouseLeave)
     Pump();
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a, 0};
     TrackMouseEvent(&track);
-    g_seen.clear();
+    g_routed.clear();
     for (POINT p : {POINT{50, 50}, POINT{450, 50}, POINT{460, 50}, POINT{900, 900}})
         RouteInputEvent(PointerEvent{PointerEvent::Move, 0, p, 0, 0});
     Pump();
@@ -266,7 +266,7 @@ TEST_F(InputRouting, CaptionButtonsLightUnderThePointerAndTheFrameHearsWhenItLea
         std::vector<UINT> m = MessagesOf(w);
         return std::count(m.begin(), m.end(), WM_NCMOUSELEAVE);
     };
-    g_seen.clear();
+    g_routed.clear();
     moveTo(close);
     EXPECT_EQ(GetHotFrameButton(w), HTCLOSE);
     moveTo(caption); // another part of the frame: the button goes out, the frame is still tracked
@@ -297,13 +297,13 @@ TEST_F(InputRouting, DisabledWindowsGetNothingAndAModalPopupComesForwardWithABee
     // The disabled child passes the click to its parent.
     POINT inChild{0, 0};
     ClientToScreen(disabledChild, &inChild);
-    g_seen.clear();
+    g_routed.clear();
     Click(POINT{inChild.x + 2, inChild.y + 2});
     EXPECT_EQ(MessagesOf(disabledChild), std::vector<UINT>{});
     // The owner disabled by the pop-up's modal state: the pop-up comes forward and the system beeps.
     EnableWindow(owner, FALSE);
     SetActiveWindow(popup);
-    g_seen.clear();
+    g_routed.clear();
     Click(POINT{100, 100});
     std::vector<UINT> m = MessagesOf(owner);
     EXPECT_EQ(std::count(m.begin(), m.end(), WM_LBUTTONDOWN), 0);
@@ -365,7 +365,7 @@ TEST_F(InputRouting, HoverTrackingGivesOneMouseHoverAfterTheRest)
     Pump();
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, a, 300};
     ASSERT_TRUE(TrackMouseEvent(&track));
-    g_seen.clear();
+    g_routed.clear();
     g_now += 200;
     Route(PointerEvent::Move, POINT{51, 51}); // within the hover rectangle: still resting
     Pump();
@@ -376,13 +376,13 @@ TEST_F(InputRouting, HoverTrackingGivesOneMouseHoverAfterTheRest)
     Pump();
     std::vector<UINT> m = MessagesOf(a);
     EXPECT_EQ(std::count(m.begin(), m.end(), WM_MOUSEHOVER), 1);
-    auto hover = std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_MOUSEHOVER; });
-    ASSERT_NE(hover, g_seen.end());
+    auto hover = std::find_if(g_routed.begin(), g_routed.end(), [](const RoutedMessage& s) { return s.message == WM_MOUSEHOVER; });
+    ASSERT_NE(hover, g_routed.end());
     EXPECT_EQ(LOWORD(hover->lParam), 51);
 
     // Moving on starts the rest again.
     TrackMouseEvent(&track);
-    g_seen.clear();
+    g_routed.clear();
     g_now += 250;
     Route(PointerEvent::Move, POINT{80, 80});
     g_now += 250;
@@ -401,12 +401,12 @@ TEST_F(InputRouting, TheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
     SetActiveWindow(top);
     SetFocus(list);
     Pump();
-    g_seen.clear();
+    g_routed.clear();
     RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_CONTROL});
     RouteInputEvent(PointerEvent{PointerEvent::Wheel, 0, POINT{300, 300}, 0, 0, -WHEEL_DELTA});
     Pump();
     std::vector<HWND> order;
-    for (const Seen& s : g_seen)
+    for (const RoutedMessage& s : g_routed)
         if (s.message == WM_MOUSEWHEEL) {
             order.push_back(s.window);
             EXPECT_EQ(short(HIWORD(s.wParam)), -WHEEL_DELTA);
@@ -414,15 +414,15 @@ TEST_F(InputRouting, TheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
             EXPECT_EQ(LOWORD(s.lParam), 300) << "screen coordinates";
         }
     EXPECT_EQ(order, (std::vector<HWND>{list, pane, top}));
-    g_seen.clear();
+    g_routed.clear();
     RouteInputEvent(PointerEvent{PointerEvent::HorizontalWheel, 0, POINT{0, 0}, 0, 0, WHEEL_DELTA});
     Pump();
     EXPECT_EQ(MessagesOf(list), std::vector<UINT>{WM_MOUSEHWHEEL});
     EnableWindow(top, FALSE);
-    g_seen.clear();
+    g_routed.clear();
     EXPECT_FALSE(RouteInputEvent(PointerEvent{PointerEvent::Wheel, 0, POINT{0, 0}, 0, 0, WHEEL_DELTA}));
     Pump();
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_routed.empty());
     EnableWindow(top, TRUE);
 }
 
@@ -431,12 +431,12 @@ TEST_F(InputRouting, AMoveOverADisabledWindowOnlySetsTheCursor)
     HWND w = Top(0, 0);
     Pump();
     EnableWindow(w, FALSE);
-    g_seen.clear();
+    g_routed.clear();
     Route(PointerEvent::Move, POINT{50, 80});
     Route(PointerEvent::Release, POINT{50, 80});
     Pump();
     ASSERT_EQ(MessagesOf(w), std::vector<UINT>{WM_SETCURSOR});
-    EXPECT_EQ(short(LOWORD(g_seen[0].lParam)), HTERROR);
+    EXPECT_EQ(short(LOWORD(g_routed[0].lParam)), HTERROR);
     EXPECT_EQ(StandardCursorId(GetCursor()), StandardCursorId(LoadCursorW(nullptr, IDC_ARROW)));
     EnableWindow(w, TRUE);
 }
@@ -445,7 +445,7 @@ TEST_F(InputRouting, DraggingTheCaptionMovesTheWindowBetweenEnterAndExit)
 {
     HWND w = Top(100, 100);
     Pump();
-    g_seen.clear();
+    g_routed.clear();
     Deliver({{PointerEvent::Press, POINT{140, 110}}, {PointerEvent::Move, POINT{150, 130}},
              {PointerEvent::Move, POINT{190, 170}}, {PointerEvent::Release, POINT{190, 170}}});
     RECT r{};
@@ -459,7 +459,7 @@ TEST_F(InputRouting, DraggingTheCaptionMovesTheWindowBetweenEnterAndExit)
                drag.end());
     EXPECT_EQ(drag, (std::vector<UINT>{WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_MOVING, WM_MOVING, WM_CAPTURECHANGED,
                                        WM_EXITSIZEMOVE}));
-    auto command = std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_SYSCOMMAND; });
+    auto command = std::find_if(g_routed.begin(), g_routed.end(), [](const RoutedMessage& s) { return s.message == WM_SYSCOMMAND; });
     EXPECT_EQ(command->wParam, SC_MOVE | HTCAPTION);
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -501,7 +501,7 @@ TEST_F(InputRouting, TheCloseButtonClosesWhenReleasedOverIt)
     // Released away from the button: nothing.
     Deliver({{PointerEvent::Press, close}, {PointerEvent::Release, POINT{r.left + 60, r.top + 80}}});
     ASSERT_TRUE(IsWindow(w));
-    g_seen.clear();
+    g_routed.clear();
     Deliver({{PointerEvent::Press, close}, {PointerEvent::Release, close}});
     EXPECT_FALSE(IsWindow(w));
     std::vector<UINT> m = MessagesOf(w);

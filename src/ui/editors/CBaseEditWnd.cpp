@@ -8,6 +8,7 @@
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/StoredWindowPlacement.h"
@@ -135,6 +136,9 @@ BOOL CBaseEditWnd::CreateForItem(CEditItemRequest& request)
     m_hAccelTable = CreateEditorAccelerators();
     OpenEditors().push_back(this);
     UpdateTitle();
+    // The font boxes show the text's font at the caret from the start, not only after a move.
+    if (m_notes.GetSafeHwnd())
+        m_notes.UpdateFormatControls();
     return TRUE;
 }
 
@@ -189,6 +193,8 @@ int CBaseEditWnd::OnCreate(CREATESTRUCTW* create)
     EnableDocking(CBRS_ALIGN_ANY);
     if (!CreateRibbon())
         return -1;
+    // The caption row is the ribbon's: the frame gives it its caption area.
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
     if (manager && manager->m_bOEW)
         m_backgroundBrush.CreateSolidBrush(manager->m_clrDialogBarBackground);
@@ -348,6 +354,17 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minHeight);
         return result;
     }
+    case WM_NCCALCSIZE:
+        // The ribbon draws the caption (title, quick access tool bar, the window's buttons) itself, so
+        // the frame's own caption would show the title twice.
+        if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->IsReplaceFrameCaption() &&
+            (GetStyle() & WS_CAPTION) == WS_CAPTION) {
+            const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+            if (auto* rect = reinterpret_cast<RECT*>(lParam))
+                rect->top -= ::GetSystemMetrics(SM_CYCAPTION);
+            return result;
+        }
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
     case WM_ERASEBKGND:
         if (m_backgroundBrush.GetSafeHandle()) {
             RECT client;

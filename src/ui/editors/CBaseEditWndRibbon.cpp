@@ -177,11 +177,12 @@ void CBaseEditWnd::AddFormatPanels(const RibbonImageSizes& sizes, CMFCRibbonCate
     const FormatToolbarResources resources = FormatToolbarResources::ForDpi(dpi, sizes.alternateImages);
     CMFCRibbonPanel* font = AddNamedPanel(category, u"Font\nzf");
     auto* boxes = new CMFCRibbonButtonsGroup;
-    auto* names = new CVLMFCRibbonFontNameComboBox(CRichEditContainer::kFontName, MulDiv(174, dpi, 96));
+    // The boxes scale their widths to the DPI themselves.
+    auto* names = new CVLMFCRibbonFontNameComboBox(CRichEditContainer::kFontName, 174);
     names->SetKeys(u"ff");
     names->RebuildFonts(4 /* TrueType */, 1, 0);
     boxes->AddButton(names);
-    auto* sizesBox = new CVLMFCRibbonFontSizeComboBox(CRichEditContainer::kFontSize, TRUE, MulDiv(54, dpi, 96));
+    auto* sizesBox = new CVLMFCRibbonFontSizeComboBox(CRichEditContainer::kFontSize, TRUE, 54);
     sizesBox->SetKeys(u"fs");
     sizesBox->FillSizes();
     boxes->AddButton(sizesBox);

@@ -9,12 +9,14 @@
 #include "framework/CWnd.h"
 #include "framework/MenuHandles.h"
 #include "framework/MessageMap.h"
+#include "platform/base/Containers.h"
 #include "ui/richedit/LibraryExport.h"
 
 #include <string>
 
 struct ControlColorSet;
 class CRasterImage;
+class CSpellChecker;
 class CCmdUI;
 namespace richedit {
 class ITextStory;
@@ -141,8 +143,27 @@ public:
     BOOL TrackContextMenu(HMENU menu, int selectionStart, int selectionEnd, int x, int y);
     // What TrackContextMenu does to the menu before showing it: word wrap enabled and checked by the
     // flags, the link items the selection's link calls for, the spelling items only where spelling is
-    // allowed.
-    void FitContextMenu(HMENU menu);
+    // allowed. True when the word at the selection is to be offered suggestions (spelling allowed, and
+    // not inside a link that has an address).
+    bool FitContextMenu(HMENU menu);
+
+    // ---- Spelling suggestions (CRichEdit20CtrlSpelling.cpp) ----
+
+    static constexpr UINT kNoSuggestions = 33856, kAddToDictionary = 33860, kFirstSuggestion = 33861,
+                          kLastSuggestion = 33900;
+    // The program's spell checker, which the context menus ask (null: none, no suggestions).
+    static void SetSpellChecker(CSpellChecker* checker);
+    static CSpellChecker* GetSpellChecker();
+    // The word at the selection start: 0 with its range and text when it is one to look up and holds
+    // the selection, 1 for a word that is misspelled whatever a dictionary says (a "#" between
+    // letters), -1 when there is none.
+    int GetWordAtSelection(int selectionStart, int selectionEnd, int& wordStart, int& wordEnd, CString& word);
+    // What the context menu offers for the word at the selection, at the menu's top: the suggestions
+    // (at most 40, commands kFirstSuggestion on), or "(no suggestions)" disabled, then "&Add to
+    // Dictionary" between separators; nothing for a correct word, no word or no spell checker.
+    void AddSpellingSuggestions(HMENU menu, int selectionStart, int selectionEnd);
+    // Carries out a suggestion or "&Add to Dictionary" chosen in the menu; false for other commands.
+    bool RunSpellingCommand(UINT command);
 
     // Installs the drawn bars when they are wanted (off clear and the manager draws them), else
     // removes them; the hosts call it again whenever the manager's options change.
@@ -182,7 +203,15 @@ private:
     void PaintCue(HDC dc);
     void LinkTextFont(CString& face, int& points);
 
+    // The word the context menu's spelling items are about, and what was offered for it.
+    struct SpellingOffer {
+        int start = -1, end = -1;
+        CString word;
+        CStringArray suggestions;
+    };
+
     const ControlColorSet* m_pColors = nullptr;
+    SpellingOffer m_spellingOffer;
     DWORD m_flags = 0;
     bool m_hoverTracking = false;
     DWORD m_scrollStyles = 0; // the scroll styles the drawn bars took over

@@ -63,7 +63,7 @@ void CRichEdit20Ctrl::OnContextMenu(CWnd*, CPoint point)
     DestroyMenu(menu);
 }
 
-void CRichEdit20Ctrl::FitContextMenu(HMENU menu)
+bool CRichEdit20Ctrl::FitContextMenu(HMENU menu)
 {
     EnableMenuItem(menu, kToggleWordWrap, MF_BYCOMMAND | ((m_flags & kUserMaySwitchWrap) ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(menu, kToggleWordWrap,
@@ -71,9 +71,12 @@ void CRichEdit20Ctrl::FitContextMenu(HMENU menu)
     const bool spelling = !IsReadOnly() && (m_flags & kSpellingAllowed);
     EnableMenuItem(menu, kCheckSpelling, MF_BYCOMMAND | (spelling ? MF_ENABLED : MF_GRAYED));
 
+    bool lookUpWord = spelling;
     if (!IsReadOnly()) {
         HyperlinkInfo link;
         const bool oneLink = (GetStyle() & ES_MULTILINE) && GetHyperlinkInfo(link, TRUE, FALSE) == 0;
+        if (oneLink)
+            lookUpWord = lookUpWord && link.address.IsEmpty();
         if (!oneLink) {
             for (UINT id : {kEditHyperlink, kSelectHyperlink, kOpenHyperlink, kRemoveHyperlink})
                 DeleteMenu(menu, id, MF_BYCOMMAND);
@@ -94,18 +97,22 @@ void CRichEdit20Ctrl::FitContextMenu(HMENU menu)
             for (int i = check; i >= 0 && i >= check - 2; --i)
                 DeleteMenu(menu, UINT(i), MF_BYPOSITION);
     }
-
+    return lookUpWord;
 }
 
-BOOL CRichEdit20Ctrl::TrackContextMenu(HMENU menu, int, int, int x, int y)
+BOOL CRichEdit20Ctrl::TrackContextMenu(HMENU menu, int selectionStart, int selectionEnd, int x, int y)
 {
     if (!menu)
         return TRUE;
-    FitContextMenu(menu);
+    m_spellingOffer = SpellingOffer{};
+    if (FitContextMenu(menu))
+        AddSpellingSuggestions(menu, selectionStart, selectionEnd);
     const UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, m_hWnd, nullptr));
     if (!chosen || !::IsWindow(m_hWnd))
         return TRUE;
     CWnd* frame = GetParentFrame();
+    if (RunSpellingCommand(chosen))
+        return FALSE;
     if (GoesToFrame(chosen)) {
         CWnd* target = frame ? frame : GetParent();
         if (target)

@@ -108,6 +108,9 @@ LRESULT CRichEditContainer::OnCreateMessage(WPARAM, LPARAM)
     ModifyStyle(0, WS_CLIPCHILDREN);
     if (!m_richEdit.Create(kControlStyle, RECT{0, 0, 0, 0}, this, kControlId))
         return -1;
+    // The notes take part in spelling wherever the program has a spell checker.
+    if (CRichEdit20Ctrl::GetSpellChecker())
+        m_richEdit.ModifyFlags(0, CRichEdit20Ctrl::kSpellingAllowed);
     RECT client;
     GetClientRect(&client);
     m_richEdit.MoveWindow(client);

@@ -94,4 +94,22 @@ private:
     std::deque<Step> m_steps;
 };
 
+// A dialog (or any window with a modal loop) driven by its script while the loop waits for input.
+template <class Dialog>
+class CScriptedDialog : public Dialog {
+public:
+    using Dialog::Dialog;
+    CKeyScript script;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KICKIDLE) {
+            script.Next();
+            return 0;
+        }
+        return Dialog::WindowProc(message, wParam, lParam);
+    }
+};
+
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CFrameWnd.h"
 #include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
 #include "items/CEventObj.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
@@ -27,21 +28,7 @@ using namespace eventtest;
 namespace {
 
 template <class Dialog>
-class CScripted : public Dialog {
-public:
-    using Dialog::Dialog;
-    testsupport::CKeyScript script;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_KICKIDLE) {
-            script.Next();
-            return 0;
-        }
-        return Dialog::WindowProc(message, wParam, lParam);
-    }
-};
+using CScripted = testsupport::CScriptedDialog<Dialog>;
 
 class EditorDialogs : public ::testing::Test {
 protected:

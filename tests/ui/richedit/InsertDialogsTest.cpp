@@ -21,21 +21,7 @@ using namespace themedtest;
 
 namespace {
 template <typename Dialog>
-class CScripted : public Dialog {
-public:
-    using Dialog::Dialog;
-    testsupport::CKeyScript script;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_KICKIDLE) {
-            script.Next();
-            return 0;
-        }
-        return Dialog::WindowProc(message, wParam, lParam);
-    }
-};
+using CScripted = testsupport::CScriptedDialog<Dialog>;
 
 class InsertDialogsTest : public ThemedControlsTest {
 protected:

@@ -1,7 +1,8 @@
 // The text controls' context menu: the sub-menu that fits the control (editable, read-only multi-line
 // or single-line), the link items the selection's link calls for, word wrap enabled and checked by the
 // control's flags, the spelling items only where spelling is allowed; a right click outside the
-// selection moves the caret, and the item chosen is carried out.
+// selection moves the caret, and the item chosen is carried out; the spelling suggestions of the en_US
+// dictionary for the word at the selection, a suggestion taken and a word added to the dictionary.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/ControlStyles.h"
@@ -10,8 +11,10 @@
 #include "framework/Resources.h"
 #include "platform/window/RichEditTypes.h"
 #include "support/framework/KeyScript.h"
+#include "spelling/CSpellChecker.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace themedtest;
@@ -120,4 +123,103 @@ TEST_F(RichEditContextMenuTest, ARightClickOutsideTheSelectionMovesTheCaretAndTh
     control.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, DWORD(control.SendMessage(WM_GETTEXTLENGTH)));
+}
+
+namespace {
+// The items the menu starts with once the spelling items are in, up to the second separator.
+std::vector<CString> SpellingItems(HMENU menu)
+{
+    std::vector<CString> items;
+    int separators = 0;
+    for (int i = 0; i < GetMenuItemCount(menu) && separators < 2; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == kSeparator) {
+            ++separators;
+            items.push_back(u"-");
+            continue;
+        }
+        char16_t text[128] = {};
+        GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+        items.push_back(text);
+    }
+    return items;
+}
+
+struct ScopedSpellChecker {
+    ScopedSpellChecker()
+    {
+        ok = checker.AddDictionary(CString(u"/usr/share/hunspell/en_US.dic"), 1) == 1;
+        CRichEdit20Ctrl::SetSpellChecker(&checker);
+    }
+    ~ScopedSpellChecker() { CRichEdit20Ctrl::SetSpellChecker(nullptr); }
+    CSpellChecker checker;
+    bool ok = false;
+};
+} // namespace
+
+TEST_F(RichEditContextMenuTest, AMisspelledWordIsOfferedTheDictionarysSuggestions)
+{
+    ScopedSpellChecker spelling;
+    ASSERT_TRUE(spelling.ok) << "the en_US dictionary of hunspell-en-us";
+    CRichEdit20Ctrl control;
+    ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{10, 10, 410, 110}, &m_frame, 920));
+    control.ModifyFlags(0, CRichEdit20Ctrl::kSpellingAllowed);
+    control.SetRtf("{\\rtf1 A shrt note, well written, C#x and {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt exampel}} 2031.}", FALSE);
+    const std::u16string text = u"A shrt note, well written, C#x and exampel 2031.";
+
+    const auto offered = [&](int caret) {
+        control.SendMessage(EM_SETSEL, caret, caret);
+        HMENU menu = LoadMenuW(nullptr, 208);
+        HMENU items = GetSubMenu(menu, 2);
+        if (control.FitContextMenu(items))
+            control.AddSpellingSuggestions(items, caret, caret);
+        std::vector<CString> result = SpellingItems(items);
+        DestroyMenu(menu);
+        return result;
+    };
+    const auto at = [&](const char16_t* word) { return int(text.find(word)) + 1; };
+
+    // "shrt": suggestions first, then Add to Dictionary between separators.
+    const std::vector<CString> shrt = offered(at(u"shrt"));
+    ASSERT_GE(shrt.size(), 4u);
+    const auto shortAt = std::find(shrt.begin(), shrt.end(), CString(u"short"));
+    ASSERT_NE(shortAt, shrt.end()) << "the dictionary suggests \"short\"";
+    const UINT takeShort = CRichEdit20Ctrl::kFirstSuggestion + UINT(shortAt - shrt.begin());
+    EXPECT_EQ(shrt[shrt.size() - 3], CString(u"-"));
+    EXPECT_EQ(shrt[shrt.size() - 2], CString(u"&Add to Dictionary"));
+    EXPECT_EQ(shrt[shrt.size() - 1], CString(u"-"));
+    // The caret just after the word still finds it.
+    EXPECT_EQ(offered(int(text.find(u"shrt")) + 4), shrt);
+
+    // A correct word, a number and a linked word with an address get nothing; "C#x" has no suggestions.
+    const std::vector<CString> edit = offered(at(u"well"));
+    ASSERT_FALSE(edit.empty());
+    EXPECT_EQ(edit[0], CString(u"&Undo")) << "a correct word adds nothing";
+    EXPECT_EQ(offered(at(u"2031"))[0], CString(u"&Undo")) << "numbers are not spelt";
+    EXPECT_EQ(offered(at(u"exampel"))[0], CString(u"&Undo")) << "a link with an address is not looked up";
+    EXPECT_EQ(offered(at(u"C#x")), (std::vector<CString>{u"(no suggestions)", u"-", u"&Add to Dictionary", u"-"}));
+
+    // Taking a suggestion replaces only the word and leaves the caret after it.
+    offered(at(u"shrt"));
+    EXPECT_TRUE(control.RunSpellingCommand(takeShort));
+    CString now;
+    control.GetText(now, FALSE);
+    EXPECT_EQ(now, CString(u"A short note, well written, C#x and exampel 2031."));
+    DWORD start = 0, end = 0;
+    control.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 7u);
+    EXPECT_EQ(end, 7u);
+    EXPECT_FALSE(control.RunSpellingCommand(57642)) << "other commands are the control's";
+
+    // Added to the dictionary, the word is correct from then on.
+    control.SetRtf("{\\rtf1 Quorvane notes}", FALSE);
+    ASSERT_GE(offered(1).size(), 3u);
+    EXPECT_TRUE(control.RunSpellingCommand(CRichEdit20Ctrl::kAddToDictionary));
+    EXPECT_NE(spelling.checker.IsCorrect(u"Quorvane"), 0);
+    EXPECT_EQ(offered(1)[0], CString(u"&Undo"));
+
+    // Without a spell checker nothing is offered.
+    CRichEdit20Ctrl::SetSpellChecker(nullptr);
+    control.SetRtf("{\\rtf1 Anothr}", FALSE);
+    EXPECT_EQ(offered(1)[0], CString(u"&Undo"));
 }
