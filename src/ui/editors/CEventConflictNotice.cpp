@@ -3,6 +3,7 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CEventObj.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 
 int ConflictWarningState(bool notice, bool question, bool editable)
