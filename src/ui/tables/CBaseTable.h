@@ -395,6 +395,8 @@ public:
     // item manager; the caller owns the memory.
     HGLOBAL BuildItemClipboardData(CVisualItemList& rows, const CString& user, DWORD flags);
     static UINT ItemClipboardFormat();
+    // The item block of the data object, or of the clipboard when null; false when there is none or it is empty.
+    static bool ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes);
     // Paste (57637): the clipboard into the host's paste folder; a failure before any item is shown.
     void OnPaste();
     // The items of the block (the data object's, or the clipboard's when null) into the host's paste

@@ -241,10 +241,15 @@ HRESULT CBaseTable::GetPasteTarget(CFolderInfo& target)
     return 0;
 }
 
+bool CBaseTable::ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes)
+{
+    return ReadFormatBytes(data, ItemClipboardFormat(), bytes);
+}
+
 HRESULT CBaseTable::PasteClipboardItems(COleDataObject* data)
 {
     std::vector<BYTE> bytes;
-    if (!ReadFormatBytes(data, ItemClipboardFormat(), bytes))
+    if (!ReadItemBlock(data, bytes))
         return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"No items to paste");
     CFolderInfo target;
     if (const HRESULT hr = GetPasteTarget(target); hr != 0)

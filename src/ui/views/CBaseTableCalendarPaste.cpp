@@ -34,20 +34,6 @@ namespace {
 
 const COleDateTimeSpan kPasteDay(1, 0, 0, 0);
 
-// The item block of the data object; false when it offers none or an empty one.
-bool ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes)
-{
-    HGLOBAL memory = data != nullptr ? data->GetGlobalData(CLIPFORMAT(CBaseTable::ItemClipboardFormat())) : nullptr;
-    if (memory == nullptr)
-        return false;
-    if (const auto* from = static_cast<const BYTE*>(GlobalLock(memory))) {
-        bytes.assign(from, from + GlobalSize(memory));
-        GlobalUnlock(memory);
-    }
-    GlobalFree(memory);
-    return !bytes.empty();
-}
-
 bool IsSetDate(const COleDateTime& date)
 {
     return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0;
