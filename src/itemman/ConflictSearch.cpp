@@ -238,13 +238,13 @@ void ReadOtherEvents(CDbDataBase& db, CDbTransaction& tr, const std::vector<Span
         ThrowIfStopped(scope);
         return others.Take(row->m_item);
     };
+    // Only the busy times are read: names, notes, categories and reminders of thousands of rows would be read and
+    // dropped.
     request.m_filterKind = enumfilter::kSeriesOnly;
-    request.m_rangeStart = from;
-    request.m_rangeEnd = to;
-    DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+    CDbEventRangeReader(&db, &tr, &request, scope.folderGroup, true).Read(from, to);
     // The windows are many and small: one statement serves them all, executed again for each.
     request.m_filterKind = enumfilter::kSinglesOnly;
-    CDbEventRangeReader singles(&db, &tr, &request, scope.folderGroup);
+    CDbEventRangeReader singles(&db, &tr, &request, scope.folderGroup, true);
     for (const Span& window : SingleEventWindows(own)) {
         ThrowIfStopped(scope);
         singles.Read(COleDateTime(window.start), COleDateTime(window.end));

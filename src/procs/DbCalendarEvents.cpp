@@ -286,6 +286,55 @@ std::unique_ptr<CEventObj> MakeNavigatorEvent(const CSQLDataGetter& row)
     return occurrence;
 }
 
+// The busy-time rows: identifiers, times, recurrence and show-time-as only.
+void AddBusyColumns(CSQLDataGetter& row)
+{
+    for (int id : {COLID_UIDFOLDER, COLID_UID})
+        row.AddLongColumn(id);
+    row.AddDateTimeColumn(COLID_DT_INSTANCE);
+    for (int id : {COLID_FLAG_DELETED, COLID_DIFF, COLID_ALLDAY})
+        row.AddLongColumn(id);
+    row.AddDateTimeColumn(COLID_DT_START);
+    row.AddDateTimeColumn(COLID_DT_END);
+    AddZoneColumn(row, COLID_BIN_TZS);
+    for (int id : {COLID_FLAG_SHOWTIMEAS, COLID_RECUR_FLAGS, COLID_RECUR_WEEK_START, COLID_RECUR_SPAN, COLID_RECUR_DAY})
+        row.AddLongColumn(id);
+    row.AddDateTimeColumn(COLID_RECUR_START);
+    row.AddLongColumn(COLID_RECUR_END_COUNT);
+    row.AddDateTimeColumn(COLID_RECUR_END);
+}
+
+void SetBusyIdentityOf(CBaseObj& item, const CSQLDataGetter& row)
+{
+    item.SetFolderUid(row.GetLong(COLID_UIDFOLDER));
+    item.SetUid(row.GetLong(COLID_UID));
+}
+
+std::unique_ptr<CEventObj> MakeBusyEvent(const CSQLDataGetter& row)
+{
+    if (!row.IsNotNull(COLID_DT_INSTANCE)) {
+        const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, QRVN_E_DB_INTEGRITY, QDB_SITE);
+        auto event = std::make_unique<CEventObj>();
+        SetBusyIdentityOf(*event, row);
+        event->SetShowTimeAs(BYTE(row.GetLong(COLID_FLAG_SHOWTIMEAS)));
+        SetTimesOf(*event, row, &zone);
+        ApplyRowRecurrence(row, *event);
+        return event;
+    }
+    auto occurrence = std::make_unique<CEventObjInstance>();
+    SetBusyIdentityOf(*occurrence, row);
+    occurrence->SetInstanceDate(row.GetDateTime(COLID_DT_INSTANCE));
+    if (row.GetLong(COLID_FLAG_DELETED) != 0) {
+        occurrence->SetStateFlags(exceptionstate::kDeleted);
+        return occurrence;
+    }
+    occurrence->SetSeriesStart(row.GetDateTime(COLID_RECUR_START, FALSE));
+    SetTimesOf(*occurrence, row, nullptr);
+    occurrence->SetShowTimeAs((DWORD(row.GetLong(COLID_DIFF)) & kDiffShowTimeAs) != 0,
+                              BYTE(row.GetLong(COLID_FLAG_SHOWTIMEAS)));
+    return occurrence;
+}
+
 } // namespace
 
 namespace {
@@ -352,8 +401,8 @@ struct CDbEventRangeReader::Statement {
 };
 
 CDbEventRangeReader::CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
-                                         const CString& group)
-    : m_db(db), m_tr(tr), m_request(request), m_group(group)
+                                         const CString& group, bool busyTimesOnly)
+    : m_db(db), m_tr(tr), m_request(request), m_group(group), m_busyTimesOnly(busyTimesOnly)
 {
 }
 
@@ -362,7 +411,19 @@ CDbEventRangeReader::~CDbEventRangeReader() = default;
 
 void CDbEventRangeReader::Read(const COleDateTime& start, const COleDateTime& end)
 {
-    if (!m_statement) {
+    if (!m_statement && m_busyTimesOnly) {
+        auto statement = std::make_unique<Statement>(m_db, m_tr);
+        if (m_group.IsEmpty())
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
+        statement->parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, m_group);
+        statement->parameters.AddString(COLID_SZ_USER, kSysName31, m_request->m_user);
+        AddRangeParameters(statement->parameters, start, end);
+        statement->parameters.AddLong(COLID_UID_FILTER_TYPE, m_request->m_filterKind);
+        AddBusyColumns(statement->row);
+        statement->rows.Open(BuildProcedureSelectText(statement->row, "E_EVENTS_BUSY", &statement->parameters),
+                             &statement->parameters, statement->row, QDB_SITE);
+        m_statement = std::move(statement);
+    } else if (!m_statement) {
         auto statement = std::make_unique<Statement>(m_db, m_tr);
         m_request->m_rangeStart = start;
         m_request->m_rangeEnd = end;
@@ -380,6 +441,10 @@ void CDbEventRangeReader::Read(const COleDateTime& start, const COleDateTime& en
         m_statement->rows.Rerun(QDB_SITE);
     }
     Statement& s = *m_statement;
+    if (m_busyTimesOnly) {
+        HandOverItemRows(s.rows, *m_request, s.columns.notesMode, [&] { return MakeBusyEvent(s.row); });
+        return;
+    }
     HandOverItemRows(s.rows, *m_request, s.columns.notesMode,
                      [&] { return MakeEventOfRow(m_db, m_tr, s.row, *m_request, s.columns); });
 }

@@ -29,9 +29,13 @@ QRVN_PROCS_EXPORT void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransac
 // ranges pays one preparation. Everything of the request but its range (user, privacy, filter, occurrences,
 // callback; a long-text notes mode reads the short text) is read by the constructor and stays. An empty text fails with
 // 0x80040552 at the first Read. Failures are thrown as CDbStatus*.
+// With busyTimesOnly the rows are those of E_EVENTS_BUSY: the view's rows for private mode 2 with the stored
+// occurrences, the request's filter kind (2 series, 3 single events), each item carrying its UID, folder, instance
+// date, deleted mark, times, zone, recurrence and show-time-as alone: what a search for busy time needs.
 class QRVN_PROCS_EXPORT CDbEventRangeReader {
 public:
-    CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request, const CString& group);
+    CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request, const CString& group,
+                        bool busyTimesOnly = false);
     ~CDbEventRangeReader();
     CDbEventRangeReader(const CDbEventRangeReader&) = delete;
     CDbEventRangeReader& operator=(const CDbEventRangeReader&) = delete;
@@ -45,6 +49,7 @@ private:
     CDbTransaction* m_tr;
     CDbEnumItemsParams* m_request;
     CString m_group;
+    bool m_busyTimesOnly;
     std::unique_ptr<Statement> m_statement; // made by the first Read
 };
 

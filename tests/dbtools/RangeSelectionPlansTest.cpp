@@ -175,6 +175,7 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
         {"E_EVENTS_CALENDAR_VIEW",
          {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
         {"E_EVENTS_DN", {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
+        {"E_EVENTS_BUSY", {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
         {"E_NOTES_ALL_CALENDAR", {"NOTES_IDX1"}},
         {"E_TASKS_ALL_CALENDAR", {"TASKS_IDX1", "TASKS_IDX2"}},
         {"E_TASKS_TASKPAD", {}}, // every open task of the user: through the folders, not a range
@@ -188,7 +189,7 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
     }
     // The calendar's events join their folder and base rows by key: a plan that started from the folder (in an
     // empty database the cheapest guess) would read every item of it.
-    for (const char* procedure : {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"})
+    for (const char* procedure : {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN", "E_EVENTS_BUSY"})
         EXPECT_EQ(CheckedPlans(procedure).find("NATURAL"), std::string::npos) << procedure;
 }
 

@@ -21,6 +21,7 @@
 #include "support/db/DbTestSupport.h"
 #include "support/db/ProgramTempFolder.h"
 #include "support/db/OldDatabase.h"
+#include "support/db/FolderGroupsByLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 using namespace dbtest;
@@ -739,6 +741,64 @@ TEST_F(UpgradeTest, ADatabaseOf4007GetsTheFolderBaseRowAndCategoriesIntoItsConta
     EXPECT_EQ(ListRowsApart(db), 0);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CONTACT_LIST_ROWS WHERE UIDFOLDER = " + folder + " AND UID > 900000"),
               5);
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsReadInOneStatement)
+{
+    // 4.0.0.8 read each group's folders with a statement of their own and walked up the tree folder by folder.
+    const std::string path = OldDatabase(0x04000008);
+    const std::string groupRows = "SELECT UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, F_EXPAND, "
+                                  "F_HIDDEN, F_SELECT, STYPE, FTYPE, RTYPE, COLOR_BKGR, COLOR_TEXT, SZ_NAME, NUM "
+                                  "FROM E_FOLDERGROUPS('DBA')";
+    std::vector<std::vector<std::string>> before;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
+        ASSERT_NE(groups, nullptr);
+        Exec(db, {CSchemaSource::MakeAlterText(*groups, kFolderGroupsByLookups)});
+        EXPECT_NE(CheckSchema(db), std::vector<std::string>());
+        // Folders two levels below the calendar, one below the Google root and one in no tree, in a new group of
+        // the calendar section and in the section's own group; a colour of the user's.
+        const std::string calendar =
+            std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        const std::string google =
+            std::to_string(QueryInt(db, "SELECT UID FROM FOLDEROOTS WHERE RTYPE = 101 AND SZ_USER_OWNER = 'DBA'"));
+        const std::string ownGroup = std::to_string(
+            QueryInt(db, "SELECT MIN(UID) FROM FOLDERGROUPS WHERE SZ_USER_OWNER = 'DBA' AND STYPE = 3"));
+        std::vector<std::string> rows;
+        for (const auto& [uid, name, parent] : {std::tuple<int, const char*, std::string>{910001, "Travel", calendar},
+                                                {910002, "Ρόδος", "910001"},
+                                                {910003, "Team", google},
+                                                {910004, "Lost", ""}}) {
+            rows.push_back("INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (" + std::to_string(uid) +
+                           ", 3, '" + name + "', 'DBA')");
+            if (!parent.empty())
+                rows.push_back("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + std::to_string(uid) + ", " + parent +
+                               ")");
+        }
+        rows.push_back("INSERT INTO FOLDERGROUPS (UID, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER, NUM) "
+                       "VALUES (920001, 3, 3, 100, 'Trips', 'DBA', 70)");
+        for (const char* entry : {"910002, 920001, 2, 1", "910003, 920001, 1, 0", "910004, 920001, NULL, 1"})
+            rows.push_back(std::string("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, NUM, F_SELECT) VALUES (") + entry +
+                           ")");
+        rows.push_back("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, NUM) VALUES (910001, " + ownGroup + ", 90)");
+        rows.push_back("INSERT INTO FOLDERU (UID, SZ_USER, COLOR_BKGR, COLOR_TEXT) VALUES (910002, 'DBA', 255, 0)");
+        Exec(db, rows);
+        before = QueryRows(db, groupRows, 16);
+        EXPECT_EQ(before.size(), 4u + 6u + 1u + 1u + 3u);
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The body the schema writes (the check above compares it), giving the rows the old one gave.
+    EXPECT_EQ(QueryRows(db, groupRows, 16), before);
     db.Detach();
 }
 

@@ -446,9 +446,19 @@ TEST_F(DbCalendarEvents, AnEventThatOnlyTouchesTheRangeIsNotListed)
 // The navigator reads its rows from the calendar read itself, without the agenda's and the one-folder layers
 // it went through before: on a table of events of every kind it gives the rows (and so marks the days) that
 // those layers give, for every folder the user sees and for one folder, over ranges of a week to three months.
-TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
+// DBA's calendar and BOB's, with events of every kind the range readers choose between: single events within,
+// across and before the ranges, one longer than three days, series daily to yearly (an all-day one, an ended one with
+// an occurrence moved into December, one with a deleted occurrence), categories, private events of both users, an
+// all-day event, a free one, and an occurrence that shows its time its own way.
+namespace {
+
+struct MixedCalendars {
+    int calendar = 0;
+    int bobs = 0;
+};
+
+MixedCalendars AddMixedEvents(UserDatabase& database)
 {
-    UserDatabase database({"BOB"});
     const int calendar = database.FolderUid("DBA", "Calendar", 3);
     const int bobs = database.FolderUid("BOB", "Calendar", 3);
     const auto series = [&](int uid, const char* start, const char* end, DWORD flags, int span, int day,
@@ -520,6 +530,35 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
     deleted.zone = {1, 2, 3}; // a deleted occurrence's zone is never read
     for (const OccurrenceRow& occurrence : {moved, deleted})
         database.Exec(dbtest::OccurrenceStatement(occurrence));
+    EventRow free = Timed(9024, calendar, "2026-12-15 08:30:00", "2026-12-15 09:30:00");
+    free.showTimeAs = 0;
+    Add(database, free);
+    database.Exec("UPDATE EVENTSX SET FLAG_SHOWTIMEAS = 0 WHERE UID = 9014");
+    return {calendar, bobs};
+}
+
+// Local ranges in Berlin's winter and their UTC forms, and how many rows each has at least.
+struct ReadRange {
+    const char* what;
+    const char* utc;
+    const char* local;
+    size_t least;
+};
+const ReadRange kMixedRanges[] = {
+    {"a week", "'2026-12-13 23:00:00', '2026-12-20 23:00:00'", "'2026-12-14 00:00:00', '2026-12-21 00:00:00'", 8},
+    {"six weeks", "'2026-11-29 23:00:00', '2027-01-10 23:00:00'", "'2026-11-30 00:00:00', '2027-01-11 00:00:00'", 12},
+    {"three months", "'2026-11-29 23:00:00', '2027-03-07 23:00:00'", "'2026-11-30 00:00:00', '2027-03-08 00:00:00'",
+     12},
+};
+
+} // namespace
+
+TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
+{
+    UserDatabase database({"BOB"});
+    const MixedCalendars mixed = AddMixedEvents(database);
+    const int calendar = mixed.calendar;
+    const int bobs = mixed.bobs;
 
     const char* columns = "UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, "
                           "OCTET_LENGTH(BIN_TZS), RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, "
@@ -529,20 +568,7 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
         std::sort(found.begin(), found.end());
         return found;
     };
-    // Local ranges in Berlin's winter and their UTC forms.
-    const struct {
-        const char* what;
-        const char* utc;
-        const char* local;
-        size_t least;
-    } ranges[] = {
-        {"a week", "'2026-12-13 23:00:00', '2026-12-20 23:00:00'", "'2026-12-14 00:00:00', '2026-12-21 00:00:00'", 8},
-        {"six weeks", "'2026-11-29 23:00:00', '2027-01-10 23:00:00'", "'2026-11-30 00:00:00', '2027-01-11 00:00:00'",
-         12},
-        {"three months", "'2026-11-29 23:00:00', '2027-03-07 23:00:00'",
-         "'2026-11-30 00:00:00', '2027-03-08 00:00:00'", 12},
-    };
-    for (const auto& range : ranges) {
+    for (const auto& range : kMixedRanges) {
         const std::string times = std::string(range.utc) + ", " + range.local;
         const auto navigated = read(" FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")");
         EXPECT_GE(navigated.size(), range.least) << range.what;
@@ -557,4 +583,43 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
             EXPECT_FALSE(ofFolder.empty()) << range.what << " " << folder;
         }
     }
+}
+
+TEST_F(DbCalendarEvents, TheBusyTimesAreThoseOfTheViewsRows)
+{
+    UserDatabase database({"BOB"});
+    const MixedCalendars mixed = AddMixedEvents(database);
+    const std::string group =
+        std::to_string(mixed.calendar) + ",x,999999," + std::to_string(mixed.bobs) + ","; // two pieces name nothing
+    const char* columns = "UID, UIDFOLDER, DT_INSTANCE, FLAG_DELETED, BIN_AND(DIFF, 64), ALLDAY, DT_START, DT_END, "
+                          "OCTET_LENGTH(BIN_TZS), FLAG_SHOWTIMEAS, RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, "
+                          "RECUR_START, RECUR_END_COUNT, RECUR_END";
+    const auto read = [&](const std::string& from) {
+        std::vector<std::vector<std::string>> found = database.QueryRows(std::string("SELECT ") + columns + from, 17);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const auto& range : kMixedRanges) {
+        const std::string times = std::string(range.utc) + ", " + range.local;
+        // Both kinds, the series alone with their stored occurrences, the single events alone.
+        for (int kind : {0, 2, 3}) {
+            SCOPED_TRACE(std::string(range.what) + " kind " + std::to_string(kind));
+            const auto busy = read(" FROM E_EVENTS_BUSY('" + group + "', 'DBA', " + times + ", " +
+                                   std::to_string(kind) + ")");
+            EXPECT_EQ(busy, read(" FROM E_EVENTS_CALENDAR_VIEW('" + group + "', 'DBA', " + times + ", 2, 0, 0, 0, 1, 0, " +
+                                 std::to_string(kind) + ", 0)"));
+            if (kind != 3)
+                EXPECT_GE(busy.size(), range.least - 2);
+        }
+    }
+    // The private event of another user is busy time, the free event and the occurrence shown as free are there.
+    const std::string december = "'2026-12-13 23:00:00', '2026-12-20 23:00:00', '2026-12-14 00:00:00', "
+                                 "'2026-12-21 00:00:00'";
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM E_EVENTS_BUSY('" + group + "', 'DBA', " + december +
+                                ", 0) WHERE UID IN (9020, 9024)"),
+              2);
+    EXPECT_EQ(database.QueryText("SELECT FLAG_SHOWTIMEAS || ':' || DIFF FROM E_EVENTS_BUSY('" + group +
+                                 "', 'DBA', '2026-11-29 23:00:00', '2027-01-10 23:00:00', '2026-11-30 00:00:00', "
+                                 "'2027-01-11 00:00:00', 2) WHERE UID = 9014 AND DT_INSTANCE IS NOT NULL"),
+              "0:64");
 }

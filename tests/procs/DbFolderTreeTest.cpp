@@ -6,6 +6,7 @@
 #include "core/dates/FileTimes.h"
 #include "procs/ReaderTestSupport.h"
 #include "core/log/ResultCodes.h"
+#include "support/db/FolderGroupsByLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -378,4 +379,111 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
     EXPECT_EQ(entry->m_categoryUid, 6000);
     EXPECT_EQ(entry->m_rootType, folderroot::kAllFolders);
     EXPECT_NE(log.Text().find("Folder 5002"), std::string::npos);
+}
+
+// The folder groups of two users over folders of every kind of place: deep, below the Google root, another user's,
+// a root itself, in no tree, in a tree whose parents run in a circle, a thousand levels down and one more; groups
+// empty, hidden and of two sections, a folder in two groups, entries without a number, checks unset, colours of
+// the user and of another, categories of a synchronized group. The one statement gives the rows, in their order,
+// that the body of lookups gave.
+TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
+{
+    UserDatabase database({"ANNA"});
+    const std::string personal = std::to_string(database.QueryInt(RootUid("DBA")));
+    const std::string google =
+        std::to_string(database.QueryInt("SELECT UID FROM FOLDEROOTS WHERE RTYPE = 101 AND SZ_USER_OWNER = 'DBA'"));
+    const std::string calendar = std::to_string(database.FolderUid("DBA", "Calendar", 3));
+    const std::string annas = std::to_string(database.FolderUid("ANNA", "Calendar", 3));
+    AddFolder(database, 5101, 3, "Level 1", calendar);
+    AddFolder(database, 5102, 3, "Level 2", "5101");
+    AddFolder(database, 5103, 3, "Συναντήσεις", "5102");
+    AddFolder(database, 5104, 3, "Google calendar", google);
+    AddFolder(database, 5105, 3, "In no tree", "");
+    AddFolder(database, 5106, 3, "Circle A", "");
+    AddFolder(database, 5107, 3, "Circle B", "5106");
+    database.Exec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (5106, 5107)");
+    AddFolder(database, 5108, 3, "Deleted", calendar);
+    database.Exec("UPDATE FOLDERS SET SZ_USER_DELETED = 'DBA', F_READONLY = 1 WHERE UID = 5108");
+    database.Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 6001; BEGIN WHILE (I <= 7000) DO BEGIN "
+                  "INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (:I, 3, 'Chain ' || :I, 'DBA'); "
+                  "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:I, IIF(:I = 6001, " + personal + ", :I - 1)); "
+                  "I = I + 1; END END");
+    database.Exec({"INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (6000, 'DBA', 'Friends')",
+                   "INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (5999, 'DBA', 'Family')",
+                   "INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                   "VALUES (7000, 'DBA', 1, 'Account', 'account', 'device', 'x', CURRENT_TIMESTAMP)",
+                   "INSERT INTO S_MCATEGORY (UIDD, UIDS, UIDFOLDER, UID_CATEGORY, SZ_ID, SZ_NAME) "
+                   "VALUES (7000, 7101, 5103, NULL, 'a', 'Unmapped')",
+                   "INSERT INTO S_MCATEGORY (UIDD, UIDS, UIDFOLDER, UID_CATEGORY, SZ_ID, SZ_NAME) "
+                   "VALUES (7000, 7103, 5103, 5999, 'c', 'Family')",
+                   "INSERT INTO S_MCATEGORY (UIDD, UIDS, UIDFOLDER, UID_CATEGORY, SZ_ID, SZ_NAME) "
+                   "VALUES (7000, 7102, 5103, 6000, 'b', 'Friends')",
+                   "INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND, COLOR_BKGR, COLOR_TEXT) VALUES (5101, 'DBA', 1, 255, 0)",
+                   "INSERT INTO FOLDERU (UID, SZ_USER, COLOR_BKGR) VALUES (5102, 'ANNA', 65280)",
+                   "INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND) VALUES (5103, 'DBA', 0)"});
+    const auto group = [&](int uid, int section, const char* name, int number, const char* owner) {
+        database.Exec("INSERT INTO FOLDERGROUPS (UID, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER, NUM) VALUES (" +
+                      std::to_string(uid) + ", " + std::to_string(section) + ", " + std::to_string(section) +
+                      ", 100, '" + name + "', '" + owner + "', " + std::to_string(number) + ")");
+    };
+    const auto entry = [&](const std::string& folder, int groupUid, const char* number, const char* checked) {
+        database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, NUM, F_SELECT) VALUES (" + folder + ", " +
+                      std::to_string(groupUid) + ", " + number + ", " + checked + ")");
+    };
+    group(8001, 3, "Travel", 50, "DBA");
+    group(8002, 3, "Empty", 30, "DBA");
+    group(8003, 3, "Hidden", 40, "DBA");
+    group(8004, 4, "Shared", 50, "DBA");
+    group(8005, 3, "Anna's", 50, "ANNA");
+    database.Exec({"INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (8003, 'DBA', 0, 1)",
+                   "INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (8001, 'ANNA', 0, 1)"});
+    entry("5103", 8001, "3", "1");
+    entry("5101", 8001, "NULL", "NULL");
+    entry("5102", 8001, "NULL", "0");
+    entry("6999", 8001, "1", "1");
+    entry("7000", 8001, "2", "0");
+    entry("5108", 8001, "4", "1");
+    entry("5101", 8003, "1", "1");
+    entry(personal, 8003, "2", "0");
+    entry("5105", 8003, "3", "0");
+    entry("5106", 8003, "4", "1");
+    entry("5104", 8004, "2", "1");
+    entry(annas, 8004, "1", "1");
+    entry("5101", 8005, "1", "1");
+    const std::string myCalendars = "(SELECT UID FROM FOLDERGROUPS WHERE SZ_NAME = 'My Calendars')";
+    database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, NUM) VALUES (5101, " + myCalendars + ", 99)");
+
+    const auto rowsOf = [&](const char* user) {
+        return database.QueryRows(std::string("SELECT UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, "
+                                              "F_EXPAND, F_HIDDEN, F_SELECT, STYPE, FTYPE, RTYPE, COLOR_BKGR, "
+                                              "COLOR_TEXT, SZ_NAME, NUM FROM E_FOLDERGROUPS('") +
+                                      user + "')",
+                                  16);
+    };
+    const auto rtypeOf = [](const std::vector<std::vector<std::string>>& rows, const std::string& uid) {
+        for (const auto& row : rows)
+            if (row[0] == uid && row[1] != "<null>")
+                return row[11];
+        return std::string("absent");
+    };
+    const auto now = rowsOf("DBA");
+    const auto annasNow = rowsOf("ANNA");
+    // The cases are what they should be: roots found near and far, and none where there is none.
+    ASSERT_EQ(now.size(), 4u + 4u + 6u + 4u + 2u + 1u + 6u); // groups, their folders, the section's own
+    EXPECT_EQ(rtypeOf(now, "5103"), "100");
+    EXPECT_EQ(rtypeOf(now, "6999"), "100");
+    EXPECT_EQ(rtypeOf(now, "7000"), "<null>");
+    EXPECT_EQ(rtypeOf(now, "5104"), "101");
+    EXPECT_EQ(rtypeOf(now, personal), "100");
+    EXPECT_EQ(rtypeOf(now, "5105"), "<null>");
+    EXPECT_EQ(rtypeOf(now, "5106"), "<null>");
+    EXPECT_EQ(rtypeOf(now, annas), "100");
+    for (const auto& row : now)
+        if (row[0] == "5103")
+            EXPECT_EQ(row[2], "6000");
+
+    database.Exec(CSchemaSource::MakeAlterText(*CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS"),
+                                               dbtest::kFolderGroupsByLookups));
+    EXPECT_EQ(rowsOf("DBA"), now);
+    EXPECT_EQ(rowsOf("ANNA"), annasNow);
 }

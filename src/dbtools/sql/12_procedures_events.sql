@@ -87,7 +87,8 @@ AS
 -- pay for all stored occurrences of the range. Within a folder the rows come in no set order.
 -- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
 -- days of margin for the zones) certainly has an occurrence there; only the others ask FCHECKRANGE.
--- E_EVENTS_DN chooses its rows by the same conditions (a change to them is made there too; a test compares both).
+-- E_EVENTS_DN and E_EVENTS_BUSY choose their rows by the same conditions (a change to them is made there too; tests
+-- compare them).
 DECLARE VARIABLE REST VARCHAR(8191);
 DECLARE VARIABLE PIECE VARCHAR(8191);
 DECLARE VARIABLE POS INTEGER;
@@ -340,6 +341,193 @@ BEGIN
                 END
             END
         END
+        END
+    END
+END^
+
+-- The busy times of the events of the folders of a list: the rows of E_EVENTS_CALENDAR_VIEW with every private
+-- event (GET_PRIVATE 2), the stored occurrences (GET_INSTANCES 1) and no category filter, each with only its times,
+-- zones, recurrence and how it shows its time; for the conflict search of the event editor.
+CREATE PROCEDURE E_EVENTS_BUSY (
+    SZ_GROUP TEXTMAX,
+    SZ_USER SYSNAME31,
+    DT_R_S_U TIMESTAMP,
+    DT_R_E_U TIMESTAMP,
+    DT_R_S_L TIMESTAMP,
+    DT_R_E_L TIMESTAMP,
+    UID_FILTER_TYPE INTEGER)
+RETURNS (
+    UID INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    FLAG_DELETED INTEGER,
+    DIFF INTEGER,
+    ALLDAY BOOL,
+    DT_START TIMESTAMP,
+    DT_END TIMESTAMP,
+    BIN_TZS BLOBBINARY,
+    FLAG_SHOWTIMEAS INTEGER,
+    RECUR_FLAGS INTEGER,
+    RECUR_WEEK_START INTEGER,
+    RECUR_SPAN INTEGER,
+    RECUR_DAY INTEGER,
+    RECUR_START TIMESTAMP,
+    RECUR_END_COUNT INTEGER,
+    RECUR_END TIMESTAMP)
+AS
+-- The folders, rows and their order are those of E_EVENTS_CALENDAR_VIEW for the same values (UID_FILTER_TYPE 2 the
+-- series alone with their stored occurrences, 3 the single events alone, anything else both), by the same
+-- conditions on the same indices (a change to them is made there too; a test compares both). A search over a year
+-- needs of thousands of rows only when they are busy: names, notes, categories, reminders, users and flags are
+-- neither read nor handed on. DIFF is 0x40 where an occurrence shows its time its own way (FLAG_SHOWTIMEAS); a
+-- deleted occurrence has no BIN_TZS.
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PIECE VARCHAR(8191);
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE PARENT INTEGER;
+DECLARE VARIABLE LO TIMESTAMP;
+DECLARE VARIABLE HI TIMESTAMP;
+DECLARE VARIABLE SURE_FROM TIMESTAMP;
+DECLARE VARIABLE SURE_TO TIMESTAMP;
+DECLARE VARIABLE PERIOD INTEGER;
+DECLARE VARIABLE SURE INTEGER;
+DECLARE VARIABLE SERIES_FROM TIMESTAMP;
+DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
+DECLARE VARIABLE SERIES_TO TIMESTAMP;
+DECLARE VARIABLE LONGEST NUMERIC(18, 9);
+DECLARE VARIABLE LONG_SPAN INTEGER;
+DECLARE VARIABLE SINGLES_FROM TIMESTAMP;
+DECLARE VARIABLE SINGLES_TO TIMESTAMP;
+DECLARE VARIABLE MOVED_TO TIMESTAMP;
+DECLARE VARIABLE R_S TIMESTAMP;
+DECLARE VARIABLE R_E TIMESTAMP;
+DECLARE VARIABLE S_ALLDAY INTEGER;
+DECLARE VARIABLE S_START TIMESTAMP;
+DECLARE VARIABLE S_END TIMESTAMP;
+DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
+DECLARE VARIABLE S_SHOW INTEGER;
+DECLARE VARIABLE X_SHOW INTEGER;
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    IF (DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
+        EXIT;
+    -- The bounds of E_EVENTS_CALENDAR_VIEW, which says why.
+    LO = MINVALUE(DT_R_S_U, DT_R_S_L);
+    HI = MAXVALUE(DT_R_E_U, DT_R_E_L);
+    SERIES_TO = HI + 1;
+    SERIES_FROM = LO - 2;
+    SERIES_ENDED = LO - 368;
+    LONG_SPAN = 3;
+    LONGEST = 0;
+    SELECT FIRST 1 DT_END - DT_START FROM EVENTS WHERE DT_END - DT_START <= :LONG_SPAN
+        ORDER BY DT_END - DT_START DESC INTO :LONGEST;
+    SINGLES_FROM = LO - LONGEST - 0.001;
+    SINGLES_TO = HI;
+    MOVED_TO = HI;
+    IF (UID_FILTER_TYPE = 2) THEN BEGIN
+        SINGLES_TO = SINGLES_FROM;
+        LONG_SPAN = 1000000;
+    END ELSE IF (UID_FILTER_TYPE = 3) THEN BEGIN
+        SERIES_TO = TIMESTAMP '0001-01-01 00:00:00';
+        MOVED_TO = SERIES_TO;
+    END
+    SURE_FROM = MAXVALUE(DT_R_S_U, DT_R_S_L) + 2;
+    SURE_TO = MINVALUE(DT_R_E_U, DT_R_E_L) - 2;
+    REST = COALESCE(SZ_GROUP, '');
+    WHILE (REST <> '') DO BEGIN
+        POS = POSITION(',' IN REST);
+        IF (POS = 0) THEN
+            POS = CHAR_LENGTH(REST) + 1;
+        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
+        REST = SUBSTRING(REST FROM POS + 1);
+        PARENT = NULL;
+        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN
+            SELECT UID FROM FOLDERS WHERE UID = CAST(:PIECE AS INTEGER) INTO :PARENT;
+        IF (PARENT IS NOT NULL) THEN
+        FOR SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS,
+                   E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE ((E.RECUR_FLAGS = 0
+                    AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO)
+                         OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
+                    AND (E.DT_END + 0 > :LO OR E.DT_START + 0 >= :LO)
+                    AND ((E.ALLDAY = 0 AND (E.DT_END + 0 > :DT_R_S_U OR E.DT_START + 0 >= :DT_R_S_U))
+                         OR (E.ALLDAY <> 0 AND (E.DT_END + 0 > :DT_R_S_L OR E.DT_START + 0 >= :DT_R_S_L))))
+                   OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
+                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                    AND E.RECUR_END + 0 >= :SERIES_ENDED))))
+              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
+            UNION ALL
+            SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS,
+                   E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM (SELECT DISTINCT X.UID FROM EVENTSX X
+                  WHERE X.DT_START < :MOVED_TO AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
+                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
+                 LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE E.RECUR_FLAGS <> 0
+              AND IIF(E.RECUR_START < :SERIES_TO
+                      AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                   AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
+              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
+            INTO :UID, :S_ALLDAY, :S_START, :S_END, :S_TZS, :S_SHOW, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN,
+                 :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+        DO BEGIN
+            IF (RECUR_FLAGS <> 0) THEN BEGIN
+                -- The series with an occurrence in the range, as E_EVENTS_CALENDAR_VIEW finds them.
+                PERIOD = 0;
+                IF (BIN_AND(RECUR_FLAGS, 32512) = 4352) THEN
+                    PERIOD = RECUR_SPAN;
+                ELSE IF (BIN_AND(RECUR_FLAGS, 32512) = 4608 AND BIN_AND(RECUR_FLAGS, 254) <> 0) THEN
+                    PERIOD = 7 * RECUR_SPAN;
+                IF (BIN_AND(RECUR_FLAGS, 16777216) <> 0) THEN
+                    PERIOD = 0;
+                SURE = 0;
+                IF (PERIOD > 0
+                    AND IIF(BIN_AND(RECUR_FLAGS, 33554432) <> 0, MINVALUE(SURE_TO, RECUR_END - 1), SURE_TO)
+                        - MAXVALUE(SURE_FROM, S_START + 2) >= PERIOD + 1) THEN
+                    SURE = 1;
+                IF (SURE = 0) THEN BEGIN
+                    R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
+                    R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
+                    IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
+                                    COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
+                                    COALESCE(:RECUR_END, :S_START)) = 0
+                        AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                        AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                             OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
+                                        PLAN (X INDEX (PK_EVENTSX)))) THEN
+                        CONTINUE;
+                END
+            END
+            DT_INSTANCE = NULL;
+            FLAG_DELETED = 0;
+            DIFF = 0;
+            ALLDAY = S_ALLDAY;
+            DT_START = S_START;
+            DT_END = S_END;
+            BIN_TZS = S_TZS;
+            FLAG_SHOWTIMEAS = S_SHOW;
+            SUSPEND;
+
+            IF (RECUR_FLAGS <> 0) THEN BEGIN
+                R_S = DT_R_S_L - (S_END - S_START) - 1;
+                R_E = DT_R_E_L + 1;
+                FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, FLAG_SHOWTIMEAS
+                    FROM EVENTSX
+                    WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
+                                          OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
+                                          OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                    PLAN (EVENTSX ORDER PK_EVENTSX)
+                    ORDER BY DT_INSTANCE
+                    INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_SHOW
+                DO BEGIN
+                    DIFF = IIF(X_SHOW IS NULL, 0, 64);
+                    BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
+                    FLAG_SHOWTIMEAS = COALESCE(X_SHOW, S_SHOW);
+                    SUSPEND;
+                END
+            END
         END
     END
 END^
@@ -928,6 +1116,7 @@ DECLARE VARIABLE S_ALLDAY INTEGER;
 DECLARE VARIABLE S_START TIMESTAMP;
 DECLARE VARIABLE S_END TIMESTAMP;
 DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
+DECLARE VARIABLE S_CATEGORY INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
@@ -963,7 +1152,8 @@ BEGIN
         INTO :UIDFOLDER
     DO
         FOR SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
-                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END,
+                   (SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = E.UID)
             FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
             WHERE ((E.RECUR_FLAGS = 0
                     AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :HI)
@@ -979,7 +1169,8 @@ BEGIN
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             UNION ALL
             SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
-                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END,
+                   (SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = E.UID)
             FROM (SELECT DISTINCT X.UID FROM EVENTSX X
                   WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
                  JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
@@ -992,7 +1183,7 @@ BEGIN
               AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             INTO :UID, :S_ALLDAY, :S_START, :S_END, :S_TZS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY,
-                 :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+                 :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :S_CATEGORY
         DO BEGIN
             IF (RECUR_FLAGS <> 0) THEN BEGIN
                 -- A series with no occurrence in the range is left out, as E_EVENTS_CALENDAR_VIEW leaves it.
@@ -1021,8 +1212,8 @@ BEGIN
                         CONTINUE;
                 END
             END
-            UID_CATEGORY = NULL;
-            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            -- The smallest category comes with the row: a statement of its own per row cost more than the rest.
+            UID_CATEGORY = S_CATEGORY;
             DT_INSTANCE = NULL;
             FLAG_DELETED = 0;
             ALLDAY = S_ALLDAY;
