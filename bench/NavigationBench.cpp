@@ -29,7 +29,7 @@
 QRVN_BENCH_AIM("BM_NavigationTreePaint300Rows", "cpu_time < 8");
 QRVN_BENCH_AIM("BM_NavigationFilterKeystroke", "cpu_time < 5");
 QRVN_BENCH_AIM("BM_NavigationReloadFolders2000", "cpu_time < 50");
-QRVN_BENCH_REFERENCE("BM_FolderGroupRows2000/0", "BM_FolderGroupRows2000/1");
+QRVN_BENCH_REFERENCE("BM_NavigationLoadFolderGroups2000", "BM_NavigationLoadFolderGroups2000ByLookups");
 
 namespace {
 
@@ -222,36 +222,27 @@ void BM_NavigationLoadFolderGroups2000(benchmark::State& state)
 }
 BENCHMARK(BM_NavigationLoadFolderGroups2000)->Unit(benchmark::kMillisecond);
 
-// The folder groups' procedure alone, every row fetched through an administrator's attachment: its present body
-// (0), one statement, against the body of lookups it replaced (1), the same procedure under another name.
-void BM_FolderGroupRows2000(benchmark::State& state)
+// The same read through the body of lookups the procedure had before it became one statement (the reference of
+// the figure above): the administrator gives the procedure that body for the run and its own back after it. Runs
+// last, so the others read the present body.
+void BM_NavigationLoadFolderGroups2000ByLookups(benchmark::State& state)
 {
     CBenchDatabase& database = SharedDatabase();
-    static CDbDataBase admin;
-    static const bool attached = [&] {
-        if (!database.ready || dbtest::AttachLocal(admin, database.path) != 0)
-            return false;
-        const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
-        if (groups == nullptr)
-            return false;
-        std::string create = CSchemaSource::MakeAlterText(*groups, dbtest::kFolderGroupsByLookups);
-        create.replace(0, create.find("E_FOLDERGROUPS") + 14, "CREATE PROCEDURE E_FOLDERGROUPS_BY_LOOKUPS");
-        return dbtest::TryExec(admin, create) == 0;
-    }();
-    if (!attached) {
-        state.SkipWithError("the database of 2,000 calendars could not be read as its administrator");
+    const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
+    CDbDataBase admin;
+    if (!database.ready || groups == nullptr || dbtest::AttachLocal(admin, database.path) != 0 ||
+        dbtest::TryExec(admin, CSchemaSource::MakeAlterText(*groups, dbtest::kFolderGroupsByLookups)) != 0) {
+        state.SkipWithError("the procedure could not be given its earlier body");
         return;
     }
-    const std::string query = std::string("SELECT UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, "
-                                          "F_EXPAND, F_HIDDEN, F_SELECT, STYPE, FTYPE, RTYPE, COLOR_BKGR, COLOR_TEXT, "
-                                          "SZ_NAME, NUM FROM ") +
-                              (state.range(0) == 0 ? "E_FOLDERGROUPS" : "E_FOLDERGROUPS_BY_LOOKUPS") + "('DBA')";
-    size_t rows = 0;
-    for (auto _ : state)
-        rows = dbtest::QueryRows(admin, query, 16).size();
-    state.counters["rows"] = double(rows);
+    for (auto _ : state) {
+        CDbFolderGroupObjStorage read;
+        benchmark::DoNotOptimize(database.db.LoadFolderGroups(database.tree, read));
+    }
+    dbtest::TryExec(admin, CSchemaSource::MakeAlterText(*groups));
+    admin.Detach();
 }
-BENCHMARK(BM_FolderGroupRows2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationLoadFolderGroups2000ByLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

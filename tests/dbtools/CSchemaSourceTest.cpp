@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 18},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 183},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 184},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
@@ -52,7 +52,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
         return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
-    EXPECT_EQ(catalogueGrants, 301);
+    EXPECT_EQ(catalogueGrants, 302);
 }
 
 TEST(CSchemaSource, ObjectsComeInCreationOrder)
@@ -74,7 +74,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 12u);
     EXPECT_EQ(runLengths[7], 84u);
-    EXPECT_EQ(runLengths[8], 171u);
+    EXPECT_EQ(runLengths[8], 172u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -178,7 +178,8 @@ TEST(CSchemaSource, BodiesThatNeedTheFunctionLibraryAreKnown)
             clock.insert(routine->name);
     }
     EXPECT_EQ(callers,
-              (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"}));
+              (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN",
+                                     "E_EVENTS_BUSY"}));
     EXPECT_EQ(clock, (std::set<std::string>{"G_TIMESTAMP", "LOCAL2UTC_TIME", "UTC2LOCAL_TIME"}));
 }
 
@@ -226,7 +227,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 183u + 84u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 184u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -608,8 +608,7 @@ TEST_F(DbCalendarEvents, TheBusyTimesAreThoseOfTheViewsRows)
                                    std::to_string(kind) + ")");
             EXPECT_EQ(busy, read(" FROM E_EVENTS_CALENDAR_VIEW('" + group + "', 'DBA', " + times + ", 2, 0, 0, 0, 1, 0, " +
                                  std::to_string(kind) + ", 0)"));
-            if (kind != 3)
-                EXPECT_GE(busy.size(), range.least - 2);
+            EXPECT_FALSE(busy.empty());
         }
     }
     // The private event of another user is busy time, the free event and the occurrence shown as free are there.

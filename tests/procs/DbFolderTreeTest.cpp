@@ -383,7 +383,7 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
 
 // The folder groups of two users over folders of every kind of place: deep, below the Google root, another user's,
 // a root itself, in no tree, in a tree whose parents run in a circle, a thousand levels down and one more; groups
-// empty, hidden and of two sections, a folder in two groups, entries without a number, checks unset, colours of
+// empty, hidden and of two sections, a folder in two groups, entries numbered by the trigger, checks unset, colours of
 // the user and of another, categories of a synchronized group. The one statement gives the rows, in their order,
 // that the body of lookups gave.
 TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
@@ -401,7 +401,9 @@ TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
     AddFolder(database, 5105, 3, "In no tree", "");
     AddFolder(database, 5106, 3, "Circle A", "");
     AddFolder(database, 5107, 3, "Circle B", "5106");
-    database.Exec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (5106, 5107)");
+    // The tree's trigger refuses a circle; a damaged file may hold one all the same.
+    database.Exec({"ALTER TRIGGER FOLDERTREE_AI INACTIVE", "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (5106, 5107)",
+                   "ALTER TRIGGER FOLDERTREE_AI ACTIVE"});
     AddFolder(database, 5108, 3, "Deleted", calendar);
     database.Exec("UPDATE FOLDERS SET SZ_USER_DELETED = 'DBA', F_READONLY = 1 WHERE UID = 5108");
     database.Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 6001; BEGIN WHILE (I <= 7000) DO BEGIN "
@@ -434,7 +436,7 @@ TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
     group(8002, 3, "Empty", 30, "DBA");
     group(8003, 3, "Hidden", 40, "DBA");
     group(8004, 4, "Shared", 50, "DBA");
-    group(8005, 3, "Anna's", 50, "ANNA");
+    group(8005, 3, "Annas", 50, "ANNA");
     database.Exec({"INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (8003, 'DBA', 0, 1)",
                    "INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (8001, 'ANNA', 0, 1)"});
     entry("5103", 8001, "3", "1");
@@ -442,7 +444,7 @@ TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
     entry("5102", 8001, "NULL", "0");
     entry("6999", 8001, "1", "1");
     entry("7000", 8001, "2", "0");
-    entry("5108", 8001, "4", "1");
+    entry("5108", 8001, "10", "1");
     entry("5101", 8003, "1", "1");
     entry(personal, 8003, "2", "0");
     entry("5105", 8003, "3", "0");
@@ -450,7 +452,8 @@ TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
     entry("5104", 8004, "2", "1");
     entry(annas, 8004, "1", "1");
     entry("5101", 8005, "1", "1");
-    const std::string myCalendars = "(SELECT UID FROM FOLDERGROUPS WHERE SZ_NAME = 'My Calendars')";
+    const std::string myCalendars =
+        "(SELECT UID FROM FOLDERGROUPS WHERE SZ_NAME = 'My Calendars' AND SZ_USER_OWNER = 'DBA')";
     database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, NUM) VALUES (5101, " + myCalendars + ", 99)");
 
     const auto rowsOf = [&](const char* user) {

@@ -117,55 +117,80 @@ AS
 -- flags, category (as E_FOLDERTREE gives it), folder type, name and the root type of its root, the
 -- user's colours of the folder (NULL without a FOLDERU row), F_SELECT its checked state in the group, NUM
 -- its place in the group and STYPE the group's section. A hidden group is delivered too (F_HIDDEN 1).
--- A folder's root type is that of the nearest folder above it, itself first, that is a root: the walk up the
--- tree runs for all the entries at once and stops at a root or after 1,000 steps (a tree whose parents run in a
--- circle has no root), and an entry without a root has RTYPE NULL.
+-- A folder's root type is that of the nearest folder above it, itself first, that is a root (NULL when the walk up
+-- the tree finds none within 1,000 steps: a tree whose parents run in a circle has no root). Each folder comes with
+-- its parent and, when it is a root itself, its root type; the walk runs from the parent, and only when the parent
+-- differs from the previous folder's (the folders of a group mostly share theirs), so a reload costs about one walk
+-- per group rather than two lookups per step of every folder. The groups and their folders are read in the order of
+-- their indices: one statement for all, sorted, or a recursive walk for all the folders at once cost the engine more.
+DECLARE VARIABLE GROUP_UID INTEGER;
+DECLARE VARIABLE OWN_RTYPE INTEGER;
+DECLARE VARIABLE FOLDER_PARENT INTEGER;
+DECLARE VARIABLE LAST_PARENT INTEGER;
+DECLARE VARIABLE LAST_RTYPE INTEGER;
+DECLARE VARIABLE ANCESTOR INTEGER;
+DECLARE VARIABLE STEPS INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
-    FOR WITH RECURSIVE UPWARDS (GROUP_UID, UID, ANCESTOR, RTYPE, STEPS) AS (
-            SELECT C.PARENT, C.UID, C.UID, (SELECT R.RTYPE FROM FOLDEROOTS R WHERE R.UID = C.UID), CAST(0 AS INTEGER)
-            FROM FOLDERGROUPS G
-            JOIN FOLDERGROUPCONTENT C ON C.PARENT = G.UID
-            WHERE G.SZ_USER_OWNER = :SZ_USER
-            UNION ALL
-            SELECT P.GROUP_UID, P.UID, T.PARENT, (SELECT R.RTYPE FROM FOLDEROOTS R WHERE R.UID = T.PARENT),
-                   CAST(P.STEPS + 1 AS INTEGER)
-            FROM UPWARDS P
-            JOIN FOLDERTREE T ON T.UID = P.ANCESTOR
-            WHERE P.RTYPE IS NULL AND P.STEPS < 999),
-        ENTRIES (GROUP_UID, UID, RTYPE) AS (
-            SELECT GROUP_UID, UID, MAX(RTYPE) FROM UPWARDS GROUP BY GROUP_UID, UID)
-        SELECT UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, F_EXPAND, F_HIDDEN, F_SELECT, STYPE, FTYPE,
-               RTYPE, COLOR_BKGR, COLOR_TEXT, SZ_NAME, NUM
-        FROM (
-            SELECT G.UID, CAST(NULL AS INTEGER), CAST(NULL AS INTEGER), G.F_SYSTEM, 0, 0, COALESCE(GU.F_EXPAND, 1),
-                   COALESCE(GU.F_HIDDEN, 0), 0, G.STYPE, G.FTYPE, G.RTYPE, CAST(NULL AS INTEGER),
-                   CAST(NULL AS INTEGER), G.SZ_NAME, G.NUM, G.STYPE, G.NUM, G.UID, 0, CAST(NULL AS INTEGER),
-                   CAST(NULL AS INTEGER)
-            FROM FOLDERGROUPS G
-            LEFT JOIN FOLDERGROUPU GU ON GU.UID = G.UID AND GU.SZ_USER = :SZ_USER
-            WHERE G.SZ_USER_OWNER = :SZ_USER
-            UNION ALL
-            SELECT C.UID, G.UID,
+    FOR SELECT G.UID, G.F_SYSTEM, G.STYPE, G.FTYPE, G.RTYPE, G.SZ_NAME, G.NUM,
+               COALESCE(GU.F_EXPAND, 1), COALESCE(GU.F_HIDDEN, 0)
+        FROM FOLDERGROUPS G
+        LEFT JOIN FOLDERGROUPU GU ON GU.UID = G.UID AND GU.SZ_USER = :SZ_USER
+        WHERE G.SZ_USER_OWNER = :SZ_USER
+        ORDER BY G.STYPE, G.NUM, G.UID
+        INTO :GROUP_UID, :F_SYSTEM, :STYPE, :FTYPE, :RTYPE, :SZ_NAME, :NUM, :F_EXPAND, :F_HIDDEN
+    DO
+    BEGIN
+        UID = GROUP_UID;
+        PARENT = NULL;
+        UID_CATEGORY = NULL;
+        F_READONLY = 0;
+        F_DELETED = 0;
+        F_SELECT = 0;
+        COLOR_BKGR = NULL;
+        COLOR_TEXT = NULL;
+        SUSPEND;
+
+        FOR SELECT C.UID, C.NUM, COALESCE(C.F_SELECT, 0), F.F_SYSTEM, F.F_READONLY,
+                   IIF(F.SZ_USER_DELETED IS NULL, 0, 1), F.FTYPE, F.SZ_NAME,
                    (SELECT FIRST 1 M.UID_CATEGORY FROM S_MCATEGORY M
                     WHERE M.UIDFOLDER = C.UID AND M.UID_CATEGORY IS NOT NULL ORDER BY M.UIDS),
-                   F.F_SYSTEM, F.F_READONLY, IIF(F.SZ_USER_DELETED IS NULL, 0, 1), U.F_EXPAND, 0,
-                   COALESCE(C.F_SELECT, 0), G.STYPE, F.FTYPE, E.RTYPE, U.COLOR_BKGR, U.COLOR_TEXT, F.SZ_NAME, C.NUM,
-                   G.STYPE, G.NUM, G.UID, 1, C.NUM, C.UID
-            FROM ENTRIES E
-            JOIN FOLDERGROUPS G ON G.UID = E.GROUP_UID
-            JOIN FOLDERGROUPCONTENT C ON C.UID = E.UID AND C.PARENT = E.GROUP_UID
-            JOIN FOLDERS F ON F.UID = E.UID
-            LEFT JOIN FOLDERU U ON U.UID = E.UID AND U.SZ_USER = :SZ_USER)
-            AS ROWS_OF_GROUPS (UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, F_EXPAND, F_HIDDEN,
-                               F_SELECT, STYPE, FTYPE, RTYPE, COLOR_BKGR, COLOR_TEXT, SZ_NAME, NUM, GROUP_STYPE,
-                               GROUP_NUM, GROUP_UID, KIND, ENTRY_NUM, ENTRY_UID)
-        -- Each group, then its folders.
-        ORDER BY GROUP_STYPE, GROUP_NUM, GROUP_UID, KIND, ENTRY_NUM, ENTRY_UID
-        INTO :UID, :PARENT, :UID_CATEGORY, :F_SYSTEM, :F_READONLY, :F_DELETED, :F_EXPAND, :F_HIDDEN, :F_SELECT,
-             :STYPE, :FTYPE, :RTYPE, :COLOR_BKGR, :COLOR_TEXT, :SZ_NAME, :NUM
-    DO
-        SUSPEND;
+                   U.F_EXPAND, U.COLOR_BKGR, U.COLOR_TEXT, R.RTYPE, T.PARENT
+            FROM FOLDERGROUPCONTENT C
+            JOIN FOLDERS F ON F.UID = C.UID
+            LEFT JOIN FOLDERU U ON U.UID = C.UID AND U.SZ_USER = :SZ_USER
+            LEFT JOIN FOLDEROOTS R ON R.UID = C.UID
+            LEFT JOIN FOLDERTREE T ON T.UID = C.UID
+            WHERE C.PARENT = :GROUP_UID
+            ORDER BY C.NUM, C.UID
+            INTO :UID, :NUM, :F_SELECT, :F_SYSTEM, :F_READONLY, :F_DELETED, :FTYPE, :SZ_NAME, :UID_CATEGORY,
+                 :F_EXPAND, :COLOR_BKGR, :COLOR_TEXT, :OWN_RTYPE, :FOLDER_PARENT
+        DO
+        BEGIN
+            PARENT = GROUP_UID;
+            F_HIDDEN = 0;
+            RTYPE = OWN_RTYPE;
+            IF (RTYPE IS NULL AND FOLDER_PARENT IS NOT NULL) THEN
+            BEGIN
+                IF (FOLDER_PARENT IS DISTINCT FROM LAST_PARENT) THEN
+                BEGIN
+                    -- The folder itself was step 0; its parent is step 1.
+                    LAST_RTYPE = NULL;
+                    ANCESTOR = FOLDER_PARENT;
+                    STEPS = 1;
+                    WHILE (LAST_RTYPE IS NULL AND ANCESTOR IS NOT NULL AND STEPS < 1000) DO
+                    BEGIN
+                        LAST_RTYPE = (SELECT R.RTYPE FROM FOLDEROOTS R WHERE R.UID = :ANCESTOR);
+                        ANCESTOR = (SELECT T.PARENT FROM FOLDERTREE T WHERE T.UID = :ANCESTOR);
+                        STEPS = STEPS + 1;
+                    END
+                    LAST_PARENT = FOLDER_PARENT;
+                END
+                RTYPE = LAST_RTYPE;
+            END
+            SUSPEND;
+        END
+    END
 END^
 
 -- Sets the selected state of a folder or group in the navigation pane of a section.
