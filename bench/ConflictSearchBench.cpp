@@ -11,7 +11,10 @@
 #include "dbman/CDbManager.h"
 #include "itemman/CConflictResolutionInfo.h"
 #include "itemman/ConflictSearch.h"
+#include "items/CDbEnumItemsParams.h"
 #include "items/CEventObj.h"
+#include "procs/DbCalendarEvents.h"
+#include "db/CDbStatus.h"
 #include "platform/dates/TimeZones.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
@@ -39,6 +42,7 @@ constexpr int kSeriesWeeks = 13;
 const COleDateTime kToday(2026, 1, 5, 0, 0, 0); // a Monday
 
 QRVN_BENCH_AIM("BM_WeeklyEventOverTwelveMonths", "real_time < 100");
+QRVN_BENCH_REFERENCE("BM_ConflictSearchReads/0", "BM_ConflictSearchReads/1");
 
 TIME_ZONE_INFORMATION BerlinZone()
 {
@@ -163,6 +167,64 @@ void BM_WeeklyEventOverTwelveMonths(benchmark::State& state)
     state.counters["adjacent"] = double(adjacent);
 }
 BENCHMARK(BM_WeeklyEventOverTwelveMonths)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search's reads alone, the rows counted: the series of the twelve months with their stored occurrences in one
+// read, the single events around each of the 53 weekly spans with one statement run again; through the busy-time
+// read the search uses (0) and through the calendar view's read it used before (1), which hands on names, notes,
+// categories and flags of every row.
+void BM_ConflictSearchReads(benchmark::State& state)
+{
+    static SearchSession session;
+    const bool busyTimes = state.range(0) == 0;
+    CString group;
+    group.Format(u"%d,", session.folder);
+    const TransactionBlock block = GetTransactionBlock(TransactionMode::ReadNoWait);
+    const COleDateTime firstStart = kToday + COleDateTimeSpan(0, 10, 0, 0);
+    constexpr int kWeeks = 53;
+    const COleDateTimeSpan margin(0, 0, 1, 0);
+    int rows = 0;
+    for (auto _ : state) {
+        CDbTransaction tr;
+        if (session.manager.StartTransaction(tr, block.length, block.bytes) != 0) {
+            state.SkipWithError("the transaction did not start");
+            break;
+        }
+        CDbEnumItemsParams request;
+        request.m_user = u"DBA";
+        request.m_privateMode = 2;
+        request.m_wantOccurrences = 1;
+        rows = 0;
+        request.m_callback = [&](CDbEnumItemResultData*) {
+            ++rows;
+            return 0;
+        };
+        request.m_filterKind = enumfilter::kSeriesOnly;
+        const COleDateTime from = kToday - COleDateTimeSpan(1, 0, 0, 0);
+        const COleDateTime to = firstStart + COleDateTimeSpan(7.0 * (kWeeks - 1) + 1.0 + 1.0 / 24);
+        try {
+            if (busyTimes) {
+                CDbEventRangeReader(&session.manager.GetConnection(), &tr, &request, group, true).Read(from, to);
+            } else {
+                request.m_rangeStart = from;
+                request.m_rangeEnd = to;
+                DbExec_E_EVENTS_CALENDAR_VIEW(&session.manager.GetConnection(), &tr, &request, group);
+            }
+            request.m_filterKind = enumfilter::kSinglesOnly;
+            CDbEventRangeReader singles(&session.manager.GetConnection(), &tr, &request, group, busyTimes);
+            for (int week = 0; week < kWeeks; ++week) {
+                const COleDateTime start = firstStart + COleDateTimeSpan(7.0 * week);
+                singles.Read(start - margin, start + COleDateTimeSpan(0, 1, 0, 0) + margin);
+            }
+        } catch (CDbStatus* status) {
+            state.SkipWithError("the reads failed");
+            delete status;
+            break;
+        }
+        tr.Commit();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ConflictSearchReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -222,16 +223,29 @@ void BM_NavigationLoadFolderGroups2000(benchmark::State& state)
 }
 BENCHMARK(BM_NavigationLoadFolderGroups2000)->Unit(benchmark::kMillisecond);
 
-// The same read through the body of lookups the procedure had before it became one statement (the reference of
-// the figure above): the administrator gives the procedure that body for the run and its own back after it. Runs
-// last, so the others read the present body.
+// The same read through the body of lookups the procedure had before (the reference of the figure above): the
+// administrator gives the procedure that body for the run and its own back after it, each time with the session's
+// connection closed (the engine does not change a procedure another attachment holds). Runs last.
+bool GiveFolderGroupsBody(CBenchDatabase& database, const char* body)
+{
+    const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
+    if (groups == nullptr)
+        return false;
+    database.db.Disconnect(FALSE);
+    CDbDataBase admin;
+    bool given = dbtest::AttachLocal(admin, database.path) == 0 &&
+                 dbtest::TryExec(admin, CSchemaSource::MakeAlterText(*groups, body ? body : groups->body.c_str())) == 0;
+    admin.Detach();
+    HRESULT last = 0;
+    given = database.db.Connect(CString(), CString(database.path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8", 1,
+                                &last, FALSE) == 0 && given;
+    return given;
+}
+
 void BM_NavigationLoadFolderGroups2000ByLookups(benchmark::State& state)
 {
     CBenchDatabase& database = SharedDatabase();
-    const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
-    CDbDataBase admin;
-    if (!database.ready || groups == nullptr || dbtest::AttachLocal(admin, database.path) != 0 ||
-        dbtest::TryExec(admin, CSchemaSource::MakeAlterText(*groups, dbtest::kFolderGroupsByLookups)) != 0) {
+    if (!database.ready || !GiveFolderGroupsBody(database, dbtest::kFolderGroupsByLookups)) {
         state.SkipWithError("the procedure could not be given its earlier body");
         return;
     }
@@ -239,8 +253,7 @@ void BM_NavigationLoadFolderGroups2000ByLookups(benchmark::State& state)
         CDbFolderGroupObjStorage read;
         benchmark::DoNotOptimize(database.db.LoadFolderGroups(database.tree, read));
     }
-    dbtest::TryExec(admin, CSchemaSource::MakeAlterText(*groups));
-    admin.Detach();
+    GiveFolderGroupsBody(database, nullptr);
 }
 BENCHMARK(BM_NavigationLoadFolderGroups2000ByLookups)->Unit(benchmark::kMillisecond);
 
