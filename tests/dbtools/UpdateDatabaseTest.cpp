@@ -744,9 +744,10 @@ TEST_F(UpgradeTest, ADatabaseOf4007GetsTheFolderBaseRowAndCategoriesIntoItsConta
     db.Detach();
 }
 
-TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsReadInOneStatement)
+TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsWalkPerParentAndTheBusyTimeRead)
 {
-    // 4.0.0.8 read each group's folders with a statement of their own and walked up the tree folder by folder.
+    // 4.0.0.8 walked up the tree with two lookups per step of every folder in a group, and the conflict search read
+    // the calendar view's rows: it had no busy-time read.
     const std::string path = OldDatabase(0x04000008);
     const std::string groupRows = "SELECT UID, PARENT, UID_CATEGORY, F_SYSTEM, F_READONLY, F_DELETED, F_EXPAND, "
                                   "F_HIDDEN, F_SELECT, STYPE, FTYPE, RTYPE, COLOR_BKGR, COLOR_TEXT, SZ_NAME, NUM "
@@ -757,7 +758,7 @@ TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsReadInOneStatement)
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         const SchemaStatement* groups = CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS");
         ASSERT_NE(groups, nullptr);
-        Exec(db, {CSchemaSource::MakeAlterText(*groups, kFolderGroupsByLookups)});
+        Exec(db, {CSchemaSource::MakeAlterText(*groups, kFolderGroupsByLookups), "DROP PROCEDURE E_EVENTS_BUSY"});
         EXPECT_NE(CheckSchema(db), std::vector<std::string>());
         // Folders two levels below the calendar, one below the Google root and one in no tree, in a new group of
         // the calendar section and in the section's own group; a colour of the user's.
@@ -797,8 +798,10 @@ TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsReadInOneStatement)
     EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
     EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
-    // The body the schema writes (the check above compares it), giving the rows the old one gave.
+    // The body the schema writes (the check above compares it), giving the rows the old one gave; the busy-time read
+    // is there with its grants.
     EXPECT_EQ(QueryRows(db, groupRows, 16), before);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_BUSY'"), 1);
     db.Detach();
 }
 
