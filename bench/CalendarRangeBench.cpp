@@ -10,11 +10,16 @@
 #include "support/db/DbTestSupport.h"
 #include "support/db/ItemRows.h"
 
+#include "bench/BenchAims.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+// A month of the calendar group's read over 10,000 events, like the month view's own reader.
+QRVN_BENCH_AIM("BM_CalendarMonth", "cpu_time < 50");
 
 namespace {
 

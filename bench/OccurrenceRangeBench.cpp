@@ -5,10 +5,15 @@
 #include "items/CEventObj.h"
 #include "platform/dates/TimeZones.h"
 
+#include "bench/BenchAims.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <ctime>
+
+// A month walked over a daily series with 2,190 stored exceptions: they are found by date, not by a walk over all.
+QRVN_BENCH_AIM("BM_VisibleWalkMonth/1", "cpu_time <= 1000000");
 
 namespace {
 
