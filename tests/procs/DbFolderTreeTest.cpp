@@ -384,9 +384,9 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
 // The folder groups of two users over folders of every kind of place: deep, below the Google root, another user's,
 // a root itself, in no tree, in a tree whose parents run in a circle, a thousand levels down and one more; groups
 // empty, hidden and of two sections, a folder in two groups, entries numbered by the trigger, checks unset, colours of
-// the user and of another, categories of a synchronized group. The one statement gives the rows, in their order,
-// that the body of lookups gave.
-TEST(DbFolderGroups, TheOneStatementGivesTheRowsOfTheLookupsOneByOne)
+// the user and of another, categories of a synchronized group. One walk per parent gives the rows, in their order,
+// that a walk per folder gave.
+TEST(DbFolderGroups, OneWalkPerParentGivesTheRowsOfAWalkPerFolder)
 {
     UserDatabase database({"ANNA"});
     const std::string personal = std::to_string(database.QueryInt(RootUid("DBA")));

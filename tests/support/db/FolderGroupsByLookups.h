@@ -1,7 +1,7 @@
-// The body the folder groups' read (E_FOLDERGROUPS) had before it became one statement: the groups read one by one,
-// each group's folders read in a statement of their own, and each folder's root type found by walking up the tree
-// with two lookups per step. The tests prove the present body gives the same rows; the navigation benchmark reads
-// through it for its reference figure. It needs no grants beyond the present body's.
+// The body the folder groups' read (E_FOLDERGROUPS) had before it walked up the tree once per folder parent: each
+// folder's root type found by its own walk, with two lookups per step. The tests prove the present body gives the
+// same rows; the navigation benchmark reads through it for its reference figure. It needs no grants beyond the
+// present body's.
 #pragma once
 
 namespace dbtest {
