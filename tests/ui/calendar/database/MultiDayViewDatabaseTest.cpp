@@ -8,13 +8,16 @@
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CBaseColumnField.h"
 #include "items/CEventObj.h"
+#include "items/FieldIds.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "framework/OleDragDrop.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/ScrollBars.h"
 #include "ui/tables/CDragInfo.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
@@ -828,6 +831,138 @@ TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTo
     EXPECT_TRUE(Undo()) << m_env.Log();
     EXPECT_EQ(Load(itemkind::kNote, noteUid)->GetObj()->AsNote()->GetNoteDate(), COleDateTime(2027, 2, 2, 0, 0, 0));
     EXPECT_EQ(Load(itemkind::kTask, taskUid)->GetObj()->AsTask()->GetDueDate(), COleDateTime(2027, 2, 3, 0, 0, 0));
+}
+
+// A task dragged from the task pad beside the view (a list row, not a drawn calendar item): while it
+// is over the band a ghost of it shows on the day under the pointer, the hours refuse it, the drop
+// makes it due on that day, and the focus stays on the cell dropped on after the view reads the week
+// again.
+TEST_F(WeekViewProgram, ATaskFromTheTaskPadShowsItsGhostAndTheFocusStaysOnTheDayDroppedOn)
+{
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    CTaskObj task;
+    task.SetName(u"Send the invoices");
+    task.SetDueDate(COleDateTime(2027, 2, 2, 0, 0, 0));
+    const int uid = SaveHeld(task);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+
+    // The task pad's row of the task, in a window of its own.
+    tabletest::CTableHost pad{0, 0, 200, 300};
+    CBaseVisualItem row;
+    row.m_kind = itemkind::kTask;
+    row.m_uid = uid;
+    row.m_folderUid = task.GetFolderUid();
+    row.m_flags = rowflag::kEventOrTask | rowflag::kTaskDue;
+    row.AddField(new CTextColumnField(fieldid::kTitle, CString(u"Send the invoices")));
+    row.AddField(new CDateTimeColumnField(fieldid::kDueDate, COleDateTime(2027, 2, 2, 0, 0, 0), TRUE));
+    CDragInfo* drag = CDragInfo::Begin();
+    drag->m_nSourceTableType = tabletype::kTaskPad;
+    drag->m_hSourceWnd = pad.Hwnd();
+    drag->m_strUserName = u"DBA";
+    drag->m_nDragKind = dragkind::kMouse;
+    drag->m_draggedItems = {&row};
+    ASSERT_TRUE(drag->CollectObjects(GetCurrentDate()));
+    COleDataSource source;
+    HGLOBAL count = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+    *static_cast<DWORD*>(GlobalLock(count)) = 1;
+    GlobalUnlock(count);
+    source.CacheGlobalData(CLIPFORMAT(CBaseTable::TableDragFormat()), count);
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+
+    const int thursday = 3 * table.GetRowsPerDay(); // Thursday's all-day cell
+    const LPARAM band = CellCentre(table, thursday);
+    const CPoint onBand(short(LOWORD(band)), short(HIWORD(band)));
+    EXPECT_EQ(table.OnDragEnter(&data, 0, onBand), DROPEFFECT_MOVE);
+    const CCalendarVisualItem* ghost = nullptr;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (table.GetVisualItem(i)->m_uid == 0)
+            ghost = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+    ASSERT_TRUE(ghost) << "the task shows where it would land";
+    EXPECT_EQ(ghost->m_caption, CString(u"Send the invoices"));
+    EXPECT_EQ(ghost->m_kind, itemkind::kTask);
+    EXPECT_TRUE(ghost->IsAllDay());
+    EXPECT_EQ(ghost->m_begin, COleDateTime(2027, 2, 4, 0, 0, 0));
+    EXPECT_EQ(ghost->m_end, COleDateTime(2027, 2, 5, 0, 0, 0));
+    EXPECT_TRUE(ghost->HasState(visualstate::kSelected));
+    EXPECT_FALSE(ghost->IsRectEmpty()) << "laid out in the band";
+    const LPARAM hour = CellCentre(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
+    EXPECT_EQ(table.OnDragOver(&data, 0, CPoint(short(LOWORD(hour)), short(HIWORD(hour)))), DROPEFFECT_NONE)
+        << "tasks of the task pad go onto whole days only";
+    EXPECT_EQ(table.OnDragOver(&data, 0, onBand), DROPEFFECT_MOVE);
+
+    ::SetFocus(pad.Hwnd()); // where the drag started
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, onBand)) << m_env.Log();
+    CDragInfo::End();
+    EXPECT_EQ(::GetFocus(), table.m_hWnd) << "the keys go on from the day dropped on";
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(Load(itemkind::kTask, uid)->GetObj()->AsTask()->GetDueDate(), COleDateTime(2027, 2, 4, 0, 0, 0));
+    EXPECT_EQ(table.GetFocusCell(), thursday) << "the focus stays on the cell dropped on";
+    EXPECT_EQ(table.GetAnchorCell(), thursday);
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        EXPECT_NE(table.GetVisualItem(i)->m_uid, 0) << "no ghost is left";
+}
+
+// An event dragged onto the grid's top or bottom row scrolls the grid a row at once and then on the
+// drop target's beat, only while more rows lie that way; a drop after scrolling lands on the cell
+// under the pointer, the drag still counting from the cell it started on.
+TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLandsUnderThePointer)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const RECT grid = table.GetGridRect();
+    const int x = (grid.left + grid.right) / 2;
+    const CPoint topRow(x, grid.top + 2), bottomRow(x, grid.bottom - 2), middle(x, (grid.top + grid.bottom) / 2);
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    EXPECT_EQ(table.OnDragEnter(&data, 0, middle), DROPEFFECT_MOVE);
+
+    const int top = table.GetTopRow();
+    WORD code = 0;
+    EXPECT_EQ(table.OnDragScroll(0, topRow, &code), DROPEFFECT_SCROLL);
+    EXPECT_EQ(code, WORD(SB_LINEUP << 8 | 0xFF));
+    EXPECT_EQ(table.GetTopRow(), top - 1) << "a row at once on coming onto the top row";
+    table.OnDragScroll(0, topRow, &code);
+    EXPECT_EQ(table.GetTopRow(), top - 1) << "then on the drop target's beat";
+    EXPECT_EQ(table.OnDragScrollStep(code), 1);
+    EXPECT_EQ(table.GetTopRow(), top - 2);
+    table.OnDragScroll(0, middle, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "the cells between take the drag";
+    table.OnDragScroll(0, bottomRow, &code);
+    EXPECT_EQ(code, WORD(SB_LINEDOWN << 8 | 0xFF));
+    EXPECT_EQ(table.GetTopRow(), top - 1);
+    table.OnDragScroll(0, middle, &code);
+    week->SetTopRowOfTables(table.GetFirstRow());
+    table.OnDragScroll(0, topRow, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "nothing above the first row: the top row takes drops";
+    week->SetTopRowOfTables(table.GetRowEnd() - table.GetVisibleRows());
+    table.OnDragScroll(0, bottomRow, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "nothing below the last row";
+
+    // Scrolled to 9:00 at the top: Thursday 10:00 is two rows down, and the drop lands there.
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    const int thursdayTen = TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay();
+    const LPARAM target = CellCentre(table, thursdayTen);
+    const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    const CCalendarVisualItem* ghost = nullptr;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (table.GetVisualItem(i)->m_uid == 0)
+            ghost = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "counted from the cell the drag started on";
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
 }
 
 TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
