@@ -1,7 +1,7 @@
 // Pictures of the day and week table for the eye in build/look/calendar (week-*): a week with
 // overlapping events, a three-row all-day band, long and Greek subjects, tasks and notes, at 30 and
 // 60 minutes (24- and 12-hour clocks), one day, three days, the work week, work hours only, narrow
-// columns, the current-time line, a drag's ghosts and a subject typed in place, in the white, dark
+// columns, the current-time line and a drag's ghosts, in the white, dark
 // and "Majorelle blue" themes at 96 and 144 DPI; pixel probes of the header, the ruler and the band;
 // golden images of the week at 96 DPI.
 #include "ui/tables/TableTestHost.h"
@@ -107,8 +107,7 @@ protected:
         InitDateTimeFormats();
     }
     // The table as its view lays it out, the header above it, drawn in the theme on a new sheet.
-    // adjust changes the items before the layout; shown gets the laid-out table in its window after
-    // the drawing.
+    // adjust changes the items before the layout; shown gets the laid-out table after the drawing.
     std::unique_ptr<testsupport::CDrawingSheet> Render(const Theme& theme, int dpi, const Look& look = Look{},
                                                        const std::function<void(CLookTable&)>& adjust = {},
                                                        const std::function<void(CLookTable&, HWND)>& shown = {})
@@ -296,27 +295,6 @@ TEST_F(MultiDayTableLook, DragGhostsOfTableItemsAndOfAListRow)
         EXPECT_TRUE(sheet->WritePng(LookFile(std::string("week-drag-ghost-") + theme.name + "-96.png")));
         CMFCVisualManager::DestroyInstance();
     }
-}
-
-// A subject typed over two cells of Tuesday: the editor open over the new item, as the window shows
-// it.
-TEST_F(MultiDayTableLook, ASubjectTypedInPlace)
-{
-    for (const Theme& theme : kThemes)
-        for (const int dpi : {96, 144}) {
-            Render(theme, dpi, Look{}, {}, [&](CLookTable& table, HWND host) {
-                const int tenOClock = table.GetRowsPerDay() + 1 + 10 * 2;
-                table.SetSelectedCells(tenOClock, tenOClock + 1);
-                ASSERT_TRUE(table.CreateItemByTyping(u'D'));
-                const HWND editor = table.GetInplaceEditor();
-                ASSERT_TRUE(editor);
-                ::SetWindowTextW(editor, u"Dentist, Dr. Λαμπράκης");
-                EXPECT_TRUE(testsupport::RenderWindowToPng(
-                    host, LookFile(std::string("week-editor-open-") + theme.name + "-" + std::to_string(dpi) + ".png")));
-                table.EndInplaceEdit(FALSE);
-            });
-            CMFCVisualManager::DestroyInstance();
-        }
 }
 
 TEST_F(MultiDayTableLook, GoldenWeekWhiteAndDark96)

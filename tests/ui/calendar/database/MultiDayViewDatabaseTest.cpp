@@ -6,6 +6,8 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CBaseColumnField.h"
@@ -21,10 +23,14 @@
 #include "ui/tables/CDragInfo.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/db/FaultLoop.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "items/CItemChangeRecord.h"
@@ -963,6 +969,77 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
     table.FinishDrop(DROPEFFECT_MOVE);
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
     ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+}
+
+// Pictures for the eye in build/look/calendar: the week view as the program shows it (header bar,
+// day header, band and grid) with a subject typed in place over Tuesday 10:00 to 11:00, and with an
+// event being dragged to Thursday (hidden at home, its ghost selected where it would land), in the
+// white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+TEST_F(WeekViewProgram, PicturesOfASubjectTypedInPlaceAndOfADragInEveryThemeAndDpi)
+{
+    Save(u"Planning", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 10, 0, 0));
+    Save(u"Workshop", FALSE, COleDateTime(2027, 2, 3, 14, 0, 0), COleDateTime(2027, 2, 3, 16, 0, 0));
+    Save(u"Interview with Νίκος", FALSE, COleDateTime(2027, 2, 3, 14, 30, 0), COleDateTime(2027, 2, 3, 15, 30, 0));
+    Save(u"Conference in Lisbon", TRUE, COleDateTime(2027, 2, 2, 0, 0, 0), COleDateTime(2027, 2, 5, 0, 0, 0));
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 8, 30, 0), COleDateTime(2027, 2, 1, 8, 45, 0), true);
+    RegisterUiImageResources();
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            {
+                const int width = MulDiv(900, dpi, 96), height = MulDiv(600, dpi, 96);
+                tabletest::CTableHost host{0, 0, width, height};
+                CCanvasWnd canvas(&m_session.item, &m_maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, width, height, TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+                ASSERT_EQ(canvas.ShowFullWeekView(), 0);
+                auto* week = dynamic_cast<CMultiDayViewWnd*>(canvas.GetSectionManager()->GetActiveView());
+                ASSERT_TRUE(week);
+                const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+                week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+                week->Table().SetScale(30, FALSE);
+                ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+                week->SetTopRowOfTables(1 + 8 * 2);
+                CMultiDayTable& table = week->Table();
+                const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
+
+                SelectCell(table, TuesdayCell(table, 10, 0));
+                table.SetSelectedCells(TuesdayCell(table, 10, 0), TuesdayCell(table, 10, 30));
+                ASSERT_TRUE(table.CreateItemByTyping(u'D'));
+                ASSERT_TRUE(table.GetInplaceEditor());
+                ::SetWindowTextW(table.GetInplaceEditor(), u"Dentist, Dr. Λαμπράκης");
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(),
+                                                           testsupport::LookPath("calendar/week-editor-open-" + suffix)));
+                table.EndInplaceEdit(FALSE);
+
+                ClickNamed(table, u"Workshop", COleDateTime(2027, 2, 3, 0, 0, 0));
+                ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+                std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+                ASSERT_TRUE(source);
+                COleDataObject data;
+                data.Attach(source->GetDataObject(), FALSE);
+                const LPARAM target = CellCentre(table, TuesdayCell(table, 13, 0) + 2 * table.GetRowsPerDay());
+                EXPECT_EQ(table.OnDragEnter(&data, 0, CPoint(short(LOWORD(target)), short(HIWORD(target)))),
+                          DROPEFFECT_MOVE);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(),
+                                                           testsupport::LookPath("calendar/week-drag-view-" + suffix)));
+                table.OnDragLeave();
+                table.EndDrag();
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
 }
 
 TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
