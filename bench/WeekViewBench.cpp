@@ -85,10 +85,20 @@ struct WeekWindow {
     }
 };
 
+// The window lives from the first benchmark to the end of main: it must go while the program's
+// window and drop-target registries still exist, which a static of its own would outlive.
+std::unique_ptr<WeekWindow>& WindowHolder()
+{
+    static std::unique_ptr<WeekWindow> window;
+    return window;
+}
+
 WeekWindow& Window()
 {
-    static WeekWindow window;
-    return window;
+    std::unique_ptr<WeekWindow>& window = WindowHolder();
+    if (!window)
+        window = std::make_unique<WeekWindow>();
+    return *window;
 }
 
 void BM_WeekLayoutAndPaint(benchmark::State& state)
@@ -159,4 +169,13 @@ BENCHMARK(BM_EdgeDragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    WindowHolder().reset();
+    benchmark::Shutdown();
+    return 0;
+}
