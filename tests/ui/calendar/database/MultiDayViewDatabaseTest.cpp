@@ -108,6 +108,19 @@ protected:
         }
         return nullptr;
     }
+    // The ghost among the drawn items (item id 0), or null.
+    static const CCalendarVisualItem* FindGhost(CMultiDayTable& table)
+    {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            if (table.GetVisualItem(i)->m_uid == 0)
+                return static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        return nullptr;
+    }
+    static CPoint CellPoint(CMultiDayTable& table, int cell)
+    {
+        const LPARAM centre = CellCentre(table, cell);
+        return CPoint(short(LOWORD(centre)), short(HIWORD(centre)));
+    }
     static LPARAM CellCentre(CMultiDayTable& table, int cell)
     {
         RECT rect;
@@ -879,13 +892,9 @@ TEST_F(WeekViewProgram, ATaskFromTheTaskPadShowsItsGhostAndTheFocusStaysOnTheDay
     data.Attach(source.GetDataObject(), FALSE);
 
     const int thursday = 3 * table.GetRowsPerDay(); // Thursday's all-day cell
-    const LPARAM band = CellCentre(table, thursday);
-    const CPoint onBand(short(LOWORD(band)), short(HIWORD(band)));
+    const CPoint onBand = CellPoint(table, thursday);
     EXPECT_EQ(table.OnDragEnter(&data, 0, onBand), DROPEFFECT_MOVE);
-    const CCalendarVisualItem* ghost = nullptr;
-    for (int i = 0; i < table.GetVisualItemCount(); ++i)
-        if (table.GetVisualItem(i)->m_uid == 0)
-            ghost = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+    const CCalendarVisualItem* ghost = FindGhost(table);
     ASSERT_TRUE(ghost) << "the task shows where it would land";
     EXPECT_EQ(ghost->m_caption, CString(u"Send the invoices"));
     EXPECT_EQ(ghost->m_kind, itemkind::kTask);
@@ -894,8 +903,8 @@ TEST_F(WeekViewProgram, ATaskFromTheTaskPadShowsItsGhostAndTheFocusStaysOnTheDay
     EXPECT_EQ(ghost->m_end, COleDateTime(2027, 2, 5, 0, 0, 0));
     EXPECT_TRUE(ghost->HasState(visualstate::kSelected));
     EXPECT_FALSE(ghost->IsRectEmpty()) << "laid out in the band";
-    const LPARAM hour = CellCentre(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
-    EXPECT_EQ(table.OnDragOver(&data, 0, CPoint(short(LOWORD(hour)), short(HIWORD(hour)))), DROPEFFECT_NONE)
+    EXPECT_EQ(table.OnDragOver(&data, 0, CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay())),
+              DROPEFFECT_NONE)
         << "tasks of the task pad go onto whole days only";
     EXPECT_EQ(table.OnDragOver(&data, 0, onBand), DROPEFFECT_MOVE);
 
@@ -955,14 +964,9 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
 
     // Scrolled to 9:00 at the top: Thursday 10:00 is two rows down, and the drop lands there.
     week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
-    const int thursdayTen = TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay();
-    const LPARAM target = CellCentre(table, thursdayTen);
-    const CPoint point(short(LOWORD(target)), short(HIWORD(target)));
+    const CPoint point = CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
     EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
-    const CCalendarVisualItem* ghost = nullptr;
-    for (int i = 0; i < table.GetVisualItemCount(); ++i)
-        if (table.GetVisualItem(i)->m_uid == 0)
-            ghost = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+    const CCalendarVisualItem* ghost = FindGhost(table);
     ASSERT_TRUE(ghost);
     EXPECT_EQ(ghost->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "counted from the cell the drag started on";
     ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
@@ -1012,14 +1016,17 @@ TEST_F(WeekViewProgram, PicturesOfASubjectTypedInPlaceAndOfADragInEveryThemeAndD
                 week->SetTopRowOfTables(1 + 8 * 2);
                 CMultiDayTable& table = week->Table();
                 const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
+                const auto picture = [&](const char* what) {
+                    return testsupport::RenderWindowToPng(host.Hwnd(),
+                                                          testsupport::LookPath(std::string("calendar/") + what + suffix));
+                };
 
                 SelectCell(table, TuesdayCell(table, 10, 0));
                 table.SetSelectedCells(TuesdayCell(table, 10, 0), TuesdayCell(table, 10, 30));
                 ASSERT_TRUE(table.CreateItemByTyping(u'D'));
                 ASSERT_TRUE(table.GetInplaceEditor());
                 ::SetWindowTextW(table.GetInplaceEditor(), u"Dentist, Dr. Λαμπράκης");
-                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(),
-                                                           testsupport::LookPath("calendar/week-editor-open-" + suffix)));
+                EXPECT_TRUE(picture("week-editor-open-"));
                 table.EndInplaceEdit(FALSE);
 
                 ClickNamed(table, u"Workshop", COleDateTime(2027, 2, 3, 0, 0, 0));
@@ -1028,11 +1035,9 @@ TEST_F(WeekViewProgram, PicturesOfASubjectTypedInPlaceAndOfADragInEveryThemeAndD
                 ASSERT_TRUE(source);
                 COleDataObject data;
                 data.Attach(source->GetDataObject(), FALSE);
-                const LPARAM target = CellCentre(table, TuesdayCell(table, 13, 0) + 2 * table.GetRowsPerDay());
-                EXPECT_EQ(table.OnDragEnter(&data, 0, CPoint(short(LOWORD(target)), short(HIWORD(target)))),
-                          DROPEFFECT_MOVE);
-                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(),
-                                                           testsupport::LookPath("calendar/week-drag-view-" + suffix)));
+                const int thursdayOne = TuesdayCell(table, 13, 0) + 2 * table.GetRowsPerDay();
+                EXPECT_EQ(table.OnDragEnter(&data, 0, CellPoint(table, thursdayOne)), DROPEFFECT_MOVE);
+                EXPECT_TRUE(picture("week-drag-view-"));
                 table.OnDragLeave();
                 table.EndDrag();
                 canvas.OnConnectionChanged(FALSE, 9);
