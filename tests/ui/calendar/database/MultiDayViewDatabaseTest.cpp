@@ -376,6 +376,25 @@ TEST_F(WeekViewProgram, AScaleWhoseReloadFailsIsNotStored)
     EXPECT_EQ(GetProfileInt(u"Calendar\\Week\\Full", u"TimeScale", 9), 4u) << "unwritten";
 }
 
+// Going to today while today is shown moves only the focus: the week is not read again.
+TEST_F(WeekViewProgram, TodayInTheShownWeekMovesTheFocusWithoutReading)
+{
+    eventtest::ScopedZone zone("UTC");
+    eventtest::ScopedClock now(2027, 2, 3, 9, 0);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    const COleDateTime first = week->Table().GetFirstShownDate();
+    {
+        StatementFault counting(1000, faultloop::kInjectedFault);
+        week->ShowDate(showdatereason::kToday, GetCurrentDate(), GetCurrentDate());
+        EXPECT_EQ(counting.Count(), 0) << "no statement";
+    }
+    EXPECT_EQ(week->Table().GetFirstShownDate(), first);
+    COleDateTime focus;
+    week->Table().GetFocusDate(focus);
+    EXPECT_EQ(focus, COleDateTime(2027, 2, 3, 0, 0, 0));
+}
+
 TEST_F(WeekViewProgram, ATypedSubjectOnCellsMakesAnEventThatUndoTakesBack)
 {
     ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
