@@ -159,14 +159,16 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
         return DROPEFFECT_NONE;
     if (m_dragOrigins.size() != size_t(drag->GetObjectCount()) || m_nDragOriginCell < 0) {
         // A drag of this table counts from the cell it started on; one from elsewhere from the first
-        // shown day, where its events start with the default length of new events.
+        // shown day, where its events start, keeping the length the drag knows (an event of another
+        // calendar window), else with the default length of new events (a row of a list).
         m_dragOrigins.clear();
         for (int i = 0; i < drag->GetObjectCount(); ++i) {
             const CDragObjInfo& object = *drag->GetObject(i);
             CalendarDragPlace place{object.m_start, object.m_span, object.HasFlags(dragflag::kAllDay)};
             if (!fromHere && object.m_kind != itemkind::kTask) {
                 place.start = GetDayDate(0);
-                place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
+                if (object.m_kind != itemkind::kEvent || double(object.m_span) <= 0.0)
+                    place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
             }
             m_dragOrigins.push_back(place);
         }

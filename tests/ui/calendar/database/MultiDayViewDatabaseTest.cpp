@@ -815,6 +815,34 @@ TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
     EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "starts on the cell dropped on";
 }
 
+// Items dragged from a table of another user's session are copied, never moved, even without Ctrl:
+// the other user's event stays where it was and the copy lands where it was dropped.
+TEST_F(WeekViewProgram, AnotherUsersItemsDroppedAreCopied)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd()->m_hWnd;
+    CDragInfo::GetCurrent()->m_strUserName = u"ANNA";
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const CPoint point = CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    CDragInfo::End();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 2) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8) << "the step keeps the drag's type";
+}
+
 TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTodayStays)
 {
     CMultiDayViewWnd* week = ShowTuesdayWeek();
