@@ -25,6 +25,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/db/FaultLoop.h"
+#include "support/db/PrivateServer.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
@@ -561,6 +562,47 @@ TEST_F(WeekViewProgram, ANameTypedOverAnEventChangedElsewhereMayBeSavedAsANewEve
     ASSERT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
     EXPECT_NE(FindNamed(table, u"Dentist, Dr. Lee")->m_uid, uid);
     ExpectTimes(table, u"Dentist, Dr. Lee", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+}
+
+// The same over the network: the database served by the suite's private server on 127.0.0.1, and the
+// event renamed first by another user of that server (SYSDBA, attached on its own). Yes keeps the
+// other user's name and stores the typed one as a new event at the same time.
+TEST_F(WeekViewProgram, ANameTypedOverAnEventASecondUserOfTheServerChangedIsAskedAbout)
+{
+    if (!dbtest::PrivateServer::Installed())
+        GTEST_SKIP() << "no Firebird server";
+    m_canvas.OnConnectionChanged(FALSE, 9);
+    m_session.item.Disconnect();
+    ServedDatabase served(m_env);
+    ASSERT_TRUE(served.Ready()) << served.Server().Failure();
+    ASSERT_EQ(m_session.item.OpenDatabase(kAdminPassword, CString(), FALSE), 0) << m_env.Log();
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const CCalendarVisualItem* shown = FindNamed(table, u"Dentist");
+    ASSERT_TRUE(shown) << m_env.Log();
+    const std::string uid = std::to_string(shown->m_uid);
+    {
+        CDbDataBase other;
+        ASSERT_EQ(served.Server().Attach(other, "served.fdb"), 0) << dbtest::EngineError(other);
+        Exec(other, {"UPDATE EVENTS SET SZ_NAME = 'Dentist (Ann)' WHERE UID = " + uid,
+                     "UPDATE BASE SET DT_MODIFIED = DATEADD(1 MINUTE TO DT_MODIFIED) WHERE UID = " + uid});
+        EXPECT_EQ(other.Detach(), 0);
+    }
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    boxes.QueueReply(IDYES);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0), u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << m_env.Log();
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The event has been modified by another user. Do you want to save your "
+                                             u"modifications as a new event?"));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist (Ann)"), 1);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    m_canvas.OnConnectionChanged(FALSE, 9);
+    m_session.item.Disconnect();
 }
 
 TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoableStep)
