@@ -646,6 +646,44 @@ TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoable
     EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps);
 }
 
+// Two occurrences of one series dragged together move into their exceptions in one save of the
+// series: one step with one entry, the other occurrences where they were, and Undo takes both back.
+TEST_F(WeekViewProgram, TwoOccurrencesOfASeriesDraggedTogetherAreOneSave)
+{
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ClickNamed(table, u"Standup", COleDateTime(2027, 2, 1, 0, 0, 0));
+    ClickNamed(table, u"Standup", COleDateTime(2027, 2, 2, 0, 0, 0), MK_CONTROL);
+    ASSERT_EQ(table.GetSelectedCount(), 2);
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const CPoint point = CellPoint(table, TuesdayCell(table, 11, 0)); // two hours later
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    ASSERT_EQ(CDragInfo::GetCurrent()->GetObjectCount(), 2);
+    int ghosts = 0;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        ghosts += table.GetVisualItem(i)->m_uid == 0;
+    EXPECT_EQ(ghosts, 2);
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Standup"), 7);
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 1, 11, 0, 0), COleDateTime(2027, 2, 1, 11, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 11, 0, 0), COleDateTime(2027, 2, 2, 11, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 3, 9, 0, 0), COleDateTime(2027, 2, 3, 9, 30, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_entries.size(), 1u) << "one save of the series";
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTime(2027, 2, 2, 9, 30, 0));
+}
+
 TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
 {
     Save(u"Offsite", TRUE, COleDateTime(2027, 2, 3, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0));
