@@ -15,6 +15,7 @@
 #include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/tables/CDragInfo.h"
@@ -298,6 +299,35 @@ TEST_F(MultiDayGrid, OverlappingItemsShareTheirDayColumn)
     EXPECT_EQ(Item(m_table, 1).right, 25);
     EXPECT_TRUE(Item(m_table, 2).HasState(visualstate::kNotPlaced));
     EXPECT_EQ(m_table.HitTestItem(CPoint(20, Item(m_table, 2).top + 2 - m_table.GetTopRow() * 17)), 1);
+}
+
+// The day header takes the longest of its forms that fits the column: the whole weekday name, the
+// short one between day numbers, "3 Wed", or the day number alone; the names in capitals.
+TEST_F(MultiDayGrid, TheDayHeaderTakesTheLongestFormThatFits)
+{
+    platform::SetUserLocaleOverride("en_US");
+    const COleDateTime wednesday(2027, 2, 3, 0, 0, 0);
+    testsupport::CDrawingSheet sheet(200, 50);
+    const auto extent = [&](const char16_t* form) {
+        const CString text = wednesday.Format(form);
+        SIZE size{0, 0};
+        GetTextExtentPoint32W(sheet.Dc(), text.GetString(), text.GetLength(), &size);
+        return int(size.cx);
+    };
+    const int whole = extent(u"%#d %A %#d"), shortName = extent(u"%#d %a %#d"), dayFirst = extent(u"%#d %a");
+    ASSERT_GT(whole, shortName);
+    ASSERT_GT(shortName, dayFirst);
+    struct Case {
+        int width, style;
+    };
+    for (const Case c : {Case{whole + 40, 0}, {whole, 0}, {whole - 1, 1}, {shortName, 1}, {shortName - 1, 2},
+                         {dayFirst, 2}, {dayFirst - 1, 3}, {0, 3}})
+        EXPECT_EQ(CMultiDayTable::ChooseDayHeaderStyle(wednesday, sheet.Dc(), c.width), c.style) << c.width;
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 0), CString(u"WEDNESDAY"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 1), CString(u"WED"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 2), CString(u"WED"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 3), CString());
+    platform::SetUserLocaleOverride("");
 }
 
 TEST_F(MultiDayGrid, HitTestFindsTheMoveStripAndTheEdges)
