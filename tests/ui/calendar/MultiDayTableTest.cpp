@@ -299,6 +299,13 @@ TEST_F(MultiDayGrid, OverlappingItemsShareTheirDayColumn)
     EXPECT_EQ(Item(m_table, 1).right, 25);
     EXPECT_TRUE(Item(m_table, 2).HasState(visualstate::kNotPlaced));
     EXPECT_EQ(m_table.HitTestItem(CPoint(20, Item(m_table, 2).top + 2 - m_table.GetTopRow() * 17)), 1);
+    // An item no wider than 18 pixels has no move strip: pressed anywhere it is the item.
+    RECT narrow;
+    m_table.GetItemRect(0, narrow);
+    ASSERT_LE(narrow.right - narrow.left, 18);
+    int index = -1;
+    EXPECT_EQ(m_table.HitTest(CPoint(narrow.left + 2, (narrow.top + narrow.bottom) / 2), &index), calhit::kItem);
+    EXPECT_EQ(index, 0);
 }
 
 // The day header takes the longest of its forms that fits the column: the whole weekday name, the
