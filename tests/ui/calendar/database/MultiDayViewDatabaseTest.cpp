@@ -694,7 +694,13 @@ TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
     const int days = table.GetRowsPerDay();
     const COleDateTime tuesday(2027, 2, 2, 0, 0, 0), wednesday(2027, 2, 3, 0, 0, 0);
     const COleDateTime thursday(2027, 2, 4, 0, 0, 0), friday(2027, 2, 5, 0, 0, 0);
+    // The events' folder gives new events 90 minutes.
+    CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(itemkind::kEvent, false);
+    ASSERT_TRUE(folder);
+    const COleDateTimeSpan folderLength = folder->m_defaultDuration;
+    folder->m_defaultDuration = COleDateTimeSpan(0, 1, 30, 0);
     const COleDateTimeSpan length = table.DefaultEventSpan(FindNamed(table, u"Offsite")->m_folderUid);
+    EXPECT_EQ(length, COleDateTimeSpan(0, 1, 30, 0)) << "the folder's length of new events";
 
     // An all-day event copied onto Thursday 14:00: a timed event there, of the length of new events.
     ClickNamed(table, u"Offsite", wednesday);
@@ -708,6 +714,15 @@ TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
     EXPECT_FALSE(FindNamed(table, u"Offsite", nullptr, thursday)->IsAllDay());
     ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
     EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 11);
+    // A folder without a length of its own: the "DD" option's 30 minutes.
+    folder->m_defaultDuration = COleDateTimeSpan();
+    SelectCell(table, TuesdayCell(table, 14, 0) + 3 * days);
+    EXPECT_EQ(table.PasteData(nullptr, 0), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Offsite", friday + COleDateTimeSpan(0, 14, 0, 0), friday + COleDateTimeSpan(0, 14, 30, 0));
+    folder->m_defaultDuration = folderLength;
+    EXPECT_TRUE(Undo());
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
 
     // A 30-minute event copied onto Friday's all-day cell: an all-day event of that day.
     ClickNamed(table, u"Review", tuesday);
