@@ -1159,8 +1159,8 @@ TEST_F(WeekViewProgram, PicturesOfASubjectTypedInPlaceAndOfADragInEveryThemeAndD
                 CMultiDayTable& table = week->Table();
                 const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
                 const auto picture = [&](const char* what) {
-                    return testsupport::RenderWindowToPng(host.Hwnd(),
-                                                          testsupport::LookPath(std::string("calendar/") + what + suffix));
+                    const std::string path = testsupport::LookPath(std::string("calendar/") + what + suffix);
+                    return testsupport::RenderWindowToPng(host.Hwnd(), path);
                 };
 
                 SelectCell(table, TuesdayCell(table, 10, 0));
