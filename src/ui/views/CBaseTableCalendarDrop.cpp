@@ -235,9 +235,17 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
             ::SetForegroundWindow(m_hWnd);
         return PasteData(data, 0) == 0;
     }
+    // A drop where no drag-over came first (over a row that scrolls the grid the drop target only
+    // scrolls) places the dragged items for the cell under the pointer, or is refused there.
+    const int dropCell = HitTestCell(point, nullptr);
+    if (dropCell >= 0 && dropCell != drag->m_nCurrentIndex &&
+        OnDragOver(data, effect == DROPEFFECT_COPY ? MK_CONTROL : 0, point) == DROPEFFECT_NONE) {
+        OnDragLeave();
+        return FALSE;
+    }
     m_nDragOverState = 0;
     const bool fromHere = drag->m_hSourceWnd == m_hWnd;
-    const int cell = HitTestCell(point, nullptr);
+    const int cell = dropCell;
     const int origin = m_nDragOriginCell;
     m_dragOrigins.clear();
     m_nDragOriginCell = -1;

@@ -1115,6 +1115,30 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
     table.FinishDrop(DROPEFFECT_MOVE);
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
     ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+
+    // Let go on the top row while it scrolls (no drag-over came there): the event lands on the row
+    // under the pointer.
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 4, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> again(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(again);
+    COleDataObject moved;
+    moved.Attach(again->GetDataObject(), FALSE);
+    RECT thursday;
+    table.GetCellRect(TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay(), thursday, 0);
+    const CPoint thursdayTop((thursday.left + thursday.right) / 2, grid.top + 2);
+    EXPECT_EQ(table.OnDragEnter(&moved, 0, CellPoint(table, TuesdayCell(table, 12, 0) + 2 * table.GetRowsPerDay())),
+              DROPEFFECT_MOVE);
+    EXPECT_EQ(table.OnDragScroll(0, thursdayTop, &code), DROPEFFECT_SCROLL);
+    ASSERT_NE(code, kNoDragScroll);
+    table.OnDragLeave(); // as the drop target does on coming into a scroll zone
+    const COleDateTime landing = table.GetDayDate(table.HitTestCell(thursdayTop, nullptr));
+    ASSERT_TRUE(table.OnDrop(&moved, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, thursdayTop)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(landing, COleDateTime(2027, 2, 4, 8, 30, 0)) << "the row scrolled in above 9:00";
+    ExpectTimes(table, u"Dentist", landing, landing + COleDateTimeSpan(0, 1, 0, 0));
 }
 
 // Pictures for the eye in build/look/calendar: the week view as the program shows it (header bar,
