@@ -167,6 +167,10 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
             CalendarDragPlace place{object.m_start, object.m_span, object.HasFlags(dragflag::kAllDay)};
             if (!fromHere && object.m_kind != itemkind::kTask) {
                 place.start = GetDayDate(0);
+                // A table of whole days changes only the day: the item keeps its own time of day
+                // (it landed at midnight).
+                if (m_nTableType != tabletype::kMultiDay && object.m_start.GetStatus() == COleDateTime::valid)
+                    place.start = GetDatePart(place.start) + (object.m_start - GetDatePart(object.m_start));
                 if (object.m_kind != itemkind::kEvent || double(object.m_span) <= 0.0)
                     place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
             }
