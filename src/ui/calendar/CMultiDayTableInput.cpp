@@ -308,7 +308,7 @@ DROPEFFECT CMultiDayTable::OnDragEnter(COleDataObject* data, DWORD keyState, CPo
     return CBaseTableCalendar::OnDragEnter(data, keyState, point);
 }
 
-DROPEFFECT CMultiDayTable::OnDragScroll(DWORD, CPoint point, WORD* scrollCode)
+DROPEFFECT CMultiDayTable::OnDragScroll(DWORD keyState, CPoint point, WORD* scrollCode)
 {
     // The zones are the top and the bottom row of the grid, each only while the grid can scroll that
     // way: on a grid that cannot, those rows take drops like any other.
@@ -326,7 +326,8 @@ DROPEFFECT CMultiDayTable::OnDragScroll(DWORD, CPoint point, WORD* scrollCode)
     m_lastDragScroll = code;
     if (scrollCode)
         *scrollCode = code;
-    return DROPEFFECT_SCROLL;
+    // A drop let go while the grid scrolls copies with Ctrl held, as a drop anywhere else in it does.
+    return DROPEFFECT_SCROLL | ((keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
 }
 
 int CMultiDayTable::OnDragScrollStep(WORD scrollCode)

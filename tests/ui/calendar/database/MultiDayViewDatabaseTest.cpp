@@ -1084,7 +1084,7 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
 
     const int top = table.GetTopRow();
     WORD code = 0;
-    EXPECT_EQ(table.OnDragScroll(0, topRow, &code), DROPEFFECT_SCROLL);
+    EXPECT_EQ(table.OnDragScroll(0, topRow, &code), DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
     EXPECT_EQ(code, WORD(SB_LINEUP << 8 | 0xFF));
     EXPECT_EQ(table.GetTopRow(), top - 1) << "a row at once on coming onto the top row";
     table.OnDragScroll(0, topRow, &code);
@@ -1130,7 +1130,7 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
     const CPoint thursdayTop((thursday.left + thursday.right) / 2, grid.top + 2);
     EXPECT_EQ(table.OnDragEnter(&moved, 0, CellPoint(table, TuesdayCell(table, 12, 0) + 2 * table.GetRowsPerDay())),
               DROPEFFECT_MOVE);
-    EXPECT_EQ(table.OnDragScroll(0, thursdayTop, &code), DROPEFFECT_SCROLL);
+    EXPECT_EQ(table.OnDragScroll(0, thursdayTop, &code), DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
     ASSERT_NE(code, kNoDragScroll);
     table.OnDragLeave(); // as the drop target does on coming into a scroll zone
     const COleDateTime landing = table.GetDayDate(table.HitTestCell(thursdayTop, nullptr));
@@ -1139,6 +1139,41 @@ TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLand
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
     EXPECT_EQ(landing, COleDateTime(2027, 2, 4, 8, 30, 0)) << "the row scrolled in above 9:00";
     ExpectTimes(table, u"Dentist", landing, landing + COleDateTimeSpan(0, 1, 0, 0));
+}
+
+// Ctrl held while the grid scrolls under the pointer: the table answers a copy there, and the copy let
+// go on the scrolling row lands under the pointer while the event stays where it was.
+TEST_F(WeekViewProgram, ACtrlCopyLetGoWhileTheGridScrollsStaysACopy)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const RECT grid = table.GetGridRect();
+    RECT thursday;
+    table.GetCellRect(TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay(), thursday, 0);
+    const CPoint thursdayTop((thursday.left + thursday.right) / 2, grid.top + 2);
+    EXPECT_EQ(table.OnDragEnter(&data, MK_CONTROL, CellPoint(table, TuesdayCell(table, 12, 0))), DROPEFFECT_COPY);
+    WORD code = 0;
+    EXPECT_EQ(table.OnDragScroll(MK_CONTROL, thursdayTop, &code), DROPEFFECT_SCROLL | DROPEFFECT_COPY);
+    ASSERT_NE(code, kNoDragScroll);
+    table.OnDragLeave(); // as the drop target does on coming into a scroll zone
+    const COleDateTime landing = table.GetDayDate(table.HitTestCell(thursdayTop, nullptr));
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, thursdayTop)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_COPY);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 2) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    ExpectTimes(table, u"Dentist", landing, landing + COleDateTimeSpan(0, 1, 0, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 7) << "a Copy step";
 }
 
 // Pictures for the eye in build/look/calendar: the week view as the program shows it (header bar,
