@@ -1,7 +1,7 @@
 // The week table at full HD on the display-less backend: a week of 200 events (30 of them all day,
 // the timed ones in groups that overlap) laid out and painted, header included; and one step of
-// stretching an event's end by a row: the item's cells change, the table lays its items out again and
-// repaints.
+// stretching an event's end with the mouse by a row: the edge drag's ghost made anew, the table's
+// items laid out again and repainted.
 #include "bench/BenchAims.h"
 
 #include "core/log/CoreOptions.h"
@@ -23,7 +23,7 @@
 #include <memory>
 
 QRVN_BENCH_AIM("BM_WeekLayoutAndPaint", "cpu_time < 16");
-QRVN_BENCH_AIM("BM_StretchStep", "cpu_time < 8");
+QRVN_BENCH_AIM("BM_EdgeDragStep", "cpu_time < 8");
 
 namespace {
 
@@ -85,10 +85,20 @@ struct WeekWindow {
     }
 };
 
+// The window lives from the first benchmark to the end of main: it must go while the program's
+// window and drop-target registries still exist, which a static of its own would outlive.
+std::unique_ptr<WeekWindow>& WindowHolder()
+{
+    static std::unique_ptr<WeekWindow> window;
+    return window;
+}
+
 WeekWindow& Window()
 {
-    static WeekWindow window;
-    return window;
+    std::unique_ptr<WeekWindow>& window = WindowHolder();
+    if (!window)
+        window = std::make_unique<WeekWindow>();
+    return *window;
 }
 
 void BM_WeekLayoutAndPaint(benchmark::State& state)
@@ -99,34 +109,73 @@ void BM_WeekLayoutAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_WeekLayoutAndPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void BM_StretchStep(benchmark::State& state)
+// The pressed item's bottom edge, found by the table's own hit test: the last timed item whose edge
+// is on screen. False when none is.
+bool FindBottomEdge(CMultiDayTable& table, CPoint& press, int& lastCell)
+{
+    for (int i = table.GetVisualItemCount() - 1; i >= 0; --i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item->IsAllDay() || item->IsRectEmpty())
+            continue;
+        RECT rect;
+        table.GetItemRect(i, rect);
+        press = CPoint(rect.left + (rect.right - rect.left) / 2, rect.bottom - 2);
+        int index = -1;
+        if (table.HitTest(press, &index) == calhit::kBottomEdge && index == i) {
+            lastCell = item->m_lastCell;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One step of stretching an event's end with the mouse, as the pointer moves a row down or back:
+// the edge drag's ghost is made anew, the table lays its items out again and repaints.
+void BM_EdgeDragStep(benchmark::State& state)
 {
     WeekWindow& w = Window();
     w.LayoutAndPaint();
-    // The last timed item: its end moves down a row and back, as a pointer stretching it does.
-    auto* item = static_cast<CCalendarVisualItem*>(w.table.GetVisualItem(w.table.GetVisualItemCount() - 1));
-    const int last = item->m_lastCell;
-    bool down = true;
-    for (auto _ : state) {
-        RECT before;
-        w.table.GetItemRect(w.table.GetVisualItemCount() - 1, before);
-        item->m_lastCell = down ? last + 1 : last;
-        down = !down;
-        w.table.LayoutTimedItems();
-        RECT after;
-        w.table.GetItemRect(w.table.GetVisualItemCount() - 1, after);
-        RECT both;
-        UnionRect(&both, &before, &after);
-        InflateRect(&both, 0, w.table.GetTimeRowHeight());
-        RECT grid = w.table.GetGridRect();
-        both.left = grid.left;
-        both.right = grid.right; // the items beside it in the day may move too
-        InvalidateRect(w.table.m_hWnd, &both, TRUE);
-        UpdateWindow(w.table.m_hWnd);
+    CPoint press;
+    int lastCell = -1;
+    if (!FindBottomEdge(w.table, press, lastCell)) {
+        state.SkipWithError("no bottom edge on screen");
+        return;
     }
+    const auto centre = [&](int cell) {
+        RECT rect;
+        w.table.GetCellRect(cell, rect, 0);
+        return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    const LPARAM targets[2] = {centre(lastCell + 1), centre(lastCell + 2)};
+    ::SendMessageW(w.table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    ::SendMessageW(w.table.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, targets[0]);
+    if (!w.table.IsEdgeDragging()) {
+        state.SkipWithError("the edge drag did not start");
+        return;
+    }
+    UpdateWindow(w.table.m_hWnd);
+    int step = 1;
+    for (auto _ : state) {
+        ::SendMessageW(w.table.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, targets[step]);
+        UpdateWindow(w.table.m_hWnd);
+        step ^= 1;
+    }
+    // Let go where it was pressed: nothing is stretched.
+    ::SendMessageW(w.table.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    ::SendMessageW(w.table.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(press.x, press.y));
+    w.Fill();
 }
-BENCHMARK(BM_StretchStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EdgeDragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    WindowHolder().reset();
+    benchmark::Shutdown();
+    return 0;
+}

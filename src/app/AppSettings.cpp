@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
@@ -127,4 +128,17 @@ CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale)
     settings.soundRepeatMinutes = BYTE(repeat / 60);
     settings.soundRepeatSeconds = BYTE(repeat % 60);
     return settings;
+}
+
+void PublishWorkWeek(const CAppSettings& settings)
+{
+    DWORD workDays = 0; // bit 0 Sunday ... bit 6 Saturday, as stored
+    for (int day = 0; day < 7; ++day)
+        if (settings.workingDays[size_t(day)])
+            workDays |= DWORD(1) << day;
+    ChangeCoreOptions([&](CCoreOptions& options) {
+        options.firstDayOfWeek = settings.firstDayOfWeek;
+        options.firstWeekOfYear = settings.firstWeekOfYear;
+        options.workDays = workDays;
+    });
 }

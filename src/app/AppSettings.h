@@ -13,7 +13,7 @@
 
 struct QRVN_APP_EXPORT CAppSettings {
     std::array<bool, 7> workingDays{true, true, true, true, true, true, true}; // day n is bit n of "WD"
-    int firstWeekOfYear = 0;  // 0 the week of 1 January, 1 the first full week, 2 the first four-day week
+    int firstWeekOfYear = 0;  // 0 the week of 1 January, 1 the first four-day week, 2 the first full week
     int firstDayOfWeek = 0;   // 0 Monday .. 6 Sunday
     DWORD workStart = 8u << 16;        // hours << 16 | minutes
     DWORD workEnd = 17u << 16;
@@ -53,3 +53,6 @@ QRVN_APP_EXPORT void ApplyStoredFolderColorIndex();
 // Reads the settings from the profile ("Common", "Reminders", "Sound") in the program's order, sets
 // the folder colour index, and returns them.
 QRVN_APP_EXPORT CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale);
+// Makes the work week of the settings (first day, first-week rule, working days) the one the views,
+// the date navigator and the date functions read; until then they follow the locale.
+QRVN_APP_EXPORT void PublishWorkWeek(const CAppSettings& settings);

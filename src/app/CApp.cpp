@@ -227,6 +227,7 @@ BOOL CApp::StartUpThroughOptions()
         RegisterClipboardFormatW(format);
     Step(23);
     m_settings = LoadAppSettings(ReadLocaleWeekFacts());
+    PublishWorkWeek(m_settings);
     Step(24);
     QLOG_LINE(CString(GetProfileInt(u"Common", u"IQO", 1) ? u"1" : u"0"), 0);
     // Step 25: the desktop's proxy settings reach the HTTP library through its own environment.

@@ -1,8 +1,10 @@
 // The calendar and reminder settings of the start-up: each stored value held to its range, and the
 // profile read with its defaults on a fresh account.
 #include "app/AppSettings.h"
+#include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "items/FolderColorPalette.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +86,31 @@ TEST(AppSettings, AFreshProfileGivesTheDefaultsAndStoredValuesAreHeld)
     EXPECT_EQ(stored.soundRepeatMinutes, 2);
     EXPECT_EQ(stored.soundRepeatSeconds, 30);
     EXPECT_EQ(stored.reminderSoundFile, CString(u"/home/someone/bell.wav"));
+}
+
+// The stored work week reaches what the views read: a profile saying weeks start on Monday gives a
+// week view from Monday even where the locale starts them on Sunday (en-US, the test default).
+TEST(AppSettings, TheStoredWorkWeekIsTheOneTheViewsRead)
+{
+    testsupport::TempHome home;
+    ScopedCoreOptions restore;
+    const COleDateTime wednesday(2027, 2, 3, 0, 0, 0), sunday(2027, 1, 31, 0, 0, 0), monday(2027, 2, 1, 0, 0, 0);
+    ASSERT_EQ(GetWeekStart(wednesday), sunday) << "the locale's first day before the settings are published";
+    struct Case {
+        int fdow, fwoy, wd;
+        COleDateTime weekStart;
+        bool saturdayWorks, mondayWorks;
+    };
+    for (const Case c : {Case{0, 1, 0x3E, monday, false, true}, {6, 0, 0x41, sunday, true, false},
+                         {2, 2, 0x7F, COleDateTime(2027, 2, 3, 0, 0, 0), true, true}}) {
+        WriteProfileInt(u"Common", u"FDOW", c.fdow);
+        WriteProfileInt(u"Common", u"FWOY", c.fwoy);
+        WriteProfileInt(u"Common", u"WD", c.wd);
+        PublishWorkWeek(LoadAppSettings(CLocaleWeekFacts{6, 0}));
+        EXPECT_EQ(GetFirstDayOfWeekSetting(), c.fdow);
+        EXPECT_EQ(GetFirstWeekRuleSetting(), c.fwoy);
+        EXPECT_EQ(GetWeekStart(wednesday), c.weekStart) << "FDOW " << c.fdow;
+        EXPECT_EQ(IsWorkDay(COleDateTime(2027, 2, 6, 0, 0, 0)), c.saturdayWorks) << "WD " << c.wd;
+        EXPECT_EQ(IsWorkDay(monday), c.mondayWorks) << "WD " << c.wd;
+    }
 }

@@ -57,6 +57,7 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         ASSERT_TRUE(week) << "the week view of the calendar library";
         week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
         CMultiDayTable& table = week->Table();
+        EXPECT_EQ(table.GetFirstShownDate(), COleDateTime(2027, 2, 1, 0, 0, 0)) << "the stored first day, Monday";
         const int tuesdayColumn = int((tuesday - table.GetFirstShownDate()).GetDays());
         ASSERT_GE(tuesdayColumn, 0);
         const int perHour = 60 / table.GetMinutesPerRow();

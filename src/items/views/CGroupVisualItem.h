@@ -17,5 +17,5 @@ public:
     BOOL IsGroupItem() const override { return TRUE; }
     BOOL IsAgendaItem() const override { return FALSE; }
 
-    int m_itemCount = 0;
+    int m_itemCount = 0; // the group value the owning table keeps: its item count; 0 when made
 };

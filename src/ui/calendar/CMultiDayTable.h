@@ -204,6 +204,13 @@ public:
     void TrackMouseDrag(UINT flags, CPoint point);
     // The point the button went down at, which drag scrolling measures from.
     void SetButtonDownPoint(CPoint point) { m_ptButtonDown = point; }
+    // Items dragged over the grid's top or bottom row scroll it while more rows lie that way: the
+    // code's high byte is the scroll-bar code (the low byte 0xFF), a line at once on coming into the
+    // row, then again after the drop target's delay. Elsewhere no scroll, and the drag goes on over
+    // the cells.
+    DROPEFFECT OnDragScroll(DWORD keyState, CPoint point, WORD* scrollCode) override;
+    int OnDragScrollStep(WORD scrollCode) override;
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
 
     // CBaseTableCalendar and CBaseTable.
     void SetFocusIndex(int cell) override;
@@ -304,4 +311,5 @@ private:
     RECT m_rcBand{0, 0, 0, 0};
     RECT m_rcGrid{0, 0, 0, 0};
     int m_nLineHeight = 14; // the default item font's line height
+    WORD m_lastDragScroll = 0xFFFF; // the scroll zone the last drag-over was in
 };

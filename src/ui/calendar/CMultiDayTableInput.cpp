@@ -6,6 +6,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/KeyboardInput.h"
+#include "ui/controls/COleDropTargetImpl.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
@@ -297,4 +298,44 @@ void CMultiDayTable::Relayout(BOOL sortFirst)
     Layout(nullptr);
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// ---- Drop scrolling ----
+
+DROPEFFECT CMultiDayTable::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
+{
+    m_lastDragScroll = kNoDragScroll;
+    return CBaseTableCalendar::OnDragEnter(data, keyState, point);
+}
+
+DROPEFFECT CMultiDayTable::OnDragScroll(DWORD keyState, CPoint point, WORD* scrollCode)
+{
+    // The zones are the top and the bottom row of the grid, each only while the grid can scroll that
+    // way: on a grid that cannot, those rows take drops like any other.
+    WORD code = kNoDragScroll;
+    const RECT& grid = m_rcGrid;
+    const int zone = m_nTimeRowHeight;
+    if (::PtInRect(&grid, point) && m_nVisibleRows > 0) {
+        if (point.y < grid.top + zone && m_nTopRow > m_nFirstRow)
+            code = WORD(SB_LINEUP << 8 | 0xFF);
+        else if (point.y >= grid.bottom - zone && m_nTopRow < m_nRowEnd - m_nVisibleRows)
+            code = WORD(SB_LINEDOWN << 8 | 0xFF);
+    }
+    if (code != kNoDragScroll && code != m_lastDragScroll)
+        OnDragScrollStep(code);
+    m_lastDragScroll = code;
+    if (scrollCode)
+        *scrollCode = code;
+    // A drop let go while the grid scrolls copies with Ctrl held, as a drop anywhere else in it does.
+    return DROPEFFECT_SCROLL | ((keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
+}
+
+int CMultiDayTable::OnDragScrollStep(WORD scrollCode)
+{
+    const int vertical = scrollCode >> 8;
+    if (vertical == 0xFF)
+        return 0;
+    const int top = m_nTopRow;
+    ScrollGrid(vertical);
+    return m_nTopRow != top ? 1 : 0;
 }

@@ -13,7 +13,8 @@ public:
     virtual ~COleDropTargetImpl() = default;
     virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) = 0;
     virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) = 0;
-    // DROPEFFECT_SCROLL with the code set while the point is in a scroll zone.
+    // DROPEFFECT_SCROLL with the code set while the point is in a scroll zone, with the effect a drop
+    // there has (none: a move).
     virtual DROPEFFECT OnDragScroll(DWORD keyState, CPoint point, WORD* scrollCode) = 0;
     virtual void OnDragLeave() = 0;
     virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT defaultEffect, DROPEFFECT allowed, CPoint point) = 0;

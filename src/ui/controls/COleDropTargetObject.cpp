@@ -66,7 +66,9 @@ DROPEFFECT COleDropTargetObject::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint 
     if (m_scrollCode == kNoDragScroll)
         OnDragLeave(wnd); // just into a scroll zone
     m_scrollCode = code;
-    return DROPEFFECT_SCROLL | DROPEFFECT_MOVE;
+    // A window may name what a drop in the zone does (a copy while Ctrl is held); else it is a move.
+    const DROPEFFECT effect = answer & ~DROPEFFECT_SCROLL;
+    return DROPEFFECT_SCROLL | (effect != DROPEFFECT_NONE ? effect : DROPEFFECT_MOVE);
 }
 
 void COleDropTargetObject::Revoke()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CAddInstanceParams;
+class CDragObjInfo;
 class CEditInplace;
 class CBaseTableCalendar;
 class CCalendarVisualItem;
@@ -355,11 +356,19 @@ protected:
     // The dragged objects' places when the drag first came over the table, and the cell they count from.
     std::vector<CalendarDragPlace> m_dragOrigins;
     int m_nDragOriginCell = -1;
+    // The cell under the press that may start a drag of this table's items: the drag's origin,
+    // which scrolling the table during the drag does not move.
+    int m_nPressedCell = -1;
 
     // A selected ghost of the drawn item at new times (item id 0), its day-crossing flags made anew
     // (all-day as given: 0 or 1; -1 keeps the item's).
     CCalendarVisualItem* MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin, const COleDateTime& end,
                                    int allDay = -1);
+    // The ghost of a dragged list row (the task pad, an item list): drawn as this table draws the
+    // item, from the row's identity, colour and flags and the drag's subject and location, at the new
+    // place; tasks and notes on whole days as the calendar shows them.
+    CCalendarVisualItem* MakeRowGhost(const CBaseVisualItem& row, const CDragObjInfo& object,
+                                      const CalendarDragPlace& place);
 
 private:
     // Opens the subject editor over the drawn item at the index with the text selected or the caret at

@@ -107,6 +107,27 @@ CalendarDragPlace CBaseTableCalendar::PlaceDragged(int kind, DWORD dragFlags, in
     }
 }
 
+CCalendarVisualItem* CBaseTableCalendar::MakeRowGhost(const CBaseVisualItem& row, const CDragObjInfo& object,
+                                                      const CalendarDragPlace& place)
+{
+    CCalendarVisualItem shown;
+    shown.Copy(row);
+    shown.RemoveAllFields();
+    shown.m_caption = object.m_text;
+    shown.m_caption.Replace(u'\t', u' ');
+    shown.m_location = object.m_location;
+    shown.m_showTimeAs = object.m_availability;
+    const bool wholeDays = object.m_kind == itemkind::kTask || object.m_kind == itemkind::kNote;
+    if (object.m_kind == itemkind::kTask)
+        shown.m_flags |= rowflag::kTaskDue;
+    COleDateTime begin = place.start, end = place.start + place.span;
+    if (wholeDays) {
+        begin = GetDatePart(begin);
+        end = std::max(GetDatePart(end + COleDateTimeSpan(0, 23, 59, 59)), begin + kGhostDay);
+    }
+    return MakeGhost(shown, begin, end, wholeDays ? 1 : place.allDay ? 1 : 0);
+}
+
 DROPEFFECT CBaseTableCalendar::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
 {
     m_dragOrigins.clear();
@@ -138,18 +159,24 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
         return DROPEFFECT_NONE;
     if (m_dragOrigins.size() != size_t(drag->GetObjectCount()) || m_nDragOriginCell < 0) {
         // A drag of this table counts from the cell it started on; one from elsewhere from the first
-        // shown day, where its events start with the default length of new events.
+        // shown day, where its events start, keeping the length the drag knows (an event of another
+        // calendar window), else with the default length of new events (a row of a list).
         m_dragOrigins.clear();
         for (int i = 0; i < drag->GetObjectCount(); ++i) {
             const CDragObjInfo& object = *drag->GetObject(i);
             CalendarDragPlace place{object.m_start, object.m_span, object.HasFlags(dragflag::kAllDay)};
             if (!fromHere && object.m_kind != itemkind::kTask) {
                 place.start = GetDayDate(0);
-                place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
+                // A table of whole days changes only the day: the item keeps its own time of day
+                // (it landed at midnight).
+                if (m_nTableType != tabletype::kMultiDay && object.m_start.GetStatus() == COleDateTime::valid)
+                    place.start = GetDatePart(place.start) + (object.m_start - GetDatePart(object.m_start));
+                if (object.m_kind != itemkind::kEvent || double(object.m_span) <= 0.0)
+                    place.span = COleDateTimeSpan(0, 0, GetNewItemOptions().defaultEventMinutes, 0);
             }
             m_dragOrigins.push_back(place);
         }
-        m_nDragOriginCell = fromHere ? HitTestCell(m_ptButtonDown, nullptr) : 0;
+        m_nDragOriginCell = !fromHere ? 0 : m_nPressedCell >= 0 ? m_nPressedCell : HitTestCell(m_ptButtonDown, nullptr);
         if (m_nDragOriginCell < 0)
             m_nDragOriginCell = cell;
         drag->m_nCurrentIndex = -1;
@@ -178,14 +205,17 @@ DROPEFFECT CBaseTableCalendar::OnDragOver(COleDataObject* data, DWORD keyState, 
         object.m_flags = place.allDay ? (object.m_flags | dragflag::kAllDay) : (object.m_flags & ~dragflag::kAllDay);
         if (!showGhosts || place.start < itemdates::RangeStart() || place.start + place.span >= itemdates::RangeEnd())
             continue;
-        // The ghost looks like the dragged drawn item of the occurrence, where there is one.
+        // The ghost looks like the dragged drawn item of the occurrence; a row of a list is drawn as
+        // this table draws its item.
         for (const CBaseVisualItem* item : drag->m_draggedItems) {
-            if (!item->IsCalendarItem() || item->m_uid != object.m_uid || item->m_start != object.m_occurrenceStart ||
+            if (item->m_uid != object.m_uid || item->m_start != object.m_occurrenceStart ||
                 item->HasFlags(rowflag::kContinuesEarlier))
                 continue;
-            if (CCalendarVisualItem* ghost = MakeGhost(*item, place.start, place.start + place.span, place.allDay))
-                if (!AddVisualItem(ghost))
-                    delete ghost;
+            CCalendarVisualItem* ghost = item->IsCalendarItem()
+                                             ? MakeGhost(*item, place.start, place.start + place.span, place.allDay)
+                                             : MakeRowGhost(*item, object, place);
+            if (ghost != nullptr && !AddVisualItem(ghost))
+                delete ghost;
             break;
         }
     }
@@ -209,9 +239,17 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
             ::SetForegroundWindow(m_hWnd);
         return PasteData(data, 0) == 0;
     }
+    // A drop where no drag-over came first (over a row that scrolls the grid the drop target only
+    // scrolls) places the dragged items for the cell under the pointer, or is refused there.
+    const int dropCell = HitTestCell(point, nullptr);
+    if (dropCell >= 0 && dropCell != drag->m_nCurrentIndex &&
+        OnDragOver(data, effect == DROPEFFECT_COPY ? MK_CONTROL : 0, point) == DROPEFFECT_NONE) {
+        OnDragLeave();
+        return FALSE;
+    }
     m_nDragOverState = 0;
     const bool fromHere = drag->m_hSourceWnd == m_hWnd;
-    const int cell = HitTestCell(point, nullptr);
+    const int cell = dropCell;
     const int origin = m_nDragOriginCell;
     m_dragOrigins.clear();
     m_nDragOriginCell = -1;
@@ -228,6 +266,13 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
         for (CBaseVisualItem* item : drag->m_draggedItems)
             item->m_state = (item->m_state & ~visualstate::kHidden) | visualstate::kSelected | visualstate::kFocused;
     Relayout(TRUE);
+    // A task dropped from the task pad leaves the focus on the day it was dropped on, in this table,
+    // whatever the reading of the changed items did to the cells.
+    if (done != 0 && !fromHere && drag->m_nSourceTableType == tabletype::kTaskPad && cell >= 0) {
+        SetSelectedCells(cell, cell);
+        if (m_hWnd != nullptr)
+            ::SetFocus(m_hWnd);
+    }
     InvalidateAll();
     return done != 0;
 }

@@ -265,6 +265,7 @@ void CBaseTableCalendar::OnItemButtonDown(UINT keys, int x, int y)
         return;
     }
     m_ptButtonDown = point;
+    m_nPressedCell = HitTestCell(point, nullptr);
     if (m_hWnd)
         SetCapture(m_hWnd);
 }

@@ -1,9 +1,11 @@
 // The records through which the calendar tables and the agenda show items: the span flags of a piece,
-// a new event typed into the grid, and an agenda entry that keeps a completed task's completion date.
+// a new event typed into the grid, an agenda entry that keeps a completed task's completion date, and
+// the group row with its group value.
 #include "items/CBaseColumnField.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "items/views/CAgendaViewVisualItem.h"
+#include "items/views/CGroupVisualItem.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,34 @@ TEST(CalendarVisualItemRecords, AnAgendaEntryKeepsACompletedTasksCompletionDate)
     CCalendarVisualItem event(COleDateTime(2026, 12, 14, 9, 0, 0), COleDateTimeSpan(0, 1, 0, 0));
     event.m_showTimeAs = 2;
     EXPECT_EQ(CAgendaViewVisualItem(event).GetShowTimeAs(), 2);
+}
+
+// A group row is a calendar item that says it is a group, not an agenda entry; its group value (the
+// item count the pads and the agenda keep in it) starts at 0 and travels with a clone, as do the day
+// it stands for and its caption.
+TEST(CalendarVisualItemRecords, AGroupRowKeepsItsGroupValueThroughAClone)
+{
+    CGroupVisualItem group;
+    EXPECT_EQ(group.m_itemCount, 0);
+    EXPECT_TRUE(group.IsGroupItem());
+    EXPECT_TRUE(group.IsCalendarItem());
+    EXPECT_FALSE(group.IsAgendaItem());
+    EXPECT_EQ(group.GetFirstCell(), -1);
+    group.m_caption = u"Donnerstag";
+    group.m_begin = COleDateTime(2027, 2, 4, 0, 0, 0);
+    group.m_spareIndex = 4;
+    group.m_itemCount = 3;
+    group.m_state |= visualstate::kCollapsed;
+    const std::unique_ptr<CBaseVisualItem> clone(group.Clone());
+    ASSERT_TRUE(clone->IsGroupItem());
+    const auto& copied = static_cast<const CGroupVisualItem&>(*clone);
+    EXPECT_EQ(copied.m_itemCount, 3);
+    EXPECT_EQ(copied.m_spareIndex, 4);
+    EXPECT_EQ(copied.m_begin, group.m_begin);
+    EXPECT_EQ(copied.GetDisplayText(), CString(u"Donnerstag"));
+    EXPECT_TRUE(copied.HasState(visualstate::kCollapsed));
+    group.m_itemCount = 0;
+    EXPECT_EQ(copied.m_itemCount, 3) << "the clone has a value of its own";
 }
 
 } // namespace

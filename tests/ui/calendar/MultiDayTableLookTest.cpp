@@ -1,14 +1,17 @@
 // Pictures of the day and week table for the eye in build/look/calendar (week-*): a week with
 // overlapping events, a three-row all-day band, long and Greek subjects, tasks and notes, at 30 and
 // 60 minutes (24- and 12-hour clocks), one day, three days, the work week, work hours only, narrow
-// columns and the current-time line, in the white, dark and "Majorelle blue" themes at 96 and 144
-// DPI; pixel probes of the header, the ruler and the band; golden images of the week at 96 DPI.
+// columns, the current-time line and a drag's ghosts, in the white, dark
+// and "Majorelle blue" themes at 96 and 144 DPI; pixel probes of the header, the ruler and the band;
+// golden images of the week at 96 DPI.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
+#include "items/CBaseColumnField.h"
+#include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
@@ -20,6 +23,7 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/tables/CDragInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,14 @@ const Shown kWeek[] = {
     {7, 7, 11, 0, 12, 0, itemkind::kEvent, u"Brunch"},
 };
 
+// The table with its ghost makers at hand, as a drag over it uses them.
+class CLookTable : public CMultiDayTable {
+public:
+    using CMultiDayTable::CMultiDayTable;
+    using CBaseTableCalendar::MakeGhost;
+    using CBaseTableCalendar::MakeRowGhost;
+};
+
 struct Look {
     int days = 7;
     int mode = multidaymode::kWeek;
@@ -95,7 +107,10 @@ protected:
         InitDateTimeFormats();
     }
     // The table as its view lays it out, the header above it, drawn in the theme on a new sheet.
-    std::unique_ptr<testsupport::CDrawingSheet> Render(const Theme& theme, int dpi, const Look& look = Look{})
+    // adjust changes the items before the layout; shown gets the laid-out table after the drawing.
+    std::unique_ptr<testsupport::CDrawingSheet> Render(const Theme& theme, int dpi, const Look& look = Look{},
+                                                       const std::function<void(CLookTable&)>& adjust = {},
+                                                       const std::function<void(CLookTable&, HWND)>& shown = {})
     {
         WriteProfileInt(u"Colors", u"B", int(theme.base));
         SetScreenDpi(dpi, dpi);
@@ -105,7 +120,7 @@ protected:
         LoadSettingsColors();
         const int width = MulDiv(look.width, dpi, 96), height = MulDiv(look.height, dpi, 96);
         CTableHost host{0, 0, width, height};
-        CMultiDayTable table(look.mode == multidaymode::kDays ? 68 : 70);
+        CLookTable table(look.mode == multidaymode::kDays ? 68 : 70);
         table.SetDayMode(look.days, look.mode);
         EXPECT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height},
                                    host.Wnd(), 721));
@@ -135,6 +150,8 @@ protected:
             }
             table.AddVisualItem(item);
         }
+        if (adjust)
+            adjust(table);
         table.SortItems();
         // The header on top, the band and the grid below it as the view lays them out.
         const int header = table.GetAllDayArea().headerHeight;
@@ -151,6 +168,8 @@ protected:
         m_header = header;
         m_band = table.GetBandRect();
         m_ruler = table.GetRulerWidth();
+        if (shown)
+            shown(table, host.Hwnd());
         table.DestroyWindow();
         return sheet;
     }
@@ -225,6 +244,55 @@ TEST_F(MultiDayTableLook, TheCurrentTimeLineOnToday)
     for (const Theme& theme : kThemes) {
         auto sheet = Render(theme, 96);
         EXPECT_TRUE(sheet->WritePng(LookFile(std::string("week-time-line-") + theme.name + "-96.png")));
+        CMFCVisualManager::DestroyInstance();
+    }
+}
+
+// Items dragged over the week: the workshop moved from Wednesday to Thursday (hidden at home, a
+// selected ghost where it lands), the all-day conference moved a day on, and a task dragged in from
+// the task pad (a list row) shown on Friday's band.
+TEST_F(MultiDayTableLook, DragGhostsOfTableItemsAndOfAListRow)
+{
+    CBaseVisualItem padRow;
+    padRow.m_kind = itemkind::kTask;
+    padRow.m_uid = 99;
+    padRow.m_flags = rowflag::kEventOrTask | rowflag::kTaskDue;
+    padRow.AddField(new CTextColumnField(fieldid::kTitle, CString(u"Pay the\tprinters")));
+    padRow.AddField(new CDateTimeColumnField(fieldid::kDueDate, COleDateTime(2027, 2, 12, 0, 0, 0), TRUE));
+    const CDragObjInfo padObject(padRow, COleDateTime(2027, 2, 1, 0, 0, 0));
+    const auto drag = [&](CLookTable& table) {
+        const auto move = [&](const char16_t* caption, const COleDateTimeSpan& by) {
+            for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+                auto* item = static_cast<CCalendarVisualItem*>(table.GetVisualItem(i));
+                if (item->m_uid == 0 || item->m_caption != CString(caption))
+                    continue;
+                item->m_state |= visualstate::kHidden;
+                table.AddVisualItem(table.MakeGhost(*item, item->m_begin + by, item->m_end + by));
+                return;
+            }
+        };
+        move(u"Workshop", COleDateTimeSpan(1, -1, 0, 0));
+        move(u"Conference in Lisbon", COleDateTimeSpan(1, 0, 0, 0));
+        table.AddVisualItem(table.MakeRowGhost(
+            padRow, padObject, CalendarDragPlace{COleDateTime(2027, 2, 5, 0, 0, 0), COleDateTimeSpan(1, 0, 0, 0)}));
+    };
+    for (const Theme& theme : kThemes) {
+        bool ghostsPlaced = true;
+        auto sheet = Render(theme, 96, Look{}, drag, [&](CLookTable& table, HWND) {
+            int ghosts = 0;
+            for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+                const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+                if (item->m_uid != 0)
+                    continue;
+                ++ghosts;
+                ghostsPlaced = ghostsPlaced && !item->IsRectEmpty() && item->HasState(visualstate::kSelected);
+                if (item->m_kind == itemkind::kTask)
+                    EXPECT_EQ(item->m_caption, CString(u"Pay the printers")) << "tabs drawn as blanks";
+            }
+            EXPECT_EQ(ghosts, 3);
+        });
+        EXPECT_TRUE(ghostsPlaced) << theme.name;
+        EXPECT_TRUE(sheet->WritePng(LookFile(std::string("week-drag-ghost-") + theme.name + "-96.png")));
         CMFCVisualManager::DestroyInstance();
     }
 }

@@ -12,8 +12,11 @@
 #include "platform/base/LocaleData.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/tables/CDragInfo.h"
 
@@ -296,6 +299,42 @@ TEST_F(MultiDayGrid, OverlappingItemsShareTheirDayColumn)
     EXPECT_EQ(Item(m_table, 1).right, 25);
     EXPECT_TRUE(Item(m_table, 2).HasState(visualstate::kNotPlaced));
     EXPECT_EQ(m_table.HitTestItem(CPoint(20, Item(m_table, 2).top + 2 - m_table.GetTopRow() * 17)), 1);
+    // An item no wider than 18 pixels has no move strip: pressed anywhere it is the item.
+    RECT narrow;
+    m_table.GetItemRect(0, narrow);
+    ASSERT_LE(narrow.right - narrow.left, 18);
+    int index = -1;
+    EXPECT_EQ(m_table.HitTest(CPoint(narrow.left + 2, (narrow.top + narrow.bottom) / 2), &index), calhit::kItem);
+    EXPECT_EQ(index, 0);
+}
+
+// The day header takes the longest of its forms that fits the column: the whole weekday name, the
+// short one between day numbers, "3 Wed", or the day number alone; the names in capitals.
+TEST_F(MultiDayGrid, TheDayHeaderTakesTheLongestFormThatFits)
+{
+    platform::SetUserLocaleOverride("en_US");
+    const COleDateTime wednesday(2027, 2, 3, 0, 0, 0);
+    testsupport::CDrawingSheet sheet(200, 50);
+    const auto extent = [&](const char16_t* form) {
+        const CString text = wednesday.Format(form);
+        SIZE size{0, 0};
+        GetTextExtentPoint32W(sheet.Dc(), text.GetString(), text.GetLength(), &size);
+        return int(size.cx);
+    };
+    const int whole = extent(u"%#d %A %#d"), shortName = extent(u"%#d %a %#d"), dayFirst = extent(u"%#d %a");
+    ASSERT_GT(whole, shortName);
+    ASSERT_GT(shortName, dayFirst);
+    struct Case {
+        int width, style;
+    };
+    for (const Case c : {Case{whole + 40, 0}, {whole, 0}, {whole - 1, 1}, {shortName, 1}, {shortName - 1, 2},
+                         {dayFirst, 2}, {dayFirst - 1, 3}, {0, 3}})
+        EXPECT_EQ(CMultiDayTable::ChooseDayHeaderStyle(wednesday, sheet.Dc(), c.width), c.style) << c.width;
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 0), CString(u"WEDNESDAY"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 1), CString(u"WED"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 2), CString(u"WED"));
+    EXPECT_EQ(CMultiDayTable::FormatWeekdayName(wednesday, 3), CString());
+    platform::SetUserLocaleOverride("");
 }
 
 TEST_F(MultiDayGrid, HitTestFindsTheMoveStripAndTheEdges)
@@ -546,6 +585,68 @@ TEST_F(MultiDayWindow, TheTimeLineLiesInItsMinuteAndItsTimerWaitsForTheNextMinut
     EXPECT_EQ(m_table.GetLineTimer(), 7u) << "then every minute";
     m_table.ClearAll();
     EXPECT_EQ(m_table.GetLineTimer(), 0u);
+}
+
+namespace {
+// A table that notes the part of the window each paint was asked for.
+class CPaintNotingTable : public CMultiDayTable {
+public:
+    using CMultiDayTable::CMultiDayTable;
+    std::vector<RECT> painted;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        RECT box{};
+        if (message == WM_PAINT && ::GetUpdateRect(m_hWnd, &box, FALSE))
+            painted.push_back(box);
+        return CMultiDayTable::WindowProc(message, wParam, lParam);
+    }
+};
+} // namespace
+
+// The minute timer repaints the line where it was and where it is now, nothing else; within the same
+// minute it repaints nothing.
+TEST_F(MultiDayGrid, TheMinuteTimerRepaintsOnlyTheOldAndTheNewLine)
+{
+    eventtest::ScopedZone zone("UTC");
+    std::unique_ptr<eventtest::ScopedClock> clock = std::make_unique<eventtest::ScopedClock>(2027, 2, 3, 14, 45);
+    CTableHost host{0, 0, 640, 460};
+    CPaintNotingTable table(68);
+    table.SetDayMode(3, multidaymode::kDays);
+    ASSERT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 420},
+                               host.Wnd(), 1));
+    table.LoadSettings(0); // the line with its halo ("CTL", "CTLO")
+    table.SetMetrics(20, 19, 14);
+    table.SetScale(30, FALSE);
+    table.SetFirstShownDate(COleDateTime(2027, 2, 2, 0, 0, 0));
+    table.SetBandAndGrid(600, 400);
+    table.SetTopRow(2 * 12 + 1);
+    ASSERT_EQ(table.GetTodayColumn(), 1);
+    ::InvalidateRect(table.m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(table.m_hWnd);
+    ASSERT_EQ(table.GetLastLineTime(), COleDateTime(2027, 2, 3, 14, 45, 0)) << "the line is drawn";
+    RECT oldHalo, newHalo, line;
+    ASSERT_TRUE(table.GetCurrentTimeLineRects(COleDateTime(2027, 2, 3, 14, 45, 0), oldHalo, line));
+    ASSERT_TRUE(table.GetCurrentTimeLineRects(COleDateTime(2027, 2, 3, 14, 46, 0), newHalo, line));
+
+    table.painted.clear();
+    ::SendMessageW(table.m_hWnd, WM_TIMER, 7, 0);
+    EXPECT_TRUE(table.painted.empty()) << "the same minute";
+    clock.reset(); // a clock ending resets the time source: the old one goes first
+    clock = std::make_unique<eventtest::ScopedClock>(2027, 2, 3, 14, 46);
+    ::SendMessageW(table.m_hWnd, WM_TIMER, 7, 0);
+    ASSERT_FALSE(table.painted.empty());
+    RECT both;
+    UnionRect(&both, &oldHalo, &newHalo);
+    InflateRect(&both, 0, 1);
+    for (const RECT& box : table.painted) {
+        EXPECT_GE(box.top, both.top);
+        EXPECT_LE(box.bottom, both.bottom);
+        EXPECT_LE(box.bottom - box.top, both.bottom - both.top) << "only the two lines";
+    }
+    EXPECT_EQ(table.GetLastLineTime(), COleDateTime(2027, 2, 3, 14, 46, 0));
+    table.DestroyWindow();
 }
 
 TEST_F(MultiDayWindow, ATwelveHourRulerAtSixtyMinutesNamesTheTopHour)

@@ -51,12 +51,13 @@ UINT ItemsFormat()
 class ScrollingTarget : public COleDropTargetImpl {
 public:
     std::vector<std::string> events;
+    DROPEFFECT scrollEffect = DROPEFFECT_NONE; // what the window says a drop in the zone does
     DROPEFFECT OnDragEnter(COleDataObject*, DWORD, CPoint) override { events.push_back("enter"); return DROPEFFECT_MOVE; }
     DROPEFFECT OnDragOver(COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_MOVE; }
     DROPEFFECT OnDragScroll(DWORD, CPoint point, WORD* code) override
     {
         *code = point.y < 10 ? WORD(SB_LINEUP << 8) : kNoDragScroll;
-        return DROPEFFECT_SCROLL;
+        return DROPEFFECT_SCROLL | scrollEffect;
     }
     void OnDragLeave() override { events.push_back("leave"); }
     BOOL OnDrop(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) override { return FALSE; }
@@ -142,6 +143,20 @@ TEST(COleDropTargetObject, ScrollsAfterTheDelayThenEveryIntervalAndReportsLeavin
     EXPECT_EQ(object.OnDragScroll(nullptr, 0, CPoint(50, 40)), DROPEFFECT_NONE);
     EXPECT_EQ(target.events.back(), "enter"); // out of the zone: a fresh enter
     SetControlClock(nullptr);
+}
+
+// In a scroll zone the effect is the one the window names (a copy with Ctrl), a move when it names none.
+TEST(COleDropTargetObject, AScrollZoneKeepsTheEffectTheWindowNames)
+{
+    ScrollingTarget target;
+    COleDropTargetObject object;
+    object.m_pImpl = &target;
+    const struct { DROPEFFECT named, answered; } cases[] = {
+        {DROPEFFECT_NONE, DROPEFFECT_MOVE}, {DROPEFFECT_COPY, DROPEFFECT_COPY}, {DROPEFFECT_MOVE, DROPEFFECT_MOVE}};
+    for (const auto& c : cases) {
+        target.scrollEffect = c.named;
+        EXPECT_EQ(object.OnDragScroll(nullptr, MK_CONTROL, CPoint(50, 5)), DROPEFFECT_SCROLL | c.answered) << c.named;
+    }
 }
 
 TEST(COleDropTargetObject, ARefusedDropReportsNoEffectAndNoImplementationThrows)

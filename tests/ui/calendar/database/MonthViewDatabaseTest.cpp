@@ -9,6 +9,9 @@
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/views/CCalendarVisualItem.h"
+#include "framework/OleDragDrop.h"
+#include "platform/window/DataObject.h"
+#include "ui/tables/CDragInfo.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -177,6 +181,50 @@ TEST_F(MonthViewProgram, WeekAndWeekdayCommandsAreStoredAndTheNextStartShowsThem
     EXPECT_FALSE(MonthOf(plain));
     EXPECT_EQ(plain.GetSectionManager()->GetActiveView()->GetViewKind(), viewkind::kMonth);
     plain.OnConnectionChanged(FALSE, 9);
+}
+
+// An event dragged in from another window (a day or week table, a list) onto a day of the month moves
+// by whole days: it keeps its own time of day and length, as it does when dragged within the month.
+TEST_F(MonthViewProgram, AnEventFromAnotherWindowKeepsItsTimeOfDay)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 15, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    ShowChosen(*month, Day(2027, 2, 10));
+    CMonthTable& table = month->Table();
+    ASSERT_EQ(table.GetDayDate(0), Day(2027, 2, 1));
+    const auto find = [&](const COleDateTime& day, int* index) -> const CCalendarVisualItem* {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+            const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+            if (item->m_caption == CString(u"Dentist") && GetDatePart(item->m_begin) == day) {
+                *index = i;
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    int index = -1;
+    ASSERT_TRUE(find(Day(2027, 2, 2), &index)) << m_env.Log();
+    table.GetVisualItem(index)->m_state |= visualstate::kSelected;
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd()->m_hWnd; // as from another window
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    RECT thursday;
+    table.GetCellRect(3, thursday, 0);
+    const CPoint point((thursday.left + thursday.right) / 2, (thursday.top + thursday.bottom) / 2);
+    ASSERT_EQ(table.GetDayDate(table.HitTestCell(point, nullptr)), Day(2027, 2, 4));
+    EXPECT_EQ(table.OnDragEnter(&data, MK_CONTROL, point), DROPEFFECT_COPY);
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    CDragInfo::End();
+    ASSERT_EQ(month->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    const CCalendarVisualItem* copy = find(Day(2027, 2, 4), &index);
+    ASSERT_TRUE(copy) << m_env.Log();
+    EXPECT_EQ(copy->m_begin, COleDateTime(2027, 2, 4, 10, 15, 0)) << "not at midnight";
+    EXPECT_EQ(copy->m_end, COleDateTime(2027, 2, 4, 11, 0, 0));
+    EXPECT_TRUE(find(Day(2027, 2, 2), &index)) << "a copy leaves the event in place";
 }
 
 // Every load shows the month's title in the header bar and hands the shown weeks to the date navigator

@@ -6,22 +6,32 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CBaseColumnField.h"
 #include "items/CEventObj.h"
+#include "items/FieldIds.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "framework/OleDragDrop.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/ScrollBars.h"
 #include "ui/tables/CDragInfo.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/db/FaultLoop.h"
+#include "support/db/PrivateServer.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "items/CItemChangeRecord.h"
@@ -98,6 +108,19 @@ protected:
             }
         }
         return nullptr;
+    }
+    // The ghost among the drawn items (item id 0), or null.
+    static const CCalendarVisualItem* FindGhost(CMultiDayTable& table)
+    {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            if (table.GetVisualItem(i)->m_uid == 0)
+                return static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        return nullptr;
+    }
+    static CPoint CellPoint(CMultiDayTable& table, int cell)
+    {
+        const LPARAM centre = CellCentre(table, cell);
+        return CPoint(short(LOWORD(centre)), short(HIWORD(centre)));
     }
     static LPARAM CellCentre(CMultiDayTable& table, int cell)
     {
@@ -354,6 +377,25 @@ TEST_F(WeekViewProgram, AScaleWhoseReloadFailsIsNotStored)
     EXPECT_EQ(GetProfileInt(u"Calendar\\Week\\Full", u"TimeScale", 9), 4u) << "unwritten";
 }
 
+// Going to today while today is shown moves only the focus: the week is not read again.
+TEST_F(WeekViewProgram, TodayInTheShownWeekMovesTheFocusWithoutReading)
+{
+    eventtest::ScopedZone zone("UTC");
+    eventtest::ScopedClock now(2027, 2, 3, 9, 0);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    const COleDateTime first = week->Table().GetFirstShownDate();
+    {
+        StatementFault counting(1000, faultloop::kInjectedFault);
+        week->ShowDate(showdatereason::kToday, GetCurrentDate(), GetCurrentDate());
+        EXPECT_EQ(counting.Count(), 0) << "no statement";
+    }
+    EXPECT_EQ(week->Table().GetFirstShownDate(), first);
+    COleDateTime focus;
+    week->Table().GetFocusDate(focus);
+    EXPECT_EQ(focus, COleDateTime(2027, 2, 3, 0, 0, 0));
+}
+
 TEST_F(WeekViewProgram, ATypedSubjectOnCellsMakesAnEventThatUndoTakesBack)
 {
     ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
@@ -522,6 +564,47 @@ TEST_F(WeekViewProgram, ANameTypedOverAnEventChangedElsewhereMayBeSavedAsANewEve
     ExpectTimes(table, u"Dentist, Dr. Lee", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
 }
 
+// The same over the network: the database served by the suite's private server on 127.0.0.1, and the
+// event renamed first by another user of that server (SYSDBA, attached on its own). Yes keeps the
+// other user's name and stores the typed one as a new event at the same time.
+TEST_F(WeekViewProgram, ANameTypedOverAnEventASecondUserOfTheServerChangedIsAskedAbout)
+{
+    if (!dbtest::PrivateServer::Installed())
+        GTEST_SKIP() << "no Firebird server";
+    m_canvas.OnConnectionChanged(FALSE, 9);
+    m_session.item.Disconnect();
+    ServedDatabase served(m_env);
+    ASSERT_TRUE(served.Ready()) << served.Server().Failure();
+    ASSERT_EQ(m_session.item.OpenDatabase(kAdminPassword, CString(), FALSE), 0) << m_env.Log();
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const CCalendarVisualItem* shown = FindNamed(table, u"Dentist");
+    ASSERT_TRUE(shown) << m_env.Log();
+    const std::string uid = std::to_string(shown->m_uid);
+    {
+        CDbDataBase other;
+        ASSERT_EQ(served.Server().Attach(other, "served.fdb"), 0) << dbtest::EngineError(other);
+        Exec(other, {"UPDATE EVENTS SET SZ_NAME = 'Dentist (Ann)' WHERE UID = " + uid,
+                     "UPDATE BASE SET DT_MODIFIED = DATEADD(1 MINUTE TO DT_MODIFIED) WHERE UID = " + uid});
+        EXPECT_EQ(other.Detach(), 0);
+    }
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    boxes.QueueReply(IDYES);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0), u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << m_env.Log();
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The event has been modified by another user. Do you want to save your "
+                                             u"modifications as a new event?"));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist (Ann)"), 1);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    m_canvas.OnConnectionChanged(FALSE, 9);
+    m_session.item.Disconnect();
+}
+
 TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoableStep)
 {
     Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
@@ -563,6 +646,44 @@ TEST_F(WeekViewProgram, DraggingEventsToOtherTimesMovesOrCopiesThemAsOneUndoable
     EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps);
 }
 
+// Two occurrences of one series dragged together move into their exceptions in one save of the
+// series: one step with one entry, the other occurrences where they were, and Undo takes both back.
+TEST_F(WeekViewProgram, TwoOccurrencesOfASeriesDraggedTogetherAreOneSave)
+{
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ClickNamed(table, u"Standup", COleDateTime(2027, 2, 1, 0, 0, 0));
+    ClickNamed(table, u"Standup", COleDateTime(2027, 2, 2, 0, 0, 0), MK_CONTROL);
+    ASSERT_EQ(table.GetSelectedCount(), 2);
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const CPoint point = CellPoint(table, TuesdayCell(table, 11, 0)); // two hours later
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    ASSERT_EQ(CDragInfo::GetCurrent()->GetObjectCount(), 2);
+    int ghosts = 0;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        ghosts += table.GetVisualItem(i)->m_uid == 0;
+    EXPECT_EQ(ghosts, 2);
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Standup"), 7);
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 1, 11, 0, 0), COleDateTime(2027, 2, 1, 11, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 11, 0, 0), COleDateTime(2027, 2, 2, 11, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 3, 9, 0, 0), COleDateTime(2027, 2, 3, 9, 30, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_entries.size(), 1u) << "one save of the series";
+    EXPECT_TRUE(Undo()) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTime(2027, 2, 2, 9, 30, 0));
+}
+
 TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
 {
     Save(u"Offsite", TRUE, COleDateTime(2027, 2, 3, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0));
@@ -573,7 +694,13 @@ TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
     const int days = table.GetRowsPerDay();
     const COleDateTime tuesday(2027, 2, 2, 0, 0, 0), wednesday(2027, 2, 3, 0, 0, 0);
     const COleDateTime thursday(2027, 2, 4, 0, 0, 0), friday(2027, 2, 5, 0, 0, 0);
+    // The events' folder gives new events 90 minutes.
+    CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(itemkind::kEvent, false);
+    ASSERT_TRUE(folder);
+    const COleDateTimeSpan folderLength = folder->m_defaultDuration;
+    folder->m_defaultDuration = COleDateTimeSpan(0, 1, 30, 0);
     const COleDateTimeSpan length = table.DefaultEventSpan(FindNamed(table, u"Offsite")->m_folderUid);
+    EXPECT_EQ(length, COleDateTimeSpan(0, 1, 30, 0)) << "the folder's length of new events";
 
     // An all-day event copied onto Thursday 14:00: a timed event there, of the length of new events.
     ClickNamed(table, u"Offsite", wednesday);
@@ -587,6 +714,15 @@ TEST_F(WeekViewProgram, PastedEventsTakeTheCellsDayAndBecomeTimedOrAllDayThere)
     EXPECT_FALSE(FindNamed(table, u"Offsite", nullptr, thursday)->IsAllDay());
     ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
     EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 11);
+    // A folder without a length of its own: the "DD" option's 30 minutes.
+    folder->m_defaultDuration = COleDateTimeSpan();
+    SelectCell(table, TuesdayCell(table, 14, 0) + 3 * days);
+    EXPECT_EQ(table.PasteData(nullptr, 0), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Offsite", friday + COleDateTimeSpan(0, 14, 0, 0), friday + COleDateTimeSpan(0, 14, 30, 0));
+    folder->m_defaultDuration = folderLength;
+    EXPECT_TRUE(Undo());
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
 
     // A 30-minute event copied onto Friday's all-day cell: an all-day event of that day.
     ClickNamed(table, u"Review", tuesday);
@@ -774,6 +910,34 @@ TEST_F(WeekViewProgram, AMoveFromAnotherWindowAsksWhenTheOptionSaysSo)
     EXPECT_EQ(moved->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "starts on the cell dropped on";
 }
 
+// Items dragged from a table of another user's session are copied, never moved, even without Ctrl:
+// the other user's event stays where it was and the copy lands where it was dropped.
+TEST_F(WeekViewProgram, AnotherUsersItemsDroppedAreCopied)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    CDragInfo::GetCurrent()->m_hSourceWnd = m_host.Wnd()->m_hWnd;
+    CDragInfo::GetCurrent()->m_strUserName = u"ANNA";
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const CPoint point = CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    CDragInfo::End();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 2) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 8) << "the step keeps the drag's type";
+}
+
 TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTodayStays)
 {
     CMultiDayViewWnd* week = ShowTuesdayWeek();
@@ -828,6 +992,260 @@ TEST_F(WeekViewProgram, NotesAndTasksMoveToTheirNewDatesAndAnOverdueTaskBeforeTo
     EXPECT_TRUE(Undo()) << m_env.Log();
     EXPECT_EQ(Load(itemkind::kNote, noteUid)->GetObj()->AsNote()->GetNoteDate(), COleDateTime(2027, 2, 2, 0, 0, 0));
     EXPECT_EQ(Load(itemkind::kTask, taskUid)->GetObj()->AsTask()->GetDueDate(), COleDateTime(2027, 2, 3, 0, 0, 0));
+}
+
+// A task dragged from the task pad beside the view (a list row, not a drawn calendar item): while it
+// is over the band a ghost of it shows on the day under the pointer, the hours refuse it, the drop
+// makes it due on that day, and the focus stays on the cell dropped on after the view reads the week
+// again.
+TEST_F(WeekViewProgram, ATaskFromTheTaskPadShowsItsGhostAndTheFocusStaysOnTheDayDroppedOn)
+{
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    CTaskObj task;
+    task.SetName(u"Send the invoices");
+    task.SetDueDate(COleDateTime(2027, 2, 2, 0, 0, 0));
+    const int uid = SaveHeld(task);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+
+    // The task pad's row of the task, in a window of its own.
+    tabletest::CTableHost pad{0, 0, 200, 300};
+    CBaseVisualItem row;
+    row.m_kind = itemkind::kTask;
+    row.m_uid = uid;
+    row.m_folderUid = task.GetFolderUid();
+    row.m_flags = rowflag::kEventOrTask | rowflag::kTaskDue;
+    row.AddField(new CTextColumnField(fieldid::kTitle, CString(u"Send the invoices")));
+    row.AddField(new CDateTimeColumnField(fieldid::kDueDate, COleDateTime(2027, 2, 2, 0, 0, 0), TRUE));
+    CDragInfo* drag = CDragInfo::Begin();
+    drag->m_nSourceTableType = tabletype::kTaskPad;
+    drag->m_hSourceWnd = pad.Hwnd();
+    drag->m_strUserName = u"DBA";
+    drag->m_nDragKind = dragkind::kMouse;
+    drag->m_draggedItems = {&row};
+    ASSERT_TRUE(drag->CollectObjects(GetCurrentDate()));
+    COleDataSource source;
+    HGLOBAL count = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+    *static_cast<DWORD*>(GlobalLock(count)) = 1;
+    GlobalUnlock(count);
+    source.CacheGlobalData(CLIPFORMAT(CBaseTable::TableDragFormat()), count);
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+
+    const int thursday = 3 * table.GetRowsPerDay(); // Thursday's all-day cell
+    const CPoint onBand = CellPoint(table, thursday);
+    EXPECT_EQ(table.OnDragEnter(&data, 0, onBand), DROPEFFECT_MOVE);
+    const CCalendarVisualItem* ghost = FindGhost(table);
+    ASSERT_TRUE(ghost) << "the task shows where it would land";
+    EXPECT_EQ(ghost->m_caption, CString(u"Send the invoices"));
+    EXPECT_EQ(ghost->m_kind, itemkind::kTask);
+    EXPECT_TRUE(ghost->IsAllDay());
+    EXPECT_EQ(ghost->m_begin, COleDateTime(2027, 2, 4, 0, 0, 0));
+    EXPECT_EQ(ghost->m_end, COleDateTime(2027, 2, 5, 0, 0, 0));
+    EXPECT_TRUE(ghost->HasState(visualstate::kSelected));
+    EXPECT_FALSE(ghost->IsRectEmpty()) << "laid out in the band";
+    EXPECT_EQ(table.OnDragOver(&data, 0, CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay())),
+              DROPEFFECT_NONE)
+        << "tasks of the task pad go onto whole days only";
+    EXPECT_EQ(table.OnDragOver(&data, 0, onBand), DROPEFFECT_MOVE);
+
+    ::SetFocus(pad.Hwnd()); // where the drag started
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, onBand)) << m_env.Log();
+    CDragInfo::End();
+    EXPECT_EQ(::GetFocus(), table.m_hWnd) << "the keys go on from the day dropped on";
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(Load(itemkind::kTask, uid)->GetObj()->AsTask()->GetDueDate(), COleDateTime(2027, 2, 4, 0, 0, 0));
+    EXPECT_EQ(table.GetFocusCell(), thursday) << "the focus stays on the cell dropped on";
+    EXPECT_EQ(table.GetAnchorCell(), thursday);
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        EXPECT_NE(table.GetVisualItem(i)->m_uid, 0) << "no ghost is left";
+}
+
+// An event dragged onto the grid's top or bottom row scrolls the grid a row at once and then on the
+// drop target's beat, only while more rows lie that way; a drop after scrolling lands on the cell
+// under the pointer, the drag still counting from the cell it started on.
+TEST_F(WeekViewProgram, DraggingOntoTheGridsEdgeRowsScrollsItAndTheDropStillLandsUnderThePointer)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const RECT grid = table.GetGridRect();
+    const int x = (grid.left + grid.right) / 2;
+    const CPoint topRow(x, grid.top + 2), bottomRow(x, grid.bottom - 2), middle(x, (grid.top + grid.bottom) / 2);
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    EXPECT_EQ(table.OnDragEnter(&data, 0, middle), DROPEFFECT_MOVE);
+
+    const int top = table.GetTopRow();
+    WORD code = 0;
+    EXPECT_EQ(table.OnDragScroll(0, topRow, &code), DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
+    EXPECT_EQ(code, WORD(SB_LINEUP << 8 | 0xFF));
+    EXPECT_EQ(table.GetTopRow(), top - 1) << "a row at once on coming onto the top row";
+    table.OnDragScroll(0, topRow, &code);
+    EXPECT_EQ(table.GetTopRow(), top - 1) << "then on the drop target's beat";
+    EXPECT_EQ(table.OnDragScrollStep(code), 1);
+    EXPECT_EQ(table.GetTopRow(), top - 2);
+    table.OnDragScroll(0, middle, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "the cells between take the drag";
+    table.OnDragScroll(0, bottomRow, &code);
+    EXPECT_EQ(code, WORD(SB_LINEDOWN << 8 | 0xFF));
+    EXPECT_EQ(table.GetTopRow(), top - 1);
+    table.OnDragScroll(0, middle, &code);
+    week->SetTopRowOfTables(table.GetFirstRow());
+    table.OnDragScroll(0, topRow, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "nothing above the first row: the top row takes drops";
+    week->SetTopRowOfTables(table.GetRowEnd() - table.GetVisibleRows());
+    table.OnDragScroll(0, bottomRow, &code);
+    EXPECT_EQ(code, kNoDragScroll) << "nothing below the last row";
+
+    // Scrolled to 9:00 at the top: Thursday 10:00 is two rows down, and the drop lands there.
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    const CPoint point = CellPoint(table, TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay());
+    EXPECT_EQ(table.OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    const CCalendarVisualItem* ghost = FindGhost(table);
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->m_begin, COleDateTime(2027, 2, 4, 10, 0, 0)) << "counted from the cell the drag started on";
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, point)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 4, 10, 0, 0), COleDateTime(2027, 2, 4, 11, 0, 0));
+
+    // Let go on the top row while it scrolls (no drag-over came there): the event lands on the row
+    // under the pointer.
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 4, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> again(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(again);
+    COleDataObject moved;
+    moved.Attach(again->GetDataObject(), FALSE);
+    RECT thursday;
+    table.GetCellRect(TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay(), thursday, 0);
+    const CPoint thursdayTop((thursday.left + thursday.right) / 2, grid.top + 2);
+    EXPECT_EQ(table.OnDragEnter(&moved, 0, CellPoint(table, TuesdayCell(table, 12, 0) + 2 * table.GetRowsPerDay())),
+              DROPEFFECT_MOVE);
+    EXPECT_EQ(table.OnDragScroll(0, thursdayTop, &code), DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
+    ASSERT_NE(code, kNoDragScroll);
+    table.OnDragLeave(); // as the drop target does on coming into a scroll zone
+    const COleDateTime landing = table.GetDayDate(table.HitTestCell(thursdayTop, nullptr));
+    ASSERT_TRUE(table.OnDrop(&moved, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, thursdayTop)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_MOVE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(landing, COleDateTime(2027, 2, 4, 8, 30, 0)) << "the row scrolled in above 9:00";
+    ExpectTimes(table, u"Dentist", landing, landing + COleDateTimeSpan(0, 1, 0, 0));
+}
+
+// Ctrl held while the grid scrolls under the pointer: the table answers a copy there, and the copy let
+// go on the scrolling row lands under the pointer while the event stays where it was.
+TEST_F(WeekViewProgram, ACtrlCopyLetGoWhileTheGridScrollsStaysACopy)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    week->SetTopRowOfTables(TuesdayCell(table, 9, 0) - table.GetRowsPerDay());
+    ClickNamed(table, u"Dentist", COleDateTime(2027, 2, 2, 0, 0, 0));
+    ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_TRUE(source);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    const RECT grid = table.GetGridRect();
+    RECT thursday;
+    table.GetCellRect(TuesdayCell(table, 10, 0) + 2 * table.GetRowsPerDay(), thursday, 0);
+    const CPoint thursdayTop((thursday.left + thursday.right) / 2, grid.top + 2);
+    EXPECT_EQ(table.OnDragEnter(&data, MK_CONTROL, CellPoint(table, TuesdayCell(table, 12, 0))), DROPEFFECT_COPY);
+    WORD code = 0;
+    EXPECT_EQ(table.OnDragScroll(MK_CONTROL, thursdayTop, &code), DROPEFFECT_SCROLL | DROPEFFECT_COPY);
+    ASSERT_NE(code, kNoDragScroll);
+    table.OnDragLeave(); // as the drop target does on coming into a scroll zone
+    const COleDateTime landing = table.GetDayDate(table.HitTestCell(thursdayTop, nullptr));
+    ASSERT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, thursdayTop)) << m_env.Log();
+    table.FinishDrop(DROPEFFECT_COPY);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 2) << m_env.Log();
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    ExpectTimes(table, u"Dentist", landing, landing + COleDateTimeSpan(0, 1, 0, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 7) << "a Copy step";
+}
+
+// Pictures for the eye in build/look/calendar: the week view as the program shows it (header bar,
+// day header, band and grid) with a subject typed in place over Tuesday 10:00 to 11:00, and with an
+// event being dragged to Thursday (hidden at home, its ghost selected where it would land), in the
+// white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+TEST_F(WeekViewProgram, PicturesOfASubjectTypedInPlaceAndOfADragInEveryThemeAndDpi)
+{
+    Save(u"Planning", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 10, 0, 0));
+    Save(u"Workshop", FALSE, COleDateTime(2027, 2, 3, 14, 0, 0), COleDateTime(2027, 2, 3, 16, 0, 0));
+    Save(u"Interview with Νίκος", FALSE, COleDateTime(2027, 2, 3, 14, 30, 0), COleDateTime(2027, 2, 3, 15, 30, 0));
+    Save(u"Conference in Lisbon", TRUE, COleDateTime(2027, 2, 2, 0, 0, 0), COleDateTime(2027, 2, 5, 0, 0, 0));
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 8, 30, 0), COleDateTime(2027, 2, 1, 8, 45, 0), true);
+    RegisterUiImageResources();
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            {
+                const int width = MulDiv(900, dpi, 96), height = MulDiv(600, dpi, 96);
+                tabletest::CTableHost host{0, 0, width, height};
+                CCanvasWnd canvas(&m_session.item, &m_maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, width, height, TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+                ASSERT_EQ(canvas.ShowFullWeekView(), 0);
+                auto* week = dynamic_cast<CMultiDayViewWnd*>(canvas.GetSectionManager()->GetActiveView());
+                ASSERT_TRUE(week);
+                const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+                week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+                week->Table().SetScale(30, FALSE);
+                ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+                week->SetTopRowOfTables(1 + 8 * 2);
+                CMultiDayTable& table = week->Table();
+                const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
+                const auto picture = [&](const char* what) {
+                    const std::string path = testsupport::LookPath(std::string("calendar/") + what + suffix);
+                    return testsupport::RenderWindowToPng(host.Hwnd(), path);
+                };
+
+                SelectCell(table, TuesdayCell(table, 10, 0));
+                table.SetSelectedCells(TuesdayCell(table, 10, 0), TuesdayCell(table, 10, 30));
+                ASSERT_TRUE(table.CreateItemByTyping(u'D'));
+                ASSERT_TRUE(table.GetInplaceEditor());
+                ::SetWindowTextW(table.GetInplaceEditor(), u"Dentist, Dr. Λαμπράκης");
+                EXPECT_TRUE(picture("week-editor-open-"));
+                table.EndInplaceEdit(FALSE);
+
+                ClickNamed(table, u"Workshop", COleDateTime(2027, 2, 3, 0, 0, 0));
+                ASSERT_TRUE(table.StartDrag(dragkind::kMouse));
+                std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+                ASSERT_TRUE(source);
+                COleDataObject data;
+                data.Attach(source->GetDataObject(), FALSE);
+                const int thursdayOne = TuesdayCell(table, 13, 0) + 2 * table.GetRowsPerDay();
+                EXPECT_EQ(table.OnDragEnter(&data, 0, CellPoint(table, thursdayOne)), DROPEFFECT_MOVE);
+                EXPECT_TRUE(picture("week-drag-view-"));
+                table.OnDragLeave();
+                table.EndDrag();
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
 }
 
 TEST_F(WeekViewProgram, ItemsDroppedOnADayOfTheNavigatorMoveByTheDaysToIt)
