@@ -2,7 +2,7 @@
 #include "ui/views/CViewCommandHost.h"
 
 #include "core/dates/DateTimeUtils.h"
-#include "framework/CWinApp.h"
+#include "featurepack/CFrameWndEx.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
@@ -184,8 +184,11 @@ CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int f
 
 void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
 {
-    CWnd* main = AfxGetMainWnd();
-    HWND target = main ? main->m_hWnd : (from ? GetAncestor(from, GA_ROOT) : nullptr);
+    // The visible main window, which holds the view commands: the framework's main window is the
+    // program's hidden frame, which knows none of them.
+    IMainFrame* frame = GetMainFrame();
+    CFrameWndEx* main = frame ? frame->GetFrameWnd() : nullptr;
+    HWND target = main && main->GetSafeHwnd() ? main->GetSafeHwnd() : (from ? GetAncestor(from, GA_ROOT) : nullptr);
     if (target && target != from)
         ::SendMessageW(target, WM_COMMAND, command, 0);
 }

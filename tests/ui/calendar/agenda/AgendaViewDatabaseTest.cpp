@@ -10,8 +10,11 @@
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
@@ -316,6 +319,127 @@ TEST_F(AgendaViewInMainWindow, ADayHeadersDoubleClickOpensANewEventOnThatDay)
     EXPECT_EQ(m_frame.opened[0].uid, 0) << "a new event";
     EXPECT_EQ(m_frame.opened[0].folderUid, m_frame.folder.m_uid);
     EXPECT_EQ(m_frame.opened[0].eventStart, COleDateTime(2025, 1, 11, 9, 30, 0));
+}
+
+// Enter and a double-click on a row open its item through the main window: a single event as itself,
+// an occurrence of a series as that occurrence (Shift: the whole series), a note and a task as
+// themselves, none of them read-only.
+TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenEveryKindOfRow)
+{
+    ScopedCoreOptions ownDates([](CCoreOptions& o) { o.overdueTasksOnToday = false; });
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
+    CNoteObj note;
+    note.SetCurrentUser(u"DBA");
+    note.SetUserOwner(u"DBA");
+    note.AddUser(u"DBA");
+    note.SetFolderUid(DefaultFolder(foldertype::kNotes));
+    note.SetName(u"Idea");
+    note.SetNoteDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    ASSERT_EQ(m_session.item.SaveNote(note, 0, 0), 0) << m_env.Log();
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetFolderUid(DefaultFolder(foldertype::kTasks));
+    task.SetName(u"Report");
+    task.SetStartDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    task.SetDueDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(2);
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarNotes, foldertype::kCalendarTasks},
+                   reloadfolders::kExactly, ViewDay(2025, 1, 10)),
+              0);
+    CAgendaTable& table = agenda->Table();
+    auto rowOf = [&](const char16_t* name, const COleDateTime& day) {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            if (table.GetVisualItem(i)->GetDisplayText().Find(name) == 0 && table.GetDayDate(i) == day)
+                return i;
+        return -1;
+    };
+    struct Case {
+        const char16_t* name;
+        COleDateTime day;
+        int kind;
+        bool byEnter, shift;
+        BOOL occurrence;
+        COleDateTime instance;
+    } cases[] = {
+        {u"Dentist", ViewDay(2025, 1, 10), itemkind::kEvent, true, false, FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
+        {u"Dentist", ViewDay(2025, 1, 10), itemkind::kEvent, false, false, FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, true, false, TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, false, false, TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, true, true, FALSE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Idea", ViewDay(2025, 1, 11), itemkind::kNote, true, false, FALSE, COleDateTime()},
+        {u"Report", ViewDay(2025, 1, 11), itemkind::kTask, false, false, FALSE, COleDateTime()},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(std::string(name.begin(), name.end()) + (c.byEnter ? " by Enter" : " by a double-click") +
+                     (c.shift ? " with Shift" : ""));
+        const int row = rowOf(c.name, c.day);
+        ASSERT_GE(row, 0) << m_env.Log();
+        m_frame.opened.clear();
+        Click(table, RowPoint(table, row));
+        BYTE keys[256] = {};
+        if (c.shift)
+            keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        if (c.byEnter)
+            table.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        else
+            Click(table, RowPoint(table, row), WM_LBUTTONDBLCLK);
+        const BYTE none[256] = {};
+        SetKeyboardState(none);
+        ASSERT_EQ(m_frame.opened.size(), 1u) << m_env.Log();
+        const calendartest::OpenRequest& open = m_frame.opened[0];
+        EXPECT_EQ(open.kind, c.kind);
+        EXPECT_EQ(open.uid, table.GetVisualItem(row)->m_uid);
+        EXPECT_EQ(open.occurrence, c.occurrence);
+        if (c.kind == itemkind::kEvent)
+            EXPECT_EQ(open.instanceDate, c.instance);
+        EXPECT_FALSE(open.readOnly);
+    }
+}
+
+// Left and Right on a row ask the main window for the previous and the next period (the commands it
+// moves the active view with); with Shift or Alt held they only beep.
+TEST_F(AgendaViewInMainWindow, LeftAndRightAskTheMainWindowForAnotherPeriod)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CAgendaTable& table = agenda->Table();
+    ASSERT_EQ(table.GetVisualItemCount(), 1);
+    Click(table, RowPoint(table, 0));
+    const struct {
+        UINT key, held;
+        std::vector<UINT> commands;
+        size_t beeps;
+    } cases[] = {{VK_LEFT, 0, {34733}, 0}, {VK_RIGHT, 0, {34734}, 0}, {VK_RIGHT, VK_SHIFT, {}, 1}, {VK_LEFT, VK_MENU, {}, 1}};
+    for (const auto& c : cases) {
+        tabletest::CTableHost::Commands().clear();
+        const size_t beepsBefore = boxes.Beeps().size();
+        BYTE keys[256] = {};
+        if (c.held)
+            keys[c.held] = 0x80;
+        SetKeyboardState(keys);
+        table.SendMessage(WM_KEYDOWN, c.key, 0);
+        const BYTE none[256] = {};
+        SetKeyboardState(none);
+        std::vector<UINT> periods;
+        for (UINT id : tabletest::CTableHost::Commands())
+            if (id == 34733 || id == 34734)
+                periods.push_back(id);
+        EXPECT_EQ(periods, c.commands) << c.key << " " << c.held;
+        EXPECT_EQ(boxes.Beeps().size() - beepsBefore, c.beeps) << c.key << " " << c.held;
+    }
+    EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10)) << "the main window moves the view, not the table";
 }
 
 // Customize Current View: after OK the agenda reads its settings again, and its items when the sheet
