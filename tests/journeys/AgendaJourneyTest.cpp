@@ -128,8 +128,11 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         EXPECT_EQ(agenda->GetFirstShownDate(), monday) << "the ribbon keeps the first day";
 
         // The agenda's own "14 Days" (its context menu's command) with the focus on the conference's
-        // second day: the agenda starts there.
+        // second day: the agenda starts there. (A click on the first row comes between, or the two
+        // clicks on the conference's row would make a double click.)
+        program.Click(RowOnScreen(table, 0));
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
+        ASSERT_EQ(table.GetFocusCell(), RowOf(table, u"Conference", wednesday));
         agenda->SendMessage(WM_COMMAND, kFourteenDays, 0);
         program.Pump();
         EXPECT_EQ(table.GetDayCount(), 14);
@@ -160,18 +163,22 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         program.Chord(0, VK_RIGHT);
         program.Chord(0, VK_RIGHT);
         EXPECT_EQ(agenda->GetFirstShownDate(), wednesday) << "two days on";
-        program.Click(RowOnScreen(table, 0));
         program.Chord(0, VK_LEFT);
         EXPECT_EQ(agenda->GetFirstShownDate(), tuesday) << "one day back";
+        program.Chord(0, VK_LEFT);
+        EXPECT_EQ(agenda->GetFirstShownDate(), monday);
         EXPECT_EQ(table.GetDayCount(), 14);
 
-        // The first two rows (the conference's first two days) copied with Ctrl+C.
-        program.Click(RowOnScreen(table, 0));
-        program.Chord(VK_SHIFT, VK_DOWN);
+        // The first two rows (Monday's stand-up and the conference's first day) copied with Ctrl+C: a
+        // line for each item.
+        program.Click(RowOnScreen(table, 1));
+        program.Chord(VK_SHIFT, VK_UP);
+        EXPECT_EQ(table.GetSelectedCount(), 2);
         program.Chord(VK_CONTROL, 'C');
         const std::u16string copied = ClipboardText();
-        EXPECT_EQ(Lines(copied, u"Conference"), 2) << std::string(copied.begin(), copied.end());
-        EXPECT_EQ(Lines(copied, u"\r\n"), 2) << "a line per row";
+        EXPECT_EQ(Lines(copied, u"Standup"), 1) << std::string(copied.begin(), copied.end());
+        EXPECT_EQ(Lines(copied, u"Conference"), 1) << std::string(copied.begin(), copied.end());
+        EXPECT_EQ(Lines(copied, u"\r\n"), 2) << "a line per item";
         EXPECT_TRUE(boxes.Boxes().empty()) << "nothing to tell";
         window->SendMessage(WM_CLOSE);
         program.Pump();
