@@ -4,6 +4,8 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/InterfaceResources.h"
@@ -128,14 +130,16 @@ TEST_F(PrintColumnsTest, StoredColumnsStayOnlyWhileTheyFit)
 // the image columns are narrower, the total no longer matches and the defaults are fitted again.
 TEST_F(PrintColumnsTest, ColumnsSavedAtOneDpiAreFittedAgainAtAnother)
 {
-    const UINT image = tabletest::kEventListColumns[0], title = tabletest::kEventListColumns[5];
+    const UINT icon = tabletest::kEventListColumns[0], recurring = tabletest::kEventListColumns[1],
+               title = tabletest::kEventListColumns[5];
     SetScreenDpi(144, 144);
     Open();
-    m_control.SetColumnLayout({{image, 16}, {title, 200}});
+    m_control.SetColumnLayout({{icon, 16}, {recurring, 16}, {title, 200}});
+    EXPECT_EQ(Widths(), (std::vector<int>{24, 24, 200})) << "the image columns at 16 x 144 / 96";
     m_control.SaveColumns();
     m_control.DestroyWindow();
     Open();
-    EXPECT_EQ(Widths(), (std::vector<int>{24, 200})) << "the image column at 16 x 144 / 96";
+    EXPECT_EQ(Widths(), (std::vector<int>{24, 24, 200})) << "kept, the item icon's column with them";
     m_control.DestroyWindow();
     SetScreenDpi(96, 96);
     Open();
@@ -148,6 +152,8 @@ TEST_F(PrintColumnsTest, ColumnsSavedAtOneDpiAreFittedAgainAtAnother)
 TEST_F(PrintColumnsTest, Pictures)
 {
     RegisterUiImageResources();
+    // The header lights the item under the pointer: the pointer rests away from the control.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     for (const char* theme : {"white", "dark"})
         for (int dpi : {96, 144})
             for (bool enabled : {true, false}) {
@@ -156,8 +162,11 @@ TEST_F(PrintColumnsTest, Pictures)
                 CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
                 auto resources = std::make_unique<PV_DATA>();
                 LoadUiResources();
-                ASSERT_TRUE(m_control.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE,
-                                               RECT{0, 0, MulDiv(400, dpi, 96), MulDiv(120, dpi, 96)}, m_host.Wnd(), 1));
+                tabletest::CTableHost host(0, 0, MulDiv(400, dpi, 96), MulDiv(120, dpi, 96));
+                RECT client{};
+                ::GetClientRect(host.Hwnd(), &client);
+                ASSERT_TRUE(m_control.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, client,
+                                               host.Wnd(), 1));
                 m_control.SetPrintStyleKey(u"Print\\Styles\\Table");
                 m_control.RefreshFonts();
                 m_control.UpdateColors();
@@ -167,7 +176,7 @@ TEST_F(PrintColumnsTest, Pictures)
                                                                (enabled ? "" : "-disabled") + "-" +
                                                                std::to_string(dpi) + ".png");
                 std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-                EXPECT_TRUE(testsupport::RenderWindowToPng(m_control.m_hWnd, path));
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), path));
                 m_control.DestroyWindow();
                 CMFCVisualManager::DestroyInstance();
             }
