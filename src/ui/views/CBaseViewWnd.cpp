@@ -2,6 +2,7 @@
 #include "ui/views/CViewCommandHost.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/windowing/CoreWindows.h"
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
@@ -223,6 +224,14 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
             SendToMainWindow(NewItemCommandOfKind(m_nKind));
+            return 0;
+        }
+        // A new contact, event, note or task: the program's frame makes it and opens its editor (the
+        // main window hands these commands to the active view, and the tables ask for them by a double
+        // click on empty space).
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
+            if (HWND frame = GetCoreWindows().hiddenFrame; frame && frame != m_hWnd)
+                ::SendMessageW(frame, WM_COMMAND, LOWORD(wParam), 0);
             return 0;
         }
         // Open Item (Enter or a double-click on a table, Ctrl+O from the main window): the active table
