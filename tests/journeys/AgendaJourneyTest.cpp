@@ -3,7 +3,8 @@
 // the ribbon; "14 Days" from the ribbon keeps the agenda's first day, the agenda's own "14 Days" (its
 // context menu's command) starts it on the focused row's day; Enter opens the focused row's event in
 // its editor; Right twice moves the agenda two days on and Left one back; two rows copied with Ctrl+C
-// are found on the clipboard; started again, the agenda shows 14 days. (The tables' context menus are
+// are found on the clipboard; a double click below the rows opens a new event; started again, the
+// agenda shows 14 days. (The tables' context menus are
 // not built yet, so the menu's command is sent to the view as the menu would send it.)
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
@@ -179,6 +180,22 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         EXPECT_EQ(Lines(copied, u"Standup"), 1) << std::string(copied.begin(), copied.end());
         EXPECT_EQ(Lines(copied, u"Conference"), 1) << std::string(copied.begin(), copied.end());
         EXPECT_EQ(Lines(copied, u"\r\n"), 2) << "a line per item";
+        // A double click on the empty space below the rows opens a new event in its editor.
+        RECT client{};
+        ::GetClientRect(table.m_hWnd, &client);
+        const POINT empty = journey::JourneyProgram::ToScreen(table, {client.right / 2, client.bottom - 10});
+        program.Click(empty);
+        program.Click(empty);
+        const std::vector<CBaseEditWnd*> opened = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(opened.size(), 1u) << "a double click on empty space makes a new event";
+        auto* fresh = dynamic_cast<CEventEditWnd*>(opened[0]);
+        ASSERT_TRUE(fresh && fresh->GetEvent());
+        EXPECT_EQ(fresh->GetEvent()->GetUid(), 0) << "a new event";
+        fresh->SendMessage(WM_CLOSE);
+        program.Pump();
+        EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+        ::SetForegroundWindow(window->GetSafeHwnd());
+
         EXPECT_TRUE(boxes.Boxes().empty()) << "nothing to tell";
         window->SendMessage(WM_CLOSE);
         program.Pump();
