@@ -170,6 +170,14 @@ protected:
         const CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(type, false);
         return folder ? folder->m_uid : 0;
     }
+    // The item as the session's user's own, in the default folder of the type.
+    void Own(CBaseObj& item, int folderType)
+    {
+        item.SetCurrentUser(u"DBA");
+        item.SetUserOwner(u"DBA");
+        item.AddUser(u"DBA");
+        item.SetFolderUid(DefaultFolder(folderType));
+    }
     // The calendar's entry of a folder type: the events folder, or the notes' or tasks' pseudo-folder.
     CFolderInfo Entry(int type)
     {
@@ -330,18 +338,12 @@ TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenEveryKindOfRow)
     Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
     Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
     CNoteObj note;
-    note.SetCurrentUser(u"DBA");
-    note.SetUserOwner(u"DBA");
-    note.AddUser(u"DBA");
-    note.SetFolderUid(DefaultFolder(foldertype::kNotes));
+    Own(note, foldertype::kNotes);
     note.SetName(u"Idea");
     note.SetNoteDate(COleDateTime(2025, 1, 11, 0, 0, 0));
     ASSERT_EQ(m_session.item.SaveNote(note, 0, 0), 0) << m_env.Log();
     CTaskObj task;
-    task.SetCurrentUser(u"DBA");
-    task.SetUserOwner(u"DBA");
-    task.AddUser(u"DBA");
-    task.SetFolderUid(DefaultFolder(foldertype::kTasks));
+    Own(task, foldertype::kTasks);
     task.SetName(u"Report");
     task.SetStartDate(COleDateTime(2025, 1, 11, 0, 0, 0));
     task.SetDueDate(COleDateTime(2025, 1, 11, 0, 0, 0));
