@@ -2,7 +2,6 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
-#include "dbman/CDbFolderFamily.h"
 #include "dbman/CDbManager.h"
 #include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
@@ -21,8 +20,6 @@
 namespace {
 
 constexpr int kAgendaViewType = 15;
-// The folder list whose checks an incremental change stores.
-constexpr int kCalendarSection = 3;
 
 } // namespace
 
@@ -164,6 +161,9 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
     // An incremental change reads only the folders it adds and drops the rows of those it takes out;
     // every other load starts the agenda afresh on the request's date.
     const bool incremental = request.m_folderSource == reloadfolders::kIncremental;
+    CDbManager* db = GetDbManager();
+    if (db && request.m_folderSource != reloadfolders::kShown)
+        StoreFolderChecks(tr, *db, m_table.m_folders, request.m_folders);
     CArray<CFolderInfo> added, removed;
     if (incremental)
         BuildEnumFolderLists(m_table.m_folders, request.m_folders, added, removed);
@@ -171,13 +171,9 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
         m_table.OnOptionsChanged(&request);
     if (request.m_folderSource == reloadfolders::kExactly)
         m_table.m_folders.Copy(request.m_folders);
-    CDbManager* db = GetDbManager();
     if (request.m_loadItems && db && GetItemManager()) {
-        for (int i = 0; i < removed.GetSize(); ++i) {
+        for (int i = 0; i < removed.GetSize(); ++i)
             RemoveFolderRows(removed[i]);
-            // The calendar's folder list shows the folder unchecked from now on.
-            CDbFolderFamily(*db).SetFolderCheckedIn(tr, kCalendarSection, removed[i].m_uid, 0);
-        }
         if (!incremental || added.GetSize() > 0) {
             m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
             CDbEnumItemsParams enumeration;

@@ -278,11 +278,13 @@ void CMonthViewWnd::ShowPage(const COleDateTime& date)
 void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
 {
     m_table.EndInplaceEdit(TRUE);
+    CDbManager* db = GetDbManager();
+    if (db && request.m_folderSource != reloadfolders::kShown)
+        StoreFolderChecks(tr, *db, m_table.m_folders, request.m_folders);
     if (request.m_folderSource != reloadfolders::kIncremental)
         m_table.OnOptionsChanged(&request);
     if (request.m_folderSource != reloadfolders::kShown)
         m_table.m_folders.Copy(request.m_folders);
-    CDbManager* db = GetDbManager();
     if (request.m_loadItems && db && GetItemManager()) {
         m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
         CDbEnumItemsParams enumeration;

@@ -5,6 +5,7 @@
 #include "ui/views/ICustomizeViewSheet.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "dbman/CDbFolderFamily.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
@@ -263,6 +264,20 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     db.EnumItemsForCalendar(tr, enumeration);
     table.SortItems();
     table.InvalidateAll();
+}
+
+void CBaseViewCalendar::StoreFolderChecks(CDbTransaction& tr, CDbManager& db, const CArray<CFolderInfo>& shown,
+                                          const CArray<CFolderInfo>& wanted)
+{
+    if (GetSection() != section::kCalendar)
+        return;
+    CArray<CFolderInfo> added, removed;
+    BuildEnumFolderLists(shown, wanted, added, removed);
+    CDbFolderFamily folders(db);
+    for (int i = 0; i < removed.GetSize(); ++i)
+        folders.SetFolderCheckedIn(tr, section::kCalendar, removed[i].m_uid, 0);
+    for (int i = 0; i < added.GetSize(); ++i)
+        folders.SetFolderCheckedIn(tr, section::kCalendar, added[i].m_uid, 1);
 }
 
 void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalendar& table)

@@ -147,6 +147,13 @@ protected:
     // Reads the folders given (null: the table's own) instead of the table's folders.
     void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration,
                            const CArray<CFolderInfo>* folders = nullptr);
+    // Stores the calendar's check marks as a load leaves them, in the load's transaction: the folders
+    // the table showed and the request no longer holds as not shown, the ones it adds as shown, so the
+    // navigation pane shows them as the user left them after the next start. Called before the table
+    // takes the request's folders. Only a view of the calendar section keeps them: a calendar folder
+    // opened in the Folders section leaves the calendar's check marks alone.
+    void StoreFolderChecks(CDbTransaction& tr, CDbManager& db, const CArray<CFolderInfo>& shown,
+                           const CArray<CFolderInfo>& wanted);
     // Ends a load: the table's title becomes the caption of the canvas's header bar, and the date
     // navigator is handed the days the table shows, in the load's transaction (it reads its marks again
     // only when its own days change).

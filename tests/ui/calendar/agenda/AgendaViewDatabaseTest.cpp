@@ -4,6 +4,7 @@
 // moves a day at a time and never past the calendar's ends.
 #include "ui/tables/TableTestHost.h"
 
+#include "ui/calendar/CalendarFolderChecks.h"
 #include "ui/calendar/RecordingMainFrame.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -275,6 +276,47 @@ TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost
     EXPECT_EQ(Kinds(*agenda), (std::vector<int>{itemkind::kEvent, itemkind::kTask}));
     EXPECT_EQ(RowOfKind(*agenda, itemkind::kEvent), dentist);
     EXPECT_EQ(agenda->Table().m_folders.GetSize(), 2);
+}
+
+// The check marks the user leaves in the navigation pane are what the pane reads at the next start:
+// the program reloads the agenda with exactly the checked folders, an incremental change adds or takes
+// out one, and a calendar shown in the Folders section leaves the calendar's check marks alone.
+TEST_F(AgendaViewInMainWindow, TheCheckMarksAreStoredAsTheUserLeavesThem)
+{
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    const int types[3] = {foldertype::kEvents, foldertype::kCalendarTasks, foldertype::kCalendarNotes};
+    dbtest::Exec(m_session.item.GetDbManager().GetConnection(),
+                 {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID IN (" + std::to_string(DefaultFolder(types[0])) +
+                  ", " + std::to_string(DefaultFolder(types[1])) + ", " + std::to_string(DefaultFolder(types[2])) + ")"});
+    struct Step {
+        const char* what;
+        std::initializer_list<int> shown;
+        int source;
+        int section;
+        int events, tasks, notes; // the stored check marks afterwards
+    };
+    const Step steps[] = {
+        {"all three shown", {types[0], types[1], types[2]}, reloadfolders::kExactly, section::kCalendar, 1, 1, 1},
+        {"the tasks unchecked", {types[0], types[2]}, reloadfolders::kExactly, section::kCalendar, 1, 0, 1},
+        {"the tasks checked again", {types[0], types[2], types[1]}, reloadfolders::kExactly, section::kCalendar, 1, 1, 1},
+        {"the notes taken out", {types[0], types[1]}, reloadfolders::kIncremental, section::kCalendar, 1, 1, 0},
+        {"the notes added", {types[0], types[1], types[2]}, reloadfolders::kIncremental, section::kCalendar, 1, 1, 1},
+        {"only the events, as a folder of the Folders section", {types[0]}, reloadfolders::kExactly, section::kFolders, 1, 1, 1},
+        {"the events unchecked back in the calendar", {types[1], types[2]}, reloadfolders::kExactly, section::kCalendar, 0, 1, 1},
+    };
+    CDbManager& db = m_session.item.GetDbManager();
+    for (const Step& step : steps) {
+        agenda->SetSection(step.section);
+        ASSERT_EQ(Show(*agenda, step.shown, step.source, GetCurrentDate()), 0) << step.what << m_env.Log();
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[0])),
+                  step.events) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[1])),
+                  step.tasks) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[2])),
+                  step.notes) << step.what;
+    }
+    agenda->SetSection(section::kCalendar);
 }
 
 // Every load shows the agenda's days in the header bar and hands them to the date navigator, one day at

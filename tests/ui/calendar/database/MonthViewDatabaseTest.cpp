@@ -7,7 +7,9 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
+#include "items/views/CReloadItemsParamsNEW.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
@@ -15,6 +17,7 @@
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/calendar/CalendarFolderChecks.h"
 #include "ui/calendar/RecordingMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 
@@ -211,5 +214,47 @@ TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
         EXPECT_EQ(told.dayCount, month->Table().GetDayCount());
         EXPECT_EQ(told.reloadDayData, 0);
         EXPECT_TRUE(told.inTransaction);
+    }
+}
+
+// The program reloads the month view with exactly the folders checked in the navigation pane; what the
+// user unchecks is stored as not shown and what he checks again as shown, so the pane reads the check
+// marks as he left them at the next start.
+TEST_F(MonthViewProgram, TheCheckMarksAreStoredAsTheUserLeavesThem)
+{
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
+    const auto uidOf = [&tree](int type) {
+        const CDbTreeFolderElem* folder = tree.GetDefaultFolder(type, false);
+        return folder ? folder->m_uid : 0;
+    };
+    const int events = uidOf(foldertype::kEvents);
+    const int tasks = uidOf(foldertype::kCalendarTasks);
+    ASSERT_NE(tasks, 0);
+    const auto entry = [](int uid, int type) {
+        CFolderInfo folder;
+        folder.m_uid = uid;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    };
+    const struct {
+        const char* what;
+        bool withTasks;
+        int tasksChecked;
+    } steps[] = {{"both shown", true, 1}, {"the tasks unchecked", false, 0}, {"the tasks checked again", true, 1}};
+    for (const auto& step : steps) {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = reloadfolders::kExactly;
+        request.m_focusDate = Day(2027, 2, 10);
+        request.m_folders.Add(entry(events, foldertype::kEvents));
+        if (step.withTasks)
+            request.m_folders.Add(entry(tasks, foldertype::kCalendarTasks));
+        ASSERT_EQ(month->ReloadItems(request), 0) << step.what << m_env.Log();
+        EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, tasks), step.tasksChecked) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, events), 1) << step.what;
+        EXPECT_EQ(month->Table().m_folders.GetSize(), step.withTasks ? 2 : 1);
     }
 }
