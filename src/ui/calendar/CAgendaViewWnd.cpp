@@ -7,7 +7,6 @@
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/ItemDates.h"
-#include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
@@ -139,22 +138,6 @@ void CAgendaViewWnd::Reload(const COleDateTime& start)
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }
 
-void CAgendaViewWnd::RemoveFolderRows(const CFolderInfo& folder)
-{
-    if (folder.m_folderType == foldertype::kCalendarNotes) {
-        m_table.RemoveVisualItemsOfType(itemkind::kNote);
-        return;
-    }
-    if (folder.m_folderType == foldertype::kCalendarTasks) {
-        m_table.RemoveVisualItemsOfType(itemkind::kTask);
-        return;
-    }
-    const int uid = folder.GetTargetFolderId();
-    for (int i = m_table.GetVisualItemCount() - 1; i >= 0; --i)
-        if (const CBaseVisualItem* row = m_table.GetVisualItem(i); row && row->m_folderUid == uid)
-            m_table.RemoveVisualItem(i);
-}
-
 void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
 {
     m_table.EndInplaceEdit(TRUE);
@@ -173,7 +156,7 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
         m_table.m_folders.Copy(request.m_folders);
     if (request.m_loadItems && db && GetItemManager()) {
         for (int i = 0; i < removed.GetSize(); ++i)
-            RemoveFolderRows(removed[i]);
+            RemoveFolderRows(m_table, removed[i]);
         if (!incremental || added.GetSize() > 0) {
             m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
             CDbEnumItemsParams enumeration;

@@ -281,20 +281,35 @@ void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& r
     CDbManager* db = GetDbManager();
     if (db && request.m_folderSource != reloadfolders::kShown)
         StoreFolderChecks(tr, *db, m_table.m_folders, request.m_folders);
-    if (request.m_folderSource != reloadfolders::kIncremental)
+    // An incremental change reads only the folders it adds and drops the items of those it takes out;
+    // every other load shows the month afresh.
+    const bool incremental = request.m_folderSource == reloadfolders::kIncremental;
+    CArray<CFolderInfo> added, removed;
+    if (incremental)
+        BuildEnumFolderLists(m_table.m_folders, request.m_folders, added, removed);
+    else
         m_table.OnOptionsChanged(&request);
-    if (request.m_folderSource != reloadfolders::kShown)
+    if (request.m_folderSource == reloadfolders::kExactly)
         m_table.m_folders.Copy(request.m_folders);
     if (request.m_loadItems && db && GetItemManager()) {
-        m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
-        CDbEnumItemsParams enumeration;
-        enumeration.m_user = GetUserName();
-        enumeration.m_rangeStart =
-            std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
-        enumeration.m_rangeEnd = std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
-                                            itemdates::RangeStart(), itemdates::RangeEnd());
-        enumeration.m_privateMode = 2;
-        LoadCalendarItems(tr, *db, m_table, enumeration);
+        for (int i = 0; i < removed.GetSize(); ++i)
+            RemoveFolderRows(m_table, removed[i]);
+        if (!incremental || added.GetSize() > 0) {
+            m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
+            CDbEnumItemsParams enumeration;
+            enumeration.m_user = GetUserName();
+            enumeration.m_rangeStart =
+                std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
+            enumeration.m_rangeEnd =
+                std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
+                           itemdates::RangeStart(), itemdates::RangeEnd());
+            enumeration.m_privateMode = 2;
+            LoadCalendarItems(tr, *db, m_table, enumeration, incremental ? &added : nullptr);
+        }
+        if (incremental) {
+            m_table.m_folders.Copy(request.m_folders);
+            m_table.InvalidateAll();
+        }
     }
     PublishShownPeriod(tr, m_table);
 }

@@ -15,6 +15,7 @@
 #include "items/views/CReloadDatePickerParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "items/ItemDates.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
@@ -264,6 +265,22 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     db.EnumItemsForCalendar(tr, enumeration);
     table.SortItems();
     table.InvalidateAll();
+}
+
+void CBaseViewCalendar::RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder)
+{
+    if (folder.m_folderType == foldertype::kCalendarNotes) {
+        table.RemoveVisualItemsOfType(itemkind::kNote);
+        return;
+    }
+    if (folder.m_folderType == foldertype::kCalendarTasks) {
+        table.RemoveVisualItemsOfType(itemkind::kTask);
+        return;
+    }
+    const int uid = folder.GetTargetFolderId();
+    for (int i = table.GetVisualItemCount() - 1; i >= 0; --i)
+        if (const CBaseVisualItem* row = table.GetVisualItem(i); row && row->m_folderUid == uid)
+            table.RemoveVisualItem(i);
 }
 
 void CBaseViewCalendar::StoreFolderChecks(CDbTransaction& tr, CDbManager& db, const CArray<CFolderInfo>& shown,

@@ -147,6 +147,9 @@ protected:
     // Reads the folders given (null: the table's own) instead of the table's folders.
     void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration,
                            const CArray<CFolderInfo>* folders = nullptr);
+    // Drops the rows of a folder the table no longer shows (of the notes or tasks pseudo-folder: every
+    // note or task row), leaving the other rows as they are.
+    static void RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder);
     // Stores the calendar's check marks as a load leaves them, in the load's transaction: the folders
     // the table showed and the request no longer holds as not shown, the ones it adds as shown, so the
     // navigation pane shows them as the user left them after the next start. Called before the table

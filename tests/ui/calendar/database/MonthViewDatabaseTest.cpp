@@ -9,6 +9,7 @@
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
+#include "items/CTaskObj.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
@@ -257,4 +258,73 @@ TEST_F(MonthViewProgram, TheCheckMarksAreStoredAsTheUserLeavesThem)
         EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, events), 1) << step.what;
         EXPECT_EQ(month->Table().m_folders.GetSize(), step.withTasks ? 2 : 1);
     }
+}
+
+// A change of the checked folders that the panes hand over one folder at a time takes out only the
+// items of the folder lost and reads only the folder added: the other items stay as they are, none
+// twice.
+TEST_F(MonthViewProgram, AnIncrementalChangeReadsOnlyTheFolderItAdds)
+{
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    const COleDateTime today = GetCurrentDate();
+    Save(u"Dentist", FALSE, today + COleDateTimeSpan(0, 10, 0, 0), today + COleDateTimeSpan(0, 11, 0, 0));
+    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
+    const CDbTreeFolderElem* tasksFolder = tree.GetDefaultFolder(foldertype::kTasks, false);
+    ASSERT_TRUE(tasksFolder);
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(tasksFolder->m_uid);
+    task.SetDueDate(today - COleDateTimeSpan(2.0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    const auto entry = [&tree](int type) {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = tree.GetDefaultFolder(type, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    };
+    const auto show = [&](bool withTasks, int source) {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = source;
+        request.m_focusDate = today;
+        request.m_folders.Add(entry(foldertype::kEvents));
+        if (withTasks)
+            request.m_folders.Add(entry(foldertype::kCalendarTasks));
+        return month->ReloadItems(request);
+    };
+    const auto count = [month](int kind) {
+        int rows = 0;
+        for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
+            rows += month->Table().GetVisualItem(i)->m_kind == kind ? 1 : 0;
+        return rows;
+    };
+    ASSERT_EQ(show(true, reloadfolders::kExactly), 0) << m_env.Log();
+    const int events = count(itemkind::kEvent);
+    ASSERT_GT(events, 0);
+    ASSERT_GT(count(itemkind::kTask), 0) << m_env.Log();
+    const CBaseVisualItem* dentist = nullptr;
+    for (int i = 0; i < month->Table().GetVisualItemCount() && !dentist; ++i)
+        if (month->Table().GetVisualItem(i)->m_kind == itemkind::kEvent)
+            dentist = month->Table().GetVisualItem(i);
+
+    ASSERT_EQ(show(false, reloadfolders::kIncremental), 0) << m_env.Log();
+    EXPECT_EQ(count(itemkind::kTask), 0);
+    EXPECT_EQ(count(itemkind::kEvent), events);
+    EXPECT_EQ(month->Table().m_folders.GetSize(), 1);
+
+    ASSERT_EQ(show(true, reloadfolders::kIncremental), 0) << m_env.Log();
+    EXPECT_GT(count(itemkind::kTask), 0);
+    EXPECT_EQ(count(itemkind::kEvent), events) << "the events are not read twice";
+    EXPECT_EQ(month->Table().m_folders.GetSize(), 2);
+    bool kept = false;
+    for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
+        kept |= month->Table().GetVisualItem(i) == dentist;
+    EXPECT_TRUE(kept) << "the event's drawn item is the same one, not read again";
 }
