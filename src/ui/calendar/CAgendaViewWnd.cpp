@@ -143,20 +143,11 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
     m_table.EndInplaceEdit(TRUE);
     // An incremental change reads only the folders it adds and drops the rows of those it takes out;
     // every other load starts the agenda afresh on the request's date.
-    const bool incremental = request.m_folderSource == reloadfolders::kIncremental;
+    CArray<CFolderInfo> added;
+    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, m_table, request, added);
+    const bool incremental = read != nullptr;
     CDbManager* db = GetDbManager();
-    if (db && request.m_folderSource != reloadfolders::kShown)
-        StoreFolderChecks(tr, *db, m_table.m_folders, request.m_folders);
-    CArray<CFolderInfo> added, removed;
-    if (incremental)
-        BuildEnumFolderLists(m_table.m_folders, request.m_folders, added, removed);
-    else
-        m_table.OnOptionsChanged(&request);
-    if (request.m_folderSource == reloadfolders::kExactly)
-        m_table.m_folders.Copy(request.m_folders);
     if (request.m_loadItems && db && GetItemManager()) {
-        for (int i = 0; i < removed.GetSize(); ++i)
-            RemoveFolderRows(m_table, removed[i]);
         if (!incremental || added.GetSize() > 0) {
             m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
             CDbEnumItemsParams enumeration;
@@ -164,7 +155,7 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
             m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
             enumeration.m_rangeStart = std::min(enumeration.m_rangeStart, COleDateTime(4000, 12, 31, 0, 0, 0));
             enumeration.m_privateMode = 2;
-            LoadCalendarItems(tr, *db, m_table, enumeration, incremental ? &added : nullptr);
+            LoadCalendarItems(tr, *db, m_table, enumeration, read);
         }
         if (incremental)
             m_table.m_folders.Copy(request.m_folders);

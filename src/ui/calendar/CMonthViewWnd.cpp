@@ -278,22 +278,13 @@ void CMonthViewWnd::ShowPage(const COleDateTime& date)
 void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
 {
     m_table.EndInplaceEdit(TRUE);
-    CDbManager* db = GetDbManager();
-    if (db && request.m_folderSource != reloadfolders::kShown)
-        StoreFolderChecks(tr, *db, m_table.m_folders, request.m_folders);
     // An incremental change reads only the folders it adds and drops the items of those it takes out;
     // every other load shows the month afresh.
-    const bool incremental = request.m_folderSource == reloadfolders::kIncremental;
-    CArray<CFolderInfo> added, removed;
-    if (incremental)
-        BuildEnumFolderLists(m_table.m_folders, request.m_folders, added, removed);
-    else
-        m_table.OnOptionsChanged(&request);
-    if (request.m_folderSource == reloadfolders::kExactly)
-        m_table.m_folders.Copy(request.m_folders);
+    CArray<CFolderInfo> added;
+    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, m_table, request, added);
+    const bool incremental = read != nullptr;
+    CDbManager* db = GetDbManager();
     if (request.m_loadItems && db && GetItemManager()) {
-        for (int i = 0; i < removed.GetSize(); ++i)
-            RemoveFolderRows(m_table, removed[i]);
         if (!incremental || added.GetSize() > 0) {
             m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
             CDbEnumItemsParams enumeration;
@@ -304,7 +295,7 @@ void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& r
                 std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
                            itemdates::RangeStart(), itemdates::RangeEnd());
             enumeration.m_privateMode = 2;
-            LoadCalendarItems(tr, *db, m_table, enumeration, incremental ? &added : nullptr);
+            LoadCalendarItems(tr, *db, m_table, enumeration, read);
         }
         if (incremental) {
             m_table.m_folders.Copy(request.m_folders);

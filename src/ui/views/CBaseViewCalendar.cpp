@@ -267,6 +267,28 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     table.InvalidateAll();
 }
 
+const CArray<CFolderInfo>* CBaseViewCalendar::TakeRequestFolders(CDbTransaction& tr, CBaseTableCalendar& table,
+                                                                  const CReloadItemsParamsNEW& request,
+                                                                  CArray<CFolderInfo>& added)
+{
+    CDbManager* db = GetDbManager();
+    if (db && request.m_folderSource != reloadfolders::kShown)
+        StoreFolderChecks(tr, *db, table.m_folders, request.m_folders);
+    added.RemoveAll();
+    if (request.m_folderSource != reloadfolders::kIncremental) {
+        table.OnOptionsChanged(&request);
+        if (request.m_folderSource == reloadfolders::kExactly)
+            table.m_folders.Copy(request.m_folders);
+        return nullptr;
+    }
+    CArray<CFolderInfo> removed;
+    BuildEnumFolderLists(table.m_folders, request.m_folders, added, removed);
+    if (request.m_loadItems && db && GetItemManager())
+        for (int i = 0; i < removed.GetSize(); ++i)
+            RemoveFolderRows(table, removed[i]);
+    return &added;
+}
+
 void CBaseViewCalendar::RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder)
 {
     if (folder.m_folderType == foldertype::kCalendarNotes) {

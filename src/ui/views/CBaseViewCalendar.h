@@ -147,6 +147,13 @@ protected:
     // Reads the folders given (null: the table's own) instead of the table's folders.
     void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration,
                            const CArray<CFolderInfo>* folders = nullptr);
+    // The folder step of a load, before the items are read: stores the check marks (StoreFolderChecks).
+    // An incremental change fills `added` with the folders it adds and, when the request reads items,
+    // drops the items of the folders it takes out; any other load positions the table afresh on the
+    // request, and one of exactly the request's folders hands the table those folders. Returns the
+    // folders to read: `added` for an incremental change, else null (the table's own).
+    const CArray<CFolderInfo>* TakeRequestFolders(CDbTransaction& tr, CBaseTableCalendar& table,
+                                                  const CReloadItemsParamsNEW& request, CArray<CFolderInfo>& added);
     // Drops the rows of a folder the table no longer shows (of the notes or tasks pseudo-folder: every
     // note or task row), leaving the other rows as they are.
     static void RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder);
