@@ -1,7 +1,11 @@
 // A person works with the agenda in the real program (its own start-up on a fresh account and
 // database, display-less): with a three-day conference and a weekly stand-up stored, the agenda from
-// the ribbon, "14 Days" from its context menu with the focus on the conference's second day, the row
-// copied with Ctrl+C and found on the clipboard; started again, the agenda shows 14 days.
+// the ribbon; "14 Days" from the ribbon keeps the agenda's first day, the agenda's own "14 Days" (its
+// context menu's command) starts it on the focused row's day; Enter opens the focused row's event in
+// its editor; Right twice moves the agenda two days on and Left one back; two rows copied with Ctrl+C
+// are found on the clipboard; a double click below the rows opens a new event; started again, the
+// agenda shows 14 days. (The tables' context menus are
+// not built yet, so the menu's command is sent to the view as the menu would send it.)
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
 #include "itemman/CItemObjMan.h"
@@ -15,6 +19,8 @@
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CAgendaViewWnd.h"
+#include "ui/editors/CBaseEditWnd.h"
+#include "ui/editors/CEventEditWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 
@@ -24,6 +30,14 @@ namespace agendajourney {
 
 constexpr UINT kAgendaView = 35295;
 constexpr UINT kFourteenDays = 35391;
+
+int Lines(const std::u16string& text, const char16_t* name)
+{
+    int count = 0;
+    for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + 1))
+        ++count;
+    return count;
+}
 
 CAgendaViewWnd* AgendaOf(CMainWnd& window)
 {
@@ -106,20 +120,82 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         ASSERT_GE(RowOf(table, u"Conference", wednesday), 0) << "the conference's second day";
         ASSERT_GE(RowOf(table, u"Standup", monday + COleDateTimeSpan(7.0)), 0) << "the series a week later";
 
-        // "14 Days" from the agenda's context menu with the focus on the conference's second day (the
-        // menu's command reaches the view): the agenda starts there.
+        // "14 Days" from the ribbon's agenda menu (its command reaches the main window) keeps the
+        // agenda's first day, whichever row has the focus.
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
+        window->SendMessage(WM_COMMAND, kFourteenDays, 0);
+        program.Pump();
+        EXPECT_EQ(table.GetDayCount(), 14);
+        EXPECT_EQ(agenda->GetFirstShownDate(), monday) << "the ribbon keeps the first day";
+
+        // The agenda's own "14 Days" (its context menu's command) with the focus on the conference's
+        // second day: the agenda starts there. (A click on the first row comes between, or the two
+        // clicks on the conference's row would make a double click.)
+        program.Click(RowOnScreen(table, 0));
+        program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
+        ASSERT_EQ(table.GetFocusCell(), RowOf(table, u"Conference", wednesday));
         agenda->SendMessage(WM_COMMAND, kFourteenDays, 0);
         program.Pump();
         EXPECT_EQ(table.GetDayCount(), 14);
         EXPECT_EQ(agenda->GetFirstShownDate(), wednesday)
             << "focus row " << table.GetFocusCell() << ", focus on the table " << (::GetFocus() == table.m_hWnd);
 
-        // The focused row copied with Ctrl+C.
+        // Enter on the stand-up's row opens that occurrence in the event editor; closed again.
+        agenda->ShowDate(showdatereason::kChosenDate, monday, monday);
+        program.Pump();
+        const COleDateTime nextMonday = monday + COleDateTimeSpan(7.0);
+        ASSERT_GE(RowOf(table, u"Standup", nextMonday), 0);
+        program.Click(RowOnScreen(table, RowOf(table, u"Standup", nextMonday)));
+        program.Chord(0, VK_RETURN);
+        const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(editors.size(), 1u) << "Enter opens the row's item";
+        auto* editor = dynamic_cast<CEventEditWnd*>(editors[0]);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->GetEvent());
+        EXPECT_EQ(editor->GetEvent()->GetName(), CString(u"Standup"));
+        EXPECT_EQ(editor->GetInstanceDate(), nextMonday + COleDateTimeSpan(0, 8, 0, 0)) << "that occurrence";
+        editor->SendMessage(WM_CLOSE);
+        program.Pump();
+        EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+        ::SetForegroundWindow(window->GetSafeHwnd());
+
+        // Right twice and Left once move the agenda a day at a time.
         program.Click(RowOnScreen(table, 0));
+        program.Chord(0, VK_RIGHT);
+        program.Chord(0, VK_RIGHT);
+        EXPECT_EQ(agenda->GetFirstShownDate(), wednesday) << "two days on";
+        program.Chord(0, VK_LEFT);
+        EXPECT_EQ(agenda->GetFirstShownDate(), tuesday) << "one day back";
+        program.Chord(0, VK_LEFT);
+        EXPECT_EQ(agenda->GetFirstShownDate(), monday);
+        EXPECT_EQ(table.GetDayCount(), 14);
+
+        // The first two rows (Monday's stand-up and the conference's first day) copied with Ctrl+C: a
+        // line for each item.
+        program.Click(RowOnScreen(table, 1));
+        program.Chord(VK_SHIFT, VK_UP);
+        EXPECT_EQ(table.GetSelectedCount(), 2);
         program.Chord(VK_CONTROL, 'C');
         const std::u16string copied = ClipboardText();
-        EXPECT_NE(copied.find(u"Conference"), std::u16string::npos) << std::string(copied.begin(), copied.end());
+        EXPECT_EQ(Lines(copied, u"Standup"), 1) << std::string(copied.begin(), copied.end());
+        EXPECT_EQ(Lines(copied, u"Conference"), 1) << std::string(copied.begin(), copied.end());
+        EXPECT_EQ(Lines(copied, u"\r\n"), 2) << "a line per item";
+        // A double click on the empty space below the rows opens a new event in its editor.
+        RECT client{};
+        ::GetClientRect(table.m_hWnd, &client);
+        const POINT empty = journey::JourneyProgram::ToScreen(table, {client.right / 2, client.bottom - 10});
+        program.Click(empty);
+        program.Click(empty);
+        const std::vector<CBaseEditWnd*> opened = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(opened.size(), 1u) << "a double click on empty space makes a new event";
+        auto* fresh = dynamic_cast<CEventEditWnd*>(opened[0]);
+        ASSERT_TRUE(fresh && fresh->GetEvent());
+        EXPECT_EQ(fresh->GetEvent()->GetUid(), 0) << "a new event";
+        fresh->SendMessage(WM_CLOSE);
+        program.Pump();
+        EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+        ::SetForegroundWindow(window->GetSafeHwnd());
+
         EXPECT_TRUE(boxes.Boxes().empty()) << "nothing to tell";
         window->SendMessage(WM_CLOSE);
         program.Pump();

@@ -1,7 +1,8 @@
 // A person works with the month view in the real program (its own start-up on a fresh account and
 // database, display-less): the calendar opens on today's month, Page Down and the wheel page ahead,
-// Ctrl+G brings Go To Date up and a day three years ahead comes into focus (the date navigator told
-// of each shown month), "Two Weeks" shows two rows; started again, two rows show.
+// Ctrl+G brings Go To Date up, a day three years ahead is typed into it digit by digit and comes into
+// focus (the date navigator told of each shown month), "Two Weeks" shows two rows; started again, two
+// rows show.
 #include "journeys/JourneyProgram.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -9,6 +10,9 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "controls/DateTimeControl.h"
+#include "controls/DateTimeFields.h"
+#include "platform/base/LocaleData.h"
+#include "platform/window/KeyboardInput.h"
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
@@ -16,6 +20,8 @@
 #include "ui/mainframe/CPlainPanes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -31,19 +37,39 @@ COleDateTime Focused(CMonthViewWnd& month)
     return focus;
 }
 
-// The person's steps while Go To Date waits: the day into its field, then Enter on OK.
+// The person's steps while Go To Date waits: the fingers leave Ctrl+G (the dialog came up while they
+// were down), the day is typed into its field digit by digit in the order the field shows the long
+// date, from its first field on, then Enter.
 HWND g_dialog = nullptr;
 COleDateTime g_target;
+void Press(WORD key)
+{
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, key});
+}
 void CALLBACK GoToDateSteps(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND dialog = ::FindWindowW(nullptr, u"Go To Date");
     if (!dialog || dialog == g_dialog)
         return;
     g_dialog = dialog;
-    SYSTEMTIME day{};
-    g_target.GetAsSystemTime(day);
-    ::SendMessageW(::GetDlgItem(dialog, CGoToDateDlg::kDateField), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
-    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, 'G'});
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_CONTROL});
+    for (const DateField& field : ParseDatePicture(platform::GetUserLocaleData()->longDate)) {
+        int value = 0;
+        switch (field.kind) {
+        case DateField::Year: value = g_target.GetYear(); break;
+        case DateField::Month: value = g_target.GetMonth(); break;
+        case DateField::Day: value = g_target.GetDay(); break;
+        default: continue;
+        }
+        char digits[8];
+        std::snprintf(digits, sizeof digits, field.Digits() == 4 ? "%04d" : "%02d",
+                      value % (field.Digits() == 4 ? 10000 : 100));
+        for (const char* digit = digits; *digit; ++digit)
+            Press(WORD(*digit));
+    }
+    Press(VK_RETURN);
 }
 
 } // namespace
@@ -85,9 +111,9 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         AddMonthsClampDay(next, 1, 1);
         EXPECT_EQ(month->Table().GetDisplayedMonth(), next) << "the wheel towards the person";
 
-        // Ctrl+G: while Go To Date runs its own loop, the person puts a day three years ahead into its
-        // field and presses OK; the day is shown and focused.
-        g_target = COleDateTime(today.GetYear() + 3, today.GetMonth(), 1, 0, 0, 0);
+        // Ctrl+G: while Go To Date runs its own loop, the person types a day three years ahead into its
+        // field and presses Enter; the day is shown and focused.
+        g_target = COleDateTime(today.GetYear() + 3, today.GetMonth() % 12 + 1, 17, 0, 0, 0);
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, GoToDateSteps);
         program.Chord(VK_CONTROL, 'G');
         ::KillTimer(nullptr, timer);

@@ -4,6 +4,7 @@
 // widens the pane and clicks into the view, which ends the widening, switches sections by Ctrl+2 and
 // the sections bar; the pane's width is kept when the window closes.
 #include "journeys/JourneyProgram.h"
+#include "ui/calendar/CalendarFolderChecks.h"
 
 #include "app/CApp.h"
 #include "core/paths/Profile.h"
@@ -14,6 +15,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -153,4 +155,72 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
         window->SendMessage(WM_CLOSE);
     }
     EXPECT_EQ(DWORD(GetProfileInt(u"Window", u"NBS", 0)) & 0xFFFF, 260u);
+}
+
+// A person ticks a second calendar beside the default one in the agenda or the month view, closes the
+// program and starts it again: the pane shows the calendars he left ticked; he unticks it, and the next
+// start shows it unticked.
+TEST(NavigationPaneJourney, TheCalendarsTickedAreTickedAfterARestart)
+{
+    for (const int view : {15, 4}) { // the agenda, the month view
+        SCOPED_TRACE(view);
+        testsupport::TempHome home;
+        CScriptedMessageBoxPresenter boxes;
+        CScopedMessageBoxPresenter scoped(boxes);
+        WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+        WriteProfileInt(u"Calendar", u"SView", view);
+        int calendar = 0, work = 0;
+        // One start of the program: optionally Space on Work in the calendars' tree, then the ticked
+        // calendars as the pane showed them, before the window closes.
+        const auto session = [&](bool toggleWork, bool firstStart) {
+            journey::JourneyProgram program;
+            EXPECT_TRUE(program.started);
+            CItemObjMan& items = program.app.GetItemManager();
+            if (firstStart) {
+                calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(3);
+                work = NewCalendar(items, u"Work");
+                EXPECT_EQ(items.ReloadFolderTree(), 0);
+            }
+            CMainWnd* window = program.OpenFromTray();
+            EXPECT_TRUE(window);
+            std::vector<int> ticked;
+            if (!window)
+                return ticked;
+            ::SetForegroundWindow(window->GetSafeHwnd());
+            ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+            program.Pump();
+            auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+            EXPECT_NE(bar, nullptr);
+            if (!bar)
+                return ticked;
+            auto& tree = static_cast<CNavigationGroupTreeCtrl&>(*bar->GetTreeOfSection(3));
+            if (firstStart) {
+                const int group = tree.GetFolderData(tree.GetRootItem())->m_uid;
+                EXPECT_EQ(items.GetDbManager().MoveFolderToGroup(work, calendar, group), 0);
+                bar->ReloadFolders(TRUE, &items.GetDbManager(), 8);
+            }
+            if (toggleWork) {
+                // The program's trees post their changes to the hidden frame, which does not pass them on
+                // to the main window; the journey hands them to the main window itself.
+                tree.SetRequestWindow(window->GetSafeHwnd());
+                tree.SetFocus();
+                tree.SelectItem(tree.FindFolderItem(work, FALSE));
+                program.Chord(0, VK_SPACE);
+                program.Pump();
+            }
+            ticked = CheckedUids(*bar);
+            ICanvasView* shown = window->GetActiveView();
+            EXPECT_TRUE(shown && shown->GetViewKind() == view);
+            // What the view stored is what the next start's pane reads.
+            EXPECT_EQ(calendartest::CalendarCheckOf(items.GetDbManager(), items.GetFolderTreeStorage(), work),
+                      ticked.size() == 2 ? 1 : 0);
+            window->SendMessage(WM_CLOSE);
+            return ticked;
+        };
+        const std::vector<int> ticked = session(true, true);
+        ASSERT_EQ(ticked, (std::vector<int>{calendar, work}));
+        EXPECT_EQ(session(false, false), ticked) << "Work kept its tick";
+        EXPECT_EQ(session(true, false), std::vector<int>{calendar});
+        EXPECT_EQ(session(false, false), std::vector<int>{calendar}) << "Work kept its missing tick";
+    }
 }

@@ -2,13 +2,11 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
-#include "dbman/CDbFolderFamily.h"
 #include "dbman/CDbManager.h"
 #include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/ItemDates.h"
-#include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
@@ -21,8 +19,6 @@
 namespace {
 
 constexpr int kAgendaViewType = 15;
-// The folder list whose checks an incremental change stores.
-constexpr int kCalendarSection = 3;
 
 } // namespace
 
@@ -142,42 +138,16 @@ void CAgendaViewWnd::Reload(const COleDateTime& start)
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }
 
-void CAgendaViewWnd::RemoveFolderRows(const CFolderInfo& folder)
-{
-    if (folder.m_folderType == foldertype::kCalendarNotes) {
-        m_table.RemoveVisualItemsOfType(itemkind::kNote);
-        return;
-    }
-    if (folder.m_folderType == foldertype::kCalendarTasks) {
-        m_table.RemoveVisualItemsOfType(itemkind::kTask);
-        return;
-    }
-    const int uid = folder.GetTargetFolderId();
-    for (int i = m_table.GetVisualItemCount() - 1; i >= 0; --i)
-        if (const CBaseVisualItem* row = m_table.GetVisualItem(i); row && row->m_folderUid == uid)
-            m_table.RemoveVisualItem(i);
-}
-
 void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
 {
     m_table.EndInplaceEdit(TRUE);
     // An incremental change reads only the folders it adds and drops the rows of those it takes out;
     // every other load starts the agenda afresh on the request's date.
-    const bool incremental = request.m_folderSource == reloadfolders::kIncremental;
-    CArray<CFolderInfo> added, removed;
-    if (incremental)
-        BuildEnumFolderLists(m_table.m_folders, request.m_folders, added, removed);
-    else
-        m_table.OnOptionsChanged(&request);
-    if (request.m_folderSource == reloadfolders::kExactly)
-        m_table.m_folders.Copy(request.m_folders);
+    CArray<CFolderInfo> added;
+    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, m_table, request, added);
+    const bool incremental = read != nullptr;
     CDbManager* db = GetDbManager();
     if (request.m_loadItems && db && GetItemManager()) {
-        for (int i = 0; i < removed.GetSize(); ++i) {
-            RemoveFolderRows(removed[i]);
-            // The calendar's folder list shows the folder unchecked from now on.
-            CDbFolderFamily(*db).SetFolderCheckedIn(tr, kCalendarSection, removed[i].m_uid, 0);
-        }
         if (!incremental || added.GetSize() > 0) {
             m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
             CDbEnumItemsParams enumeration;
@@ -185,7 +155,7 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
             m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
             enumeration.m_rangeStart = std::min(enumeration.m_rangeStart, COleDateTime(4000, 12, 31, 0, 0, 0));
             enumeration.m_privateMode = 2;
-            LoadCalendarItems(tr, *db, m_table, enumeration, incremental ? &added : nullptr);
+            LoadCalendarItems(tr, *db, m_table, enumeration, read);
         }
         if (incremental)
             m_table.m_folders.Copy(request.m_folders);

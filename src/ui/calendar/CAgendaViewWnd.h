@@ -43,9 +43,6 @@ protected:
 
 private:
     void Reload(const COleDateTime& start);
-    // Drops the rows of a folder the agenda no longer shows (of the notes or tasks pseudo-folder: every
-    // note or task row).
-    void RemoveFolderRows(const CFolderInfo& folder);
 
     CAgendaTable m_table;
 };

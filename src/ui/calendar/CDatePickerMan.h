@@ -81,6 +81,7 @@ public:
     // Fonts from "DN"/"Font" at the host's DPI, the metrics and colours; FALSE when a font cannot be made.
     BOOL Init(HWND host, UINT notifyId, BOOL systemColors, BOOL fillMonthBody, BOOL weekNumbers, BOOL todayBand);
     void SetMargins(const RECT& margins) { m_margins = margins; }
+    const RECT& GetMargins() const { return m_margins; }
     // Lays the months out in width x height; TRUE when the layout changed. Below 50 wide nothing changes.
     BOOL RecalcGrid(int width, int height, BOOL force);
     // The height that whole rows of months need within the height.

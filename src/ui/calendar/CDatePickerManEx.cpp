@@ -70,6 +70,14 @@ int CDatePickerManEx::RecalcLayout()
         RECT client{0, 0, 0, 0};
         ::GetClientRect(m_host, &client);
         fit = FitHeight(client.bottom);
+        // The pane fits itself to whole rows of months: no half month shows at its bottom.
+        if (fit > 0 && fit != client.bottom && ::IsWindowVisible(m_host)) {
+            RECT outer{};
+            ::GetWindowRect(m_host, &outer);
+            ::SetWindowPos(m_host, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + fit - client.bottom,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::GetClientRect(m_host, &client);
+        }
         // A new week-number column or font changes every month's size: the blocks are placed again
         // even where as many of them fit as before.
         const SIZE now = GetMonthSize();

@@ -46,8 +46,8 @@ public:
     // After the options changed: the first day of the week, the week rule, the week numbers, the font
     // and the marking settings are read again, the months laid out again in the host and filled from
     // the same first month, the focus set again, the marks read again (in a transaction of the
-    // navigator's own) and the host repainted. Returns the height whole rows of months need within the
-    // host's height, for the pane around it to fit itself to (0 without a host).
+    // navigator's own) and the host repainted. A visible host is made as high as the whole rows of
+    // months that fit in it. Returns that height (0 without a host, or when not one month fits).
     int RecalcLayout();
 
     int GetMarkingMode() const { return m_nMarkingMode; }

@@ -20,7 +20,6 @@ struct HeaderField {
     bool known = false;
     bool image = false;
     int width = 0;
-    int imageIndex = 0;
 };
 
 HeaderField DescribeField(UINT fieldId)
@@ -33,7 +32,6 @@ HeaderField DescribeField(UINT fieldId)
     field.known = BuildColumnHeaderItem(fieldId, item);
     field.image = (item.fmt & HDF_IMAGE) != 0;
     field.width = item.cxy;
-    field.imageIndex = int(uint32_t(item.lParam) >> 16);
     return field;
 }
 
@@ -98,6 +96,14 @@ void CBaseTableReportPrintDlgCtrl::UpdateColors()
     m_clrGrid = GetSysColor(COLOR_WINDOWFRAME);
     m_clrBackground = GetSysColor(COLOR_WINDOW);
     m_clrText = GetSysColor(COLOR_WINDOWTEXT);
+    // The header draws the image columns' glyphs itself (the platform's header would show their names
+    // cut short), in the dialog's colours rather than the theme's.
+    if (m_header.m_hWnd) {
+        m_header.SetVisualManagerColors(TRUE);
+        m_header.m_clrBackground = GetSysColor(COLOR_BTNFACE);
+        m_header.m_clrText = GetSysColor(COLOR_BTNTEXT);
+        m_header.m_clrDivider = GetSysColor(COLOR_BTNSHADOW);
+    }
 }
 
 bool CBaseTableReportPrintDlgCtrl::InsertFieldColumn(UINT fieldId, int width)
@@ -163,8 +169,10 @@ void CBaseTableReportPrintDlgCtrl::LoadSettings(int loadColumns)
     for (int i = 0; accepted && i < count; ++i) {
         const UINT id = UINT(sizes[size_t(i) * 2]);
         const HeaderField field = DescribeField(id);
-        accepted = field.known && std::find(seen.begin(), seen.end(), id) == seen.end() &&
-                   (!field.image || field.imageIndex != 0);
+        // Every known image column has its picture in the header strip, the item icon at index 0: a
+        // stored list is refused for a repeated or unknown field only (refusing index 0 dropped every
+        // list that printed the icon column).
+        accepted = field.known && std::find(seen.begin(), seen.end(), id) == seen.end();
         seen.push_back(id);
     }
     if (accepted) {
@@ -214,9 +222,11 @@ void CBaseTableReportPrintDlgCtrl::SetColumnLayout(const CDisplayingColumnInfoAr
         HDITEMW item{};
         item.mask = HDI_FORMAT | HDI_WIDTH;
         m_header.GetItem(i, &item);
+        // Image columns as the opening makes them (16 pixels scaled by the DPI): at 16 unscaled the
+        // saved total would never match the next opening's and the chosen columns would be dropped.
         if (item.fmt & HDF_IMAGE) {
             item.mask = HDI_WIDTH;
-            item.cxy = kPrintImageColumnWidth;
+            item.cxy = MulDiv(kPrintImageColumnWidth, Dpi(), 96);
             m_header.SetItem(i, &item);
         }
         total += item.cxy;

@@ -5,6 +5,7 @@
 #include "ui/views/ICustomizeViewSheet.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "dbman/CDbFolderFamily.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
@@ -14,6 +15,7 @@
 #include "items/views/CReloadDatePickerParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "items/ItemDates.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
@@ -263,6 +265,58 @@ void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CB
     db.EnumItemsForCalendar(tr, enumeration);
     table.SortItems();
     table.InvalidateAll();
+}
+
+const CArray<CFolderInfo>* CBaseViewCalendar::TakeRequestFolders(CDbTransaction& tr, CBaseTableCalendar& table,
+                                                                  const CReloadItemsParamsNEW& request,
+                                                                  CArray<CFolderInfo>& added)
+{
+    CDbManager* db = GetDbManager();
+    if (db && request.m_folderSource != reloadfolders::kShown)
+        StoreFolderChecks(tr, *db, table.m_folders, request.m_folders);
+    added.RemoveAll();
+    if (request.m_folderSource != reloadfolders::kIncremental) {
+        table.OnOptionsChanged(&request);
+        if (request.m_folderSource == reloadfolders::kExactly)
+            table.m_folders.Copy(request.m_folders);
+        return nullptr;
+    }
+    CArray<CFolderInfo> removed;
+    BuildEnumFolderLists(table.m_folders, request.m_folders, added, removed);
+    if (request.m_loadItems && db && GetItemManager())
+        for (int i = 0; i < removed.GetSize(); ++i)
+            RemoveFolderRows(table, removed[i]);
+    return &added;
+}
+
+void CBaseViewCalendar::RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder)
+{
+    if (folder.m_folderType == foldertype::kCalendarNotes) {
+        table.RemoveVisualItemsOfType(itemkind::kNote);
+        return;
+    }
+    if (folder.m_folderType == foldertype::kCalendarTasks) {
+        table.RemoveVisualItemsOfType(itemkind::kTask);
+        return;
+    }
+    const int uid = folder.GetTargetFolderId();
+    for (int i = table.GetVisualItemCount() - 1; i >= 0; --i)
+        if (const CBaseVisualItem* row = table.GetVisualItem(i); row && row->m_folderUid == uid)
+            table.RemoveVisualItem(i);
+}
+
+void CBaseViewCalendar::StoreFolderChecks(CDbTransaction& tr, CDbManager& db, const CArray<CFolderInfo>& shown,
+                                          const CArray<CFolderInfo>& wanted)
+{
+    if (GetSection() != section::kCalendar)
+        return;
+    CArray<CFolderInfo> added, removed;
+    BuildEnumFolderLists(shown, wanted, added, removed);
+    CDbFolderFamily folders(db);
+    for (int i = 0; i < removed.GetSize(); ++i)
+        folders.SetFolderCheckedIn(tr, section::kCalendar, removed[i].m_uid, 0);
+    for (int i = 0; i < added.GetSize(); ++i)
+        folders.SetFolderCheckedIn(tr, section::kCalendar, added[i].m_uid, 1);
 }
 
 void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalendar& table)

@@ -147,6 +147,23 @@ protected:
     // Reads the folders given (null: the table's own) instead of the table's folders.
     void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration,
                            const CArray<CFolderInfo>* folders = nullptr);
+    // The folder step of a load, before the items are read: stores the check marks (StoreFolderChecks).
+    // An incremental change fills `added` with the folders it adds and, when the request reads items,
+    // drops the items of the folders it takes out; any other load positions the table afresh on the
+    // request, and one of exactly the request's folders hands the table those folders. Returns the
+    // folders to read: `added` for an incremental change, else null (the table's own).
+    const CArray<CFolderInfo>* TakeRequestFolders(CDbTransaction& tr, CBaseTableCalendar& table,
+                                                  const CReloadItemsParamsNEW& request, CArray<CFolderInfo>& added);
+    // Drops the rows of a folder the table no longer shows (of the notes or tasks pseudo-folder: every
+    // note or task row), leaving the other rows as they are.
+    static void RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder);
+    // Stores the calendar's check marks as a load leaves them, in the load's transaction: the folders
+    // the table showed and the request no longer holds as not shown, the ones it adds as shown, so the
+    // navigation pane shows them as the user left them after the next start. Called before the table
+    // takes the request's folders. Only a view of the calendar section keeps them: a calendar folder
+    // opened in the Folders section leaves the calendar's check marks alone.
+    void StoreFolderChecks(CDbTransaction& tr, CDbManager& db, const CArray<CFolderInfo>& shown,
+                           const CArray<CFolderInfo>& wanted);
     // Ends a load: the table's title becomes the caption of the canvas's header bar, and the date
     // navigator is handed the days the table shows, in the load's transaction (it reads its marks again
     // only when its own days change).

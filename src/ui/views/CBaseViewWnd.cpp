@@ -2,7 +2,8 @@
 #include "ui/views/CViewCommandHost.h"
 
 #include "core/dates/DateTimeUtils.h"
-#include "framework/CWinApp.h"
+#include "core/windowing/CoreWindows.h"
+#include "featurepack/CFrameWndEx.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
@@ -184,8 +185,11 @@ CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int f
 
 void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
 {
-    CWnd* main = AfxGetMainWnd();
-    HWND target = main ? main->m_hWnd : (from ? GetAncestor(from, GA_ROOT) : nullptr);
+    // The visible main window, which holds the view commands: the framework's main window is the
+    // program's hidden frame, which knows none of them.
+    IMainFrame* frame = GetMainFrame();
+    CFrameWndEx* main = frame ? frame->GetFrameWnd() : nullptr;
+    HWND target = main && main->GetSafeHwnd() ? main->GetSafeHwnd() : (from ? GetAncestor(from, GA_ROOT) : nullptr);
     if (target && target != from)
         ::SendMessageW(target, WM_COMMAND, command, 0);
 }
@@ -220,6 +224,14 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
             SendToMainWindow(NewItemCommandOfKind(m_nKind));
+            return 0;
+        }
+        // A new contact, event, note or task: the program's frame makes it and opens its editor (the
+        // main window hands these commands to the active view, and the tables ask for them by a double
+        // click on empty space).
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
+            if (HWND frame = GetCoreWindows().hiddenFrame; frame && frame != m_hWnd)
+                ::SendMessageW(frame, WM_COMMAND, LOWORD(wParam), 0);
             return 0;
         }
         // Open Item (Enter or a double-click on a table, Ctrl+O from the main window): the active table

@@ -194,7 +194,7 @@ public:
     static CString FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
                                      int drawnItems, int milliseconds);
 
-    // Sends a command to the program's main window (the window's top-level window without one).
+    // Sends a command to the program's visible main window (the window's top-level window without one).
     static void SendToMainWindow(HWND from, UINT command);
 
 protected:

@@ -1,14 +1,24 @@
 // The print dialogs' column table: the default columns fitted to the control at 96 and 144 DPI, stored
 // columns kept only while they still fit, refused when a field repeats or is unknown, and saved only
-// when the dialog asks.
+// when the dialog asks; its pictures in build/look/calendar (agenda-print-columns-*).
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "support/tables/EventListTable.h"
 #include "ui/tables/CBaseTableReportPrintDlgCtrl.h"
 #include "ui/tables/TableTestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -114,6 +124,63 @@ TEST_F(PrintColumnsTest, StoredColumnsStayOnlyWhileTheyFit)
     Open();
     EXPECT_EQ(Widths(), (std::vector<int>{300, 100}));
     EXPECT_EQ(GetProfileInt(m_control.ColumnSection(), u"CIE", 0), 400u * 400u);
+}
+
+// Columns saved at 144 DPI keep their scaled image columns: reopened at 144 DPI they stay; at 96 DPI
+// the image columns are narrower, the total no longer matches and the defaults are fitted again.
+TEST_F(PrintColumnsTest, ColumnsSavedAtOneDpiAreFittedAgainAtAnother)
+{
+    const UINT icon = tabletest::kEventListColumns[0], recurring = tabletest::kEventListColumns[1],
+               title = tabletest::kEventListColumns[5];
+    SetScreenDpi(144, 144);
+    Open();
+    m_control.SetColumnLayout({{icon, 16}, {recurring, 16}, {title, 200}});
+    EXPECT_EQ(Widths(), (std::vector<int>{24, 24, 200})) << "the image columns at 16 x 144 / 96";
+    m_control.SaveColumns();
+    m_control.DestroyWindow();
+    Open();
+    EXPECT_EQ(Widths(), (std::vector<int>{24, 24, 200})) << "kept, the item icon's column with them";
+    m_control.DestroyWindow();
+    SetScreenDpi(96, 96);
+    Open();
+    EXPECT_EQ(Widths().size(), 5u) << "another total width: the defaults";
+    EXPECT_EQ(m_control.GetTotalWidth(), 400);
+}
+
+// The control as a print dialog shows it: the event list's print columns over its empty body, enabled
+// and disabled, in the white and the dark theme at 96 and 144 DPI.
+TEST_F(PrintColumnsTest, Pictures)
+{
+    RegisterUiImageResources();
+    // The header lights the item under the pointer: the pointer rests away from the control.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    for (const char* theme : {"white", "dark"})
+        for (int dpi : {96, 144})
+            for (bool enabled : {true, false}) {
+                WriteProfileInt(u"Colors", u"B", std::string(theme) == "white" ? 0xFFFFFF : 0);
+                SetScreenDpi(dpi, dpi);
+                CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+                auto resources = std::make_unique<PV_DATA>();
+                LoadUiResources();
+                tabletest::CTableHost host(0, 0, MulDiv(400, dpi, 96), MulDiv(120, dpi, 96));
+                RECT client{};
+                ::GetClientRect(host.Hwnd(), &client);
+                ASSERT_TRUE(m_control.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, client,
+                                               host.Wnd(), 1));
+                m_control.SetPrintStyleKey(u"Print\\Styles\\Table");
+                m_control.RefreshFonts();
+                m_control.UpdateColors();
+                m_control.LoadSettings(0);
+                m_control.EnableWindow(enabled ? TRUE : FALSE);
+                const std::string path = testsupport::LookPath("calendar/agenda-print-columns-" + std::string(theme) +
+                                                               (enabled ? "" : "-disabled") + "-" +
+                                                               std::to_string(dpi) + ".png");
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), path));
+                m_control.DestroyWindow();
+                CMFCVisualManager::DestroyInstance();
+            }
+    SetScreenDpi(96, 96);
 }
 
 } // namespace

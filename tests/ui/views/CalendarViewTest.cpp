@@ -12,6 +12,8 @@
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewCalendar.h"
 
+#include "core/windowing/CoreWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +113,17 @@ TEST_F(CalendarView, NewItemsOfTheViewsKind)
         EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{c.command})) << c.kind;
     }
     EXPECT_EQ(CBaseViewWnd::FormatLoadLogLine(FALSE, TRUE, 2, 15, 1, 37, 16), CString(u"0,1,2,15,[1,37],16"));
+
+    // The kind's command comes back from the main window: the program's frame makes the item.
+    CTableHost frame;
+    const HWND before = GetCoreWindows().hiddenFrame;
+    GetCoreWindows().hiddenFrame = frame.Hwnd();
+    for (UINT command : {35090u, 35091u, 35092u, 35093u}) {
+        CTableHost::Commands().clear();
+        Command(command);
+        EXPECT_EQ(CTableHost::Commands(), std::vector<UINT>{command});
+    }
+    GetCoreWindows().hiddenFrame = before;
 }
 
 TEST_F(CalendarView, DayViewStepsAWeekWithinTheLimits)

@@ -1,7 +1,7 @@
 // The agenda pad over a real database, reloaded as the agenda bar does (a transaction of its own,
 // today's day rows, the seven days' items): its captions, which items count as upcoming and under
 // which days they show, the empty pad, the text copy, the clock's removal of ended rows and a row
-// added under a folded day. With pictures at 96 and 144 DPI, white and dark.
+// added under a folded day. With pictures at 96 and 144 DPI, white, dark and Majorelle blue.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -293,8 +293,13 @@ TEST_F(AgendaPadProgram, PicturesWithTomorrowFolded)
     Save(u"Holiday", At(14, 0), At(15, 0), TRUE);
     RegisterUiImageResources();
     InitDateTimeFormats();
-    for (int dark : {0, 1}) {
-        WriteProfileInt(u"Colors", u"B", dark ? 0 : 0xFFFFFF);
+    const struct {
+        const char* name;
+        COLORREF base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(0x60, 0x50, 0xDC)}};
+    for (const auto& theme : themes) {
+        const bool white = theme.base == 0xFFFFFF;
+        WriteProfileInt(u"Colors", u"B", int(theme.base));
         CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
         CMFCVisualManager::GetInstance();
         LoadUiResources();
@@ -306,11 +311,11 @@ TEST_F(AgendaPadProgram, PicturesWithTomorrowFolded)
             m_pad.UpdateColors();
             Reload();
             m_pad.ToggleGroup(FALSE, m_pad.GetGroups()[1]);
-            const std::string path = testsupport::LookPath("calendar/agenda-pad-" + std::string(dark ? "dark-" : "white-") +
+            const std::string path = testsupport::LookPath("calendar/agenda-pad-" + std::string(theme.name) + "-" +
                                                            std::to_string(dpi) + ".png");
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             EXPECT_TRUE(testsupport::RenderWindowToPng(m_pad.m_hWnd, path));
-            if (!dark && dpi == 96) {
+            if (white && dpi == 96) {
                 cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
                 EXPECT_LE(testsupport::CompareWithGolden(picture, "agenda-pad-white-96.png", 8), 200);
                 cairo_surface_destroy(picture);

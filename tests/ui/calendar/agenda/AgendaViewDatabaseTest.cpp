@@ -4,14 +4,18 @@
 // moves a day at a time and never past the calendar's ends.
 #include "ui/tables/TableTestHost.h"
 
+#include "ui/calendar/CalendarFolderChecks.h"
 #include "ui/calendar/RecordingMainFrame.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
@@ -167,6 +171,14 @@ protected:
         const CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().GetDefaultFolder(type, false);
         return folder ? folder->m_uid : 0;
     }
+    // The item as the session's user's own, in the default folder of the type.
+    void Own(CBaseObj& item, int folderType)
+    {
+        item.SetCurrentUser(u"DBA");
+        item.SetUserOwner(u"DBA");
+        item.AddUser(u"DBA");
+        item.SetFolderUid(DefaultFolder(folderType));
+    }
     // The calendar's entry of a folder type: the events folder, or the notes' or tasks' pseudo-folder.
     CFolderInfo Entry(int type)
     {
@@ -266,6 +278,47 @@ TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost
     EXPECT_EQ(agenda->Table().m_folders.GetSize(), 2);
 }
 
+// The check marks the user leaves in the navigation pane are what the pane reads at the next start:
+// the program reloads the agenda with exactly the checked folders, an incremental change adds or takes
+// out one, and a calendar shown in the Folders section leaves the calendar's check marks alone.
+TEST_F(AgendaViewInMainWindow, TheCheckMarksAreStoredAsTheUserLeavesThem)
+{
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    const int types[3] = {foldertype::kEvents, foldertype::kCalendarTasks, foldertype::kCalendarNotes};
+    dbtest::Exec(m_session.item.GetDbManager().GetConnection(),
+                 {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID IN (" + std::to_string(DefaultFolder(types[0])) +
+                  ", " + std::to_string(DefaultFolder(types[1])) + ", " + std::to_string(DefaultFolder(types[2])) + ")"});
+    struct Step {
+        const char* what;
+        std::initializer_list<int> shown;
+        int source;
+        int section;
+        int events, tasks, notes; // the stored check marks afterwards
+    };
+    const Step steps[] = {
+        {"all three shown", {types[0], types[1], types[2]}, reloadfolders::kExactly, section::kCalendar, 1, 1, 1},
+        {"the tasks unchecked", {types[0], types[2]}, reloadfolders::kExactly, section::kCalendar, 1, 0, 1},
+        {"the tasks checked again", {types[0], types[2], types[1]}, reloadfolders::kExactly, section::kCalendar, 1, 1, 1},
+        {"the notes taken out", {types[0], types[1]}, reloadfolders::kIncremental, section::kCalendar, 1, 1, 0},
+        {"the notes added", {types[0], types[1], types[2]}, reloadfolders::kIncremental, section::kCalendar, 1, 1, 1},
+        {"only the events, as a folder of the Folders section", {types[0]}, reloadfolders::kExactly, section::kFolders, 1, 1, 1},
+        {"the events unchecked back in the calendar", {types[1], types[2]}, reloadfolders::kExactly, section::kCalendar, 0, 1, 1},
+    };
+    CDbManager& db = m_session.item.GetDbManager();
+    for (const Step& step : steps) {
+        agenda->SetSection(step.section);
+        ASSERT_EQ(Show(*agenda, step.shown, step.source, GetCurrentDate()), 0) << step.what << m_env.Log();
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[0])),
+                  step.events) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[1])),
+                  step.tasks) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(db, m_session.item.GetFolderTreeStorage(), DefaultFolder(types[2])),
+                  step.notes) << step.what;
+    }
+    agenda->SetSection(section::kCalendar);
+}
+
 // Every load shows the agenda's days in the header bar and hands them to the date navigator, one day at
 // a time and in the load's transaction, without asking it to read its marks.
 TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
@@ -316,6 +369,121 @@ TEST_F(AgendaViewInMainWindow, ADayHeadersDoubleClickOpensANewEventOnThatDay)
     EXPECT_EQ(m_frame.opened[0].uid, 0) << "a new event";
     EXPECT_EQ(m_frame.opened[0].folderUid, m_frame.folder.m_uid);
     EXPECT_EQ(m_frame.opened[0].eventStart, COleDateTime(2025, 1, 11, 9, 30, 0));
+}
+
+// Enter and a double-click on a row open its item through the main window: a single event as itself,
+// an occurrence of a series as that occurrence (Shift: the whole series), a note and a task as
+// themselves, none of them read-only.
+TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenEveryKindOfRow)
+{
+    ScopedCoreOptions ownDates([](CCoreOptions& o) { o.overdueTasksOnToday = false; });
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    Save(u"Standup", COleDateTime(2025, 1, 10, 8, 0, 0), COleDateTime(2025, 1, 10, 8, 15, 0), true);
+    CNoteObj note;
+    Own(note, foldertype::kNotes);
+    note.SetName(u"Idea");
+    note.SetNoteDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    ASSERT_EQ(m_session.item.SaveNote(note, 0, 0), 0) << m_env.Log();
+    CTaskObj task;
+    Own(task, foldertype::kTasks);
+    task.SetName(u"Report");
+    task.SetStartDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    task.SetDueDate(COleDateTime(2025, 1, 11, 0, 0, 0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ApplyDayCount(2);
+    ASSERT_EQ(Show(*agenda, {foldertype::kEvents, foldertype::kCalendarNotes, foldertype::kCalendarTasks},
+                   reloadfolders::kExactly, ViewDay(2025, 1, 10)),
+              0);
+    CAgendaTable& table = agenda->Table();
+    auto rowOf = [&](const char16_t* name, const COleDateTime& day) {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            if (table.GetVisualItem(i)->GetDisplayText().Find(name) == 0 && table.GetDayDate(i) == day)
+                return i;
+        return -1;
+    };
+    struct Case {
+        const char16_t* name;
+        COleDateTime day;
+        int kind;
+        bool byEnter, shift;
+        BOOL occurrence;
+        COleDateTime instance;
+    } cases[] = {
+        {u"Dentist", ViewDay(2025, 1, 10), itemkind::kEvent, true, false, FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
+        {u"Dentist", ViewDay(2025, 1, 10), itemkind::kEvent, false, false, FALSE, COleDateTime(2025, 1, 10, 9, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, true, false, TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, false, false, TRUE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Standup", ViewDay(2025, 1, 11), itemkind::kEvent, true, true, FALSE, COleDateTime(2025, 1, 11, 8, 0, 0)},
+        {u"Idea", ViewDay(2025, 1, 11), itemkind::kNote, true, false, FALSE, COleDateTime()},
+        {u"Report", ViewDay(2025, 1, 11), itemkind::kTask, false, false, FALSE, COleDateTime()},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(std::string(name.begin(), name.end()) + (c.byEnter ? " by Enter" : " by a double-click") +
+                     (c.shift ? " with Shift" : ""));
+        const int row = rowOf(c.name, c.day);
+        ASSERT_GE(row, 0) << m_env.Log();
+        m_frame.opened.clear();
+        Click(table, RowPoint(table, row));
+        BYTE keys[256] = {};
+        if (c.shift)
+            keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        if (c.byEnter)
+            table.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        else
+            Click(table, RowPoint(table, row), WM_LBUTTONDBLCLK);
+        const BYTE none[256] = {};
+        SetKeyboardState(none);
+        ASSERT_EQ(m_frame.opened.size(), 1u) << m_env.Log();
+        const calendartest::OpenRequest& open = m_frame.opened[0];
+        EXPECT_EQ(open.kind, c.kind);
+        EXPECT_EQ(open.uid, table.GetVisualItem(row)->m_uid);
+        EXPECT_EQ(open.occurrence, c.occurrence);
+        if (c.kind == itemkind::kEvent)
+            EXPECT_EQ(open.instanceDate, c.instance);
+        EXPECT_FALSE(open.readOnly);
+    }
+}
+
+// Left and Right on a row ask the main window for the previous and the next period (the commands it
+// moves the active view with); with Shift or Alt held they only beep.
+TEST_F(AgendaViewInMainWindow, LeftAndRightAskTheMainWindowForAnotherPeriod)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    Save(u"Dentist", COleDateTime(2025, 1, 10, 9, 0, 0), COleDateTime(2025, 1, 10, 10, 0, 0));
+    CAgendaViewWnd* agenda = AgendaOf(m_canvas);
+    ASSERT_TRUE(agenda);
+    agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
+    CAgendaTable& table = agenda->Table();
+    ASSERT_EQ(table.GetVisualItemCount(), 1);
+    Click(table, RowPoint(table, 0));
+    const struct {
+        UINT key, held;
+        std::vector<UINT> commands;
+        size_t beeps;
+    } cases[] = {{VK_LEFT, 0, {34733}, 0}, {VK_RIGHT, 0, {34734}, 0}, {VK_RIGHT, VK_SHIFT, {}, 1}, {VK_LEFT, VK_MENU, {}, 1}};
+    for (const auto& c : cases) {
+        tabletest::CTableHost::Commands().clear();
+        const size_t beepsBefore = boxes.Beeps().size();
+        BYTE keys[256] = {};
+        if (c.held)
+            keys[c.held] = 0x80;
+        SetKeyboardState(keys);
+        table.SendMessage(WM_KEYDOWN, c.key, 0);
+        const BYTE none[256] = {};
+        SetKeyboardState(none);
+        std::vector<UINT> periods;
+        for (UINT id : tabletest::CTableHost::Commands())
+            if (id == 34733 || id == 34734)
+                periods.push_back(id);
+        EXPECT_EQ(periods, c.commands) << c.key << " " << c.held;
+        EXPECT_EQ(boxes.Beeps().size() - beepsBefore, c.beeps) << c.key << " " << c.held;
+    }
+    EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10)) << "the main window moves the view, not the table";
 }
 
 // Customize Current View: after OK the agenda reads its settings again, and its items when the sheet

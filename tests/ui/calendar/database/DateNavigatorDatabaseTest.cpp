@@ -186,6 +186,30 @@ TEST_F(DateNavigatorProgram, ALostConnectionLeavesNoMarksAndNoMessage)
     db.SetConnected(0);
 }
 
+// Laid out again, the navigator's pane takes the height of the whole rows of months that fit in it, so
+// no half month shows at its bottom; a pane lower than one month keeps its height.
+TEST_F(DateNavigatorProgram, ThePaneFitsWholeRowsOfMonths)
+{
+    for (int height : {300, 520, 40}) {
+        CNavigatorHost host;
+        host.engine.SetFocusDate(DateOf(2027, 3, 10));
+        ASSERT_TRUE(host.Make(&m_sink, RECT{0, 0, 300, height}));
+        const int fit = host.engine.FitHeight(height);
+        EXPECT_EQ(host.engine.RecalcLayout(), fit) << height;
+        RECT client{};
+        ::GetClientRect(host.m_hWnd, &client);
+        if (fit == 0) {
+            EXPECT_EQ(client.bottom, height) << "not one month fits";
+        } else {
+            EXPECT_LT(fit, height);
+            EXPECT_EQ(client.bottom, fit) << height;
+            const RECT last = host.engine.GetMonth(host.engine.GetMonthCount() - 1).m_rect;
+            EXPECT_EQ(last.bottom + host.engine.GetMargins().bottom, fit) << "the last row of months ends the pane";
+        }
+        host.DestroyWindow();
+    }
+}
+
 // After the options changed the navigator lays itself out again: Sunday first and no week numbers give
 // narrower months whose weeks start on Sunday, the focus stays and the marks are read again; with
 // marking switched off the marks go and nothing is read.

@@ -7,7 +7,10 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
+#include "items/CTaskObj.h"
+#include "items/views/CReloadItemsParamsNEW.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "framework/OleDragDrop.h"
 #include "platform/window/DataObject.h"
@@ -18,6 +21,7 @@
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/calendar/CalendarFolderChecks.h"
 #include "ui/calendar/RecordingMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 
@@ -260,4 +264,115 @@ TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
         EXPECT_EQ(told.reloadDayData, 0);
         EXPECT_TRUE(told.inTransaction);
     }
+}
+
+// The program reloads the month view with exactly the folders checked in the navigation pane; what the
+// user unchecks is stored as not shown and what he checks again as shown, so the pane reads the check
+// marks as he left them at the next start.
+TEST_F(MonthViewProgram, TheCheckMarksAreStoredAsTheUserLeavesThem)
+{
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
+    const auto uidOf = [&tree](int type) {
+        const CDbTreeFolderElem* folder = tree.GetDefaultFolder(type, false);
+        return folder ? folder->m_uid : 0;
+    };
+    const int events = uidOf(foldertype::kEvents);
+    const int tasks = uidOf(foldertype::kCalendarTasks);
+    ASSERT_NE(tasks, 0);
+    const auto entry = [](int uid, int type) {
+        CFolderInfo folder;
+        folder.m_uid = uid;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    };
+    const struct {
+        const char* what;
+        bool withTasks;
+        int tasksChecked;
+    } steps[] = {{"both shown", true, 1}, {"the tasks unchecked", false, 0}, {"the tasks checked again", true, 1}};
+    for (const auto& step : steps) {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = reloadfolders::kExactly;
+        request.m_focusDate = Day(2027, 2, 10);
+        request.m_folders.Add(entry(events, foldertype::kEvents));
+        if (step.withTasks)
+            request.m_folders.Add(entry(tasks, foldertype::kCalendarTasks));
+        ASSERT_EQ(month->ReloadItems(request), 0) << step.what << m_env.Log();
+        EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, tasks), step.tasksChecked) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, events), 1) << step.what;
+        EXPECT_EQ(month->Table().m_folders.GetSize(), step.withTasks ? 2 : 1);
+    }
+}
+
+// A change of the checked folders that the panes hand over one folder at a time takes out only the
+// items of the folder lost and reads only the folder added: the other items stay as they are, none
+// twice.
+TEST_F(MonthViewProgram, AnIncrementalChangeReadsOnlyTheFolderItAdds)
+{
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    const COleDateTime today = GetCurrentDate();
+    Save(u"Dentist", FALSE, today + COleDateTimeSpan(0, 10, 0, 0), today + COleDateTimeSpan(0, 11, 0, 0));
+    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
+    const CDbTreeFolderElem* tasksFolder = tree.GetDefaultFolder(foldertype::kTasks, false);
+    ASSERT_TRUE(tasksFolder);
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(tasksFolder->m_uid);
+    task.SetDueDate(today - COleDateTimeSpan(2.0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    const auto entry = [&tree](int type) {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = tree.GetDefaultFolder(type, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    };
+    const auto show = [&](bool withTasks, int source) {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = source;
+        request.m_focusDate = today;
+        request.m_folders.Add(entry(foldertype::kEvents));
+        if (withTasks)
+            request.m_folders.Add(entry(foldertype::kCalendarTasks));
+        return month->ReloadItems(request);
+    };
+    const auto count = [month](int kind) {
+        int rows = 0;
+        for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
+            rows += month->Table().GetVisualItem(i)->m_kind == kind ? 1 : 0;
+        return rows;
+    };
+    ASSERT_EQ(show(true, reloadfolders::kExactly), 0) << m_env.Log();
+    const int events = count(itemkind::kEvent);
+    ASSERT_GT(events, 0);
+    ASSERT_GT(count(itemkind::kTask), 0) << m_env.Log();
+    const CBaseVisualItem* dentist = nullptr;
+    for (int i = 0; i < month->Table().GetVisualItemCount() && !dentist; ++i)
+        if (month->Table().GetVisualItem(i)->m_kind == itemkind::kEvent)
+            dentist = month->Table().GetVisualItem(i);
+
+    ASSERT_EQ(show(false, reloadfolders::kIncremental), 0) << m_env.Log();
+    EXPECT_EQ(count(itemkind::kTask), 0);
+    EXPECT_EQ(count(itemkind::kEvent), events);
+    EXPECT_EQ(month->Table().m_folders.GetSize(), 1);
+
+    ASSERT_EQ(show(true, reloadfolders::kIncremental), 0) << m_env.Log();
+    EXPECT_GT(count(itemkind::kTask), 0);
+    EXPECT_EQ(count(itemkind::kEvent), events) << "the events are not read twice";
+    EXPECT_EQ(month->Table().m_folders.GetSize(), 2);
+    bool kept = false;
+    for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
+        kept |= month->Table().GetVisualItem(i) == dentist;
+    EXPECT_TRUE(kept) << "the event's drawn item is the same one, not read again";
 }
