@@ -1,10 +1,12 @@
 #include "ui/navigation/CNavigationDropTarget.h"
 
+#include "core/windowing/MessageBoxes.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "items/ItemFlags.h"
 #include "ui/common/FixedNameTable.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
 namespace {
@@ -16,7 +18,68 @@ bool IsTableDrag(COleDataObject* data)
     return data != nullptr && data->IsDataAvailable(CLIPFORMAT(format));
 }
 
+// The data object of a folder dragged inside a navigation tree ("QRVN_DD_NavTree").
+bool IsFolderDrag(COleDataObject* data)
+{
+    static const UINT format = RegisterClipboardFormatW(GetFixedName(kFixedNameNavTreeFormat));
+    return data != nullptr && data->IsDataAvailable(CLIPFORMAT(format));
+}
+
 } // namespace
+
+HTREEITEM CNavigationDropTarget::ItemAt(CPoint point) const
+{
+    UINT flags = 0;
+    const HTREEITEM item = m_tree.HitTest(POINT{point.x, point.y}, &flags);
+    return item && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) ? item : nullptr;
+}
+
+DROPEFFECT CNavigationDropTarget::FolderDragOver(DWORD keyState, CPoint point)
+{
+    // Only the tree the drag started in knows the folder; a connection the user only reads takes none.
+    const HTREEITEM item = ItemAt(point);
+    if (m_tree.GetDropHilightItem() != item)
+        m_tree.SelectDropTarget(item);
+    CNavigationBar* bar = m_tree.GetNavigationBar();
+    if (!item || !m_tree.GetDragSourceItem() || m_tree.GetSection() != CNavigationTreeCtrl::kFoldersSection ||
+        !bar || bar->IsDatabaseReadOnly())
+        return DROPEFFECT_NONE;
+    return m_tree.GetFolderDropEffect(item, keyState);
+}
+
+BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
+{
+    const HTREEITEM target = m_tree.GetDropHilightItem();
+    const HTREEITEM dragged = m_tree.GetDragSourceItem();
+    const int activeUid = m_tree.GetDragActiveUid();
+    m_tree.SelectDropTarget(nullptr);
+    m_tree.EndFolderDrag();
+    CNavigationBar* bar = m_tree.GetNavigationBar();
+    const CCtrlTreeFolderElem* folder = m_tree.GetFolderData(dragged);
+    const CCtrlTreeFolderElem* onto = m_tree.GetFolderData(target);
+    if (!bar || !folder || !onto || effect != DROPEFFECT_MOVE)
+        return FALSE;
+    for (HTREEITEM child = m_tree.GetChildItem(target); child; child = m_tree.GetNextSiblingItem(child))
+        if (const CCtrlTreeFolderElem* data = m_tree.GetFolderData(child); data && data->m_name == folder->m_name) {
+            WarningMessageBox(CString(u"A folder with the same name already exists in the destination folder.\n\n"
+                                      u"Rename the folder, and then move it again."),
+                              m_tree.GetSafeHwnd());
+            return FALSE;
+        }
+    // The active folder stays active through the move when it was the one dragged.
+    m_tree.SetDragActiveUid(activeUid);
+    BOOL done = FALSE;
+    if (onto->IsDeleted()) {
+        done = bar->DeleteTreeItem(m_tree, dragged, FALSE);
+    } else {
+        const bool restore = folder->IsDeleted();
+        done = bar->MoveFolderTo(m_tree, dragged, target);
+        if (done && restore)
+            m_tree.PostFolderRequest(CNavigationTreeCtrl::kOpenFolderFocus);
+    }
+    m_tree.SetDragActiveUid(0);
+    return done;
+}
 
 const CCtrlTreeFolderElem* CNavigationDropTarget::NodeAt(COleDataObject* data, DWORD keyState, CPoint point,
                                                          DROPEFFECT& effect, HTREEITEM& item) const
@@ -46,6 +109,8 @@ DROPEFFECT CNavigationDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, D
 
 DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint point)
 {
+    if (IsFolderDrag(data))
+        return FolderDragOver(keyState, point);
     DROPEFFECT effect = DROPEFFECT_NONE;
     HTREEITEM item = nullptr;
     const CCtrlTreeFolderElem* node = NodeAt(data, keyState, point, effect, item);
@@ -62,6 +127,8 @@ void CNavigationDropTarget::OnDragLeave(CWnd*)
 
 BOOL CNavigationDropTarget::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point)
 {
+    if (IsFolderDrag(data))
+        return FolderDrop(effect);
     m_tree.SelectDropTarget(nullptr);
     DROPEFFECT allowed = DROPEFFECT_NONE;
     HTREEITEM item = nullptr;

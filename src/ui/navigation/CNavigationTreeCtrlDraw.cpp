@@ -204,7 +204,7 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
     const bool disabled = (data.m_stateFlags & treeitemstate::kDisabled) != 0;
     const bool bold = (itemState & TVIS_BOLD) != 0;
     const bool focused = ::GetFocus() == m_hWnd;
-    const bool editing = GetEditControl() && ::IsWindowVisible(GetEditControl());
+    const bool editing = (GetEditControl() && ::IsWindowVisible(GetEditControl())) || IsEditingLabel();
 
     // Only the active folder's row shows as selected.
     UINT textState = draw.nmcd.uItemState & ~UINT(CDIS_SELECTED);

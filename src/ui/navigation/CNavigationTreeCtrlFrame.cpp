@@ -317,6 +317,8 @@ BOOL CNavigationTreeCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
     }
     if (header && OnToolTipNotify(header, result))
         return TRUE;
+    if (OnLabelEditorNotify(header, result))
+        return TRUE;
     return CTreeCtrl::OnNotify(wParam, lParam, result);
 }
 
@@ -333,11 +335,6 @@ LRESULT CNavigationTreeCtrl::OnCreateMessage(WPARAM, LPARAM)
     return 0;
 }
 
-void CNavigationTreeCtrl::CloseLabelEditor()
-{
-    if (GetEditControl())
-        EndEditLabelNow(TRUE);
-}
 
 LRESULT CNavigationTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

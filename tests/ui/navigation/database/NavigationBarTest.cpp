@@ -6,6 +6,7 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/paths/Profile.h"
+#include "ui/common/FontSettings.h"
 #include "core/windowing/WindowHelpers.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbFolderGroupObj.h"
@@ -357,4 +358,57 @@ TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
             bar.DestroyWindow();
         }
     SetScreenDpi(96, 96);
+}
+
+// The pane's options read again after the user changed them (ReloadPages): check boxes in the
+// contacts and tasks trees ("Common" "NBC") come and go, and only then are the trees filled again,
+// keeping their active folders; the active folder's own colour ("Nav" "DCF", the calendar's "NBD")
+// and the trees' font ("Nav" "Font", rows grow with it) change without a refill.
+TEST_F(NavigationBarTest, ThePaneOptionsAreReadAgainAndTheTreesRefilledOnlyForCheckBoxes)
+{
+    CNavigationTreeCtrl& contacts = Tree(4);
+    CNavigationTreeCtrl& tasks = Tree(6);
+    const int contactsActive = contacts.GetActiveItemData()->m_uid;
+    const int rowBefore = contacts.GetMetrics().itemHeight;
+    const struct {
+        const char16_t* section;
+        const char16_t* entry;
+        int value;
+        bool refill;      // the trees filled again
+        bool checkBoxes;  // in the contacts and tasks trees afterwards
+        BOOL colourPlain; // the plain trees' active-folder colour
+        BOOL colourCalendar;
+        const char* what;
+    } cases[] = {
+        {u"Common", u"NBC", 1, true, true, TRUE, TRUE, "check boxes come"},
+        {u"Common", u"NBC", 1, false, true, TRUE, TRUE, "the same again: nothing"},
+        {u"Nav", u"DCF", 0, false, true, FALSE, TRUE, "no folder colour in the other trees"},
+        {u"Nav", u"NBD", 0, false, true, FALSE, FALSE, "no folder colour in the calendar tree"},
+        {u"Common", u"NBC", 0, true, false, FALSE, FALSE, "check boxes go"},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt(c.section, c.entry, c.value);
+        const int reloadsBefore = m_bar->GetRepaintCount();
+        m_bar->ReloadPages();
+        EXPECT_EQ(m_bar->GetRepaintCount() > reloadsBefore, c.refill) << c.what;
+        EXPECT_EQ(bool(contacts.HasCheckBoxes()), c.checkBoxes) << c.what;
+        EXPECT_EQ(bool(tasks.HasCheckBoxes()), c.checkBoxes) << c.what;
+        EXPECT_EQ((contacts.GetStyle() & TVS_CHECKBOXES) != 0, c.checkBoxes) << c.what;
+        EXPECT_EQ(contacts.GetColourFolders(), c.colourPlain) << c.what;
+        EXPECT_EQ(Tree(2).GetColourFolders(), c.colourPlain) << c.what;
+        EXPECT_EQ(Tree(3).GetColourFolders(), c.colourCalendar) << c.what;
+        EXPECT_TRUE(Tree(3).HasCheckBoxes()) << "the calendar tree always has check boxes";
+        // With check boxes the active contacts folder is the checked one; without, the one before.
+        ASSERT_NE(contacts.GetActiveItemData(), nullptr) << c.what;
+        EXPECT_EQ(contacts.GetActiveItemData()->m_uid, contactsActive) << c.what;
+        EXPECT_NE(Tree(2).FindFolderItemByUid(m_long), nullptr) << c.what;
+    }
+
+    LOGFONTW font{};
+    ::GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = -MulDiv(16, GetScreenDpiY(), 72);
+    ASSERT_TRUE(SaveLogFontSetting(font, u"Nav", u"Font"));
+    m_bar->ReloadPages();
+    EXPECT_GT(contacts.GetMetrics().itemHeight, rowBefore) << "a 16-point font makes taller rows";
+    EXPECT_TRUE(m_fatal.empty());
 }

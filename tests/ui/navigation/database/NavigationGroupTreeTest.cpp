@@ -299,7 +299,7 @@ TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit
         bool ctrl, toOwner;
     } cases[] = {
         {VK_TAB, false, true},   {VK_RETURN, false, true}, {VK_RETURN, true, false}, {VK_ESCAPE, false, true},
-        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_DOWN, false, false},
+        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_F2, false, true},  {VK_DOWN, false, false},
     };
     for (const auto& c : cases) {
         const int before = m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN);
@@ -321,6 +321,16 @@ TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit
     Pump();
     EXPECT_EQ(m_tree.GetEditControl(), nullptr);
     EXPECT_EQ(m_tree.GetItemText(work), CString(u"Work"));
+
+    // The tree's own editor over the name ends the same way, keeping the name.
+    ASSERT_TRUE(m_tree.EditItemLabel(work));
+    ASSERT_TRUE(m_tree.IsEditingLabel());
+    m_tree.GetLabelEditor().SetWindowText(u"Renamed");
+    m_tree.GetLabelEditor().SetModify(TRUE);
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &press));
+    Pump();
+    EXPECT_FALSE(m_tree.IsEditingLabel());
+    EXPECT_EQ(m_tree.GetFolderData(work)->m_name, CString(u"Work"));
 }
 
 // Pixel probes of the calendar tree's rows: a calendar's box is a frame in its colour when clear
