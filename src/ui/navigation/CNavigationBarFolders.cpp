@@ -111,7 +111,7 @@ bool CNavigationBar::ReparentFolder(CDbTreeFolderElem& element, CDbTreeFolderEle
         QLOG_ERROR(E_FAIL, CString(u"A folder without parent cannot move"));
         return false;
     }
-    if (newParent.IsDeleted())
+    if (CNavigationTreeCtrl::IsDeletedPlace(newParent))
         element.SetDeletedRecursive(true);
     else if (element.IsDeleted())
         element.SetDeletedRecursive(false);

@@ -69,7 +69,7 @@ BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
     // The active folder stays active through the move when it was the one dragged.
     m_tree.SetDragActiveUid(activeUid);
     BOOL done = FALSE;
-    if (onto->IsDeleted()) {
+    if (CNavigationTreeCtrl::IsDeletedPlace(*onto)) {
         done = bar->DeleteTreeItem(m_tree, dragged, FALSE);
     } else {
         const bool restore = folder->IsDeleted();

@@ -163,6 +163,10 @@ public:
     BOOL BeginFolderDrag(HTREEITEM item);
     void EndFolderDrag();
     DWORD GetFolderDropEffect(HTREEITEM target, DWORD keyState) const;
+    // The Deleted Items folder itself (the system folder that takes every kind).
+    static bool IsDeletedItemsFolder(const CFolderInfo& folder);
+    // Deleted: inside the Deleted Items folder, or that folder itself.
+    static bool IsDeletedPlace(const CFolderInfo& folder) { return folder.IsDeleted() || IsDeletedItemsFolder(folder); }
 
     // Tab, Enter (not with Ctrl), Escape, Space, Delete and F2 go to the owner as TVN_KEYDOWN; a right
     // press never starts the control's own handling and ends an open label edit without saving.

@@ -46,7 +46,8 @@ BOOL CNavigationTreeCtrl::EditItemLabel(HTREEITEM item)
     CRect shown;
     ::IntersectRect(&shown, &text, &client);
     // A row scrolled partly out of view, or too narrow a name column, is not edited.
-    if (shown.Height() != m_metrics.itemHeight || shown.Width() <= kMinEditWidth)
+    const int rowHeight = text.Height();
+    if (shown.Height() != rowHeight || shown.Width() <= kMinEditWidth)
         return FALSE;
     if (!m_labelEditor.Create(WS_CHILD | WS_GROUP | ES_AUTOHSCROLL, shown, this, CEditTreeItem::kControlId)) {
         QLOG_ERROR(E_FAIL, CString(u"The editor of the folder name could not be made"));
@@ -66,7 +67,7 @@ BOOL CNavigationTreeCtrl::EditItemLabel(HTREEITEM item)
                 DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc.GetSafeHdc(), old);
     const int height = measured.Height() + 4;
-    const int top = text.top + (m_metrics.itemHeight - measured.Height() - 4) / 2 + 2;
+    const int top = text.top + (rowHeight - measured.Height() - 4) / 2 + 2;
     ::SetWindowPos(m_labelEditor.m_hWnd, nullptr, text.left - 1, top, client.right - (text.left - 1), height,
                    SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER);
     m_labelEditor.SetWindowText(data->m_name);
@@ -186,6 +187,11 @@ void CNavigationTreeCtrl::EndFolderDrag()
     m_dragActiveUid = 0;
 }
 
+bool CNavigationTreeCtrl::IsDeletedItemsFolder(const CFolderInfo& folder)
+{
+    return folder.IsSystem() && folder.m_folderType == foldertype::kAnyItem;
+}
+
 DWORD CNavigationTreeCtrl::GetFolderDropEffect(HTREEITEM target, DWORD keyState) const
 {
     const CCtrlTreeFolderElem* dragged = GetFolderData(m_dragSourceItem);
@@ -197,7 +203,7 @@ DWORD CNavigationTreeCtrl::GetFolderDropEffect(HTREEITEM target, DWORD keyState)
     // folder itself, not into a folder inside it; a deleted one comes back out onto a live one.
     if (dragged->IsSystem() || dragged->m_rootType != folderroot::kAllFolders ||
         onto->m_rootType != folderroot::kAllFolders || onto->m_itemKind != treeitemkind::kFolder ||
-        (dragged->IsDeleted() && onto->IsDeleted()) || (!dragged->IsDeleted() && onto->IsDeleted() && !onto->IsSystem()))
+        (dragged->IsDeleted() && IsDeletedPlace(*onto)) || (!dragged->IsDeleted() && onto->IsDeleted()))
         return DROPEFFECT_NONE;
     if (IsAncestor(m_dragSourceItem, target))
         return DROPEFFECT_NONE;

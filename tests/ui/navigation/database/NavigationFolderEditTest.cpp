@@ -17,8 +17,10 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/database/RequestSink.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace themedtest;
@@ -129,12 +131,16 @@ protected:
         }
         Pump();
     }
-    // Replaces the editor's text as typing would: select all, then the characters one by one.
+    // Replaces the editor's text as typing would: select all, then the characters one by one (a text
+    // with a tab, which no key types into a line, is pasted over the selection instead).
     void Type(CEdit& editor, const char16_t* text)
     {
         editor.SetSel(0, -1);
-        for (const char16_t* c = text; *c; ++c)
-            editor.SendMessage(WM_CHAR, WPARAM(*c), 1);
+        if (std::u16string_view(text).find(u'\t') != std::u16string_view::npos)
+            editor.SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+        else
+            for (const char16_t* c = text; *c; ++c)
+                editor.SendMessage(WM_CHAR, WPARAM(*c), 1);
         Pump();
     }
     // The middle of the item's name, in screen coordinates.
@@ -152,11 +158,11 @@ protected:
     {
         const POINT start = At(from), end = At(to);
         PointerEvent event;
-        DWORD time = 1000;
+        m_time += 1000; // well apart from the last drag: no double click
         auto send = [&](PointerEvent::Kind kind, POINT at) {
             event.kind = kind;
             event.screen = at;
-            event.time = time += 40;
+            event.time = m_time += 40;
             RouteInputEvent(event);
         };
         send(PointerEvent::Move, start);
@@ -174,6 +180,7 @@ protected:
     CItemObjMan m_items;
     std::unique_ptr<CNavigationBar> m_bar;
     std::vector<HRESULT> m_fatal;
+    DWORD m_time = 1000;
     int m_calendar = 0, m_work = 0, m_network = 0, m_reports = 0, m_old = 0, m_team = 0;
 };
 
@@ -321,13 +328,18 @@ TEST_F(NavigationFolderEditTest, DraggingAFolderOntoAnotherMovesDeletesAndRestor
     EXPECT_EQ(Tree(3).FindFolderItem(m_network, FALSE), nullptr) << "a deleted folder leaves its group";
 
     ExpandAll(tree);
-    MSG seen{};
-    while (::PeekMessageW(&seen, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
-    }
+    navigationtest::CRequestSink sink;
+    ASSERT_TRUE(sink.Create(nullptr, u"Requests", WS_CHILD, RECT{0, 0, 1, 1}, &m_frame, 1));
+    tree.SetRequestWindow(sink.m_hWnd);
+    const int active = tree.GetActiveItemData()->m_uid;
     DragWithMouse(Item(m_network), Item(m_calendar));
     EXPECT_FALSE(Read(m_network).deleted);
     EXPECT_EQ(Read(m_network).parent, m_calendar);
     EXPECT_EQ(tree.GetParentItem(Item(m_network)), Item(m_calendar));
+    EXPECT_EQ(sink.requests, (navigationtest::Requests{{CNavigationTreeCtrl::kOpenFolderFocus, active}}))
+        << "the main window opens the active folder again";
+    tree.SetRequestWindow(nullptr);
+    sink.DestroyWindow();
     EXPECT_TRUE(m_fatal.empty());
 }
 
