@@ -94,6 +94,8 @@ public:
     // Moves a folder of the Folders tree below the target folder (not into its own subtree, not next
     // to a folder of the same name); into the Deleted Items folder it is deleted, out of it restored.
     BOOL MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTREEITEM target);
+    // The warning of a move onto a folder that already holds one of the same name.
+    static void WarnSameNameInDestination(HWND owner);
     // Deletes a folder: into the Deleted Items folder, or for good when permanent, after the question.
     BOOL DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent);
 

@@ -35,6 +35,13 @@ bool IsAncestorElement(const CDbTreeFolderElem& ancestor, const CDbTreeFolderEle
 
 } // namespace
 
+void CNavigationBar::WarnSameNameInDestination(HWND owner)
+{
+    WarningMessageBox(CString(u"A folder with the same name already exists in the destination folder.\n\n"
+                              u"Rename the folder, and then move it again."),
+                      owner);
+}
+
 bool CNavigationBar::IsDatabaseReadOnly() const
 {
     return !m_items || m_items->GetDbManager().IsReadOnly();
@@ -54,11 +61,9 @@ BOOL CNavigationBar::RenameTreeItem(const CCtrlTreeFolderElem& renamed)
     } else if (renamed.m_itemKind == treeitemkind::kFolder) {
         hr = m_items->RenameFolder(renamed.m_uid, renamed.m_name);
         if (hr == QRVN_E_PROC_DUPLICATE_NAME) {
-            // The store kept the name it could (a numbered one): the rename itself went through.
-            GetAppLog()->LogError(hr, CString(u"The folder took a numbered name: ") + renamed.m_name, CString(), 2,
-                                  __FILE__, __LINE__);
-            MessageBeep(MB_ICONWARNING);
-            hr = 0;
+            // The database compares sibling names without case: it stored nothing, the old name stays.
+            WarningMessageBox(CString(u"A folder with this name already exists. Use another name."), m_hWnd);
+            return FALSE;
         }
     } else {
         hr = QRVN_S_NOTHING_DONE;
@@ -152,9 +157,7 @@ BOOL CNavigationBar::MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTR
     }
     if (const HRESULT hr = m_items->MoveFolder(element->m_uid, parent->m_uid); hr != 0) {
         if (hr == QRVN_E_PROC_DUPLICATE_NAME)
-            WarningMessageBox(CString(u"A folder with the same name already exists in the destination folder.\n\n"
-                                      u"Rename the folder, and then move it again."),
-                              m_hWnd);
+            WarnSameNameInDestination(m_hWnd);
         else
             ShowErrorCodeMessage(hr, m_hWnd);
         return FALSE;

@@ -1,6 +1,5 @@
 #include "ui/navigation/CNavigationDropTarget.h"
 
-#include "core/windowing/MessageBoxes.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "items/ItemFlags.h"
 #include "ui/common/FixedNameTable.h"
@@ -51,7 +50,6 @@ BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
 {
     const HTREEITEM target = m_tree.GetDropHilightItem();
     const HTREEITEM dragged = m_tree.GetDragSourceItem();
-    const int activeUid = m_tree.GetDragActiveUid();
     m_tree.SelectDropTarget(nullptr);
     m_tree.EndFolderDrag();
     CNavigationBar* bar = m_tree.GetNavigationBar();
@@ -61,13 +59,9 @@ BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
         return FALSE;
     for (HTREEITEM child = m_tree.GetChildItem(target); child; child = m_tree.GetNextSiblingItem(child))
         if (const CCtrlTreeFolderElem* data = m_tree.GetFolderData(child); data && data->m_name == folder->m_name) {
-            WarningMessageBox(CString(u"A folder with the same name already exists in the destination folder.\n\n"
-                                      u"Rename the folder, and then move it again."),
-                              m_tree.GetSafeHwnd());
+            CNavigationBar::WarnSameNameInDestination(m_tree.GetSafeHwnd());
             return FALSE;
         }
-    // The active folder stays active through the move when it was the one dragged.
-    m_tree.SetDragActiveUid(activeUid);
     BOOL done = FALSE;
     if (CNavigationTreeCtrl::IsDeletedPlace(*onto)) {
         done = bar->DeleteTreeItem(m_tree, dragged, FALSE);
@@ -77,7 +71,6 @@ BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
         if (done && restore)
             m_tree.PostFolderRequest(CNavigationTreeCtrl::kOpenFolderFocus);
     }
-    m_tree.SetDragActiveUid(0);
     return done;
 }
 

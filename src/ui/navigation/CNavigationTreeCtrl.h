@@ -93,7 +93,6 @@ public:
     CCtrlTreeFolderElem* GetFolderData(HTREEITEM item) const;
     // The uid of the folder active when a drag began (kept active across a move).
     void SetDragActiveUid(int uid) { m_dragActiveUid = uid; }
-    int GetDragActiveUid() const { return m_dragActiveUid; }
 
     // Check states: 0 clear, 1 checked, 2 partly checked (groups); always 0 without check boxes.
     int GetCheck(HTREEITEM item) const;

@@ -53,33 +53,38 @@ void CPaneDividerEx::StartTracking()
         ::SetCursorPos(m_dragRect.left + half, cursor.y);
 }
 
-void CPaneDividerEx::TrackTo(POINT screen)
+CRect CPaneDividerEx::NextTrackedRect(const CRect& now, const CRect& bounds, POINT cursor, BOOL horizontal,
+                                      int width, int step)
 {
-    const int width = GetWidth();
-    const int step = GetStep();
-    CRect rect = m_dragRect;
-    if (!IsHorizontal()) {
-        int left = std::max(screen.x - width / 2, int(m_dragBounds.left));
-        left = std::min(left, int(m_dragBounds.right) - rect.Width());
+    CRect rect = now;
+    if (!horizontal) {
+        int left = std::max(int(cursor.x) - width / 2, int(bounds.left));
+        left = std::min(left, int(bounds.right) - rect.Width());
         rect.OffsetRect(left - rect.left, 0);
     } else if (step <= 1) {
-        int top = std::max(screen.y - width / 2, int(m_dragBounds.top));
-        top = std::min(top, int(m_dragBounds.bottom) - rect.Height());
+        int top = std::max(int(cursor.y) - width / 2, int(bounds.top));
+        top = std::min(top, int(bounds.bottom) - rect.Height());
         rect.OffsetRect(0, top - rect.top);
     } else {
         // Whole steps: the bar follows once the pointer is more than half a step away.
-        const int y = std::clamp(int(screen.y), int(m_dragBounds.top), int(m_dragBounds.bottom));
+        const int y = std::clamp(int(cursor.y), int(bounds.top), int(bounds.bottom));
         int top = rect.top;
         if (y < top) {
-            if (top - m_dragBounds.top < step / 2)
-                top = m_dragBounds.top;
-            else if (top - y > step / 2 && top - step >= m_dragBounds.top)
+            if (top - bounds.top < step / 2)
+                top = bounds.top;
+            else if (top - y > step / 2 && top - step >= bounds.top)
                 top -= step;
-        } else if (y - top > step / 2 && top + step + rect.Height() <= m_dragBounds.bottom) {
+        } else if (y - top > step / 2 && top + step + rect.Height() <= bounds.bottom) {
             top += step;
         }
         rect.OffsetRect(0, top - rect.top);
     }
+    return rect;
+}
+
+void CPaneDividerEx::TrackTo(POINT screen)
+{
+    const CRect rect = NextTrackedRect(m_dragRect, m_dragBounds, screen, IsHorizontal(), GetWidth(), GetStep());
     if (rect == m_dragRect)
         return;
     m_dragRect = rect;

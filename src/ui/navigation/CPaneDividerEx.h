@@ -26,6 +26,12 @@ public:
     CPaneTrackingWnd* GetTrackingWnd() const { return m_tracker.get(); }
     const CRect& GetTrackedRect() const { return m_dragRect; }
     const CRect& GetDragBounds() const { return m_dragBounds; }
+    // Where the bar goes from where it is for the pointer (screen coordinates), within the bounds: a
+    // vertical divider or one without steps centred on the pointer; with steps, a whole step at a time
+    // once the pointer is more than half a step away (straight to the top bound when less than half
+    // a step below it).
+    static CRect NextTrackedRect(const CRect& now, const CRect& bounds, POINT cursor, BOOL horizontal, int width,
+                                 int step);
 
 protected:
     // Ends a drag: with move, the divider goes where the bar is. Nothing when no drag runs.

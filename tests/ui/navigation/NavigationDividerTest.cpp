@@ -267,8 +267,8 @@ bool RenderWithPopups(HWND window, const std::vector<HWND>& popups, const std::s
 } // namespace
 
 // Pictures for the eye (build/look/navigation/divider-*): the navigation pane's divider while it is
-// dragged (the bar over the view) with the preview pane at the bottom under its framed divider, in
-// the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+// dragged (the bar over the view) with the preview pane at the bottom under its framed divider, and
+// the pane widened over the view, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
 TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
 {
     const struct {
@@ -302,7 +302,47 @@ TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
                 << name;
             divider->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
             Pointer(PointerEvent::Release, line.CenterPoint());
+            // Widened over the view, the divider is filled whole at the pane's new edge.
+            Navigation().ExtendPane(TRUE);
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string extended = std::string("navigation/divider-extended-") + theme.name + "-" +
+                                         std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(extended)));
+            Navigation().ExtendPane(FALSE);
             Close();
         }
     SetScreenDpi(96, 96);
+}
+
+// The bar's next place for the pointer, by the divider's direction and step (the divider under the
+// date navigator moves in month rows).
+TEST(PaneDividerTracking, TheBarFollowsThePointerWithinItsBoundsAndInWholeSteps)
+{
+    const CRect bounds(0, 100, 400, 500);
+    const struct {
+        CRect now;
+        POINT cursor;
+        BOOL horizontal;
+        int step;
+        int expected; // the new left (vertical) or top (horizontal)
+        const char* what;
+    } cases[] = {
+        {CRect(200, 100, 205, 500), {252, 300}, FALSE, 1, 250, "vertical: centred on the pointer"},
+        {CRect(200, 100, 205, 500), {-50, 300}, FALSE, 1, 0, "vertical: not past the left bound"},
+        {CRect(200, 100, 205, 500), {900, 300}, FALSE, 1, 395, "vertical: its right edge within the bound"},
+        {CRect(0, 300, 400, 305), {10, 202}, TRUE, 0, 200, "horizontal without steps"},
+        {CRect(0, 300, 400, 305), {10, 900}, TRUE, 0, 495, "horizontal: its bottom within the bound"},
+        {CRect(0, 300, 400, 305), {10, 315}, TRUE, 40, 300, "a quarter step down: stays"},
+        {CRect(0, 300, 400, 305), {10, 325}, TRUE, 40, 340, "more than half a step down: one step"},
+        {CRect(0, 300, 400, 305), {10, 270}, TRUE, 40, 260, "more than half a step up: one step"},
+        {CRect(0, 300, 400, 305), {10, 290}, TRUE, 40, 300, "a quarter step up: stays"},
+        {CRect(0, 115, 400, 120), {10, 100}, TRUE, 40, 100, "less than half a step below the top: to the top"},
+        {CRect(0, 470, 400, 475), {10, 499}, TRUE, 40, 470, "no whole step left below: stays"},
+    };
+    for (const auto& c : cases) {
+        const CRect next = CPaneDividerEx::NextTrackedRect(c.now, bounds, c.cursor, c.horizontal, 5, c.step);
+        EXPECT_EQ(c.horizontal ? next.top : next.left, c.expected) << c.what;
+        EXPECT_EQ(next.Size(), c.now.Size()) << c.what;
+    }
 }

@@ -318,8 +318,8 @@ TEST_F(NavigationBarTest, TheTreesKeysReachThePane)
     EXPECT_FALSE(m_bar->IsExtended());
 }
 
-// Pictures of the whole pane over the database in each section, with the filter highlighted and
-// widened, in the white, dark and Majorelle blue themes at 96 and 144 DPI.
+// Pictures of the whole pane over the database in each section, with the filter highlighted and at
+// its narrowest, in the white, dark and Majorelle blue themes at 96 and 144 DPI.
 TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
 {
     const struct {
@@ -355,6 +355,13 @@ TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
             Pump();
             ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
             EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath("navigation/pane-filter" + suffix)));
+            // At its narrowest the names are cut (their tips show them whole).
+            bar.GetInfoPane()->GetEdit().SetWindowText(u"");
+            ::SetWindowPos(bar.m_hWnd, nullptr, 0, 0, CNavigationBar::kMinWidth, MulDiv(420, dpi, 96),
+                           SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+            Pump();
+            ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath("navigation/pane-narrow" + suffix)));
             bar.DestroyWindow();
         }
     SetScreenDpi(96, 96);
@@ -410,5 +417,30 @@ TEST_F(NavigationBarTest, ThePaneOptionsAreReadAgainAndTheTreesRefilledOnlyForCh
     ASSERT_TRUE(SaveLogFontSetting(font, u"Nav", u"Font"));
     m_bar->ReloadPages();
     EXPECT_GT(contacts.GetMetrics().itemHeight, rowBefore) << "a 16-point font makes taller rows";
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Reason 6 stores which folders are expanded before the trees are made again; another reason does not.
+TEST_F(NavigationBarTest, ReasonSixSavesTheExpandedFoldersFirst)
+{
+    auto storedExpanded = [&](int uid) {
+        CDbTreeFolderStorage fresh;
+        EXPECT_EQ(m_db.LoadFolderTree(fresh), 0);
+        const CDbTreeFolderElem* element = fresh.FindByUid(uid);
+        return element && ((element->m_flags & kFolderFlagExpanded) != 0 || element->m_expanded != 0);
+    };
+    CNavigationTreeCtrl& folders = Tree(2);
+    const HTREEITEM work = folders.FindFolderItemByUid(m_work);
+    ASSERT_NE(work, nullptr);
+    // Only what the user can see is stored: the folders above Work are open.
+    folders.EnsureVisible(work);
+    const bool before = storedExpanded(m_work);
+    folders.Expand(work, before ? TVE_COLLAPSE : TVE_EXPAND);
+    m_bar->ReloadFolders(TRUE, &m_db, 8);
+    EXPECT_EQ(storedExpanded(m_work), before) << "reason 8 stores nothing";
+    folders.EnsureVisible(folders.FindFolderItemByUid(m_work));
+    folders.Expand(folders.FindFolderItemByUid(m_work), before ? TVE_COLLAPSE : TVE_EXPAND);
+    m_bar->ReloadFolders(TRUE, &m_db, 6);
+    EXPECT_EQ(storedExpanded(m_work), !before) << "reason 6 stores the tree's state first";
     EXPECT_TRUE(m_fatal.empty());
 }

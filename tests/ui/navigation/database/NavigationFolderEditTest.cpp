@@ -16,6 +16,11 @@
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "support/draw/DrawTestSupport.h"
+#include "core/windowing/WindowHelpers.h"
+#include "platform/window/WindowPaint.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/database/RequestSink.h"
 
@@ -198,6 +203,8 @@ TEST_F(NavigationFolderEditTest, RenamingAFolderInPlaceStoresTheCheckedName)
         {u"Work", u"Work", nullptr},                 // unchanged: nothing stored
         {u"  Work  ", u"Work", nullptr},             // blanks around: the same name
         {u"Network", u"Work", u"A folder with this name already exists. Use another name."},
+        // The database takes sibling names without case: nothing stored, the same warning.
+        {u"network", u"Work", u"A folder with this name already exists. Use another name."},
         {u"Projects\tQ3", u"Projects Q3", nullptr}, // a tab becomes a blank
         {u"   ", u"Projects Q3", nullptr},           // a blank name is refused
         {u"Ταξίδια", u"Ταξίδια", nullptr},
@@ -225,8 +232,9 @@ TEST_F(NavigationFolderEditTest, RenamingAFolderInPlaceStoresTheCheckedName)
         EXPECT_EQ(calendar.GetFolderData(calendar.FindFolderItem(m_work, FALSE))->m_name, CString(c.stored));
         const auto boxes = m_boxes.Boxes();
         ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << CStringA(CString(c.typed)).GetString();
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(boxes[0].text, CString(c.box));
+        }
     }
     // The renamed folder takes its place among its siblings by name.
     EXPECT_EQ(Tree(2).GetNextSiblingItem(Item(m_network)), Item(m_work));
@@ -403,4 +411,40 @@ TEST_F(NavigationFolderEditTest, TheDeleteKeyMovesIntoDeletedItemsThenDeletesFor
     EXPECT_FALSE(Read(m_reports).exists);
     EXPECT_EQ(Item(m_reports), nullptr);
     EXPECT_TRUE(m_fatal.empty());
+}
+
+// Pictures for the eye (build/look/navigation/rename-folder-*): the Folders tree with a name being
+// edited in place, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+TEST_F(NavigationFolderEditTest, PicturesOfANameEditedInPlace)
+{
+    const struct {
+        const char* name;
+        COLORREF base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+    RegisterUiImageResources();
+    m_bar.reset();
+    for (const auto& theme : themes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            PV_DATA resources;
+            LoadUiResources();
+            ApplyTheme(theme.base);
+            CNavigationBar bar(&Folders(), nullptr, {});
+            bar.SetItemManager(&m_items);
+            ASSERT_TRUE(bar.CreateSectionBar(u"Folders", &m_frame, CRect(0, 0, MulDiv(230, dpi, 96), MulDiv(420, dpi, 96)),
+                                             700, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+            bar.ReloadFolders(TRUE, &Db(), 1);
+            bar.SetActiveTab(bar.FindTabBySection(2));
+            CNavigationTreeCtrl& tree = *bar.GetTreeOfSection(2);
+            ExpandAll(tree);
+            Pump();
+            ASSERT_TRUE(tree.EditItemLabel(tree.FindFolderItemByUid(m_reports)));
+            Type(tree.GetLabelEditor(), u"Quarterly reports");
+            ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string name = std::string("navigation/rename-folder-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath(name))) << name;
+            tree.EndEditItemLabel(FALSE, FALSE);
+            bar.DestroyWindow();
+        }
+    SetScreenDpi(96, 96);
 }
