@@ -11,6 +11,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/FixedNameTable.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/navigation/CNavigationBar.h"
 
 #include <algorithm>
@@ -53,6 +54,11 @@ BOOL CNavigationTreeCtrl::EditItemLabel(HTREEITEM item)
         QLOG_ERROR(E_FAIL, CString(u"The editor of the folder name could not be made"));
         return FALSE;
     }
+    // The theme's field colours where it has its own: the dark and custom themes fill the control set
+    // (in force or not); the white theme leaves it empty and keeps the plain field.
+    if (CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+        manager && manager->m_controlColors.editBackground != manager->m_controlColors.editText)
+        m_labelEditor.SetColors(&manager->m_controlColors);
     const bool bold = (GetItemState(item, TVIS_BOLD) & TVIS_BOLD) != 0;
     HFONT font = bold && m_boldFont ? m_boldFont : HFONT(SendMessage(WM_GETFONT));
     m_labelEditor.SendMessage(WM_SETFONT, WPARAM(font), FALSE);

@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/draw/DrawTestSupport.h"
+#include "core/windowing/ColorShades.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/InterfaceResources.h"
@@ -79,13 +80,18 @@ protected:
     }
     CDbManager& Db() { return m_items.GetDbManager(); }
     CDbTreeFolderStorage& Folders() { return m_items.GetFolderTreeStorage(); }
+    // A calendar in the next colour of a small palette, as the new-folder dialog gives one.
     int NewFolder(int parent, const char16_t* name)
     {
+        static const COLORREF palette[] = {RGB(219, 68, 55), RGB(15, 157, 88), RGB(244, 180, 0), RGB(171, 71, 188)};
         CDbTreeFolderElem folder;
         folder.m_kind = folderkind::kFolder;
         folder.m_folderType = 3;
         folder.SetName(name);
         EXPECT_EQ(Db().CreateFolder(folder, parent), 0);
+        const COLORREF colour = palette[m_made++ % 4];
+        folder.SetColors(RGB(255, 255, 255), colour, GetDarkShade(colour));
+        EXPECT_EQ(Db().SaveFolderUserSettings(folder), 0);
         return folder.m_uid;
     }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
@@ -186,6 +192,7 @@ protected:
     std::unique_ptr<CNavigationBar> m_bar;
     std::vector<HRESULT> m_fatal;
     DWORD m_time = 1000;
+    int m_made = 0;
     int m_calendar = 0, m_work = 0, m_network = 0, m_reports = 0, m_old = 0, m_team = 0;
 };
 
