@@ -220,7 +220,8 @@ void CNavigationBar::DeleteSelectedFolder(CNavigationTreeCtrl& tree)
         return;
     const HTREEITEM item = tree.GetSelectedItem();
     const CCtrlTreeFolderElem* data = tree.GetFolderData(item);
-    if (!data || data->IsSystem() || data->m_itemKind == treeitemkind::kRoot ||
+    // Only folders go this way (removing a whole group is not offered here).
+    if (!data || data->IsSystem() || data->m_itemKind != treeitemkind::kFolder ||
         data->m_rootType != folderroot::kAllFolders) {
         MessageBeep(MB_ICONWARNING);
         return;

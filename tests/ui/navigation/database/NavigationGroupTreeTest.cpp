@@ -9,6 +9,7 @@
 #include "controls/ToolTipControl.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 
 #include <set>
@@ -451,3 +452,21 @@ TEST_F(NavigationGroupTreeTest, ACutNameShowsWholeInItsTipOverTheName)
 }
 
 } // namespace
+
+// The pane's gradient lies behind the rows as one shared bitmap; a theme whose two pane colours are
+// equal gets none (the rows fill with the one colour).
+TEST_F(NavigationGroupTreeTest, EqualPaneColoursMakeNoGradientBitmap)
+{
+    Start({kCalendar}, kCalendar);
+    CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    ASSERT_NE(manager, nullptr);
+    const COLORREF bottom = manager->m_clrListGradientBottom;
+    manager->m_clrListGradientBottom = manager->m_clrListBackground ^ 0x00101010;
+    m_tree.CreateBackgroundBitmap();
+    EXPECT_TRUE(CNavigationTreeCtrl::HasBackgroundBitmap());
+    manager->m_clrListGradientBottom = manager->m_clrListBackground;
+    m_tree.CreateBackgroundBitmap();
+    EXPECT_FALSE(CNavigationTreeCtrl::HasBackgroundBitmap());
+    manager->m_clrListGradientBottom = bottom;
+    m_tree.CreateBackgroundBitmap();
+}
