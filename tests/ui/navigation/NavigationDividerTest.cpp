@@ -3,6 +3,7 @@
 // while the pane is widened over the view the divider moves with its edge. A drag shows a solid bar
 // where the divider would land and moves the panes only on release; Escape leaves them.
 #include "ui/navigation/SectionsBarFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "featurepack/CPaneDivider.h"
 #include "core/paths/Profile.h"
@@ -271,18 +272,9 @@ bool RenderWithPopups(HWND window, const std::vector<HWND>& popups, const std::s
 // the pane widened over the view, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
 TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
-            SetScreenDpi(dpi, dpi);
-            WriteProfileInt(u"Colors", u"B", int(theme.base));
-            m_manager.OnUpdateSystemColors();
-            WriteProfileString(u"Window", nullptr, nullptr);
-            WriteProfileInt(u"Common", u"SSect", 4);
-            Open();
+            OpenInTheme(theme.base, dpi, u"SSect", 4);
             Command(35111);
             Command(mainwnd::kPreviewBottom);
             auto* divider = dynamic_cast<CPaneDividerEx*>(Navigation().GetDefaultPaneDivider());

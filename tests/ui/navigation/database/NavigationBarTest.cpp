@@ -4,6 +4,7 @@
 // the section commands by the tab order, widening the pane, the stored size, the folder search box
 // and the keys the trees hand to the pane.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "core/paths/Profile.h"
 #include "ui/common/FontSettings.h"
@@ -84,16 +85,7 @@ protected:
     // A folder in the next colour of a small palette, as the new-folder dialog gives one.
     int NewFolder(int parent, const char16_t* name, int type)
     {
-        static const COLORREF palette[] = {RGB(219, 68, 55), RGB(15, 157, 88), RGB(244, 180, 0), RGB(171, 71, 188)};
-        CDbTreeFolderElem folder;
-        folder.m_kind = folderkind::kFolder;
-        folder.m_folderType = type;
-        folder.SetName(name);
-        EXPECT_EQ(m_db.CreateFolder(folder, parent), 0);
-        const COLORREF colour = palette[m_made++ % 4];
-        folder.SetColors(RGB(255, 255, 255), colour, GetDarkShade(colour));
-        EXPECT_EQ(m_db.SaveFolderUserSettings(folder), 0);
-        return folder.m_uid;
+        return navigationtest::NewColouredFolder(m_db, parent, name, type, m_made);
     }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
     // The names of the top-level items, and of the children of the item with the uid.
@@ -115,12 +107,7 @@ protected:
     }
     void Key(HWND focus, WORD key)
     {
-        ::SetFocus(focus);
-        MSG down{focus, WM_KEYDOWN, key, 0, 0, {0, 0}};
-        if (!CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &down)) {
-            ::TranslateMessage(&down);
-            ::DispatchMessageW(&down);
-        }
+        navigationtest::PressKey(m_frame.m_hWnd, focus, key);
         Pump();
     }
 
@@ -322,13 +309,9 @@ TEST_F(NavigationBarTest, TheTreesKeysReachThePane)
 // its narrowest, in the white, dark and Majorelle blue themes at 96 and 144 DPI.
 TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     RegisterUiImageResources();
     dbtest::Exec(m_db.GetConnection(), {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(m_work)});
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             PV_DATA resources;

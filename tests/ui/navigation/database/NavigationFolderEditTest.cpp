@@ -3,6 +3,7 @@
 // with the checks of the name; a folder of the Folders tree dragged onto another folder with the mouse
 // (moved, into the Deleted Items folder, out of it again), the places it may not go; the Delete key.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "dbman/CDbManager.h"
 #include "framework/OleDragDrop.h"
@@ -17,7 +18,6 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/draw/DrawTestSupport.h"
-#include "core/windowing/ColorShades.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/InterfaceResources.h"
@@ -80,19 +80,9 @@ protected:
     }
     CDbManager& Db() { return m_items.GetDbManager(); }
     CDbTreeFolderStorage& Folders() { return m_items.GetFolderTreeStorage(); }
-    // A calendar in the next colour of a small palette, as the new-folder dialog gives one.
     int NewFolder(int parent, const char16_t* name)
     {
-        static const COLORREF palette[] = {RGB(219, 68, 55), RGB(15, 157, 88), RGB(244, 180, 0), RGB(171, 71, 188)};
-        CDbTreeFolderElem folder;
-        folder.m_kind = folderkind::kFolder;
-        folder.m_folderType = 3;
-        folder.SetName(name);
-        EXPECT_EQ(Db().CreateFolder(folder, parent), 0);
-        const COLORREF colour = palette[m_made++ % 4];
-        folder.SetColors(RGB(255, 255, 255), colour, GetDarkShade(colour));
-        EXPECT_EQ(Db().SaveFolderUserSettings(folder), 0);
-        return folder.m_uid;
+        return navigationtest::NewColouredFolder(Db(), parent, name, foldertype::kEvents, m_made);
     }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
     void ExpandAll(CNavigationTreeCtrl& tree, HTREEITEM item = TVI_ROOT)
@@ -134,12 +124,7 @@ protected:
     }
     void Key(HWND focus, WORD key)
     {
-        ::SetFocus(focus);
-        MSG down{focus, WM_KEYDOWN, key, 0, 0, {0, 0}};
-        if (!CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &down)) {
-            ::TranslateMessage(&down);
-            ::DispatchMessageW(&down);
-        }
+        navigationtest::PressKey(m_frame.m_hWnd, focus, key);
         Pump();
     }
     // Replaces the editor's text as typing would: select all, then the characters one by one (a text
@@ -424,13 +409,9 @@ TEST_F(NavigationFolderEditTest, TheDeleteKeyMovesIntoDeletedItemsThenDeletesFor
 // edited in place, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
 TEST_F(NavigationFolderEditTest, PicturesOfANameEditedInPlace)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     RegisterUiImageResources();
     m_bar.reset();
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             PV_DATA resources;
