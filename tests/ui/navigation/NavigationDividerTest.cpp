@@ -294,6 +294,21 @@ TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
                 << name;
             divider->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
             Pointer(PointerEvent::Release, line.CenterPoint());
+            // The preview pane's divider dragged up: the bar lies across the view.
+            auto* preview = dynamic_cast<CPaneDividerEx*>(m_window->GetDetailsBar()->GetPane()->GetDefaultPaneDivider());
+            ASSERT_NE(preview, nullptr);
+            preview->GetWindowRect(&line);
+            Pointer(PointerEvent::Move, line.CenterPoint());
+            Pointer(PointerEvent::Press, line.CenterPoint());
+            Pointer(PointerEvent::Move, POINT{line.CenterPoint().x, line.CenterPoint().y - dpi});
+            ASSERT_NE(preview->GetTrackingWnd(), nullptr);
+            const std::string across = std::string("navigation/divider-tracking-preview-") + theme.name + "-" +
+                                       std::to_string(dpi) + ".png";
+            EXPECT_TRUE(RenderWithPopups(m_window->GetSafeHwnd(), {preview->GetTrackingWnd()->m_hWnd},
+                                         testsupport::LookPath(across)))
+                << across;
+            preview->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            Pointer(PointerEvent::Release, line.CenterPoint());
             // Widened over the view, the divider is filled whole at the pane's new edge.
             Navigation().ExtendPane(TRUE);
             ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
