@@ -92,3 +92,6 @@ QRVN_UIEXTENSIONS_EXPORT void SetFocusedChild(HWND child);
 // The program's main window; null while it does not exist.
 QRVN_UIEXTENSIONS_EXPORT IMainFrame* GetMainFrame();
 QRVN_UIEXTENSIONS_EXPORT void SetMainFrame(IMainFrame* frame);
+// The visible main window's handle; null while it does not exist. (The framework's main window is the
+// program's hidden frame, which is never active and knows none of the main window's requests.)
+QRVN_UIEXTENSIONS_EXPORT HWND GetMainFrameHwnd();

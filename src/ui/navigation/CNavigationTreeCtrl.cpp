@@ -1,12 +1,12 @@
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
+#include "controls/ItemShared.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
-#include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
-#include "controls/ItemShared.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/extensions/IMainFrame.h"
 
 #include <memory>
 
@@ -496,10 +496,7 @@ void CNavigationTreeCtrl::EnsureActiveItem()
 
 void CNavigationTreeCtrl::PostRequest(WPARAM request, LPARAM value) const
 {
-    HWND target = m_requestWindow;
-    if (!target)
-        if (CWnd* main = AfxGetMainWnd())
-            target = main->GetSafeHwnd();
+    HWND target = m_requestWindow ? m_requestWindow : GetMainFrameHwnd();
     if (target)
         ::PostMessageW(target, WM_APP, request, value);
 }

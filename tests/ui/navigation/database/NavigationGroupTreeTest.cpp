@@ -3,10 +3,12 @@
 // checks, the active folder and the requests to the main window; the group's own check; disabling
 // the folders of other types; moving a group.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/database/NavigationMainFrame.h"
 #include "ui/navigation/database/RequestSink.h"
 
 #include "controls/ControlClock.h"
 #include "controls/ToolTipControl.h"
+#include "framework/CWinApp.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -469,4 +471,63 @@ TEST_F(NavigationGroupTreeTest, EqualPaneColoursMakeNoGradientBitmap)
     EXPECT_FALSE(CNavigationTreeCtrl::HasBackgroundBitmap());
     manager->m_clrListGradientBottom = bottom;
     m_tree.CreateBackgroundBitmap();
+}
+
+// The framework's main window is the program's hidden frame, never active and no receiver of the
+// trees' requests: the tip shows while the visible main window around the tree is active, and a tree
+// without its own request window tells the visible main window.
+TEST_F(NavigationGroupTreeTest, TheVisibleMainWindowIsTheOneActiveForTipsAndTakesTheRequests)
+{
+    CWinApp app;
+    CRecordingMainWnd hidden;
+    ASSERT_TRUE(hidden.Create(nullptr, u"Hidden", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100}));
+    app.m_pMainWnd = &hidden;
+    TestMainFrame frame;
+    CRecordingMainWnd mainWnd;
+    ASSERT_TRUE(mainWnd.Create(nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 500}));
+    frame.window = &mainWnd;
+    Start({kCalendar, kTeam}, kCalendar);
+    ::SetParent(m_tree.m_hWnd, mainWnd.m_hWnd);
+    m_tree.SetRequestWindow(nullptr);
+
+    CString longName;
+    for (int i = 0; i < 12; ++i)
+        longName += u"Θεσσαλονίκη ";
+    m_tree.GetFolderData(Item(kBirthdays))->SetName(longName);
+    m_tree.SetItemText(Item(kBirthdays), longName);
+    HWND tip = m_tree.GetToolTips();
+    ASSERT_NE(tip, nullptr);
+    SetControlClock(&TestClock);
+    const struct {
+        const char* what;
+        HWND active;
+        bool shown;
+    } cases[] = {
+        {"the main window active", mainWnd.m_hWnd, true},
+        {"another window active", m_frame.m_hWnd, false},
+        {"the main window active again", mainWnd.m_hWnd, true},
+    };
+    for (const auto& c : cases) {
+        RoutePointer(PointerEvent::Move, POINT{1200, 900});
+        ::SetActiveWindow(c.active);
+        RECT row{};
+        m_tree.GetItemRect(Item(kBirthdays), &row, TRUE);
+        POINT at{row.left + 10, (row.top + row.bottom) / 2};
+        ::ClientToScreen(m_tree.m_hWnd, &at);
+        RoutePointer(PointerEvent::Move, at);
+        g_now += 1000;
+        ::SendMessageW(tip, WM_TIMER, 1, 0);
+        EXPECT_EQ(::IsWindowVisible(tip) != FALSE, c.shown) << c.what;
+    }
+    RoutePointer(PointerEvent::Move, POINT{1200, 900});
+    SetControlClock(nullptr);
+
+    ClickAt(OnName(kWork));
+    Pump();
+    EXPECT_EQ(Active(), kWork);
+    EXPECT_EQ(mainWnd.requests, (Requests{{19, 0}}));
+    EXPECT_TRUE(hidden.requests.empty());
+    ::SetParent(m_tree.m_hWnd, m_frame.m_hWnd);
+    mainWnd.DestroyWindow();
+    hidden.DestroyWindow();
 }
