@@ -96,6 +96,12 @@ public:
     BOOL MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTREEITEM target);
     // The warning of a move onto a folder that already holds one of the same name.
     static void WarnSameNameInDestination(HWND owner);
+    // Store a group's new place (after the group of afterUid, 0: first) and a folder's new place in a
+    // group (after the folder of afterUid, 0: first); an error is shown and gives FALSE.
+    BOOL StoreGroupMove(int groupUid, int afterUid);
+    BOOL StoreFolderGroupMove(int folderUid, int afterUid, int groupUid);
+    // The fatal procedure: the trees do not match the folders even after they were made again.
+    virtual void OnFatalMismatch();
     // Deletes a folder: into the Deleted Items folder, or for good when permanent, after the question.
     BOOL DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent);
 
@@ -139,8 +145,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The tree reported a key for the pane (Tab, Enter, Escape, Space).
     BOOL OnTreeKeyDown(CNavigationTreeCtrl& tree, WORD key);
-    // The fatal procedure: the trees do not match the folders even after they were made again.
-    virtual void OnFatalMismatch();
     // The Delete key on a tree's selected item (a system folder, a root, a Google folder or an internet
     // calendar beep); Shift, or a folder already deleted, deletes for good.
     void DeleteSelectedFolder(CNavigationTreeCtrl& tree);

@@ -170,6 +170,28 @@ BOOL CNavigationBar::MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTR
     return TRUE;
 }
 
+BOOL CNavigationBar::StoreGroupMove(int groupUid, int afterUid)
+{
+    if (!m_items)
+        return FALSE;
+    if (const HRESULT hr = m_items->MoveFolderGroup(groupUid, afterUid); hr != 0) {
+        ShowErrorCodeMessage(hr, m_hWnd);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CNavigationBar::StoreFolderGroupMove(int folderUid, int afterUid, int groupUid)
+{
+    if (!m_items)
+        return FALSE;
+    if (const HRESULT hr = m_items->MoveFolderToGroup(folderUid, afterUid, groupUid); hr != 0) {
+        ShowErrorCodeMessage(hr, m_hWnd);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent)
 {
     const CCtrlTreeFolderElem* data = tree.GetFolderData(item);

@@ -6,6 +6,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
 namespace {
@@ -36,10 +37,18 @@ HTREEITEM CNavigationDropTarget::ItemAt(CPoint point) const
 DROPEFFECT CNavigationDropTarget::FolderDragOver(DWORD keyState, CPoint point)
 {
     // Only the tree the drag started in knows the folder; a connection the user only reads takes none.
+    CNavigationBar* bar = m_tree.GetNavigationBar();
+    if (m_tree.IsGroupTree()) {
+        auto& groups = static_cast<CNavigationGroupTreeCtrl&>(m_tree);
+        if (!m_tree.GetDragSourceItem() || !bar || bar->IsDatabaseReadOnly()) {
+            groups.HideInsertionLine();
+            return DROPEFFECT_NONE;
+        }
+        return groups.InsertionDragOver(point);
+    }
     const HTREEITEM item = ItemAt(point);
     if (m_tree.GetDropHilightItem() != item)
         m_tree.SelectDropTarget(item);
-    CNavigationBar* bar = m_tree.GetNavigationBar();
     if (!item || !m_tree.GetDragSourceItem() || m_tree.GetSection() != CNavigationTreeCtrl::kFoldersSection ||
         !bar || bar->IsDatabaseReadOnly())
         return DROPEFFECT_NONE;
@@ -48,6 +57,8 @@ DROPEFFECT CNavigationDropTarget::FolderDragOver(DWORD keyState, CPoint point)
 
 BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
 {
+    if (m_tree.IsGroupTree())
+        return effect == DROPEFFECT_MOVE && static_cast<CNavigationGroupTreeCtrl&>(m_tree).InsertionDrop();
     const HTREEITEM target = m_tree.GetDropHilightItem();
     const HTREEITEM dragged = m_tree.GetDragSourceItem();
     m_tree.SelectDropTarget(nullptr);
@@ -115,6 +126,8 @@ DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD 
 
 void CNavigationDropTarget::OnDragLeave(CWnd*)
 {
+    if (m_tree.IsGroupTree())
+        static_cast<CNavigationGroupTreeCtrl&>(m_tree).HideInsertionLine();
     m_tree.SelectDropTarget(nullptr);
 }
 

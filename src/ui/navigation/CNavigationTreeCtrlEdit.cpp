@@ -172,15 +172,19 @@ BOOL CNavigationTreeCtrl::OnLabelEditorNotify(const NMHDR* header, LRESULT* resu
 BOOL CNavigationTreeCtrl::BeginFolderDrag(HTREEITEM item)
 {
     const CCtrlTreeFolderElem* data = GetFolderData(item);
-    // Only folders move this way; a Google contacts folder stays where the account keeps it.
-    if (m_section != kFoldersSection || !data || data->m_itemKind != treeitemkind::kFolder ||
+    // Folders move onto folders in the Folders tree; in the group trees groups and folders move between
+    // the rows. A Google contacts folder stays where the account keeps it.
+    const bool group = data && data->m_itemKind == treeitemkind::kFolderGroup;
+    if (!data || (data->m_itemKind != treeitemkind::kFolder && !(group && IsGroupTree())) ||
+        (m_section != kFoldersSection && !IsGroupTree()) ||
         (data->m_rootType == folderroot::kGoogle && data->m_folderType == foldertype::kContacts))
         return FALSE;
     m_dragSourceItem = item;
-    m_dragMode = treeitemkind::kFolder;
+    m_dragMode = data->m_itemKind;
     const CCtrlTreeFolderElem* active = GetActiveItemData();
-    m_dragActiveUid = active ? active->m_uid : 0;
-    SetItemState(item, TVIS_CUT, TVIS_CUT);
+    m_dragActiveUid = active && !group ? active->m_uid : 0;
+    if (m_section == kFoldersSection)
+        SetItemState(item, TVIS_CUT, TVIS_CUT);
     return TRUE;
 }
 

@@ -531,3 +531,91 @@ TEST_F(NavigationGroupTreeTest, TheVisibleMainWindowIsTheOneActiveForTipsAndTake
     mainWnd.DestroyWindow();
     hidden.DestroyWindow();
 }
+
+// A group or a folder dragged between the rows: where the line goes (what the dragged one would go
+// after), and where there is no place for it. A group goes only between groups; a folder anywhere
+// below the first group's row, but not among the groups of another kind (a beep).
+TEST_F(NavigationGroupTreeTest, ADraggedGroupOrFolderShowsTheLineWhereItWouldGo)
+{
+    enum Half { Upper, Lower, Below };
+    const struct {
+        const char* what;
+        int dragged;
+        int over;
+        Half half;
+        int after; // uid; 0 nowhere, -1 the very top
+        bool otherKind = false;
+    } cases[] = {
+        {"group over the first group's upper half: the very top", kShared, kMine, Upper, -1},
+        {"group under the last folder of a group: after that group", kShared, kHome, Lower, kMine},
+        {"group over a folder that is not the last: nowhere", kShared, kWork, Lower, 0},
+        {"group over a folder's upper half: nowhere", kShared, kHome, Upper, 0},
+        {"group over the lower half of a group with folders: nowhere", kMine, kShared, Lower, 0},
+        {"group over a group's upper half: after the group before", kMine, kShared, Upper, kMine},
+        {"group below the rows: after the last row", kMine, 0, Below, kBirthdays},
+        {"folder over a folder's lower half: after it", kWork, kTeam, Lower, kTeam},
+        {"folder over a group's first folder: first in that group", kWork, kTeam, Upper, kShared},
+        {"folder over a folder's upper half: after the one before", kWork, kBirthdays, Upper, kTaskList},
+        {"folder over a group's upper half: after the group before's last folder", kTeam, kShared, Upper, kHome},
+        {"folder over a group's lower half: first in it", kWork, kShared, Lower, kShared},
+        {"folder over the first group's upper half: nowhere", kWork, kMine, Upper, 0},
+        {"folder among another kind's groups: nowhere, a beep", kWork, kTeam, Lower, 0, true},
+    };
+    for (const auto& c : cases) {
+        m_boxes.Clear();
+        m_tree.GetFolderData(Item(kShared))->m_rootType = c.otherKind ? folderroot::kGoogle : folderroot::kAllFolders;
+        for (int uid : {kTeam, kTaskList, kBirthdays})
+            m_tree.GetFolderData(Item(uid))->m_rootType = c.otherKind ? folderroot::kGoogle : folderroot::kAllFolders;
+        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(c.dragged))) << c.what;
+        CPoint at(40, 0);
+        if (c.half == Below) {
+            RECT client{};
+            m_tree.GetClientRect(&client);
+            at.y = client.bottom - 3;
+        } else {
+            RECT row{};
+            m_tree.GetItemRect(Item(c.over), &row, FALSE);
+            at.y = c.half == Upper ? row.top + 2 : row.bottom - 2;
+        }
+        const DROPEFFECT effect = m_tree.InsertionDragOver(at);
+        const HTREEITEM after = m_tree.GetDropInsertAfter();
+        if (c.after == 0) {
+            EXPECT_EQ(effect, DROPEFFECT_NONE) << c.what;
+            EXPECT_EQ(after, nullptr) << c.what;
+            EXPECT_EQ(m_tree.GetInsertionLine(), nullptr) << c.what;
+        } else {
+            EXPECT_EQ(effect, DROPEFFECT_MOVE) << c.what;
+            EXPECT_EQ(after, c.after == -1 ? TVI_FIRST : Item(c.after)) << c.what;
+            ASSERT_NE(m_tree.GetInsertionLine(), nullptr) << c.what;
+            EXPECT_EQ(m_tree.GetInsertionLine()->bottom - m_tree.GetInsertionLine()->top, 2) << c.what;
+        }
+        EXPECT_EQ(m_boxes.Beeps().size(), c.otherKind ? 1u : 0u) << c.what;
+        m_tree.HideInsertionLine();
+        m_tree.EndFolderDrag();
+    }
+}
+
+// The line is a bar across the row, black on the white theme's pane and white on the dark one's, and
+// the row comes back when it goes.
+TEST_F(NavigationGroupTreeTest, TheInsertionLineIsDrawnAcrossTheRowAndPaintedOverWhenItGoes)
+{
+    const struct {
+        COLORREF theme, line;
+    } cases[] = {{RGB(255, 255, 255), RGB(0, 0, 0)}, {RGB(0, 0, 0), RGB(255, 255, 255)}};
+    for (const auto& c : cases) {
+        ApplyTheme(c.theme);
+        Pump();
+        RECT row{};
+        m_tree.GetItemRect(Item(kTeam), &row, FALSE);
+        const int x = row.right - 3;
+        const COLORREF before = Pixel(m_tree.m_hWnd, x, row.bottom); // repainted in the theme
+        ASSERT_NE(before, c.line);
+        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+        ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, row.bottom - 2)), DROPEFFECT_MOVE);
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), c.line);
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom - 1), c.line);
+        m_tree.HideInsertionLine();
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), before);
+        m_tree.EndFolderDrag();
+    }
+}
