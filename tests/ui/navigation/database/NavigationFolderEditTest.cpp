@@ -23,6 +23,7 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/database/RequestSink.h"
 
 #include <string>
@@ -140,19 +141,23 @@ protected:
         Pump();
     }
     // The middle of the item's name, in screen coordinates.
-    POINT At(HTREEITEM item)
+    POINT At(HTREEITEM item) { return At(Tree(2), item, 0); }
+    // A point of the item's name in screen coordinates: the middle, or that far up (-) or down (+).
+    static POINT At(CNavigationTreeCtrl& tree, HTREEITEM item, int shift)
     {
         RECT row{};
-        Tree(2).GetItemRect(item, &row, TRUE);
-        POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-        ::ClientToScreen(Tree(2).m_hWnd, &at);
+        tree.GetItemRect(item, &row, TRUE);
+        const int middle = (row.top + row.bottom) / 2;
+        POINT at{(row.left + row.right) / 2,
+                 shift < 0 ? row.top - shift - 1 : shift > 0 ? row.bottom - shift : middle};
+        ::ClientToScreen(tree.m_hWnd, &at);
         return at;
     }
     // A drag with the left button: pressed on one item, moved past the drag distance, over the other,
     // released there; the drag runs its own loop on the queued input.
-    void DragWithMouse(HTREEITEM from, HTREEITEM to)
+    void DragWithMouse(HTREEITEM from, HTREEITEM to) { DragBetween(At(from), At(to)); }
+    void DragBetween(POINT start, POINT end)
     {
-        const POINT start = At(from), end = At(to);
         PointerEvent event;
         m_time += 1000; // well apart from the last drag: no double click
         auto send = [&](PointerEvent::Kind kind, POINT at) {
@@ -168,6 +173,33 @@ protected:
         send(PointerEvent::Move, POINT{end.x + 1, end.y});
         send(PointerEvent::Release, POINT{end.x + 1, end.y});
         Pump();
+    }
+
+    // The calendar groups as stored (uids in order) and each calendar folder's group and place in it.
+    std::vector<int> StoredGroups()
+    {
+        CDbFolderGroupObjStorage groups;
+        EXPECT_EQ(Db().LoadFolderGroups(Folders(), groups), 0);
+        std::vector<int> uids;
+        for (int i = 0; i < groups.GetGroupCount(); ++i)
+            if (groups.GetGroupAt(i)->m_sectionType == 3)
+                uids.push_back(groups.GetGroupAt(i)->m_uid);
+        return uids;
+    }
+    std::vector<int> StoredFolders(int group)
+    {
+        CDbFolderGroupObjStorage groups;
+        EXPECT_EQ(Db().LoadFolderGroups(Folders(), groups), 0);
+        std::vector<int> uids;
+        for (int i = 0; i < groups.GetFolderCount(); ++i)
+            if (groups.GetFolderAt(i)->m_groupUid == group)
+                uids.push_back(groups.GetFolderAt(i)->m_uid);
+        return uids;
+    }
+    // A drag in the calendar tree from the middle of one row to the upper or lower part of another.
+    void DragInCalendar(HTREEITEM from, HTREEITEM to, bool lower)
+    {
+        DragBetween(At(Tree(3), from, 0), At(Tree(3), to, lower ? 3 : -3));
     }
 
     testsupport::TempDir m_dir;
@@ -435,4 +467,46 @@ TEST_F(NavigationFolderEditTest, PicturesOfANameEditedInPlace)
             bar.DestroyWindow();
         }
     SetScreenDpi(96, 96);
+}
+
+// In the calendar tree a folder dragged between the rows takes its new place in its group or in another
+// group, and a group dragged above the first one goes first: stored, and the tree follows.
+TEST_F(NavigationFolderEditTest, DraggingBetweenTheCalendarRowsStoresTheNewOrderAndGroup)
+{
+    CDbFolderGroupObj empty;
+    empty.m_sectionType = 3;
+    empty.m_name = u"Private";
+    ASSERT_EQ(Db().CreateFolderGroup(empty), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    auto& tree = static_cast<CNavigationGroupTreeCtrl&>(Tree(3));
+    ExpandAll(tree);
+    Pump();
+    // The folder's row in the group (the system group holds every calendar as well).
+    auto inGroup = [&](int group, int uid) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(tree.FindFolderItem(group, TRUE)); item;
+             item = tree.GetNextSiblingItem(item))
+            if (tree.GetFolderData(item)->m_uid == uid)
+                return item;
+        return nullptr;
+    };
+    ASSERT_EQ(StoredFolders(m_team), (std::vector<int>{m_work, m_network}));
+    ASSERT_NE(tree.GetRootItem(), tree.FindFolderItem(m_team, TRUE));
+
+    DragInCalendar(inGroup(m_team, m_network), inGroup(m_team, m_work), false);
+    EXPECT_EQ(StoredFolders(m_team), (std::vector<int>{m_network, m_work})) << "Network first in Team";
+    EXPECT_EQ(tree.GetFolderData(tree.GetChildItem(tree.FindFolderItem(m_team, TRUE)))->m_uid, m_network);
+
+    DragInCalendar(inGroup(m_team, m_work), tree.FindFolderItem(empty.m_uid, TRUE), true);
+    EXPECT_EQ(StoredFolders(empty.m_uid), (std::vector<int>{m_work}));
+    EXPECT_NE(inGroup(empty.m_uid, m_work), nullptr);
+    EXPECT_EQ(inGroup(m_team, m_work), nullptr);
+
+    DragInCalendar(tree.FindFolderItem(m_team, TRUE), tree.GetRootItem(), false);
+    EXPECT_EQ(StoredGroups().front(), m_team) << "Team first";
+    EXPECT_EQ(tree.GetFolderData(tree.GetRootItem())->m_uid, m_team);
+    EXPECT_EQ(tree.GetInsertionLine(), nullptr);
+    EXPECT_EQ(tree.GetDragSourceItem(), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
+    EXPECT_TRUE(m_boxes.Beeps().empty());
 }
