@@ -1,6 +1,7 @@
 #include "ui/navigation/CNavigationDropTarget.h"
 
 #include "items/CCtrlTreeFolderElem.h"
+#include "platform/window/ScrollBars.h"
 #include "items/ItemFlags.h"
 #include "ui/common/FixedNameTable.h"
 #include "ui/extensions/ICanvasView.h"
@@ -8,6 +9,8 @@
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +109,43 @@ const CCtrlTreeFolderElem* CNavigationDropTarget::NodeAt(COleDataObject* data, D
     return effect == DROPEFFECT_NONE ? nullptr : node;
 }
 
+int CNavigationDropTarget::ScrollCodeAt(CPoint point) const
+{
+    SCROLLINFO info{sizeof(info), SIF_ALL};
+    if (!::GetScrollInfo(m_tree.GetSafeHwnd(), SB_VERT, &info) || info.nMax <= 0)
+        return -1;
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    if (!PtInRect(&client, POINT{point.x, point.y}))
+        return -1;
+    const bool canUp = info.nPos > info.nMin;
+    const bool canDown = info.nPos + std::max<int>(1, int(info.nPage)) - 1 < info.nMax;
+    if (canUp && point.y < client.top + m_nScrollInset)
+        return SB_LINEUP;
+    if (canDown && point.y >= client.bottom - m_nScrollInset)
+        return SB_LINEDOWN;
+    return -1;
+}
+
+DROPEFFECT CNavigationDropTarget::OnDragScroll(CWnd*, DWORD, CPoint point)
+{
+    const int code = ScrollCodeAt(point);
+    if (code < 0) {
+        m_scrollCode = -1;
+        return DROPEFFECT_NONE;
+    }
+    const DWORD now = GetTickCount();
+    if (code == m_scrollCode && int(now - m_nextScroll) < 0)
+        return DROPEFFECT_SCROLL;
+    m_nextScroll = now + (code == m_scrollCode ? m_nScrollInterval : m_nScrollDelay);
+    m_scrollCode = code;
+    if (m_tree.IsGroupTree())
+        static_cast<CNavigationGroupTreeCtrl&>(m_tree).ScrollDuringDrag(code);
+    else
+        m_tree.SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    return DROPEFFECT_SCROLL;
+}
+
 DROPEFFECT CNavigationDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point)
 {
     return OnDragOver(wnd, data, keyState, point);
@@ -126,6 +166,7 @@ DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD 
 
 void CNavigationDropTarget::OnDragLeave(CWnd*)
 {
+    m_scrollCode = -1;
     if (m_tree.IsGroupTree())
         static_cast<CNavigationGroupTreeCtrl&>(m_tree).HideInsertionLine();
     m_tree.SelectDropTarget(nullptr);

@@ -21,6 +21,9 @@ public:
     DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override;
     void OnDragLeave(CWnd* wnd) override;
     BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+    // Near the top or bottom edge, where the tree can scroll that way: a line at once, then one after
+    // the delay and at every interval (DROPEFFECT_SCROLL); elsewhere nothing (DROPEFFECT_NONE).
+    DROPEFFECT OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point) override;
 
 private:
     HTREEITEM ItemAt(CPoint point) const;
@@ -30,5 +33,10 @@ private:
     const CCtrlTreeFolderElem* NodeAt(COleDataObject* data, DWORD keyState, CPoint point, DROPEFFECT& effect,
                                       HTREEITEM& item) const;
 
+    // The scroll line the pointer's band asks for: SB_LINEUP, SB_LINEDOWN, or -1 outside the bands.
+    int ScrollCodeAt(CPoint point) const;
+
     CNavigationTreeCtrl& m_tree;
+    int m_scrollCode = -1;
+    DWORD m_nextScroll = 0;
 };

@@ -9,6 +9,7 @@
 #include "controls/ControlClock.h"
 #include "controls/ToolTipControl.h"
 #include "framework/CWinApp.h"
+#include "framework/OleDragDrop.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -618,4 +619,47 @@ TEST_F(NavigationGroupTreeTest, TheInsertionLineIsDrawnAcrossTheRowAndPaintedOve
         EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), before);
         m_tree.EndFolderDrag();
     }
+}
+
+// During a drag the pointer near the bottom edge scrolls the tree down a line, near the top edge up
+// again; at an edge the tree cannot scroll past, and away from the edges, nothing scrolls and the drag
+// goes on over the rows. The insertion line goes before the rows move.
+TEST_F(NavigationGroupTreeTest, ADragNearAnEdgeScrollsTheTreeALineAtATime)
+{
+    m_tree.MoveWindow(CRect(0, 0, 400, 70));
+    Pump();
+    HWND registered = nullptr;
+    COleDropTarget* target = COleDropTarget::FromWindow(m_tree.m_hWnd, &registered);
+    ASSERT_NE(target, nullptr);
+    target->m_nScrollDelay = 0;
+    target->m_nScrollInterval = 0;
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    const CPoint top(40, 2), middle(40, client.bottom / 2), bottom(40, client.bottom - 2);
+    ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+    const HTREEITEM first = m_tree.GetFirstVisibleItem();
+
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, top), DROPEFFECT_NONE) << "already at the top";
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, middle), DROPEFFECT_NONE);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), first);
+
+    RECT calendar{};
+    m_tree.GetItemRect(Item(kCalendar), &calendar, FALSE);
+    ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, calendar.bottom - 2)), DROPEFFECT_MOVE);
+    ASSERT_NE(m_tree.GetInsertionLine(), nullptr);
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(first)) << "one line down";
+    EXPECT_EQ(m_tree.GetInsertionLine(), nullptr) << "the line went first";
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(m_tree.GetNextVisibleItem(first)));
+
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, top), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(first)) << "one line up";
+    for (int i = 0; i < 20; ++i)
+        target->OnDragScroll(&m_tree, 0, bottom);
+    const HTREEITEM last = m_tree.GetFirstVisibleItem();
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_NONE) << "at the end";
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), last);
+    target->OnDragLeave(&m_tree);
+    m_tree.EndFolderDrag();
 }
