@@ -17,5 +17,7 @@ std::unique_ptr<ISectionsBar> CAppMainWindowParts::CreateSectionsBar(IMainFrame&
 
 std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFrame&)
 {
-    return std::make_unique<CNavigationBar>(&m_items.GetFolderTreeStorage(), &m_items.GetCategoryMan(), m_fatal);
+    auto bar = std::make_unique<CNavigationBar>(&m_items.GetFolderTreeStorage(), &m_items.GetCategoryMan(), m_fatal);
+    bar->SetItemManager(&m_items);
+    return bar;
 }

@@ -109,11 +109,18 @@ void CPaneDivider::MoveTo(int offset)
     if (delta == 0)
         return;
     m_nApplied = offset;
+    MoveBy(delta);
+}
+
+void CPaneDivider::MoveBy(int offset)
+{
+    if (offset == 0)
+        return;
     if (IsDefault()) {
         if (auto* frame = dynamic_cast<CFrameWndEx*>(FromHandlePermanent(::GetParent(m_hWnd))))
-            frame->GetDockingManager()->MoveDefaultDivider(this, delta);
+            frame->GetDockingManager()->MoveDefaultDivider(this, offset);
     } else if (m_pContainerManager) {
-        m_pContainerManager->MoveDivider(this, delta);
+        m_pContainerManager->MoveDivider(this, offset);
     }
 }
 

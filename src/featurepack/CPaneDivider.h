@@ -46,6 +46,16 @@ protected:
     // The bounds of a drag as the docking or container manager gave them, offsets from where the
     // divider is now: a divider may narrow them.
     virtual void LimitOffsets(int& minOffset, int& maxOffset) {}
+    // The bounds and step of a drag from where the divider is now (the managers' and LimitOffsets').
+    void AskOffsets();
+    int GetMinOffset() const { return m_nMinOffset; }
+    int GetMaxOffset() const { return m_nMaxOffset; }
+    int GetStep() const { return m_nStep; }
+    // Moves the divider and the panes beside it by the offset (right or down when positive), through
+    // the docking manager for a default divider, else through its container manager.
+    void MoveBy(int offset);
+    // A divider that draws its drag its own way marks it under way and over here.
+    void SetTracking(BOOL on) { m_bTracking = on; }
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
@@ -56,8 +66,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The bounds and step of a drag from where the divider is now.
-    void AskOffsets();
     // Moves the divider to the offset from where the drag began (snapped and kept within bounds).
     void MoveTo(int offset);
     void EndTracking();

@@ -2,11 +2,12 @@
 // database, display-less): ticks a second calendar beside the default one, clicks a name to show that
 // calendar alone, types "wor" into the folder search box, Enter, goes to "Work" by the arrows and opens it,
 // widens the pane and clicks into the view, which ends the widening, switches sections by Ctrl+2 and
-// the sections bar; the pane's width is kept when the window closes.
+// the sections bar, drags the pane's divider wider; started again, the pane keeps its width.
 #include "journeys/JourneyProgram.h"
 #include "ui/calendar/CalendarFolderChecks.h"
 
 #include "app/CApp.h"
+#include "featurepack/CPaneDivider.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
@@ -49,6 +50,27 @@ POINT NameOf(CNavigationTreeCtrl& tree, int uid)
     return p;
 }
 
+// The left button pressed at one point, the hand moved to the other in two steps, and let go there.
+void DragWithMouse(journey::JourneyProgram& program, POINT from, POINT to)
+{
+    PointerEvent event;
+    event.kind = PointerEvent::Move;
+    event.screen = from;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    program.Pump();
+    event.kind = PointerEvent::Move;
+    event.screen = POINT{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    RouteInputEvent(event);
+    event.screen = to;
+    RouteInputEvent(event);
+    program.Pump();
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    program.Pump();
+}
+
 std::vector<int> CheckedUids(CNavigationBar& bar)
 {
     CArray<CFolderInfo> folders;
@@ -67,7 +89,7 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
-    int calendar = 0, work = 0, home2 = 0;
+    int calendar = 0, work = 0, home2 = 0, width = 0;
     {
         journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
@@ -151,10 +173,34 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
         EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
         EXPECT_EQ(bar->GetActiveTreeId(), 701u);
 
-        ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 260, before.Height(), SWP_NOZORDER | SWP_NOMOVE);
+        // The divider at the pane's right edge dragged 60 pixels to the right: a bar follows the hand,
+        // the pane takes the width when the button is let go.
+        CPaneDivider* divider = bar->GetDefaultPaneDivider();
+        ASSERT_NE(divider, nullptr);
+        CRect edge, paneBefore;
+        divider->GetWindowRect(&edge);
+        bar->GetWindowRect(&paneBefore);
+        DragWithMouse(program, edge.CenterPoint(), POINT{edge.CenterPoint().x + 60, edge.CenterPoint().y});
+        CRect paneAfter;
+        bar->GetWindowRect(&paneAfter);
+        EXPECT_EQ(paneAfter.Width(), paneBefore.Width() + 60);
+        width = paneAfter.Width();
         window->SendMessage(WM_CLOSE);
     }
-    EXPECT_EQ(DWORD(GetProfileInt(u"Window", u"NBS", 0)) & 0xFFFF, 260u);
+    EXPECT_EQ(int(DWORD(GetProfileInt(u"Window", u"NBS", 0)) & 0xFFFF), width);
+
+    // Started again: the pane has the width it was left with.
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+    ASSERT_NE(bar, nullptr);
+    CRect pane;
+    bar->GetWindowRect(&pane);
+    EXPECT_EQ(pane.Width(), width);
+    window->SendMessage(WM_CLOSE);
 }
 
 // A person ticks a second calendar beside the default one in the agenda or the month view, closes the

@@ -1,5 +1,6 @@
 #include "ui/extensions/IMainFrame.h"
 
+#include "featurepack/CFrameWndEx.h"
 #include "items/CBaseObj.h"
 
 namespace {
@@ -15,6 +16,12 @@ IMainFrame* GetMainFrame()
 void SetMainFrame(IMainFrame* frame)
 {
     g_mainFrame = frame;
+}
+
+HWND GetMainFrameHwnd()
+{
+    CFrameWndEx* wnd = g_mainFrame ? g_mainFrame->GetFrameWnd() : nullptr;
+    return wnd ? wnd->GetSafeHwnd() : nullptr;
 }
 
 HWND GetFocusedChild()

@@ -14,6 +14,7 @@ class CBaseObj;
 class CChangeActiveSectionParams;
 class COleDateTime;
 class CFrameWndEx;
+class CWnd;
 class CUpdateObjectsParams;
 class ICanvasView;
 class ICanvasWnd;
@@ -71,6 +72,9 @@ public:
     virtual void SetStatusItemCount(int count) = 0;
 
     virtual void SaveWindowState() = 0;
+    // After the user dragged a divider beside the view: the panes share the room out again by the
+    // main window's rules; TRUE when the layout changed. Nothing here.
+    virtual BOOL LayoutPanesAfterDrag(const CWnd* divider) { return FALSE; }
     virtual void UpdateTitle() = 0;
 
     // The program's item-change broadcast: the views and panes show the changed items as they are now.
@@ -88,3 +92,6 @@ QRVN_UIEXTENSIONS_EXPORT void SetFocusedChild(HWND child);
 // The program's main window; null while it does not exist.
 QRVN_UIEXTENSIONS_EXPORT IMainFrame* GetMainFrame();
 QRVN_UIEXTENSIONS_EXPORT void SetMainFrame(IMainFrame* frame);
+// The visible main window's handle; null while it does not exist. (The framework's main window is the
+// program's hidden frame, which is never active and knows none of the main window's requests.)
+QRVN_UIEXTENSIONS_EXPORT HWND GetMainFrameHwnd();

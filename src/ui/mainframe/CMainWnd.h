@@ -119,6 +119,7 @@ public:
     void ShowSearchContextCategory(int context) override;
     void SetStatusItemCount(int count) override;
     void SaveWindowState() override;
+    BOOL LayoutPanesAfterDrag(const CWnd* divider) override;
     void UpdateTitle() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;

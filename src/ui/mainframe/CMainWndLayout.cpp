@@ -292,6 +292,15 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
     return TRUE;
 }
 
+BOOL CMainWnd::LayoutPanesAfterDrag(const CWnd* divider)
+{
+    if (m_host.IsStartingUp())
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    return LayoutPanes(client.Width(), client.Height(), divider);
+}
+
 void CMainWnd::OnSize(UINT type, int cx, int cy)
 {
     SetStateFlag(mainwnd::kInSize, true);

@@ -96,6 +96,7 @@ int CNavigationBar::OnCreateBar(CREATESTRUCTW*)
             return -1;
         trees[i].tree.SetFolderStorage(m_storage);
         trees[i].tree.SetKeyWindow(m_hWnd);
+        trees[i].tree.SetNavigationBar(this);
     }
     // With the separate section buttons at the far left, the pane's own row of them stays hidden.
     const BOOL separateButtons = GetProfileInt(u"Sections", u"S", 1) != 0;
@@ -415,6 +416,13 @@ BOOL CNavigationBar::OnTreeKeyDown(CNavigationTreeCtrl& tree, WORD key)
         return TRUE;
     case VK_SPACE:
         return tree.GetSelectedItem() ? tree.ToggleCheck(tree.GetSelectedItem()) : FALSE;
+    case VK_DELETE:
+        DeleteSelectedFolder(tree);
+        return TRUE;
+    case VK_F2:
+        if (tree.GetSelectedItem() && !IsDatabaseReadOnly())
+            tree.EditItemLabel(tree.GetSelectedItem());
+        return TRUE;
     default:
         return FALSE;
     }

@@ -25,6 +25,7 @@ class CDbFolderObj;
 class CDbFolderGroupObjStorage;
 class CDbTreeFolderElem;
 class CDbTreeFolderStorage;
+class CItemObjMan;
 class CNavigationBarInfoPane;
 
 class QRVN_UINAVIGATION_EXPORT CNavigationBar : public CVLMFCSectionBar, public INavigationBar, public INavigationPane {
@@ -81,6 +82,29 @@ public:
     INavigationTree& GetFolderTree() override { return m_folderState; }
     INavigationTree& GetGroupTree(int index) override { return m_groupStates[size_t(index)]; }
 
+    // ---- Folder changes made in the trees ----
+    // The item manager that stores them (not owned; null: the trees change nothing).
+    void SetItemManager(CItemObjMan* items) { m_items = items; }
+    // No item manager, or a connection the user may only read.
+    bool IsDatabaseReadOnly() const;
+    // Stores a folder's or group's new name (the tree checked it) and shows it in every tree.
+    BOOL RenameTreeItem(const CCtrlTreeFolderElem& renamed);
+    // The folder's or group's items in all trees take the new name (the Folders tree sorts again).
+    void UpdateFolderNameInTrees(const CCtrlTreeFolderElem& renamed);
+    // Moves a folder of the Folders tree below the target folder (not into its own subtree, not next
+    // to a folder of the same name); into the Deleted Items folder it is deleted, out of it restored.
+    BOOL MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTREEITEM target);
+    // The warning of a move onto a folder that already holds one of the same name.
+    static void WarnSameNameInDestination(HWND owner);
+    // Store a group's new place (after the group of afterUid, 0: first) and a folder's new place in a
+    // group (after the folder of afterUid, 0: first); an error is shown and gives FALSE.
+    BOOL StoreGroupMove(int groupUid, int afterUid);
+    BOOL StoreFolderGroupMove(int folderUid, int afterUid, int groupUid);
+    // The fatal procedure: the trees do not match the folders even after they were made again.
+    virtual void OnFatalMismatch();
+    // Deletes a folder: into the Deleted Items folder, or for good when permanent, after the question.
+    BOOL DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent);
+
     // The tree of the active tab; null without one.
     CNavigationTreeCtrl* GetActiveTreeCtrl() const;
     // The tree serving a section (2 .. 6); null for any other.
@@ -121,8 +145,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The tree reported a key for the pane (Tab, Enter, Escape, Space).
     BOOL OnTreeKeyDown(CNavigationTreeCtrl& tree, WORD key);
-    // The fatal procedure: the trees do not match the folders even after they were made again.
-    virtual void OnFatalMismatch();
+    // The Delete key on a tree's selected item (a system folder, a root, a Google folder or an internet
+    // calendar beep); Shift, or a folder already deleted, deletes for good.
+    void DeleteSelectedFolder(CNavigationTreeCtrl& tree);
 
 private:
     int OnCreateBar(CREATESTRUCTW* cs);
@@ -141,6 +166,10 @@ private:
     bool RebuildTrees(CDbManager& db, const CFolderInfo* selectedBefore, int calendarActive,
                       const std::array<int, 7>& activeBefore);
     void ClearSectionTrees();
+    // The program's folder tree follows a move in the database: the element goes below its new
+    // parent, deleted with it or restored with it; the trees are made again from it.
+    bool ReparentFolder(CDbTreeFolderElem& element, CDbTreeFolderElem& newParent);
+    void RebuildAfterFolderChange();
     void Repaint();
     CNavigationGroupTreeCtrl* GroupTreeOfSection(int section) const;
 
@@ -148,6 +177,7 @@ private:
     const CCategoryMan* m_categories;
     FatalHandler m_fatal;
     CDbManager* m_db = nullptr;
+    CItemObjMan* m_items = nullptr;
 
     CNavigationGroupTreeCtrl m_calendarTree;
     CNavigationGroupTreeCtrl m_contactsTree;

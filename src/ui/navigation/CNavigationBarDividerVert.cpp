@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CNavigationBarDividerVert, CPaneDivider)
+IMPLEMENT_DYNAMIC(CNavigationBarDividerVert, CPaneDividerEx)
 
 CPaneDivider* CNavigationBarDividerVert::CreatePaneDivider(CDockablePane* pane, UINT& id)
 {
@@ -67,5 +67,5 @@ LRESULT CNavigationBarDividerVert::WindowProc(UINT message, WPARAM wParam, LPARA
         FillSolid(dc.GetSafeHdc(), client, GetSysColor(COLOR_BTNSHADOW));
         return 0;
     }
-    return CPaneDivider::WindowProc(message, wParam, lParam);
+    return CPaneDividerEx::WindowProc(message, wParam, lParam);
 }

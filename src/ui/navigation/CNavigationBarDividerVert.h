@@ -4,12 +4,12 @@
 // divider factory for the panes of this library.
 #pragma once
 
-#include "featurepack/CPaneDivider.h"
+#include "ui/navigation/CPaneDividerEx.h"
 #include "ui/navigation/LibraryExport.h"
 
 class CDockablePane;
 
-class QRVN_UINAVIGATION_EXPORT CNavigationBarDividerVert : public CPaneDivider {
+class QRVN_UINAVIGATION_EXPORT CNavigationBarDividerVert : public CPaneDividerEx {
     DECLARE_DYNAMIC(CNavigationBarDividerVert)
 public:
     static constexpr UINT kControlId = 770;

@@ -1,11 +1,16 @@
 #include "ui/navigation/CNavigationDropTarget.h"
 
 #include "items/CCtrlTreeFolderElem.h"
+#include "platform/window/ScrollBars.h"
 #include "items/ItemFlags.h"
 #include "ui/common/FixedNameTable.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +21,72 @@ bool IsTableDrag(COleDataObject* data)
     return data != nullptr && data->IsDataAvailable(CLIPFORMAT(format));
 }
 
+// The data object of a folder dragged inside a navigation tree ("QRVN_DD_NavTree").
+bool IsFolderDrag(COleDataObject* data)
+{
+    static const UINT format = RegisterClipboardFormatW(GetFixedName(kFixedNameNavTreeFormat));
+    return data != nullptr && data->IsDataAvailable(CLIPFORMAT(format));
+}
+
 } // namespace
+
+HTREEITEM CNavigationDropTarget::ItemAt(CPoint point) const
+{
+    UINT flags = 0;
+    const HTREEITEM item = m_tree.HitTest(POINT{point.x, point.y}, &flags);
+    return item && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) ? item : nullptr;
+}
+
+DROPEFFECT CNavigationDropTarget::FolderDragOver(DWORD keyState, CPoint point)
+{
+    // Only the tree the drag started in knows the folder; a connection the user only reads takes none.
+    CNavigationBar* bar = m_tree.GetNavigationBar();
+    if (m_tree.IsGroupTree()) {
+        auto& groups = static_cast<CNavigationGroupTreeCtrl&>(m_tree);
+        if (!m_tree.GetDragSourceItem() || !bar || bar->IsDatabaseReadOnly()) {
+            groups.HideInsertionLine();
+            return DROPEFFECT_NONE;
+        }
+        return groups.InsertionDragOver(point);
+    }
+    const HTREEITEM item = ItemAt(point);
+    if (m_tree.GetDropHilightItem() != item)
+        m_tree.SelectDropTarget(item);
+    if (!item || !m_tree.GetDragSourceItem() || m_tree.GetSection() != CNavigationTreeCtrl::kFoldersSection ||
+        !bar || bar->IsDatabaseReadOnly())
+        return DROPEFFECT_NONE;
+    return m_tree.GetFolderDropEffect(item, keyState);
+}
+
+BOOL CNavigationDropTarget::FolderDrop(DROPEFFECT effect)
+{
+    if (m_tree.IsGroupTree())
+        return effect == DROPEFFECT_MOVE && static_cast<CNavigationGroupTreeCtrl&>(m_tree).InsertionDrop();
+    const HTREEITEM target = m_tree.GetDropHilightItem();
+    const HTREEITEM dragged = m_tree.GetDragSourceItem();
+    m_tree.SelectDropTarget(nullptr);
+    m_tree.EndFolderDrag();
+    CNavigationBar* bar = m_tree.GetNavigationBar();
+    const CCtrlTreeFolderElem* folder = m_tree.GetFolderData(dragged);
+    const CCtrlTreeFolderElem* onto = m_tree.GetFolderData(target);
+    if (!bar || !folder || !onto || effect != DROPEFFECT_MOVE)
+        return FALSE;
+    for (HTREEITEM child = m_tree.GetChildItem(target); child; child = m_tree.GetNextSiblingItem(child))
+        if (const CCtrlTreeFolderElem* data = m_tree.GetFolderData(child); data && data->m_name == folder->m_name) {
+            CNavigationBar::WarnSameNameInDestination(m_tree.GetSafeHwnd());
+            return FALSE;
+        }
+    BOOL done = FALSE;
+    if (CNavigationTreeCtrl::IsDeletedPlace(*onto)) {
+        done = bar->DeleteTreeItem(m_tree, dragged, FALSE);
+    } else {
+        const bool restore = folder->IsDeleted();
+        done = bar->MoveFolderTo(m_tree, dragged, target);
+        if (done && restore)
+            m_tree.PostFolderRequest(CNavigationTreeCtrl::kOpenFolderFocus);
+    }
+    return done;
+}
 
 const CCtrlTreeFolderElem* CNavigationDropTarget::NodeAt(COleDataObject* data, DWORD keyState, CPoint point,
                                                          DROPEFFECT& effect, HTREEITEM& item) const
@@ -39,6 +109,43 @@ const CCtrlTreeFolderElem* CNavigationDropTarget::NodeAt(COleDataObject* data, D
     return effect == DROPEFFECT_NONE ? nullptr : node;
 }
 
+int CNavigationDropTarget::ScrollCodeAt(CPoint point) const
+{
+    SCROLLINFO info{sizeof(info), SIF_ALL};
+    if (!::GetScrollInfo(m_tree.GetSafeHwnd(), SB_VERT, &info) || info.nMax <= 0)
+        return -1;
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    if (!PtInRect(&client, POINT{point.x, point.y}))
+        return -1;
+    const bool canUp = info.nPos > info.nMin;
+    const bool canDown = info.nPos + std::max<int>(1, int(info.nPage)) - 1 < info.nMax;
+    if (canUp && point.y < client.top + m_nScrollInset)
+        return SB_LINEUP;
+    if (canDown && point.y >= client.bottom - m_nScrollInset)
+        return SB_LINEDOWN;
+    return -1;
+}
+
+DROPEFFECT CNavigationDropTarget::OnDragScroll(CWnd*, DWORD, CPoint point)
+{
+    const int code = ScrollCodeAt(point);
+    if (code < 0) {
+        m_scrollCode = -1;
+        return DROPEFFECT_NONE;
+    }
+    const DWORD now = GetTickCount();
+    if (code == m_scrollCode && int(now - m_nextScroll) < 0)
+        return DROPEFFECT_SCROLL;
+    m_nextScroll = now + (code == m_scrollCode ? m_nScrollInterval : m_nScrollDelay);
+    m_scrollCode = code;
+    if (m_tree.IsGroupTree())
+        static_cast<CNavigationGroupTreeCtrl&>(m_tree).ScrollDuringDrag(code);
+    else
+        m_tree.SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    return DROPEFFECT_SCROLL;
+}
+
 DROPEFFECT CNavigationDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point)
 {
     return OnDragOver(wnd, data, keyState, point);
@@ -46,6 +153,8 @@ DROPEFFECT CNavigationDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, D
 
 DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint point)
 {
+    if (IsFolderDrag(data))
+        return FolderDragOver(keyState, point);
     DROPEFFECT effect = DROPEFFECT_NONE;
     HTREEITEM item = nullptr;
     const CCtrlTreeFolderElem* node = NodeAt(data, keyState, point, effect, item);
@@ -57,11 +166,16 @@ DROPEFFECT CNavigationDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD 
 
 void CNavigationDropTarget::OnDragLeave(CWnd*)
 {
+    m_scrollCode = -1;
+    if (m_tree.IsGroupTree())
+        static_cast<CNavigationGroupTreeCtrl&>(m_tree).HideInsertionLine();
     m_tree.SelectDropTarget(nullptr);
 }
 
 BOOL CNavigationDropTarget::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point)
 {
+    if (IsFolderDrag(data))
+        return FolderDrop(effect);
     m_tree.SelectDropTarget(nullptr);
     DROPEFFECT allowed = DROPEFFECT_NONE;
     HTREEITEM item = nullptr;

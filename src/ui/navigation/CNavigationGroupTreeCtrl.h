@@ -60,6 +60,19 @@ public:
     BOOL MoveGroupItem(HTREEITEM group, HTREEITEM insertAfter);
     BOOL MoveFolderItem(HTREEITEM item, HTREEITEM newGroup, HTREEITEM insertAfter);
 
+    // A group or folder dragged between the rows: the line where it would go, drawn (MOVE) or taken
+    // away (NONE; a folder beeps at a place among another kind's groups); what it would go after
+    // (TVI_FIRST: the very top; null: nowhere).
+    DROPEFFECT InsertionDragOver(CPoint point);
+    HTREEITEM GetDropInsertAfter() const { return m_dropInsertAfter; }
+    const RECT* GetInsertionLine() const { return m_lineShown ? &m_insertionLine : nullptr; }
+    // Paints the line over with what lies below it and forgets it.
+    void HideInsertionLine();
+    // A scroll line during the drag (the line goes first: the rows move under it).
+    void ScrollDuringDrag(int code);
+    // Dropped at the line: the item manager stores the new place, then the tree moves the item.
+    BOOL InsertionDrop();
+
 protected:
     UINT ActiveStateOf(HTREEITEM item) const override;
     // A calendar's box in its own colour; any other box in the pane's colours.
@@ -83,7 +96,14 @@ private:
     void MoveChildItems(HTREEITEM oldParent, HTREEITEM active, HTREEITEM newParent, HTREEITEM& newActive);
     // Moves the item's data to a new item (the old one then goes without freeing it).
     HTREEITEM ReinsertWithData(HTREEITEM item, HTREEITEM parent, HTREEITEM insertAfter);
+    HTREEITEM LastFolderOf(HTREEITEM group) const;
+    bool FindInsertionPlace(CPoint point, RECT& line, HTREEITEM& after) const;
+    BOOL DropGroup(CNavigationBar& bar, HTREEITEM group, HTREEITEM after);
+    BOOL DropFolder(CNavigationBar& bar, HTREEITEM folder, HTREEITEM after);
 
     BOOL m_checkMode = FALSE;
     BOOL m_foreignDisabled = FALSE;
+    HTREEITEM m_dropInsertAfter = nullptr;
+    RECT m_insertionLine{};
+    bool m_lineShown = false;
 };

@@ -1,12 +1,12 @@
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
+#include "controls/ItemShared.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
-#include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
-#include "controls/ItemShared.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/extensions/IMainFrame.h"
 
 #include <memory>
 
@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(CNavigationTreeCtrl, CTreeCtrl)
     ON_MESSAGE(WM_SIZE, OnSizeMessage)
     ON_MESSAGE(WM_PAINT, OnPaintMessage)
     ON_NOTIFY_REFLECT_EX(TVN_ITEMEXPANDED, OnItemExpanded)
+    ON_NOTIFY_REFLECT_EX(TVN_BEGINDRAG, OnBeginDrag)
 END_MESSAGE_MAP()
 
 namespace {
@@ -112,6 +113,10 @@ BOOL CNavigationTreeCtrl::OnDeleteItem(NMHDR* header, LRESULT* result)
     const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
     if (change->itemOld.hItem == m_activeItem)
         m_activeItem = nullptr;
+    if (change->itemOld.hItem == m_dragSourceItem)
+        m_dragSourceItem = nullptr;
+    if (change->itemOld.hItem == m_editedItem)
+        EndEditItemLabel(FALSE, FALSE);
     delete reinterpret_cast<CCtrlTreeFolderElem*>(change->itemOld.lParam);
     *result = 0;
     return TRUE; // the data was the tree's: nothing for the owner to do
@@ -146,15 +151,15 @@ BOOL CNavigationTreeCtrl::PreTranslateMessage(MSG* msg)
     if (msg->message == WM_KEYDOWN && ::GetFocus() == m_hWnd) {
         const WORD key = WORD(msg->wParam);
         const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        // F2 too, which the control reports to its parent (a page of the pane), not to the owner.
         const bool toOwner = key == VK_TAB || (key == VK_RETURN && !ctrl) || key == VK_ESCAPE || key == VK_SPACE ||
-                             key == VK_DELETE;
+                             key == VK_DELETE || key == VK_F2;
         if (toOwner && NotifyKeyDown(key))
             return TRUE;
     }
     if (msg->message == WM_RBUTTONDOWN && msg->hwnd == m_hWnd) {
         // The context menu comes from WM_CONTEXTMENU; the control never starts its own right drag.
-        if (GetEditControl())
-            EndEditLabelNow(TRUE);
+        CloseLabelEditor();
         return TRUE;
     }
     return CTreeCtrl::PreTranslateMessage(msg);
@@ -491,10 +496,7 @@ void CNavigationTreeCtrl::EnsureActiveItem()
 
 void CNavigationTreeCtrl::PostRequest(WPARAM request, LPARAM value) const
 {
-    HWND target = m_requestWindow;
-    if (!target)
-        if (CWnd* main = AfxGetMainWnd())
-            target = main->GetSafeHwnd();
+    HWND target = m_requestWindow ? m_requestWindow : GetMainFrameHwnd();
     if (target)
         ::PostMessageW(target, WM_APP, request, value);
 }
@@ -521,6 +523,7 @@ void CNavigationTreeCtrl::SetCheck(HTREEITEM item, int check)
 
 void CNavigationTreeCtrl::OnLButtonDown(UINT, CPoint point)
 {
+    CloseLabelEditor();
     UINT hitFlags = 0;
     HTREEITEM item = HitTest(point, &hitFlags);
     if (item && (hitFlags & TVHT_ONITEMBUTTON)) {

@@ -10,6 +10,7 @@
 #include "framework/MessageMap.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "platform/base/Containers.h"
+#include "ui/controls/CEditTreeItem.h"
 #include "ui/extensions/CVLMFCToolTipCtrl.h"
 #include "ui/navigation/CNavigationDropTarget.h"
 #include "ui/navigation/LibraryExport.h"
@@ -17,6 +18,7 @@
 
 class CDbTreeFolderElem;
 class CDbTreeFolderStorage;
+class CNavigationBar;
 
 class QRVN_UINAVIGATION_EXPORT CNavigationTreeCtrl : public CTreeCtrl {
     DECLARE_DYNAMIC(CNavigationTreeCtrl)
@@ -123,6 +125,7 @@ public:
     const CString& GetFilterText() const { return m_filterText; }
     // Whether the active folder's row is filled with the folder's own colour.
     void SetColourFolders(BOOL colour) { m_colourFolders = colour; }
+    BOOL GetColourFolders() const { return m_colourFolders; }
     BOOL GetShowColourBoxes() const { return m_showColourBoxes; }
 
     // The largest right edge of an item's text (every level, collapsed ones included) plus 3: how
@@ -132,7 +135,39 @@ public:
     // coordinates, over the name). FALSE when the name fits.
     BOOL GetClippedNameTip(HTREEITEM item, CString& text, RECT& tip);
 
-    // Tab, Enter (not with Ctrl), Escape, Space and Delete go to the owner as TVN_KEYDOWN; a right
+    // Posts a folder request with the active folder's uid.
+    void PostFolderRequest(WPARAM request) const;
+    // Posts a request to the main window.
+    void PostRequest(WPARAM request, LPARAM value) const;
+
+    // The navigation bar that stores renames and moves (null: names and folders cannot be changed here).
+    void SetNavigationBar(CNavigationBar* bar) { m_bar = bar; }
+    CNavigationBar* GetNavigationBar() const { return m_bar; }
+
+    // Renaming in place: an editor over the item's name (a system folder or a root beeps; an item
+    // scrolled partly out of view, or too narrow, is not edited). Enter saves, Escape, a press
+    // elsewhere or the loss of the focus end it without saving. TRUE when the editor opened.
+    BOOL EditItemLabel(HTREEITEM item);
+    // Ends a visible edit: saves the name when commit is set; the tree takes the focus when refocus is.
+    void EndEditItemLabel(BOOL commit, BOOL refocus);
+    BOOL IsEditingLabel() const { return m_labelEditor.GetSafeHwnd() && m_labelEditor.IsWindowVisible(); }
+    CEditTreeItem& GetLabelEditor() { return m_labelEditor; }
+    HTREEITEM GetEditedItem() const { return m_editedItem; }
+
+    // Folders dragged in the Folders tree: the folder being dragged (0: none) and the effect a drop on
+    // the target item would take with the keys (DROPEFFECT_NONE where a folder may not go).
+    HTREEITEM GetDragSourceItem() const { return m_dragSourceItem; }
+    int GetDragMode() const { return m_dragMode; }
+    // Marks the item as the one dragged (what the drag start does); FALSE for an item that cannot be.
+    BOOL BeginFolderDrag(HTREEITEM item);
+    void EndFolderDrag();
+    DWORD GetFolderDropEffect(HTREEITEM target, DWORD keyState) const;
+    // The Deleted Items folder itself (the system folder that takes every kind).
+    static bool IsDeletedItemsFolder(const CFolderInfo& folder);
+    // Deleted: inside the Deleted Items folder, or that folder itself.
+    static bool IsDeletedPlace(const CFolderInfo& folder) { return folder.IsDeleted() || IsDeletedItemsFolder(folder); }
+
+    // Tab, Enter (not with Ctrl), Escape, Space, Delete and F2 go to the owner as TVN_KEYDOWN; a right
     // press never starts the control's own handling and ends an open label edit without saving.
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -177,10 +212,6 @@ protected:
 
     // The state bits of the active item: bold and selected, or with check boxes bold only when checked.
     virtual UINT ActiveStateOf(HTREEITEM item) const;
-    // Posts a folder request with the active folder's uid.
-    void PostFolderRequest(WPARAM request) const;
-    // Posts a request to the main window.
-    void PostRequest(WPARAM request, LPARAM value) const;
     // The tree's own tooltip window answers to the pointer over the item under it; the scroll bars,
     // the gradient and the tooltip follow the control's messages.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -192,6 +223,8 @@ protected:
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnItemExpanded(NMHDR* header, LRESULT* result);
+    // The control's drag start: a folder of the Folders tree is dragged to another folder.
+    BOOL OnBeginDrag(NMHDR* header, LRESULT* result);
     // The whole tree again, when the gradient lies behind the rows (it does not move with them).
     void RepaintOverBackground();
 
@@ -246,6 +279,17 @@ private:
     void FollowPointerForTip(const POINT* pointer);
     // Ends a visible label edit without saving (the tree keeps the focus).
     void CloseLabelEditor();
+    // Stores the edited name after the checks (unchanged, system folder, a sibling's name).
+    void CommitItemLabel();
+    // The label editor's keys and loss of focus; TRUE when it was the editor's.
+    BOOL OnLabelEditorNotify(const NMHDR* header, LRESULT* result);
+
+    CNavigationBar* m_bar = nullptr;
+    CEditTreeItem m_labelEditor;
+    HTREEITEM m_editedItem = nullptr;
+    BOOL m_endingEdit = FALSE;
+    HTREEITEM m_dragSourceItem = nullptr;
+    int m_dragMode = 0;
 };
 
 // The profile section that remembers a section's last active folder ("LF"); null for no tree.

@@ -200,11 +200,14 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
     const bool treeDisabled = !IsWindowEnabled();
     const bool hot = (draw.nmcd.uItemState & CDIS_HOT) != 0;
     const bool dropHighlight = (itemState & TVIS_DROPHILITED) != 0;
-    const bool cut = (itemState & TVIS_CUT) != 0;
+    const bool cut = (itemState & TVIS_CUT) != 0 && item != m_dragSourceItem;
     const bool disabled = (data.m_stateFlags & treeitemstate::kDisabled) != 0;
     const bool bold = (itemState & TVIS_BOLD) != 0;
     const bool focused = ::GetFocus() == m_hWnd;
-    const bool editing = GetEditControl() && ::IsWindowVisible(GetEditControl());
+    // While a name is edited no row shows a selection, and the edited row no name (the editor has it).
+    const bool builtInEditor = GetEditControl() && ::IsWindowVisible(GetEditControl());
+    const bool editing = builtInEditor || IsEditingLabel();
+    const bool thisEdited = IsEditingLabel() ? item == m_editedItem : builtInEditor && item == GetSelectedItem();
 
     // Only the active folder's row shows as selected.
     UINT textState = draw.nmcd.uItemState & ~UINT(CDIS_SELECTED);
@@ -282,7 +285,7 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
                            square.top + (box - glyphSize.cy) / 2, ILD_TRANSPARENT);
     }
 
-    if (!editing) {
+    if (!thisEdited) {
         RECT name = label;
         OffsetRect(&name, TextOffset(data), 0);
         name.right = std::max(name.right, row.right);

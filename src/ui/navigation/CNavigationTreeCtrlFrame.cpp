@@ -4,7 +4,6 @@
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
 #include "draw/Gdi.h"
-#include "framework/CWinApp.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
@@ -12,6 +11,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/extensions/CustomScrollBarSync.h"
+#include "ui/extensions/IMainFrame.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,9 +285,9 @@ BOOL CNavigationTreeCtrl::OnToolTipNotify(NMHDR* header, LRESULT* result)
     info->lpszText = info->szText;
     m_tipText.Empty();
     *result = 0;
-    // Only over the program's active window.
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->GetSafeHwnd() && ::GetActiveWindow() != main->GetSafeHwnd())
+    // Only over the program's active main window.
+    HWND main = GetMainFrameHwnd();
+    if (main && ::GetActiveWindow() != main)
         return TRUE;
     RECT tip{};
     CString text;
@@ -317,6 +317,8 @@ BOOL CNavigationTreeCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
     }
     if (header && OnToolTipNotify(header, result))
         return TRUE;
+    if (OnLabelEditorNotify(header, result))
+        return TRUE;
     return CTreeCtrl::OnNotify(wParam, lParam, result);
 }
 
@@ -333,11 +335,6 @@ LRESULT CNavigationTreeCtrl::OnCreateMessage(WPARAM, LPARAM)
     return 0;
 }
 
-void CNavigationTreeCtrl::CloseLabelEditor()
-{
-    if (GetEditControl())
-        EndEditLabelNow(TRUE);
-}
 
 LRESULT CNavigationTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,6 +1,12 @@
 #include "ui/navigation/CPaneDividerForDetails.h"
 
+#include "draw/BufferedPaint.h"
+#include "draw/CDC.h"
+#include "draw/FlatShapes.h"
 #include "featurepack/CDockablePane.h"
+#include "featurepack/CFrameWndEx.h"
+#include "platform/window/SystemColors.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
@@ -10,7 +16,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CPaneDividerForDetails, CPaneDivider)
+IMPLEMENT_DYNAMIC(CPaneDividerForDetails, CPaneDividerEx)
 
 using namespace panedivider;
 
@@ -53,12 +59,57 @@ void CPaneDividerForDetails::RememberCanvasSize()
     ::RedrawWindow(preview->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+void CPaneDividerForDetails::OnTrackingStopped() { RememberCanvasSize(); }
+
+bool CPaneDividerForDetails::InMainWindow() const
+{
+    IMainFrame* main = GetMainFrame();
+    return main && main->GetFrameWnd() && ::GetParent(m_hWnd) == main->GetFrameWnd()->GetSafeHwnd();
+}
+
+// The theme's border and pane colours while the program's flat look is in force, else the system's
+// frame and face colours.
+void CPaneDividerForDetails::Paint(HDC dc, const CRect& client)
+{
+    CVLMFCVisualManagerFlat* flat = CVLMFCVisualManagerFlat::GetActive();
+    const bool main = InMainWindow();
+    const bool themed = flat != nullptr;
+    const COLORREF line = themed ? flat->m_clrBorder : GetSysColor(COLOR_WINDOWFRAME);
+    const COLORREF face = themed ? flat->GetPaneBackgroundColor() : GetSysColor(COLOR_BTNFACE);
+    if (IsHorizontal()) {
+        if (main) {
+            FrameSolid(dc, client, line);
+            FillSolid(dc, CRect(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1), face);
+        } else {
+            FillSolid(dc, client, face);
+            FillSolid(dc, CRect(client.left, client.top, client.right, client.top + 1), line);
+            FillSolid(dc, CRect(client.left, client.top, client.left + 1, client.bottom), line);
+            FillSolid(dc, CRect(client.right - 1, client.top, client.right, client.bottom), line);
+        }
+    } else if (main) {
+        const CRect rest(client.left, client.top, client.right - 1, client.bottom);
+        if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
+            manager->OnFillBarBackground(dc, this, rest, rest);
+        else
+            FillSolid(dc, rest, face);
+        FillSolid(dc, CRect(client.right - 1, client.top, client.right, client.bottom), line);
+    } else {
+        FillSolid(dc, client, face);
+        FillSolid(dc, CRect(client.left, client.top, client.left + 1, client.bottom), line);
+    }
+}
+
 LRESULT CPaneDividerForDetails::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool ending = IsTracking() && (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED ||
-                                         (message == WM_KEYDOWN && wParam == VK_ESCAPE));
-    const LRESULT result = CPaneDivider::WindowProc(message, wParam, lParam);
-    if (ending && !IsTracking())
-        RememberCanvasSize();
-    return result;
+    if (message != WM_PAINT)
+        return CPaneDividerEx::WindowProc(message, wParam, lParam);
+    CPaintDC dc(m_hWnd);
+    CRect client;
+    GetClientRect(&client);
+    HDC buffer = nullptr;
+    HPAINTBUFFER painting = BeginBufferedPaint(dc.GetSafeHdc(), &client, BPBF_TOPDOWNDIB, nullptr, &buffer);
+    Paint(painting ? buffer : dc.GetSafeHdc(), client);
+    if (painting)
+        EndBufferedPaint(painting, TRUE);
+    return 0;
 }

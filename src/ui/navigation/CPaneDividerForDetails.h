@@ -1,13 +1,14 @@
 // CPaneDividerForDetails: the preview pane's divider in the main window (control id 771). A drag keeps
 // the view 299 pixels wide beside a preview at the right, or 341 pixels high (plus its information
 // bar) above one at the bottom, and the preview its minimum size; when the drag ends, the view's new
-// width or height is what the preview pane remembers for its side (saved as "PCS").
+// width or height is what the preview pane remembers for its side (saved as "PCS"). In the main
+// window it is drawn with a 1-pixel border line (framed when horizontal, at its right edge when vertical).
 #pragma once
 
-#include "featurepack/CPaneDivider.h"
+#include "ui/navigation/CPaneDividerEx.h"
 #include "ui/navigation/LibraryExport.h"
 
-class QRVN_UINAVIGATION_EXPORT CPaneDividerForDetails : public CPaneDivider {
+class QRVN_UINAVIGATION_EXPORT CPaneDividerForDetails : public CPaneDividerEx {
     DECLARE_DYNAMIC(CPaneDividerForDetails)
 public:
     static constexpr UINT kControlId = 771;
@@ -17,9 +18,12 @@ public:
 
 protected:
     void LimitOffsets(int& minOffset, int& maxOffset) override;
+    void OnTrackingStopped() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    bool InMainWindow() const;
+    void Paint(HDC dc, const CRect& client);
     // The view's size as the preview pane's remembered one, after a drag.
     void RememberCanvasSize();
 };

@@ -4,12 +4,13 @@
 #include "featurepack/CDockingManager.h"
 #include "featurepack/CPaneContainerManager.h"
 #include "featurepack/CFrameWndEx.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/navigation/PaneDividerLimits.h"
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CPaneDividerSupport, CPaneDivider)
+IMPLEMENT_DYNAMIC(CPaneDividerSupport, CPaneDividerEx)
 
 using namespace panedivider;
 
@@ -36,18 +37,14 @@ void CPaneDividerSupport::LimitOffsets(int& minOffset, int& maxOffset)
         maxOffset = std::min(maxOffset, std::max(0, spare));
 }
 
-LRESULT CPaneDividerSupport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CPaneDividerSupport::OnBeforeReleaseMove(int offset)
 {
-    if (message != WM_MOUSEMOVE || !IsTracking())
-        return CPaneDivider::WindowProc(message, wParam, lParam);
     // What the support pane gains the preview at the right gives, so the view keeps its width.
-    const int before = WindowRect(this).left;
-    const LRESULT result = CPaneDivider::WindowProc(message, wParam, lParam);
-    const int delta = WindowRect(this).left - before;
     bool atRight = false;
-    CDockablePane* preview = delta != 0 ? ShownPreview(GetMainFrame(), atRight) : nullptr;
+    CDockablePane* preview = offset != 0 ? ShownPreview(GetMainFrame(), atRight) : nullptr;
     auto* frame = dynamic_cast<CFrameWndEx*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
-    if (preview && atRight && frame && preview->GetDefaultPaneDivider())
-        frame->GetDockingManager()->MoveDefaultDivider(preview->GetDefaultPaneDivider(), -delta);
-    return result;
+    if (preview && atRight && frame && preview->GetDefaultPaneDivider()) {
+        frame->GetDockingManager()->MoveDefaultDivider(preview->GetDefaultPaneDivider(), -offset);
+        ::RedrawWindow(preview->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
 }

@@ -3,10 +3,10 @@
 // preview gives the room instead of the view (down to its minimum width), so the view keeps its size.
 #pragma once
 
-#include "featurepack/CPaneDivider.h"
+#include "ui/navigation/CPaneDividerEx.h"
 #include "ui/navigation/LibraryExport.h"
 
-class QRVN_UINAVIGATION_EXPORT CPaneDividerSupport : public CPaneDivider {
+class QRVN_UINAVIGATION_EXPORT CPaneDividerSupport : public CPaneDividerEx {
     DECLARE_DYNAMIC(CPaneDividerSupport)
 public:
     static constexpr UINT kControlId = 772;
@@ -15,5 +15,5 @@ public:
 
 protected:
     void LimitOffsets(int& minOffset, int& maxOffset) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnBeforeReleaseMove(int offset) override;
 };

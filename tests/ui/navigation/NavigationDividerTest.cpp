@@ -1,7 +1,9 @@
 // The navigation pane's divider in the real main window (control id 770): a drag to the right stops
 // where the view would become narrower than 299 pixels, a drag to the left at the pane's minimum width;
-// while the pane is widened over the view the divider moves with its edge.
+// while the pane is widened over the view the divider moves with its edge. A drag shows a solid bar
+// where the divider would land and moves the panes only on release; Escape leaves them.
 #include "ui/navigation/SectionsBarFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "featurepack/CPaneDivider.h"
 #include "core/paths/Profile.h"
@@ -12,6 +14,13 @@
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
+#include "ui/navigation/CPaneTrackingWnd.h"
+#include "core/windowing/WindowHelpers.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <cairo.h>
+#include <string>
 
 using namespace navigationtest;
 
@@ -148,4 +157,199 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
     CRect pane;
     preview->GetWindowRect(&pane);
     EXPECT_EQ(pane.Height(), minimum.cy);
+}
+
+// While the button is held only the tracking bar moves (a top-most tool window owned by the divider,
+// within the same limits); the release moves the divider there, Escape or a lost capture leaves it.
+TEST_F(NavigationDividerTest, ADragMovesABarAndTheReleaseMovesThePanes)
+{
+    Open();
+    CNavigationBar& bar = Navigation();
+    auto* divider = dynamic_cast<CPaneDividerEx*>(bar.GetDefaultPaneDivider());
+    ASSERT_NE(divider, nullptr);
+    EXPECT_TRUE(divider->IsShown());
+    CWnd* canvas = m_window->GetCanvas()->GetWnd();
+    const int paneBefore = Width(&bar), canvasBefore = Width(canvas);
+    CRect line;
+    divider->GetWindowRect(&line);
+    const POINT from = line.CenterPoint();
+
+    Pointer(PointerEvent::Move, from);
+    Pointer(PointerEvent::Press, from);
+    ASSERT_TRUE(divider->IsTracking());
+    CPaneTrackingWnd* tracker = divider->GetTrackingWnd();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(tracker->GetSafeHwnd());
+    EXPECT_TRUE(tracker->IsWindowVisible());
+    // Owned by the divider, so by the window the divider lies in (an owner is always a top-level window).
+    EXPECT_EQ(::GetWindow(tracker->m_hWnd, GW_OWNER), m_window->GetSafeHwnd());
+    EXPECT_EQ(::GetWindowLongPtrW(tracker->m_hWnd, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST),
+              LONG_PTR(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    char16_t className[64] = {};
+    ::GetClassNameW(tracker->m_hWnd, className, 64);
+    EXPECT_EQ(CString(className), CString(CPaneTrackingWnd::kClassName));
+    CRect shown;
+    tracker->GetWindowRect(&shown);
+    EXPECT_EQ(shown, line) << "the bar starts over the divider";
+
+    Pointer(PointerEvent::Move, POINT{from.x + 40, from.y});
+    tracker->GetWindowRect(&shown);
+    EXPECT_EQ(shown.left, line.left + 40);
+    EXPECT_EQ(shown.Width(), line.Width());
+    EXPECT_EQ(Width(&bar), paneBefore) << "nothing moves before the release";
+    EXPECT_EQ(Width(canvas), canvasBefore);
+    // Far to the right the bar stops where the view keeps 299 pixels.
+    Pointer(PointerEvent::Move, POINT{from.x + 3000, from.y});
+    tracker->GetWindowRect(&shown);
+    EXPECT_EQ(shown.left, line.left + canvasBefore - 299);
+    Pointer(PointerEvent::Move, POINT{from.x + 40, from.y});
+    Pointer(PointerEvent::Release, POINT{from.x + 40, from.y});
+    EXPECT_FALSE(divider->IsTracking());
+    EXPECT_EQ(divider->GetTrackingWnd(), nullptr);
+    EXPECT_EQ(Width(&bar), paneBefore + 40);
+    EXPECT_EQ(Width(canvas), canvasBefore - 40);
+    CRect moved;
+    divider->GetWindowRect(&moved);
+    EXPECT_EQ(moved.left, line.left + 40);
+
+    // Escape and a cancelled mode end the drag where it began.
+    for (const bool escape : {true, false}) {
+        divider->GetWindowRect(&line);
+        Pointer(PointerEvent::Move, line.CenterPoint());
+        Pointer(PointerEvent::Press, line.CenterPoint());
+        Pointer(PointerEvent::Move, POINT{line.CenterPoint().x - 30, line.CenterPoint().y});
+        ASSERT_NE(divider->GetTrackingWnd(), nullptr);
+        if (escape)
+            divider->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        else
+            divider->SendMessage(WM_CANCELMODE);
+        EXPECT_FALSE(divider->IsTracking());
+        EXPECT_EQ(divider->GetTrackingWnd(), nullptr);
+        Pointer(PointerEvent::Release, POINT{line.CenterPoint().x - 30, line.CenterPoint().y});
+        EXPECT_EQ(Width(&bar), paneBefore + 40) << (escape ? "Escape" : "cancel");
+    }
+
+    // Hiding the divider clears its shown flag, showing it sets it again.
+    divider->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(divider->IsShown());
+    divider->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(divider->IsShown());
+}
+
+namespace {
+
+// The main window's picture with the top-most windows of the moment laid over it where they stand.
+bool RenderWithPopups(HWND window, const std::vector<HWND>& popups, const std::string& path)
+{
+    if (!testsupport::RenderWindowToPng(window, path))
+        return false;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    cairo_t* cr = cairo_create(picture);
+    CRect frame;
+    ::GetWindowRect(window, &frame);
+    for (HWND popup : popups) {
+        const std::string part = path + ".popup.png";
+        if (!testsupport::RenderWindowToPng(popup, part))
+            continue;
+        CRect at;
+        ::GetWindowRect(popup, &at);
+        cairo_surface_t* piece = cairo_image_surface_create_from_png(part.c_str());
+        cairo_set_source_surface(cr, piece, at.left - frame.left, at.top - frame.top);
+        cairo_paint(cr);
+        cairo_surface_destroy(piece);
+        std::remove(part.c_str());
+    }
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(picture, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(picture);
+    return written;
+}
+
+} // namespace
+
+// Pictures for the eye (build/look/navigation/divider-*): the navigation pane's divider while it is
+// dragged (the bar over the view) with the preview pane at the bottom under its framed divider, and
+// the pane widened over the view, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
+{
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            OpenInTheme(theme.base, dpi, u"SSect", 4);
+            Command(35111);
+            Command(mainwnd::kPreviewBottom);
+            auto* divider = dynamic_cast<CPaneDividerEx*>(Navigation().GetDefaultPaneDivider());
+            ASSERT_NE(divider, nullptr);
+            CRect line;
+            divider->GetWindowRect(&line);
+            Pointer(PointerEvent::Move, line.CenterPoint());
+            Pointer(PointerEvent::Press, line.CenterPoint());
+            Pointer(PointerEvent::Move, POINT{line.CenterPoint().x + dpi, line.CenterPoint().y});
+            ASSERT_NE(divider->GetTrackingWnd(), nullptr);
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string name = std::string("navigation/divider-tracking-") + theme.name + "-" +
+                                     std::to_string(dpi) + ".png";
+            EXPECT_TRUE(RenderWithPopups(m_window->GetSafeHwnd(), {divider->GetTrackingWnd()->m_hWnd},
+                                         testsupport::LookPath(name)))
+                << name;
+            divider->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            Pointer(PointerEvent::Release, line.CenterPoint());
+            // The preview pane's divider dragged up: the bar lies across the view.
+            auto* preview = dynamic_cast<CPaneDividerEx*>(m_window->GetDetailsBar()->GetPane()->GetDefaultPaneDivider());
+            ASSERT_NE(preview, nullptr);
+            preview->GetWindowRect(&line);
+            Pointer(PointerEvent::Move, line.CenterPoint());
+            Pointer(PointerEvent::Press, line.CenterPoint());
+            Pointer(PointerEvent::Move, POINT{line.CenterPoint().x, line.CenterPoint().y - dpi});
+            ASSERT_NE(preview->GetTrackingWnd(), nullptr);
+            const std::string across = std::string("navigation/divider-tracking-preview-") + theme.name + "-" +
+                                       std::to_string(dpi) + ".png";
+            EXPECT_TRUE(RenderWithPopups(m_window->GetSafeHwnd(), {preview->GetTrackingWnd()->m_hWnd},
+                                         testsupport::LookPath(across)))
+                << across;
+            preview->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            Pointer(PointerEvent::Release, line.CenterPoint());
+            // Widened over the view, the divider is filled whole at the pane's new edge.
+            Navigation().ExtendPane(TRUE);
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string extended = std::string("navigation/divider-extended-") + theme.name + "-" +
+                                         std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(extended)));
+            Navigation().ExtendPane(FALSE);
+            Close();
+        }
+    SetScreenDpi(96, 96);
+}
+
+// The bar's next place for the pointer, by the divider's direction and step (the divider under the
+// date navigator moves in month rows).
+TEST(PaneDividerTracking, TheBarFollowsThePointerWithinItsBoundsAndInWholeSteps)
+{
+    const CRect bounds(0, 100, 400, 500);
+    const struct {
+        CRect now;
+        POINT cursor;
+        BOOL horizontal;
+        int step;
+        int expected; // the new left (vertical) or top (horizontal)
+        const char* what;
+    } cases[] = {
+        {CRect(200, 100, 205, 500), {252, 300}, FALSE, 1, 250, "vertical: centred on the pointer"},
+        {CRect(200, 100, 205, 500), {-50, 300}, FALSE, 1, 0, "vertical: not past the left bound"},
+        {CRect(200, 100, 205, 500), {900, 300}, FALSE, 1, 395, "vertical: its right edge within the bound"},
+        {CRect(0, 300, 400, 305), {10, 202}, TRUE, 0, 200, "horizontal without steps"},
+        {CRect(0, 300, 400, 305), {10, 900}, TRUE, 0, 495, "horizontal: its bottom within the bound"},
+        {CRect(0, 300, 400, 305), {10, 315}, TRUE, 40, 300, "a quarter step down: stays"},
+        {CRect(0, 300, 400, 305), {10, 325}, TRUE, 40, 340, "more than half a step down: one step"},
+        {CRect(0, 300, 400, 305), {10, 270}, TRUE, 40, 260, "more than half a step up: one step"},
+        {CRect(0, 300, 400, 305), {10, 290}, TRUE, 40, 300, "a quarter step up: stays"},
+        {CRect(0, 115, 400, 120), {10, 100}, TRUE, 40, 100, "less than half a step below the top: to the top"},
+        {CRect(0, 470, 400, 475), {10, 499}, TRUE, 40, 470, "no whole step left below: stays"},
+    };
+    for (const auto& c : cases) {
+        const CRect next = CPaneDividerEx::NextTrackedRect(c.now, bounds, c.cursor, c.horizontal, 5, c.step);
+        EXPECT_EQ(c.horizontal ? next.top : next.left, c.expected) << c.what;
+        EXPECT_EQ(next.Size(), c.now.Size()) << c.what;
+    }
 }

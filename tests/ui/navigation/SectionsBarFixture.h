@@ -1,6 +1,8 @@
 // The main window of the mainframe tests with the real section buttons in place of its plain strip.
 #pragma once
 
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
 #include "ui/mainframe/MainWindowFixture.h"
 #include "ui/navigation/CSectionsBar.h"
@@ -37,6 +39,17 @@ protected:
         SetMainWindowParts(nullptr);
     }
     CRecordingSectionsBar& Bar() { return *dynamic_cast<CRecordingSectionsBar*>(m_window->GetSectionsBar()); }
+    // The main window opened afresh in the colour theme and at the DPI, on the section the profile's
+    // "Common" entry names.
+    void OpenInTheme(COLORREF base, int dpi, const char16_t* sectionEntry, int section)
+    {
+        SetScreenDpi(dpi, dpi);
+        WriteProfileInt(u"Colors", u"B", int(base));
+        m_manager.OnUpdateSystemColors();
+        WriteProfileString(u"Window", nullptr, nullptr);
+        WriteProfileInt(u"Common", sectionEntry, section);
+        Open();
+    }
     void Close()
     {
         m_window->DestroyWindow();

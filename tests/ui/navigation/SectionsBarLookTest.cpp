@@ -2,6 +2,7 @@
 // dark and "Majorelle blue" themes: the strip with Calendar selected, a button under the pointer
 // (hot) and a button held down (pressed), and the main window around it.
 #include "ui/navigation/SectionsBarFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
@@ -14,18 +15,9 @@ using namespace navigationtest;
 
 TEST_F(SectionsBarTest, TheStripNormalHotAndPressedInEveryThemeAt96And144Dpi)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
-            SetScreenDpi(dpi, dpi);
-            WriteProfileInt(u"Colors", u"B", int(theme.base));
-            m_manager.OnUpdateSystemColors();
-            WriteProfileString(u"Window", nullptr, nullptr);
-            WriteProfileInt(u"Common", u"LSect", 3);
-            Open();
+            OpenInTheme(theme.base, dpi, u"LSect", 3);
             const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
             auto shoot = [&](HWND window, const std::string& what) {
                 ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);

@@ -4,8 +4,10 @@
 // the section commands by the tab order, widening the pane, the stored size, the folder search box
 // and the keys the trees hand to the pane.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "core/paths/Profile.h"
+#include "ui/common/FontSettings.h"
 #include "core/windowing/WindowHelpers.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbFolderGroupObj.h"
@@ -83,16 +85,7 @@ protected:
     // A folder in the next colour of a small palette, as the new-folder dialog gives one.
     int NewFolder(int parent, const char16_t* name, int type)
     {
-        static const COLORREF palette[] = {RGB(219, 68, 55), RGB(15, 157, 88), RGB(244, 180, 0), RGB(171, 71, 188)};
-        CDbTreeFolderElem folder;
-        folder.m_kind = folderkind::kFolder;
-        folder.m_folderType = type;
-        folder.SetName(name);
-        EXPECT_EQ(m_db.CreateFolder(folder, parent), 0);
-        const COLORREF colour = palette[m_made++ % 4];
-        folder.SetColors(RGB(255, 255, 255), colour, GetDarkShade(colour));
-        EXPECT_EQ(m_db.SaveFolderUserSettings(folder), 0);
-        return folder.m_uid;
+        return navigationtest::NewColouredFolder(m_db, parent, name, type, m_made);
     }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
     // The names of the top-level items, and of the children of the item with the uid.
@@ -114,12 +107,7 @@ protected:
     }
     void Key(HWND focus, WORD key)
     {
-        ::SetFocus(focus);
-        MSG down{focus, WM_KEYDOWN, key, 0, 0, {0, 0}};
-        if (!CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &down)) {
-            ::TranslateMessage(&down);
-            ::DispatchMessageW(&down);
-        }
+        navigationtest::PressKey(m_frame.m_hWnd, focus, key);
         Pump();
     }
 
@@ -317,17 +305,13 @@ TEST_F(NavigationBarTest, TheTreesKeysReachThePane)
     EXPECT_FALSE(m_bar->IsExtended());
 }
 
-// Pictures of the whole pane over the database in each section, with the filter highlighted and
-// widened, in the white, dark and Majorelle blue themes at 96 and 144 DPI.
+// Pictures of the whole pane over the database in each section, with the filter highlighted and at
+// its narrowest, in the white, dark and Majorelle blue themes at 96 and 144 DPI.
 TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     RegisterUiImageResources();
     dbtest::Exec(m_db.GetConnection(), {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(m_work)});
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             PV_DATA resources;
@@ -354,7 +338,92 @@ TEST_F(NavigationBarTest, ThePaneInEverySectionAndThemeAt96And144Dpi)
             Pump();
             ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
             EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath("navigation/pane-filter" + suffix)));
+            // At its narrowest the names are cut (their tips show them whole).
+            bar.GetInfoPane()->GetEdit().SetWindowText(u"");
+            ::SetWindowPos(bar.m_hWnd, nullptr, 0, 0, CNavigationBar::kMinWidth, MulDiv(420, dpi, 96),
+                           SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+            Pump();
+            ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath("navigation/pane-narrow" + suffix)));
             bar.DestroyWindow();
         }
     SetScreenDpi(96, 96);
+}
+
+// The pane's options read again after the user changed them (ReloadPages): check boxes in the
+// contacts and tasks trees ("Common" "NBC") come and go, and only then are the trees filled again,
+// keeping their active folders; the active folder's own colour ("Nav" "DCF", the calendar's "NBD")
+// and the trees' font ("Nav" "Font", rows grow with it) change without a refill.
+TEST_F(NavigationBarTest, ThePaneOptionsAreReadAgainAndTheTreesRefilledOnlyForCheckBoxes)
+{
+    CNavigationTreeCtrl& contacts = Tree(4);
+    CNavigationTreeCtrl& tasks = Tree(6);
+    const int contactsActive = contacts.GetActiveItemData()->m_uid;
+    const int rowBefore = contacts.GetMetrics().itemHeight;
+    const struct {
+        const char16_t* section;
+        const char16_t* entry;
+        int value;
+        bool refill;      // the trees filled again
+        bool checkBoxes;  // in the contacts and tasks trees afterwards
+        BOOL colourPlain; // the plain trees' active-folder colour
+        BOOL colourCalendar;
+        const char* what;
+    } cases[] = {
+        {u"Common", u"NBC", 1, true, true, TRUE, TRUE, "check boxes come"},
+        {u"Common", u"NBC", 1, false, true, TRUE, TRUE, "the same again: nothing"},
+        {u"Nav", u"DCF", 0, false, true, FALSE, TRUE, "no folder colour in the other trees"},
+        {u"Nav", u"NBD", 0, false, true, FALSE, FALSE, "no folder colour in the calendar tree"},
+        {u"Common", u"NBC", 0, true, false, FALSE, FALSE, "check boxes go"},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt(c.section, c.entry, c.value);
+        const int reloadsBefore = m_bar->GetRepaintCount();
+        m_bar->ReloadPages();
+        EXPECT_EQ(m_bar->GetRepaintCount() > reloadsBefore, c.refill) << c.what;
+        EXPECT_EQ(bool(contacts.HasCheckBoxes()), c.checkBoxes) << c.what;
+        EXPECT_EQ(bool(tasks.HasCheckBoxes()), c.checkBoxes) << c.what;
+        EXPECT_EQ((contacts.GetStyle() & TVS_CHECKBOXES) != 0, c.checkBoxes) << c.what;
+        EXPECT_EQ(contacts.GetColourFolders(), c.colourPlain) << c.what;
+        EXPECT_EQ(Tree(2).GetColourFolders(), c.colourPlain) << c.what;
+        EXPECT_EQ(Tree(3).GetColourFolders(), c.colourCalendar) << c.what;
+        EXPECT_TRUE(Tree(3).HasCheckBoxes()) << "the calendar tree always has check boxes";
+        // With check boxes the active contacts folder is the checked one; without, the one before.
+        ASSERT_NE(contacts.GetActiveItemData(), nullptr) << c.what;
+        EXPECT_EQ(contacts.GetActiveItemData()->m_uid, contactsActive) << c.what;
+        EXPECT_NE(Tree(2).FindFolderItemByUid(m_long), nullptr) << c.what;
+    }
+
+    LOGFONTW font{};
+    ::GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = -MulDiv(16, GetScreenDpiY(), 72);
+    ASSERT_TRUE(SaveLogFontSetting(font, u"Nav", u"Font"));
+    m_bar->ReloadPages();
+    EXPECT_GT(contacts.GetMetrics().itemHeight, rowBefore) << "a 16-point font makes taller rows";
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Reason 6 stores which folders are expanded before the trees are made again; another reason does not.
+TEST_F(NavigationBarTest, ReasonSixSavesTheExpandedFoldersFirst)
+{
+    auto storedExpanded = [&](int uid) {
+        CDbTreeFolderStorage fresh;
+        EXPECT_EQ(m_db.LoadFolderTree(fresh), 0);
+        const CDbTreeFolderElem* element = fresh.FindByUid(uid);
+        return element && ((element->m_flags & kFolderFlagExpanded) != 0 || element->m_expanded != 0);
+    };
+    CNavigationTreeCtrl& folders = Tree(2);
+    const HTREEITEM work = folders.FindFolderItemByUid(m_work);
+    ASSERT_NE(work, nullptr);
+    // Only what the user can see is stored: the folders above Work are open.
+    folders.EnsureVisible(work);
+    const bool before = storedExpanded(m_work);
+    folders.Expand(work, before ? TVE_COLLAPSE : TVE_EXPAND);
+    m_bar->ReloadFolders(TRUE, &m_db, 8);
+    EXPECT_EQ(storedExpanded(m_work), before) << "reason 8 stores nothing";
+    folders.EnsureVisible(folders.FindFolderItemByUid(m_work));
+    folders.Expand(folders.FindFolderItemByUid(m_work), before ? TVE_COLLAPSE : TVE_EXPAND);
+    m_bar->ReloadFolders(TRUE, &m_db, 6);
+    EXPECT_EQ(storedExpanded(m_work), !before) << "reason 6 stores the tree's state first";
+    EXPECT_TRUE(m_fatal.empty());
 }

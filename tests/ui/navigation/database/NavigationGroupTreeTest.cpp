@@ -3,12 +3,16 @@
 // checks, the active folder and the requests to the main window; the group's own check; disabling
 // the folders of other types; moving a group.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/database/NavigationMainFrame.h"
 #include "ui/navigation/database/RequestSink.h"
 
 #include "controls/ControlClock.h"
 #include "controls/ToolTipControl.h"
+#include "framework/CWinApp.h"
+#include "framework/OleDragDrop.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 
 #include <set>
@@ -299,7 +303,7 @@ TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit
         bool ctrl, toOwner;
     } cases[] = {
         {VK_TAB, false, true},   {VK_RETURN, false, true}, {VK_RETURN, true, false}, {VK_ESCAPE, false, true},
-        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_DOWN, false, false},
+        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_F2, false, true},  {VK_DOWN, false, false},
     };
     for (const auto& c : cases) {
         const int before = m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN);
@@ -321,6 +325,16 @@ TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit
     Pump();
     EXPECT_EQ(m_tree.GetEditControl(), nullptr);
     EXPECT_EQ(m_tree.GetItemText(work), CString(u"Work"));
+
+    // The tree's own editor over the name ends the same way, keeping the name.
+    ASSERT_TRUE(m_tree.EditItemLabel(work));
+    ASSERT_TRUE(m_tree.IsEditingLabel());
+    m_tree.GetLabelEditor().SetWindowText(u"Renamed");
+    m_tree.GetLabelEditor().SetModify(TRUE);
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &press));
+    Pump();
+    EXPECT_FALSE(m_tree.IsEditingLabel());
+    EXPECT_EQ(m_tree.GetFolderData(work)->m_name, CString(u"Work"));
 }
 
 // Pixel probes of the calendar tree's rows: a calendar's box is a frame in its colour when clear
@@ -441,3 +455,211 @@ TEST_F(NavigationGroupTreeTest, ACutNameShowsWholeInItsTipOverTheName)
 }
 
 } // namespace
+
+// The pane's gradient lies behind the rows as one shared bitmap; a theme whose two pane colours are
+// equal gets none (the rows fill with the one colour).
+TEST_F(NavigationGroupTreeTest, EqualPaneColoursMakeNoGradientBitmap)
+{
+    Start({kCalendar}, kCalendar);
+    CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    ASSERT_NE(manager, nullptr);
+    const COLORREF bottom = manager->m_clrListGradientBottom;
+    manager->m_clrListGradientBottom = manager->m_clrListBackground ^ 0x00101010;
+    m_tree.CreateBackgroundBitmap();
+    EXPECT_TRUE(CNavigationTreeCtrl::HasBackgroundBitmap());
+    manager->m_clrListGradientBottom = manager->m_clrListBackground;
+    m_tree.CreateBackgroundBitmap();
+    EXPECT_FALSE(CNavigationTreeCtrl::HasBackgroundBitmap());
+    manager->m_clrListGradientBottom = bottom;
+    m_tree.CreateBackgroundBitmap();
+}
+
+// The framework's main window is the program's hidden frame, never active and no receiver of the
+// trees' requests: the tip shows while the visible main window around the tree is active, and a tree
+// without its own request window tells the visible main window.
+TEST_F(NavigationGroupTreeTest, TheVisibleMainWindowIsTheOneActiveForTipsAndTakesTheRequests)
+{
+    CWinApp app;
+    CRecordingMainWnd hidden;
+    ASSERT_TRUE(hidden.Create(nullptr, u"Hidden", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100}));
+    app.m_pMainWnd = &hidden;
+    TestMainFrame frame;
+    CRecordingMainWnd mainWnd;
+    ASSERT_TRUE(mainWnd.Create(nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 500}));
+    frame.window = &mainWnd;
+    Start({kCalendar, kTeam}, kCalendar);
+    ::SetParent(m_tree.m_hWnd, mainWnd.m_hWnd);
+    m_tree.SetRequestWindow(nullptr);
+
+    CString longName;
+    for (int i = 0; i < 12; ++i)
+        longName += u"Θεσσαλονίκη ";
+    m_tree.GetFolderData(Item(kBirthdays))->SetName(longName);
+    m_tree.SetItemText(Item(kBirthdays), longName);
+    HWND tip = m_tree.GetToolTips();
+    ASSERT_NE(tip, nullptr);
+    SetControlClock(&TestClock);
+    const struct {
+        const char* what;
+        HWND active;
+        bool shown;
+    } cases[] = {
+        {"the main window active", mainWnd.m_hWnd, true},
+        {"another window active", m_frame.m_hWnd, false},
+        {"the main window active again", mainWnd.m_hWnd, true},
+    };
+    for (const auto& c : cases) {
+        RoutePointer(PointerEvent::Move, POINT{1200, 900});
+        ::SetActiveWindow(c.active);
+        RECT row{};
+        m_tree.GetItemRect(Item(kBirthdays), &row, TRUE);
+        POINT at{row.left + 10, (row.top + row.bottom) / 2};
+        ::ClientToScreen(m_tree.m_hWnd, &at);
+        RoutePointer(PointerEvent::Move, at);
+        g_now += 1000;
+        ::SendMessageW(tip, WM_TIMER, 1, 0);
+        EXPECT_EQ(::IsWindowVisible(tip) != FALSE, c.shown) << c.what;
+    }
+    RoutePointer(PointerEvent::Move, POINT{1200, 900});
+    SetControlClock(nullptr);
+
+    ClickAt(OnName(kWork));
+    Pump();
+    EXPECT_EQ(Active(), kWork);
+    EXPECT_EQ(mainWnd.requests, (Requests{{19, 0}}));
+    EXPECT_TRUE(hidden.requests.empty());
+    ::SetParent(m_tree.m_hWnd, m_frame.m_hWnd);
+    mainWnd.DestroyWindow();
+    hidden.DestroyWindow();
+}
+
+// A group or a folder dragged between the rows: where the line goes (what the dragged one would go
+// after), and where there is no place for it. A group goes only between groups; a folder anywhere
+// below the first group's row, but not among the groups of another kind (a beep).
+TEST_F(NavigationGroupTreeTest, ADraggedGroupOrFolderShowsTheLineWhereItWouldGo)
+{
+    enum Half { Upper, Lower, Below };
+    const struct {
+        const char* what;
+        int dragged;
+        int over;
+        Half half;
+        int after; // uid; 0 nowhere, -1 the very top
+        bool otherKind = false;
+    } cases[] = {
+        {"group over the first group's upper half: the very top", kShared, kMine, Upper, -1},
+        {"group under the last folder of a group: after that group", kShared, kHome, Lower, kMine},
+        {"group over a folder that is not the last: nowhere", kShared, kWork, Lower, 0},
+        {"group over a folder's upper half: nowhere", kShared, kHome, Upper, 0},
+        {"group over the lower half of a group with folders: nowhere", kMine, kShared, Lower, 0},
+        {"group over a group's upper half: after the group before", kMine, kShared, Upper, kMine},
+        {"group below the rows: after the last row", kMine, 0, Below, kBirthdays},
+        {"folder over a folder's lower half: after it", kWork, kTeam, Lower, kTeam},
+        {"folder over a group's first folder: first in that group", kWork, kTeam, Upper, kShared},
+        {"folder over a folder's upper half: after the one before", kWork, kBirthdays, Upper, kTaskList},
+        {"folder over a group's upper half: after the group before's last folder", kTeam, kShared, Upper, kHome},
+        {"folder over a group's lower half: first in it", kWork, kShared, Lower, kShared},
+        {"folder over the first group's upper half: nowhere", kWork, kMine, Upper, 0},
+        {"folder among another kind's groups: nowhere, a beep", kWork, kTeam, Lower, 0, true},
+    };
+    for (const auto& c : cases) {
+        m_boxes.Clear();
+        m_tree.GetFolderData(Item(kShared))->m_rootType = c.otherKind ? folderroot::kGoogle : folderroot::kAllFolders;
+        for (int uid : {kTeam, kTaskList, kBirthdays})
+            m_tree.GetFolderData(Item(uid))->m_rootType = c.otherKind ? folderroot::kGoogle : folderroot::kAllFolders;
+        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(c.dragged))) << c.what;
+        CPoint at(40, 0);
+        if (c.half == Below) {
+            RECT client{};
+            m_tree.GetClientRect(&client);
+            at.y = client.bottom - 3;
+        } else {
+            RECT row{};
+            m_tree.GetItemRect(Item(c.over), &row, FALSE);
+            at.y = c.half == Upper ? row.top + 2 : row.bottom - 2;
+        }
+        const DROPEFFECT effect = m_tree.InsertionDragOver(at);
+        const HTREEITEM after = m_tree.GetDropInsertAfter();
+        if (c.after == 0) {
+            EXPECT_EQ(effect, DROPEFFECT_NONE) << c.what;
+            EXPECT_EQ(after, nullptr) << c.what;
+            EXPECT_EQ(m_tree.GetInsertionLine(), nullptr) << c.what;
+        } else {
+            EXPECT_EQ(effect, DROPEFFECT_MOVE) << c.what;
+            EXPECT_EQ(after, c.after == -1 ? TVI_FIRST : Item(c.after)) << c.what;
+            ASSERT_NE(m_tree.GetInsertionLine(), nullptr) << c.what;
+            EXPECT_EQ(m_tree.GetInsertionLine()->bottom - m_tree.GetInsertionLine()->top, 2) << c.what;
+        }
+        EXPECT_EQ(m_boxes.Beeps().size(), c.otherKind ? 1u : 0u) << c.what;
+        m_tree.HideInsertionLine();
+        m_tree.EndFolderDrag();
+    }
+}
+
+// The line is a bar across the row, black on the white theme's pane and white on the dark one's, and
+// the row comes back when it goes.
+TEST_F(NavigationGroupTreeTest, TheInsertionLineIsDrawnAcrossTheRowAndPaintedOverWhenItGoes)
+{
+    const struct {
+        COLORREF theme, line;
+    } cases[] = {{RGB(255, 255, 255), RGB(0, 0, 0)}, {RGB(0, 0, 0), RGB(255, 255, 255)}};
+    for (const auto& c : cases) {
+        ApplyTheme(c.theme);
+        Pump();
+        RECT row{};
+        m_tree.GetItemRect(Item(kTeam), &row, FALSE);
+        const int x = row.right - 3;
+        const COLORREF before = Pixel(m_tree.m_hWnd, x, row.bottom); // repainted in the theme
+        ASSERT_NE(before, c.line);
+        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+        ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, row.bottom - 2)), DROPEFFECT_MOVE);
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), c.line);
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom - 1), c.line);
+        m_tree.HideInsertionLine();
+        EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), before);
+        m_tree.EndFolderDrag();
+    }
+}
+
+// During a drag the pointer near the bottom edge scrolls the tree down a line, near the top edge up
+// again; at an edge the tree cannot scroll past, and away from the edges, nothing scrolls and the drag
+// goes on over the rows. The insertion line goes before the rows move.
+TEST_F(NavigationGroupTreeTest, ADragNearAnEdgeScrollsTheTreeALineAtATime)
+{
+    m_tree.MoveWindow(CRect(0, 0, 400, 70));
+    Pump();
+    HWND registered = nullptr;
+    COleDropTarget* target = COleDropTarget::FromWindow(m_tree.m_hWnd, &registered);
+    ASSERT_NE(target, nullptr);
+    target->m_nScrollDelay = 0;
+    target->m_nScrollInterval = 0;
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    const CPoint top(40, 2), middle(40, client.bottom / 2), bottom(40, client.bottom - 2);
+    ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+    const HTREEITEM first = m_tree.GetFirstVisibleItem();
+
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, top), DROPEFFECT_NONE) << "already at the top";
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, middle), DROPEFFECT_NONE);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), first);
+
+    RECT calendar{};
+    m_tree.GetItemRect(Item(kCalendar), &calendar, FALSE);
+    ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, calendar.bottom - 2)), DROPEFFECT_MOVE);
+    ASSERT_NE(m_tree.GetInsertionLine(), nullptr);
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(first)) << "one line down";
+    EXPECT_EQ(m_tree.GetInsertionLine(), nullptr) << "the line went first";
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(m_tree.GetNextVisibleItem(first)));
+
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, top), DROPEFFECT_SCROLL);
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), m_tree.GetNextVisibleItem(first)) << "one line up";
+    for (int i = 0; i < 20; ++i)
+        target->OnDragScroll(&m_tree, 0, bottom);
+    const HTREEITEM last = m_tree.GetFirstVisibleItem();
+    EXPECT_EQ(target->OnDragScroll(&m_tree, 0, bottom), DROPEFFECT_NONE) << "at the end";
+    EXPECT_EQ(m_tree.GetFirstVisibleItem(), last);
+    target->OnDragLeave(&m_tree);
+    m_tree.EndFolderDrag();
+}

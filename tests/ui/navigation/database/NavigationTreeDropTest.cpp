@@ -2,6 +2,7 @@
 // drop target and takes a move or (with Ctrl) a copy, a root takes nothing, a drag of anything but table
 // items passes by; dropped, the items go to the main window's active view with the node's folder.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/database/NavigationMainFrame.h"
 
 #include "dbman/CDbManager.h"
 #include "framework/OleDragDrop.h"
@@ -10,80 +11,15 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/common/FixedNameTable.h"
-#include "ui/extensions/ICanvasView.h"
-#include "ui/extensions/IMainFrame.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
 #include <string>
 #include <vector>
 
 using namespace themedtest;
+using namespace navigationtest;
 
 namespace {
-
-// The active view as the tree reaches it: what was dropped on it.
-class DropView : public ICanvasView {
-public:
-    CWnd* GetViewWnd() override { return nullptr; }
-    int GetViewKind() const override { return viewkind::kNoteSimpleList; }
-    BOOL IsCalendarView() const override { return FALSE; }
-    BOOL IsSearchResults() const override { return FALSE; }
-    void RememberFolderSelection() override {}
-    void PublishFolderSelection(BOOL, BOOL) override {}
-    void GetFolderSelection(CArray<CFolderInfo>&) override {}
-    void UpdateFolderCaption() override {}
-    void UpdatePreview() override {}
-    void EndInPlaceEdit(BOOL) override {}
-    void SetTableRedraw(BOOL) override {}
-    void ShowDate(int, const COleDateTime&) override {}
-    BOOL DropItems(const COleDateTime&, int) override { return FALSE; }
-    void Refresh() override {}
-    void UpdateStatusBarCount() override {}
-    BOOL DropItemsOnFolder(const CFolderInfo& folder, int nodeKind, const CString& name, int effect) override
-    {
-        drops.push_back({folder.m_uid, nodeKind, name, effect});
-        return TRUE;
-    }
-    struct Drop {
-        int uid, nodeKind;
-        CString name;
-        int effect;
-    };
-    std::vector<Drop> drops;
-};
-
-class DropFrame : public IMainFrame {
-public:
-    DropFrame() { SetMainFrame(this); }
-    ~DropFrame() override { SetMainFrame(nullptr); }
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
-    ICanvasWnd* GetCanvas() override { return nullptr; }
-    INavigationBar* GetNavigationBar() override { return nullptr; }
-    ISectionsBar* GetSectionsBar() override { return nullptr; }
-    ISupportBarManager* GetSupportBarManager() override { return nullptr; }
-    IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return &view; }
-    int GetActiveSection() override { return section::kFolders; }
-    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
-    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
-    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
-    void ReloadAfterFolderChange(int) override {}
-    void UpdateNavigationPane(BOOL, int) override {}
-    const CFolderInfo* GetSelectedFolder() override { return nullptr; }
-    void GetActiveFolders(CArray<CFolderInfo>&) override {}
-    CString GetSectionProfileKey(int) override { return CString(); }
-    BOOL CanShowPreview(int) override { return FALSE; }
-    void ApplySectionPanePlacement(int) override {}
-    void RestartFocusTimer() override {}
-    void ShowRibbonCategories(int) override {}
-    void UpdateRibbonForFolder() override {}
-    void ShowSearchContextCategory(int) override {}
-    void SetStatusItemCount(int) override {}
-    void SaveWindowState() override {}
-    void UpdateTitle() override {}
-
-    DropView view;
-};
 
 class NavigationTreeDropTest : public ThemedControlsTest {
 protected:
@@ -137,7 +73,7 @@ protected:
 
 TEST_F(NavigationTreeDropTest, TableItemsDroppedOnAFolderGoToTheActiveView)
 {
-    DropFrame frame;
+    TestMainFrame frame;
     COleDropTarget* target = Target();
     ASSERT_NE(target, nullptr);
     const int notes = m_tree.GetDefaultFolderUid(5);

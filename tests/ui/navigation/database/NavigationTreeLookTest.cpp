@@ -3,6 +3,7 @@
 // partly checked group, the active calendar, a long Greek name), the same with the filter "wor",
 // and a contacts tree without check boxes (colour boxes with the folder glyph).
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
 
 #include "controls/ControlClock.h"
 #include "core/windowing/WindowHelpers.h"
@@ -110,12 +111,8 @@ protected:
 
 TEST_F(NavigationTreeLookTest, CalendarAndContactsTreesInEveryThemeAt96And144Dpi)
 {
-    const struct {
-        const char* name;
-        COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     RegisterUiImageResources();
-    for (const auto& theme : themes)
+    for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             PV_DATA resources; // the folder glyphs of the screen's DPI
