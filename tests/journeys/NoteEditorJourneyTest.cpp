@@ -11,7 +11,9 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
+#include "itemman/CItemObjMan.h"
 #include "items/ItemFlags.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -21,6 +23,7 @@
 #include "framework/DialogManager.h"
 #include "framework/FindReplace.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/CMainWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
@@ -147,8 +150,7 @@ std::string StoredRtf(JourneyProgram& program, const std::string& name)
 
 } // namespace
 
-// Off until a key reaches the tray menu's own loop from the test (it waits there now).
-TEST(NoteEditorJourney, DISABLED_ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
+TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -239,8 +241,7 @@ TEST(NoteEditorJourney, DISABLED_ANoteWrittenFromTheTrayIsStoredAndASecondOneDro
     SetWorkerCompletionPause(2000);
 }
 
-// Off with the journey above: it opens its note from the tray menu too.
-TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
+TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -326,5 +327,38 @@ TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
     ASSERT_EQ(again->SaveItem(), EditorSaveOutcome::Stored);
     EXPECT_EQ(StoredRtf(program, "Greetings"), stored) << "a second write changes nothing";
     again->SendMessage(WM_CLOSE);
+    SetWorkerCompletionPause(2000);
+}
+
+// Ctrl+Shift+N in the main window, whatever section is shown: a new note in the notes' default folder.
+TEST(NoteEditorJourney, ControlShiftNInTheMainWindowOpensANewNote)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Pump();
+    ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
+
+    ControlShift(program, 'N');
+    CNoteEditWnd* editor = NewestNoteEditor();
+    ASSERT_NE(editor, nullptr) << "Ctrl+Shift+N opened a note";
+    CString title;
+    editor->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Untitled - Note"));
+    CItemObjMan& items = program.app.GetItemManager();
+    EXPECT_EQ(editor->GetItem()->GetFolderUid(), items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kNotes));
+    const HWND opened = editor->GetSafeHwnd();
+    editor->SendMessage(WM_CLOSE);
+    program.Pump();
+    EXPECT_FALSE(::IsWindow(opened)) << "an untouched new note closes without asking";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(NoteNames(program), "");
     SetWorkerCompletionPause(2000);
 }
