@@ -649,9 +649,12 @@ int GetTrackedMenuWindows(HWND* windows, int count)
 {
     if (!t_tracker)
         return 0;
+    // Without a buffer the open menus are counted (whether a menu is open at all).
+    if (!windows)
+        return int(t_tracker->Levels().size());
     int n = 0;
     for (const Level& level : t_tracker->Levels())
-        if (n < count && windows)
+        if (n < count)
             windows[n++] = level.window;
     return n;
 }
