@@ -116,7 +116,7 @@ void CBaseEditDialogBar::ApplyFieldColors(CRichEdit20Ctrl& control)
 
 const ControlColorSet* CBaseEditDialogBar::ThemedControlColors() const
 {
-    const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+    const CVLMFCVisualManagerFlat* themed = ThemedPageColors();
     return themed && themed->m_controlColors.inForce ? &themed->m_controlColors : nullptr;
 }
 
