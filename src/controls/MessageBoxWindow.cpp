@@ -150,6 +150,9 @@ bool ThemedDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     const MessageBoxColors c = MessageBoxThemeColors();
     if (c.background == CLR_NONE || c.text == CLR_NONE)
         return false;
+    // Dialogs of their own only: pages and bars inside a window take their host's colours.
+    if (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD)
+        return false;
     HDC dc = reinterpret_cast<HDC>(wParam);
     switch (message) {
     case WM_CTLCOLOREDIT:
