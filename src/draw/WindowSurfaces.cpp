@@ -16,6 +16,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using namespace gdi;
@@ -45,6 +46,15 @@ Surfaces& State()
 {
     static Surfaces* s = new Surfaces;
     return *s;
+}
+
+// Dialogs and message boxes (the dialog class): the windows whose captions a colour theme colours;
+// other windows draw their captions themselves or keep the system's.
+bool IsDialogWindow(HWND hwnd)
+{
+    char16_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    return std::char_traits<char16_t>::compare(name, u"#32770", 7) == 0;
 }
 
 // The theme's caption colours; false while the system's hold.
@@ -276,7 +286,8 @@ public:
         // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs; a top-level
         // window's caption in the theme's colours where a theme gives them.
         COLORREF themeBackground = CLR_NONE, themeText = CLR_NONE;
-        const bool themed = !(style & WS_CHILD) && !IsRectEmpty(&f.caption) && CaptionTheme(themeBackground, themeText);
+        const bool themed = !(style & WS_CHILD) && !IsRectEmpty(&f.caption) && IsDialogWindow(hwnd) &&
+                            CaptionTheme(themeBackground, themeText);
         if (themed)
             FillSolid(dc, all, themeBackground);
         else
