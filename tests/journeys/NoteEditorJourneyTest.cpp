@@ -268,11 +268,7 @@ TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
     SetWorkerCompletionPause(2000);
 }
 
-// Off until two faults found by this journey are mended: Ctrl+K in the notes opens no link dialog
-// (the link is missing from the stored text), and a reopened note saved again gains a colour table,
-// since the field's text colour is set on every character (EM_SETCHARFORMAT with SCF_ALL) rather than
-// kept as the control's default colour.
-TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
+TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -298,8 +294,10 @@ TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
     program.Chord(VK_CONTROL, 'B');
     program.Chord(0, VK_END);
 
-    // A link by Ctrl+K, its address typed into the dialog.
-    Commit(program, u" see ");
+    // A link by Ctrl+K over the words selected, its address typed into the dialog.
+    Commit(program, u" see the tram");
+    ControlShift(program, VK_LEFT);
+    ControlShift(program, VK_LEFT);
     AnswerNextDialog({{CInsertHyperlinkDlg::kTextEdit, u"the tram"}, {CInsertHyperlinkDlg::kAddressEdit, u"https://example.org/tram"}});
     program.Chord(VK_CONTROL, 'K');
     program.Chord(0, VK_END);
