@@ -203,6 +203,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case frame::kTrayNotify:
         return OnTrayNotify(lParam);
+    case WM_INITMENUPOPUP:
+        // The tray menu's items are enabled as it is built; the frame's commands are answered in
+        // OnCommand, where the update handlers would find none and grey every item.
+        return 0;
     case frame::kToastClicked:
         if (!FrontModalWindow(m_app.GetWindowManager()))
             OnNoticeClick(int(wParam));
@@ -264,13 +268,13 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 }
 
 // A new item of the kind in its default folder, made whether or not the main window is open.
-void CMainFrame::OnNewItem(int kind)
+void CMainFrame::OnNewItem(int kind, int folderUid)
 {
     if (m_app.GetWindowManager().GetModalCount() > 0)
         return;
     try {
         CNewObjContainer holder;
-        if (MakeNewItem(m_app.GetItemManager(), m_app.GetOptions(), kind, 0, nullptr, holder))
+        if (MakeNewItem(m_app.GetItemManager(), m_app.GetOptions(), kind, folderUid, nullptr, holder))
             m_app.OpenItem(holder);
     } catch (const std::bad_alloc&) {
         ShowErrorCodeMessage(E_OUTOFMEMORY, GetSafeHwnd());

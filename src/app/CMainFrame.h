@@ -83,6 +83,9 @@ public:
     // Whether the session was closed for a switch of the user and waits to be reopened.
     bool IsSessionLocked() const { return m_sessionLocked; }
     bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
+    // A new item of the kind in the folder (0: the kind's default folder), opened in its editor; nothing
+    // while a modal window is up.
+    void OnNewItem(int kind, int folderUid = 0);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -125,7 +128,6 @@ private:
     void ListenToNotifications(bool listen);
     void OnSyncBalloonClick();
     void OnRestoreWindow();
-    void OnNewItem(int kind);
     void ShowTrayMenu();
     void RestoreFromTray();
     void RemoveTrayIcon();

@@ -5,12 +5,14 @@
 #include "controls/ControlStyles.h"
 #include "controls/CustomDraw.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/CaptionTheme.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
+#include "framework/DialogTheme.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowFrame.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 namespace {
 std::mutex g_themeLock;
@@ -90,9 +93,8 @@ void Paint(HWND box, const BoxState* s)
 
 // A button in the theme's colours, flat: its face (lit while hot or pressed), a frame (two pixels in
 // the focus colour on the focused button) and its caption; true when it was drawn here.
-bool PaintThemedButton(const BoxState* s, NMCUSTOMDRAW* draw)
+bool PaintThemedButton(const MessageBoxColors& c, NMCUSTOMDRAW* draw)
 {
-    const MessageBoxColors& c = s->colors;
     if (c.buttonFace == CLR_NONE || draw->dwDrawStage != CDDS_PREPAINT)
         return false;
     const UINT state = draw->uItemState;
@@ -109,10 +111,79 @@ bool PaintThemedButton(const BoxState* s, NMCUSTOMDRAW* draw)
     }
     const std::u16string caption = ControlText(draw->hdr.hwndFrom);
     SetBkMode(draw->hdc, TRANSPARENT);
-    SetTextColor(draw->hdc, Or(c.buttonText, Or(s->colors.text, GetSysColor(COLOR_BTNTEXT))));
+    const COLORREF text = Or(c.buttonText, Or(c.text, GetSysColor(COLOR_BTNTEXT)));
+    SetTextColor(draw->hdc, (state & CDIS_DISABLED) ? MixColors(text, face, 55) : text);
     DrawTextW(draw->hdc, caption.c_str(), -1, &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | ((state & CDIS_SHOWKEYBOARDCUES) ? 0 : DT_HIDEPREFIX));
     return true;
+}
+
+// A brush of the theme's colour, kept until the colour changes (slot 0 the dialogs' background, 1
+// their fields); the old brush lives on for a paint still using it until the next change.
+HBRUSH ThemeBrush(int slot, COLORREF color)
+{
+    static HBRUSH brushes[2] = {};
+    static COLORREF colors[2] = {CLR_NONE, CLR_NONE};
+    static HBRUSH retired[2] = {};
+    if (!brushes[slot] || colors[slot] != color) {
+        if (retired[slot])
+            DeleteObject(retired[slot]);
+        retired[slot] = brushes[slot];
+        brushes[slot] = CreateSolidBrush(color);
+        colors[slot] = color;
+    }
+    return brushes[slot];
+}
+
+bool IsPushButton(HWND control)
+{
+    char16_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    const DWORD kind = DWORD(GetWindowLongPtrW(control, GWL_STYLE)) & 0x0F;
+    return std::u16string_view(name) == u"Button" && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+// The dialogs in the theme's colours: their background and labels, their fields and lists, their push
+// buttons as the message boxes draw theirs.
+bool ThemedDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    const MessageBoxColors c = MessageBoxThemeColors();
+    if (c.background == CLR_NONE || c.text == CLR_NONE)
+        return false;
+    // Dialogs of their own only: pages and bars inside a window take their host's colours.
+    if (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD)
+        return false;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    switch (message) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        if (c.field == CLR_NONE)
+            return false;
+        SetBkColor(dc, c.field);
+        SetTextColor(dc, Or(c.fieldText, c.text));
+        result = reinterpret_cast<LRESULT>(ThemeBrush(1, c.field));
+        return true;
+    case WM_ERASEBKGND: {
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        RECT client;
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush ? brush : ThemeBrush(0, c.background));
+        result = 1;
+        return true;
+    }
+    case WM_NOTIFY: {
+        auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(lParam);
+        if (!draw || draw->hdr.code != NM_CUSTOMDRAW || !IsPushButton(draw->hdr.hwndFrom) || !PaintThemedButton(c, draw))
+            return false;
+        result = CDRF_SKIPDEFAULT;
+        return true;
+    }
+    default:
+        SetBkColor(dc, c.background);
+        SetTextColor(dc, c.text);
+        result = reinterpret_cast<LRESULT>(ThemeBrush(0, c.background));
+        return true;
+    }
 }
 
 int DefaultButton(const BoxState* s)
@@ -217,7 +288,7 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: Command(box, s, LOWORD(wParam)); return TRUE;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->code != NM_CUSTOMDRAW || !PaintThemedButton(s, reinterpret_cast<NMCUSTOMDRAW*>(header)))
+        if (header->code != NM_CUSTOMDRAW || !PaintThemedButton(s->colors, reinterpret_cast<NMCUSTOMDRAW*>(header)))
             return FALSE;
         SetWindowLongPtrW(box, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
         return TRUE;
@@ -286,8 +357,13 @@ void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r)
 
 void SetMessageBoxThemeColors(const MessageBoxColors& colors)
 {
-    std::lock_guard<std::mutex> hold(g_themeLock);
-    g_theme = colors;
+    {
+        std::lock_guard<std::mutex> hold(g_themeLock);
+        g_theme = colors;
+    }
+    const bool themed = colors.background != CLR_NONE && colors.text != CLR_NONE;
+    SetDialogThemeHook(themed ? ThemedDialogMessage : nullptr);
+    SetCaptionThemeColors(themed ? colors.background : CLR_NONE, themed ? colors.text : CLR_NONE);
 }
 
 MessageBoxColors MessageBoxThemeColors()

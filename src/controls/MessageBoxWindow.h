@@ -40,7 +40,11 @@ struct QRVN_CONTROLS_EXPORT MessageBoxColors {
     COLORREF buttonFrame = CLR_NONE;
     COLORREF buttonFrameActive = CLR_NONE; // the focused button's frame
     COLORREF buttonText = CLR_NONE;
+    COLORREF field = CLR_NONE; // the dialogs' edit fields and lists
+    COLORREF fieldText = CLR_NONE;
 };
+// The dialogs take the same colours: while a background is given, every dialog's default procedure
+// answers its colour messages and draws its push buttons in them (framework/DialogTheme.h).
 QRVN_CONTROLS_EXPORT void SetMessageBoxThemeColors(const MessageBoxColors& colors);
 QRVN_CONTROLS_EXPORT MessageBoxColors MessageBoxThemeColors();
 

@@ -133,6 +133,18 @@ void CRichEditLayout::LayParagraphs(const richtext::CRichTextDoc& doc, size_t fi
                                     std::vector<LaidLine>& out, std::vector<size_t>& lineOf, std::vector<int>& topOf,
                                     std::vector<int>& startOf)
 {
+    // Room for the lines the paragraphs will likely take (a line per paragraph and one per width of
+    // average characters), so that a long note's lines are not moved again and again as they grow.
+    size_t characters = 0;
+    for (size_t p = first; p < end; ++p)
+        characters += size_t(std::max(0, int(doc.paragraphs[p].Length())));
+    const size_t paragraphs = end > first ? end - first : 0;
+    const size_t perLine = m_wrap ? std::max<size_t>(1, size_t(std::max(1, m_width)) / size_t(std::max(1, m_dpi * 7 / 96)))
+                                  : characters + 1;
+    out.reserve(out.size() + paragraphs + characters / perLine + 1);
+    lineOf.reserve(lineOf.size() + paragraphs + 1);
+    topOf.reserve(topOf.size() + paragraphs + 1);
+    startOf.reserve(startOf.size() + paragraphs + 1);
     for (size_t p = first; p < end;) {
         if (doc.paragraphs[p].format.inTable) {
             const size_t next = LayRow(doc, p, end, start, y, out, lineOf, topOf, startOf);

@@ -99,6 +99,19 @@ char16_t ScrollGlyph(UINT kind)
 }
 } // namespace
 
+BOOL DrawCaptionGlyph(HDC handle, const RECT& rect, UINT kind, COLORREF ink)
+{
+    DeviceContext* dc = FindDc(handle);
+    cairo_t* cr = dc ? dc->Cairo() : nullptr;
+    if (!cr)
+        return FALSE;
+    RECT r = dc->ToDevice(rect);
+    cairo_save(cr);
+    Glyph(cr, r, CaptionGlyph(kind & 0xFF), std::min(RectWidth(r), RectHeight(r)), ink);
+    cairo_restore(cr);
+    return TRUE;
+}
+
 BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state)
 {
     DeviceContext* dc = FindDc(handle);

@@ -43,3 +43,6 @@ constexpr UINT DFCS_MONO = 0x8000;
 
 // Draws the control in the rectangle (logical coordinates); FALSE for an unknown type.
 QRVN_DRAW_EXPORT BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+// A caption button's glyph (DFCS_CAPTIONCLOSE, ...) alone, in the ink given, for captions in a
+// colour theme's colours.
+QRVN_DRAW_EXPORT BOOL DrawCaptionGlyph(HDC dc, const RECT& rect, UINT kind, COLORREF ink);

@@ -1,4 +1,5 @@
 #include "draw/WindowSurfaces.h"
+#include "draw/CaptionTheme.h"
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using namespace gdi;
@@ -35,12 +37,34 @@ struct Surfaces {
     std::map<HWND, cairo_surface_t*> byWindow;
     HGDIOBJ sysBrushes[kSystemColorCount] = {};
     bool highContrastBrushes = false;
+    COLORREF captionBackground = CLR_NONE;
+    COLORREF captionText = CLR_NONE;
 };
+
 
 Surfaces& State()
 {
     static Surfaces* s = new Surfaces;
     return *s;
+}
+
+// Dialogs and message boxes (the dialog class): the windows whose captions a colour theme colours;
+// other windows draw their captions themselves or keep the system's.
+bool IsDialogWindow(HWND hwnd)
+{
+    char16_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    return std::char_traits<char16_t>::compare(name, u"#32770", 7) == 0;
+}
+
+// The theme's caption colours; false while the system's hold.
+bool CaptionTheme(COLORREF& background, COLORREF& text)
+{
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    background = s.captionBackground;
+    text = s.captionText;
+    return background != CLR_NONE && text != CLR_NONE;
 }
 
 // Forgets the surfaces of windows that are gone. Lock held.
@@ -259,8 +283,15 @@ public:
         FrameLayout f = LayoutFrame(style, exStyle, RectWidth(window), RectHeight(window));
         bool active = GetActiveWindow() == hwnd || (style & WS_CHILD);
         RECT all{0, 0, RectWidth(window), RectHeight(window)};
-        // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs.
-        FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+        // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs; a top-level
+        // window's caption in the theme's colours where a theme gives them.
+        COLORREF themeBackground = CLR_NONE, themeText = CLR_NONE;
+        const bool themed = !(style & WS_CHILD) && !IsRectEmpty(&f.caption) && IsDialogWindow(hwnd) &&
+                            CaptionTheme(themeBackground, themeText);
+        if (themed)
+            FillSolid(dc, all, themeBackground);
+        else
+            FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
         const bool edged = !EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
         if ((style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged)) {
             // A control's frame is one line whether it asks for a border, an edge or both, so that an
@@ -274,7 +305,7 @@ public:
             if (f.border > 0)
                 FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
             if (!IsRectEmpty(&f.caption))
-                PaintCaption(hwnd, dc, f, active);
+                PaintCaption(hwnd, dc, f, active, themed ? themeText : CLR_NONE, themeBackground);
             if (edged)
                 FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
         }
@@ -291,7 +322,8 @@ public:
         }
     }
 
-    static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active)
+    // ink and background: the theme's caption colours, or CLR_NONE for the system's.
+    static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active, COLORREF ink, COLORREF background)
     {
         if (!IsRectEmpty(&f.icon)) {
             auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
@@ -308,7 +340,11 @@ public:
                                  0, u"Segoe UI");
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_GRAYTEXT));
+        const bool themed = ink != CLR_NONE;
+        if (themed)
+            SetTextColor(dc, active ? ink : MixColors(ink, background, 45));
+        else
+            SetTextColor(dc, active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_GRAYTEXT));
         RECT text{textLeft, f.caption.top, textRight, f.caption.bottom};
         DrawTextW(dc, title, length, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(dc, old);
@@ -334,8 +370,10 @@ public:
                 // red under the close glyph (deeper when pushed).
                 const bool closing = b.kind == DFCS_CAPTIONCLOSE;
                 const COLORREF color = IsHighContrastColors() ? GetSysColor(COLOR_HIGHLIGHT)
-                                       : isPressed          ? (closing ? RGB(241, 112, 122) : RGB(204, 204, 204))
-                                                            : (closing ? RGB(232, 17, 35) : RGB(229, 229, 229));
+                                       : closing            ? (isPressed ? RGB(241, 112, 122) : RGB(232, 17, 35))
+                                       : themed             ? MixColors(background, ink, isPressed ? 30 : 15)
+                                       : isPressed          ? RGB(204, 204, 204)
+                                                            : RGB(229, 229, 229);
                 HBRUSH fill = CreateSolidBrush(color);
                 FillRect(dc, &b.r, fill);
                 DeleteObject(fill);
@@ -348,7 +386,12 @@ public:
             r.top += (RectHeight(r) - glyph) / 2;
             r.right = r.left + glyph;
             r.bottom = r.top + glyph;
-            DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | pushed | (active ? 0 : DFCS_INACTIVE));
+            if (themed)
+                DrawCaptionGlyph(dc, r, b.kind, (isPressed || isHot) && b.kind == DFCS_CAPTIONCLOSE ? RGB(255, 255, 255)
+                                                : active                                          ? ink
+                                                                                                  : MixColors(ink, background, 45));
+            else
+                DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | pushed | (active ? 0 : DFCS_INACTIVE));
         }
     }
 
@@ -455,6 +498,14 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     if (!paint)
         return FALSE;
     return ReleaseDC(hwnd, paint->hdc) != 0;
+}
+
+void SetCaptionThemeColors(COLORREF background, COLORREF text)
+{
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.captionBackground = background;
+    s.captionText = text;
 }
 
 HBRUSH GetSysColorBrush(int index)

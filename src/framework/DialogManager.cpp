@@ -3,6 +3,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/DialogTheme.h"
 #include "framework/Mnemonic.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/Display.h"
@@ -390,6 +391,9 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         if (answer)
             return AnswersDirectly(message) ? LRESULT(answer) : GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
     }
+    if (DialogThemeHook hook = GetDialogThemeHook(); hook && IsDialogThemeMessage(message))
+        if (LRESULT result = 0; hook(dialog, message, wParam, lParam, result))
+            return result;
     switch (message) {
     case WM_INITDIALOG:
         return FALSE;

@@ -88,7 +88,8 @@ private:
         m_done = true;
     }
     bool HandleInput(const MSG& msg);
-    void OnKey(WPARAM key);
+    // False for a key the menu does not use.
+    bool OnKey(WPARAM key);
     void OnChar(char16_t ch);
     void OnMouse(const MSG& msg);
     void Activate(size_t level, int index, bool fromKeyboard);
@@ -321,7 +322,7 @@ void CMenuTracker::Activate(size_t level, int index, bool fromKeyboard)
     Finish(item.id);
 }
 
-void CMenuTracker::OnKey(WPARAM key)
+bool CMenuTracker::OnKey(WPARAM key)
 {
     Level& level = m_levels.back();
     switch (int(key)) {
@@ -355,8 +356,9 @@ void CMenuTracker::OnKey(WPARAM key)
         Cancel();
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 void CMenuTracker::OnChar(char16_t ch)
@@ -430,7 +432,9 @@ bool CMenuTracker::HandleInput(const MSG& msg)
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        OnKey(msg.wParam);
+        // A key the menu does not move by makes its character, which may be an item's mnemonic.
+        if (!OnKey(msg.wParam))
+            TranslateMessage(&msg);
         return true;
     case WM_CHAR:
     case WM_SYSCHAR:
@@ -645,9 +649,12 @@ int GetTrackedMenuWindows(HWND* windows, int count)
 {
     if (!t_tracker)
         return 0;
+    // Without a buffer the open menus are counted (whether a menu is open at all).
+    if (!windows)
+        return int(t_tracker->Levels().size());
     int n = 0;
     for (const Level& level : t_tracker->Levels())
-        if (n < count && windows)
+        if (n < count)
             windows[n++] = level.window;
     return n;
 }

@@ -35,5 +35,6 @@ QRVN_FRAMEWORK_EXPORT BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y
 QRVN_FRAMEWORK_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 // Ends the menu being tracked on this thread (as cancelled).
 QRVN_FRAMEWORK_EXPORT BOOL EndMenu();
-// The menu windows of the menu being tracked (outermost first), for tests and the look.
+// The menu windows of the menu being tracked (outermost first), for tests and the look; without a
+// buffer, how many are open.
 QRVN_FRAMEWORK_EXPORT int GetTrackedMenuWindows(HWND* windows, int count);

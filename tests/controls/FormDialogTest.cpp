@@ -3,12 +3,15 @@
 // Enter pressing the default button; then a look at it at 96 and 144 DPI.
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
+#include "controls/MessageBoxWindow.h"
 #include "controls/resources/ControlTestIds.h"
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CDialog.h"
 #include "framework/CFrameWnd.h"
 #include "framework/DialogManager.h"
 #include "framework/Resources.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 
@@ -120,4 +123,55 @@ TEST(FormDialog, LookAtTwoDpis)
         DestroyWindow(dialog);
     }
     SetScreenDpi(96, 96);
+}
+
+// Under a theme that colours the boxes the dialogs follow: their background and caption, the fields'
+// background and the push buttons' face; without it the system's colours come back. Pictures of both.
+TEST(FormDialog, TheThemesColoursReachTheDialogsAndTheSystemsComeBack)
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    MessageBoxColors dark;
+    dark.background = RGB(35, 35, 35);
+    dark.text = RGB(230, 230, 230);
+    dark.strip = RGB(25, 25, 25);
+    dark.buttonFace = dark.buttonFaceHot = dark.buttonFacePressed = RGB(77, 77, 77);
+    dark.buttonFrame = RGB(141, 141, 141);
+    dark.buttonFrameActive = RGB(16, 161, 222);
+    dark.buttonText = RGB(230, 230, 230);
+    dark.field = RGB(25, 25, 25);
+    dark.fieldText = RGB(230, 230, 230);
+    const struct {
+        const char* name;
+        MessageBoxColors colors;
+        COLORREF background, field, face;
+    } cases[] = {
+        {"dark", dark, dark.background, dark.field, dark.buttonFace},
+        {"system", MessageBoxColors{}, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOW), CLR_NONE},
+    };
+    for (const auto& c : cases) {
+        SetMessageBoxThemeColors(c.colors);
+        resources::DialogResource shown = *resources::FindDialog(IDD_CONTROLS_FORM);
+        shown.style |= WS_VISIBLE;
+        HWND dialog = CreateDialogIndirectParamW(nullptr, &shown, nullptr, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        CheckDlgButton(dialog, IDC_FORM_REMIND, BST_CHECKED);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(dialog, testsupport::LookPath(std::string("controls-form-theme-") + c.name + ".png")));
+        RECT edit{}, button{};
+        GetClientRect(GetDlgItem(dialog, IDC_FORM_NAME), &edit);
+        GetClientRect(GetDlgItem(dialog, IDCANCEL), &button);
+        EXPECT_EQ(testsupport::WindowPixel(dialog, POINT{2, 2}), c.background) << c.name;
+        EXPECT_EQ(testsupport::WindowPixel(dialog, POINT{3, -GetSystemMetrics(SM_CYCAPTION) / 2}),
+                  c.face != CLR_NONE ? c.background : GetSysColor(COLOR_WINDOW))
+            << c.name << ": the caption";
+        EXPECT_EQ(testsupport::WindowPixel(GetDlgItem(dialog, IDC_FORM_NAME), POINT{edit.right - 3, edit.bottom / 2}), c.field)
+            << c.name;
+        const COLORREF face = testsupport::WindowPixel(GetDlgItem(dialog, IDCANCEL), POINT{4, button.bottom / 2});
+        if (c.face != CLR_NONE)
+            EXPECT_EQ(face, c.face);
+        else
+            EXPECT_NE(face, dark.buttonFace);
+        DestroyWindow(dialog);
+    }
+    SetMessageBoxThemeColors(MessageBoxColors{});
 }

@@ -5,6 +5,7 @@
 #include "framework/resources/TestResourceIds.h"
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/framework/KeyScript.h"
 
@@ -104,6 +105,15 @@ TEST(PopupMenu, ReturnsTheItemChosenByArrowsMnemonicsOrClicksAndNothingOnEscape)
     const Case cases[] = {
         {"arrows and Enter", [](CKeyScript& k) { k.Press(VK_DOWN).Press(VK_DOWN).Press(VK_RETURN); }, ID_TEST_COPY},
         {"mnemonic", [](CKeyScript& k) { k.Type(u"w"); }, ID_TEST_WEEK},
+        // A key from the keyboard, as the desktop sends it: its character is the mnemonic.
+        {"mnemonic key pressed",
+         [](CKeyScript& k) {
+             k.Act([] {
+                 RouteKeyEvent(KeyEvent{KeyEvent::Down, 'W'});
+                 RouteKeyEvent(KeyEvent{KeyEvent::Up, 'W'});
+             });
+         },
+         ID_TEST_WEEK},
         {"disabled by its update handler", [](CKeyScript& k) { k.Type(u"i").Press(VK_F3).Press(VK_ESCAPE); }, 0},
         {"sub-menu by Right", [](CKeyScript& k) { k.Press(VK_UP).Press(VK_RIGHT).Press(VK_RETURN); }, ID_TEST_FIRST_SUB},
         {"sub-menu by mnemonic", [](CKeyScript& k) { k.Type(u"ms"); }, ID_TEST_SECOND_SUB},

@@ -11,7 +11,9 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
+#include "itemman/CItemObjMan.h"
 #include "items/ItemFlags.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -20,7 +22,9 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "framework/DialogManager.h"
 #include "framework/FindReplace.h"
+#include "framework/MenuTracking.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/CMainWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
@@ -33,26 +37,52 @@ namespace {
 
 using journey::JourneyProgram;
 
-// The tray menu is a modal loop of its own: the person's key reaches it from a timer.
+// The tray menu is a modal loop of its own: the person's key reaches it once the menu waits for
+// input, which its owner (the program's hidden frame) learns by WM_ENTERIDLE.
 WORD g_menuKey = 0;
-void CALLBACK PressMenuKey(HWND, UINT, UINT_PTR timer, DWORD)
+WNDPROC g_frameProcedure = nullptr;
+UINT_PTR g_menuGuard = 0;
+
+// A menu still open a while after its key is closed: a key gone astray fails the journey, not hangs it.
+void CALLBACK CloseForgottenMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
-    for (KeyEvent::Kind kind : {KeyEvent::Down, KeyEvent::Up}) {
-        KeyEvent event;
-        event.kind = kind;
-        event.vk = g_menuKey;
-        event.character = char16_t(g_menuKey + ('a' - 'A'));
-        RouteKeyEvent(event);
+    g_menuGuard = 0;
+    if (GetTrackedMenuWindows(nullptr, 0) > 0) {
+        ADD_FAILURE() << "the tray menu stayed open after its key";
+        EndMenu();
     }
+}
+LRESULT CALLBACK PressKeyWhenMenuWaits(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && g_menuKey) {
+        const WORD key = g_menuKey;
+        g_menuKey = 0;
+        for (KeyEvent::Kind kind : {KeyEvent::Down, KeyEvent::Up}) {
+            KeyEvent event;
+            event.kind = kind;
+            event.vk = key;
+            event.character = char16_t(key + ('a' - 'A'));
+            RouteKeyEvent(event);
+        }
+        g_menuGuard = SetTimer(nullptr, 0, 5000, CloseForgottenMenu);
+    }
+    return CallWindowProcW(g_frameProcedure, window, message, wParam, lParam);
 }
 
 // Right click on the tray icon, then the menu item's mnemonic.
 void TrayMenu(JourneyProgram& program, WORD mnemonic)
 {
+    const HWND frame = program.app.GetAppFrame()->GetSafeHwnd();
     g_menuKey = mnemonic;
-    SetTimer(nullptr, 0, 20, PressMenuKey);
-    ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+    g_frameProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeyWhenMenuWaits)));
+    ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+    ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProcedure));
+    EXPECT_EQ(g_menuKey, 0) << "the tray menu waited for its key";
+    if (g_menuGuard)
+        KillTimer(nullptr, g_menuGuard);
+    g_menuGuard = 0;
     program.Pump();
 }
 
@@ -147,8 +177,7 @@ std::string StoredRtf(JourneyProgram& program, const std::string& name)
 
 } // namespace
 
-// Off until a key reaches the tray menu's own loop from the test (it waits there now).
-TEST(NoteEditorJourney, DISABLED_ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
+TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -239,8 +268,7 @@ TEST(NoteEditorJourney, DISABLED_ANoteWrittenFromTheTrayIsStoredAndASecondOneDro
     SetWorkerCompletionPause(2000);
 }
 
-// Off with the journey above: it opens its note from the tray menu too.
-TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
+TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -266,8 +294,10 @@ TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
     program.Chord(VK_CONTROL, 'B');
     program.Chord(0, VK_END);
 
-    // A link by Ctrl+K, its address typed into the dialog.
-    Commit(program, u" see ");
+    // A link by Ctrl+K over the words selected, its address typed into the dialog.
+    Commit(program, u" see the tram");
+    ControlShift(program, VK_LEFT);
+    ControlShift(program, VK_LEFT);
     AnswerNextDialog({{CInsertHyperlinkDlg::kTextEdit, u"the tram"}, {CInsertHyperlinkDlg::kAddressEdit, u"https://example.org/tram"}});
     program.Chord(VK_CONTROL, 'K');
     program.Chord(0, VK_END);
@@ -326,5 +356,38 @@ TEST(NoteEditorJourney, DISABLED_RichTextTypedFormattedLinkedAndATableUndone)
     ASSERT_EQ(again->SaveItem(), EditorSaveOutcome::Stored);
     EXPECT_EQ(StoredRtf(program, "Greetings"), stored) << "a second write changes nothing";
     again->SendMessage(WM_CLOSE);
+    SetWorkerCompletionPause(2000);
+}
+
+// Ctrl+Shift+N in the main window, whatever section is shown: a new note in the notes' default folder.
+TEST(NoteEditorJourney, ControlShiftNInTheMainWindowOpensANewNote)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Pump();
+    ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
+
+    ControlShift(program, 'N');
+    CNoteEditWnd* editor = NewestNoteEditor();
+    ASSERT_NE(editor, nullptr) << "Ctrl+Shift+N opened a note";
+    CString title;
+    editor->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Untitled - Note"));
+    CItemObjMan& items = program.app.GetItemManager();
+    EXPECT_EQ(editor->GetItem()->GetFolderUid(), items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kNotes));
+    const HWND opened = editor->GetSafeHwnd();
+    editor->SendMessage(WM_CLOSE);
+    program.Pump();
+    EXPECT_FALSE(::IsWindow(opened)) << "an untouched new note closes without asking";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(NoteNames(program), "");
     SetWorkerCompletionPause(2000);
 }

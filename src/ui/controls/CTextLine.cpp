@@ -1,6 +1,8 @@
 #include "ui/controls/CTextLine.h"
 
+#include "controls/ControlNotify.h"
 #include "controls/FlatPaint.h"
+#include "framework/ControlMessages.h"
 #include "controls/Themes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -49,6 +51,7 @@ void CTextLine::Paint()
     if (!text.IsEmpty())
         GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
     const UINT format = DT_SINGLELINE | DT_LEFT | DT_TOP;
+    COLORREF ruleBackground = GetSysColor(COLOR_BTNFACE);
     CVLMFCVisualManagerFlat* m = CVLMFCVisualManagerFlat::GetActive();
     HTHEME theme = m ? m->GetThemeHandle(m_bOnTabPage ? u"TAB" : u"WINDOW") : nullptr;
     if (m_bFlatLook && m && m->m_bThemeOptions && m->m_bOEW) {
@@ -57,10 +60,17 @@ void CTextLine::Paint()
         SetBkMode(dc, TRANSPARENT);
         RECT box = r;
         DrawTextW(dc, text.GetString(), text.GetLength(), &box, format);
+    } else if (theme && !m_bOnTabPage) {
+        // The dialog's own colours, as it answers its labels (a colour theme's where the dialogs follow one).
+        FillRect(dc, &r, ControlColors(m_hWnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE));
+        ruleBackground = GetBkColor(dc);
+        SetBkMode(dc, TRANSPARENT);
+        RECT box = r;
+        DrawTextW(dc, text.GetString(), text.GetLength(), &box, format);
     } else if (theme) {
-        // The parent's background: the dialog face, or the tab body of a page.
-        FillSolid(dc, r, GetSysColor(m_bOnTabPage ? COLOR_WINDOW : COLOR_BTNFACE));
-        DrawThemeText(theme, dc, m_bOnTabPage ? TABP_BODY : WP_DIALOG, 0, text.GetString(), text.GetLength(), 0, 0, &r);
+        // The tab body of a page.
+        FillSolid(dc, r, GetSysColor(COLOR_WINDOW));
+        DrawThemeText(theme, dc, TABP_BODY, 0, text.GetString(), text.GetLength(), 0, 0, &r);
     } else {
         if (!m_bOnTabPage)
             FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
@@ -84,7 +94,11 @@ void CTextLine::Paint()
     SelectObject(dc, oldFont);
     const int d = (r.bottom - r.top) / 2;
     const int x0 = LineStart(extent.cx);
-    FillSolid(dc, RECT{x0 + 1, d + 1, r.right, d + 2}, GetSysColor(COLOR_BTNSHADOW));
-    FillSolid(dc, RECT{x0 + 1, d + 2, r.right, d + 3}, GetSysColor(COLOR_BTNHIGHLIGHT));
+    // The etched rule; on a dark face its light half would glare: the shadow alone, softened.
+    const bool darkFace = GetRValue(ruleBackground) + GetGValue(ruleBackground) + GetBValue(ruleBackground) < 3 * 100;
+    FillSolid(dc, RECT{x0 + 1, d + 1, r.right, d + 2},
+              darkFace ? MixColor(ruleBackground, GetSysColor(COLOR_BTNSHADOW), 60) : GetSysColor(COLOR_BTNSHADOW));
+    if (!darkFace)
+        FillSolid(dc, RECT{x0 + 1, d + 2, r.right, d + 3}, GetSysColor(COLOR_BTNHIGHLIGHT));
     EndPaint(m_hWnd, &ps);
 }

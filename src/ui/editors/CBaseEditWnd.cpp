@@ -111,6 +111,8 @@ BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWndEx)
     ON_COMMAND(CBaseEditWnd::kAdvancedSearchCommand, OnAdvancedSearch)
     ON_COMMAND(CBaseEditWnd::kWordWrapChanged, OnWordWrapChanged)
     ON_UPDATE_COMMAND_UI(CBaseEditWnd::kCheckSpellingCommand, OnUpdateCheckSpelling)
+    ON_COMMAND(CBaseEditWnd::kCheckSpellingCommand, OnCheckSpelling)
+    ON_COMMAND_RANGE(CBaseEditWnd::kFirstDictionaryCommand, CBaseEditWnd::kLastDictionaryCommand, OnSelectDictionary)
 END_MESSAGE_MAP()
 
 CBaseEditWnd::CBaseEditWnd() = default;

@@ -13,6 +13,7 @@
 #include "ui/editors/RibbonImageSizes.h"
 #include "ui/richedit/CRichEditContainer.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ class CCommonAttachmentsDialogBar;
 class CCommonLinkedItemsDialogBar;
 class CMFCRibbonCategory;
 class CNewObjContainer;
+class CSpellChecker;
 class CVLMFCRibbonApplicationButton;
 class CVLMFCRibbonBar;
 class CVLMFCRibbonButtonToggleState;
@@ -54,6 +56,12 @@ public:
     static constexpr UINT kAdvancedSearchCommand = 35240;
     static constexpr UINT kWordWrapChanged = 35311;
     static constexpr UINT kCheckSpellingCommand = 33857;
+    static constexpr UINT kFirstDictionaryCommand = 33901;
+    static constexpr UINT kLastDictionaryCommand = 33970;
+    // The spelling dialog, run modally over the fields (the spell checker's lock held); the spelling
+    // library's dialog installs itself here.
+    using SpellingDialogRunner = std::function<void(CSpellChecker& checker, const std::vector<CRichEdit20Ctrl*>& fields, CWnd& frame)>;
+    static void SetSpellingDialogRunner(SpellingDialogRunner runner);
     static constexpr UINT kUndoCommand = 34970;
     static constexpr UINT kRedoCommand = 34971;
     // The ids the frame's pages and notes carry.
@@ -153,6 +161,8 @@ protected:
     void OnAdvancedSearch();
     void OnWordWrapChanged();
     void OnUpdateCheckSpelling(CCmdUI* cmdUI);
+    void OnCheckSpelling();
+    void OnSelectDictionary(UINT id);
     // Shows a page without the notes editor (Attachments and Linked Items).
     void ShowPageAlone(CBaseEditDialogBar* page);
     BOOL IsEditingDisabled() const;

@@ -19,6 +19,8 @@
 #include "platform/window/KeyboardInput.h"
 #include "controls/ControlStyles.h"
 #include "platform/window/MessageCore.h"
+#include "platform/kernel/Sync.h"
+#include "spelling/CSpellChecker.h"
 #include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
@@ -352,4 +354,69 @@ void CBaseEditWnd::OnWordWrapChanged()
 void CBaseEditWnd::OnUpdateCheckSpelling(CCmdUI* cmdUI)
 {
     cmdUI->Enable(!IsEditingDisabled());
+}
+
+namespace {
+CBaseEditWnd::SpellingDialogRunner& SpellingDialog()
+{
+    static CBaseEditWnd::SpellingDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+void CBaseEditWnd::SetSpellingDialogRunner(SpellingDialogRunner runner)
+{
+    SpellingDialog() = std::move(runner);
+}
+
+// Check Spelling: the page's title field and the notes, where spelling is allowed in them, go to the
+// spelling dialog, flagged while it works over them; without a dictionary the user is told.
+void CBaseEditWnd::OnCheckSpelling()
+{
+    CSpellChecker* checker = CRichEdit20Ctrl::GetSpellChecker();
+    if (!checker || IsEditingDisabled())
+        return;
+    CSingleLock lock(&checker->GetLock(), TRUE);
+    if (!checker->IsDictionaryLoaded()) {
+        EnterModalState modal(m_hWnd);
+        ShowMessageBox(m_hWnd, u"There is no dictionary selected.", nullptr, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::vector<CRichEdit20Ctrl*> fields;
+    CRichEdit20Ctrl* title = m_generalPage ? m_generalPage->GetNotesEditor() : nullptr;
+    CRichEdit20Ctrl* notes = m_notes.GetSafeHwnd() ? &m_notes.m_richEdit : nullptr;
+    for (CRichEdit20Ctrl* field : {title, notes})
+        if (field && field->GetSafeHwnd() && (field->GetFlags() & CRichEdit20Ctrl::kSpellingAllowed))
+            fields.push_back(field);
+    if (fields.empty())
+        return;
+    if (!SpellingDialog()) {
+        QLOG_LINE(CString(u"Check Spelling: no spelling dialog is installed"), 2);
+        return;
+    }
+    EnterModalState modal(m_hWnd);
+    for (CRichEdit20Ctrl* field : fields)
+        field->ModifyFlags(0, CRichEdit20Ctrl::kSpellingDialogRuns);
+    SpellingDialog()(*checker, fields, *this);
+    for (CRichEdit20Ctrl* field : fields)
+        if (::IsWindow(field->GetSafeHwnd()))
+            field->ModifyFlags(CRichEdit20Ctrl::kSpellingDialogRuns, 0);
+}
+
+// A dictionary picked from the menu becomes the current one; one that cannot be loaded is named.
+void CBaseEditWnd::OnSelectDictionary(UINT id)
+{
+    CSpellChecker* checker = CRichEdit20Ctrl::GetSpellChecker();
+    if (!checker)
+        return;
+    CSingleLock lock(&checker->GetLock(), TRUE);
+    const int index = int(id - kFirstDictionaryCommand);
+    if (checker->SelectDictionary(index) != -1)
+        return;
+    const auto& installed = checker->GetInstalledDictionaries();
+    CString text;
+    text.Format(u"Unable to load the %s language.",
+                index < installed.GetSize() ? installed[index].displayName.GetString() : u"");
+    EnterModalState modal(m_hWnd);
+    WarningMessageBox(text, m_hWnd);
 }

@@ -226,7 +226,7 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
         const ControlColorSet& c = m_controlColors;
         SetMessageBoxThemeColors(MessageBoxColors{m_clrDialogBarBackground, m_clrDialogBarText, c.window, c.face,
                                                   c.faceHot, c.facePressed, c.buttonFrame, c.buttonFrameActive,
-                                                  c.buttonText});
+                                                  c.buttonText, c.editBackground, c.editText});
     }
     m_bFlatActive = TRUE;
 

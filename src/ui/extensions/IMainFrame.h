@@ -82,6 +82,9 @@ public:
     // Opens the loaded item in its editor through the program (the item is given up to it): the
     // occurrence of the instance date when occurrence is set, read-only when asked. Here: nothing opens.
     virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
+    // A new item of the kind in the folder (0: the kind's default folder), opened in its editor by the
+    // program. Here: nothing is made.
+    virtual void NewItem(int kind, int folderUid) {}
 };
 
 // The child window that last reported getting the focus (NM_SETFOCUS); the main window gives it the

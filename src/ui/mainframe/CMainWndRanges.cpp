@@ -130,6 +130,11 @@ void CMainWnd::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL o
     m_host.OpenLoadedItem(item, instanceDate, occurrence, readOnly);
 }
 
+void CMainWnd::NewItem(int kind, int folderUid)
+{
+    m_host.NewItem(kind, folderUid);
+}
+
 void CMainWnd::OnOpenItem()
 {
     if (ICanvasView* view = GetActiveView())

@@ -159,6 +159,18 @@ void CNoteGeneralDialogBar::TakeSnapshot(const CNoteObj& note)
     m_snapshot.owner = note.GetUserOwner();
 }
 
+void CNoteGeneralDialogBar::SetEditWnd(HBRUSH brush)
+{
+    CBaseEditDialogBar::SetEditWnd(brush);
+    const ControlColorSet* colors = ThemedControlColors();
+    if (m_date.GetSafeHwnd())
+        m_date.SetColors(colors);
+    if (m_categories.GetSafeHwnd())
+        m_categories.SetColors(colors);
+    if (m_folder.GetSafeHwnd())
+        m_folder.SetColors(colors);
+}
+
 void CNoteGeneralDialogBar::ApplyReadOnlyState()
 {
     const bool fixed = m_readOnly || m_contentLocked;

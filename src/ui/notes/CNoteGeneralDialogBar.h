@@ -51,6 +51,8 @@ public:
     BOOL IsKeyForControl(HWND control) override;
     CRichEdit20Ctrl* GetNotesEditor() override { return &m_title; }
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The page's brush, and with it the theme's colours for the date, category and folder boxes.
+    void SetEditWnd(HBRUSH brush) override;
 
     // Writes the page's values into the note; FALSE (after telling the user) for no valid folder (save
     // and export) or an invalid date.

@@ -41,6 +41,7 @@ public:
     static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
     static constexpr DWORD kPlainText = 0x1;        // the clipboard gives and takes text only
     static constexpr DWORD kSpellingAllowed = 0x10000;
+    static constexpr DWORD kSpellingDialogRuns = 0x80000; // the spelling dialog works over the text
     static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
     static constexpr DWORD kDialogOpen = 0x100;     // a dialog of the editor is open over the field

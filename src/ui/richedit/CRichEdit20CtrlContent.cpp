@@ -191,6 +191,9 @@ int CRichEdit20Ctrl::GetText(CString& out, BOOL selectionOnly)
 }
 
 // The colours go to every run and to the default format, so text typed or set later takes them too.
+// The field's text colour is the colour of text without one of its own (the default format's): set on
+// every character it would overwrite the note's own colours, be written into the note on its next
+// save, and lay the whole text out again.
 void CRichEdit20Ctrl::SetTextColor(COLORREF text)
 {
     m_textColor = text;
@@ -198,7 +201,7 @@ void CRichEdit20Ctrl::SetTextColor(COLORREF text)
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
     format.crTextColor = text;
-    SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+    SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
 void CRichEdit20Ctrl::SetColors(COLORREF text, COLORREF background)

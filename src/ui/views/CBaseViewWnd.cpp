@@ -14,6 +14,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfoEx.h"
+#include "items/ItemFlags.h"
 #include "itemman/CItemObjMan.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/IMainFrame.h"
@@ -174,6 +175,18 @@ UINT CBaseViewWnd::NewItemCommandOfKind(int viewKind)
     }
 }
 
+void CBaseViewWnd::RequestNewItem(UINT command)
+{
+    IMainFrame* frame = GetMainFrame();
+    if (!frame) {
+        SendToMainWindow(command);
+        return;
+    }
+    static constexpr int kKinds[] = {itemkind::kContact, itemkind::kEvent, itemkind::kNote, itemkind::kTask};
+    const CFolderInfo* folder = frame->GetSelectedFolder();
+    frame->NewItem(kKinds[command - newitemcommand::kContact], folder ? folder->GetTargetFolderId() : 0);
+}
+
 CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
                                         int drawnItems, int milliseconds)
 {
@@ -223,7 +236,11 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
-            SendToMainWindow(NewItemCommandOfKind(m_nKind));
+            RequestNewItem(NewItemCommandOfKind(m_nKind));
+            return 0;
+        }
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
+            RequestNewItem(LOWORD(wParam));
             return 0;
         }
         // A new contact, event, note or task: the program's frame makes it and opens its editor (the

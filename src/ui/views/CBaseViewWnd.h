@@ -200,6 +200,10 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
+    // A new item of the command's kind (35090..35093) in the folder selected in the navigation pane,
+    // made and opened by the program; without the main window the application's frame makes it in the
+    // kind's default folder.
+    void RequestNewItem(UINT command);
     // The undo entries and announced copies of a done transfer, refusals counted.
     void RecordTransfer(CDbTransferItemsParams& request, CDragInfo& drag, CUpdateObjectsParams& notice,
                         CRefusalCounters& counters, CEditStepRecorder& recorder, HRESULT& result);

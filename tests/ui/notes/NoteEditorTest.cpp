@@ -14,6 +14,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
+#include "spelling/CSpellChecker.h"
 #include "support/db/DbQueries.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
@@ -254,3 +255,45 @@ TEST(NoteEditorRibbon, TheCategoryKeyTipIsOneLowerLetterOrH)
 }
 
 } // namespace
+
+// Check Spelling (F7, 33857): without a dictionary the user is told; with one the notes go to the
+// spelling dialog, flagged while it runs; a dictionary that cannot be loaded is named.
+TEST_F(NoteEditorTest, CheckSpellingTellsOfAMissingDictionaryAndHandsTheTextToTheDialog)
+{
+    CSpellChecker checker;
+    CRichEdit20Ctrl::SetSpellChecker(&checker);
+    CNewObjContainer holder(itemkind::kNote);
+    holder.GetObj()->SetFolderUid(NotesFolder());
+    holder.GetObj()->SetCurrentUser(u"DBA");
+    CNoteEditWnd* editor = Open(holder);
+    CRichEdit20Ctrl& notes = editor->GetNotesContainer().m_richEdit;
+
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kCheckSpellingCommand);
+    ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
+    EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"There is no dictionary selected."));
+    EXPECT_EQ(env.Boxes().Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+
+    ASSERT_EQ(checker.AddDictionary(CString(u"/usr/share/hunspell/en_US.dic"), 1), 1) << "hunspell-en-us";
+    std::vector<DWORD> flagged;
+    CBaseEditWnd::SetSpellingDialogRunner(
+        [&](CSpellChecker& running, const std::vector<CRichEdit20Ctrl*>& fields, CWnd& frame) {
+            EXPECT_EQ(&running, &checker);
+            EXPECT_EQ(&frame, static_cast<CWnd*>(editor));
+            EXPECT_EQ(fields.back(), &notes);
+            for (CRichEdit20Ctrl* field : fields)
+                flagged.push_back(field->GetFlags() & CRichEdit20Ctrl::kSpellingDialogRuns);
+        });
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kCheckSpellingCommand);
+    EXPECT_EQ(env.Boxes().Boxes().size(), 1u) << "a dictionary: no box";
+    ASSERT_FALSE(flagged.empty());
+    for (DWORD flag : flagged)
+        EXPECT_EQ(flag, CRichEdit20Ctrl::kSpellingDialogRuns);
+    EXPECT_EQ(notes.GetFlags() & CRichEdit20Ctrl::kSpellingDialogRuns, 0u) << "cleared after the dialog";
+
+    // The last dictionary command names no installed dictionary: it cannot be loaded.
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kLastDictionaryCommand);
+    ASSERT_EQ(env.Boxes().Boxes().size(), 2u);
+    EXPECT_EQ(env.Boxes().Boxes()[1].text, CString(u"Unable to load the  language."));
+    CBaseEditWnd::SetSpellingDialogRunner(nullptr);
+    CRichEdit20Ctrl::SetSpellChecker(nullptr);
+}

@@ -195,6 +195,9 @@ TEST_F(RichEditContentTest, ColoursReachEveryRunAndTheReadOnlyFaceComesAndGoes)
     EXPECT_EQ(text.GetTextColor(), light);
     EXPECT_EQ(text.GetBackgroundColor(), dark);
     EXPECT_FALSE(text.SendMessage(EM_GETMODIFY)) << "the host's colours are no change of the note";
+    const std::string streamed = StreamedRtf(text);
+    EXPECT_NE(streamed.find("\\red200\\green0\\blue0"), std::string::npos) << "the note's own colour stays: " << streamed;
+    EXPECT_EQ(streamed.find("\\red235"), std::string::npos) << "the field's colour is not written: " << streamed;
     text.SetPlainText(u"later text");
     CString all;
     text.GetText(all, FALSE);
