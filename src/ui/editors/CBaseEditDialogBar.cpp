@@ -114,6 +114,12 @@ void CBaseEditDialogBar::ApplyFieldColors(CRichEdit20Ctrl& control)
     control.SendMessage(EM_SETBKGNDCOLOR, 0, LPARAM(background));
 }
 
+const ControlColorSet* CBaseEditDialogBar::ThemedControlColors() const
+{
+    const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+    return themed ? &themed->m_controlColors : nullptr;
+}
+
 LRESULT CBaseEditDialogBar::OnTitleLink(const ENLINK& link, CWnd* sender)
 {
     switch (link.msg) {

@@ -12,6 +12,7 @@
 class CBaseObj;
 class CMFCRibbonBar;
 class CRichEdit20Ctrl;
+struct ControlColorSet;
 struct ENLINK;
 
 class QRVN_UIEDITORS_EXPORT CBaseEditDialogBar : public CDialogBar {
@@ -63,6 +64,10 @@ public:
     // Colours a rich-text field of the page: the read-only colours on a read-only or locked page, the
     // theme's field colours with a page brush, else the system's.
     void ApplyFieldColors(CRichEdit20Ctrl& control);
+    // The visual manager's colour set for the page's themed controls under the same condition as the
+    // field colours (a page brush, the flat theme colouring windows and controls); null for the
+    // system's look.
+    const ControlColorSet* ThemedControlColors() const;
     // A link in the title field opens only on a click whose button went down and up without a move in
     // between; a double click is ignored (result 1).
     LRESULT OnTitleLink(const ENLINK& link, CWnd* sender);

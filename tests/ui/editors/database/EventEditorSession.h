@@ -27,6 +27,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -52,7 +53,21 @@ public:
     CItemObjMan* GetItemManager() override { return &m_manager; }
     void UpdateObjects(CUpdateObjectsParams& notice) override { notices += notice.m_items.GetSize(); }
     HWND GetMainFrameWindow() override { return nullptr; }
+    // The print entry keeps what it was handed: the editor window and a copy of each item.
+    HRESULT DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items) override
+    {
+        PrintJob job{editor, {}};
+        for (int i = 0; i < items.GetSize(); ++i)
+            job.items.emplace_back(items[i].kind, std::shared_ptr<CBaseObj>(items[i].item->Clone()));
+        printed.push_back(std::move(job));
+        return S_OK;
+    }
+    struct PrintJob {
+        HWND editor;
+        std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
+    };
     int notices = 0;
+    std::vector<PrintJob> printed;
 
 private:
     CItemObjMan& m_manager;
@@ -132,6 +147,8 @@ struct EventEditorSession : ::testing::Test {
     EventEditorSession()
     {
         InitDateTimeFormats();
+        // The program's own art (the Event button's picture), as the program registers it at start.
+        RegisterUiImageResources();
         m_zoneList->Load();
         m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
         SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
