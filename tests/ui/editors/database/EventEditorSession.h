@@ -100,6 +100,7 @@ inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
 class CDialogAnswerer : public CFrameWnd {
 public:
     static constexpr UINT kAnswerMessage = WM_APP + 75;
+    static constexpr UINT_PTR kRetryTimer = 75;
     using Step = std::function<void(HWND dialog)>;
     CDialogAnswerer()
     {
@@ -124,9 +125,19 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_TIMER && wParam == kRetryTimer) {
+            ::KillTimer(m_hWnd, kRetryTimer);
+            ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+            return 0;
+        }
         if (message != kAnswerMessage)
             return CFrameWnd::WindowProc(message, wParam, lParam);
         const HWND dialog = ::GetActiveWindow();
+        // Asked before the dialog came (its command still queued): asked again a moment later.
+        if (m_next < m_steps.size() && !(dialog && ::GetDlgItem(dialog, IDOK))) {
+            ::SetTimer(m_hWnd, kRetryTimer, 20, nullptr);
+            return 0;
+        }
         if (m_next < m_steps.size() && dialog && ::GetDlgItem(dialog, IDOK)) {
             m_asked = true;
             const Step step = m_steps[m_next++];
