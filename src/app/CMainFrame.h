@@ -8,11 +8,17 @@
 #include "app/ShellClock.h"
 #include "framework/CFrameWnd.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+#include "ui/editors/VItemInfoPrint.h"
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CApp;
+class CBaseObj;
+class ICanvasView;
 
 namespace frame {
 constexpr UINT kTrayNotify = WM_USER + 101;
@@ -54,6 +60,15 @@ constexpr int kSync = 1;
 constexpr int kUpdate = 2;
 } // namespace balloon
 
+// A print job the frame was handed: its parent window, whether it came from a view and was to print
+// directly, and a copy of each item (with its kind) as it was handed over.
+struct QRVN_APP_EXPORT PrintRecord {
+    HWND parent = nullptr;
+    bool fromView = false;
+    BOOL direct = FALSE;
+    std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
+};
+
 class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CApp& app);
@@ -86,6 +101,13 @@ public:
     // A new item of the kind in the folder (0: the kind's default folder), opened in its editor; nothing
     // while a modal window is up.
     void OnNewItem(int kind, int folderUid = 0);
+
+    // The program's one print entry, for the main window's view or an item editor's items (the caller
+    // keeps them). Until the print windows exist the job is recorded (GetPrintRecords) and logged,
+    // and nothing reaches a printer. S_OK when the job was taken; E_INVALIDARG without a view or items.
+    HRESULT DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BOOL direct,
+                    const CArray<tagVItemInfoPrint>* items);
+    const std::vector<PrintRecord>& GetPrintRecords() const { return m_printRecords; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -147,4 +169,5 @@ private:
     CString m_keptKeyPassword;
     HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
+    std::vector<PrintRecord> m_printRecords;
 };

@@ -54,6 +54,12 @@ HWND CAppEditorHost::GetMainFrameWindow()
     return frame ? frame->GetSafeHwnd() : nullptr;
 }
 
+HRESULT CAppEditorHost::DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items)
+{
+    CMainFrame* frame = m_app.GetAppFrame();
+    return frame ? frame->DoPrint(editor, nullptr, nullptr, FALSE, &items) : E_NOTIMPL;
+}
+
 int CAppEditorHost::GetSessionChangeMarker()
 {
     return m_app.GetOptions().m_sessionState;

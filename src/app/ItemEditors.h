@@ -27,6 +27,8 @@ public:
     CItemObjMan* GetItemManager() override;
     void UpdateObjects(CUpdateObjectsParams& notice) override;
     HWND GetMainFrameWindow() override;
+    // The hidden frame's print entry (CMainFrame::DoPrint) for the editor's items.
+    HRESULT DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items) override;
     int GetSessionChangeMarker() override;
     void ClearUndoRedoRefs(const CString& guid) override;
 

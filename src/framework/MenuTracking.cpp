@@ -129,6 +129,12 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (t_tracker)
             t_tracker->OnTimer(hwnd);
         return 0;
+    case MN_GETHMENU:
+        if (t_tracker)
+            for (const Level& level : t_tracker->Levels())
+                if (level.window == hwnd)
+                    return reinterpret_cast<LRESULT>(level.menu);
+        return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -657,4 +663,18 @@ int GetTrackedMenuWindows(HWND* windows, int count)
         if (n < count)
             windows[n++] = level.window;
     return n;
+}
+
+BOOL GetMenuItemRect(HWND, HMENU menu, UINT item, RECT* rect)
+{
+    if (!t_tracker || !rect)
+        return FALSE;
+    for (const Level& level : t_tracker->Levels()) {
+        if (level.menu != menu || item >= level.items.size())
+            continue;
+        *rect = level.items[item];
+        MapWindowPoints(level.window, nullptr, reinterpret_cast<POINT*>(rect), 2);
+        return TRUE;
+    }
+    return FALSE;
 }

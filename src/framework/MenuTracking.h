@@ -21,6 +21,8 @@ constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr WPARAM MSGF_MENU = 2;
+// Sent to a menu window of the menu being tracked: answers the menu it shows.
+constexpr UINT MN_GETHMENU = 0x01E1;
 
 struct QRVN_FRAMEWORK_EXPORT TPMPARAMS {
     UINT cbSize;
@@ -38,3 +40,6 @@ QRVN_FRAMEWORK_EXPORT BOOL EndMenu();
 // The menu windows of the menu being tracked (outermost first), for tests and the look; without a
 // buffer, how many are open.
 QRVN_FRAMEWORK_EXPORT int GetTrackedMenuWindows(HWND* windows, int count);
+// The screen rectangle of the item at the position while its menu is shown (the window argument is not
+// needed for pop-up menus); FALSE when the menu is not shown or has no such item.
+QRVN_FRAMEWORK_EXPORT BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, RECT* rect);

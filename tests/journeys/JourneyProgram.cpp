@@ -87,15 +87,19 @@ void JourneyProgram::Click(POINT screen)
 
 bool JourneyProgram::ClickRibbon(CMainWnd& window, UINT command)
 {
-    CMFCRibbonBar* ribbon = window.GetRibbon();
-    for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
-        CMFCRibbonCategory* category = ribbon->GetCategory(i);
+    return ClickRibbon(*window.GetRibbon(), command);
+}
+
+bool JourneyProgram::ClickRibbon(CMFCRibbonBar& ribbon, UINT command)
+{
+    for (int i = 0; i < ribbon.GetCategoryCount(); ++i) {
+        CMFCRibbonCategory* category = ribbon.GetCategory(i);
         CMFCRibbonBaseElement* button = category->IsVisible() ? category->FindByID(command) : nullptr;
         if (!button)
             continue;
-        if (ribbon->GetActiveCategory() != category)
-            Click(ToScreen(*ribbon, category->GetTab().GetRect().CenterPoint()));
-        Click(ToScreen(*ribbon, button->GetRect().CenterPoint()));
+        if (ribbon.GetActiveCategory() != category)
+            Click(ToScreen(ribbon, category->GetTab().GetRect().CenterPoint()));
+        Click(ToScreen(ribbon, button->GetRect().CenterPoint()));
         return true;
     }
     return false;

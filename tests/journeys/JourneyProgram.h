@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class CMainWnd;
+class CMFCRibbonBar;
 class CWnd;
 
 namespace journey {
@@ -32,6 +33,8 @@ struct JourneyProgram {
     void Click(POINT screen);
     // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
     bool ClickRibbon(CMainWnd& window, UINT command);
+    // The same on any window's ribbon (an item editor's).
+    bool ClickRibbon(CMFCRibbonBar& ribbon, UINT command);
     static POINT ToScreen(CWnd& wnd, POINT point);
 
     CApp app;

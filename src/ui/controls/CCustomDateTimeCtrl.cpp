@@ -421,6 +421,9 @@ void CCustomDateTimeCtrl::OnPaint()
         Default();
         return;
     }
+    // A control measured before its window could draw text has no cells yet: measured now.
+    if (m_widths.GetSize() < 5 || m_widths[3] == 0)
+        MeasureFields();
     CPaintDC target(m_hWnd);
     CVLMemDC buffer(&target, this);
     if (CDC* dc = buffer.GetDrawDC())

@@ -116,8 +116,8 @@ void CBaseEditDialogBar::ApplyFieldColors(CRichEdit20Ctrl& control)
 
 const ControlColorSet* CBaseEditDialogBar::ThemedControlColors() const
 {
-    const CVLMFCVisualManagerFlat* themed = ThemedPageColors();
-    return themed && themed->m_controlColors.inForce ? &themed->m_controlColors : nullptr;
+    const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+    return themed ? &themed->m_controlColors : nullptr;
 }
 
 LRESULT CBaseEditDialogBar::OnTitleLink(const ENLINK& link, CWnd* sender)

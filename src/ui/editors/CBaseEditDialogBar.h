@@ -9,11 +9,10 @@
 #include "platform/dates/COleDateTime.h"
 #include "ui/editors/LibraryExport.h"
 
-struct ControlColorSet;
-
 class CBaseObj;
 class CMFCRibbonBar;
 class CRichEdit20Ctrl;
+struct ControlColorSet;
 struct ENLINK;
 
 class QRVN_UIEDITORS_EXPORT CBaseEditDialogBar : public CDialogBar {
@@ -65,8 +64,9 @@ public:
     // Colours a rich-text field of the page: the read-only colours on a read-only or locked page, the
     // theme's field colours with a page brush, else the system's.
     void ApplyFieldColors(CRichEdit20Ctrl& control);
-    // The theme's colours for the page's boxes (date, category and folder pickers) where the page
-    // follows a dark or custom theme; null for the system's look.
+    // The visual manager's colour set for the page's themed controls under the same condition as the
+    // field colours (a page brush, the flat theme colouring windows and controls); null for the
+    // system's look.
     const ControlColorSet* ThemedControlColors() const;
     // A link in the title field opens only on a click whose button went down and up without a move in
     // between; a double click is ignored (result 1).

@@ -105,6 +105,8 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
     m_page.SetItemManager(host ? host->GetItemManager() : nullptr);
     if (!m_page.Create(this, CEventGeneralDialogBar::kTemplateId, CBRS_TOP, kFirstPageId) || !m_page.CreatePage())
         return -1;
+    // The notes editor lies over the page's placeholder: the page must not paint over its sibling.
+    m_page.ModifyStyle(0, WS_CLIPSIBLINGS);
     m_page.SetRibbonBar(m_ribbon.get());
     m_generalPage = &m_page;
     m_currentPage = &m_page;
@@ -135,6 +137,8 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
         notes->SendMessage(EM_SETMODIFY, 0, 0);
         const bool locked = m_readOnly || m_page.IsContentLocked() || !m_page.IsEditable();
         m_notes.SetReadOnly(locked);
+        // The notes wrap at the editor's width: no horizontal scroll bar.
+        notes->ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
     }
     m_page.ShowWindow(SW_SHOW);
     m_notes.ShowWindow(SW_SHOW);
@@ -854,6 +858,17 @@ BOOL CEventEditWnd::ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly,
     return ShowMessageBox(m_hWnd, text, nullptr, MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
 }
 
+bool CEventEditWnd::TakeModifiedNotes(CEventObj& copy)
+{
+    CRichEdit20Ctrl* notes = EventNotesControl(m_notes);
+    if (!notes || !notes->SendMessage(EM_GETMODIFY))
+        return false;
+    std::string rtf;
+    m_notes.GetRtf(rtf);
+    copy.SetNotesRtf(CStringA(rtf.c_str()));
+    return true;
+}
+
 bool CEventEditWnd::FillExportOccurrence(CEventObj& copy, const COleDateTime& instanceDate, bool notesModified,
                                          CEventInstance*& exception)
 {
@@ -908,13 +923,7 @@ void CEventEditWnd::SaveItemAs()
     }
     if (!m_page.StoreToEvent(copy, CEventGeneralDialogBar::StorePurpose::Export))
         return;
-    bool notesModified = false;
-    if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && notes->SendMessage(EM_GETMODIFY)) {
-        std::string rtf;
-        m_notes.GetRtf(rtf);
-        copy.SetNotesRtf(CStringA(rtf.c_str()));
-        notesModified = true;
-    }
+    const bool notesModified = TakeModifiedNotes(copy);
     if (copy.GetUid() == 0) {
         const FILETIME now = DateTimeToFileTime(COleDateTime::GetCurrentTime());
         copy.SetCreated(now);
@@ -936,6 +945,36 @@ void CEventEditWnd::SaveItemAs()
         return;
     }
     OpenFolderAndSelectFile(path);
+}
+
+void CEventEditWnd::PrintItem()
+{
+    CEventObj* edited = GetEvent();
+    if (!edited)
+        return;
+    if (m_currentPage)
+        m_currentPage->ReleaseFocus();
+    CEventObj copy(*edited);
+    // An occurrence prints as the one event it is: neither the series' pattern nor its other
+    // occurrences belong on its page.
+    const int mode = m_page.GetEditMode();
+    if (mode == eventeditmode::kNewOccurrence || mode == eventeditmode::kStoredOccurrence)
+        copy.ClearRecurrence();
+    if (!m_page.StoreToEvent(copy, CEventGeneralDialogBar::StorePurpose::Print)) {
+        QLOG_LINE(u"EventEditWnd: the page refused the print copy; nothing printed", 2);
+        return;
+    }
+    TakeModifiedNotes(copy);
+    CArray<tagVItemInfoPrint> items;
+    items.Add(tagVItemInfoPrint{itemkind::kEvent, &copy});
+    IEditorHost* host = GetEditorHost();
+    if (!host)
+        return;
+    if (const HRESULT printed = host->DoPrint(m_hWnd, items)) {
+        CString line;
+        line.Format(u"EventEditWnd: the print job was not taken (0x%08X)", unsigned(printed));
+        QLOG_LINE(line, 2);
+    }
 }
 
 bool CEventEditWnd::TakeStoredExceptions(CEventObj& copy)

@@ -51,6 +51,9 @@ public:
     BOOL ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly, BOOL& andFollowing) override;
     // The event, the series or the occurrence as an iCalendar file.
     void SaveItemAs() override;
+    // The event, the series or the occurrence (as the one event it is) handed to the program's print
+    // entry; a page that refuses its values prints nothing.
+    void PrintItem() override;
     // The edited item was changed elsewhere (an attachment saved back, a series saved in another
     // editor): the next save offers to save a new event.
     void OnItemChangedOutside() { SetChangedElsewhere(TRUE); }
@@ -100,6 +103,8 @@ private:
     bool PrepareOccurrenceSave(CEventObj& work, const COleDateTime& instanceDate, EventChangeWords& words);
     StoredCopy ReadStoredCopy(CItemObjMan& manager);
     // Save As: the occurrence's exception in the copy takes the page's values.
+    // Streams the notes into the copy when the user changed them; whether they were changed.
+    bool TakeModifiedNotes(CEventObj& copy);
     bool FillExportOccurrence(CEventObj& copy, const COleDateTime& instanceDate, bool notesModified,
                               CEventInstance*& exception);
     // Save As of a series: its exceptions as stored now; false when the stored event cannot be read.

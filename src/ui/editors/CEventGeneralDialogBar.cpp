@@ -16,11 +16,15 @@
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/RichEditFormat.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditRemindersDlg.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/richedit/CRichEditContainer.h"
+#include "ui/extensions/FlatPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +88,7 @@ BOOL CEventGeneralDialogBar::BindControls()
         !m_categories.SubclassDlgItem(kCategories, this) || !m_priority.SubclassDlgItem(kPriority, this) ||
         !m_showTimeAs.SubclassDlgItem(kShowTimeAs, this) || !m_folder.SubclassDlgItem(kFolder, this) ||
         !m_reminder.SubclassDlgItem(kReminder, this) || !m_leadTime.SubclassDlgItem(kLeadTime, this) ||
-        !m_dontShow.SubclassDlgItem(kDontShow, this))
+        !m_dontShow.SubclassDlgItem(kDontShow, this) || !m_multipleReminders.SubclassDlgItem(kMultipleReminders, this))
         return FALSE;
     return TRUE;
 }
@@ -109,7 +113,40 @@ BOOL CEventGeneralDialogBar::CreatePage()
     m_templateHeight = m_lastHeight = notes.bottom;
     if (m_manager)
         m_finder.Init(m_hWnd, *m_manager);
+    SetEditWnd(m_hBackgroundBrush);
     return TRUE;
+}
+
+void CEventGeneralDialogBar::SetEditWnd(HBRUSH brush)
+{
+    CBaseEditDialogBar::SetEditWnd(brush);
+    if (!m_hWnd)
+        return;
+    const ControlColorSet* colors = ThemedControlColors();
+    const CVLMFCVisualManagerFlat* manager = colors ? CVLMFCVisualManagerFlat::GetActive() : nullptr;
+    const COLORREF background = manager ? manager->m_clrDialogBarBackground : ::GetSysColor(COLOR_BTNFACE);
+    for (CCustomComboBox* combo : {static_cast<CCustomComboBox*>(&m_location), static_cast<CCustomComboBox*>(&m_categories),
+                                   static_cast<CCustomComboBox*>(&m_priority), static_cast<CCustomComboBox*>(&m_showTimeAs),
+                                   static_cast<CCustomComboBox*>(&m_folder), static_cast<CCustomComboBox*>(&m_leadTime)})
+        combo->SetColors(colors);
+    m_reminder.SetColors(colors, background);
+    m_dontShow.SetColors(colors, background);
+    m_multipleReminders.SetColors(colors);
+    m_times.SetColors(colors);
+    if (m_loaded) {
+        ApplyFieldColors(m_subject);
+        if (CRichEdit20Ctrl* notes = FrameNotes())
+            ApplyFieldColors(*notes);
+    }
+}
+
+// The editor's notes editor: the rich-text control of the frame's notes container (1041).
+CRichEdit20Ctrl* CEventGeneralDialogBar::FrameNotes() const
+{
+    CWnd* frame = GetParent();
+    HWND container = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
+    HWND control = container ? ::GetDlgItem(container, CRichEditContainer::kControlId) : nullptr;
+    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
 }
 
 BOOL CEventGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* item, BOOL isOccurrence,

@@ -9,6 +9,7 @@
 #include "itemman/CThreadConflictInfo.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CEventObj.h"
+#include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomCheckBox.h"
 #include "ui/controls/CCustomComboBox.h"
 #include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
@@ -53,6 +54,10 @@ public:
     BOOL CreatePage() override;
     BOOL LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* item, BOOL isOccurrence,
                       const COleDateTime& occurrenceDate) override;
+    // Stores the brush; with one under the flat theme every control of the page takes the visual
+    // manager's colours (the fields, combos, date pickers, check boxes, the "..." button and the
+    // subject), without one the system's again.
+    void SetEditWnd(HBRUSH brush) override;
     int GetFirstControlId() override { return kSubject; }
     int GetDefaultControlId() override { return kSubject; }
     BOOL IsKeyForControl(HWND control) override;
@@ -138,6 +143,7 @@ private:
     void OnSize(int cx, int cy);
     void Warn(CWnd* field, const CString& text, UINT type = MB_OK | MB_ICONWARNING);
     int RowPitch() const;
+    CRichEdit20Ctrl* FrameNotes() const;
     CString SubjectText() const;
     void ConflictChanged();
     // A copy of the edited item with the page's times, for the conflict finder.
@@ -167,6 +173,7 @@ private:
     CCustomCheckBox m_reminder;
     CCustomComboBoxPeriodCtrl m_leadTime;
     CCustomCheckBox m_dontShow;
+    CCustomButton m_multipleReminders;
 
     CThreadConflictInfo m_finder;
     std::unique_ptr<CEventConflictNotice> m_notice;

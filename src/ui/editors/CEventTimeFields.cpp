@@ -85,9 +85,22 @@ void CEventTimeFields::Attach(CWnd& page, IEventTimeFieldsOwner& owner, const CT
     m_startZoneBox.SubclassDlgItem(kStartZone, &page);
     m_endZoneBox.SubclassDlgItem(kEndZone, &page);
     m_durationBox.SubclassDlgItem(kDuration, &page);
+    // The pickers draw their fields themselves once themed: they learn the locale's date format.
+    m_startDate.InitFormat(FALSE);
+    m_endDate.InitFormat(FALSE);
     m_startZoneBox.Fill(zones);
     m_endZoneBox.Fill(zones);
     FillPeriodComboBox(FALSE, nullptr, &m_durationBox, TRUE);
+}
+
+void CEventTimeFields::SetColors(const ControlColorSet* colors)
+{
+    m_startDate.SetColors(colors);
+    m_endDate.SetColors(colors);
+    for (CCustomComboBox* combo : {static_cast<CCustomComboBox*>(&m_startTime), static_cast<CCustomComboBox*>(&m_endTime),
+                                   static_cast<CCustomComboBox*>(&m_startZoneBox), static_cast<CCustomComboBox*>(&m_endZoneBox),
+                                   static_cast<CCustomComboBox*>(&m_durationBox)})
+        combo->SetColors(colors);
 }
 
 bool CEventTimeFields::IsAllDay() const

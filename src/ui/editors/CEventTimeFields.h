@@ -16,6 +16,7 @@
 #include "ui/controls/CCustomDateTimeCtrl.h"
 #include "ui/editors/LibraryExport.h"
 
+struct ControlColorSet;
 class CTimeZoneInfoStorage;
 class CWnd;
 
@@ -81,6 +82,8 @@ public:
     const COleDateTimeSpan& GetDuration() const { return m_duration; }
     bool ZonesLinked() const { return m_zonesLinked; }
     bool ZoneFieldsShown() const;
+    // The date pickers, time, zone and duration combos take the colour set (null: the system's look).
+    void SetColors(const ControlColorSet* colors);
     CCustomDateTimeCtrl& StartDate() { return m_startDate; }
     CCustomDateTimeCtrl& EndDate() { return m_endDate; }
     CCustomComboBoxTimeCtrl& StartTime() { return m_startTime; }

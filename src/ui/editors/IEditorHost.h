@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/editors/LibraryExport.h"
+#include "ui/editors/VItemInfoPrint.h"
 
 class CBaseEditWnd;
 class CItemObjMan;
@@ -20,6 +22,10 @@ public:
     // Passes the changed items to the windows and services that show items.
     virtual void UpdateObjects(CUpdateObjectsParams& notice) = 0;
     virtual HWND GetMainFrameWindow() = 0;
+    // The program's print entry: one print job for the items, with the editor window as its parent
+    // (never direct, no view). The caller keeps the items. S_OK when the job was taken; E_NOTIMPL
+    // where the host prints nothing.
+    virtual HRESULT DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items) { return E_NOTIMPL; }
     // The undo and redo lists forget the item (a save made their steps on it stale).
     virtual void ClearUndoRedoRefs(const CString& guid) {}
     // The session-change marker of the program's options: non-zero while the desktop session is being

@@ -1,9 +1,13 @@
 // The event editor window on a real database: an event opened, its times changed and saved; an
 // unchanged one saved without a write; an occurrence saved as an exception while the series keeps its
 // times; a series saved closing its unchanged occurrence editors while one holding changes stays and
-// offers a new event; a failed store keeping the editor open with its edits; the title of each mode.
+// offers a new event; a failed store keeping the editor open with its edits; the title of each mode;
+// Print handing the series or the occurrence, as the page shows it, to the program's print entry.
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/CConfirmActionRecurring.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/richedit/CRichEditContainer.h"
 
 #include "ui/editors/database/EventEditorSession.h"
 #include "support/draw/GoldenCompare.h"
@@ -191,6 +195,18 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                 ASSERT_NE(editor, nullptr);
                 const std::string path = testsupport::LookPath("editors/event-" + std::string(name) + suffix);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), path));
+                // The Event button shows the program's blue calendar page.
+                CMFCRibbonBar& ribbon = *editor->GetRibbonBar();
+                const CMFCRibbonBaseElement* eventButton = ribbon.FindByID(CEventEditWnd::kEventPageCommand);
+                ASSERT_NE(eventButton, nullptr);
+                const CRect button = eventButton->GetRect();
+                int blue = 0;
+                for (int y = button.top; y < button.top + button.Height() / 2; ++y)
+                    for (int x = button.left; x < button.right; ++x) {
+                        const COLORREF pixel = testsupport::WindowPixel(ribbon.m_hWnd, POINT{x, y});
+                        blue += GetBValue(pixel) > GetRValue(pixel) + 60 ? 1 : 0;
+                    }
+                EXPECT_GT(blue, 20 * dpi / 96) << "the Event button's picture in " << path;
                 // The goldens guard the drawing of the editor at 96 DPI in both themes.
                 if (dpi == 96) {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
@@ -204,6 +220,53 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
             }
         }
     SetScreenDpi(96, 96);
+}
+
+// Every field of the page follows the theme: dark in the dark theme, the disabled ones (a series' times
+// and zones) included, and light again in the white one.
+TEST_F(EventEditorSession, TheFieldsOfThePageAreDarkInTheDarkThemeAndLightInTheWhiteOne)
+{
+    CVLMFCVisualManagerFlat visualManager;
+    CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                         COleDateTime());
+    weekly.SetReminder(TRUE, nullptr);
+    const int uid = Store(weekly);
+    auto brightness = [](COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; };
+    for (const bool dark : {true, false}) {
+        WriteProfileInt(u"Colors", u"B", dark ? 0 : 0xFFFFFF);
+        visualManager.OnUpdateSystemColors();
+        CEventEditWnd* editor = Open(uid);
+        ASSERT_NE(editor, nullptr);
+        CEventGeneralDialogBar& page = editor->GetEventPage();
+        CEventTimeFields& times = page.GetTimeFields();
+        ASSERT_FALSE(times.StartTime().IsWindowEnabled()) << "a series' times are shown disabled";
+        const struct {
+            const char* name;
+            CWnd* field;
+        } fields[] = {{"subject", &page.Subject()},          {"location", &page.Location()},
+                      {"priority", &page.Priority()},        {"show time as", &page.ShowTimeAs()},
+                      {"folder", &page.Folder()},            {"lead time", &page.LeadTime()},
+                      {"start date", &times.StartDate()},    {"start time", &times.StartTime()},
+                      {"start zone", &times.StartZone()},    {"duration", &times.Duration()},
+                      {"notes", CWnd::FromHandle(::GetDlgItem(::GetDlgItem(editor->GetSafeHwnd(), CBaseEditWnd::kNotesContainerId),
+                                                              CRichEditContainer::kControlId))}};
+        for (const auto& [name, field] : fields) {
+            if (!field->IsWindowVisible())
+                continue;
+            RECT client;
+            field->GetClientRect(&client);
+            // Right of any text, left of a drop-down arrow.
+            const COLORREF pixel = testsupport::WindowPixel(field->m_hWnd, POINT{client.right - 26, client.bottom / 2});
+            if (dark)
+                EXPECT_LT(brightness(pixel), 90) << name << " " << std::hex << pixel;
+            else
+                EXPECT_GT(brightness(pixel), 200) << name << " " << std::hex << pixel;
+        }
+        editor->DestroyWindow();
+    }
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    visualManager.OnUpdateSystemColors();
 }
 
 TEST_F(EventEditorSession, ANewEventIsStoredWithEverythingAndTheEditorThenEditsTheStoredOne)
@@ -316,4 +379,70 @@ TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownA
     EXPECT_FALSE(page.GetTimeFields().StartZone().IsWindowEnabled());
     EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
                                                testsupport::LookPath("editors/event-read-only-white-96.png")));
+}
+
+TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgramsPrintEntry)
+{
+    CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                         COleDateTime());
+    const int uid = Store(weekly);
+
+    // The series with an unsaved subject: printed as shown, pattern and all; nothing is stored.
+    CEventEditWnd* series = Open(uid);
+    ASSERT_NE(series, nullptr);
+    SetSubject(*series, u"Weekly review");
+    series->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+    ASSERT_EQ(m_host.printed.size(), 1u);
+    EXPECT_EQ(m_host.printed[0].editor, series->GetSafeHwnd());
+    ASSERT_EQ(m_host.printed[0].items.size(), 1u);
+    EXPECT_EQ(m_host.printed[0].items[0].first, itemkind::kEvent);
+    const CEventObj* seriesCopy = m_host.printed[0].items[0].second->AsEvent();
+    ASSERT_NE(seriesCopy, nullptr);
+    EXPECT_EQ(seriesCopy->GetStoredName(), CString(u"Weekly review"));
+    EXPECT_TRUE(seriesCopy->IsRecurring());
+    EXPECT_EQ(seriesCopy->GetStart(), On(3, 4, 14));
+    EXPECT_TRUE(series->IsModified()) << "printing saves nothing";
+    EXPECT_EQ(Load(uid)->GetStoredName(), CString(u"Meeting"));
+
+    // An occurrence moved on the page (stored exception or not): the one event it is now.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored occurrence" : "new occurrence");
+        if (stored) {
+            CDialogAnswerer answerer;
+            answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
+            CEventEditWnd* saving = Open(uid, TRUE, On(3, 11, 14));
+            SetTimes(*saving, On(3, 11, 16), On(3, 11, 17));
+            saving->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+            ASSERT_NE(Load(uid)->FindException(On(3, 11, 14)), nullptr);
+        }
+        CEventEditWnd* occurrence = Open(uid, TRUE, On(3, 11, 14));
+        ASSERT_NE(occurrence, nullptr);
+        EXPECT_EQ(occurrence->GetEventPage().GetEditMode(),
+                  stored ? eventeditmode::kStoredOccurrence : eventeditmode::kNewOccurrence);
+        SetTimes(*occurrence, On(3, 11, 15), On(3, 11, 16, 30));
+        SetSubject(*occurrence, u"Review with guests");
+        const size_t before = m_host.printed.size();
+        occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+        ASSERT_EQ(m_host.printed.size(), before + 1);
+        const CEventObj* copy = m_host.printed.back().items.at(0).second->AsEvent();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->IsRecurring());
+        EXPECT_EQ(copy->GetExceptionCount(), 0);
+        EXPECT_EQ(copy->GetStart(), On(3, 11, 15));
+        EXPECT_EQ(copy->GetEndTime(), On(3, 11, 16, 30));
+        EXPECT_EQ(copy->GetStoredName(), CString(u"Review with guests"));
+        EXPECT_TRUE(Load(uid)->IsRecurring()) << "the stored series stays as it was";
+        occurrence->DestroyWindow();
+    }
+
+    // Times the page refuses print nothing; the user is told why.
+    CEventEditWnd* wrong = Open(uid);
+    SetTimes(*wrong, On(3, 4, 14), On(3, 4, 13, 59));
+    const size_t before = m_host.printed.size();
+    m_boxes.QueueReply(IDOK);
+    wrong->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+    EXPECT_EQ(m_host.printed.size(), before);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"The end date you entered occurs before the start date."));
 }

@@ -27,6 +27,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -52,7 +53,21 @@ public:
     CItemObjMan* GetItemManager() override { return &m_manager; }
     void UpdateObjects(CUpdateObjectsParams& notice) override { notices += notice.m_items.GetSize(); }
     HWND GetMainFrameWindow() override { return nullptr; }
+    // The print entry keeps what it was handed: the editor window and a copy of each item.
+    HRESULT DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items) override
+    {
+        PrintJob job{editor, {}};
+        for (int i = 0; i < items.GetSize(); ++i)
+            job.items.emplace_back(items[i].kind, std::shared_ptr<CBaseObj>(items[i].item->Clone()));
+        printed.push_back(std::move(job));
+        return S_OK;
+    }
+    struct PrintJob {
+        HWND editor;
+        std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
+    };
     int notices = 0;
+    std::vector<PrintJob> printed;
 
 private:
     CItemObjMan& m_manager;
@@ -85,6 +100,7 @@ inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
 class CDialogAnswerer : public CFrameWnd {
 public:
     static constexpr UINT kAnswerMessage = WM_APP + 75;
+    static constexpr UINT_PTR kRetryTimer = 75;
     using Step = std::function<void(HWND dialog)>;
     CDialogAnswerer()
     {
@@ -109,9 +125,19 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_TIMER && wParam == kRetryTimer) {
+            ::KillTimer(m_hWnd, kRetryTimer);
+            ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+            return 0;
+        }
         if (message != kAnswerMessage)
             return CFrameWnd::WindowProc(message, wParam, lParam);
         const HWND dialog = ::GetActiveWindow();
+        // Asked before the dialog came (its command still queued): asked again a moment later.
+        if (m_next < m_steps.size() && !(dialog && ::GetDlgItem(dialog, IDOK))) {
+            ::SetTimer(m_hWnd, kRetryTimer, 20, nullptr);
+            return 0;
+        }
         if (m_next < m_steps.size() && dialog && ::GetDlgItem(dialog, IDOK)) {
             m_asked = true;
             const Step step = m_steps[m_next++];
@@ -132,6 +158,8 @@ struct EventEditorSession : ::testing::Test {
     EventEditorSession()
     {
         InitDateTimeFormats();
+        // The program's own art (the Event button's picture), as the program registers it at start.
+        RegisterUiImageResources();
         m_zoneList->Load();
         m_options.Change([&](CCoreOptions& options) { options.timeZones = m_zoneList; });
         SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});

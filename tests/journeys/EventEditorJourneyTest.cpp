@@ -1,0 +1,224 @@
+// A person plans a stand-up in the real program (its own start-up on a fresh account and database,
+// display-less, a known clock and zone): New Event (the tray menu's command), "Standup" typed, 09:00 to 09:15,
+// recurring on weekdays, reminders of 15 minutes and 1 hour, Save & Close; Wednesday's occurrence opened
+// through the program's open request, moved an hour and printed, kept as "Modify this occurrence.";
+// started again, the database holds the series and one changed occurrence.
+#include "journeys/JourneyProgram.h"
+
+#include "app/CMainFrame.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/editors/CConfirmActionRecurring.h"
+#include "ui/editors/CEditRemindersDlg.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/RecurrencePatternForm.h"
+#include "ui/editors/database/EventEditorSession.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journey::JourneyProgram;
+using eventeditortest::CDialogAnswerer;
+using eventeditortest::ClickDialogControl;
+
+COleDateTime MarchDay(int day, int hour, int minute = 0) { return COleDateTime(2030, 3, day, hour, minute, 0); }
+
+// Typed as a person types: letters and digits by their keys, Shift for capitals.
+void TypeText(const char16_t* text)
+{
+    for (const char16_t* c = text; *c; ++c) {
+        const bool capital = *c >= u'A' && *c <= u'Z';
+        const WORD vk = *c == u' ' ? VK_SPACE : (*c >= u'a' && *c <= u'z') ? WORD(*c - (u'a' - u'A')) : WORD(*c);
+        if (capital)
+            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
+        if (capital)
+            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
+    }
+}
+
+CEventEditWnd* NewestEventEditor()
+{
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    return editors.empty() ? nullptr : dynamic_cast<CEventEditWnd*>(editors.back());
+}
+
+std::unique_ptr<CEventObj> LoadStoredEvent(JourneyProgram& program, int uid)
+{
+    CItemObjMan& items = program.app.GetItemManager();
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetObj()->SetUid(uid);
+    holder.GetObj()->SetCurrentUser(items.GetDbManager().GetSessionUserName());
+    CLoadItemParams load(0.0, holder.GetObj(), 0);
+    if (items.GetItemForEdit(holder, load) != 0)
+        return nullptr;
+    return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+}
+
+} // namespace
+
+TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMovedAnHour)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0}; // a Monday
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    SetWorkerCompletionPause(0);
+    int uid = 0;
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CDialogAnswerer answerer;
+
+        // New Event as the tray menu gives it (the menu's own loop takes no test input in this tree); the
+        // editor opens on today with the caret in the title.
+        ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), WM_COMMAND, frame::kNewEvent, 0);
+        program.Pump();
+        CEventEditWnd* editor = NewestEventEditor();
+        ASSERT_NE(editor, nullptr) << "New Event opened its editor";
+        ::SetForegroundWindow(editor->GetSafeHwnd());
+        editor->SetDefaultFocus();
+        program.Pump();
+        CEventGeneralDialogBar& page = editor->GetEventPage();
+        RECT subject;
+        page.Subject().GetWindowRect(&subject);
+        program.Click(POINT{subject.left + 10, (subject.top + subject.bottom) / 2});
+        ASSERT_EQ(::GetFocus(), page.Subject().GetSafeHwnd());
+        TypeText(u"Standup");
+        program.Pump();
+
+        // 09:00 to 09:15, picked in the time fields.
+        CEventTimeFields& times = page.GetTimeFields();
+        times.StartTime().SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
+        times.EndTime().SetTime(COleDateTime(1899, 12, 30, 9, 15, 0));
+        page.SetModified();
+
+        // Recurrence from the ribbon: daily, every weekday.
+        answerer.AnswerSteps({[](HWND dialog) { ClickDialogControl(dialog, recurrenceids::kDaily); },
+                              [](HWND dialog) {
+                                  ::SendMessageW(::GetDlgItem(dialog, recurrenceids::kDailyWeekday), BM_CLICK, 0, 0);
+                              },
+                              [](HWND dialog) { ClickDialogControl(dialog, IDOK); }});
+        editor->SendMessage(WM_COMMAND, CEventEditWnd::kRecurrenceCommand);
+        program.Pump();
+        ASSERT_TRUE(answerer.Asked());
+        ASSERT_TRUE(editor->GetEvent()->IsRecurring()) << "the pattern is the editor's";
+
+        // Reminders on, and their list: 15 minutes and 1 hour.
+        if (page.GetDlgItem(CEventGeneralDialogBar::kReminder)->SendMessage(BM_GETCHECK) != BST_CHECKED) {
+            ClickDialogControl(page.m_hWnd, CEventGeneralDialogBar::kReminder);
+            program.Pump();
+        }
+        answerer.Answer([](HWND window) {
+            auto* dialog = static_cast<CEditRemindersDlg*>(CWnd::FromHandlePermanent(window));
+            ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kDeleteAll, BN_CLICKED), 0);
+            for (const char16_t* lead : {u"15 minutes", u"1 hour"}) {
+                dialog->PeriodBox().GetEdit().SetWindowText(lead);
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kPeriod, CBN_EDITUPDATE),
+                               LPARAM(dialog->PeriodBox().m_hWnd));
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kAdd, BN_CLICKED),
+                               LPARAM(::GetDlgItem(window, CEditRemindersDlg::kAdd)));
+            }
+            ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+        });
+        ClickDialogControl(page.m_hWnd, CEventGeneralDialogBar::kMultipleReminders);
+        program.Pump();
+        ASSERT_TRUE(answerer.Asked());
+
+        // Save & Close from the ribbon: the new series is stored and the editor goes.
+        const HWND first = editor->GetSafeHwnd();
+        ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), CBaseEditWnd::kSaveAndCloseCommand));
+        program.Pump();
+        EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
+        EXPECT_FALSE(::IsWindow(first)) << "saved and closed";
+        uid = int(dbtest::QueryInt(program.app.GetItemManager().GetDbManager().GetConnection(),
+                                   "SELECT UID FROM EVENTS WHERE SZ_NAME = 'Standup'"));
+        ASSERT_NE(uid, 0);
+
+        // Wednesday's occurrence, opened as the program opens what a view asks for.
+        CItemObjMan& items = program.app.GetItemManager();
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(items.GetDbManager().GetSessionUserName());
+        CLoadItemParams load(MarchDay(6, 9).m_dt, holder.GetObj(), TRUE);
+        ASSERT_EQ(items.GetItemForEdit(holder, load), 0);
+        CEditItemRequest request;
+        request.holder = &holder;
+        request.isOccurrence = TRUE;
+        request.occurrenceDate = MarchDay(6, 9);
+        ASSERT_EQ(program.app.OpenItem(request), 0);
+        CEventEditWnd* wednesday = NewestEventEditor();
+        ASSERT_NE(wednesday, nullptr);
+        ::SetForegroundWindow(wednesday->GetSafeHwnd());
+        program.Pump();
+        EXPECT_EQ(wednesday->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
+
+        // An hour later.
+        CEventTimeFields& moved = wednesday->GetEventPage().GetTimeFields();
+        moved.StartTime().SetTime(COleDateTime(1899, 12, 30, 10, 0, 0));
+        moved.EndTime().SetTime(COleDateTime(1899, 12, 30, 10, 15, 0));
+        wednesday->GetEventPage().SetModified();
+
+        // Ctrl+P hands the occurrence, as the one event it is, to the program's print entry.
+        program.Chord(VK_CONTROL, 'P');
+        const std::vector<PrintRecord>& printed = program.app.GetAppFrame()->GetPrintRecords();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].parent, wednesday->GetSafeHwnd());
+        EXPECT_FALSE(printed[0].fromView);
+        EXPECT_FALSE(printed[0].direct);
+        ASSERT_EQ(printed[0].items.size(), 1u);
+        EXPECT_EQ(printed[0].items[0].first, itemkind::kEvent);
+        const CEventObj* copy = printed[0].items[0].second->AsEvent();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetStart(), MarchDay(6, 10));
+        EXPECT_EQ(copy->GetEndTime(), MarchDay(6, 10, 15));
+        EXPECT_FALSE(copy->IsRecurring());
+
+        // Save & Close asks how far the change reaches; the occurrence alone is the answer offered.
+        answerer.Answer([](HWND dialog) {
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, CConfirmActionRecurring::kThis), BST_CHECKED);
+            ClickDialogControl(dialog, IDOK);
+        });
+        const HWND second = wednesday->GetSafeHwnd();
+        ASSERT_TRUE(program.ClickRibbon(*wednesday->GetRibbonBar(), CBaseEditWnd::kSaveAndCloseCommand));
+        program.Pump();
+        EXPECT_TRUE(answerer.Asked());
+        EXPECT_FALSE(::IsWindow(second));
+    }
+
+    // Started again: the series with its reminders, and Wednesday moved.
+    JourneyProgram again;
+    ASSERT_TRUE(again.started);
+    std::unique_ptr<CEventObj> stored = LoadStoredEvent(again, uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStoredName(), CString(u"Standup"));
+    EXPECT_EQ(stored->GetStart(), MarchDay(4, 9));
+    EXPECT_EQ(stored->GetEndTime(), MarchDay(4, 9, 15));
+    ASSERT_TRUE(stored->IsRecurring());
+    EXPECT_TRUE(stored->IsOccurrenceDate(MarchDay(8, 9))) << "Friday";
+    ASSERT_EQ(stored->GetReminderSpans().GetSize(), 2);
+    EXPECT_EQ(stored->GetReminderSpans()[0], COleDateTimeSpan(0, 0, 15, 0));
+    EXPECT_EQ(stored->GetReminderSpans()[1], COleDateTimeSpan(0, 1, 0, 0));
+    ASSERT_EQ(stored->GetExceptionCount(), 1);
+    const CEventInstance* wednesday = stored->FindException(MarchDay(6, 9));
+    ASSERT_NE(wednesday, nullptr);
+    EXPECT_EQ(wednesday->GetStart(), MarchDay(6, 10));
+    EXPECT_EQ(wednesday->GetEndTime(), MarchDay(6, 10, 15));
+    SetWorkerCompletionPause(2000);
+}
