@@ -24,6 +24,7 @@
 #include "platform/window/HotKeys.h"
 #include "platform/window/Icons.h"
 #include "platform/window/NotifyIcons.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 
 #include <algorithm>
@@ -185,11 +186,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CLOSE:
-        // An editor holding changes the user keeps leaves the program running as it was.
-        if (OpenEditorsMayClose())
-            OnCloseFrame();
-        else
-            QLOG_LINE(CString(u"The program keeps running: an editor stays open"), 0);
+        OnClose();
         return 0;
     case WM_SETFOCUS:
         return 0;
@@ -214,6 +211,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (UINT_PTR(wParam) == frame::kBalloonTimer)
             EndBalloon();
+        else if (UINT_PTR(wParam) == frame::kCloseRetryTimer) {
+            KillTimer(frame::kCloseRetryTimer);
+            OnClose();
+        }
         else
             OnTimer(UINT_PTR(wParam));
         return 0;
@@ -289,6 +290,55 @@ void CMainFrame::OnRestoreWindow()
         m_app.ClearPendingStartupError();
         ShowErrorCodeMessage(pending, GetSafeHwnd());
     }
+}
+
+void CMainFrame::OnClose()
+{
+    if (!m_closeAgreed) {
+        // An editor holding changes the user keeps leaves the program running as it was.
+        if (!OpenEditorsMayClose()) {
+            QLOG_LINE(CString(u"The program keeps running: an editor stays open"), 0);
+            return;
+        }
+        m_closeAgreed = true;
+    }
+    // A dialog's loop runs below this message, and the code that opened the dialog goes on once the
+    // loop ends: the windows it belongs to go after that, not from under it. Cancelled dialogs end
+    // at once; a modal state without a dialog (a worker's wait) is waited for a few seconds.
+    constexpr int kMaxRounds = 50;
+    constexpr UINT kRetryMs = 100;
+    bool cancelled = false;
+    if (CancelOpenDialogs(cancelled)) {
+        if (++m_closeRounds > kMaxRounds) {
+            QLOG_LINE(CString(u"The program keeps running: a dialog stays open"), 1);
+            m_closeAgreed = false;
+            m_closeRounds = 0;
+            return;
+        }
+        if (cancelled)
+            PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        else
+            SetTimer(frame::kCloseRetryTimer, kRetryMs, nullptr);
+        return;
+    }
+    m_closeAgreed = false;
+    m_closeRounds = 0;
+    OnCloseFrame();
+}
+
+bool CMainFrame::CancelOpenDialogs(bool& cancelled)
+{
+    cancelled = false;
+    CWindowManager& windows = m_app.GetWindowManager();
+    if (windows.GetModalCount() < 1)
+        return false;
+    for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+        if (editor->GetSafeHwnd())
+            cancelled |= CancelPopupsOver(editor->GetSafeHwnd());
+    for (HWND window : {windows.GetModalOwner(), GetCoreWindows().mainWindow, GetSafeHwnd()})
+        if (window && ::IsWindow(window))
+            cancelled |= CancelPopupsOver(window);
+    return true;
 }
 
 void CMainFrame::OnCloseFrame()

@@ -35,6 +35,8 @@ constexpr UINT kShowReminderWindow = 32897;
 constexpr UINT kStopSound = 34815;
 // The one-shot timer that ends a balloon after its time-out.
 constexpr UINT_PTR kBalloonTimer = 7;
+// The timer that tries the exit again while a modal state without a dialog to cancel holds it up.
+constexpr UINT_PTR kCloseRetryTimer = 9;
 // The hot keys: id, profile key ("Common"), in the order the frame registers them.
 struct QRVN_APP_EXPORT HotKeyEntry {
     int id;
@@ -91,6 +93,12 @@ protected:
 
 private:
     int OnCreateFrame();
+    // The exit: asks the editors once, cancels the dialogs open over the program's windows and comes
+    // back once their loops have ended, then closes (OnCloseFrame).
+    void OnClose();
+    // Cancels the dialogs open over the editors, the main window and this frame while the program is
+    // in its modal state. false when no modal loop runs; else cancelled tells whether one was found.
+    bool CancelOpenDialogs(bool& cancelled);
     void OnCloseFrame();
     LRESULT OnTrayNotify(LPARAM event);
     LRESULT OnHotKey(int id);
@@ -136,6 +144,9 @@ private:
     CShellClock m_clock;
     bool m_iconAdded = false;
     bool m_refusalShown = false;
+    // The editors agreed to the exit under way; the rounds it waited for dialogs to end.
+    bool m_closeAgreed = false;
+    int m_closeRounds = 0;
     int m_screenColors = 0; // counted at the last settings change
     int m_balloonKind = balloon::kNone;
     // While the user is switched away: the session was closed, and what reopens it is kept here until
