@@ -190,6 +190,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS:
         return 0;
+    case WM_INITMENUPOPUP:
+        // The tray menu's items are enabled or greyed as it is built: the frame takes its commands in
+        // OnCommand, so the framework's command update would find no handler and grey them all.
+        return 0;
     case WM_WINDOWPOSCHANGING:
         if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam))
             position->flags &= ~SWP_SHOWWINDOW;

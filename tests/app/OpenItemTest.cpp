@@ -14,6 +14,7 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/CWindowManager.h"
 #include "framework/CDialog.h"
+#include "framework/MenuTracking.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -91,6 +92,19 @@ public:
 private:
     static constexpr UINT kOpen = WM_APP + 1;
 };
+
+// Types an item's letter in the tray menu once it is open, then Escape, which closes the menu when
+// the letter chose nothing.
+char16_t g_menuLetter = 0;
+void CALLBACK TypeInOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu[1] = {};
+    if (GetTrackedMenuWindows(menu, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    ::PostMessageW(menu[0], WM_CHAR, g_menuLetter, 0);
+    ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+}
 
 // The program stays in the notification area: its only visible windows are the editors.
 struct TrayOnlyProfile {
@@ -176,6 +190,19 @@ TEST_F(ProgramWithEditors, ANewEventFromTheTrayOpensItsEditorWhichWaitsForNoPain
     ::SendMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+}
+
+TEST_F(ProgramWithEditors, TheTrayMenusNewEventOpensTheEventEditor)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    // A right click opens the menu; the letter of New &Event chooses it.
+    g_menuLetter = u'e';
+    ::SetTimer(nullptr, 0, 10, TypeInOpenMenu);
+    ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetEvent()->GetUid(), 0);
 }
 
 TEST_F(ProgramWithEditors, StoredEventsSeriesAndOccurrencesOpenOnceEach)
