@@ -38,6 +38,7 @@ constexpr UINT kBalloonHidden = WM_USER + 3;
 constexpr UINT kBalloonTimedOut = WM_USER + 4;
 
 UINT g_taskbarCreated = 0;
+UINT g_reminderPopupMessage = 0;
 
 int HotKeyIndex(int id)
 {
@@ -97,6 +98,8 @@ BOOL CMainFrame::CreateHidden()
 {
     if (!g_taskbarCreated)
         g_taskbarCreated = RegisterWindowMessageW(instance::kTaskbarCreated);
+    if (!g_reminderPopupMessage)
+        g_reminderPopupMessage = RegisterWindowMessageW(frame::kReminderPopupMessage);
     // The framework routes the frame's messages itself; the class's own procedure is the default one.
     RegisterWindowClassOnce(instance::kTrayClass, ::DefWindowProcW);
     const RECT empty{0, 0, 0, 0};
@@ -107,6 +110,8 @@ BOOL CMainFrame::CreateHidden()
 
 int CMainFrame::OnCreateFrame()
 {
+    if (!CreateReminderPopup())
+        return -1;
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, WORD(GetProfileInt(u"Common", entry.key, 0)));
     UpdateTrayIcon(false);
@@ -229,6 +234,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         if (LRESULT result = 0; HandleSystemEvent(message, wParam, lParam, result))
             return result;
+        if (message == g_reminderPopupMessage && g_reminderPopupMessage)
+            return OnReminderPopupMessage(reinterpret_cast<HWND>(wParam), lParam != 0);
         if (message == g_taskbarCreated && g_taskbarCreated) {
             UpdateTrayIcon(m_app.GetItemManager().IsConnected());
             return 0;
@@ -352,6 +359,7 @@ void CMainFrame::OnCloseFrame()
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, 0);
     TakeDownMainWindow();
+    DestroyReminderPopup();
     RemoveTrayIcon();
     // The session ends with the frame: timers, reminders, the session's threads, then the connection.
     m_app.GetItemManager().Disconnect();
@@ -361,6 +369,7 @@ void CMainFrame::OnCloseFrame()
 void CMainFrame::PostNcDestroy()
 {
     ListenToNotifications(false);
+    DestroyReminderPopup();
     m_app.HiddenFrameDestroyed();
     CFrameWnd::PostNcDestroy();
 }

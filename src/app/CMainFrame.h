@@ -8,17 +8,23 @@
 #include "app/ShellClock.h"
 #include "framework/CFrameWnd.h"
 #include "platform/base/CStringT.h"
+#include "ui/extensions/IReminderPopupHost.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CApp;
+class CToolTipCtrl2;
 
 namespace frame {
 constexpr UINT kTrayNotify = WM_USER + 101;
 // A desktop notification of the program was clicked: wParam the balloon kind it told of.
 constexpr UINT kToastClicked = WM_USER + 102;
 constexpr UINT kTrayIconId = 12;
+// The registered message that shows (lParam non-zero) or hides (0) the pop-up of today's reminders
+// next to the window in wParam; sent from outside the program.
+constexpr const char16_t* kReminderPopupMessage = u"zt_dc_tool_32";
 constexpr UINT kIconNoSession = 354;
 constexpr UINT kIconSession = 128;
 constexpr UINT kNewContact = 35090;
@@ -56,7 +62,7 @@ constexpr int kSync = 1;
 constexpr int kUpdate = 2;
 } // namespace balloon
 
-class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
+class QRVN_APP_EXPORT CMainFrame : public CFrameWnd, private IReminderPopupHost {
 public:
     explicit CMainFrame(CApp& app);
     ~CMainFrame() override;
@@ -85,6 +91,8 @@ public:
     // Whether the session was closed for a switch of the user and waits to be reopened.
     bool IsSessionLocked() const { return m_sessionLocked; }
     bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
+    // The pop-up of today's reminders that the frame owns (null before the creation and after the close).
+    CToolTipCtrl2* GetReminderPopup() const { return m_reminderPopup.get(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -138,6 +146,16 @@ private:
     void RestoreFromTray();
     void RemoveTrayIcon();
     CString TrayTip() const;
+    // The reminder pop-up (CMainFrameReminderPopup.cpp).
+    bool CreateReminderPopup();
+    void DestroyReminderPopup();
+    LRESULT OnReminderPopupMessage(HWND anchor, bool show);
+    bool HasMainFrame() const override;
+    bool AreRemindersOn() const override;
+    bool IsConnected() const override;
+    std::vector<ReminderPopupItem> GetTodaysReminders() const override;
+    bool GetCategoryColors(int category, ReminderRowColors& colors) const override;
+    bool GetFolderColors(UINT folder, ReminderRowColors& colors) const override;
 
     CApp& m_app;
     std::array<WORD, 8> m_hotKeyValues{}; // by position in kHotKeys
@@ -156,4 +174,5 @@ private:
     CString m_keptKeyPassword;
     HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
+    std::unique_ptr<CToolTipCtrl2> m_reminderPopup;
 };

@@ -20,6 +20,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,15 @@ TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteAndTheDarkThemeAt96And144Dpi)
             ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
             ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
             EXPECT_TRUE(shot) << menuPath;
+
+            // The pop-up of today's reminders, as a sender outside the program shows it by the icon.
+            const UINT popupMessage = ::RegisterWindowMessageW(frame::kReminderPopupMessage);
+            ::SendMessageW(frame.GetSafeHwnd(), popupMessage, WPARAM(frame.GetSafeHwnd()), 1);
+            CToolTipCtrl2* popup = frame.GetReminderPopup();
+            ASSERT_TRUE(popup);
+            const std::string popupPath = PicturePath("reminder-popup", theme, dpi);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(popup->GetSafeHwnd(), popupPath)) << popupPath;
+            ::SendMessageW(frame.GetSafeHwnd(), popupMessage, WPARAM(frame.GetSafeHwnd()), 0);
         }
     }
     SetScreenDpi(96, 96);
