@@ -12,6 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/CToastLibrary.h"
 #include "app/ColorThemeLogLine.h"
+#include "app/EngineIcuProbes.h"
 #include "app/FirstRunDefaults.h"
 #include "app/Shutdown.h"
 #include "app/SystemInformation.h"
@@ -290,6 +291,11 @@ BOOL CApp::StartUpThroughSession()
 {
     Step(36);
     OpenDatabaseSession();
+    if (const long refused = GetRefusedIcuProbes()) {
+        CString line;
+        line.Format(u"The engine's search for ICU: %ld names of other versions answered at once", refused);
+        QLOG_LINE(line, 0);
+    }
     Step(37);
     if (m_commandLine.mode != cmdline::kNoItem)
         OpenCommandLineItem(m_commandLine.mode, m_commandLine.path);

@@ -72,6 +72,8 @@ public:
     CGlobalOptionsData& GetOptions() { return m_options; }
     CWindowManager& GetWindowManager() { return m_windowManager; }
     CMainFrame* GetAppFrame() const { return m_hiddenFrame; }
+    // The reminder manager's switch: whether due reminders are shown.
+    bool AreRemindersShown() { return AreRemindersEnabled(); }
     // The frame's window is gone (the frame object deletes itself next).
     void HiddenFrameDestroyed();
     DWORD GetFlags() const { return m_flags.load(); }

@@ -24,6 +24,7 @@
 #include "platform/window/HotKeys.h"
 #include "platform/window/Icons.h"
 #include "platform/window/NotifyIcons.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ constexpr UINT kBalloonHidden = WM_USER + 3;
 constexpr UINT kBalloonTimedOut = WM_USER + 4;
 
 UINT g_taskbarCreated = 0;
+UINT g_reminderPopupMessage = 0;
 
 int HotKeyIndex(int id)
 {
@@ -96,6 +98,8 @@ BOOL CMainFrame::CreateHidden()
 {
     if (!g_taskbarCreated)
         g_taskbarCreated = RegisterWindowMessageW(instance::kTaskbarCreated);
+    if (!g_reminderPopupMessage)
+        g_reminderPopupMessage = RegisterWindowMessageW(frame::kReminderPopupMessage);
     // The framework routes the frame's messages itself; the class's own procedure is the default one.
     RegisterWindowClassOnce(instance::kTrayClass, ::DefWindowProcW);
     const RECT empty{0, 0, 0, 0};
@@ -106,6 +110,8 @@ BOOL CMainFrame::CreateHidden()
 
 int CMainFrame::OnCreateFrame()
 {
+    if (!CreateReminderPopup())
+        return -1;
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, WORD(GetProfileInt(u"Common", entry.key, 0)));
     UpdateTrayIcon(false);
@@ -185,13 +191,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CLOSE:
-        // An editor holding changes the user keeps leaves the program running as it was.
-        if (OpenEditorsMayClose())
-            OnCloseFrame();
-        else
-            QLOG_LINE(CString(u"The program keeps running: an editor stays open"), 0);
+        OnClose();
         return 0;
     case WM_SETFOCUS:
+        return 0;
+    case WM_INITMENUPOPUP:
+        // The tray menu's items are enabled or greyed as it is built: the frame takes its commands in
+        // OnCommand, so the framework's command update would find no handler and grey them all.
         return 0;
     case WM_WINDOWPOSCHANGING:
         if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam))
@@ -218,6 +224,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (UINT_PTR(wParam) == frame::kBalloonTimer)
             EndBalloon();
+        else if (UINT_PTR(wParam) == frame::kCloseRetryTimer) {
+            KillTimer(frame::kCloseRetryTimer);
+            OnClose();
+        }
         else
             OnTimer(UINT_PTR(wParam));
         return 0;
@@ -228,6 +238,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         if (LRESULT result = 0; HandleSystemEvent(message, wParam, lParam, result))
             return result;
+        if (message == g_reminderPopupMessage && g_reminderPopupMessage)
+            return OnReminderPopupMessage(reinterpret_cast<HWND>(wParam), lParam != 0);
         if (message == g_taskbarCreated && g_taskbarCreated) {
             UpdateTrayIcon(m_app.GetItemManager().IsConnected());
             return 0;
@@ -295,6 +307,55 @@ void CMainFrame::OnRestoreWindow()
     }
 }
 
+void CMainFrame::OnClose()
+{
+    if (!m_closeAgreed) {
+        // An editor holding changes the user keeps leaves the program running as it was.
+        if (!OpenEditorsMayClose()) {
+            QLOG_LINE(CString(u"The program keeps running: an editor stays open"), 0);
+            return;
+        }
+        m_closeAgreed = true;
+    }
+    // A dialog's loop runs below this message, and the code that opened the dialog goes on once the
+    // loop ends: the windows it belongs to go after that, not from under it. Cancelled dialogs end
+    // at once; a modal state without a dialog (a worker's wait) is waited for a few seconds.
+    constexpr int kMaxRounds = 50;
+    constexpr UINT kRetryMs = 100;
+    bool cancelled = false;
+    if (CancelOpenDialogs(cancelled)) {
+        if (++m_closeRounds > kMaxRounds) {
+            QLOG_LINE(CString(u"The program keeps running: a dialog stays open"), 1);
+            m_closeAgreed = false;
+            m_closeRounds = 0;
+            return;
+        }
+        if (cancelled)
+            PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        else
+            SetTimer(frame::kCloseRetryTimer, kRetryMs, nullptr);
+        return;
+    }
+    m_closeAgreed = false;
+    m_closeRounds = 0;
+    OnCloseFrame();
+}
+
+bool CMainFrame::CancelOpenDialogs(bool& cancelled)
+{
+    cancelled = false;
+    CWindowManager& windows = m_app.GetWindowManager();
+    if (windows.GetModalCount() < 1)
+        return false;
+    for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+        if (editor->GetSafeHwnd())
+            cancelled |= CancelPopupsOver(editor->GetSafeHwnd());
+    for (HWND window : {windows.GetModalOwner(), GetCoreWindows().mainWindow, GetSafeHwnd()})
+        if (window && ::IsWindow(window))
+            cancelled |= CancelPopupsOver(window);
+    return true;
+}
+
 void CMainFrame::OnCloseFrame()
 {
     QLOG_LINE(CString(u"The application frame closes"), 0);
@@ -302,6 +363,7 @@ void CMainFrame::OnCloseFrame()
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, 0);
     TakeDownMainWindow();
+    DestroyReminderPopup();
     RemoveTrayIcon();
     // The session ends with the frame: timers, reminders, the session's threads, then the connection.
     m_app.GetItemManager().Disconnect();
@@ -311,6 +373,7 @@ void CMainFrame::OnCloseFrame()
 void CMainFrame::PostNcDestroy()
 {
     ListenToNotifications(false);
+    DestroyReminderPopup();
     m_app.HiddenFrameDestroyed();
     CFrameWnd::PostNcDestroy();
 }

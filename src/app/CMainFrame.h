@@ -10,6 +10,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "ui/editors/VItemInfoPrint.h"
+#include "ui/extensions/IReminderPopupHost.h"
 
 #include <array>
 #include <functional>
@@ -19,12 +20,16 @@
 class CApp;
 class CBaseObj;
 class ICanvasView;
+class CToolTipCtrl2;
 
 namespace frame {
 constexpr UINT kTrayNotify = WM_USER + 101;
 // A desktop notification of the program was clicked: wParam the balloon kind it told of.
 constexpr UINT kToastClicked = WM_USER + 102;
 constexpr UINT kTrayIconId = 12;
+// The registered message that shows (lParam non-zero) or hides (0) the pop-up of today's reminders
+// next to the window in wParam; sent from outside the program.
+constexpr const char16_t* kReminderPopupMessage = u"zt_dc_tool_32";
 constexpr UINT kIconNoSession = 354;
 constexpr UINT kIconSession = 128;
 constexpr UINT kNewContact = 35090;
@@ -41,6 +46,8 @@ constexpr UINT kShowReminderWindow = 32897;
 constexpr UINT kStopSound = 34815;
 // The one-shot timer that ends a balloon after its time-out.
 constexpr UINT_PTR kBalloonTimer = 7;
+// The timer that tries the exit again while a modal state without a dialog to cancel holds it up.
+constexpr UINT_PTR kCloseRetryTimer = 9;
 // The hot keys: id, profile key ("Common"), in the order the frame registers them.
 struct QRVN_APP_EXPORT HotKeyEntry {
     int id;
@@ -69,7 +76,7 @@ struct QRVN_APP_EXPORT PrintRecord {
     std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
 };
 
-class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
+class QRVN_APP_EXPORT CMainFrame : public CFrameWnd, private IReminderPopupHost {
 public:
     explicit CMainFrame(CApp& app);
     ~CMainFrame() override;
@@ -108,6 +115,8 @@ public:
     HRESULT DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BOOL direct,
                     const CArray<tagVItemInfoPrint>* items);
     const std::vector<PrintRecord>& GetPrintRecords() const { return m_printRecords; }
+    // The pop-up of today's reminders that the frame owns (null before the creation and after the close).
+    CToolTipCtrl2* GetReminderPopup() const { return m_reminderPopup.get(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -116,6 +125,12 @@ protected:
 
 private:
     int OnCreateFrame();
+    // The exit: asks the editors once, cancels the dialogs open over the program's windows and comes
+    // back once their loops have ended, then closes (OnCloseFrame).
+    void OnClose();
+    // Cancels the dialogs open over the editors, the main window and this frame while the program is
+    // in its modal state. false when no modal loop runs; else cancelled tells whether one was found.
+    bool CancelOpenDialogs(bool& cancelled);
     void OnCloseFrame();
     LRESULT OnTrayNotify(LPARAM event);
     LRESULT OnHotKey(int id);
@@ -154,12 +169,25 @@ private:
     void RestoreFromTray();
     void RemoveTrayIcon();
     CString TrayTip() const;
+    // The reminder pop-up (CMainFrameReminderPopup.cpp).
+    bool CreateReminderPopup();
+    void DestroyReminderPopup();
+    LRESULT OnReminderPopupMessage(HWND anchor, bool show);
+    bool HasMainFrame() const override;
+    bool AreRemindersOn() const override;
+    bool IsConnected() const override;
+    std::vector<ReminderPopupItem> GetTodaysReminders() const override;
+    bool GetCategoryColors(int category, ReminderRowColors& colors) const override;
+    bool GetFolderColors(UINT folder, ReminderRowColors& colors) const override;
 
     CApp& m_app;
     std::array<WORD, 8> m_hotKeyValues{}; // by position in kHotKeys
     CShellClock m_clock;
     bool m_iconAdded = false;
     bool m_refusalShown = false;
+    // The editors agreed to the exit under way; the rounds it waited for dialogs to end.
+    bool m_closeAgreed = false;
+    int m_closeRounds = 0;
     int m_screenColors = 0; // counted at the last settings change
     int m_balloonKind = balloon::kNone;
     // While the user is switched away: the session was closed, and what reopens it is kept here until
@@ -170,4 +198,5 @@ private:
     HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
     std::vector<PrintRecord> m_printRecords;
+    std::unique_ptr<CToolTipCtrl2> m_reminderPopup;
 };

@@ -142,9 +142,11 @@ void CMainFrame::OnEndSession(BOOL ending, LPARAM flags)
     CString parameters;
     parameters.Format(u"The session ends (%#lx)", (unsigned long)flags);
     QLOG_LINE(parameters, 0);
-    // The session's end does not wait for the message loop: the program's own close runs now (windows,
-    // the database session, threads), and the loop ends on the frame's destruction.
-    OnCloseFrame();
+    // The session's end asks no editor: the program's own close runs now (windows, the database
+    // session, threads), and the loop ends on the frame's destruction. Only dialogs open over the
+    // windows make it wait for their loops to end, which their cancel does at once.
+    m_closeAgreed = true;
+    OnClose();
     GetAppLog()->Flush();
 }
 

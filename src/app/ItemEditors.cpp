@@ -33,9 +33,23 @@ void CloseOpenEditors()
     for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors()) {
         if (!editor->GetSafeHwnd())
             continue;
+        CancelPopupsOver(editor->GetSafeHwnd());
         editor->PrepareClose();
         editor->DestroyWindow();
     }
+}
+
+bool CancelPopupsOver(HWND window)
+{
+    bool cancelled = false;
+    HWND popup = ::GetLastActivePopup(window);
+    while (popup && popup != window && ::IsWindow(popup)) {
+        HWND owner = ::GetWindow(popup, GW_OWNER);
+        ::SendMessageW(popup, WM_COMMAND, IDCANCEL, 0);
+        cancelled = true;
+        popup = owner;
+    }
+    return cancelled;
 }
 
 CItemObjMan* CAppEditorHost::GetItemManager()

@@ -18,8 +18,12 @@ QRVN_APP_EXPORT std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
 // Whether every open editor may close, in the order they were opened: one holding changes asks the user,
 // and the first refusal stops the asking.
 QRVN_APP_EXPORT bool OpenEditorsMayClose();
-// Closes every open editor without asking (the program ends, or the user already answered).
+// Closes every open editor without asking (the program ends, or the user already answered), each with
+// the dialogs open over it cancelled first.
 QRVN_APP_EXPORT void CloseOpenEditors();
+// Sends Cancel to the dialogs and boxes open over the window: its last active pop-up first, then the
+// window that owns that one, up to the window itself. Whether there was one.
+QRVN_APP_EXPORT bool CancelPopupsOver(HWND window);
 
 class CAppEditorHost : public IEditorHost {
 public:

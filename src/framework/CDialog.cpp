@@ -1,5 +1,6 @@
 #include "framework/CDialog.h"
 
+#include "core/windowing/CWindowManager.h"
 #include "framework/CWinApp.h"
 #include "framework/DialogManager.h"
 
@@ -42,6 +43,10 @@ INT_PTR CDialog::DoModal()
     m_bModal = true;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = parent ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
+    // The program's modal state for as long as the dialog runs: its other top-level windows (the
+    // item editors, the main window) are disabled with the owner, and the notification area and a
+    // second start bring this dialog to the front instead of acting beside it.
+    EnterModalState modal(owner);
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled)
         ::EnableWindow(owner, FALSE);

@@ -15,10 +15,12 @@
 #include "platform/base/LocaleData.h"
 #include "platform/dates/Clock.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/Display.h"
 #include "platform/window/SystemEvents.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CMonthViewWnd.h"
+#include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -231,6 +233,61 @@ TEST(MainFrameEvents, TheDesktopsColoursReachTheProgramWithAndWithoutTheMainWind
     EXPECT_EQ(look->m_clrBarBackground, dark);
     ::SendMessageW(window->GetSafeHwnd(), WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(look->m_clrBarBackground, white);
+}
+
+TEST(MainFrameEvents, TheFrameShowsAndHidesItsReminderPopUpNextToTheWindowASenderNames)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    WriteProfileInt(u"Common", u"MSS", 0); // the program starts in the tray
+    HWND popupWindow = nullptr;
+    {
+        StartedApp run;
+        ASSERT_TRUE(run.started);
+        CMainFrame& frame = *run.app.GetAppFrame();
+        CToolTipCtrl2* popup = frame.GetReminderPopup();
+        ASSERT_TRUE(popup);
+        popupWindow = popup->GetSafeHwnd();
+        ASSERT_TRUE(::IsWindow(popupWindow));
+        EXPECT_FALSE(::IsWindowVisible(popupWindow)); // created hidden with the frame
+        const UINT message = ::RegisterWindowMessageW(frame::kReminderPopupMessage);
+        const bool connected = run.app.GetItemManager().IsConnected();
+
+        // An anchor at the bottom of the screen: the pop-up opens above it.
+        // A frame deletes itself when its window goes.
+        CFrameWnd& anchor = *new CFrameWnd;
+        ASSERT_TRUE(anchor.Create(nullptr, u"", WS_POPUP | WS_VISIBLE, CRect(100, 0, 300, 0)));
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromPoint(POINT{100, 0}, 2 /* the nearest */), &monitor));
+        const RECT screen = monitor.rcMonitor;
+        anchor.MoveWindow(CRect(100, screen.bottom - 20, 300, screen.bottom));
+
+        // Without the main window the switch does not count: the line tells of the database.
+        EXPECT_EQ(::SendMessageW(frame.GetSafeHwnd(), message, WPARAM(anchor.GetSafeHwnd()), 1), 0);
+        EXPECT_TRUE(::IsWindowVisible(popupWindow));
+        EXPECT_EQ(popup->GetStateText(),
+                  CString(connected ? u"Today's upcoming reminders: (none)" : u"Today's upcoming reminders: (not connected)"));
+        RECT placed{};
+        ::GetWindowRect(popupWindow, &placed);
+        EXPECT_LE(placed.bottom, screen.bottom - 20);
+
+        // Hidden by the sender: the entries go too.
+        EXPECT_EQ(::SendMessageW(frame.GetSafeHwnd(), message, WPARAM(anchor.GetSafeHwnd()), 0), 0);
+        EXPECT_FALSE(::IsWindowVisible(popupWindow));
+        EXPECT_TRUE(popup->GetEntries().empty());
+
+        // With the main window open and reminders not shown, the line says so.
+        ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
+        ASSERT_TRUE(GetOpenMainWindow());
+        ::SendMessageW(frame.GetSafeHwnd(), message, WPARAM(anchor.GetSafeHwnd()), 1);
+        EXPECT_EQ(popup->GetStateText(), CString(u"Today's upcoming reminders: (disabled)"));
+        anchor.DestroyWindow();
+    }
+    // The exit took the pop-up down with the frame.
+    EXPECT_FALSE(::IsWindow(popupWindow));
 }
 
 TEST(MainFrameEvents, ARunThatChangedItemsOrFoldersRefreshesTheViewsAndTheFolderTree)

@@ -1,14 +1,20 @@
 // Items opened in their editors by the started program, display-less, on its own database: a new event
 // from the tray opens the event editor, which after one run of the message queue waits for no paint;
 // a stored event, a series and one of its occurrences open through CApp::OpenItem, an open one is
-// brought to the front instead of opened twice; kinds without an editor are answered so; and the exit
-// asks an editor holding changes, which may keep the program running.
+// brought to the front instead of opened twice; kinds without an editor are answered so; the exit
+// asks an editor holding changes, which may keep the program running; and an exit or the end of the
+// user's session while a dialog is open over an editor cancels the dialog and closes the editor and
+// the program once the dialog's loop has ended.
+#include "app/AppResourceIds.h"
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "app/StartedProgram.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/CWindowManager.h"
+#include "framework/CDialog.h"
+#include "framework/MenuTracking.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -23,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -61,6 +68,42 @@ CEventEditWnd* OnlyEventEditor()
 {
     const std::vector<CBaseEditWnd*> open = CBaseEditWnd::GetOpenEditors();
     return open.size() == 1 ? dynamic_cast<CEventEditWnd*>(open.front()) : nullptr;
+}
+
+// A dialog over an editor; while it runs, it notes the program's modal state and then does what the
+// test asks (an exit, the session's end).
+class CDialogOverEditor : public CDialog {
+public:
+    explicit CDialogOverEditor(CWnd* editor) : CDialog(IDD_EXIT_NOTICE, editor) {}
+    BOOL OnInitDialog() override
+    {
+        // Once the dialog is on screen and active, from its own loop.
+        PostMessage(kOpen);
+        return CDialog::OnInitDialog();
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kOpen && whileOpen)
+            whileOpen(m_hWnd);
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    std::function<void(HWND dialog)> whileOpen;
+
+private:
+    static constexpr UINT kOpen = WM_APP + 1;
+};
+
+// Types an item's letter in the tray menu once it is open, then Escape, which closes the menu when
+// the letter chose nothing.
+char16_t g_menuLetter = 0;
+void CALLBACK TypeInOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu[1] = {};
+    if (GetTrackedMenuWindows(menu, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    ::PostMessageW(menu[0], WM_CHAR, g_menuLetter, 0);
+    ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 // The program stays in the notification area: its only visible windows are the editors.
@@ -108,6 +151,10 @@ struct ProgramWithEditors : ::testing::Test {
         return run.app.OpenItem(request);
     }
 
+    // Opens an editor holding changes and a dialog over it; while the dialog runs, the program ends:
+    // by its exit command (a second start's "-quit"), or by the end of the user's session.
+    void EndWithADialogOverAnEditor(bool sessionEnds);
+
     testsupport::TempHome home;
     TrayOnlyProfile trayOnly;
     CScriptedMessageBoxPresenter boxes;
@@ -143,6 +190,19 @@ TEST_F(ProgramWithEditors, ANewEventFromTheTrayOpensItsEditorWhichWaitsForNoPain
     ::SendMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+}
+
+TEST_F(ProgramWithEditors, TheTrayMenusNewEventOpensTheEventEditor)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    // A right click opens the menu; the letter of New &Event chooses it.
+    g_menuLetter = u'e';
+    ::SetTimer(nullptr, 0, 10, TypeInOpenMenu);
+    ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetEvent()->GetUid(), 0);
 }
 
 TEST_F(ProgramWithEditors, StoredEventsSeriesAndOccurrencesOpenOnceEach)
@@ -218,4 +278,62 @@ TEST_F(ProgramWithEditors, AnEditorHoldingChangesMayKeepTheProgramRunning)
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_FALSE(::IsWindow(frame));
     EXPECT_FALSE(Items().IsConnected());
+}
+
+void ProgramWithEditors::EndWithADialogOverAnEditor(bool sessionEnds)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    ::SendMessageW(frame, WM_HOTKEY, 127, 0);
+    CEventEditWnd* editor = OnlyEventEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->GetEventPage().Subject().SetPlainText(u"Call the garage");
+    editor->GetEventPage().SetModified();
+    const HWND window = editor->GetSafeHwnd();
+    boxes.QueueReply(IDNO);
+
+    CDialogOverEditor dialog(editor);
+    LONG modalDepth = 0;
+    bool editorEnabled = true;
+    HWND dialogWindow = nullptr;
+    HWND inFront = nullptr;
+    dialog.whileOpen = [&](HWND shown) {
+        dialogWindow = shown;
+        modalDepth = run.app.GetWindowManager().GetModalCount();
+        editorEnabled = ::IsWindowEnabled(window) != FALSE;
+        // A click on the icon opens no menu: it brings the dialog to the front.
+        ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+        inFront = ::GetForegroundWindow();
+        if (sessionEnds)
+            ::PostMessageW(frame, WM_ENDSESSION, TRUE, 0);
+        else
+            ::PostMessageW(frame, WM_COMMAND, frame::kExit, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(modalDepth, 1);
+    EXPECT_FALSE(editorEnabled);
+    EXPECT_EQ(inFront, dialogWindow);
+    // The code that opened the dialog goes on with its editor still there.
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_EQ(OnlyEventEditor(), editor);
+    EXPECT_TRUE(::IsWindow(frame));
+
+    // Once the dialog's loop has ended, the program closes: the editor, the frame, the session.
+    EXPECT_TRUE(RunQueueDry());
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_FALSE(Items().IsConnected());
+    EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+    // The exit asked about the changes (answered No); the session's end does not ask.
+    EXPECT_EQ(boxes.Boxes().size(), sessionEnds ? 0u : 1u);
+}
+
+TEST_F(ProgramWithEditors, AnExitWhileADialogIsOpenOverAnEditorWaitsForTheDialogsEnd)
+{
+    EndWithADialogOverAnEditor(false);
+}
+
+TEST_F(ProgramWithEditors, TheSessionsEndWhileADialogIsOpenOverAnEditorWaitsForTheDialogsEnd)
+{
+    EndWithADialogOverAnEditor(true);
 }

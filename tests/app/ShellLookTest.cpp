@@ -1,24 +1,33 @@
 // Pictures of the shell's windows for the eye, in build/look/shell at 96 and 144 DPI in the white and
-// the dark theme: the exit notice, the crash dialog with a description typed, the About box and the
-// program's message box.
+// the dark theme: the exit notice, the crash dialog with a description typed, the About box, the
+// program's message box, and the notification-area icon (without and with a database session) with
+// its menu.
 #include "app/AppImageResources.h"
 #include "app/AppResourceIds.h"
 #include "app/CAboutDialog.h"
+#include "app/CMainFrame.h"
 #include "app/CDumpDlg.h"
 #include "app/CMessageBoxEx.h"
 #include "app/CMessageExitDlg.h"
+#include "app/StartedProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CFrameWnd.h"
 #include "framework/DialogManager.h"
+#include "framework/MenuTracking.h"
+#include "draw/ImageLists.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,6 +63,56 @@ private:
     bool m_done = false;
     bool m_rendered = false;
 };
+
+// The desktop's panel as a picture: each icon the program shows is drawn on it at the panel's size,
+// left to right.
+class PanelTray : public RecordedTray {
+public:
+    void Begin(int dpi, COLORREF panel)
+    {
+        m_size = MulDiv(16, dpi, 96);
+        m_gap = MulDiv(8, dpi, 96);
+        m_sheet = std::make_unique<testsupport::CDrawingSheet>(2 * m_size + 3 * m_gap, m_size + 2 * m_gap, dpi);
+        HBRUSH brush = CreateSolidBrush(panel);
+        RECT all{0, 0, 2 * m_size + 3 * m_gap, m_size + 2 * m_gap};
+        FillRect(m_sheet->Dc(), &all, brush);
+        DeleteObject(brush);
+        m_drawn = 0;
+    }
+    bool Show(const NotifyIcon& icon) override
+    {
+        if (m_sheet && icon.icon && m_drawn < 2) {
+            DrawIconEx(m_sheet->Dc(), m_gap + m_drawn * (m_size + m_gap), m_gap, icon.icon, m_size, m_size, 0, nullptr,
+                       DI_NORMAL);
+            ++m_drawn;
+        }
+        return RecordedTray::Show(icon);
+    }
+    bool End(const std::string& path)
+    {
+        const bool written = m_drawn == 2 && m_sheet->WritePng(path);
+        m_sheet.reset();
+        return written;
+    }
+
+private:
+    std::unique_ptr<testsupport::CDrawingSheet> m_sheet;
+    int m_size = 16;
+    int m_gap = 8;
+    int m_drawn = 0;
+};
+
+std::function<void()> g_onMenuOpen;
+void CALLBACK RunOnMenuOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND windows[1] = {};
+    if (GetTrackedMenuWindows(windows, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    if (g_onMenuOpen)
+        g_onMenuOpen();
+    g_onMenuOpen = nullptr;
+}
 
 std::string PicturePath(const char* window, const Theme& theme, int dpi)
 {
@@ -109,4 +168,52 @@ TEST(ShellLook, TheShellsWindowsInTheWhiteAndTheDarkThemeAt96And144Dpi)
     }
     SetScreenDpi(96, 96);
     frame.DestroyWindow();
+}
+
+TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteAndTheDarkThemeAt96And144Dpi)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"MSS", 0);
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    PanelTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+    CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    ASSERT_NE(manager, nullptr);
+    for (const Theme& theme : kThemes) {
+        WriteProfileInt(u"Colors", u"B", int(theme.base));
+        manager->OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            // Without a session (grey) and with one, on a panel of the theme's colour.
+            tray.Begin(dpi, theme.base == 0 ? RGB(0x2B, 0x2B, 0x2B) : RGB(0xF0, 0xF0, 0xF0));
+            frame.UpdateTrayIcon(false);
+            frame.UpdateTrayIcon(true);
+            EXPECT_TRUE(tray.End(PicturePath("tray-icon", theme, dpi)));
+
+            bool shot = false;
+            const std::string menuPath = PicturePath("tray-menu", theme, dpi);
+            g_onMenuOpen = [&] {
+                HWND menu[1] = {};
+                GetTrackedMenuWindows(menu, 1);
+                shot = testsupport::RenderWindowToPng(menu[0], menuPath);
+                ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+            };
+            ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
+            ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
+            EXPECT_TRUE(shot) << menuPath;
+
+            // The pop-up of today's reminders, as a sender outside the program shows it by the icon.
+            const UINT popupMessage = ::RegisterWindowMessageW(frame::kReminderPopupMessage);
+            ::SendMessageW(frame.GetSafeHwnd(), popupMessage, WPARAM(frame.GetSafeHwnd()), 1);
+            CToolTipCtrl2* popup = frame.GetReminderPopup();
+            ASSERT_TRUE(popup);
+            const std::string popupPath = PicturePath("reminder-popup", theme, dpi);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(popup->GetSafeHwnd(), popupPath)) << popupPath;
+            ::SendMessageW(frame.GetSafeHwnd(), popupMessage, WPARAM(frame.GetSafeHwnd()), 0);
+        }
+    }
+    SetScreenDpi(96, 96);
 }

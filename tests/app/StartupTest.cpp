@@ -116,22 +116,34 @@ TEST(Startup, WithoutItsInstallFolderTheProgramAsksToBeReinstalledAndEnds)
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please reinstall the software."));
 }
 
-TEST(Startup, WithoutTheSynchronizationLibraryTheStartUpEndsWithItsMessage)
+TEST(Startup, WithoutTheSynchronizationLibraryOrWithOneOfAnotherReleaseTheStartUpEndsWithItsMessage)
 {
-    testsupport::TempHome home;
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
-    // An install folder with the template and the engine beside it, but no libqrvnsync.so.
-    const fs::path tree = home.Dir().Path() + "/tree";
-    const fs::path built = fs::path(QRVN_PROGRAM).parent_path().parent_path();
-    fs::create_directories(tree / "bin");
-    fs::create_directory_symlink(built / "template", tree / "template");
-    fs::create_directory_symlink(built / "firebird", tree / "firebird");
-    StartedApp run({}, (tree / "bin" / "qrvn").string());
-    EXPECT_FALSE(run.started);
-    EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 33, {11}));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_FALSE(boxes.Boxes()[0].text.IsEmpty());
+    const struct {
+        const char* name;
+        const char* library; // put into the install folder as libqrvnsync.so, or none
+    } cases[] = {
+        {"missing", nullptr},
+        {"another release", QRVN_OTHER_RELEASE_SYNC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempHome home;
+        CScriptedMessageBoxPresenter boxes;
+        CScopedMessageBoxPresenter scoped(boxes);
+        // An install folder with the template and the engine beside it.
+        const fs::path tree = home.Dir().Path() + "/tree";
+        const fs::path built = fs::path(QRVN_PROGRAM).parent_path().parent_path();
+        fs::create_directories(tree / "bin");
+        fs::create_directory_symlink(built / "template", tree / "template");
+        fs::create_directory_symlink(built / "firebird", tree / "firebird");
+        if (c.library)
+            fs::create_symlink(c.library, tree / "bin" / "libqrvnsync.so");
+        StartedApp run({}, (tree / "bin" / "qrvn").string());
+        EXPECT_FALSE(run.started);
+        EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 33, {11}));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_FALSE(boxes.Boxes()[0].text.IsEmpty());
+    }
 }
 
 TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)

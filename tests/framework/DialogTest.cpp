@@ -8,6 +8,8 @@
 #include "support/framework/FixtureControls.h"
 #include "support/framework/KeyScript.h"
 
+#include "core/windowing/CWindowManager.h"
+#include "core/windowing/CoreWindows.h"
 #include "core/windowing/WindowHelpers.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,37 @@ TEST(Dialog, TabOrderFollowsTheTemplateAndEscapeCancels)
                                        IDC_TEST_NAME, IDCANCEL}));
     EXPECT_TRUE(s.owner.IsWindowEnabled());
     EXPECT_EQ(dlg.m_name, CString(u"Bo")); // cancelled: nothing read back
+}
+
+TEST(Dialog, AModalDialogHoldsTheProgramsModalStateOverItsOtherWindows)
+{
+    DialogSetup s;
+    const CCoreWindows saved = GetCoreWindows();
+    CWindowManager manager;
+    GetCoreWindows().windowManager = &manager;
+    // Another window of the program, such as an item editor.
+    CHostFrame other;
+    other.Create(nullptr, u"Other", WS_OVERLAPPEDWINDOW, CRect(150, 150, 500, 400));
+    other.ShowWindow(SW_SHOW);
+    CFixtureDlg dlg(&s.owner);
+    LONG depth = 0;
+    HWND owner = nullptr;
+    bool otherEnabled = true;
+    dlg.script.Check([&] {
+        depth = manager.GetModalCount();
+        owner = manager.GetModalOwner();
+        otherEnabled = other.IsWindowEnabled() != FALSE;
+    });
+    dlg.script.Press(VK_ESCAPE);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(owner, s.owner.m_hWnd);
+    EXPECT_FALSE(otherEnabled);
+    EXPECT_EQ(manager.GetModalCount(), 0);
+    EXPECT_TRUE(other.IsWindowEnabled());
+    EXPECT_TRUE(s.owner.IsWindowEnabled());
+    other.DestroyWindow();
+    GetCoreWindows() = saved;
 }
 
 TEST(Dialog, EnterPressesTheDefaultButtonAndTheValuesAreReadBack)

@@ -102,6 +102,8 @@ TEST(ProgramShellJourney, StartHandOverQuitAndStartAgainOnTheSameDatabase)
         ASSERT_EQ(first.WaitForStartup(), "running");
         ASSERT_TRUE(fs::exists(DefaultDatabase())) << DefaultDatabase();
         EXPECT_TRUE(Contains(ProgramLog(), "The notification-area icon is shown"));
+        // The engine's search for ICU was answered by the program, not by the file system.
+        EXPECT_TRUE(Contains(ProgramLog(), "The engine's search for ICU: "));
 
         Program second(home, "second", {"/ics", file});
         EXPECT_EQ(second.WaitForStartup(), "handed over");
