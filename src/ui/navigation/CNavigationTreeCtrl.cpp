@@ -2,11 +2,13 @@
 
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "featurepack/CFrameWndEx.h"
 #include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "controls/ItemShared.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/extensions/IMainFrame.h"
 
 #include <memory>
 
@@ -492,6 +494,11 @@ void CNavigationTreeCtrl::EnsureActiveItem()
 void CNavigationTreeCtrl::PostRequest(WPARAM request, LPARAM value) const
 {
     HWND target = m_requestWindow;
+    // The requests are the program's main window's: the framework's main window is the hidden frame
+    // of the notification icon, which knows none of them (a chosen folder was never opened).
+    if (!target)
+        if (IMainFrame* main = GetMainFrame(); main && main->GetFrameWnd())
+            target = main->GetFrameWnd()->GetSafeHwnd();
     if (!target)
         if (CWnd* main = AfxGetMainWnd())
             target = main->GetSafeHwnd();
