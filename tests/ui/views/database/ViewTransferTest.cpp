@@ -5,6 +5,7 @@
 
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/common/ColorMaths.h"
+#include "support/db/FaultLoop.h"
 #include "ui/tables/CommandsLook.h"
 
 #include "dbman/CDbManager.h"
@@ -530,4 +531,37 @@ TEST_F(ViewTransfer, TheMoveWarningsInBothThemesAt96And144Dpi)
     EXPECT_EQ(FolderOf(note.GetUid()), DefaultFolder(itemkind::kNote));
     EXPECT_EQ(CountIn(archive), 0);
     EXPECT_TRUE(Items().GetUndoList().IsEmpty());
+}
+
+// A move whose transfer fails anywhere moves nothing, records nothing and says so: the caller gets the
+// code and the user a message, never a silent success.
+// Off for now: the transfer's own failures are told and move nothing, but a failure while the moved items
+// are read back for the undo step (after the transfer is stored) reports a code with the items moved and
+// the step kept; that later part needs its own answer before this loop can hold.
+TEST_F(ViewTransfer, DISABLED_AFailedMoveIsToldAndMovesNothing)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    for (const char16_t* name : {u"First", u"Second"})
+        Row(Saved<CNoteObj>(name));
+    const CDropFolderNode target = Node(archive);
+    const auto memory = [&] {
+        return "undo " + std::to_string(Items().GetUndoList().GetCount()) + " rows " +
+               std::to_string(m_view.Table().GetVisualItemCount());
+    };
+    size_t boxesSeen = 0;
+    const auto reported = [&](HRESULT hr) {
+        const bool shown = BoxTexts().size() > boxesSeen;
+        boxesSeen = BoxTexts().size();
+        return hr != 0 && shown;
+    };
+    EXPECT_GT(faultloop::RunFaultLoop(Items().GetDbManager().GetConnection(), "move of two notes",
+                                      [&] {
+                                          CDragInfo::End();
+                                          return m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, Drag());
+                                      },
+                                      memory, reported),
+              0)
+        << m_env.Log();
+    EXPECT_EQ(CountIn(archive), 2);
+    EXPECT_EQ(Items().GetUndoList().GetCount(), 1);
 }
