@@ -165,6 +165,12 @@ void BM_Move1000(benchmark::State& state)
             break;
         }
         state.PauseTiming();
+        // The moved rows leave the table, which does not show the folder: a move that moved nothing
+        // must not be timed as a fast one.
+        if (bench.table.GetVisualItemCount() != 0) {
+            state.SkipWithError("the move moved nothing");
+            break;
+        }
         CDragInfo::End();
         state.ResumeTiming();
     }

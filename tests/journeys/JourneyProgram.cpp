@@ -71,14 +71,18 @@ void JourneyProgram::Keys(std::initializer_list<WORD> keys)
 
 void JourneyProgram::Click(POINT screen)
 {
-    // The pointer comes over the place first, as a hand moves it there.
+    // The pointer comes over the place first, as a hand moves it there. Each event is taken before the
+    // next is routed, as the desktop delivers them: a list that held the pointer for its hot tracking
+    // lets it go on the move, so the press goes to the window under the pointer.
     PointerEvent move;
     move.kind = PointerEvent::Move;
     move.screen = screen;
     RouteInputEvent(move);
+    Pump();
     PointerEvent press = move;
     press.kind = PointerEvent::Press;
     RouteInputEvent(press);
+    Pump();
     PointerEvent release = press;
     release.kind = PointerEvent::Release;
     RouteInputEvent(release);

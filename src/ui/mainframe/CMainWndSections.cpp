@@ -214,6 +214,8 @@ BOOL CMainWnd::OpenFolder(int folderUid, BOOL focusView, CChangeActiveSectionPar
     reload.m_callerValue = 0;
     reload.m_section = GetActiveSection() ? GetActiveSection() : section::kNone;
     reload.m_folders.Add(folder);
+    // The view shows the opened folder from now on, not the folders it showed before.
+    reload.m_folderSource = reloadfolders::kExactly;
     reload.m_sessionOpened = request ? request->m_openFlag : 1;
     if (const HRESULT hr = m_canvas->ReloadSection(reload, request); FAILED(hr))
         QLOG_ERROR(hr, CString(u"The folder could not be opened"));

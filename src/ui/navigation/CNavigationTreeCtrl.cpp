@@ -3,6 +3,7 @@
 #include "controls/ItemShared.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -497,6 +498,9 @@ void CNavigationTreeCtrl::EnsureActiveItem()
 void CNavigationTreeCtrl::PostRequest(WPARAM request, LPARAM value) const
 {
     HWND target = m_requestWindow ? m_requestWindow : GetMainFrameHwnd();
+    if (!target)
+        if (CWnd* main = AfxGetMainWnd())
+            target = main->GetSafeHwnd();
     if (target)
         ::PostMessageW(target, WM_APP, request, value);
 }

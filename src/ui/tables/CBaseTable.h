@@ -181,8 +181,9 @@ public:
     virtual void GetStartDate(COleDateTime& date) { date = COleDateTime(); }
     virtual int GetPeriodDays() { return -1; }
     virtual CWnd* GetViewWnd();
-    // Shows the context menu of the position at the screen point (the item commands' business).
-    virtual void NotifyParent(int popup, int x, int y) {}
+    // Shows the context menu of the position at the screen point and passes the chosen command on
+    // (TrackContextMenu with the parent window).
+    virtual void NotifyParent(int popup, int x, int y);
     virtual LRESULT SendNotify(int code);
     virtual void NotifyKeyDown(UINT key, UINT flags);
     virtual void ReservedHook() {}
@@ -336,6 +337,12 @@ public:
     // A context menu command the table does not handle goes to the parent window, then the main window,
     // then the parent's frame, until one handles it.
     BOOL RouteMenuCommand(UINT id, CWnd* parent);
+    // Shows the popup of the tables' context menu at the position (screen point), its item commands
+    // enabled and checked as the selection allows, and routes the chosen command from the parent on.
+    // The chosen command, 0 for none (or no such popup, or the parent gone).
+    UINT TrackContextMenu(CWnd* parent, int popup, int x, int y);
+    // The tables' context menu (the popups by position).
+    static constexpr UINT kContextMenuResource = 207;
     // The show-time-as value a row shows (1 to 4), or 0 when the table's rows do not carry it.
     virtual int GetRowShowTimeAs(const CBaseVisualItem& row) { return 0; }
 

@@ -6,9 +6,13 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "featurepack/CContextMenuManager.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -18,6 +22,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/tables/CBaseTableReport.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/TableRowMarks.h"
 
@@ -61,6 +66,7 @@ constexpr int kEventsNoSelection = 5;
 constexpr int kNotesNoSelection = 6;
 constexpr int kTasksNoSelection = 7;
 constexpr int kDeletedNoSelection = 8;
+constexpr int kReportHeader = 9;
 constexpr int kAgendaNoSelection = 12;
 constexpr int kAgendaPadNoSelection = 13;
 constexpr int kTaskPadNoSelection = 14;
@@ -300,6 +306,65 @@ int CBaseTable::GetContextMenuId(CPoint point)
     case tabletype::kTaskPad: return popup::kTaskPadNoSelection;
     default: return -1;
     }
+}
+
+namespace {
+
+// Enables and checks the table's own commands in the menu (and its submenus) as the command update
+// rules say; the other commands belong to the windows that handle them and stay as they are.
+void UpdateTableCommands(CBaseTable& table, HMENU menu)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            UpdateTableCommands(table, sub);
+            continue;
+        }
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == UINT(-1) || !IsTableItemCommand(id))
+            continue;
+        int check = 0;
+        const BOOL enabled = table.IsCommandEnabled(id, &check);
+        ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+        ::CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+} // namespace
+
+void CBaseTable::NotifyParent(int popup, int x, int y)
+{
+    TrackContextMenu(GetParent(), popup, x, y);
+}
+
+UINT CBaseTable::TrackContextMenu(CWnd* parent, int popup, int x, int y)
+{
+    if (m_hWnd == nullptr || parent == nullptr || !::IsWindow(parent->GetSafeHwnd()))
+        return 0;
+    HMENU resource = LoadMenuW(nullptr, kContextMenuResource);
+    HMENU menu = resource ? ::GetSubMenu(resource, popup) : nullptr;
+    if (menu == nullptr) {
+        if (resource)
+            ::DestroyMenu(resource);
+        return 0;
+    }
+    if (m_pCommandHost != nullptr)
+        UpdateTableCommands(*this, menu);
+    UINT chosen = 0;
+    if (CContextMenuManager* menus = CContextMenuManager::GetInstance())
+        chosen = menus->TrackPopupMenu(menu, x, y, this);
+    else
+        chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0,
+                                       m_hWnd, nullptr));
+    ::DestroyMenu(resource);
+    // The header shows the column the menu was for until it is drawn again.
+    if (popup == popup::kReportHeader)
+        if (HWND header = ::GetDlgItem(m_hWnd, kReportHeaderId))
+            ::RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // The table or the parent may be gone once the menu is closed.
+    if (chosen != 0 && ::IsWindow(m_hWnd) && ::IsWindow(parent->GetSafeHwnd()))
+        RouteMenuCommand(chosen, parent);
+    return chosen;
 }
 
 BOOL CBaseTable::RouteMenuCommand(UINT id, CWnd* parent)

@@ -216,7 +216,12 @@ HRESULT CBaseViewWnd::TransferItemsToFolder(DWORD effect, const CDropFolderNode&
         record.instanceDate = object->m_occurrenceStart;
         request.m_items.Add(record);
     }
-    if (request.m_items.GetSize() > 0 && items.TransferItems(request) == 0) {
+    if (request.m_items.GetSize() > 0) {
+        // A transfer that stored nothing is told and given back as its code, never as a success.
+        if (const HRESULT transferred = items.TransferItems(request); transferred != 0) {
+            ReportItemOperationResult(transferred, counters, operation, single, TRUE, m_hWnd);
+            return transferred;
+        }
         CUpdateObjectsParams notice(operation, 1, 1);
         CEditStepRecorder recorder(items, move ? editaction::kMoveToFolder : editaction::kCopyToFolder);
         RecordTransfer(request, drag, notice, counters, recorder, result);

@@ -76,7 +76,12 @@ void CStandInListTable::CRows::GetSortingFieldIds(CUIntArray& ids) const
 
 CString CStandInListTable::CRows::GetOwnerUserName() const
 {
-    const auto* view = dynamic_cast<const CBaseViewWnd*>(CWnd::FromHandlePermanent(::GetParent(m_table.m_hWnd)));
+    return m_table.GetUserName();
+}
+
+CString CStandInListTable::GetUserName()
+{
+    const auto* view = dynamic_cast<const CBaseViewWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
     return view ? view->GetUserName() : CString();
 }
 

@@ -12,6 +12,8 @@ class QRVN_UIVIEWS_EXPORT CStandInListTable : public CBaseTableReport {
 public:
     explicit CStandInListTable(int tableType) : m_rows(*this) { m_nTableType = tableType; }
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
+    // The user whose items the view shows: the commands load, copy and drag the rows as that user.
+    CString GetUserName() override;
     // What the readers fill.
     IReportTable& Rows() { return m_rows; }
 

@@ -135,6 +135,11 @@ TEST_F(MainWindowTest, OpeningAFolderReloadsOrSwitchesTheFoldersView)
     // A contact folder: the contacts view of the folders section, with its categories.
     ASSERT_TRUE(window.OpenFolder(12, FALSE, &request));
     EXPECT_EQ(window.GetActiveView()->GetViewKind(), viewkind::kContactList);
+    // The view shows the opened folder alone.
+    CArray<CFolderInfo> shown;
+    window.GetActiveView()->GetFolderSelection(shown);
+    ASSERT_EQ(shown.GetSize(), 1);
+    EXPECT_EQ(shown[0].m_uid, 12);
     EXPECT_EQ(VisibleCategories(window), (std::vector<int>{2, 6, 8, 10}));
     EXPECT_EQ(window.GetSectionProfileKey(section::kFolders), CString(u"Window\\Folders\\Contacts"));
     EXPECT_TRUE(window.CanShowPreview(section::kFolders));

@@ -341,6 +341,8 @@ public:
         asked = point;
         return 3;
     }
+    // The menu itself is not opened here.
+    void NotifyParent(int, int, int) override {}
 };
 } // namespace
 
