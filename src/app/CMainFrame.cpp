@@ -209,10 +209,6 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case frame::kTrayNotify:
         return OnTrayNotify(lParam);
-    case WM_INITMENUPOPUP:
-        // The tray menu's items are enabled as it is built; the frame's commands are answered in
-        // OnCommand, where the update handlers would find none and grey every item.
-        return 0;
     case frame::kToastClicked:
         if (!FrontModalWindow(m_app.GetWindowManager()))
             OnNoticeClick(int(wParam));

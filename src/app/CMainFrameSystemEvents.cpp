@@ -37,7 +37,7 @@ constexpr WPARAM kRemoteDisconnect = 0x4;
 constexpr int kZoneChanged = 6;
 constexpr int kSessionReopened = 2;
 
-void Warn(const CString& text) { QLOG_LINE(text, 2); }
+void LogSystemEvent(const CString& text) { QLOG_LINE(text, 2); }
 
 // The screen's colours as the program counts them: 2, 16, 256, or "many" (64000).
 int CountScreenColors()
@@ -104,7 +104,7 @@ bool CMainFrame::HandleSystemEvent(UINT message, WPARAM wParam, LPARAM lParam, L
 void CMainFrame::OnTimeChange()
 {
     if (m_app.GetFlags() & appflag::kSuspended) {
-        Warn(u"The clock was set while suspended");
+        LogSystemEvent(u"The clock was set while suspended");
         return;
     }
     const std::time_t now = std::time(nullptr);
@@ -125,9 +125,9 @@ LRESULT CMainFrame::OnQueryEndSession(LPARAM flags)
 {
     CString entry;
     entry.Format(u"QueryEndSession %#lx", (unsigned long)flags);
-    Warn(entry);
+    LogSystemEvent(entry);
     if (flags & kEndSessionCloseApp)
-        Warn(u"A close request of the restart manager");
+        LogSystemEvent(u"A close request of the restart manager");
     // Nothing of an item is kept in the frame: editors ask for themselves when they close.
     return TRUE;
 }
@@ -136,7 +136,7 @@ void CMainFrame::OnEndSession(BOOL ending, LPARAM flags)
 {
     CString entry;
     entry.Format(u"END: %d", ending ? 1 : 0);
-    Warn(entry);
+    LogSystemEvent(entry);
     if (!ending)
         return;
     CString parameters;
@@ -154,7 +154,7 @@ void CMainFrame::OnPowerBroadcast(WPARAM event, LPARAM data)
 {
     CString entry;
     entry.Format(u"PowerBroadcast %u %ld", unsigned(event), long(data));
-    Warn(entry);
+    LogSystemEvent(entry);
     if (event == PBT_APMSUSPEND)
         OnSuspend();
     else if (event == PBT_APMRESUMESUSPEND)
@@ -171,7 +171,7 @@ void CMainFrame::OnSuspend()
     items.GetSyncThread().Stop(kStopWaitMs);
     // The stop may have cut a synchronization run off before it could say so.
     m_app.ClearFlags(appflag::kSyncRunning);
-    Warn(u"SUSPEND");
+    LogSystemEvent(u"SUSPEND");
     if (LogsCloseOverSleep(m_app.GetOptions())) {
         GetAppLog()->Close();
         GetAppLog()->CloseMirrorFile();
@@ -181,7 +181,7 @@ void CMainFrame::OnSuspend()
 void CMainFrame::OnResume(WPARAM event)
 {
     if (!(m_app.GetFlags() & appflag::kSuspended)) {
-        Warn(u"A resume without a suspend");
+        LogSystemEvent(u"A resume without a suspend");
         return;
     }
     const CGlobalOptionsData& options = m_app.GetOptions();
@@ -190,7 +190,7 @@ void CMainFrame::OnResume(WPARAM event)
             WriteSystemInformationBlock(false);
         GetAppLog()->OpenOrRotateMirror(GetFullSyncLogName(), options.m_logCopies);
     }
-    Warn(u"RESUME");
+    LogSystemEvent(u"RESUME");
     CItemObjMan& items = m_app.GetItemManager();
     items.ReconnectAfterResume();
     if (items.IsConnected())
@@ -209,7 +209,7 @@ void CMainFrame::OnSettingChange(WPARAM what, LPARAM section)
     CString entry;
     entry.Format(u"SettingChange: %#x %s", unsigned(what),
                  section ? reinterpret_cast<const char16_t*>(section) : u"<null>");
-    Warn(entry);
+    LogSystemEvent(entry);
     if (what != 0)
         return;
     // A whole section changed, such as the regional settings: the dates and times follow them.
@@ -226,12 +226,12 @@ void CMainFrame::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
 {
     CString entry;
     entry.Format(u"DisplayChange: %u %dx%d", unsigned(bitsPerPixel), int(LOWORD(size)), int(HIWORD(size)));
-    Warn(entry);
+    LogSystemEvent(entry);
 }
 
 void CMainFrame::OnThemeChanged()
 {
-    Warn(u"THEMECHANGED");
+    LogSystemEvent(u"THEMECHANGED");
 }
 
 // The main window follows a colour change itself; without it the program's colours are made again
@@ -248,7 +248,7 @@ void CMainFrame::OnSysColorChange()
 // differently with and without it.
 void CMainFrame::OnCompositionChanged()
 {
-    Warn(u"The desktop's composition changed");
+    LogSystemEvent(u"The desktop's composition changed");
     m_app.GetItemManager().ReloadPendingReminders();
 }
 
