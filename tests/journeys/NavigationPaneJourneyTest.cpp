@@ -246,9 +246,6 @@ TEST(NavigationPaneJourney, TheCalendarsTickedAreTickedAfterARestart)
                 bar->ReloadFolders(TRUE, &items.GetDbManager(), 8);
             }
             if (toggleWork) {
-                // The program's trees post their changes to the hidden frame, which does not pass them on
-                // to the main window; the journey hands them to the main window itself.
-                tree.SetRequestWindow(window->GetSafeHwnd());
                 tree.SetFocus();
                 tree.SelectItem(tree.FindFolderItem(work, FALSE));
                 program.Chord(0, VK_SPACE);

@@ -28,6 +28,7 @@
 #include "support/db/PrivateServer.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
+#include "ui/calendar/CalendarFolderChecks.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -359,6 +360,63 @@ TEST_F(WeekViewProgram, TheWeekViewReadsItsWeekIntoTheBandAndTheGrid)
     ASSERT_EQ(m_canvas.ShowDayView(3), 0);
     ASSERT_EQ(DayView(), week) << "one view for the day and week types";
     EXPECT_EQ(week->Table().GetColumnCount(), 3);
+}
+
+// The calendar's folders handed over one at a time: the folder taken out loses its rows and is stored
+// as not shown, the one added is read alone and stored as shown, and no item shows twice.
+TEST_F(WeekViewProgram, AFolderChangeOneAtATimeReadsOnlyTheFolderAddedAndStoresTheChecks)
+{
+    const COleDateTime monday(2027, 2, 1, 0, 0, 0);
+    Save(u"Planning", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
+    const CDbTreeFolderElem* tasksFolder = tree.GetDefaultFolder(foldertype::kTasks, false);
+    ASSERT_TRUE(tasksFolder);
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(tasksFolder->m_uid);
+    task.SetDueDate(COleDateTime(2027, 2, 3, 0, 0, 0));
+    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
+    CMultiDayViewWnd* week = DayView();
+    ASSERT_TRUE(week);
+    const auto entry = [&tree](int type) {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = tree.GetDefaultFolder(type, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    };
+    const int calendarTasks = entry(foldertype::kCalendarTasks).m_uid;
+    ASSERT_NE(calendarTasks, 0);
+    const struct {
+        const char* what;
+        int source;
+        bool withTasks;
+        int tasksShown;
+        int tasksChecked;
+    } steps[] = {{"both, exactly", reloadfolders::kExactly, true, 1, 1},
+                 {"the tasks taken out", reloadfolders::kIncremental, false, 0, 0},
+                 {"the tasks added again", reloadfolders::kIncremental, true, 1, 1},
+                 {"the tasks added once more", reloadfolders::kIncremental, true, 1, 1}};
+    for (const auto& step : steps) {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = step.source;
+        request.m_focusDate = monday;
+        request.m_folders.Add(entry(foldertype::kEvents));
+        if (step.withTasks)
+            request.m_folders.Add(entry(foldertype::kCalendarTasks));
+        ASSERT_EQ(week->ReloadItems(request), 0) << step.what << m_env.Log();
+        EXPECT_EQ(CountNamed(week->Table(), u"Planning"), 1) << step.what;
+        EXPECT_EQ(CountNamed(week->Table(), u"Send the invoices"), step.tasksShown) << step.what;
+        EXPECT_EQ(week->Table().m_folders.GetSize(), step.withTasks ? 2 : 1) << step.what;
+        EXPECT_EQ(calendartest::CalendarCheckOf(m_session.item.GetDbManager(), tree, calendarTasks), step.tasksChecked)
+            << step.what;
+    }
 }
 
 TEST_F(WeekViewProgram, AScaleWhoseReloadFailsIsNotStored)
