@@ -143,24 +143,8 @@ void CAgendaViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
     m_table.EndInplaceEdit(TRUE);
     // An incremental change reads only the folders it adds and drops the rows of those it takes out;
     // every other load starts the agenda afresh on the request's date.
-    CArray<CFolderInfo> added;
-    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, m_table, request, added);
-    const bool incremental = read != nullptr;
-    CDbManager* db = GetDbManager();
-    if (request.m_loadItems && db && GetItemManager()) {
-        if (!incremental || added.GetSize() > 0) {
-            m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
-            CDbEnumItemsParams enumeration;
-            enumeration.m_user = GetUserName();
-            m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
-            enumeration.m_rangeStart = std::min(enumeration.m_rangeStart, COleDateTime(4000, 12, 31, 0, 0, 0));
-            enumeration.m_privateMode = 2;
-            LoadCalendarItems(tr, *db, m_table, enumeration, read);
-        }
-        if (incremental)
-            m_table.m_folders.Copy(request.m_folders);
+    if (LoadShownItems(tr, m_table, request))
         m_table.Relayout(FALSE);
-    }
     UpdateStatusBarCount();
     PublishShownPeriod(tr, m_table);
 }

@@ -280,27 +280,6 @@ void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& r
     m_table.EndInplaceEdit(TRUE);
     // An incremental change reads only the folders it adds and drops the items of those it takes out;
     // every other load shows the month afresh.
-    CArray<CFolderInfo> added;
-    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, m_table, request, added);
-    const bool incremental = read != nullptr;
-    CDbManager* db = GetDbManager();
-    if (request.m_loadItems && db && GetItemManager()) {
-        if (!incremental || added.GetSize() > 0) {
-            m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
-            CDbEnumItemsParams enumeration;
-            enumeration.m_user = GetUserName();
-            enumeration.m_rangeStart =
-                std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
-            enumeration.m_rangeEnd =
-                std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
-                           itemdates::RangeStart(), itemdates::RangeEnd());
-            enumeration.m_privateMode = 2;
-            LoadCalendarItems(tr, *db, m_table, enumeration, read);
-        }
-        if (incremental) {
-            m_table.m_folders.Copy(request.m_folders);
-            m_table.InvalidateAll();
-        }
-    }
+    LoadShownItems(tr, m_table, request);
     PublishShownPeriod(tr, m_table);
 }

@@ -289,6 +289,32 @@ const CArray<CFolderInfo>* CBaseViewCalendar::TakeRequestFolders(CDbTransaction&
     return &added;
 }
 
+bool CBaseViewCalendar::LoadShownItems(CDbTransaction& tr, CBaseTableCalendar& table,
+                                       const CReloadItemsParamsNEW& request)
+{
+    CArray<CFolderInfo> added;
+    const CArray<CFolderInfo>* read = TakeRequestFolders(tr, table, request, added);
+    const bool incremental = read != nullptr;
+    CDbManager* db = GetDbManager();
+    CItemObjMan* items = GetItemManager();
+    if (!request.m_loadItems || db == nullptr || items == nullptr)
+        return false;
+    if (!incremental || added.GetSize() > 0) {
+        table.SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
+        CDbEnumItemsParams enumeration;
+        enumeration.m_user = GetUserName();
+        table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
+        enumeration.m_rangeStart = std::min(enumeration.m_rangeStart, COleDateTime(4000, 12, 31, 0, 0, 0));
+        enumeration.m_privateMode = 2;
+        LoadCalendarItems(tr, *db, table, enumeration, read);
+    }
+    if (incremental) {
+        table.m_folders.Copy(request.m_folders);
+        table.InvalidateAll();
+    }
+    return true;
+}
+
 void CBaseViewCalendar::RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder)
 {
     if (folder.m_folderType == foldertype::kCalendarNotes) {

@@ -154,6 +154,11 @@ protected:
     // folders to read: `added` for an incremental change, else null (the table's own).
     const CArray<CFolderInfo>* TakeRequestFolders(CDbTransaction& tr, CBaseTableCalendar& table,
                                                   const CReloadItemsParamsNEW& request, CArray<CFolderInfo>& added);
+    // The items step of a load: the folder step (TakeRequestFolders), then, when the request reads items
+    // and a session is open, the items of the table's shown days over the folders to read (an incremental
+    // change that adds no folder reads nothing); after an incremental change the table takes the
+    // request's folders and is drawn again. Returns whether the request read items in an open session.
+    bool LoadShownItems(CDbTransaction& tr, CBaseTableCalendar& table, const CReloadItemsParamsNEW& request);
     // Drops the rows of a folder the table no longer shows (of the notes or tasks pseudo-folder: every
     // note or task row), leaving the other rows as they are.
     static void RemoveFolderRows(CBaseTableCalendar& table, const CFolderInfo& folder);
