@@ -31,6 +31,7 @@ class CEditStepRecorder;
 class CItemObjMan;
 class CNewObjContainer;
 class CUpdateObjectsParams;
+struct CItemClipboardData;
 struct CItemClipboardEntry;
 class CDbTreeFolderStorage;
 class ITableCommandHost;
@@ -513,6 +514,9 @@ protected:
     void RunItemCommand(UINT id);
     // The host's paste folder, checked: 0, 0x800405C8 or 0x80040552 (each logged).
     HRESULT GetPasteTarget(CFolderInfo& target);
+    // The paste's first steps: the item block of the data object (or the clipboard), the paste folder,
+    // then the whole block read and checked, before anything is loaded or written (each failure logged).
+    HRESULT ReadPasteBlock(COleDataObject* data, CFolderInfo& target, CItemClipboardData& block);
     HRESULT FillClipboardEntry(CItemObjMan& items, const CBaseVisualItem& row, const CString& user, DWORD flags,
                                CItemClipboardEntry& entry);
     HRESULT PasteCopy(CItemObjMan& items, CBaseObj& source, const COleDateTime& occurrence, BOOL oneOccurrence,

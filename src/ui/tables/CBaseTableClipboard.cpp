@@ -246,17 +246,24 @@ bool CBaseTable::ReadItemBlock(COleDataObject* data, std::vector<BYTE>& bytes)
     return ReadFormatBytes(data, ItemClipboardFormat(), bytes);
 }
 
-HRESULT CBaseTable::PasteClipboardItems(COleDataObject* data)
+HRESULT CBaseTable::ReadPasteBlock(COleDataObject* data, CFolderInfo& target, CItemClipboardData& block)
 {
     std::vector<BYTE> bytes;
     if (!ReadItemBlock(data, bytes))
         return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"No items to paste");
-    CFolderInfo target;
     if (const HRESULT hr = GetPasteTarget(target); hr != 0)
         return hr;
-    CItemClipboardData block;
     if (const HRESULT hr = ReadItemClipboardData(bytes.data(), bytes.size(), block); hr != 0)
         return QLOG_ERROR(hr, u"The items to paste are not readable");
+    return 0;
+}
+
+HRESULT CBaseTable::PasteClipboardItems(COleDataObject* data)
+{
+    CFolderInfo target;
+    CItemClipboardData block;
+    if (const HRESULT hr = ReadPasteBlock(data, target, block); hr != 0)
+        return hr;
 
     CItemObjMan& items = *m_pCommandHost->GetItemManager();
     ReleaseRefreshLock hold(&items);

@@ -149,16 +149,10 @@ void CBaseTableCalendar::GetPasteCell(COleDateTime& start, COleDateTimeSpan& spa
 
 HRESULT CBaseTableCalendar::PasteItems(COleDataObject* data, int)
 {
-    std::vector<BYTE> bytes;
-    if (!ReadItemBlock(data, bytes))
-        return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"No items to paste");
     CFolderInfo target;
-    if (const HRESULT hr = GetPasteTarget(target); hr != 0)
-        return hr;
-    // Nothing is loaded or written before the whole block has been read and checked.
     CItemClipboardData block;
-    if (const HRESULT hr = ReadItemClipboardData(bytes.data(), bytes.size(), block); hr != 0)
-        return QLOG_ERROR(hr, u"The items to paste are not readable");
+    if (const HRESULT hr = ReadPasteBlock(data, target, block); hr != 0)
+        return hr;
     auto* view = dynamic_cast<CBaseViewCalendar*>(GetViewWnd());
     CItemObjMan* items = m_pCommandHost != nullptr ? m_pCommandHost->GetItemManager() : nullptr;
     if (view == nullptr || items == nullptr)
