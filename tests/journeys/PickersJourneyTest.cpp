@@ -239,7 +239,7 @@ POINT FolderRow(CCustomComboTreeFolders& tree, int uid)
     for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextVisibleItem(item)) {
         if (tree.GetItemFolder(item)->m_uid != uid)
             continue;
-        RECT text{}, window{}, client{};
+        RECT text{}, window{};
         tree.GetItemRect(item, &text, TRUE);
         POINT p{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
         ::ClientToScreen(tree.m_hWnd, &p);
