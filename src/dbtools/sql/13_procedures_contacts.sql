@@ -335,7 +335,7 @@ BEGIN
               SELECT S.UID, IIF(POSITION(:FOLDED IN S.TX) BETWEEN 1 AND POSITION(ASCII_CHAR(2) IN S.TX), 1, 0)
               FROM SEARCH_TEXTS S
               WHERE S.UIDFOLDER = IIF(:FAST = 1, :PARENT, NULL)
-                AND (POSITION(:FOLDED IN S.TX) > 0 OR S.RX CONTAINING :SZ_STR OR (S.TX IS NULL AND S.RX IS NULL))) C
+                AND (POSITION(:FOLDED IN S.TX) > 0 OR (S.TX IS NULL AND (S.RX IS NULL OR S.RX CONTAINING :SZ_STR)))) C
              JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
         -- The candidates lead, not the index of every item not deleted.
         WHERE B.SZ_USER_DELETED || '' IS NULL
