@@ -58,6 +58,20 @@ DbIdentityRecord IdentityOf(CDbDataBase& db)
     return record;
 }
 
+// The statements that give the named procedures or triggers their stub bodies, as a version before their bodies
+// (or before what those bodies use) had them.
+std::vector<std::string> StubBodies(SchemaObjectKind kind, std::initializer_list<const char*> names)
+{
+    std::vector<std::string> texts;
+    for (const char* name : names) {
+        const SchemaStatement* statement = CSchemaSource::GetBuiltIn().Find(kind, name);
+        EXPECT_NE(statement, nullptr) << name;
+        if (statement != nullptr)
+            texts.push_back(CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement)));
+    }
+    return texts;
+}
+
 void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
 {
     DbIdentityRecord record = IdentityOf(db);
@@ -367,18 +381,11 @@ TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
     {
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        std::vector<std::string> undo;
-        for (const char* name : {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "UPDATE_DB"}) {
-            const SchemaStatement* reader = schema.FindProcedure(name);
-            ASSERT_NE(reader, nullptr) << name;
-            undo.push_back(CSchemaSource::MakeAlterText(*reader, CSchemaSource::GetStubBody(*reader)));
-        }
-        for (const char* name : {"EVENTS_AU", "FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}) {
-            const SchemaStatement* trigger = schema.Find(SchemaObjectKind::Trigger, name);
-            ASSERT_NE(trigger, nullptr) << name;
-            undo.push_back(CSchemaSource::MakeAlterText(*trigger, CSchemaSource::GetStubBody(*trigger)));
-        }
+        std::vector<std::string> undo =
+            StubBodies(SchemaObjectKind::Procedure, {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "UPDATE_DB"});
+        for (const std::string& text :
+             StubBodies(SchemaObjectKind::Trigger, {"EVENTS_AU", "FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}))
+            undo.push_back(text);
         for (const char* trigger : {"EVENTS_AI", "CONTACTS_AI", "CONTACTS_AU", "CUSTOM_FIELD_VALUE_AI",
                                     "CUSTOM_FIELD_VALUE_AU", "CUSTOM_FIELD_VALUE_AD"})
             undo.push_back(std::string("DROP TRIGGER ") + trigger);
@@ -818,18 +825,10 @@ TEST_F(UpgradeTest, ADatabaseOf4009GetsTheFoldersOfItsSearchTexts)
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         contacts = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        std::vector<std::string> undo;
-        for (const char* name : {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "U_SEARCH_TEXT", "UPDATE_DB"}) {
-            const SchemaStatement* body = schema.FindProcedure(name);
-            ASSERT_NE(body, nullptr) << name;
-            undo.push_back(CSchemaSource::MakeAlterText(*body, CSchemaSource::GetStubBody(*body)));
-        }
-        for (const char* name : {"FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}) {
-            const SchemaStatement* trigger = schema.Find(SchemaObjectKind::Trigger, name);
-            ASSERT_NE(trigger, nullptr) << name;
-            undo.push_back(CSchemaSource::MakeAlterText(*trigger, CSchemaSource::GetStubBody(*trigger)));
-        }
+        std::vector<std::string> undo = StubBodies(
+            SchemaObjectKind::Procedure, {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "U_SEARCH_TEXT", "UPDATE_DB"});
+        for (const std::string& text : StubBodies(SchemaObjectKind::Trigger, {"FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}))
+            undo.push_back(text);
         undo.push_back("DROP INDEX SEARCH_TEXTS_IDX1");
         undo.push_back("ALTER TABLE SEARCH_TEXTS DROP UIDFOLDER");
         Exec(db, undo);
