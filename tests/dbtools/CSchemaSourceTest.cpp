@@ -38,7 +38,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     } cases[] = {
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
-        {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 18},
+        {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 19},
         {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 184},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };

@@ -2,8 +2,11 @@
 // table of searches over contacts and events gives the same items with the search texts as with texts that have
 // no folded form (the readers then test every row with the search conditions alone, as they did before there
 // were search texts), on the same database; and the triggers keep the texts through inserts, updates, additional
-// values and deletes.
+// values and deletes. The same table gives the same items through the report reads as they were before the search
+// texts knew their item's folder, and the texts follow their items from folder to folder.
+#include "dbtools/CSchemaSource.h"
 #include "support/db/DbTestSupport.h"
+#include "support/db/ReportsByFolderContent.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,13 @@ protected:
         int time = 0; // 1 created
     };
 
+    // The table of searches: every text in every field group, as another user, without private items, with a
+    // category and with a date range.
+    struct SearchTable {
+        std::vector<Search> contacts, events;
+    };
+    static SearchTable MakeSearchTable();
+
     std::vector<std::string> Contacts(const Search& s)
     {
         const std::string sql =
@@ -154,6 +164,27 @@ const std::vector<std::string> kTexts = {
     "79 555", "fairview", "fair", "anna maria", "maria schmidt", "istanbul", "example.org/fair", "kelvin",
     "lodz", "łódź", "needle", "bürotelefon", "buro", "%", "_", "a b", "\x01", "hauptstr"};
 
+SearchTextsTest::SearchTable SearchTextsTest::MakeSearchTable()
+{
+    SearchTable table;
+    for (const std::string& text : kTexts) {
+        for (const int mode : {0x3F4, 0x3F0, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x4, 0x24})
+            table.contacts.push_back({text, mode});
+        for (const int mode : {7, 1, 2, 4, 3})
+            table.events.push_back({text, mode});
+        table.contacts.push_back({text, 0x3F4, "ANNA"});
+        table.contacts.push_back({text, 0x3F4, "DBA", 0});
+        table.contacts.push_back({text, 0x3F4, "DBA", 2, "9001,"});
+        table.contacts.push_back({text, 0x3F4, "DBA", 2, "", 1});
+        table.events.push_back({text, 7, "ANNA"});
+        table.events.push_back({text, 7, "DBA", 1});
+        table.events.push_back({text, 7, "DBA", 0});
+        table.events.push_back({text, 7, "DBA", 2, "9001,"});
+        table.events.push_back({text, 7, "DBA", 2, "", 1});
+    }
+    return table;
+}
+
 TEST_F(SearchTextsTest, EverySearchFindsTheSameItemsWithTheSearchTextsAsWithoutTheirFoldedForms)
 {
     // Most rows have a folded text, the others a text as written, the longest neither.
@@ -161,22 +192,9 @@ TEST_F(SearchTextsTest, EverySearchFindsTheSameItemsWithTheSearchTextsAsWithoutT
     EXPECT_GT(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE RX IS NOT NULL"), 5);
     EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE TX IS NULL AND RX IS NULL"), 2);
 
-    std::vector<Search> contactSearches, eventSearches;
-    for (const std::string& text : kTexts) {
-        for (const int mode : {0x3F4, 0x3F0, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x4, 0x24})
-            contactSearches.push_back({text, mode});
-        for (const int mode : {7, 1, 2, 4, 3})
-            eventSearches.push_back({text, mode});
-        contactSearches.push_back({text, 0x3F4, "ANNA"});
-        contactSearches.push_back({text, 0x3F4, "DBA", 0});
-        contactSearches.push_back({text, 0x3F4, "DBA", 2, "9001,"});
-        contactSearches.push_back({text, 0x3F4, "DBA", 2, "", 1});
-        eventSearches.push_back({text, 7, "ANNA"});
-        eventSearches.push_back({text, 7, "DBA", 1});
-        eventSearches.push_back({text, 7, "DBA", 0});
-        eventSearches.push_back({text, 7, "DBA", 2, "9001,"});
-        eventSearches.push_back({text, 7, "DBA", 2, "", 1});
-    }
+    const SearchTable table = MakeSearchTable();
+    const std::vector<Search>& contactSearches = table.contacts;
+    const std::vector<Search>& eventSearches = table.events;
     std::vector<std::vector<std::string>> contactsWith, eventsWith;
     for (const Search& s : contactSearches)
         contactsWith.push_back(Contacts(s));
@@ -204,6 +222,62 @@ TEST_F(SearchTextsTest, EverySearchFindsTheSameItemsWithTheSearchTextsAsWithoutT
     for (size_t i = 0; i < eventSearches.size(); ++i)
         EXPECT_EQ(Events(eventSearches[i]), eventsWith[i])
             << eventSearches[i].text << " mode " << eventSearches[i].mode << " as " << eventSearches[i].user;
+}
+
+TEST_F(SearchTextsTest, EverySearchFindsWhatTheReadsFoundWhenTheFolderContentLed)
+{
+    const SearchTable table = MakeSearchTable();
+    std::vector<std::vector<std::string>> contactsNow, eventsNow;
+    for (const Search& s : table.contacts)
+        contactsNow.push_back(Contacts(s));
+    for (const Search& s : table.events)
+        eventsNow.push_back(Events(s));
+
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    const SchemaStatement* contacts = schema.FindProcedure("E_CONTACTS_REPORT");
+    const SchemaStatement* events = schema.FindProcedure("E_EVENTS_REPORT");
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_NE(events, nullptr);
+    m_db.Exec({CSchemaSource::MakeAlterText(*contacts, dbtest::kContactsReportByFolderContent),
+               CSchemaSource::MakeAlterText(*events, dbtest::kEventsReportByFolderContent)});
+    for (size_t i = 0; i < table.contacts.size(); ++i)
+        EXPECT_EQ(Contacts(table.contacts[i]), contactsNow[i])
+            << table.contacts[i].text << " mode " << std::hex << table.contacts[i].mode << " as "
+            << table.contacts[i].user;
+    for (size_t i = 0; i < table.events.size(); ++i)
+        EXPECT_EQ(Events(table.events[i]), eventsNow[i])
+            << table.events[i].text << " mode " << table.events[i].mode << " as " << table.events[i].user;
+}
+
+TEST_F(SearchTextsTest, TheTextsFollowTheirItemsFromFolderToFolder)
+{
+    const auto apart = [&] {
+        return m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS S LEFT JOIN FOLDERCONTENT C ON C.UID = S.UID "
+                             "WHERE S.UIDFOLDER IS DISTINCT FROM C.UIDFOLDER");
+    };
+    EXPECT_EQ(apart(), 0);
+    EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS"), 23);
+    // A second contact folder; a contact moved there, and one whose folder row comes after its own row.
+    m_db.Exec({"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (930001, 4, 'Suppliers', 'DBA')",
+               "UPDATE FOLDERCONTENT SET UIDFOLDER = 930001 WHERE UID = 1000001",
+               "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+               "(1000020, 4, 0, 0, 'DBA', 'search-late-folder')",
+               "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (1000020, 'Late', 'Zurich Late')",
+               "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (930001, 1000020)"});
+    EXPECT_EQ(apart(), 0);
+    EXPECT_EQ(Contacts({"zurich", 0x3F4}),
+              (std::vector<std::string>{"1000002", "1000006", "1000011", "1000013"}));
+    const std::string moved =
+        "SELECT UID FROM E_CONTACTS_REPORT(930001, NULL, 'DBA', 'zurich', 1012, 0, 0, NULL, NULL, NULL, NULL, 2, 0, "
+        "0, 0, 0, 0) ORDER BY 1";
+    EXPECT_EQ(Column(moved), (std::vector<std::string>{"1000001", "1000020"}));
+    // Back again, with a changed text on the way.
+    m_db.Exec({"UPDATE FOLDERCONTENT SET UIDFOLDER = " + std::to_string(m_contacts) + " WHERE UID = 1000001",
+               "UPDATE CONTACTS SET COMPANY = 'Zürich Optics' WHERE UID = 1000001"});
+    EXPECT_EQ(apart(), 0);
+    EXPECT_EQ(Column(moved), (std::vector<std::string>{"1000020"}));
+    EXPECT_EQ(Contacts({"zurich", 0x3F4}),
+              (std::vector<std::string>{"1000001", "1000002", "1000006", "1000011", "1000013"}));
 }
 
 TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValues)

@@ -58,6 +58,20 @@ DbIdentityRecord IdentityOf(CDbDataBase& db)
     return record;
 }
 
+// The statements that give the named procedures or triggers their stub bodies, as a version before their bodies
+// (or before what those bodies use) had them.
+std::vector<std::string> StubBodies(SchemaObjectKind kind, std::initializer_list<const char*> names)
+{
+    std::vector<std::string> texts;
+    for (const char* name : names) {
+        const SchemaStatement* statement = CSchemaSource::GetBuiltIn().Find(kind, name);
+        EXPECT_NE(statement, nullptr) << name;
+        if (statement != nullptr)
+            texts.push_back(CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement)));
+    }
+    return texts;
+}
+
 void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
 {
     DbIdentityRecord record = IdentityOf(db);
@@ -367,16 +381,11 @@ TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
     {
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        std::vector<std::string> undo;
-        for (const char* name : {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "UPDATE_DB"}) {
-            const SchemaStatement* reader = schema.FindProcedure(name);
-            ASSERT_NE(reader, nullptr) << name;
-            undo.push_back(CSchemaSource::MakeAlterText(*reader, CSchemaSource::GetStubBody(*reader)));
-        }
-        const SchemaStatement* eventsAu = schema.Find(SchemaObjectKind::Trigger, "EVENTS_AU");
-        ASSERT_NE(eventsAu, nullptr);
-        undo.push_back(CSchemaSource::MakeAlterText(*eventsAu, CSchemaSource::GetStubBody(*eventsAu)));
+        std::vector<std::string> undo =
+            StubBodies(SchemaObjectKind::Procedure, {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "UPDATE_DB"});
+        for (const std::string& text :
+             StubBodies(SchemaObjectKind::Trigger, {"EVENTS_AU", "FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}))
+            undo.push_back(text);
         for (const char* trigger : {"EVENTS_AI", "CONTACTS_AI", "CONTACTS_AU", "CUSTOM_FIELD_VALUE_AI",
                                     "CUSTOM_FIELD_VALUE_AU", "CUSTOM_FIELD_VALUE_AD"})
             undo.push_back(std::string("DROP TRIGGER ") + trigger);
@@ -802,6 +811,80 @@ TEST_F(UpgradeTest, ADatabaseOf4008GetsTheFolderGroupsWalkPerParentAndTheBusyTim
     // is there with its grants.
     EXPECT_EQ(QueryRows(db, groupRows, 16), before);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_BUSY'"), 1);
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf4009GetsTheFoldersOfItsSearchTexts)
+{
+    // 4.0.0.9's search texts did not know their item's folder: the reports looked each one up from the folder's
+    // content, and neither the text's writer nor the folder content's triggers wrote a folder.
+    const std::string path = OldDatabase(0x04000009);
+    std::string contacts, events;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        contacts = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        std::vector<std::string> undo = StubBodies(
+            SchemaObjectKind::Procedure, {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "U_SEARCH_TEXT", "UPDATE_DB"});
+        for (const std::string& text : StubBodies(SchemaObjectKind::Trigger, {"FOLDERCONTENT_AI", "FOLDERCONTENT_AU"}))
+            undo.push_back(text);
+        undo.push_back("DROP INDEX SEARCH_TEXTS_IDX1");
+        undo.push_back("ALTER TABLE SEARCH_TEXTS DROP UIDFOLDER");
+        Exec(db, undo);
+        // The old texts as the old writer left them: a contact, an event and a Greek event.
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'old-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + contacts + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (900001, 'Keller', 'Zurich Re')",
+                  "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900002, 3, 0, 0, 'DBA', 'old-event')",
+                  "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900003, 3, 0, 0, 'DBA', 'old-greek-event')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + events + ", 900002)",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + events + ", 900003)",
+                  "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, PRIORITY, SZ_TZS, BIN_TZS, BIN_TZE, SZ_NAME) "
+                  "VALUES (900002, 0, TIMESTAMP '2026-02-01 09:00:00', TIMESTAMP '2026-02-01 10:00:00', 3, 'UTC', "
+                  "x'00', x'00', 'Trip to Zürich')",
+                  "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, PRIORITY, SZ_TZS, BIN_TZS, BIN_TZE, SZ_NAME) "
+                  "VALUES (900003, 0, TIMESTAMP '2026-02-02 09:00:00', TIMESTAMP '2026-02-02 10:00:00', 3, 'UTC', "
+                  "x'00', x'00', 'Ταξίδι στη Ζυρίχη')",
+                  "INSERT INTO SEARCH_TEXTS (UID, TX) VALUES (900001, 'keller' || ASCII_CHAR(1) || 'zurich re')",
+                  "INSERT INTO SEARCH_TEXTS (UID, TX) VALUES (900002, 'trip to zurich' || ASCII_CHAR(1))",
+                  "INSERT INTO SEARCH_TEXTS (UID, RX) VALUES (900003, 'Ταξίδι στη Ζυρίχη')"});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'SEARCH_TEXTS_IDX1'"), 1);
+    // Every text knows its item's folder, and the searches find the old items through it.
+    const std::string apart = "SELECT COUNT(*) FROM SEARCH_TEXTS S LEFT JOIN FOLDERCONTENT C ON C.UID = S.UID "
+                              "WHERE S.UIDFOLDER IS DISTINCT FROM C.UIDFOLDER";
+    EXPECT_EQ(QueryInt(db, apart), 0);
+    EXPECT_EQ(QueryText(db, "SELECT UIDFOLDER FROM SEARCH_TEXTS WHERE UID = 900003"), events);
+    const auto found = [&](const std::string& folder, const std::string& text) {
+        const std::string procedure = folder == contacts ? "E_CONTACTS_REPORT(" + folder + ", NULL, 'DBA', '" + text +
+                                                               "', 1012, 0, 0, NULL, NULL, NULL, NULL, 2, 0, 0, 0, 0, 0)"
+                                                         : "E_EVENTS_REPORT(" + folder + ", 'DBA', '" + text +
+                                                               "', 7, 0, 0, NULL, NULL, NULL, NULL, NULL, TIMESTAMP "
+                                                               "'1601-01-01 00:00:00', TIMESTAMP '4001-01-01 00:00:00', "
+                                                               "TIMESTAMP '1601-01-01 00:00:00', TIMESTAMP '4001-01-01 "
+                                                               "00:00:00', 2, 0, 0, 0, 0, 0)";
+        return QueryText(db, "SELECT COALESCE(LIST(UID), '') FROM (SELECT UID FROM " + procedure + " ORDER BY 1)");
+    };
+    EXPECT_EQ(found(contacts, "zurich"), "900001");
+    EXPECT_EQ(found(events, "zurich"), "900002");
+    EXPECT_EQ(found(events, "ζυρίχη"), "900003");
+    // The triggers the upgrade made move a text with its item.
+    Exec(db, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (910001, 3, 'Travel', 'DBA')",
+              "UPDATE FOLDERCONTENT SET UIDFOLDER = 910001 WHERE UID = 900002"});
+    EXPECT_EQ(QueryInt(db, apart), 0);
+    EXPECT_EQ(found(events, "zurich"), "");
+    EXPECT_EQ(found("910001", "zurich"), "900002");
     db.Detach();
 }
 

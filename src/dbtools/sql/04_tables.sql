@@ -755,13 +755,17 @@ CREATE TABLE S_DATAX (
 
 -- The search text of each event and contact (U_SEARCH_TEXT keeps it): the fields the search conditions test, then
 -- the character 2 and the values of its additional fields; in TX folded when that leaves plain ASCII, else in RX as
--- written; both null when the text is longer than 8000 characters.
+-- written; both null when the text is longer than 8000 characters. UIDFOLDER is the item's folder (kept by
+-- U_SEARCH_TEXT and the triggers of FOLDERCONTENT): a search of a folder reads its search texts as one range of
+-- SEARCH_TEXTS_IDX1 and touches the item's other rows only for the texts that hold what it looks for.
 CREATE TABLE SEARCH_TEXTS (
     UID INTEGER NOT NULL,
     TX SEARCHTEXT,
     RX SEARCHRAW,
+    UIDFOLDER INTEGER,
     CONSTRAINT PK_SEARCH_TEXTS PRIMARY KEY (UID),
     CONSTRAINT FK_SEARCH_TEXTS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
+CREATE ASC INDEX SEARCH_TEXTS_IDX1 ON SEARCH_TEXTS (UIDFOLDER)^
 
 -- The columns of each contact that the contact list shows (the triggers of CONTACTS keep them), and whether its
 -- notes hold text: the list reads these narrow rows instead of the contact's own, which carry every field. Beside

@@ -331,7 +331,8 @@ AS
 -- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
 -- character 2 and the contact's additional field values, each followed by the character 1. The text goes folded
 -- into TX when it has a folded form (C_SEARCH_FOLD; lower case for plain ASCII), else as it is into RX; a text of
--- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none. The triggers
+-- more than 8000 characters into neither; UIDFOLDER is the item's folder as FOLDERCONTENT holds it now (its triggers
+-- keep it after a move). An item that is gone loses its row; other kinds have none. The triggers
 -- EVENTS_AU and CONTACTS_AU call it only when one of the fields read here changes: they list the same fields.
 DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
 DECLARE VARIABLE KIND INTEGER;
@@ -342,6 +343,7 @@ DECLARE VARIABLE V TEXTMAX;
 DECLARE VARIABLE NOTES BLOB SUB_TYPE 1;
 DECLARE VARIABLE R VARCHAR(8000) CHARACTER SET UTF8;
 DECLARE VARIABLE TX SEARCHTEXT;
+DECLARE VARIABLE FOLDER INTEGER;
 BEGIN
     SEP = ASCII_CHAR(1);
     KIND = NULL;
@@ -407,11 +409,13 @@ BEGIN
         EXECUTE PROCEDURE C_SEARCH_FOLD(R) RETURNING_VALUES :TX;
     IF (TX IS NOT NULL) THEN
         R = NULL;
+    FOLDER = NULL;
+    SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = :UID INTO :FOLDER;
     -- A text as it stands is not written again: a new version of the row costs more than the comparison.
-    UPDATE SEARCH_TEXTS SET TX = :TX, RX = :R
-    WHERE UID = :UID AND (TX IS DISTINCT FROM :TX OR RX IS DISTINCT FROM :R);
+    UPDATE SEARCH_TEXTS SET TX = :TX, RX = :R, UIDFOLDER = :FOLDER
+    WHERE UID = :UID AND (TX IS DISTINCT FROM :TX OR RX IS DISTINCT FROM :R OR UIDFOLDER IS DISTINCT FROM :FOLDER);
     IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM SEARCH_TEXTS WHERE UID = :UID)) THEN
-        INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R);
+        INSERT INTO SEARCH_TEXTS (UID, TX, RX, UIDFOLDER) VALUES (:UID, :TX, :R, :FOLDER);
 END^
 
 SET TERM ; ^

@@ -395,14 +395,17 @@ END^
 CREATE TRIGGER FOLDERCONTENT_AI FOR FOLDERCONTENT ACTIVE AFTER INSERT POSITION 0
 AS
 -- An item enters its first folder together with its insertion, which the writer logs (I_LOG2 tells the
--- other users); a contact's list row learns its folder (none is there yet for any other item).
+-- other users); a contact's list row learns its folder (none is there yet for any other item), and so does the
+-- search text of an item whose own row came first.
 BEGIN
     UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
+    UPDATE SEARCH_TEXTS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
 END^
 
 CREATE TRIGGER FOLDERCONTENT_AU FOR FOLDERCONTENT ACTIVE AFTER UPDATE POSITION 0
 AS
--- An item that changes its folder is moved for the other users, and a contact's list row with it.
+-- An item that changes its folder is moved for the other users, and a contact's list row and an item's search text
+-- with it.
 DECLARE VARIABLE KIND INTEGER;
 BEGIN
     IF (NEW.UIDFOLDER <> OLD.UIDFOLDER) THEN
@@ -411,6 +414,8 @@ BEGIN
         EXECUTE PROCEDURE I_NOTIFICATION_EX(NEW.UID, KIND, NULL, NULL, 0, 'M');
         IF (KIND = 4) THEN
             UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
+        IF (KIND IN (3, 4)) THEN
+            UPDATE SEARCH_TEXTS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
     END
 END^
 

@@ -895,8 +895,9 @@ BEGIN
         EXIT;
     TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
     -- A text with a folded form is looked for in the search texts first (U_SEARCH_TEXT keeps one for every
-    -- event): an event whose search text lacks it cannot match; one whose folded fields have it matches outright
-    -- when all three fields are searched; the others are tested field by field.
+    -- event, with its folder): an event whose search text lacks it cannot match; one whose folded fields have it
+    -- matches outright when all three fields are searched; the others are tested field by field. The candidates
+    -- come from the folder's search texts then, else from its content (as in E_CONTACTS_REPORT).
     FAST = 0;
     IF (TEXT = 1 AND POSITION(ASCII_CHAR(1) IN SZ_STR) = 0 AND POSITION(ASCII_CHAR(2) IN SZ_STR) = 0) THEN BEGIN
         EXECUTE PROCEDURE C_SEARCH_FOLD(SZ_STR) RETURNING_VALUES :FOLDED;
@@ -907,15 +908,16 @@ BEGIN
                B.FLAG_ATTACH, E.SZ_NAME, E.SZ_LOCATION, E.ALLDAY, E.DT_START, E.DT_END, E.PRIORITY, E.STATUS,
                E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START,
                E.RECUR_END_COUNT, E.RECUR_END, E.NOTES_TB,
-               IIF(:FAST = 1, COALESCE((SELECT IIF(POSITION(:FOLDED IN S.TX) BETWEEN 1 AND POSITION(ASCII_CHAR(2) IN S.TX),
-                                                   1, 0)
-                                        FROM SEARCH_TEXTS S WHERE S.UID = C.UID), 0), 0)
-        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
-        -- The folder leads, not the index of every item not deleted, so the search texts are read first.
-        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED || '' IS NULL
-          AND (:FAST = 0 OR EXISTS (SELECT 1 FROM SEARCH_TEXTS S WHERE S.UID = C.UID
-                                    AND (POSITION(:FOLDED IN S.TX) > 0 OR S.RX CONTAINING :SZ_STR
-                                         OR (S.TX IS NULL AND S.RX IS NULL))))
+               C.HIT
+        FROM (SELECT F.UID, 0 AS HIT FROM FOLDERCONTENT F WHERE F.UIDFOLDER = IIF(:FAST = 0, :PARENT, NULL)
+              UNION ALL
+              SELECT S.UID, IIF(POSITION(:FOLDED IN S.TX) BETWEEN 1 AND POSITION(ASCII_CHAR(2) IN S.TX), 1, 0)
+              FROM SEARCH_TEXTS S
+              WHERE S.UIDFOLDER = IIF(:FAST = 1, :PARENT, NULL)
+                AND (POSITION(:FOLDED IN S.TX) > 0 OR (S.TX IS NULL AND (S.RX IS NULL OR S.RX CONTAINING :SZ_STR)))) C
+             JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
+        -- The candidates lead, not the index of every item not deleted.
+        WHERE B.SZ_USER_DELETED || '' IS NULL
           AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
           AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
           AND ((E.RECUR_FLAGS <> 0 AND (E.RECUR_END IS NULL OR E.RECUR_END >= :DT_R_S_L))

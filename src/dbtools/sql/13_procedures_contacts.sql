@@ -305,8 +305,10 @@ BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
     -- A text with a folded form is looked for in the search texts first (U_SEARCH_TEXT keeps one for every
-    -- contact): a contact whose search text lacks it cannot match; one whose folded fields have it matches
-    -- outright when every group is searched; the others are tested field by field.
+    -- contact, with its folder): a contact whose search text lacks it cannot match; one whose folded fields have it
+    -- matches outright when every group is searched; the others are tested field by field. The candidates come from
+    -- the folder's search texts then, else from its content: the other source's key is NULL, which finds nothing
+    -- (a condition on the parameters alone would still be tested on every row of the folder).
     FAST = 0;
     IF (TEXT = 1 AND POSITION(ASCII_CHAR(1) IN SZ_STR) = 0 AND POSITION(ASCII_CHAR(2) IN SZ_STR) = 0) THEN BEGIN
         EXECUTE PROCEDURE C_SEARCH_FOLD(SZ_STR) RETURNING_VALUES :FOLDED;
@@ -327,15 +329,16 @@ BEGIN
                    K.ADDR_OTHER_STATE, K.ADDR_OTHER_CITY, K.ADDR_OTHER_STREET, K.ADDR_OTHER_FULL, K.DEPARTMENT,
                    K.OFFICE, K.PROFESSION, K.MANAGER_NAME, K.MANAGER_PHONE, K.ASSISTANT_NAME, K.ASSISTANT_PHONE,
                    K.NICKNAME, K.SPOUSE, K.CHILDREN, K.HOBBIES,
-               IIF(:FAST = 1, COALESCE((SELECT IIF(POSITION(:FOLDED IN S.TX) BETWEEN 1 AND POSITION(ASCII_CHAR(2) IN S.TX),
-                                                   1, 0)
-                                        FROM SEARCH_TEXTS S WHERE S.UID = C.UID), 0), 0)
-        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
-        -- The folder leads, not the index of every item not deleted, so the search texts are read first.
-        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED || '' IS NULL
-          AND (:FAST = 0 OR EXISTS (SELECT 1 FROM SEARCH_TEXTS S WHERE S.UID = C.UID
-                                    AND (POSITION(:FOLDED IN S.TX) > 0 OR S.RX CONTAINING :SZ_STR
-                                         OR (S.TX IS NULL AND S.RX IS NULL))))
+               C.HIT
+        FROM (SELECT F.UID, 0 AS HIT FROM FOLDERCONTENT F WHERE F.UIDFOLDER = IIF(:FAST = 0, :PARENT, NULL)
+              UNION ALL
+              SELECT S.UID, IIF(POSITION(:FOLDED IN S.TX) BETWEEN 1 AND POSITION(ASCII_CHAR(2) IN S.TX), 1, 0)
+              FROM SEARCH_TEXTS S
+              WHERE S.UIDFOLDER = IIF(:FAST = 1, :PARENT, NULL)
+                AND (POSITION(:FOLDED IN S.TX) > 0 OR (S.TX IS NULL AND (S.RX IS NULL OR S.RX CONTAINING :SZ_STR)))) C
+             JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
+        -- The candidates lead, not the index of every item not deleted.
+        WHERE B.SZ_USER_DELETED || '' IS NULL
           AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
           AND (COALESCE(:SZ_GROUP, '') = ''
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID

@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000009: 4.0.0.9.
+-- 0x0400000A: 4.0.0.10.
 BEGIN
-    VER = 67108873;
+    VER = 67108874;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -622,8 +622,8 @@ AS
 -- 4.0.0.1 (0x04000001) there were no search texts: every event and contact gets its own (U_SEARCH_TEXT); before
 -- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. Before 4.0.0.7 there
 -- were no contact list rows: every contact gets its own; before 4.0.0.8 they held the contact's own columns alone:
--- each gets its folder, base row columns and categories (U_CONTACT_LIST_ITEM). NUM is not used (the upgrade
--- passes 0).
+-- each gets its folder, base row columns and categories (U_CONTACT_LIST_ITEM). Before 4.0.0.10 the search texts did
+-- not know their item's folder: each learns it from FOLDERCONTENT. NUM is not used (the upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
@@ -675,6 +675,9 @@ BEGIN
     IF (VER < 67108872) THEN
         FOR SELECT UID FROM CONTACT_LIST_ROWS INTO :ITEM_UID DO
             EXECUTE PROCEDURE U_CONTACT_LIST_ITEM(:ITEM_UID);
+    IF (VER < 67108874) THEN
+        UPDATE SEARCH_TEXTS S SET S.UIDFOLDER = (SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = S.UID)
+        WHERE S.UIDFOLDER IS DISTINCT FROM (SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = S.UID);
 END^
 
 SET TERM ; ^
