@@ -8,6 +8,7 @@
 #include "support/db/FaultLoop.h"
 #include "ui/tables/CommandsLook.h"
 
+#include "db/StatementHook.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"
@@ -35,6 +36,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace itemmantest;
@@ -533,35 +535,126 @@ TEST_F(ViewTransfer, TheMoveWarningsInBothThemesAt96And144Dpi)
     EXPECT_TRUE(Items().GetUndoList().IsEmpty());
 }
 
-// A move whose transfer fails anywhere moves nothing, records nothing and says so: the caller gets the
-// code and the user a message, never a silent success.
-// Off for now: the transfer's own failures are told and move nothing, but a failure while the moved items
-// are read back for the undo step (after the transfer is stored) reports a code with the items moved and
-// the step kept; that later part needs its own answer before this loop can hold.
-TEST_F(ViewTransfer, DISABLED_AFailedMoveIsToldAndMovesNothing)
+namespace {
+
+// Fails every statement of this thread from the n-th on, so that nothing after that point can be read
+// or stored (a retry included).
+class FailingFrom {
+public:
+    explicit FailingFrom(int n) : m_thread(std::this_thread::get_id())
+    {
+        SetStatementHook([this, n]() -> HRESULT {
+            if (std::this_thread::get_id() != m_thread || ++m_count < n)
+                return 0;
+            m_fired = true;
+            return faultloop::kInjectedFault;
+        });
+    }
+    ~FailingFrom() { SetStatementHook({}); }
+    bool Fired() const { return m_fired; }
+
+private:
+    std::thread::id m_thread;
+    int m_count = 0;
+    bool m_fired = false;
+};
+
+} // namespace
+
+// A move of two notes with its statements failing from the first, the second, the third ... on. What
+// is stored stays stored with its undo step, and the rest is told and returned, never a silent success:
+// - nothing stored: the move's code, no undo step, both rows kept;
+// - one note stored (the other one's statement failed): "Some items have not been moved.", 0x80040503,
+//   an undo step of that note, the other one's row kept;
+// - both stored but not read back: "Cannot load the item." (never that they "have not been moved"),
+//   0x80040503, the undo step of both, the rows gone.
+// Each undo step puts the notes back.
+TEST_F(ViewTransfer, AFailedMoveIsToldAndKeepsOnlyWhatWasStoredWithItsUndoStep)
 {
     const int archive = NewFolder(foldertype::kNotes, u"Archive");
-    for (const char16_t* name : {u"First", u"Second"})
-        Row(Saved<CNoteObj>(name));
+    const int notes = DefaultFolder(itemkind::kNote);
     const CDropFolderNode target = Node(archive);
-    const auto memory = [&] {
-        return "undo " + std::to_string(Items().GetUndoList().GetCount()) + " rows " +
-               std::to_string(m_view.Table().GetVisualItemCount());
-    };
-    size_t boxesSeen = 0;
-    const auto reported = [&](HRESULT hr) {
-        const bool shown = BoxTexts().size() > boxesSeen;
-        boxesSeen = BoxTexts().size();
-        return hr != 0 && shown;
-    };
-    EXPECT_GT(faultloop::RunFaultLoop(Items().GetDbManager().GetConnection(), "move of two notes",
-                                      [&] {
-                                          CDragInfo::End();
-                                          return m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, Drag());
-                                      },
-                                      memory, reported),
-              0)
-        << m_env.Log();
-    EXPECT_EQ(CountIn(archive), 2);
-    EXPECT_EQ(Items().GetUndoList().GetCount(), 1);
+    int seen[3] = {0, 0, 0}; // runs that stored none, one and both
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500) << "a move of two notes runs a few dozen statements";
+        CDragInfo::End();
+        m_view.Table().DeleteAllVisualItems();
+        Items().ClearUndoRedoLists();
+        const CNoteObj first = Saved<CNoteObj>(u"First"), second = Saved<CNoteObj>(u"Second");
+        Row(first);
+        Row(second);
+        CDragInfo& drag = Drag();
+        const size_t boxes = BoxTexts().size();
+        HRESULT hr = 0;
+        bool fired = false;
+        {
+            FailingFrom fault(n);
+            hr = m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, drag);
+            fired = fault.Fired();
+        }
+        const std::string at = "statements failing from " + std::to_string(n);
+        if (!fired) {
+            EXPECT_EQ(hr, 0) << m_env.Log();
+            EXPECT_EQ(BoxTexts().size(), boxes) << "nothing to tell";
+            EXPECT_EQ(FolderOf(first.GetUid()), archive);
+            EXPECT_EQ(FolderOf(second.GetUid()), archive);
+            break;
+        }
+        const int stored = (FolderOf(first.GetUid()) == archive ? 1 : 0) + (FolderOf(second.GetUid()) == archive ? 1 : 0);
+        ++seen[stored];
+        ASSERT_EQ(BoxTexts().size(), boxes + 1) << at << ": told once";
+        EXPECT_NE(hr, 0) << at;
+        EXPECT_EQ(m_view.Table().GetVisualItemCount(), 2 - stored) << at << ": the rows of what moved went";
+        EXPECT_EQ(Items().GetUndoList().GetCount(), stored > 0 ? 1 : 0) << at;
+        if (stored == 0)
+            continue;
+        EXPECT_EQ(hr, QRVN_E_ITEMS_REFUSED) << at;
+        EXPECT_EQ(BoxTexts().back(), CString(stored == 1 ? u"Some items have not been moved." : u"Cannot load the item."))
+            << at;
+        CItemRefreshList changed;
+        EXPECT_EQ(Items().UndoLastAction(TRUE, changed), 0) << at << m_env.Log();
+        EXPECT_EQ(FolderOf(first.GetUid()), notes) << at << ": undone";
+        EXPECT_EQ(FolderOf(second.GetUid()), notes) << at << ": undone";
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[2], 0) << "the read-back after the transfer failed at least once";
+}
+
+// A move of two notes with one statement failed, the first, the second ... in turn: once both notes are
+// stored, a read of the moved notes that fails once is made again for that note on its own, so the
+// move is a plain success and both notes are announced.
+TEST_F(ViewTransfer, AMovedItemWhoseReadBackFailsOnceIsReadAgain)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CDropFolderNode target = Node(archive);
+    int readAgain = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500);
+        CDragInfo::End();
+        m_view.Table().DeleteAllVisualItems();
+        Items().ClearUndoRedoLists();
+        const CNoteObj first = Saved<CNoteObj>(u"First"), second = Saved<CNoteObj>(u"Second");
+        Row(first);
+        Row(second);
+        CDragInfo& drag = Drag();
+        const size_t boxes = BoxTexts().size();
+        m_view.announced.clear();
+        HRESULT hr = 0;
+        bool fired = false;
+        {
+            StatementFault fault(n, faultloop::kInjectedFault);
+            hr = m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, drag);
+            fired = fault.Fired();
+        }
+        if (!fired)
+            break;
+        if (FolderOf(first.GetUid()) != archive || FolderOf(second.GetUid()) != archive)
+            continue; // failed before both were stored: the test above
+        ++readAgain;
+        EXPECT_EQ(hr, 0) << "statement " << n << m_env.Log();
+        EXPECT_EQ(BoxTexts().size(), boxes) << "statement " << n << ": nothing to tell";
+        EXPECT_EQ(Items().GetUndoList().GetCount(), 1) << "statement " << n;
+        EXPECT_EQ(m_view.announced, (std::vector<int>{first.GetUid(), second.GetUid()})) << "statement " << n;
+    }
+    EXPECT_GT(readAgain, 0) << "a statement after the transfer failed";
 }
