@@ -1599,15 +1599,21 @@ void PutDroppedFiles(const std::vector<std::string>& paths)
 }
 
 // A fixture whose imports run at once, with the zones the calendar import converts with.
+// A quit an earlier test of the run left queued (a destroyed main window posts one) ends the next modal
+// loop at once: each fixture that runs one drops it first.
+void DropStaleQuit()
+{
+    MSG stale{};
+    while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 struct DropFixture : DeleteFixture {
     explicit DropFixture(int tableType) : DeleteFixture(tableType)
     {
         CThreadBase::SetDefaultStartDelay(0);
         SetWorkerCompletionPause(0);
-        // A quit an earlier test left queued would end the import's wait early.
-        MSG stale{};
-        while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        DropStaleQuit(); // it would end the import's wait early
         auto zones = std::make_shared<CTimeZoneInfoStorage>();
         zones->Load();
         options.Change([zones](CCoreOptions& o) { o.timeZones = zones; });
@@ -1850,6 +1856,7 @@ private:
 struct MenuFixture : DeleteFixture {
     explicit MenuFixture(int tableType) : DeleteFixture(tableType)
     {
+        DropStaleQuit(); // it would close the menus at once
         main = new MenuTarget(trail, "main");
         frame = new MenuTarget(trail, "frame");
         EXPECT_TRUE(main->Create(nullptr, u"main"));

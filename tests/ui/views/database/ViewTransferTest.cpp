@@ -304,6 +304,24 @@ TEST_F(ViewTransfer, ACopyDroppedOnTheListDuplicatesAndCannotBeUndone)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A copy dropped on a list while the database is open read-only: the view says so
+// ("You cannot modify the data. You are in Read-Only mode."), copies nothing and answers 0.
+TEST_F(ViewTransfer, ADropInReadOnlyModeIsToldAndCopiesNothing)
+{
+    Row(Saved<CNoteObj>(u"A"));
+    const long long before = CountIn(DefaultFolder(itemkind::kNote));
+    CDragInfo& drag = Drag();
+    CDbManager& db = Items().GetDbManager();
+    const DWORD rights = db.GetRights();
+    db.SetRights(rights | kDbRightsReadOnly);
+    const int answer = m_view.DropItems(nullptr, nullptr, DROPEFFECT_COPY, 0, 0, &drag, nullptr);
+    db.SetRights(rights);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{CString(u"You cannot modify the data. You are in Read-Only mode.")});
+    EXPECT_TRUE(m_view.operations.empty()) << "nothing announced";
+}
+
 // A drag of table items over a list: Ctrl copies, the agenda's and the pads' drags are refused; a copy
 // dropped on the list reaches the view through the host the view gave its table, and the host's paste
 // folder is the table's folder while no navigation pane chooses one.
