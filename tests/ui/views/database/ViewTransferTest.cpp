@@ -6,6 +6,7 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/common/ColorMaths.h"
 #include "support/db/FaultLoop.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/tables/CommandsLook.h"
 
 #include "db/StatementHook.h"
@@ -353,86 +354,14 @@ TEST_F(ViewTransfer, AListHandsADropToItsView)
     EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 1);
 }
 
-namespace {
-
-// The support pane as a move reaches it: every part shown; what it was asked, in order.
-class RecordingSupportBars : public ISupportBarManager {
-public:
-    BOOL Create(CFrameWndEx*) override { return TRUE; }
-    BOOL Exists() const override { return TRUE; }
-    BOOL IsPaneVisible() const override { return TRUE; }
-    int GetPaneWidth() const override { return 200; }
-    void GetMinSize(CSize&) const override {}
-    void GetPaneRect(CRect&) const override {}
-    void RecalcLayout(BOOL, BOOL, BOOL) override {}
-    void ShrinkBy(int) override {}
-    void OnMainWndSize() override {}
-    void SetDefaultLayout() override {}
-    void SaveState() override {}
-    void LoadState(const RECT&) override {}
-    void Reload(BOOL, CDbManager*, int) override { calls.push_back("Reload"); }
-    void RedrawBars() override {}
-    void OnSysColorChange() override {}
-    BOOL IsPartShown(int) const override { return TRUE; }
-    void ShowPart(int, BOOL) override {}
-    int GetPartMinHeight(int) const override { return 0; }
-    CWnd* GetPartWnd(int) override { return nullptr; }
-    void ReloadDatePicker(const CReloadDatePickerParams& request) override
-    {
-        calls.push_back("navigator " + std::to_string(request.m_reloadDayData));
-    }
-    void ReloadPadItems(int part) override { calls.push_back(part == supportpart::kAgenda ? "agenda" : "tasks"); }
-    void OnItemsChanged(CUpdateObjectsParams& notice) override { announced += notice.m_items.GetSize(); }
-    std::vector<std::string> calls;
-    int announced = 0;
-};
-
-// A main window with that support pane and this view active.
-class MoveFrame : public IMainFrame {
-public:
-    explicit MoveFrame(ICanvasView& view) : m_view(view) { SetMainFrame(this); }
-    ~MoveFrame() override { SetMainFrame(nullptr); }
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
-    ICanvasWnd* GetCanvas() override { return nullptr; }
-    INavigationBar* GetNavigationBar() override { return nullptr; }
-    ISectionsBar* GetSectionsBar() override { return nullptr; }
-    ISupportBarManager* GetSupportBarManager() override { return &bars; }
-    IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return &m_view; }
-    int GetActiveSection() override { return section::kNotes; }
-    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
-    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
-    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
-    void ReloadAfterFolderChange(int) override {}
-    void UpdateNavigationPane(BOOL, int) override {}
-    const CFolderInfo* GetSelectedFolder() override { return nullptr; }
-    void GetActiveFolders(CArray<CFolderInfo>&) override {}
-    CString GetSectionProfileKey(int) override { return CString(); }
-    BOOL CanShowPreview(int) override { return FALSE; }
-    void ApplySectionPanePlacement(int) override {}
-    void RestartFocusTimer() override {}
-    void ShowRibbonCategories(int) override {}
-    void UpdateRibbonForFolder() override {}
-    void ShowSearchContextCategory(int) override {}
-    void SetStatusItemCount(int) override {}
-    void SaveWindowState() override {}
-    void UpdateTitle() override {}
-    void OnItemsChanged(CUpdateObjectsParams& notice) override { bars.OnItemsChanged(notice); }
-
-    RecordingSupportBars bars;
-
-private:
-    ICanvasView& m_view;
-};
-
-} // namespace
-
 // A drop on a node of the navigation pane reaches the view through the main window: items move or copy
 // into a folder node in one transfer, contacts onto a contacts folder one by one, and a category node
 // takes only moved contacts. The moved rows are no longer the drag's to touch.
 TEST_F(ViewTransfer, ADropOnANavigationNodeGoesToTheActiveView)
 {
-    MoveFrame frame(m_view);
+    testsupport::CRecordingMainFrame frame; // with this view active
+    frame.activeView = &m_view;
+    frame.activeSection = section::kNotes;
     const int archive = NewFolder(foldertype::kNotes, u"Archive");
     const CNoteObj note = Saved<CNoteObj>(u"Plan");
     Row(note);
@@ -468,13 +397,15 @@ TEST_F(ViewTransfer, ADropOnANavigationNodeGoesToTheActiveView)
 // side bars read them again: the TaskPad for tasks; notes alone ask nothing of them.
 TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
 {
-    MoveFrame frame(m_view);
+    testsupport::CRecordingMainFrame frame; // with this view active
+    frame.activeView = &m_view;
+    frame.activeSection = section::kNotes;
     const int notes = NewFolder(foldertype::kNotes, u"Archive");
     m_view.Table().m_folders.Add(Folder(notes));
     Row(Saved<CNoteObj>(u"Plan"));
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(notes), Drag()), 0) << m_env.Log();
-    EXPECT_EQ(frame.bars.announced, 0);
-    EXPECT_TRUE(frame.bars.calls.empty());
+    EXPECT_EQ(frame.support.announced, 0);
+    EXPECT_TRUE(frame.support.calls.empty());
 
     CDragInfo::End();
     m_view.Table().DeleteAllVisualItems();
@@ -490,7 +421,7 @@ TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
     Row(task);
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(tasks, u"Later"), Drag()), 0) << m_env.Log();
     EXPECT_EQ(FolderOf(task.GetUid()), tasks);
-    EXPECT_EQ(frame.bars.calls, std::vector<std::string>{"tasks"});
+    EXPECT_EQ(frame.support.calls, std::vector<std::string>{"tasks"});
 
     // Out of the list's folders the moved items are announced as they are now, and the bars take them so.
     CDragInfo::End();
@@ -506,8 +437,8 @@ TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(DefaultFolder(itemkind::kTask), u"Tasks"), Drag()),
               0)
         << m_env.Log();
-    EXPECT_EQ(frame.bars.announced, 1);
-    EXPECT_EQ(frame.bars.calls.size(), 1u);
+    EXPECT_EQ(frame.support.announced, 1);
+    EXPECT_EQ(frame.support.calls.size(), 1u);
 }
 
 // The two warnings a move of one item gives, as the user meets them: an item of another kind than the
