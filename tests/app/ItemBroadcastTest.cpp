@@ -7,9 +7,9 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
-#include "ui/extensions/IMainFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -19,41 +19,6 @@
 namespace {
 
 using Trace = std::vector<std::string>;
-
-// A main window that only records the notices it gets.
-class RecordingMainFrame : public IMainFrame {
-public:
-    explicit RecordingMainFrame(Trace& trace) : m_trace(trace) {}
-    void OnItemsChanged(CUpdateObjectsParams&) override { m_trace.push_back("main"); }
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
-    ICanvasWnd* GetCanvas() override { return nullptr; }
-    INavigationBar* GetNavigationBar() override { return nullptr; }
-    ISectionsBar* GetSectionsBar() override { return nullptr; }
-    ISupportBarManager* GetSupportBarManager() override { return nullptr; }
-    IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return nullptr; }
-    int GetActiveSection() override { return 0; }
-    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
-    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
-    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
-    void ReloadAfterFolderChange(int) override {}
-    void UpdateNavigationPane(BOOL, int) override {}
-    const CFolderInfo* GetSelectedFolder() override { return nullptr; }
-    void GetActiveFolders(CArray<CFolderInfo>&) override {}
-    CString GetSectionProfileKey(int) override { return CString(); }
-    BOOL CanShowPreview(int) override { return FALSE; }
-    void ApplySectionPanePlacement(int) override {}
-    void RestartFocusTimer() override {}
-    void ShowRibbonCategories(int) override {}
-    void UpdateRibbonForFolder() override {}
-    void ShowSearchContextCategory(int) override {}
-    void SetStatusItemCount(int) override {}
-    void SaveWindowState() override {}
-    void UpdateTitle() override {}
-
-private:
-    Trace& m_trace;
-};
 
 class RecordingReceiver : public IItemChangeReceiver {
 public:
@@ -106,12 +71,11 @@ class ItemBroadcast : public ::testing::Test {
 protected:
     ItemBroadcast()
     {
-        SetMainFrame(&m_mainFrame);
+        m_mainFrame.onNotice = [this] { m_trace.push_back("main"); };
         m_broadcast.SetSearchReceiver(&m_search);
         m_broadcast.SetReminderReceiver(&m_reminders);
         m_broadcast.SetSyncWake([this] { m_trace.push_back("sync"); });
     }
-    ~ItemBroadcast() override { SetMainFrame(nullptr); }
 
     static CEventObjInstance* Occurrence(int uid, double date)
     {
@@ -123,7 +87,7 @@ protected:
 
     Trace m_trace;
     CItemBroadcast m_broadcast;
-    RecordingMainFrame m_mainFrame{m_trace};
+    testsupport::CRecordingMainFrame m_mainFrame; // registered while the test runs
     RecordingReceiver m_search{m_trace, "search"};
     RecordingReceiver m_reminders{m_trace, "reminders"};
 };

@@ -164,6 +164,36 @@ TEST(PopupMenu, WithoutReturnCmdTheChoiceIsPostedToTheOwner)
     EXPECT_TRUE(GetMenuState(s.context, ID_TEST_DISABLED_ITEM, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+namespace {
+int g_timerRuns = 0;
+void CALLBACK CloseMenuFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    ++g_timerRuns;
+    EndMenu();
+}
+} // namespace
+
+// The thread's timers run while a menu waits, in every menu of a run, one after another (the clock
+// and the reminders go on while a menu is open); a quit posted while a menu is open closes it at once
+// and stays queued for the loop outside.
+TEST(PopupMenu, TimersRunInEveryMenuAndAQuitClosesIt)
+{
+    MenuSetup s;
+    g_timerRuns = 0;
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_NE(SetTimer(nullptr, 0, 20, CloseMenuFromTimer), 0u);
+        EXPECT_EQ(TrackPopupMenuEx(s.context, TPM_RETURNCMD, 300, 200, s.owner.m_hWnd, nullptr), 0);
+        EXPECT_EQ(g_timerRuns, round);
+        EXPECT_EQ(GetTrackedMenuWindows(nullptr, 0), 0);
+    }
+    PostQuitMessage(3);
+    EXPECT_EQ(TrackPopupMenuEx(s.context, TPM_RETURNCMD, 300, 200, s.owner.m_hWnd, nullptr), 0);
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
+}
+
 TEST(PopupMenu, AMenuStaysOnTheMonitorAndOffTheRectangleItDropsFrom)
 {
     MenuSetup s;

@@ -1,13 +1,15 @@
 // A person works with the agenda in the real program (its own start-up on a fresh account and
 // database, display-less): with a three-day conference and a weekly stand-up stored, the agenda from
-// the ribbon; "14 Days" from the ribbon keeps the agenda's first day, the agenda's own "14 Days" (its
-// context menu's command) starts it on the focused row's day; Enter opens the focused row's event in
+// the ribbon; with nothing selected, the menu key opens the agenda's context menu and "S" ("&Show As")
+// and "D" ("14 &Days") pick 14 days; "14 Days" from the ribbon keeps the agenda's first day, the
+// agenda's own "14 Days" starts it on the focused row's day (with a row selected the context menu is
+// the event's, so that command is sent as the menu sends it); Enter opens the focused row's event in
 // its editor; Right twice moves the agenda two days on and Left one back; two rows copied with Ctrl+C
 // are found on the clipboard; a double click below the rows opens a new event; started again, the
-// agenda shows 14 days. (The tables' context menus are
-// not built yet, so the menu's command is sent to the view as the menu would send it.)
+// agenda shows 14 days.
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
+#include "framework/MenuTracking.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventObj.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -75,6 +77,47 @@ std::u16string ClipboardText()
     return text;
 }
 
+// The context menu is a modal loop of its own: the person's keys reach it once the menu waits for
+// input, which its owner (the table) learns by WM_ENTERIDLE; one key each time it waits. A menu still
+// waiting when the keys are used up is closed: a key gone astray fails the journey, not hangs it.
+std::vector<WORD> g_menuKeys;
+bool g_menuOutlivedItsKeys = false;
+WNDPROC g_tableProcedure = nullptr;
+LRESULT CALLBACK PressKeysWhenMenuWaits(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
+        if (g_menuKeys.empty()) {
+            g_menuOutlivedItsKeys = true;
+            EndMenu();
+        } else {
+            const WORD key = g_menuKeys.front();
+            g_menuKeys.erase(g_menuKeys.begin());
+            for (KeyEvent::Kind kind : {KeyEvent::Down, KeyEvent::Up}) {
+                KeyEvent event;
+                event.kind = kind;
+                event.vk = key;
+                event.character = key >= 'A' && key <= 'Z' ? char16_t(key + ('a' - 'A')) : char16_t(0);
+                RouteKeyEvent(event);
+            }
+        }
+    }
+    return CallWindowProcW(g_tableProcedure, window, message, wParam, lParam);
+}
+
+// The menu key on the focused table, then the keys in the menu.
+void ContextMenuKeys(journey::JourneyProgram& program, CWnd& table, std::vector<WORD> keys)
+{
+    g_menuKeys = std::move(keys);
+    g_menuOutlivedItsKeys = false;
+    g_tableProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(table.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeysWhenMenuWaits)));
+    program.Chord(0, VK_APPS);
+    ::SetWindowLongPtrW(table.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_tableProcedure));
+    EXPECT_TRUE(g_menuKeys.empty()) << "the menu waited for every key";
+    EXPECT_FALSE(g_menuOutlivedItsKeys) << "the menu stayed open after its keys";
+    program.Pump();
+}
+
 void Store(CItemObjMan& items, const CString& user, const char16_t* name, const COleDateTime& start,
            const COleDateTime& end, bool weekly)
 {
@@ -120,6 +163,21 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         ASSERT_GE(RowOf(table, u"Conference", wednesday), 0) << "the conference's second day";
         ASSERT_GE(RowOf(table, u"Standup", monday + COleDateTimeSpan(7.0)), 0) << "the series a week later";
 
+        // Nothing selected (a click below the rows), the agenda's context menu by the menu key: "Show
+        // As" by its letter, then "14 Days" by its own.
+        RECT client{};
+        ::GetClientRect(table.m_hWnd, &client);
+        const POINT below = journey::JourneyProgram::ToScreen(table, {client.right / 2, client.bottom - 10});
+        program.Click(below);
+        ASSERT_EQ(table.GetSelectedCount(), 0);
+        ASSERT_EQ(::GetFocus(), table.m_hWnd);
+        ASSERT_NE(table.GetDayCount(), 14);
+        ContextMenuKeys(program, table, {'S', 'D'});
+        EXPECT_EQ(table.GetDayCount(), 14) << "14 Days from the agenda's context menu";
+        EXPECT_EQ(GetProfileInt(u"Calendar\\Agenda", u"MDN", 0), 14u);
+        agenda->ShowDate(showdatereason::kChosenDate, monday, monday);
+        program.Pump();
+
         // "14 Days" from the ribbon's agenda menu (its command reaches the main window) keeps the
         // agenda's first day, whichever row has the focus.
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
@@ -128,8 +186,8 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         EXPECT_EQ(table.GetDayCount(), 14);
         EXPECT_EQ(agenda->GetFirstShownDate(), monday) << "the ribbon keeps the first day";
 
-        // The agenda's own "14 Days" (its context menu's command) with the focus on the conference's
-        // second day: the agenda starts there. (A click on the first row comes between, or the two
+        // The agenda's own "14 Days" with the focus on the conference's second day: the agenda starts
+        // there. (A click on the first row comes between, or the two
         // clicks on the conference's row would make a double click.)
         program.Click(RowOnScreen(table, 0));
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
@@ -181,11 +239,8 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         EXPECT_EQ(Lines(copied, u"Conference"), 1) << std::string(copied.begin(), copied.end());
         EXPECT_EQ(Lines(copied, u"\r\n"), 2) << "a line per item";
         // A double click on the empty space below the rows opens a new event in its editor.
-        RECT client{};
-        ::GetClientRect(table.m_hWnd, &client);
-        const POINT empty = journey::JourneyProgram::ToScreen(table, {client.right / 2, client.bottom - 10});
-        program.Click(empty);
-        program.Click(empty);
+        program.Click(below);
+        program.Click(below);
         const std::vector<CBaseEditWnd*> opened = CBaseEditWnd::GetOpenEditors();
         ASSERT_EQ(opened.size(), 1u) << "a double click on empty space makes a new event";
         auto* fresh = dynamic_cast<CEventEditWnd*>(opened[0]);

@@ -1,5 +1,6 @@
 #include "ui/controls/CProgressDlg.h"
 
+#include "controls/CommonControls.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "draw/Gdi.h"
@@ -32,6 +33,9 @@ void CentreOver(HWND window, HWND owner)
 bool CProgressDlg::CreateAndShow(CWnd* parent, const CString& text)
 {
     m_pParentWnd = parent;
+    // The bar's class is registered here: the dialog may be the first window of the run to hold one.
+    const INITCOMMONCONTROLSEX init{sizeof(init), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&init);
     if (!Create(m_nIDHelp, parent) || !m_hWnd) {
         GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"ProgressDlg"), CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
         return false;

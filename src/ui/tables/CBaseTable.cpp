@@ -508,7 +508,10 @@ void CBaseTable::OnMouseMoveBase(UINT keys, CPoint point)
 void CBaseTable::OnContextMenuRequest(HWND window, CPoint screen)
 {
     CPoint client;
-    if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard the menu is the selected row's, shown below that row (the point there lies past
+    // the row, so it must not choose the menu).
+    const bool fromKeyboard = screen.x == -1 && screen.y == -1;
+    if (fromKeyboard) {
         const int selected = GetFirstSelectedIndex();
         RECT rect{};
         if (selected >= 0) {
@@ -525,7 +528,7 @@ void CBaseTable::OnContextMenuRequest(HWND window, CPoint screen)
         client = screen;
         ::ScreenToClient(m_hWnd, &client);
     }
-    const int popup = GetContextMenuId(client);
+    const int popup = GetContextMenuId(fromKeyboard ? CPoint(-1, -1) : client);
     if (popup != -1)
         NotifyParent(popup, screen.x, screen.y);
 }

@@ -546,7 +546,8 @@ int CBaseTableReport::OnScroll(int codes, int)
 
 int CBaseTableReport::GetContextMenuId(CPoint point)
 {
-    if (m_header.m_hWnd && point.y < m_nHeaderHeight) {
+    const bool fromKeyboard = point.x == -1 && point.y == -1;
+    if (m_header.m_hWnd && !fromKeyboard && point.y < m_nHeaderHeight) {
         HDHITTESTINFO hit{};
         hit.pt = POINT{point.x + GetHorzPosition(), point.y};
         m_header.HitTest(&hit);

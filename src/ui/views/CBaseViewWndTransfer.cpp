@@ -225,6 +225,8 @@ HRESULT CBaseViewWnd::TransferItemsToFolder(DWORD effect, const CDropFolderNode&
         CUpdateObjectsParams notice(operation, 1, 1);
         CEditStepRecorder recorder(items, move ? editaction::kMoveToFolder : editaction::kCopyToFolder);
         RecordTransfer(request, drag, notice, counters, recorder, result);
+        // What the transfer itself refused; the moved items' read-back may add to it below.
+        const HRESULT transferResult = result;
         UpdateTablesAfterTransfer(request, target, notice, counters, result);
         BroadcastChanges(notice);
         if (operation == itemop::kMoveToFolder && !recorder.Step().m_entries.empty() && notice.m_items.GetSize() == 0) {
@@ -235,8 +237,10 @@ HRESULT CBaseViewWnd::TransferItemsToFolder(DWORD effect, const CDropFolderNode&
             }
             ReloadSideBarsAfterMove(events, tasks);
         }
+        // Items that moved but could not be read back stay moved and in the undo step; they are told by
+        // their reason ("Cannot load the item."), never as items that "have not been moved".
         if (result != 0)
-            ReportItemOperationResult(result, counters, operation, single, TRUE, m_hWnd);
+            ReportItemOperationResult(result, counters, operation, single || transferResult == 0, TRUE, m_hWnd);
         recorder.Finish();
         return result;
     }
@@ -372,8 +376,8 @@ void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INF
         }
     }
     // One read of all of them, each of its selects prepared once for every item; when that read as a
-    // whole fails (a lost connection), each is read on its own, with the item manager's offer to restore
-    // the connection.
+    // whole fails (a lost connection), or fails for an item, that item is read again on its own, with the
+    // item manager's offer to restore the connection.
     CDbManager& db = items.GetDbManager();
     CDbStatementCache statements(db.GetConnection(), true);
     const HRESULT whole = RunDbTransaction(
@@ -391,8 +395,11 @@ void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INF
         if (item == nullptr)
             continue;
         CLoadItemParams load(0.0, item, 0);
-        if (whole != 0)
+        if (whole != 0 || loaded[i] != 0) {
+            item->SetUid(records[i]->uid);
+            item->SetCurrentUser(m_strUserName);
             loaded[i] = items.GetItemForEdit(*holders[i], load);
+        }
         if (CheckItemOperation(loaded[i], &notice.m_items, counters, &load, itemop::kMoveToFolder, *item,
                                FILETIME{}) != 0) {
             ++counters.loadFailed;

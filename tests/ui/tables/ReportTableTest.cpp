@@ -336,16 +336,18 @@ namespace {
 class MenuRecordingTable : public EventListTable {
 public:
     CPoint asked{-100, -100};
+    CPoint shownAt{-100, -100};
     int GetContextMenuId(CPoint point) override
     {
         asked = point;
         return 3;
     }
     // The menu itself is not opened here.
-    void NotifyParent(int, int, int) override {}
+    void NotifyParent(int, int x, int y) override { shownAt = CPoint(x, y); }
 };
 } // namespace
 
+// The menu key with nothing selected: the menu of no selection, shown below the header.
 TEST(ReportTableMenu, AKeyboardMenuWithoutSelectionOpensBelowTheHeader)
 {
     testsupport::TempHome home;
@@ -358,7 +360,10 @@ TEST(ReportTableMenu, AKeyboardMenuWithoutSelectionOpensBelowTheHeader)
     table.Relayout(TRUE);
     ASSERT_GT(table.GetHeaderHeight(), 0);
     table.SendMessage(WM_CONTEXTMENU, WPARAM(table.m_hWnd), LPARAM(0xFFFFFFFF));
-    EXPECT_EQ(table.asked, CPoint(0, table.GetHeaderHeight()));
+    CPoint belowHeader(0, table.GetHeaderHeight());
+    ::ClientToScreen(table.m_hWnd, &belowHeader);
+    EXPECT_EQ(table.shownAt, belowHeader);
+    EXPECT_EQ(table.asked, CPoint(-1, -1)) << "the menu of the selection (none), not of the row under the point";
     table.DestroyWindow();
 }
 

@@ -1599,15 +1599,21 @@ void PutDroppedFiles(const std::vector<std::string>& paths)
 }
 
 // A fixture whose imports run at once, with the zones the calendar import converts with.
+// A quit an earlier test of the run left queued (a destroyed main window posts one) ends the next modal
+// loop at once: each fixture that runs one drops it first.
+void DropStaleQuit()
+{
+    MSG stale{};
+    while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 struct DropFixture : DeleteFixture {
     explicit DropFixture(int tableType) : DeleteFixture(tableType)
     {
         CThreadBase::SetDefaultStartDelay(0);
         SetWorkerCompletionPause(0);
-        // A quit an earlier test left queued would end the import's wait early.
-        MSG stale{};
-        while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        DropStaleQuit(); // it would end the import's wait early
         auto zones = std::make_shared<CTimeZoneInfoStorage>();
         zones->Load();
         options.Change([zones](CCoreOptions& o) { o.timeZones = zones; });
@@ -1850,6 +1856,7 @@ private:
 struct MenuFixture : DeleteFixture {
     explicit MenuFixture(int tableType) : DeleteFixture(tableType)
     {
+        DropStaleQuit(); // it would close the menus at once
         main = new MenuTarget(trail, "main");
         frame = new MenuTarget(trail, "frame");
         EXPECT_TRUE(main->Create(nullptr, u"main"));
@@ -1863,10 +1870,12 @@ struct MenuFixture : DeleteFixture {
     }
     ~MenuFixture()
     {
+        // The main window is no longer the application's before it goes: a frame that is posts the quit
+        // message, which would end every later menu loop (and the test's timer with it) at once.
+        app.m_pMainWnd = nullptr;
         table.DestroyWindow();
         frame->DestroyWindow();
         main->DestroyWindow();
-        app.m_pMainWnd = nullptr;
     }
 
     std::vector<std::pair<std::string, UINT>> trail;
@@ -1881,11 +1890,9 @@ struct MenuFixture : DeleteFixture {
 
 // The menu key over a selected event opens the event's menu: its first item is Open, Down and Enter
 // choose the next (Quick Print), and the command goes to the parent, the main window and the frame in
-// turn; Escape closes the menu and nothing goes anywhere. Over a locked note, Cut is greyed: its
-// mnemonic chooses nothing.
-// Off for now: on the display-less backend only the first context menu of a run gets its picture (the
-// thread timer that takes it does not fire in the later menus' loops), so the run would hang or fail.
-TEST(TableCommands, DISABLED_TheContextMenuChoosesACommandAndPassesItOn)
+// turn; Escape closes the menu and nothing goes anywhere. Over a note that cannot be changed (0x800),
+// Cut is greyed: its mnemonic chooses nothing.
+TEST(TableCommands, TheContextMenuChoosesACommandAndPassesItOn)
 {
     {
         MenuFixture f(tabletype::kEvents);
@@ -1903,10 +1910,7 @@ TEST(TableCommands, DISABLED_TheContextMenuChoosesACommandAndPassesItOn)
     }
     {
         MenuFixture f(tabletype::kNotes);
-        CNoteObj locked = f.Saved<CNoteObj>(u"Locked");
-        locked.SetStateFlags(itemstate::kLocked);
-        f.Save(locked);
-        f.Row(locked, rowflag::kLocked);
+        f.Row(f.Saved<CNoteObj>(u"Fixed"), rowflag::kReadOnlyFolder);
         ASSERT_FALSE(f.table.IsCommandEnabled(tablecommand::kCut));
         WithContextMenu(f.table, [](HWND menu) {
             ::PostMessageW(menu, WM_CHAR, 't', 0); // Cu&t, greyed
@@ -1921,9 +1925,7 @@ TEST(TableCommands, DISABLED_TheContextMenuChoosesACommandAndPassesItOn)
 
 // The context menus as the user meets them: over an event, a contact, a note, a task and a deleted
 // item, and over an empty note list; white and dark at 96 and 144 DPI.
-// Off for now: on the display-less backend only the first context menu of a run gets its picture (the
-// thread timer that takes it does not fire in the later menus' loops), so the run would hang or fail.
-TEST(TableCommandsLook, DISABLED_TheContextMenusInBothThemesAt96And144Dpi)
+TEST(TableCommandsLook, TheContextMenusInBothThemesAt96And144Dpi)
 {
     for (const auto& [theme, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)}})
         for (const int dpi : {96, 144}) {
@@ -2006,10 +2008,9 @@ private:
 } // namespace
 
 // The progress an iCalendar file dropped on the event list shows while it is imported, white and dark
-// at 96 and 144 DPI; the dialog follows the theme.
-// Off for now: the drop's import shows no progress window through the installed presenter in this
-// set-up (no picture is taken), to be looked into.
-TEST(TableCommandsLook, DISABLED_TheFileDropProgressInBothThemesAt96And144Dpi)
+// at 96 and 144 DPI; the dialog follows the theme. (Nothing here registers the bar's class before: the
+// dialog does so itself.)
+TEST(TableCommandsLook, TheFileDropProgressInBothThemesAt96And144Dpi)
 {
     for (const auto& [theme, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)}})
         for (const int dpi : {96, 144}) {

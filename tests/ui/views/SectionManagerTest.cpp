@@ -5,8 +5,8 @@
 #include "core/paths/Profile.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
-#include "ui/extensions/IMainFrame.h"
 #include "ui/views/CSectionManagers.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +14,6 @@
 using tabletest::CTableHost;
 
 namespace {
-
-// A main window that only answers the folder selected in the navigation pane.
-class FolderOnlyFrame : public IMainFrame {
-public:
-    CFolderInfo folder;
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
-    ICanvasWnd* GetCanvas() override { return nullptr; }
-    INavigationBar* GetNavigationBar() override { return nullptr; }
-    ISectionsBar* GetSectionsBar() override { return nullptr; }
-    ISupportBarManager* GetSupportBarManager() override { return nullptr; }
-    IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return nullptr; }
-    int GetActiveSection() override { return section::kCalendar; }
-    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
-    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
-    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
-    void ReloadAfterFolderChange(int) override {}
-    void UpdateNavigationPane(BOOL, int) override {}
-    const CFolderInfo* GetSelectedFolder() override { return &folder; }
-    void GetActiveFolders(CArray<CFolderInfo>&) override {}
-    CString GetSectionProfileKey(int) override { return CString(); }
-    BOOL CanShowPreview(int) override { return FALSE; }
-    void ApplySectionPanePlacement(int) override {}
-    void RestartFocusTimer() override {}
-    void ShowRibbonCategories(int) override {}
-    void UpdateRibbonForFolder() override {}
-    void ShowSearchContextCategory(int) override {}
-    void SetStatusItemCount(int) override {}
-    void SaveWindowState() override {}
-    void UpdateTitle() override {}
-};
 
 class SectionManager : public ::testing::Test {
 protected:
@@ -101,9 +70,8 @@ TEST_F(SectionManager, FourteenDaysAtTheEndOfTheCalendarStartEarlierWithABeep)
 
 TEST_F(SectionManager, LeavingStoresFolderViewAndSectionButNotASearchView)
 {
-    FolderOnlyFrame frame;
+    testsupport::CRecordingMainFrame frame;
     frame.folder.m_uid = 42;
-    SetMainFrame(&frame);
     {
         CCalendarSectionManager manager;
         ASSERT_TRUE(manager.ActivateView(m_canvas.Wnd(), nullptr, 15));
@@ -121,7 +89,6 @@ TEST_F(SectionManager, LeavingStoresFolderViewAndSectionButNotASearchView)
         manager.Deactivate();
         EXPECT_EQ(GetProfileInt(u"Calendar", u"LView", 0), 15u) << "search results are not remembered";
     }
-    SetMainFrame(nullptr);
 }
 
 } // namespace

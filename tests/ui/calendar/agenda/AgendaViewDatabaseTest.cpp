@@ -5,7 +5,7 @@
 #include "ui/tables/TableTestHost.h"
 
 #include "ui/calendar/CalendarFolderChecks.h"
-#include "ui/calendar/RecordingMainFrame.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -235,7 +235,7 @@ protected:
         return Centre(rect);
     }
 
-    calendartest::RecordingMainFrame m_frame;
+    testsupport::CRecordingMainFrame m_frame;
 };
 
 TEST_F(AgendaViewInMainWindow, AFolderChangeTakesOutOnlyTheRowsOfTheFolderItLost)
@@ -332,7 +332,7 @@ TEST_F(AgendaViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
     EXPECT_FALSE(title.IsEmpty());
     EXPECT_EQ(m_canvas.InfoPane().GetCaption(), title);
     ASSERT_FALSE(m_frame.support.requests.empty());
-    const calendartest::NavigatorRequest& told = m_frame.support.requests.back();
+    const testsupport::NavigatorRequest& told = m_frame.support.requests.back();
     EXPECT_EQ(told.date, ViewDay(2025, 1, 10));
     EXPECT_EQ(told.periodDays, 1);
     EXPECT_EQ(told.dayCount, 14);
@@ -438,7 +438,7 @@ TEST_F(AgendaViewInMainWindow, EnterAndDoubleClicksOpenEveryKindOfRow)
         const BYTE none[256] = {};
         SetKeyboardState(none);
         ASSERT_EQ(m_frame.opened.size(), 1u) << m_env.Log();
-        const calendartest::OpenRequest& open = m_frame.opened[0];
+        const testsupport::OpenRequest& open = m_frame.opened[0];
         EXPECT_EQ(open.kind, c.kind);
         EXPECT_EQ(open.uid, table.GetVisualItem(row)->m_uid);
         EXPECT_EQ(open.occurrence, c.occurrence);

@@ -22,7 +22,7 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/calendar/CalendarFolderChecks.h"
-#include "ui/calendar/RecordingMainFrame.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +236,7 @@ TEST_F(MonthViewProgram, AnEventFromAnotherWindowKeepsItsTimeOfDay)
 // read its marks.
 class MonthViewInMainWindow : public MonthViewProgram {
 protected:
-    calendartest::RecordingMainFrame m_frame;
+    testsupport::CRecordingMainFrame m_frame;
 };
 
 TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
@@ -255,7 +255,7 @@ TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
         EXPECT_FALSE(title.IsEmpty());
         EXPECT_EQ(m_canvas.InfoPane().GetCaption(), title);
         ASSERT_FALSE(m_frame.support.requests.empty());
-        const calendartest::NavigatorRequest& told = m_frame.support.requests.back();
+        const testsupport::NavigatorRequest& told = m_frame.support.requests.back();
         COleDateTime start;
         month->Table().GetStartDate(start);
         EXPECT_EQ(told.date, start);

@@ -6,8 +6,10 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/common/ColorMaths.h"
 #include "support/db/FaultLoop.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/tables/CommandsLook.h"
 
+#include "db/StatementHook.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"
@@ -35,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace itemmantest;
@@ -302,6 +305,24 @@ TEST_F(ViewTransfer, ACopyDroppedOnTheListDuplicatesAndCannotBeUndone)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A copy dropped on a list while the database is open read-only: the view says so
+// ("You cannot modify the data. You are in Read-Only mode."), copies nothing and answers 0.
+TEST_F(ViewTransfer, ADropInReadOnlyModeIsToldAndCopiesNothing)
+{
+    Row(Saved<CNoteObj>(u"A"));
+    const long long before = CountIn(DefaultFolder(itemkind::kNote));
+    CDragInfo& drag = Drag();
+    CDbManager& db = Items().GetDbManager();
+    const DWORD rights = db.GetRights();
+    db.SetRights(rights | kDbRightsReadOnly);
+    const int answer = m_view.DropItems(nullptr, nullptr, DROPEFFECT_COPY, 0, 0, &drag, nullptr);
+    db.SetRights(rights);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{CString(u"You cannot modify the data. You are in Read-Only mode.")});
+    EXPECT_TRUE(m_view.operations.empty()) << "nothing announced";
+}
+
 // A drag of table items over a list: Ctrl copies, the agenda's and the pads' drags are refused; a copy
 // dropped on the list reaches the view through the host the view gave its table, and the host's paste
 // folder is the table's folder while no navigation pane chooses one.
@@ -333,86 +354,14 @@ TEST_F(ViewTransfer, AListHandsADropToItsView)
     EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 1);
 }
 
-namespace {
-
-// The support pane as a move reaches it: every part shown; what it was asked, in order.
-class RecordingSupportBars : public ISupportBarManager {
-public:
-    BOOL Create(CFrameWndEx*) override { return TRUE; }
-    BOOL Exists() const override { return TRUE; }
-    BOOL IsPaneVisible() const override { return TRUE; }
-    int GetPaneWidth() const override { return 200; }
-    void GetMinSize(CSize&) const override {}
-    void GetPaneRect(CRect&) const override {}
-    void RecalcLayout(BOOL, BOOL, BOOL) override {}
-    void ShrinkBy(int) override {}
-    void OnMainWndSize() override {}
-    void SetDefaultLayout() override {}
-    void SaveState() override {}
-    void LoadState(const RECT&) override {}
-    void Reload(BOOL, CDbManager*, int) override { calls.push_back("Reload"); }
-    void RedrawBars() override {}
-    void OnSysColorChange() override {}
-    BOOL IsPartShown(int) const override { return TRUE; }
-    void ShowPart(int, BOOL) override {}
-    int GetPartMinHeight(int) const override { return 0; }
-    CWnd* GetPartWnd(int) override { return nullptr; }
-    void ReloadDatePicker(const CReloadDatePickerParams& request) override
-    {
-        calls.push_back("navigator " + std::to_string(request.m_reloadDayData));
-    }
-    void ReloadPadItems(int part) override { calls.push_back(part == supportpart::kAgenda ? "agenda" : "tasks"); }
-    void OnItemsChanged(CUpdateObjectsParams& notice) override { announced += notice.m_items.GetSize(); }
-    std::vector<std::string> calls;
-    int announced = 0;
-};
-
-// A main window with that support pane and this view active.
-class MoveFrame : public IMainFrame {
-public:
-    explicit MoveFrame(ICanvasView& view) : m_view(view) { SetMainFrame(this); }
-    ~MoveFrame() override { SetMainFrame(nullptr); }
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
-    ICanvasWnd* GetCanvas() override { return nullptr; }
-    INavigationBar* GetNavigationBar() override { return nullptr; }
-    ISectionsBar* GetSectionsBar() override { return nullptr; }
-    ISupportBarManager* GetSupportBarManager() override { return &bars; }
-    IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return &m_view; }
-    int GetActiveSection() override { return section::kNotes; }
-    void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
-    BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
-    void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
-    void ReloadAfterFolderChange(int) override {}
-    void UpdateNavigationPane(BOOL, int) override {}
-    const CFolderInfo* GetSelectedFolder() override { return nullptr; }
-    void GetActiveFolders(CArray<CFolderInfo>&) override {}
-    CString GetSectionProfileKey(int) override { return CString(); }
-    BOOL CanShowPreview(int) override { return FALSE; }
-    void ApplySectionPanePlacement(int) override {}
-    void RestartFocusTimer() override {}
-    void ShowRibbonCategories(int) override {}
-    void UpdateRibbonForFolder() override {}
-    void ShowSearchContextCategory(int) override {}
-    void SetStatusItemCount(int) override {}
-    void SaveWindowState() override {}
-    void UpdateTitle() override {}
-    void OnItemsChanged(CUpdateObjectsParams& notice) override { bars.OnItemsChanged(notice); }
-
-    RecordingSupportBars bars;
-
-private:
-    ICanvasView& m_view;
-};
-
-} // namespace
-
 // A drop on a node of the navigation pane reaches the view through the main window: items move or copy
 // into a folder node in one transfer, contacts onto a contacts folder one by one, and a category node
 // takes only moved contacts. The moved rows are no longer the drag's to touch.
 TEST_F(ViewTransfer, ADropOnANavigationNodeGoesToTheActiveView)
 {
-    MoveFrame frame(m_view);
+    testsupport::CRecordingMainFrame frame; // with this view active
+    frame.activeView = &m_view;
+    frame.activeSection = section::kNotes;
     const int archive = NewFolder(foldertype::kNotes, u"Archive");
     const CNoteObj note = Saved<CNoteObj>(u"Plan");
     Row(note);
@@ -448,13 +397,15 @@ TEST_F(ViewTransfer, ADropOnANavigationNodeGoesToTheActiveView)
 // side bars read them again: the TaskPad for tasks; notes alone ask nothing of them.
 TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
 {
-    MoveFrame frame(m_view);
+    testsupport::CRecordingMainFrame frame; // with this view active
+    frame.activeView = &m_view;
+    frame.activeSection = section::kNotes;
     const int notes = NewFolder(foldertype::kNotes, u"Archive");
     m_view.Table().m_folders.Add(Folder(notes));
     Row(Saved<CNoteObj>(u"Plan"));
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(notes), Drag()), 0) << m_env.Log();
-    EXPECT_EQ(frame.bars.announced, 0);
-    EXPECT_TRUE(frame.bars.calls.empty());
+    EXPECT_EQ(frame.support.announced, 0);
+    EXPECT_TRUE(frame.support.calls.empty());
 
     CDragInfo::End();
     m_view.Table().DeleteAllVisualItems();
@@ -470,7 +421,7 @@ TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
     Row(task);
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(tasks, u"Later"), Drag()), 0) << m_env.Log();
     EXPECT_EQ(FolderOf(task.GetUid()), tasks);
-    EXPECT_EQ(frame.bars.calls, std::vector<std::string>{"tasks"});
+    EXPECT_EQ(frame.support.calls, std::vector<std::string>{"tasks"});
 
     // Out of the list's folders the moved items are announced as they are now, and the bars take them so.
     CDragInfo::End();
@@ -486,8 +437,8 @@ TEST_F(ViewTransfer, AMoveAnnouncedToNobodyReloadsTheSideBarsOfItsKinds)
     EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(DefaultFolder(itemkind::kTask), u"Tasks"), Drag()),
               0)
         << m_env.Log();
-    EXPECT_EQ(frame.bars.announced, 1);
-    EXPECT_EQ(frame.bars.calls.size(), 1u);
+    EXPECT_EQ(frame.support.announced, 1);
+    EXPECT_EQ(frame.support.calls.size(), 1u);
 }
 
 // The two warnings a move of one item gives, as the user meets them: an item of another kind than the
@@ -533,35 +484,126 @@ TEST_F(ViewTransfer, TheMoveWarningsInBothThemesAt96And144Dpi)
     EXPECT_TRUE(Items().GetUndoList().IsEmpty());
 }
 
-// A move whose transfer fails anywhere moves nothing, records nothing and says so: the caller gets the
-// code and the user a message, never a silent success.
-// Off for now: the transfer's own failures are told and move nothing, but a failure while the moved items
-// are read back for the undo step (after the transfer is stored) reports a code with the items moved and
-// the step kept; that later part needs its own answer before this loop can hold.
-TEST_F(ViewTransfer, DISABLED_AFailedMoveIsToldAndMovesNothing)
+namespace {
+
+// Fails every statement of this thread from the n-th on, so that nothing after that point can be read
+// or stored (a retry included).
+class FailingFrom {
+public:
+    explicit FailingFrom(int n) : m_thread(std::this_thread::get_id())
+    {
+        SetStatementHook([this, n]() -> HRESULT {
+            if (std::this_thread::get_id() != m_thread || ++m_count < n)
+                return 0;
+            m_fired = true;
+            return faultloop::kInjectedFault;
+        });
+    }
+    ~FailingFrom() { SetStatementHook({}); }
+    bool Fired() const { return m_fired; }
+
+private:
+    std::thread::id m_thread;
+    int m_count = 0;
+    bool m_fired = false;
+};
+
+} // namespace
+
+// A move of two notes with its statements failing from the first, the second, the third ... on. What
+// is stored stays stored with its undo step, and the rest is told and returned, never a silent success:
+// - nothing stored: the move's code, no undo step, both rows kept;
+// - one note stored (the other one's statement failed): "Some items have not been moved.", 0x80040503,
+//   an undo step of that note, the other one's row kept;
+// - both stored but not read back: "Cannot load the item." (never that they "have not been moved"),
+//   0x80040503, the undo step of both, the rows gone.
+// Each undo step puts the notes back.
+TEST_F(ViewTransfer, AFailedMoveIsToldAndKeepsOnlyWhatWasStoredWithItsUndoStep)
 {
     const int archive = NewFolder(foldertype::kNotes, u"Archive");
-    for (const char16_t* name : {u"First", u"Second"})
-        Row(Saved<CNoteObj>(name));
+    const int notes = DefaultFolder(itemkind::kNote);
     const CDropFolderNode target = Node(archive);
-    const auto memory = [&] {
-        return "undo " + std::to_string(Items().GetUndoList().GetCount()) + " rows " +
-               std::to_string(m_view.Table().GetVisualItemCount());
-    };
-    size_t boxesSeen = 0;
-    const auto reported = [&](HRESULT hr) {
-        const bool shown = BoxTexts().size() > boxesSeen;
-        boxesSeen = BoxTexts().size();
-        return hr != 0 && shown;
-    };
-    EXPECT_GT(faultloop::RunFaultLoop(Items().GetDbManager().GetConnection(), "move of two notes",
-                                      [&] {
-                                          CDragInfo::End();
-                                          return m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, Drag());
-                                      },
-                                      memory, reported),
-              0)
-        << m_env.Log();
-    EXPECT_EQ(CountIn(archive), 2);
-    EXPECT_EQ(Items().GetUndoList().GetCount(), 1);
+    int seen[3] = {0, 0, 0}; // runs that stored none, one and both
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500) << "a move of two notes runs a few dozen statements";
+        CDragInfo::End();
+        m_view.Table().DeleteAllVisualItems();
+        Items().ClearUndoRedoLists();
+        const CNoteObj first = Saved<CNoteObj>(u"First"), second = Saved<CNoteObj>(u"Second");
+        Row(first);
+        Row(second);
+        CDragInfo& drag = Drag();
+        const size_t boxes = BoxTexts().size();
+        HRESULT hr = 0;
+        bool fired = false;
+        {
+            FailingFrom fault(n);
+            hr = m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, drag);
+            fired = fault.Fired();
+        }
+        const std::string at = "statements failing from " + std::to_string(n);
+        if (!fired) {
+            EXPECT_EQ(hr, 0) << m_env.Log();
+            EXPECT_EQ(BoxTexts().size(), boxes) << "nothing to tell";
+            EXPECT_EQ(FolderOf(first.GetUid()), archive);
+            EXPECT_EQ(FolderOf(second.GetUid()), archive);
+            break;
+        }
+        const int stored = (FolderOf(first.GetUid()) == archive ? 1 : 0) + (FolderOf(second.GetUid()) == archive ? 1 : 0);
+        ++seen[stored];
+        ASSERT_EQ(BoxTexts().size(), boxes + 1) << at << ": told once";
+        EXPECT_NE(hr, 0) << at;
+        EXPECT_EQ(m_view.Table().GetVisualItemCount(), 2 - stored) << at << ": the rows of what moved went";
+        EXPECT_EQ(Items().GetUndoList().GetCount(), stored > 0 ? 1 : 0) << at;
+        if (stored == 0)
+            continue;
+        EXPECT_EQ(hr, QRVN_E_ITEMS_REFUSED) << at;
+        EXPECT_EQ(BoxTexts().back(), CString(stored == 1 ? u"Some items have not been moved." : u"Cannot load the item."))
+            << at;
+        CItemRefreshList changed;
+        EXPECT_EQ(Items().UndoLastAction(TRUE, changed), 0) << at << m_env.Log();
+        EXPECT_EQ(FolderOf(first.GetUid()), notes) << at << ": undone";
+        EXPECT_EQ(FolderOf(second.GetUid()), notes) << at << ": undone";
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[2], 0) << "the read-back after the transfer failed at least once";
+}
+
+// A move of two notes with one statement failed, the first, the second ... in turn: once both notes are
+// stored, a read of the moved notes that fails once is made again for that note on its own, so the
+// move is a plain success and both notes are announced.
+TEST_F(ViewTransfer, AMovedItemWhoseReadBackFailsOnceIsReadAgain)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CDropFolderNode target = Node(archive);
+    int readAgain = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500);
+        CDragInfo::End();
+        m_view.Table().DeleteAllVisualItems();
+        Items().ClearUndoRedoLists();
+        const CNoteObj first = Saved<CNoteObj>(u"First"), second = Saved<CNoteObj>(u"Second");
+        Row(first);
+        Row(second);
+        CDragInfo& drag = Drag();
+        const size_t boxes = BoxTexts().size();
+        m_view.announced.clear();
+        HRESULT hr = 0;
+        bool fired = false;
+        {
+            StatementFault fault(n, faultloop::kInjectedFault);
+            hr = m_view.TransferItemsToFolder(DROPEFFECT_MOVE, target, drag);
+            fired = fault.Fired();
+        }
+        if (!fired)
+            break;
+        if (FolderOf(first.GetUid()) != archive || FolderOf(second.GetUid()) != archive)
+            continue; // failed before both were stored: the test above
+        ++readAgain;
+        EXPECT_EQ(hr, 0) << "statement " << n << m_env.Log();
+        EXPECT_EQ(BoxTexts().size(), boxes) << "statement " << n << ": nothing to tell";
+        EXPECT_EQ(Items().GetUndoList().GetCount(), 1) << "statement " << n;
+        EXPECT_EQ(m_view.announced, (std::vector<int>{first.GetUid(), second.GetUid()})) << "statement " << n;
+    }
+    EXPECT_GT(readAgain, 0) << "a statement after the transfer failed";
 }

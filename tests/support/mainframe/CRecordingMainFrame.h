@@ -1,19 +1,23 @@
-// A main window for the calendar views' tests: it answers the folder chosen in the navigation pane and
-// keeps what the views ask of it: the items they open (kind, uid, occurrence, instance date, read-only,
-// start of a new event) and the date navigator's reload requests of its support pane.
+// CRecordingMainFrame: the program's main window as the views, tables and panes reach it in tests.
+// It is the registered main window while it lives, answers the folder chosen in the navigation pane
+// (none while its uid is 0), the active view and section a test sets, and keeps what it is asked: the
+// items to open and to make, the change notices (passed on to its support pane, as the program's main
+// window does) and the support pane's reloads.
 #pragma once
 
 #include "items/CBaseObj.h"
 #include "items/CEventObj.h"
-#include "items/views/CReloadDatePickerParams.h"
+#include "support/mainframe/CRecordingSupportBar.h"
 #include "ui/extensions/IMainFrame.h"
-#include "ui/extensions/ISupportBarManager.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
-namespace calendartest {
+namespace testsupport {
 
+// One item the main window was asked to open in its editor.
 struct OpenRequest {
     int kind = 0;
     int uid = 0;
@@ -24,52 +28,25 @@ struct OpenRequest {
     COleDateTime eventStart; // of an event
 };
 
-struct NavigatorRequest {
-    COleDateTime date;
-    int periodDays = 0;
-    int dayCount = 0;
-    int reloadDayData = 0;
-    bool inTransaction = false;
-};
-
-class RecordingSupportBar : public ISupportBarManager {
+class CRecordingMainFrame : public IMainFrame {
 public:
-    std::vector<NavigatorRequest> requests;
-
-    BOOL Create(CFrameWndEx*) override { return TRUE; }
-    BOOL Exists() const override { return TRUE; }
-    BOOL IsPaneVisible() const override { return TRUE; }
-    int GetPaneWidth() const override { return 0; }
-    void GetMinSize(CSize& size) const override { size = CSize(0, 0); }
-    void GetPaneRect(CRect& rect) const override { rect.SetRect(0, 0, 0, 0); }
-    void RecalcLayout(BOOL, BOOL, BOOL) override {}
-    void ShrinkBy(int) override {}
-    void OnMainWndSize() override {}
-    void SetDefaultLayout() override {}
-    void SaveState() override {}
-    void LoadState(const RECT&) override {}
-    void Reload(BOOL, CDbManager*, int) override {}
-    void RedrawBars() override {}
-    void OnSysColorChange() override {}
-    BOOL IsPartShown(int) const override { return TRUE; }
-    void ShowPart(int, BOOL) override {}
-    int GetPartMinHeight(int) const override { return 0; }
-    CWnd* GetPartWnd(int) override { return nullptr; }
-    void ReloadDatePicker(const CReloadDatePickerParams& request) override
-    {
-        requests.push_back(NavigatorRequest{request.m_date, request.m_periodDays, request.m_dayCount,
-                                            request.m_reloadDayData, request.m_transaction != nullptr});
-    }
-};
-
-class RecordingMainFrame : public IMainFrame {
-public:
-    CFolderInfo folder; // the navigation pane's choice (uid 0: none)
-    RecordingSupportBar support;
+    CFolderInfo folder;                      // the navigation pane's choice (uid 0: none)
+    ICanvasView* activeView = nullptr;       // the program's active view
+    int activeSection = section::kCalendar;
+    CRecordingSupportBar support;
     std::vector<OpenRequest> opened;
+    std::vector<std::pair<int, int>> made;   // new items asked for: kind, folder uid
+    int noticesHeard = 0;
+    std::function<void()> onNotice;          // each change notice as it arrives (for an order of hearers)
 
-    RecordingMainFrame() { SetMainFrame(this); }
-    ~RecordingMainFrame() override { SetMainFrame(nullptr); }
+    CRecordingMainFrame() { SetMainFrame(this); }
+    ~CRecordingMainFrame() override
+    {
+        if (GetMainFrame() == this)
+            SetMainFrame(nullptr);
+    }
+    CRecordingMainFrame(const CRecordingMainFrame&) = delete;
+    CRecordingMainFrame& operator=(const CRecordingMainFrame&) = delete;
 
     CFrameWndEx* GetFrameWnd() override { return nullptr; }
     ICanvasWnd* GetCanvas() override { return nullptr; }
@@ -77,8 +54,8 @@ public:
     ISectionsBar* GetSectionsBar() override { return nullptr; }
     ISupportBarManager* GetSupportBarManager() override { return &support; }
     IDetailsBar* GetDetailsBar() override { return nullptr; }
-    ICanvasView* GetActiveView() override { return nullptr; }
-    int GetActiveSection() override { return section::kCalendar; }
+    ICanvasView* GetActiveView() override { return activeView; }
+    int GetActiveSection() override { return activeSection; }
     void ActivateSection(int, BOOL, CChangeActiveSectionParams*) override {}
     BOOL OpenFolder(int, BOOL, CChangeActiveSectionParams*) override { return FALSE; }
     void ReloadFromNavigation(int, CChangeActiveSectionParams*) override {}
@@ -100,6 +77,13 @@ public:
     void SetStatusItemCount(int) override {}
     void SaveWindowState() override {}
     void UpdateTitle() override {}
+    void OnItemsChanged(CUpdateObjectsParams& notice) override
+    {
+        ++noticesHeard;
+        if (onNotice)
+            onNotice();
+        support.OnItemsChanged(notice);
+    }
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
     {
         std::unique_ptr<CBaseObj> owned(item);
@@ -114,6 +98,7 @@ public:
             request.eventStart = event->GetStart();
         opened.push_back(request);
     }
+    void NewItem(int kind, int folderUid) override { made.emplace_back(kind, folderUid); }
 };
 
-} // namespace calendartest
+} // namespace testsupport
