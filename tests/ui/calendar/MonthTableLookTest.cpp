@@ -1,6 +1,6 @@
 // Pictures of the month table for the eye in build/look/calendar at 96 and 144 DPI in the white, dark
-// and "Majorelle blue" themes (bars across rows, more-items marks, long Greek subjects, tasks and
-// notes), two-week mode and work days only; pixel probes of the grid, the header and the mark, and
+// and "Majorelle blue" themes (bars across rows, more-items marks, long Greek and Japanese subjects,
+// category colours, tasks and notes), two-week mode and work days only; pixel probes of the grid, the header and the mark, and
 // golden images of the month in the white and the dark theme at 96 DPI.
 #include "ui/tables/TableTestHost.h"
 
@@ -8,6 +8,8 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
@@ -39,16 +41,26 @@ struct Shown {
     int firstDay, lastDay; // days of February 2027 (the end day included)
     int kind;
     const char16_t* caption;
-    int hour; // -1: all day
+    int hour;     // -1: all day
+    int category = -1; // index in kCategories, -1 none
 };
 
-// February 2027: a week-long bar over two rows, a crowded Wednesday, a task and a note, long and
-// Greek subjects.
+// The categories the items take their colours from.
+const struct {
+    UINT uid;
+    const char16_t* name;
+    COLORREF color;
+} kCategories[] = {{1, u"Work", 0x00D77800}, {2, u"Clients", 0x003CB371}};
+
+// February 2027: a week-long bar over two rows, a crowded Wednesday, a task and a note, long, Greek
+// and Japanese subjects, two categories.
 const Shown kMonth[] = {
-    {3, 10, itemkind::kEvent, u"Design sprint", -1},
+    {3, 10, itemkind::kEvent, u"Design sprint", -1, 0},
     {1, 1, itemkind::kEvent, u"Planning", 9},
     {10, 10, itemkind::kEvent, u"Σύσκεψη με την ομάδα σχεδιασμού", 11},
-    {10, 10, itemkind::kEvent, u"Lunch with Amélie", 12},
+    {10, 10, itemkind::kEvent, u"Lunch with Amélie", 12, 1},
+    {16, 16, itemkind::kEvent, u"デザインレビューの打ち合わせと来期の計画", 10},
+    {17, 17, itemkind::kEvent, u"東京オフィスとの電話会議", 15, 0},
     {10, 10, itemkind::kEvent, u"Quarterly review of the design system", 14},
     {10, 10, itemkind::kEvent, u"Release notes", 16},
     {10, 10, itemkind::kEvent, u"Call with the printers", 17},
@@ -58,7 +70,7 @@ const Shown kMonth[] = {
     {10, 10, itemkind::kEvent, u"Late train home", 22},
     {12, 12, itemkind::kTask, u"Send the invoices", 0},
     {18, 18, itemkind::kNote, u"Ideas for the spring catalogue", 0},
-    {22, 26, itemkind::kEvent, u"Ski trip", -1},
+    {22, 26, itemkind::kEvent, u"Ski trip", -1, 1},
     {25, 25, itemkind::kEvent, u"Dentist", 8},
 };
 
@@ -87,10 +99,22 @@ protected:
         LoadSettingsColors();
         const int width = MulDiv(1280, dpi, 96), height = MulDiv(800, dpi, 96);
         CTableHost host{0, 0, width, height};
+        CCategoryMan categories;
+        for (const auto& k : kCategories) {
+            auto* category = new CCategoryObj();
+            category->m_uid = k.uid;
+            category->SetName(k.name);
+            category->m_background = k.color;
+            category->m_text = 0xFFFFFF;
+            category->m_darkBackground = k.color;
+            category->m_flags = categoryflag::kColor;
+            categories.Add(category);
+        }
         CMonthTable table;
         EXPECT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height},
                                    host.Wnd(), 722));
         auto sheet = std::make_unique<testsupport::CDrawingSheet>(width, height, dpi);
+        table.SetItemSources(&categories, nullptr);
         if (setUp)
             setUp(table);
         table.ShowDate(COleDateTime(2027, 2, 10, 0, 0, 0), FALSE);
@@ -108,6 +132,10 @@ protected:
                                      : first + COleDateTimeSpan(0, 1, 0, 0);
             item->m_flags = s.hour < 0 ? rowflag::kAllDay | rowflag::kSpansDays : 0;
             item->m_uid = int(&s - kMonth) + 1;
+            if (s.category >= 0) {
+                item->m_categoryUid = kCategories[s.category].uid;
+                item->m_categoryFontIndex = categories.FindIndex(item->m_categoryUid);
+            }
             table.AddVisualItem(item);
         }
         table.SortItems();
