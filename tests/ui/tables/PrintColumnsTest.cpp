@@ -109,6 +109,11 @@ TEST_F(PrintColumnsTest, StoredColumnsStayOnlyWhileTheyFit)
     EXPECT_EQ(Widths().size(), 5u) << "a control of another width fits the defaults again";
     m_control.DestroyWindow();
 
+    Store({int32_t(title), 250, int32_t(location), 270}, 380, 0);
+    Open();
+    EXPECT_EQ(Widths(), (std::vector<int>{250, 270})) << "a \"CIE\" of 0 checks nothing";
+    m_control.DestroyWindow();
+
     Store({int32_t(title), 250, int32_t(title), 150}, 400, 0);
     Open();
     EXPECT_EQ(Widths().size(), 5u) << "a repeated field refuses the stored list";
