@@ -1,7 +1,7 @@
 // Pictures of the month table for the eye in build/look/calendar at 96 and 144 DPI in the white, dark
 // and "Majorelle blue" themes (bars across rows, more-items marks, long Greek and Japanese subjects,
-// category colours, tasks and notes), two-week mode and work days only; pixel probes of the grid, the header and the mark, and
-// golden images of the month in the white and the dark theme at 96 DPI.
+// category colours, tasks and notes), two-week mode and work days only; pixel probes of the grid, the
+// header and the mark, and golden images of the month in the white and the dark theme at 96 DPI.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -131,6 +131,11 @@ protected:
             item->m_end = s.hour < 0 ? COleDateTime(2027, 2, s.lastDay, 0, 0, 0) + COleDateTimeSpan(1, 0, 0, 0)
                                      : first + COleDateTimeSpan(0, 1, 0, 0);
             item->m_flags = s.hour < 0 ? rowflag::kAllDay | rowflag::kSpansDays : 0;
+            if (s.kind != itemkind::kEvent) { // as the program reads them: a day's task or note, no time
+                item->m_flags = rowflag::kAllDay | (s.kind == itemkind::kTask ? rowflag::kTaskDue : 0);
+                item->m_begin = item->m_start = COleDateTime(2027, 2, s.firstDay, 0, 0, 0);
+                item->m_end = item->m_begin + COleDateTimeSpan(1, 0, 0, 0);
+            }
             item->m_uid = int(&s - kMonth) + 1;
             if (s.category >= 0) {
                 item->m_categoryUid = kCategories[s.category].uid;
@@ -145,6 +150,7 @@ protected:
         m_colors = table.GetColors();
         m_header = table.GetHeaderHeight();
         table.GetCellRect(9, m_crowded, 4);
+        table.GetMoreItemsRect(9, m_mark);
         m_crowdedMarked = (table.GetCellState(9) & monthcell::kMoreItems) != 0;
         table.DestroyWindow();
         return sheet;
@@ -165,6 +171,7 @@ protected:
     MonthColors m_colors;
     int m_header = 0;
     RECT m_crowded{};
+    RECT m_mark{};
     bool m_crowdedMarked = false;
 };
 
@@ -179,6 +186,11 @@ TEST_F(MonthTableLook, TheMonthInEveryThemeAndDpiTwoWeeksAndWorkDaysOnly)
             EXPECT_TRUE(m_crowdedMarked) << "five timed items on a Wednesday do not fit";
             // The header's fill, a grid line between the first two columns, the mark's ink.
             EXPECT_EQ(sheet->Pixel(MulDiv(600, dpi, 96), m_header / 2), m_colors.header) << theme.name << dpi;
+            // The mark lies on the cell's own fill (not on what was under the window) in the cell's ink.
+            const COLORREF fill = sheet->Pixel(m_mark.left - 2, m_mark.top + 1);
+            EXPECT_EQ(sheet->Pixel(m_mark.left + 1, m_mark.top + 1), fill) << theme.name << dpi;
+            EXPECT_NE(sheet->Pixel((m_mark.left + m_mark.right) / 2, m_mark.top + MulDiv(3, dpi, 96)), fill)
+                << theme.name << dpi;
             CMFCVisualManager::DestroyInstance();
         }
     auto twoWeeks = Render(kThemes[0], 96, [](CMonthTable& table) { table.ApplyWeekSettings(TRUE, TRUE, TRUE, 2, FALSE); });
