@@ -31,6 +31,10 @@ const char* const kFontFiles[] = {
     "liberation2/LiberationMono-Italic.ttf",  "liberation2/LiberationMono-BoldItalic.ttf",
     "dejavu/DejaVuSans.ttf",                  "dejavu/DejaVuSans-Bold.ttf",
 };
+// Fallbacks for the scripts none of the faces above covers (Chinese, Japanese, Korean): taken when
+// present, so that a subject in those scripts shows its characters instead of empty boxes. Pango asks
+// them only for characters the chosen face lacks.
+const char* const kFallbackFontFiles[] = {"droid/DroidSansFallbackFull.ttf"};
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr const char* kUiFamily = "Open Sans";
 
@@ -78,14 +82,22 @@ CFontLibrary::CFontLibrary()
     const char* dir = std::getenv("QRVN_FONT_DIR");
     std::string root = dir && *dir ? dir : "/usr/share/fonts/truetype";
     FcConfig* config = FcConfigCreate();
-    for (const char* file : kFontFiles) {
-        std::string path = root + "/" + file;
+    const auto add = [config](const std::string& path) {
         struct stat st;
-        if (stat(path.c_str(), &st) != 0 || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())))
+        return stat(path.c_str(), &st) == 0 && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    };
+    for (const char* file : kFontFiles) {
+        const std::string path = root + "/" + file;
+        if (!add(path))
             m_missing += (m_missing.empty() ? "" : " ") + path;
     }
     if (!m_missing.empty())
         QLOG_LINE(CString(("Font files missing: " + m_missing).c_str()), 3);
+    for (const char* file : kFallbackFontFiles) {
+        const std::string path = root + "/" + file;
+        if (!add(path))
+            QLOG_LINE(CString(("Fallback font file missing (CJK text shows as boxes): " + path).c_str()), 3);
+    }
     m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
     FcConfigDestroy(config); // the font map holds its own reference

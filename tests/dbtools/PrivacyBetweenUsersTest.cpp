@@ -102,7 +102,9 @@ std::vector<std::string> PrivateItems(const Owner& o)
     return statements;
 }
 
-// Everything of the owner that another user must not be able to change, as one text.
+// Everything of the owner that another user must not be able to change, as one text, read in one
+// statement: it is taken after every procedure of every caller, and a query per part made it the most
+// part of the test's statements.
 std::string Fingerprint(CDbDataBase& db, const Owner& o)
 {
     const std::string uids = o.UidList();
@@ -136,9 +138,12 @@ std::string Fingerprint(CDbDataBase& db, const Owner& o)
         "COALESCE(F.SZ_USER_DELETED, '-') || ':' || T.PARENT), '-') FROM FOLDERS F JOIN FOLDERTREE T ON T.UID = F.UID "
         "WHERE F.SZ_USER_OWNER = " + owner,
     };
-    std::string text;
+    std::string sql;
     for (const std::string& query : queries)
-        text += QueryText(db, query) + "\n";
+        sql += (sql.empty() ? "SELECT " : " || ASCII_CHAR(10) || ") + ("COALESCE((" + query + "), '<null>')");
+    const std::string text = QueryText(db, sql + " FROM RDB$DATABASE");
+    // A text as long as the column could have been cut short, and a cut one could hide a change.
+    EXPECT_LT(text.size(), 7000u) << o.name << "'s fingerprint grew too long to compare whole";
     return text;
 }
 
@@ -379,8 +384,9 @@ protected:
         std::vector<std::string> names = {caller.text};
         if (!administrator)
             names.push_back(owner.name);
+        // What one procedure leaves is what the next starts from: one reading serves as both.
+        std::string before = administrator ? std::string() : Fingerprint(m_sysdba, owner);
         for (const Procedure& procedure : procedures) {
-            const std::string before = Fingerprint(m_sysdba, owner);
             for (const std::string& name : names)
                 for (int kind = 3; kind <= 6; ++kind) {
                     const std::string sql = LeakCountStatement(procedure, Target{&owner, kind, name}, owner.Marker());
@@ -390,9 +396,12 @@ protected:
                     EXPECT_LE(leaks, 0) << caller.text << " read " << owner.name << "'s private text through "
                                         << procedure.name << " as " << name << "\n" << sql;
                 }
-            if (!administrator)
-                EXPECT_EQ(Fingerprint(m_sysdba, owner), before)
-                    << caller.text << " changed " << owner.name << "'s items through " << procedure.name;
+            if (administrator)
+                continue;
+            const std::string after = Fingerprint(m_sysdba, owner);
+            EXPECT_EQ(after, before) << caller.text << " changed " << owner.name << "'s items through "
+                                     << procedure.name;
+            before = after;
         }
         // Nor does a table the role may select directly hold the owner's private texts.
         if (!administrator)

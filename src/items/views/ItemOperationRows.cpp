@@ -19,16 +19,21 @@ int CompareExportRows(const CBaseVisualItem* a, const CBaseVisualItem* b)
     return CompareExportRows(ExportRowKeyOf(*a), ExportRowKeyOf(*b));
 }
 
-int MarkRowsOfSameSeries(std::span<CBaseVisualItem* const> rows, int position, const CBaseObj& item)
+int MarkLaterRowsOfItem(std::span<CBaseVisualItem* const> rows, int position, int uid)
 {
-    if (item.GetKind() != itemkind::kEvent || !item.IsRecurring())
-        return 0;
     int marked = 0;
     for (size_t i = size_t(position) + 1; i < rows.size(); ++i) {
-        if (rows[i]->m_uid != item.GetUid())
+        if (rows[i]->m_uid != uid)
             continue;
         rows[i]->m_state |= visualstate::kNotPlaced;
         ++marked;
     }
     return marked;
+}
+
+int MarkRowsOfSameSeries(std::span<CBaseVisualItem* const> rows, int position, const CBaseObj& item)
+{
+    if (item.GetKind() != itemkind::kEvent || !item.IsRecurring())
+        return 0;
+    return MarkLaterRowsOfItem(rows, position, item.GetUid());
 }

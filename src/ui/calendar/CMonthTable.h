@@ -170,6 +170,10 @@ private:
     void LayoutWrapped(HDC dc);
     void DrawHeader(HDC dc, const RECT& header);
     void DrawCell(HDC dc, int cell);
+    // The fill and the ink of a cell by its state: other month, non-work day, today, selected.
+    void GetCellColors(int cell, COLORREF& back, COLORREF& text);
+    // The more-items mark of a cell: a small down-pointing triangle in the cell's ink on its fill.
+    void DrawMoreItemsMark(HDC dc, int cell);
     // The shown day index of a start or end moved over hidden weekdays (forward or back).
     int SkipHiddenDays(int day, bool forward, BOOL& clipped) const;
 

@@ -86,25 +86,10 @@ void CMonthTable::Draw(HDC dc)
     DrawHeader(dc, header);
     ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
 
-    const int dpi = GetScreenDpiY();
+    // The marks first: what is drawn later leaves them out.
     for (int cell = 0; cell < m_cellCount; ++cell)
-        if (GetCellState(cell) & monthcell::kMoreItems) {
-            RECT mark;
-            GetMoreItemsRect(cell, mark);
-            // A small down-pointing triangle: the day holds more than it shows.
-            const int width = mark.right - mark.left, height = mark.bottom - mark.top;
-            const POINT points[3] = {{mark.left + MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
-                                     {mark.right - MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
-                                     {mark.left + width / 2, mark.top + height - MulDiv(1, dpi, 96)}};
-            HBRUSH brush = CreateSolidBrush(IsSet(m_clrText) ? m_clrText : GetSysColor(COLOR_WINDOWTEXT));
-            HGDIOBJ oldBrush = SelectObject(dc, brush);
-            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-            Polygon(dc, points, 3);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
-            DeleteObject(brush);
-            ExcludeClipRect(dc, mark.left, mark.top, mark.right, mark.bottom);
-        }
+        if (GetCellState(cell) & monthcell::kMoreItems)
+            DrawMoreItemsMark(dc, cell);
 
     for (int i = 0; i < GetVisualItemCount(); ++i) {
         CBaseVisualItem* item = GetVisualItem(i);
@@ -215,12 +200,8 @@ void CMonthTable::DrawHeader(HDC dc, const RECT& header)
     }
 }
 
-void CMonthTable::DrawCell(HDC dc, int cell)
+void CMonthTable::GetCellColors(int cell, COLORREF& back, COLORREF& text)
 {
-    RECT rect;
-    GetCellRect(cell, rect, 0);
-    rect.left += 1;
-    rect.top += 1;
     const BYTE state = GetCellState(cell);
     const bool other = (state & monthcell::kOtherMonth) != 0;
     const COleDateTime date = GetDayDate(cell);
@@ -228,9 +209,9 @@ void CMonthTable::DrawCell(HDC dc, int cell)
                          (m_nDayFilter == dayfilter::kNonWorkDays || (m_nDayFilter == dayfilter::kAllDays && IsNonWorkDay(date)));
     const COLORREF cellBack = IsSet(m_clrBackground) ? m_clrBackground : GetSysColor(COLOR_WINDOW);
     const COLORREF cellText = IsSet(m_clrText) ? m_clrText : GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF back = other ? (nonWork ? m_colors.otherMonthNonWork : m_colors.otherMonth) : (nonWork ? m_colors.nonWork : cellBack);
-    COLORREF text = other ? (nonWork ? m_colors.otherMonthNonWorkText : m_colors.otherMonthText)
-                          : (nonWork ? m_colors.nonWorkText : cellText);
+    back = other ? (nonWork ? m_colors.otherMonthNonWork : m_colors.otherMonth) : (nonWork ? m_colors.nonWork : cellBack);
+    text = other ? (nonWork ? m_colors.otherMonthNonWorkText : m_colors.otherMonthText)
+                 : (nonWork ? m_colors.nonWorkText : cellText);
     const bool today = cell == m_nTodayCell;
     if (today) {
         text = m_colors.todayText;
@@ -242,6 +223,44 @@ void CMonthTable::DrawCell(HDC dc, int cell)
         back = todayPair ? m_colors.selectedToday : m_colors.selected;
         text = todayPair ? m_colors.selectedTodayText : m_colors.selectedText;
     }
+}
+
+void CMonthTable::DrawMoreItemsMark(HDC dc, int cell)
+{
+    RECT mark;
+    GetMoreItemsRect(cell, mark);
+    // The cells are filled after the marks, around them: the mark fills its own box with the cell's fill,
+    // or the box would keep whatever lay under the window (white in the dark theme).
+    COLORREF back = 0, text = 0;
+    GetCellColors(cell, back, text);
+    FillSolid(dc, mark, back);
+    const int dpi = GetScreenDpiY();
+    const int width = mark.right - mark.left, height = mark.bottom - mark.top;
+    const POINT points[3] = {{mark.left + MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
+                             {mark.right - MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
+                             {mark.left + width / 2, mark.top + height - MulDiv(1, dpi, 96)}};
+    HBRUSH brush = CreateSolidBrush(text);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, points, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    ExcludeClipRect(dc, mark.left, mark.top, mark.right, mark.bottom);
+}
+
+void CMonthTable::DrawCell(HDC dc, int cell)
+{
+    RECT rect;
+    GetCellRect(cell, rect, 0);
+    rect.left += 1;
+    rect.top += 1;
+    const BYTE state = GetCellState(cell);
+    const bool other = (state & monthcell::kOtherMonth) != 0;
+    const COleDateTime date = GetDayDate(cell);
+    COLORREF back = 0, text = 0;
+    GetCellColors(cell, back, text);
+    const bool today = cell == m_nTodayCell;
     FillSolid(dc, rect, back);
     if (!other || m_bOtherMonthNumbers) {
         RECT band{rect.left + 6, rect.top + 1, rect.right - 3, rect.top + 1 + m_nBandHeight};

@@ -7,6 +7,7 @@
 #include "platform/base/COwningPtrArray.h"
 #include "ui/tables/LibraryExport.h"
 
+#include <span>
 #include <vector>
 
 class QRVN_UITABLES_EXPORT CVisualItemArray : public COwningPtrArray<CBaseVisualItem> {
@@ -35,6 +36,7 @@ public:
                 delete item;
         m_items.clear();
     }
+    std::span<CBaseVisualItem* const> Rows() const { return m_items; }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 

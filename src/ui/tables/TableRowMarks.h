@@ -6,18 +6,18 @@
 #include "items/CBaseObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/views/CBaseVisualItem.h"
+#include "items/views/ItemOperationRows.h"
 #include "ui/tables/CVisualItemArray.h"
 
 namespace tablerow {
 constexpr DWORD kHandled = visualstate::kNotPlaced;
 constexpr DWORD kRefused = visualstate::kRemove;
 
-// The rows after from that show the same item are dealt with.
+// The rows after from that show the same item are dealt with (the one rule of the item commands and the
+// export's selection).
 inline void MarkSeriesRowsHandled(CVisualItemList& rows, int from, int uid)
 {
-    for (int i = from + 1; i < rows.GetSize(); ++i)
-        if (rows.GetAt(i)->m_uid == uid)
-            rows.GetAt(i)->m_state |= kHandled;
+    MarkLaterRowsOfItem(rows.Rows(), from, uid);
 }
 // The new empty item (of the row's kind, made by the caller's holder) becomes the row's stored item as
 // the view's user sees it, ready to be loaded.

@@ -3,7 +3,6 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/windowing/CoreWindows.h"
-#include "featurepack/CFrameWndEx.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
@@ -200,9 +199,9 @@ void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
 {
     // The visible main window, which holds the view commands: the framework's main window is the
     // program's hidden frame, which knows none of them.
-    IMainFrame* frame = GetMainFrame();
-    CFrameWndEx* main = frame ? frame->GetFrameWnd() : nullptr;
-    HWND target = main && main->GetSafeHwnd() ? main->GetSafeHwnd() : (from ? GetAncestor(from, GA_ROOT) : nullptr);
+    HWND target = GetMainFrameHwnd();
+    if (!target && from)
+        target = GetAncestor(from, GA_ROOT);
     if (target && target != from)
         ::SendMessageW(target, WM_COMMAND, command, 0);
 }

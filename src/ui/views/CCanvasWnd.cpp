@@ -6,7 +6,6 @@
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "draw/CDC.h"
-#include "featurepack/CFrameWndEx.h"
 #include "framework/CCmdUI.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
@@ -40,12 +39,11 @@ bool IsCalendarType(int type)
 // The main window's ribbon: its day button shows the day count.
 void SetDayButtonLabel(int days)
 {
-    IMainFrame* frame = GetMainFrame();
-    CFrameWndEx* wnd = frame ? frame->GetFrameWnd() : nullptr;
-    if (!wnd || !wnd->GetSafeHwnd())
+    const HWND main = GetMainFrameHwnd();
+    if (!main)
         return;
     const CString label = CCanvasWnd::DayButtonLabel(days);
-    for (HWND child = ::GetWindow(wnd->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         auto* ribbon = dynamic_cast<CMFCRibbonBar*>(CWnd::FromHandlePermanent(child));
         if (!ribbon)
             continue;

@@ -4,7 +4,6 @@
 #include "core/log/ResultCodes.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
-#include "featurepack/CFrameWndEx.h"
 #include "itemman/CItemObjMan.h"
 #include "ui/extensions/IMainFrame.h"
 
@@ -21,13 +20,6 @@ bool IsProgramDatabaseCode(HRESULT code)
 {
     const ResultCodeRow* row = FindResultCode(code);
     return row && IsProgramCode(code) && std::strncmp(row->name, "QRVN_E_DB_", 10) == 0;
-}
-
-HWND MainWindowHandle()
-{
-    IMainFrame* frame = GetMainFrame();
-    CFrameWndEx* wnd = frame ? frame->GetFrameWnd() : nullptr;
-    return wnd ? wnd->GetSafeHwnd() : nullptr;
 }
 
 } // namespace
@@ -76,7 +68,7 @@ void CloseSessionOnError(CItemObjMan* items, HRESULT code, int reason, BOOL show
             frame->SetStatusItemCount(-1);
     }
     if (showMessage)
-        ShowErrorCodeMessage(code, MainWindowHandle());
+        ShowErrorCodeMessage(code, GetMainFrameHwnd());
 }
 
 bool HandleReloadResult(CItemObjMan* items, HRESULT code, HWND owner)
@@ -89,6 +81,6 @@ bool HandleReloadResult(CItemObjMan* items, HRESULT code, HWND owner)
         CloseSessionOnError(items, code, kViewSessionError, TRUE);
         return false;
     }
-    ShowErrorCodeMessage(code, owner ? owner : MainWindowHandle());
+    ShowErrorCodeMessage(code, owner ? owner : GetMainFrameHwnd());
     return false;
 }

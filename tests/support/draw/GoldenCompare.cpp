@@ -2,6 +2,8 @@
 
 #include "support/draw/DrawTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +13,18 @@ std::string GoldenPath(const std::string& name)
 {
     const char* root = std::getenv("QRVN_TEST_DATA");
     return std::string(root ? root : ".") + "/golden/" + name;
+}
+
+bool UpdatingGoldens()
+{
+    return std::getenv("QRVN_UPDATE_GOLDENS") != nullptr;
+}
+
+std::string MissingGoldenMessage(const std::string& name)
+{
+    return "the golden image " + GoldenPath(name) +
+           " cannot be read: look at the test's picture, then write the golden by running the test with "
+           "QRVN_UPDATE_GOLDENS=1 and commit it";
 }
 
 int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
@@ -34,14 +48,16 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
 int CompareWithGolden(cairo_surface_t* picture, const std::string& name, int tolerance)
 {
     const std::string golden = GoldenPath(name);
-    if (std::getenv("QRVN_UPDATE_GOLDENS")) {
+    if (UpdatingGoldens()) {
         std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
         return cairo_surface_write_to_png(picture, golden.c_str()) == CAIRO_STATUS_SUCCESS ? 0 : -1;
     }
     cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
-    const int result =
-        cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS ? DifferingPixels(picture, expected, tolerance) : -1;
+    const bool readable = cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS;
+    const int result = readable ? DifferingPixels(picture, expected, tolerance) : -1;
     cairo_surface_destroy(expected);
+    if (!readable)
+        ADD_FAILURE() << MissingGoldenMessage(name);
     return result;
 }
 

@@ -1,7 +1,7 @@
-// Pictures of the month calendars for the eye in build/look/calendar at 96 and 144 DPI in the white
-// and the dark theme: the date navigator of 2 x 2 months with marked days (bold, coloured by a
-// shared category, framed) and the week of the view selected, and the date fields' drop-down with
-// its today band; pixel probes of the title and the selection, and a golden navigator (white, 96 DPI).
+// Pictures of the month calendars for the eye in build/look/calendar at 96 and 144 DPI in the white,
+// the dark and the "Majorelle blue" theme: the date navigator of 2 x 2 months with marked days (bold,
+// coloured by a shared category, framed) and the week of the view selected, and the date fields'
+// drop-down with its today band; pixel probes of the title and the selection, and a golden navigator (white, 96 DPI).
 #include "ui/calendar/DatePickerTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -33,7 +33,7 @@ struct PickerTheme {
     const char* name;
     COLORREF base;
 };
-const PickerTheme kPickerThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+const PickerTheme kPickerThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
 
 class DatePickerLook : public ::testing::Test {
 protected:
@@ -154,7 +154,7 @@ protected:
 
 } // namespace
 
-TEST_F(DatePickerLook, TheNavigatorAndTheDropDownInBothThemesAndDpis)
+TEST_F(DatePickerLook, TheNavigatorAndTheDropDownInEveryThemeAndDpi)
 {
     for (const PickerTheme& theme : kPickerThemes)
         for (const int dpi : {96, 144}) {

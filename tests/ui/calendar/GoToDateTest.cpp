@@ -5,15 +5,18 @@
 #include "controls/DateTimeControl.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
+#include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "ui/calendar/CGoToDateDlg.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <string>
 
 namespace {
@@ -110,17 +113,26 @@ TEST_F(GoToDate, AFieldWithoutADateKeepsTheDialogOpenWithAWarning)
 
 TEST_F(GoToDate, PicturesAt96And144Dpi)
 {
-    for (int dpi : {96, 144}) {
-        SetScreenDpi(dpi, dpi);
-        CScriptedGoToDateDlg dialog(m_host.Wnd());
-        dialog.m_date = COleDateTime(2029, 12, 16, 0, 0, 0);
-        const std::string path = testsupport::LookPath("calendar/month-goto-date-" + std::to_string(dpi) + ".png");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        dialog.script.Check([&] {
-            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
-            ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-        });
-        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CVLMFCVisualManagerFlat visualManager;
+    for (const auto& [theme, base] :
+         {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}, std::pair{"majorelle", int(RGB(96, 80, 220))}}) {
+        WriteProfileInt(u"Colors", u"B", base);
+        visualManager.OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            CScriptedGoToDateDlg dialog(m_host.Wnd());
+            dialog.m_date = COleDateTime(2029, 12, 16, 0, 0, 0);
+            const std::string path = testsupport::LookPath("calendar/month-goto-date-" + std::string(theme) + "-" +
+                                                           std::to_string(dpi) + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            dialog.script.Check([&] {
+                EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            });
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        }
     }
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    visualManager.OnUpdateSystemColors();
     SetScreenDpi(96, 96);
 }

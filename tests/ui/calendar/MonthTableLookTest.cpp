@@ -1,13 +1,15 @@
 // Pictures of the month table for the eye in build/look/calendar at 96 and 144 DPI in the white, dark
-// and "Majorelle blue" themes (bars across rows, more-items marks, long Greek subjects, tasks and
-// notes), two-week mode and work days only; pixel probes of the grid, the header and the mark, and
-// golden images of the month in the white and the dark theme at 96 DPI.
+// and "Majorelle blue" themes (bars across rows, more-items marks, long Greek and Japanese subjects,
+// category colours, tasks and notes), two-week mode and work days only; pixel probes of the grid, the
+// header and the mark, and golden images of the month in the white and the dark theme at 96 DPI.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
@@ -39,16 +41,26 @@ struct Shown {
     int firstDay, lastDay; // days of February 2027 (the end day included)
     int kind;
     const char16_t* caption;
-    int hour; // -1: all day
+    int hour;     // -1: all day
+    int category = -1; // index in kCategories, -1 none
 };
 
-// February 2027: a week-long bar over two rows, a crowded Wednesday, a task and a note, long and
-// Greek subjects.
+// The categories the items take their colours from.
+const struct {
+    UINT uid;
+    const char16_t* name;
+    COLORREF color;
+} kCategories[] = {{1, u"Work", 0x00D77800}, {2, u"Clients", 0x003CB371}};
+
+// February 2027: a week-long bar over two rows, a crowded Wednesday, a task and a note, long, Greek
+// and Japanese subjects, two categories.
 const Shown kMonth[] = {
-    {3, 10, itemkind::kEvent, u"Design sprint", -1},
+    {3, 10, itemkind::kEvent, u"Design sprint", -1, 0},
     {1, 1, itemkind::kEvent, u"Planning", 9},
     {10, 10, itemkind::kEvent, u"Σύσκεψη με την ομάδα σχεδιασμού", 11},
-    {10, 10, itemkind::kEvent, u"Lunch with Amélie", 12},
+    {10, 10, itemkind::kEvent, u"Lunch with Amélie", 12, 1},
+    {16, 16, itemkind::kEvent, u"デザインレビューの打ち合わせと来期の計画", 10},
+    {17, 17, itemkind::kEvent, u"東京オフィスとの電話会議", 15, 0},
     {10, 10, itemkind::kEvent, u"Quarterly review of the design system", 14},
     {10, 10, itemkind::kEvent, u"Release notes", 16},
     {10, 10, itemkind::kEvent, u"Call with the printers", 17},
@@ -58,7 +70,7 @@ const Shown kMonth[] = {
     {10, 10, itemkind::kEvent, u"Late train home", 22},
     {12, 12, itemkind::kTask, u"Send the invoices", 0},
     {18, 18, itemkind::kNote, u"Ideas for the spring catalogue", 0},
-    {22, 26, itemkind::kEvent, u"Ski trip", -1},
+    {22, 26, itemkind::kEvent, u"Ski trip", -1, 1},
     {25, 25, itemkind::kEvent, u"Dentist", 8},
 };
 
@@ -87,10 +99,22 @@ protected:
         LoadSettingsColors();
         const int width = MulDiv(1280, dpi, 96), height = MulDiv(800, dpi, 96);
         CTableHost host{0, 0, width, height};
+        CCategoryMan categories;
+        for (const auto& k : kCategories) {
+            auto* category = new CCategoryObj();
+            category->m_uid = k.uid;
+            category->SetName(k.name);
+            category->m_background = k.color;
+            category->m_text = 0xFFFFFF;
+            category->m_darkBackground = k.color;
+            category->m_flags = categoryflag::kColor;
+            categories.Add(category);
+        }
         CMonthTable table;
         EXPECT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height},
                                    host.Wnd(), 722));
         auto sheet = std::make_unique<testsupport::CDrawingSheet>(width, height, dpi);
+        table.SetItemSources(&categories, nullptr);
         if (setUp)
             setUp(table);
         table.ShowDate(COleDateTime(2027, 2, 10, 0, 0, 0), FALSE);
@@ -107,7 +131,16 @@ protected:
             item->m_end = s.hour < 0 ? COleDateTime(2027, 2, s.lastDay, 0, 0, 0) + COleDateTimeSpan(1, 0, 0, 0)
                                      : first + COleDateTimeSpan(0, 1, 0, 0);
             item->m_flags = s.hour < 0 ? rowflag::kAllDay | rowflag::kSpansDays : 0;
+            if (s.kind != itemkind::kEvent) { // as the program reads them: a day's task or note, no time
+                item->m_flags = rowflag::kAllDay | (s.kind == itemkind::kTask ? rowflag::kTaskDue : 0);
+                item->m_begin = item->m_start = COleDateTime(2027, 2, s.firstDay, 0, 0, 0);
+                item->m_end = item->m_begin + COleDateTimeSpan(1, 0, 0, 0);
+            }
             item->m_uid = int(&s - kMonth) + 1;
+            if (s.category >= 0) {
+                item->m_categoryUid = kCategories[s.category].uid;
+                item->m_categoryFontIndex = categories.FindIndex(item->m_categoryUid);
+            }
             table.AddVisualItem(item);
         }
         table.SortItems();
@@ -117,6 +150,7 @@ protected:
         m_colors = table.GetColors();
         m_header = table.GetHeaderHeight();
         table.GetCellRect(9, m_crowded, 4);
+        table.GetMoreItemsRect(9, m_mark);
         m_crowdedMarked = (table.GetCellState(9) & monthcell::kMoreItems) != 0;
         table.DestroyWindow();
         return sheet;
@@ -137,6 +171,7 @@ protected:
     MonthColors m_colors;
     int m_header = 0;
     RECT m_crowded{};
+    RECT m_mark{};
     bool m_crowdedMarked = false;
 };
 
@@ -151,6 +186,11 @@ TEST_F(MonthTableLook, TheMonthInEveryThemeAndDpiTwoWeeksAndWorkDaysOnly)
             EXPECT_TRUE(m_crowdedMarked) << "five timed items on a Wednesday do not fit";
             // The header's fill, a grid line between the first two columns, the mark's ink.
             EXPECT_EQ(sheet->Pixel(MulDiv(600, dpi, 96), m_header / 2), m_colors.header) << theme.name << dpi;
+            // The mark lies on the cell's own fill (not on what was under the window) in the cell's ink.
+            const COLORREF fill = sheet->Pixel(m_mark.left - 2, m_mark.top + 1);
+            EXPECT_EQ(sheet->Pixel(m_mark.left + 1, m_mark.top + 1), fill) << theme.name << dpi;
+            EXPECT_NE(sheet->Pixel((m_mark.left + m_mark.right) / 2, m_mark.top + MulDiv(3, dpi, 96)), fill)
+                << theme.name << dpi;
             CMFCVisualManager::DestroyInstance();
         }
     auto twoWeeks = Render(kThemes[0], 96, [](CMonthTable& table) { table.ApplyWeekSettings(TRUE, TRUE, TRUE, 2, FALSE); });

@@ -187,8 +187,13 @@ TEST_F(MonthTable, WhatLiesUnderThePointer)
     EXPECT_EQ(Hit(CPoint(bar->left + 8, y)), calhit::kItem);
     EXPECT_EQ(Hit(CPoint(bar->right - 7, y)), calhit::kRightEdge);
     EXPECT_EQ(Hit(CPoint(bar->right - 8, y)), calhit::kItem);
+    for (int dx = 1; dx <= 7; ++dx) { // the rectangle's right is outside it
+        EXPECT_EQ(Hit(CPoint(bar->left + dx, y)), calhit::kLeftEdge) << dx;
+        EXPECT_EQ(Hit(CPoint(bar->right - dx, y)), calhit::kRightEdge) << dx;
+    }
     bar->m_flags |= rowflag::kContinuesEarlier;
-    EXPECT_EQ(Hit(CPoint(bar->left + 3, y)), calhit::kItem) << "a bar continuing from the left has no left edge";
+    for (int dx = 0; dx <= 7; ++dx)
+        EXPECT_EQ(Hit(CPoint(bar->left + dx, y)), calhit::kItem) << "a bar continuing from the left has no left edge";
     bar->m_flags |= rowflag::kReadOnlyFolder;
     EXPECT_EQ(Hit(CPoint(bar->right - 3, y)), calhit::kItem) << "nor anything read-only";
 }

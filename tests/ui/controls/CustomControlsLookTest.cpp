@@ -417,7 +417,7 @@ TEST_F(CustomControlsLookTest, GoldenClosedCombosWhiteAndDarkAt96Dpi)
         }
         cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
         cairo_surface_t* seen = cairo_image_surface_create_from_png(actual.c_str());
-        ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
+        ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << testsupport::MissingGoldenMessage(name);
         EXPECT_LE(testsupport::DifferingPixels(seen, expected, 8), 20) << theme.name;
         cairo_surface_destroy(seen);
         cairo_surface_destroy(expected);

@@ -77,7 +77,8 @@ TEST_F(ExtensionsLookTest, GoldenShapesOfWhiteDarkAndCustom)
             continue;
         }
         cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
-        ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
+        ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS)
+            << testsupport::MissingGoldenMessage(std::string("manager-") + theme.name + "-96.png");
         EXPECT_LE(DifferingPixels(sheet.Surface(), expected, 8), 20) << theme.name;
         cairo_surface_destroy(expected);
     }

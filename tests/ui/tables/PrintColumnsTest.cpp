@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,11 @@ TEST_F(PrintColumnsTest, StoredColumnsStayOnlyWhileTheyFit)
     EXPECT_EQ(Widths().size(), 5u) << "a control of another width fits the defaults again";
     m_control.DestroyWindow();
 
+    Store({int32_t(title), 250, int32_t(location), 270}, 380, 0);
+    Open();
+    EXPECT_EQ(Widths(), (std::vector<int>{250, 270})) << "a \"CIE\" of 0 checks nothing";
+    m_control.DestroyWindow();
+
     Store({int32_t(title), 250, int32_t(title), 150}, 400, 0);
     Open();
     EXPECT_EQ(Widths().size(), 5u) << "a repeated field refuses the stored list";
@@ -148,16 +154,17 @@ TEST_F(PrintColumnsTest, ColumnsSavedAtOneDpiAreFittedAgainAtAnother)
 }
 
 // The control as a print dialog shows it: the event list's print columns over its empty body, enabled
-// and disabled, in the white and the dark theme at 96 and 144 DPI.
+// and disabled, in the white, the dark and the "Majorelle blue" theme at 96 and 144 DPI.
 TEST_F(PrintColumnsTest, Pictures)
 {
     RegisterUiImageResources();
     // The header lights the item under the pointer: the pointer rests away from the control.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    for (const char* theme : {"white", "dark"})
+    for (const auto& [theme, base] :
+         {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}, std::pair{"majorelle", int(RGB(96, 80, 220))}})
         for (int dpi : {96, 144})
             for (bool enabled : {true, false}) {
-                WriteProfileInt(u"Colors", u"B", std::string(theme) == "white" ? 0xFFFFFF : 0);
+                WriteProfileInt(u"Colors", u"B", base);
                 SetScreenDpi(dpi, dpi);
                 CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
                 auto resources = std::make_unique<PV_DATA>();

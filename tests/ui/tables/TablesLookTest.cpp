@@ -201,7 +201,8 @@ TEST_F(TablesLook, GoldenListsWhiteAndDark)
         } else {
             cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
             cairo_surface_t* actual = cairo_image_surface_create_from_png(picture.c_str());
-            ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
+            ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS)
+                << testsupport::MissingGoldenMessage(std::string("event-list-") + theme.name + "-96.png");
             EXPECT_LE(testsupport::DifferingPixels(actual, expected, 8), 200) << theme.name;
             cairo_surface_destroy(expected);
             cairo_surface_destroy(actual);

@@ -151,7 +151,7 @@ protected:
     ClockAt m_clock{kNow};
     SessionEnvironment m_env;
     ItemManSession m_session{m_env};
-    tabletest::CTableHost m_host{0, 0, 300, 460};
+    tabletest::CTableHost m_host{0, 0, 260, 420}; // the pad fills it: its pictures show the pad alone
     CAgendaPadTable m_pad;
 };
 
@@ -306,6 +306,7 @@ TEST_F(AgendaPadProgram, PicturesWithTomorrowFolded)
         LoadSettingsColors();
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
+            ::MoveWindow(m_host.Hwnd(), 0, 0, MulDiv(260, dpi, 96), MulDiv(420, dpi, 96), TRUE);
             ::MoveWindow(m_pad.m_hWnd, 0, 0, MulDiv(260, dpi, 96), MulDiv(420, dpi, 96), TRUE);
             m_pad.RefreshFonts();
             m_pad.UpdateColors();

@@ -204,6 +204,9 @@ TEST_F(AgendaTableProgram, ItemsShowUnderEachDayTheyTouch)
     const auto* last = static_cast<const CCalendarVisualItem*>(m_table.GetVisualItem(3));
     EXPECT_TRUE(first->HasFlags(rowflag::kContinuesLater) && !first->HasFlags(rowflag::kContinuesEarlier));
     EXPECT_TRUE(last->HasFlags(rowflag::kContinuesEarlier) && !last->HasFlags(rowflag::kContinuesLater));
+    const auto* late = static_cast<const CCalendarVisualItem*>(m_table.GetVisualItem(5));
+    EXPECT_TRUE(late->HasFlags(rowflag::kCrossesMidnight)) << "one row over midnight, marked as crossing it";
+    EXPECT_FALSE(late->HasFlags(rowflag::kContinuesEarlier | rowflag::kContinuesLater));
 
     // One day group a shown day, keyed by its date.
     ASSERT_EQ(m_table.GetDayGroups().size(), 5u);

@@ -9,6 +9,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "db/StatementHook.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
@@ -19,6 +20,7 @@
 #include "platform/window/WindowMessages.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
+#include "support/db/FaultLoop.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "support/items/EventTestSupport.h"
@@ -134,7 +136,11 @@ TEST_F(AgendaViewProgram, MovesADayAtATimeWithinTheCalendar)
     EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 10));
 
     agenda->ShowDate(showdatereason::kChosenDate, ViewDay(1601, 1, 1), ViewDay(1601, 1, 1));
-    agenda->ShowPreviousPeriod(TRUE);
+    {
+        StatementFault counting(1000, faultloop::kInjectedFault);
+        agenda->ShowPreviousPeriod(TRUE);
+        EXPECT_EQ(counting.Count(), 0) << "nothing before 1601-01-01: no reload";
+    }
     EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(1601, 1, 1));
 
     agenda->ShowDate(showdatereason::kChosenDate, ViewDay(4000, 12, 20), ViewDay(4000, 12, 20));

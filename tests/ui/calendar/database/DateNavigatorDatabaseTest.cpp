@@ -6,11 +6,13 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/db/FaultLoop.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +164,12 @@ TEST_F(DateNavigatorProgram, MarkingOrEventsOffReadNothing)
         host.engine.SetFocusDate(DateOf(2027, 3, 10));
         host.engine.SetDataSource(&m_session.item.GetDbManager(), u"Local", nullptr, nullptr);
         host.engine.SetReady(TRUE);
-        ASSERT_TRUE(host.Make(&m_sink, RECT{0, 0, 300, 300}));
-        host.engine.LoadDayData(nullptr);
+        {
+            StatementFault counting(1000, faultloop::kInjectedFault);
+            ASSERT_TRUE(host.Make(&m_sink, RECT{0, 0, 300, 300}));
+            host.engine.LoadDayData(nullptr);
+            EXPECT_EQ(counting.Count(), 0) << "no statement runs";
+        }
         EXPECT_EQ(host.engine.GetReadCount(), 0) << int(entry == CString(u"BD"));
         EXPECT_FALSE(host.engine.m_bBoldMarked && entry == CString(u"BD"));
         host.DestroyWindow();

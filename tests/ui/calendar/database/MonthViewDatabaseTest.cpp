@@ -6,6 +6,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
@@ -16,6 +17,7 @@
 #include "platform/window/DataObject.h"
 #include "ui/tables/CDragInfo.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/db/FaultLoop.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CMonthViewWnd.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -103,6 +106,42 @@ protected:
     void ShowChosen(CMonthViewWnd& month, const COleDateTime& date)
     {
         month.ShowDate(showdatereason::kChosenDate, date, date);
+    }
+    void SaveTask(const char16_t* name, const COleDateTime& due)
+    {
+        const CDbTreeFolderElem* folder =
+            m_session.item.GetFolderTreeStorage().GetDefaultFolder(foldertype::kTasks, false);
+        ASSERT_TRUE(folder);
+        CTaskObj task;
+        task.SetCurrentUser(u"DBA");
+        task.SetUserOwner(u"DBA");
+        task.AddUser(u"DBA");
+        task.SetName(name);
+        task.SetFolderUid(folder->m_uid);
+        task.SetDueDate(due);
+        ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    }
+    // The calendar's folder of the type as the navigation pane hands it over.
+    CFolderInfo FolderEntry(int type)
+    {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = m_session.item.GetFolderTreeStorage().GetDefaultFolder(type, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
+        folder.m_folderType = type;
+        return folder;
+    }
+    // Reloads the month with the events' folder (and the calendar's tasks) around the focus date.
+    HRESULT ShowFolders(CMonthViewWnd& month, bool withTasks, int source, const COleDateTime& focus)
+    {
+        CReloadItemsParamsNEW request;
+        request.m_section = section::kCalendar;
+        request.m_folderSource = source;
+        request.m_focusDate = focus;
+        request.m_folders.Add(FolderEntry(foldertype::kEvents));
+        if (withTasks)
+            request.m_folders.Add(FolderEntry(foldertype::kCalendarTasks));
+        return month.ReloadItems(request);
     }
 
     ScopedCoreOptions m_options{[](CCoreOptions& o) {
@@ -316,37 +355,10 @@ TEST_F(MonthViewProgram, AnIncrementalChangeReadsOnlyTheFolderItAdds)
     ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
     const COleDateTime today = GetCurrentDate();
     Save(u"Dentist", FALSE, today + COleDateTimeSpan(0, 10, 0, 0), today + COleDateTimeSpan(0, 11, 0, 0));
-    CDbTreeFolderStorage& tree = m_session.item.GetFolderTreeStorage();
-    const CDbTreeFolderElem* tasksFolder = tree.GetDefaultFolder(foldertype::kTasks, false);
-    ASSERT_TRUE(tasksFolder);
-    CTaskObj task;
-    task.SetCurrentUser(u"DBA");
-    task.SetUserOwner(u"DBA");
-    task.AddUser(u"DBA");
-    task.SetName(u"Send the invoices");
-    task.SetFolderUid(tasksFolder->m_uid);
-    task.SetDueDate(today - COleDateTimeSpan(2.0));
-    ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
+    SaveTask(u"Send the invoices", today - COleDateTimeSpan(2.0));
     CMonthViewWnd* month = MonthOf(m_canvas);
     ASSERT_TRUE(month);
-    const auto entry = [&tree](int type) {
-        CFolderInfo folder;
-        const CDbTreeFolderElem* found = tree.GetDefaultFolder(type, false);
-        folder.m_uid = found ? found->m_uid : 0;
-        folder.m_kind = type == foldertype::kEvents ? folderkind::kFolder : folderkind::kSpecialFolder;
-        folder.m_folderType = type;
-        return folder;
-    };
-    const auto show = [&](bool withTasks, int source) {
-        CReloadItemsParamsNEW request;
-        request.m_section = section::kCalendar;
-        request.m_folderSource = source;
-        request.m_focusDate = today;
-        request.m_folders.Add(entry(foldertype::kEvents));
-        if (withTasks)
-            request.m_folders.Add(entry(foldertype::kCalendarTasks));
-        return month->ReloadItems(request);
-    };
+    const auto show = [&](bool withTasks, int source) { return ShowFolders(*month, withTasks, source, today); };
     const auto count = [month](int kind) {
         int rows = 0;
         for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
@@ -375,4 +387,64 @@ TEST_F(MonthViewProgram, AnIncrementalChangeReadsOnlyTheFolderItAdds)
     for (int i = 0; i < month->Table().GetVisualItemCount(); ++i)
         kept |= month->Table().GetVisualItem(i) == dentist;
     EXPECT_TRUE(kept) << "the event's drawn item is the same one, not read again";
+}
+
+// Stored items take only the days they cover: an end at midnight leaves the next day free, a zero
+// length at midnight keeps its day, an overdue task shows on today alone, a Sunday-only event is left
+// out under work days only; and Go to Today inside the shown month runs no statement.
+TEST_F(MonthViewProgram, StoredItemsTakeOnlyTheirOwnDays)
+{
+    eventtest::ScopedZone zone("UTC");
+    eventtest::ScopedClock now(2027, 2, 17, 12, 0); // a Wednesday of February 2027, which starts on a Monday
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    Save(u"Late call", FALSE, COleDateTime(2027, 2, 3, 22, 0, 0), Day(2027, 2, 4));
+    Save(u"At midnight", FALSE, Day(2027, 2, 4), Day(2027, 2, 4));
+    Save(u"Sunday fair", TRUE, Day(2027, 2, 7), Day(2027, 2, 8));
+    SaveTask(u"Send the invoices", Day(2027, 2, 8));
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    const auto cells = [month](const char16_t* caption) {
+        std::vector<std::pair<int, int>> found;
+        for (int i = 0; i < month->Table().GetVisualItemCount(); ++i) {
+            const auto* item = static_cast<const CCalendarVisualItem*>(month->Table().GetVisualItem(i));
+            if (item->m_caption.Find(caption) >= 0)
+                found.emplace_back(item->m_firstCell, item->m_lastCell);
+        }
+        return found;
+    };
+    using Cells = std::vector<std::pair<int, int>>;
+    const struct {
+        bool workDaysOnly;
+        const char16_t* caption;
+        Cells cells;
+    } cases[] = {
+        {false, u"Late call", {{2, 2}}},          // Wednesday 3 February only
+        {false, u"At midnight", {{3, 3}}},        // Thursday 4 February
+        {false, u"Sunday fair", {{6, 6}}},
+        {false, u"Send the invoices", {{16, 16}}}, // due on the 8th: today only
+        {true, u"Late call", {{2, 2}}},
+        {true, u"At midnight", {{3, 3}}},
+        {true, u"Sunday fair", {}},               // no column, not added
+        {true, u"Send the invoices", {{12, 12}}}, // today in five columns
+    };
+    ASSERT_EQ(ShowFolders(*month, true, reloadfolders::kExactly, Day(2027, 2, 10)), 0) << m_env.Log();
+    ASSERT_EQ(month->Table().GetDisplayedMonth(), Day(2027, 2, 1));
+    for (const auto& c : cases) {
+        if (c.workDaysOnly && month->Table().GetColumnCount() == 7) {
+            ASSERT_EQ(m_canvas.SetMonthShownDays(TRUE, FALSE), 0) << m_env.Log();
+            ASSERT_EQ(month->Table().GetColumnCount(), 5);
+        }
+        EXPECT_EQ(cells(c.caption), c.cells) << "case " << (&c - cases);
+    }
+
+    // Today lies in the shown month: Go to Today moves the focus and reads nothing.
+    month->Table().MoveFocusTo(0);
+    const COleDateTime first = month->Table().GetFirstShownDate();
+    {
+        StatementFault counting(1000, faultloop::kInjectedFault);
+        month->ShowDate(showdatereason::kToday, GetCurrentDate(), GetCurrentDate());
+        EXPECT_EQ(counting.Count(), 0) << "no statement";
+    }
+    EXPECT_EQ(month->Table().GetFirstShownDate(), first);
+    EXPECT_EQ(month->Table().GetDayDate(month->Table().GetFocusCell()), Day(2027, 2, 17));
 }
