@@ -104,6 +104,7 @@ public:
     CCustomComboBox& Location() { return m_location; }
     CCustomComboBoxShowTimeAsCtrl& ShowTimeAs() { return m_showTimeAs; }
     CCustomComboBoxPriorityCtrl& Priority() { return m_priority; }
+    CCustomComboBoxCategoriesCtrl& Categories() { return m_categories; }
     CCustomComboBoxFoldersCtrl& Folder() { return m_folder; }
     CCustomComboBoxPeriodCtrl& LeadTime() { return m_leadTime; }
     const CReminderSpanArray& GetLeadTimes() const { return m_leads; }
@@ -138,6 +139,11 @@ private:
     void OnSubjectKillFocus();
     bool ReadLeadTimes(CReminderSpanArray& leads, bool& reminderOn);
     bool CheckFolder(int& folderUid);
+    // The checked categories into the event (outside occurrences), when they differ from its own.
+    void StoreCategories(CEventObj& work) const;
+    // The question for a reminder in a folder that does not process reminders: Yes turns it off, No
+    // keeps it; Cancel (false) puts the focus on the lead time.
+    bool AskReminderInSilentFolder(int folderUid, int leadCount, bool& reminderOn);
     // Moves the controls below the strip (or the recurrence line) by dy pixels.
     void MoveControls(const int* ids, size_t count, int dy, bool notesTopOnly);
     void OnSize(int cx, int cy);

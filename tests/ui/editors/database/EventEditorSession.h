@@ -74,14 +74,17 @@ private:
 };
 
 // A left click (two for a double click) at the middle of a dialog's control, through the pointer's
-// routing as the desktop feeds it.
+// routing as the desktop feeds it. Each call's clicks come a second after the last call's, so two calls
+// on one place are two clicks, not a double click.
 inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
 {
+    static DWORD s_time = 1000;
+    s_time += 1000;
     RECT rect{};
     ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
     PointerEvent event;
     event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    event.time = 1000;
+    event.time = s_time;
     RouteInputEvent(event);
     for (int i = 0; i < clicks; ++i) {
         event.kind = PointerEvent::Press;
@@ -91,12 +94,15 @@ inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
         event.time += 20;
         RouteInputEvent(event);
     }
+    s_time = event.time;
 }
 
 // Answers the next modal dialog the editor runs: a message posted before the command reaches this
 // hidden window only from the dialog's own loop, and each step acts on the dialog then active. A step
-// that feeds input is followed by the next one only after that input was handled (the next step is
-// posted behind it). Asked() tells whether a dialog came.
+// that feeds input is followed by the next one only after that input was handled: posted messages are
+// taken before queued input, so the next step waits for a timer, which comes only once the queue holds
+// neither (a click routed while the last one still waited would find the window under the pointer as
+// it was before that click). Asked() tells whether a dialog came.
 class CDialogAnswerer : public CFrameWnd {
 public:
     static constexpr UINT kAnswerMessage = WM_APP + 75;
@@ -143,7 +149,7 @@ protected:
             const Step step = m_steps[m_next++];
             step(dialog);
             if (m_next < m_steps.size())
-                ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+                ::SetTimer(m_hWnd, kRetryTimer, 1, nullptr);
         }
         return 0;
     }
