@@ -62,15 +62,21 @@ void PressKey(WORD vk, char16_t character = 0)
     RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, character});
 }
 
-// A field's text replaced as a person does it: a click into it (an editable combo box's text lies in its
-// middle, left of the drop-down button), Home, Shift+End, the new text typed.
-void RetypeField(HWND control, const char16_t* text)
+// A click into a field (an editable combo box's text lies in its middle, left of the drop-down button).
+void ClickField(HWND control)
 {
     ClickDialogControl(::GetParent(control), ::GetDlgCtrlID(control));
-    PressKey(VK_HOME);
-    RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
+}
+
+// The text of the field that has the focus (since the click was handled: keys go to the window that has
+// the focus when they are routed) replaced as a person does it: End, Backspace until it is empty, the
+// new text typed. (The keys are queued before they are handled, so a held Shift would be let go before
+// End came.)
+void RetypeFocusedField(HWND control, const char16_t* text)
+{
     PressKey(VK_END);
-    RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
+    for (int left = ::GetWindowTextLengthW(control); left > 0; --left)
+        PressKey(VK_BACK);
     TypeText(text);
 }
 
@@ -127,12 +133,15 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         // 09:00 and 09:15 typed into the time fields; Tab leaves each, which takes the typed time (the end
         // first follows the start, keeping the length, then the typed end sets it).
         CEventTimeFields& times = page.GetTimeFields();
-        RetypeField(times.StartTime().m_hWnd, u"9:00");
-        PressKey(VK_TAB);
-        program.Pump();
-        RetypeField(times.EndTime().m_hWnd, u"9:15");
-        PressKey(VK_TAB);
-        program.Pump();
+        for (const auto& [field, text] : {std::pair{&times.StartTime(), u"9:00"}, std::pair{&times.EndTime(), u"9:15"}}) {
+            ClickField(field->m_hWnd);
+            program.Pump();
+            RetypeFocusedField(field->m_hWnd, text);
+            PressKey(VK_TAB);
+            program.Pump();
+            EXPECT_FALSE(::GetFocus() == field->m_hWnd || ::IsChild(field->m_hWnd, ::GetFocus()))
+                << "Tab goes on to the next field";
+        }
         COleDateTime typed;
         ASSERT_TRUE(times.StartTime().GetTime(typed));
         EXPECT_EQ(typed, COleDateTime(1899, 12, 30, 9, 0, 0));
@@ -162,9 +171,11 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         // In the list: Delete All, then each lead time typed and added, OK; every step a click or keys.
         answerer.AnswerSteps(
             {[](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kDeleteAll); },
-             [](HWND window) { RetypeField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"15 minutes"); },
+             [](HWND window) { ClickField(::GetDlgItem(window, CEditRemindersDlg::kPeriod)); },
+             [](HWND window) { RetypeFocusedField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"15 minutes"); },
              [](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kAdd); },
-             [](HWND window) { RetypeField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"1 hour"); },
+             [](HWND window) { ClickField(::GetDlgItem(window, CEditRemindersDlg::kPeriod)); },
+             [](HWND window) { RetypeFocusedField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"1 hour"); },
              [](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kAdd); },
              [](HWND window) {
                  EXPECT_EQ(::SendMessageW(::GetDlgItem(window, CEditRemindersDlg::kList), LB_GETCOUNT, 0, 0), 2);
@@ -204,7 +215,9 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
 
         // An hour later: 10:00 typed as the start; the end follows, keeping the 15 minutes.
         CEventTimeFields& moved = wednesday->GetEventPage().GetTimeFields();
-        RetypeField(moved.StartTime().m_hWnd, u"10:00");
+        ClickField(moved.StartTime().m_hWnd);
+        program.Pump();
+        RetypeFocusedField(moved.StartTime().m_hWnd, u"10:00");
         PressKey(VK_TAB);
         program.Pump();
         ASSERT_TRUE(moved.EndTime().GetTime(typed));
