@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -199,6 +200,31 @@ struct EventEditorSession : ::testing::Test {
     {
         EXPECT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
         return event.GetUid();
+    }
+    // A weekly series "Review" on Mondays at 14:00 from 4 March, stored with changed occurrences: each
+    // (day of March, hour) moved from 14:00 to that hour, each instance date deleted.
+    int StoreMondayReviews(std::initializer_list<std::pair<int, int>> moved, std::initializer_list<COleDateTime> deleted)
+    {
+        CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+        weekly.SetName(u"Review");
+        weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                             COleDateTime());
+        const int uid = Store(weekly);
+        std::unique_ptr<CEventObj> stored = Load(uid);
+        for (const auto& [day, hour] : moved) {
+            CEventInstance* exception = stored->GetException(On(3, day, 14), TRUE);
+            EventTimes times = stored->GetTimes();
+            times.start = On(3, day, hour);
+            EXPECT_TRUE(exception && exception->SetTimes(times));
+            EXPECT_EQ(manager.SaveEvent(*stored, On(3, day, 14), TRUE, 0x41, 0), 0) << env.Log();
+            stored = Load(uid);
+        }
+        for (const COleDateTime& date : deleted) {
+            EXPECT_EQ(stored->DeleteOccurrence(date), 1);
+            EXPECT_EQ(manager.SaveEvent(*stored, date, TRUE, 3, 0), 0) << env.Log();
+            stored = Load(uid);
+        }
+        return uid;
     }
     std::unique_ptr<CEventObj> Load(int uid)
     {

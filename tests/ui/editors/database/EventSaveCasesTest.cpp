@@ -35,24 +35,7 @@ struct EventSaveCases : EventEditorSession {
         return editor;
     }
     // A weekly series on Mondays at 14:00 from 4 March; 11 March moved to 15:00, 18 March deleted.
-    int StoreSeriesWithChangedOccurrences()
-    {
-        CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
-        weekly.SetName(u"Review");
-        weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
-                             COleDateTime());
-        const int uid = Store(weekly);
-        std::unique_ptr<CEventObj> stored = Load(uid);
-        CEventInstance* moved = stored->GetException(On(3, 11, 14), TRUE);
-        EventTimes times = stored->GetTimes();
-        times.start = On(3, 11, 15);
-        EXPECT_TRUE(moved && moved->SetTimes(times));
-        EXPECT_EQ(manager.SaveEvent(*stored, On(3, 11, 14), TRUE, 0x41, 0), 0) << env.Log();
-        stored = Load(uid);
-        EXPECT_EQ(stored->DeleteOccurrence(On(3, 18, 14)), 1);
-        EXPECT_EQ(manager.SaveEvent(*stored, On(3, 18, 14), TRUE, 3, 0), 0) << env.Log();
-        return uid;
-    }
+    int StoreSeriesWithChangedOccurrences() { return StoreMondayReviews({{11, 15}}, {On(3, 18, 14)}); }
     // A calendar folder beside the default one, its reminders switched on or off, read back from the
     // database into the folder tree the editor looks in.
     int StoreCalendar(const char16_t* name, bool reminders)
