@@ -1,9 +1,12 @@
 // A person plans a stand-up in the real program (its own start-up on a fresh account and database,
-// display-less, a known clock and zone): New Event (the tray menu's command), "Standup" typed, 09:00 to 09:15,
-// recurring on weekdays, reminders of 15 minutes and 1 hour, Save & Close; Wednesday's occurrence opened
-// through the program's open request, moved an hour and printed, kept as "Modify this occurrence.";
-// started again, the database holds the series and one changed occurrence.
+// display-less, a known clock and zone): New Event picked in the tray menu by its letter, "Standup", 09:00
+// and 09:15 typed into the time fields, recurring on weekdays (clicks in the recurrence dialog), reminders
+// of 15 minutes and 1 hour typed into the reminder list, Save & Close; Wednesday's occurrence opened
+// through the program's open request, moved an hour by typing its start and printed, kept as "Modify this
+// occurrence."; started again, the database holds the series, Monday to Friday only, and one changed
+// occurrence.
 #include "journeys/JourneyProgram.h"
+#include "journeys/JourneyTrayMenu.h"
 
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
@@ -31,6 +34,7 @@
 namespace {
 
 using journey::JourneyProgram;
+using journey::PickFromTrayMenu;
 using eventeditortest::CDialogAnswerer;
 using eventeditortest::ClickDialogControl;
 
@@ -49,6 +53,31 @@ void TypeText(const char16_t* text)
         if (capital)
             RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
     }
+}
+
+// A key pressed and let go, queued as the desktop feeds it.
+void PressKey(WORD vk, char16_t character = 0)
+{
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, character});
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, character});
+}
+
+// A click into a field (an editable combo box's text lies in its middle, left of the drop-down button).
+void ClickField(HWND control)
+{
+    ClickDialogControl(::GetParent(control), ::GetDlgCtrlID(control));
+}
+
+// The text of the field that has the focus (since the click was handled: keys go to the window that has
+// the focus when they are routed) replaced as a person does it: End, Backspace until it is empty, the
+// new text typed. (The keys are queued before they are handled, so a held Shift would be let go before
+// End came.)
+void RetypeFocusedField(HWND control, const char16_t* text)
+{
+    PressKey(VK_END);
+    for (int left = ::GetWindowTextLengthW(control); left > 0; --left)
+        PressKey(VK_BACK);
+    TypeText(text);
 }
 
 CEventEditWnd* NewestEventEditor()
@@ -86,10 +115,8 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         ASSERT_TRUE(program.started);
         CDialogAnswerer answerer;
 
-        // New Event as the tray menu gives it (the menu's own loop takes no test input in this tree); the
-        // editor opens on today with the caret in the title.
-        ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), WM_COMMAND, frame::kNewEvent, 0);
-        program.Pump();
+        // New Event picked in the tray menu by its letter ("New &Event..."); the editor opens on today.
+        PickFromTrayMenu(program, 'E');
         CEventEditWnd* editor = NewestEventEditor();
         ASSERT_NE(editor, nullptr) << "New Event opened its editor";
         ::SetForegroundWindow(editor->GetSafeHwnd());
@@ -103,40 +130,57 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         TypeText(u"Standup");
         program.Pump();
 
-        // 09:00 to 09:15, picked in the time fields.
+        // 09:00 and 09:15 typed into the time fields; Tab leaves each, which takes the typed time (the end
+        // first follows the start, keeping the length, then the typed end sets it).
         CEventTimeFields& times = page.GetTimeFields();
-        times.StartTime().SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
-        times.EndTime().SetTime(COleDateTime(1899, 12, 30, 9, 15, 0));
-        page.SetModified();
+        for (const auto& [field, text] : {std::pair{&times.StartTime(), u"9:00"}, std::pair{&times.EndTime(), u"9:15"}}) {
+            ClickField(field->m_hWnd);
+            program.Pump();
+            RetypeFocusedField(field->m_hWnd, text);
+            PressKey(VK_TAB);
+            program.Pump();
+            EXPECT_FALSE(::GetFocus() == field->m_hWnd || ::IsChild(field->m_hWnd, ::GetFocus()))
+                << "Tab goes on to the next field";
+        }
+        COleDateTime typed;
+        ASSERT_TRUE(times.StartTime().GetTime(typed));
+        EXPECT_EQ(typed, COleDateTime(1899, 12, 30, 9, 0, 0));
+        ASSERT_TRUE(times.EndTime().GetTime(typed));
+        EXPECT_EQ(typed, COleDateTime(1899, 12, 30, 9, 15, 0));
+        EXPECT_EQ(times.GetDuration().GetTotalMinutes(), 15);
 
-        // Recurrence from the ribbon: daily, every weekday.
+        // Recurrence from the ribbon: Daily, "Every weekday", OK, each a click.
         answerer.AnswerSteps({[](HWND dialog) { ClickDialogControl(dialog, recurrenceids::kDaily); },
+                              [](HWND dialog) { ClickDialogControl(dialog, recurrenceids::kDailyWeekday); },
                               [](HWND dialog) {
-                                  ::SendMessageW(::GetDlgItem(dialog, recurrenceids::kDailyWeekday), BM_CLICK, 0, 0);
-                              },
-                              [](HWND dialog) { ClickDialogControl(dialog, IDOK); }});
+                                  EXPECT_EQ(::IsDlgButtonChecked(dialog, recurrenceids::kDailyWeekday),
+                                            UINT(BST_CHECKED));
+                                  ClickDialogControl(dialog, IDOK);
+                              }});
         editor->SendMessage(WM_COMMAND, CEventEditWnd::kRecurrenceCommand);
         program.Pump();
         ASSERT_TRUE(answerer.Asked());
         ASSERT_TRUE(editor->GetEvent()->IsRecurring()) << "the pattern is the editor's";
+        EXPECT_EQ(editor->GetEvent()->GetRecurrenceFlags(), 0x2100u) << "daily, every weekday";
 
         // Reminders on, and their list: 15 minutes and 1 hour.
         if (page.GetDlgItem(CEventGeneralDialogBar::kReminder)->SendMessage(BM_GETCHECK) != BST_CHECKED) {
             ClickDialogControl(page.m_hWnd, CEventGeneralDialogBar::kReminder);
             program.Pump();
         }
-        answerer.Answer([](HWND window) {
-            auto* dialog = static_cast<CEditRemindersDlg*>(CWnd::FromHandlePermanent(window));
-            ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kDeleteAll, BN_CLICKED), 0);
-            for (const char16_t* lead : {u"15 minutes", u"1 hour"}) {
-                dialog->PeriodBox().GetEdit().SetWindowText(lead);
-                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kPeriod, CBN_EDITUPDATE),
-                               LPARAM(dialog->PeriodBox().m_hWnd));
-                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(CEditRemindersDlg::kAdd, BN_CLICKED),
-                               LPARAM(::GetDlgItem(window, CEditRemindersDlg::kAdd)));
-            }
-            ::SendMessageW(window, WM_COMMAND, IDOK, 0);
-        });
+        // In the list: Delete All, then each lead time typed and added, OK; every step a click or keys.
+        answerer.AnswerSteps(
+            {[](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kDeleteAll); },
+             [](HWND window) { ClickField(::GetDlgItem(window, CEditRemindersDlg::kPeriod)); },
+             [](HWND window) { RetypeFocusedField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"15 minutes"); },
+             [](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kAdd); },
+             [](HWND window) { ClickField(::GetDlgItem(window, CEditRemindersDlg::kPeriod)); },
+             [](HWND window) { RetypeFocusedField(::GetDlgItem(window, CEditRemindersDlg::kPeriod), u"1 hour"); },
+             [](HWND window) { ClickDialogControl(window, CEditRemindersDlg::kAdd); },
+             [](HWND window) {
+                 EXPECT_EQ(::SendMessageW(::GetDlgItem(window, CEditRemindersDlg::kList), LB_GETCOUNT, 0, 0), 2);
+                 ClickDialogControl(window, IDOK);
+             }});
         ClickDialogControl(page.m_hWnd, CEventGeneralDialogBar::kMultipleReminders);
         program.Pump();
         ASSERT_TRUE(answerer.Asked());
@@ -169,11 +213,16 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         program.Pump();
         EXPECT_EQ(wednesday->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
 
-        // An hour later.
+        // An hour later: 10:00 typed as the start; the end follows, keeping the 15 minutes.
         CEventTimeFields& moved = wednesday->GetEventPage().GetTimeFields();
-        moved.StartTime().SetTime(COleDateTime(1899, 12, 30, 10, 0, 0));
-        moved.EndTime().SetTime(COleDateTime(1899, 12, 30, 10, 15, 0));
-        wednesday->GetEventPage().SetModified();
+        ClickField(moved.StartTime().m_hWnd);
+        program.Pump();
+        RetypeFocusedField(moved.StartTime().m_hWnd, u"10:00");
+        PressKey(VK_TAB);
+        program.Pump();
+        ASSERT_TRUE(moved.EndTime().GetTime(typed));
+        EXPECT_EQ(typed, COleDateTime(1899, 12, 30, 10, 15, 0));
+        EXPECT_TRUE(wednesday->IsModified());
 
         // Ctrl+P hands the occurrence, as the one event it is, to the program's print entry.
         program.Chord(VK_CONTROL, 'P');
@@ -211,7 +260,11 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
     EXPECT_EQ(stored->GetStart(), MarchDay(4, 9));
     EXPECT_EQ(stored->GetEndTime(), MarchDay(4, 9, 15));
     ASSERT_TRUE(stored->IsRecurring());
-    EXPECT_TRUE(stored->IsOccurrenceDate(MarchDay(8, 9))) << "Friday";
+    EXPECT_EQ(stored->GetRecurrenceFlags(), 0x2100u);
+    for (int day = 4; day < 18; ++day) {
+        const int weekday = MarchDay(day, 9).GetDayOfWeek(); // 1 Sunday .. 7 Saturday
+        EXPECT_EQ(stored->IsOccurrenceDate(MarchDay(day, 9)) != FALSE, weekday != 1 && weekday != 7) << day;
+    }
     ASSERT_EQ(stored->GetReminderSpans().GetSize(), 2);
     EXPECT_EQ(stored->GetReminderSpans()[0], COleDateTimeSpan(0, 0, 15, 0));
     EXPECT_EQ(stored->GetReminderSpans()[1], COleDateTimeSpan(0, 1, 0, 0));

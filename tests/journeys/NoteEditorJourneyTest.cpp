@@ -5,6 +5,7 @@
 // through the input method, a word made bold, a link by Ctrl+K, a 3 × 2 table from the ribbon, a word
 // found, the table undone; the stored RTF holds the rest and is written the same a second time.
 #include "journeys/JourneyProgram.h"
+#include "journeys/JourneyTrayMenu.h"
 #include "app/CMainFrame.h"
 #include "controls/ControlStyles.h"
 #include "core/paths/Profile.h"
@@ -36,55 +37,7 @@
 namespace {
 
 using journey::JourneyProgram;
-
-// The tray menu is a modal loop of its own: the person's key reaches it once the menu waits for
-// input, which its owner (the program's hidden frame) learns by WM_ENTERIDLE.
-WORD g_menuKey = 0;
-WNDPROC g_frameProcedure = nullptr;
-UINT_PTR g_menuGuard = 0;
-
-// A menu still open a while after its key is closed: a key gone astray fails the journey, not hangs it.
-void CALLBACK CloseForgottenMenu(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    g_menuGuard = 0;
-    if (GetTrackedMenuWindows(nullptr, 0) > 0) {
-        ADD_FAILURE() << "the tray menu stayed open after its key";
-        EndMenu();
-    }
-}
-LRESULT CALLBACK PressKeyWhenMenuWaits(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && g_menuKey) {
-        const WORD key = g_menuKey;
-        g_menuKey = 0;
-        for (KeyEvent::Kind kind : {KeyEvent::Down, KeyEvent::Up}) {
-            KeyEvent event;
-            event.kind = kind;
-            event.vk = key;
-            event.character = char16_t(key + ('a' - 'A'));
-            RouteKeyEvent(event);
-        }
-        g_menuGuard = SetTimer(nullptr, 0, 5000, CloseForgottenMenu);
-    }
-    return CallWindowProcW(g_frameProcedure, window, message, wParam, lParam);
-}
-
-// Right click on the tray icon, then the menu item's mnemonic.
-void TrayMenu(JourneyProgram& program, WORD mnemonic)
-{
-    const HWND frame = program.app.GetAppFrame()->GetSafeHwnd();
-    g_menuKey = mnemonic;
-    g_frameProcedure = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeyWhenMenuWaits)));
-    ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_RBUTTONUP));
-    ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProcedure));
-    EXPECT_EQ(g_menuKey, 0) << "the tray menu waited for its key";
-    if (g_menuGuard)
-        KillTimer(nullptr, g_menuGuard);
-    g_menuGuard = 0;
-    program.Pump();
-}
+using journey::PickFromTrayMenu;
 
 // Typed as a person types: each character its key, with Shift for capitals.
 void Type(JourneyProgram& program, const char16_t* text)
@@ -189,7 +142,7 @@ TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
         ASSERT_TRUE(program.started);
 
         // New Note from the tray; the editor opens with the caret in the title.
-        TrayMenu(program, 'N');
+        PickFromTrayMenu(program, 'N');
         CNoteEditWnd* editor = NewestNoteEditor();
         ASSERT_NE(editor, nullptr) << "New Note opened its editor";
         ::SetForegroundWindow(editor->GetSafeHwnd());
@@ -224,7 +177,7 @@ TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
         EXPECT_EQ(NoteNames(program), "Trip plan");
 
         // A second note, typed and closed with No: nothing is stored.
-        TrayMenu(program, 'N');
+        PickFromTrayMenu(program, 'N');
         editor = NewestNoteEditor();
         ASSERT_NE(editor, nullptr);
         ::SetForegroundWindow(editor->GetSafeHwnd());
@@ -277,7 +230,7 @@ TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
     SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
-    TrayMenu(program, 'N');
+    PickFromTrayMenu(program, 'N');
     CNoteEditWnd* editor = NewestNoteEditor();
     ASSERT_NE(editor, nullptr);
     ::SetForegroundWindow(editor->GetSafeHwnd());

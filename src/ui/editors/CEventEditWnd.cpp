@@ -345,18 +345,12 @@ bool CEventEditWnd::ChooseSaveTarget(const EventChangeWords& words, bool discard
         target = SaveTarget::Whole;
         return true;
     }
-    if (words.partChanges & 0x2) { // the pattern was changed here: that is the series'
-        target = SaveTarget::Series;
+    const NewOccurrenceSaveRule rule = DecideNewOccurrenceSave(words, discarded);
+    if (rule.how != NewOccurrenceSave::Ask) {
+        target = rule.how == NewOccurrenceSave::Occurrence ? SaveTarget::Occurrence : SaveTarget::Series;
         return true;
     }
-    if (words.fieldChanges == 0 && (words.partChanges & ~DWORD(0x8 | 0x40 | 0x800)) == 0) {
-        // Only the reminder or the lock changed, or nothing: those are the series' values.
-        target = discarded && words.fieldChanges == 0 && words.partChanges == 0 ? SaveTarget::Occurrence
-                                                                                 : SaveTarget::Series;
-        return true;
-    }
-    const bool occurrenceEnabled = words.fieldChanges != 0 || (words.partChanges & ~DWORD(0x10 | 0x400)) != 0;
-    switch (AskOccurrenceSave(occurrenceEnabled)) {
+    switch (AskOccurrenceSave(rule.occurrenceOffered)) {
     case OccurrenceSaveChoice::Cancel:
         return false;
     case OccurrenceSaveChoice::Occurrence:

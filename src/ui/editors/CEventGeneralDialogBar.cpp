@@ -3,6 +3,7 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
+#include "core/paths/Profile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "controls/ButtonControl.h"
 #include "controls/CommonControls.h"
@@ -10,7 +11,9 @@
 #include "controls/DateTimeControl.h"
 #include "controls/RichEditControl.h"
 #include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
 #include "itemman/CItemObjMan.h"
+#include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CEventInstance.h"
 #include "items/ItemFlags.h"
@@ -111,8 +114,10 @@ BOOL CEventGeneralDialogBar::CreatePage()
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&notes), 2);
     m_templateWidth = m_lastWidth = notes.right;
     m_templateHeight = m_lastHeight = notes.bottom;
-    if (m_manager)
+    if (m_manager) {
         m_finder.Init(m_hWnd, *m_manager);
+        m_categories.FillCategories(m_manager->GetCategoryMan(), itemkind::kEvent, FALSE);
+    }
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -164,6 +169,8 @@ BOOL CEventGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* 
             ShowNotice(kReadOnlyCalendar);
         m_folder.SelectFolder(event->GetFolderUid());
     }
+    if (m_manager)
+        m_categories.SetCheckedCategories(m_manager->GetCategoryMan(), nullptr, event->GetCategories());
     TakeSnapshot();
     const CDbTreeFolderElem* folder = FindSourceFolder(event->GetFolderUid());
     m_editable = event->GetUid() == 0 || !m_manager || event->IsEditableBy(m_manager->GetDbManager());
@@ -402,11 +409,74 @@ void CEventGeneralDialogBar::OnSubjectKillFocus()
         return;
     m_lastEdited = 0;
     CString prefix, rest;
-    if (!SplitCategoryShortcut(SubjectText(), true, m_state.GetEditMode(), prefix, rest))
+    if (!SplitCategoryShortcut(SubjectText(), GetProfileInt(u"Common", u"U3L", 1) != 0, m_state.GetEditMode(), prefix,
+                               rest))
         return;
-    // Without the program's category list no prefix can be looked up: the subject stays, as for an
-    // unknown prefix.
-    MessageBeep(MB_ICONWARNING);
+    const CCategoryMan* categories = m_manager ? &m_manager->GetCategoryMan() : nullptr;
+    const int index = categories ? categories->FindIndexByPrefix(prefix) : -1;
+    if (index < 0) {
+        // An unknown prefix: the subject stays as typed.
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    CUIntArray only;
+    only.Add(categories->GetAt(index)->m_uid);
+    m_categories.SetCheckedCategories(*categories, nullptr, only);
+    m_categories.Invalidate();
+    m_subject.SetPlainText(rest);
+    ApplyFieldColors(m_subject);
+    m_subject.SendMessage(EM_SETMODIFY, 0, 0);
+    SetModified();
+}
+
+void CEventGeneralDialogBar::StoreCategories(CEventObj& work) const
+{
+    if (!m_manager)
+        return; // the list was never filled: the event keeps its categories
+    int primary = 0;
+    CUIntArray checked;
+    m_categories.GetCheckedCategories(primary, checked, nullptr);
+    // The same categories checked as the event has keep its own primary one (the list's first may be
+    // another), so an untouched list is never a change.
+    CCategoryContainer& held = work.GetCategories();
+    bool same = checked.GetSize() == held.GetSize();
+    for (int i = 0; same && i < checked.GetSize(); ++i)
+        same = held.Find(checked[i]) >= 0;
+    if (same)
+        return;
+    held.RemoveAll();
+    for (int i = 0; i < checked.GetSize(); ++i)
+        held.Add(checked[i]);
+    if (held.Find(work.GetPrimaryCategoryUid()) < 0)
+        work.SetPrimaryCategoryUid(UINT(primary));
+}
+
+BOOL CEventGeneralDialogBar::PreTranslateMessage(MSG* msg)
+{
+    // The page is no dialog of its own, so nothing else walks its fields by Tab; Ctrl+Tab is the frame's
+    // (it cycles the pages).
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000) &&
+        MoveFocusByTab(msg->hwnd, (GetKeyState(VK_SHIFT) & 0x8000) != 0, msg))
+        return TRUE;
+    return CBaseEditDialogBar::PreTranslateMessage(msg);
+}
+
+bool CEventGeneralDialogBar::MoveFocusByTab(HWND from, bool back, MSG* msg)
+{
+    if (!from || !::IsChild(m_hWnd, from))
+        return false;
+    if (::SendMessageW(from, WM_GETDLGCODE, VK_TAB, LPARAM(msg)) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))
+        return false;
+    HWND field = from;
+    while (::GetParent(field) != m_hWnd)
+        field = ::GetParent(field);
+    if (back && field == ::GetDlgItem(m_hWnd, GetFirstControlId()))
+        return false;
+    const HWND next = ::GetNextDlgTabItem(m_hWnd, field, back);
+    if (!next || next == field)
+        return false;
+    ::SetFocus(next);
+    return true;
 }
 
 bool CEventGeneralDialogBar::CheckFolder(int& folderUid)
@@ -418,6 +488,27 @@ bool CEventGeneralDialogBar::CheckFolder(int& folderUid)
         return false;
     }
     return true;
+}
+
+bool CEventGeneralDialogBar::AskReminderInSilentFolder(int folderUid, int leadCount, bool& reminderOn)
+{
+    // A folder whose reminders are switched off never shows them: the user decides whether the event
+    // keeps its reminder anyway.
+    const CDbTreeFolderElem* folder = FindSourceFolder(folderUid);
+    if (!folder || folder->m_settings.srm != 0)
+        return true;
+    CString text;
+    text.Format(u"The selected folder does not process reminders.\nRemove the reminder%s?", leadCount > 1 ? u"s" : u"");
+    switch (ShowMessageBox(m_hWnd, text, nullptr, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        reminderOn = false;
+        return true;
+    case IDNO:
+        return true;
+    default:
+        FocusControlIfVisible(m_leadTime.IsWindowVisible() ? static_cast<CWnd*>(&m_leadTime) : GetDlgItem(kLeadList));
+        return false;
+    }
 }
 
 bool CEventGeneralDialogBar::ReadLeadTimes(CReminderSpanArray& leads, bool& reminderOn)
@@ -460,6 +551,8 @@ bool CEventGeneralDialogBar::StoreToEvent(CEventObj& work, StorePurpose purpose)
             Warn(&m_leadTime, kLeadTooLong);
             return false;
         }
+        if (reminderOn && !AskReminderInSilentFolder(folderUid, leads.GetSize(), reminderOn))
+            return false;
     }
     COleDateTime start = times.start, end = times.end;
     if (!times.allDay) {
@@ -481,8 +574,10 @@ bool CEventGeneralDialogBar::StoreToEvent(CEventObj& work, StorePurpose purpose)
     const int priority = m_priority.GetCurSel();
     work.SetPriority(priority >= 0 ? priority + 1 : 3);
     work.SetShowTimeAs(BYTE(GetShowTimeAs() ? GetShowTimeAs() : 3));
-    if (!IsPageOccurrenceMode(m_state.GetEditMode()))
+    if (!IsPageOccurrenceMode(m_state.GetEditMode())) {
         work.SetFolderUid(folderUid);
+        StoreCategories(work);
+    }
     if (m_reminderAllowed && purpose != StorePurpose::Print) {
         work.SetReminder(reminderOn, &leads);
         work.SetDontShowIfOver(m_dontShow.GetCheck() == BST_CHECKED);

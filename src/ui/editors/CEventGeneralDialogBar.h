@@ -104,6 +104,7 @@ public:
     CCustomComboBox& Location() { return m_location; }
     CCustomComboBoxShowTimeAsCtrl& ShowTimeAs() { return m_showTimeAs; }
     CCustomComboBoxPriorityCtrl& Priority() { return m_priority; }
+    CCustomComboBoxCategoriesCtrl& Categories() { return m_categories; }
     CCustomComboBoxFoldersCtrl& Folder() { return m_folder; }
     CCustomComboBoxPeriodCtrl& LeadTime() { return m_leadTime; }
     const CReminderSpanArray& GetLeadTimes() const { return m_leads; }
@@ -119,6 +120,8 @@ public:
     void StartConflictTimer(UINT elapseMs) override;
     void StopConflictTimer() override;
     void ShowConflictNotice(const CString& text) override { ShowNotice(text); }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -138,6 +141,15 @@ private:
     void OnSubjectKillFocus();
     bool ReadLeadTimes(CReminderSpanArray& leads, bool& reminderOn);
     bool CheckFolder(int& folderUid);
+    // Tab and Shift+Tab from a field of the page: the focus to the next (previous) field, as in a dialog.
+    // False where the key is not the page's: a control that takes Tab itself, and Shift+Tab from the
+    // first field (the frame's, back into the notes).
+    bool MoveFocusByTab(HWND from, bool back, MSG* msg);
+    // The checked categories into the event (outside occurrences), when they differ from its own.
+    void StoreCategories(CEventObj& work) const;
+    // The question for a reminder in a folder that does not process reminders: Yes turns it off, No
+    // keeps it; Cancel (false) puts the focus on the lead time.
+    bool AskReminderInSilentFolder(int folderUid, int leadCount, bool& reminderOn);
     // Moves the controls below the strip (or the recurrence line) by dy pixels.
     void MoveControls(const int* ids, size_t count, int dy, bool notesTopOnly);
     void OnSize(int cx, int cy);

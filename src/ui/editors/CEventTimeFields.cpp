@@ -160,6 +160,12 @@ void CEventTimeFields::ShowTimes(BOOL allDay, const COleDateTime& start, const C
     m_loadedEndId = endZoneId;
     m_loadedStartName = GetZoneStandardName(startZone);
     m_loadedEndName = GetZoneStandardName(endZone);
+    // A series moves and changes its length in the recurrence dialog only: its days, length and
+    // all-day state are shown, not edited, here.
+    for (CWnd* field : {static_cast<CWnd*>(&m_startDate), static_cast<CWnd*>(&m_endDate),
+                        static_cast<CWnd*>(&m_durationBox)})
+        field->EnableWindow(editable);
+    ::EnableWindow(::GetDlgItem(m_page->m_hWnd, kAllDay), editable);
     EnableTimeFields(editable && !allDay);
 
     m_duration = duration;

@@ -144,6 +144,18 @@ EventChangeWords ComputeEventChangeWords(const EventPageSnapshot& loaded, const 
     return words;
 }
 
+NewOccurrenceSaveRule DecideNewOccurrenceSave(const EventChangeWords& words, bool discarded)
+{
+    constexpr DWORD kPattern = 0x2, kNewReminderPart = 0x8, kLock = 0x800, kCategories = 0x10, kPrivate = 0x400;
+    if (words.partChanges & kPattern)
+        return {NewOccurrenceSave::Series, false};
+    if (words.fieldChanges == 0 && (words.partChanges & ~(kNewReminderPart | kReminderPart | kLock)) == 0) {
+        const bool nothing = words.partChanges == 0;
+        return {discarded && nothing ? NewOccurrenceSave::Occurrence : NewOccurrenceSave::Series, false};
+    }
+    return {NewOccurrenceSave::Ask, words.fieldChanges != 0 || (words.partChanges & ~(kCategories | kPrivate)) != 0};
+}
+
 bool LeadTimesFitPattern(const CReminderSpanArray& leads, DWORD flags, int interval)
 {
     const COleDateTimeSpan gap = GetShortestRecurrenceGap(flags, interval);

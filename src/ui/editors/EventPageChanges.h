@@ -65,6 +65,17 @@ QRVN_UIEDITORS_EXPORT EventChangeWords ComputeEventChangeWords(const EventPageSn
                                                                const EventPageSnapshot& edited,
                                                                const EventChangeContext& context);
 
+// How the save of an occurrence that has no stored exception yet (mode 2) goes: a pattern changed here
+// saves the series; only reminder or lock changes (the series' own values) save the series unasked, or
+// the occurrence after Undo Changes with nothing else changed; anything else asks, offering "this
+// occurrence" only when more than the categories or the private flag changed.
+enum class NewOccurrenceSave { Series, Occurrence, Ask };
+struct NewOccurrenceSaveRule {
+    NewOccurrenceSave how = NewOccurrenceSave::Series;
+    bool occurrenceOffered = false; // with Ask: "&Modify this occurrence." is enabled
+};
+QRVN_UIEDITORS_EXPORT NewOccurrenceSaveRule DecideNewOccurrenceSave(const EventChangeWords& words, bool discarded);
+
 // Whether every lead time fits the pattern: none may reach further back than the shortest gap between
 // two occurrences (so no reminder appears before the previous occurrence).
 QRVN_UIEDITORS_EXPORT bool LeadTimesFitPattern(const CReminderSpanArray& leads, DWORD flags, int interval);

@@ -136,3 +136,38 @@ TEST(EventPageChanges, TheCategoryShortcutTakesThreeLettersAndAColon)
     EXPECT_FALSE(SplitCategoryShortcut(u"Wo: review", true, eventeditmode::kEvent, prefix, rest));
     EXPECT_FALSE(SplitCategoryShortcut(u"W:r: review", true, eventeditmode::kEvent, prefix, rest)) << "first colon";
 }
+
+TEST(EventPageChanges, AnOccurrenceWithoutItsOwnRecordSavesTheSeriesOrAsksByWhatChanged)
+{
+    using How = NewOccurrenceSave;
+    struct Case {
+        const char* name;
+        DWORD fieldChanges, partChanges;
+        bool discarded;
+        How how;
+        bool occurrenceOffered;
+    } cases[] = {
+        {"only the reminder", 0, 0x40, false, How::Series, false},
+        {"only the lock", 0, 0x800, false, How::Series, false},
+        {"reminder, its new part and the lock", 0, 0x8 | 0x40 | 0x800, false, How::Series, false},
+        {"the pattern, with a subject", 0x10, 0x2, false, How::Series, false},
+        {"only the categories", 0, 0x10, false, How::Ask, false},
+        {"only the private flag", 0, 0x400, false, How::Ask, false},
+        {"categories and private", 0, 0x10 | 0x400, false, How::Ask, false},
+        {"categories and the lock", 0, 0x10 | 0x800, false, How::Ask, true},
+        {"the subject", 0x10, 0, false, How::Ask, true},
+        {"the times", 0x40, 0, false, How::Ask, true},
+        {"the notes", 0, 0x1, false, How::Ask, true},
+        {"an attachment", 0, 0x2000, false, How::Ask, true},
+        {"nothing after Undo Changes", 0, 0, true, How::Occurrence, false},
+        {"the lock after Undo Changes", 0, 0x800, true, How::Series, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NewOccurrenceSaveRule rule = DecideNewOccurrenceSave(EventChangeWords{c.fieldChanges, c.partChanges},
+                                                                   c.discarded);
+        EXPECT_EQ(rule.how, c.how);
+        if (c.how == How::Ask)
+            EXPECT_EQ(rule.occurrenceOffered, c.occurrenceOffered);
+    }
+}

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -74,14 +75,17 @@ private:
 };
 
 // A left click (two for a double click) at the middle of a dialog's control, through the pointer's
-// routing as the desktop feeds it.
+// routing as the desktop feeds it. Each call's clicks come a second after the last call's, so two calls
+// on one place are two clicks, not a double click.
 inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
 {
+    static DWORD s_time = 1000;
+    s_time += 1000;
     RECT rect{};
     ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
     PointerEvent event;
     event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    event.time = 1000;
+    event.time = s_time;
     RouteInputEvent(event);
     for (int i = 0; i < clicks; ++i) {
         event.kind = PointerEvent::Press;
@@ -91,12 +95,15 @@ inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
         event.time += 20;
         RouteInputEvent(event);
     }
+    s_time = event.time;
 }
 
 // Answers the next modal dialog the editor runs: a message posted before the command reaches this
 // hidden window only from the dialog's own loop, and each step acts on the dialog then active. A step
-// that feeds input is followed by the next one only after that input was handled (the next step is
-// posted behind it). Asked() tells whether a dialog came.
+// that feeds input is followed by the next one only after that input was handled: posted messages are
+// taken before queued input, so the next step waits for a timer, which comes only once the queue holds
+// neither (a click routed while the last one still waited would find the window under the pointer as
+// it was before that click). Asked() tells whether a dialog came.
 class CDialogAnswerer : public CFrameWnd {
 public:
     static constexpr UINT kAnswerMessage = WM_APP + 75;
@@ -143,7 +150,7 @@ protected:
             const Step step = m_steps[m_next++];
             step(dialog);
             if (m_next < m_steps.size())
-                ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
+                ::SetTimer(m_hWnd, kRetryTimer, 1, nullptr);
         }
         return 0;
     }
@@ -193,6 +200,31 @@ struct EventEditorSession : ::testing::Test {
     {
         EXPECT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
         return event.GetUid();
+    }
+    // A weekly series "Review" on Mondays at 14:00 from 4 March, stored with changed occurrences: each
+    // (day of March, hour) moved from 14:00 to that hour, each instance date deleted.
+    int StoreMondayReviews(std::initializer_list<std::pair<int, int>> moved, std::initializer_list<COleDateTime> deleted)
+    {
+        CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+        weekly.SetName(u"Review");
+        weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                             COleDateTime());
+        const int uid = Store(weekly);
+        std::unique_ptr<CEventObj> stored = Load(uid);
+        for (const auto& [day, hour] : moved) {
+            CEventInstance* exception = stored->GetException(On(3, day, 14), TRUE);
+            EventTimes times = stored->GetTimes();
+            times.start = On(3, day, hour);
+            EXPECT_TRUE(exception && exception->SetTimes(times));
+            EXPECT_EQ(manager.SaveEvent(*stored, On(3, day, 14), TRUE, 0x41, 0), 0) << env.Log();
+            stored = Load(uid);
+        }
+        for (const COleDateTime& date : deleted) {
+            EXPECT_EQ(stored->DeleteOccurrence(date), 1);
+            EXPECT_EQ(manager.SaveEvent(*stored, date, TRUE, 3, 0), 0) << env.Log();
+            stored = Load(uid);
+        }
+        return uid;
     }
     std::unique_ptr<CEventObj> Load(int uid)
     {

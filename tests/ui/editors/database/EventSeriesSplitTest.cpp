@@ -25,26 +25,7 @@ namespace {
 struct SeriesSplit : EventEditorSession {
     // A weekly series on Mondays at 14:00 from 4 March with stored occurrences: 11 March moved to
     // 15:00, 25 March moved to 16:00, 1 April deleted.
-    int StoreWeeklySeries()
-    {
-        CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
-        weekly.SetName(u"Review");
-        weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
-                             COleDateTime());
-        const int uid = Store(weekly);
-        std::unique_ptr<CEventObj> stored = Load(uid);
-        for (const auto& [day, hour] : {std::pair{11, 15}, std::pair{25, 16}}) {
-            CEventInstance* moved = stored->GetException(On(3, day, 14), TRUE);
-            EventTimes times = stored->GetTimes();
-            times.start = On(3, day, hour);
-            EXPECT_TRUE(moved && moved->SetTimes(times));
-            EXPECT_EQ(manager.SaveEvent(*stored, On(3, day, 14), TRUE, 0x41, 0), 0) << env.Log();
-            stored = Load(uid);
-        }
-        EXPECT_EQ(stored->DeleteOccurrence(COleDateTime(2030, 4, 1, 14, 0, 0)), 1);
-        EXPECT_EQ(manager.SaveEvent(*stored, COleDateTime(2030, 4, 1, 14, 0, 0), TRUE, 3, 0), 0) << env.Log();
-        return uid;
-    }
+    int StoreWeeklySeries() { return StoreMondayReviews({{11, 15}, {25, 16}}, {COleDateTime(2030, 4, 1, 14, 0, 0)}); }
     // Answers the modify question with "Modify this one and all following.".
     void AnswerFollowing()
     {
