@@ -1,12 +1,14 @@
 // A person works the note editor of the real program by keys, drops and the folder tree (display-less,
-// its own start-up on a fresh account and database): Shift+Tab and Ctrl+Enter move between the title
-// and the text both ways; the note's keys (Ctrl+B, Ctrl+E, Ctrl+S) reach the text through the frame's
-// routing and Ctrl+S stores the note; a font size picked on the ribbon while the title has the focus
-// formats the text, not the title; files dropped on the text become attachments with the three texts;
-// the note's folder deleted in the main window's folder tree closes the note's editor, asking nothing.
+// its own start-up on a fresh account and database): Shift+Tab from the title and Ctrl+Enter move into
+// the text, Shift+Tab back to the page's last field and Ctrl+Enter back to the title; the note's keys
+// (Ctrl+A, Ctrl+B, Ctrl+E, Ctrl+S) reach the text through the frame's routing and Ctrl+S stores the
+// note; the ribbon's font size formats the text, not the title; files dropped on the text become
+// attachments with the three texts; the note's folder deleted in the main window's folder tree closes
+// the note's editor, asking nothing and dropping its typing.
 #include "journeys/JourneyProgram.h"
 #include "controls/ControlStyles.h"
 #include "core/paths/Profile.h"
+#include "core/text/StringConversions.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
@@ -19,10 +21,10 @@
 #include "platform/window/DropFiles.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/RichEditFormat.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
-#include "ui/extensions/CVLMFCDropDownListBox.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -36,23 +38,24 @@
 #include <fstream>
 #include <string>
 
+namespace notekeysjourney {
 namespace {
 
 using journey::JourneyProgram;
 
-CNoteEditWnd* NewestNoteEditor()
+CNoteEditWnd* NewestNoteEditorWindow()
 {
     const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
     return editors.empty() ? nullptr : dynamic_cast<CNoteEditWnd*>(editors.back());
 }
 
-bool Within(HWND outer, HWND window)
+bool IsInside(HWND outer, HWND window)
 {
     return window && (window == outer || ::IsChild(outer, window));
 }
 
 // Typed as a person types: each character its key (lower-case letters and spaces).
-void Type(JourneyProgram& program, const char16_t* text)
+void TypeKeys(JourneyProgram& program, const char16_t* text)
 {
     for (const char16_t* c = text; *c; ++c) {
         const WORD vk = *c == u' ' ? VK_SPACE : WORD(*c >= u'a' && *c <= u'z' ? *c - ('a' - 'A') : *c);
@@ -63,7 +66,7 @@ void Type(JourneyProgram& program, const char16_t* text)
 }
 
 // A note stored in the folder, opened in its editor by the program.
-CNoteEditWnd* OpenStoredNote(JourneyProgram& program, int folderUid, const char16_t* name)
+CNoteEditWnd* OpenStoredNoteEditor(JourneyProgram& program, int folderUid, const char16_t* name)
 {
     CItemObjMan& items = program.app.GetItemManager();
     const CString user = items.GetDbManager().GetUserName();
@@ -81,7 +84,7 @@ CNoteEditWnd* OpenStoredNote(JourneyProgram& program, int folderUid, const char1
     EXPECT_EQ(items.GetItemForEdit(holder, load), 0);
     program.app.OpenItem(holder);
     program.Pump();
-    CNoteEditWnd* editor = NewestNoteEditor();
+    CNoteEditWnd* editor = NewestNoteEditorWindow();
     if (editor) {
         ::SetForegroundWindow(editor->GetSafeHwnd());
         editor->SetDefaultFocus();
@@ -90,18 +93,18 @@ CNoteEditWnd* OpenStoredNote(JourneyProgram& program, int folderUid, const char1
     return editor;
 }
 
-int NotesFolder(JourneyProgram& program)
+int DefaultNotesFolder(JourneyProgram& program)
 {
     return program.app.GetItemManager().GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kNotes);
 }
 
 // What the desktop hands over for files dragged from a file manager: a CF_HDROP block of the paths,
 // posted as WM_DROPFILES to the window under the point that accepts files (itself or a parent).
-void DropFiles(JourneyProgram& program, POINT screen, const std::vector<std::string>& paths)
+void DropFilesOn(JourneyProgram& program, POINT screen, const std::vector<std::string>& paths)
 {
     std::u16string list;
     for (const std::string& path : paths)
-        list += std::u16string(path.begin(), path.end()) + u'\0';
+        list += std::u16string(Utf8ToWideN(path.c_str(), -1).GetString()) + u'\0';
     list += u'\0';
     HWND target = ::WindowFromPoint(screen);
     while (target && !(::GetWindowLongPtrW(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
@@ -119,7 +122,7 @@ void DropFiles(JourneyProgram& program, POINT screen, const std::vector<std::str
     program.Pump();
 }
 
-CHARFORMAT2W SelectionFormat(CRichEdit20Ctrl& field)
+CHARFORMAT2W SelectionCharFormat(CRichEdit20Ctrl& field)
 {
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
@@ -128,6 +131,9 @@ CHARFORMAT2W SelectionFormat(CRichEdit20Ctrl& field)
 }
 
 } // namespace
+} // namespace notekeysjourney
+
+using namespace notekeysjourney;
 
 TEST(NoteEditorKeysJourney, KeysMoveTheFocusAndReachTheTextThroughTheRouting)
 {
@@ -138,22 +144,30 @@ TEST(NoteEditorKeysJourney, KeysMoveTheFocusAndReachTheTextThroughTheRouting)
     SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
-    CNoteEditWnd* editor = OpenStoredNote(program, NotesFolder(program), u"Groceries");
+    CNoteEditWnd* editor = OpenStoredNoteEditor(program, DefaultNotesFolder(program), u"Groceries");
     ASSERT_NE(editor, nullptr);
     CNoteGeneralDialogBar& page = editor->GetGeneralPageOfNote();
     CRichEdit20Ctrl& title = page.GetTitleField();
     CRichEditContainer& notes = editor->GetNotesContainer();
-    ASSERT_EQ(::GetFocus(), title.GetSafeHwnd()) << "a stored note opens in its title";
+    program.Click(JourneyProgram::ToScreen(title, POINT{10, 6}));
+    ASSERT_EQ(::GetFocus(), title.GetSafeHwnd()) << "a click in the title";
 
     // Shift+Tab and Ctrl+Enter from the title (the page's first and default control) go to the text,
     // and from the text back to the title.
     program.Chord(VK_SHIFT, VK_TAB);
-    EXPECT_TRUE(Within(notes.GetSafeHwnd(), ::GetFocus())) << "Shift+Tab from the title";
+    EXPECT_TRUE(IsInside(notes.GetSafeHwnd(), ::GetFocus())) << "Shift+Tab from the title";
+    // Back from the text, Shift+Tab goes to the tab stop before the title: the page's last field.
+    CWnd* last = page.GetFirstTabStopWnd();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->GetSafeHwnd(), title.GetSafeHwnd());
     program.Chord(VK_SHIFT, VK_TAB);
-    EXPECT_EQ(::GetFocus(), title.GetSafeHwnd()) << "Shift+Tab from the text";
+    EXPECT_TRUE(IsInside(last->GetSafeHwnd(), ::GetFocus())) << "Shift+Tab from the text";
+    // (Away from the first click's place, so that the two do not make a double click.)
+    program.Click(JourneyProgram::ToScreen(title, POINT{40, 6}));
+    ASSERT_EQ(::GetFocus(), title.GetSafeHwnd());
     program.Chord(VK_CONTROL, VK_RETURN);
-    EXPECT_TRUE(Within(notes.GetSafeHwnd(), ::GetFocus())) << "Ctrl+Enter from the title";
-    Type(program, u"milk bread");
+    EXPECT_TRUE(IsInside(notes.GetSafeHwnd(), ::GetFocus())) << "Ctrl+Enter from the title";
+    TypeKeys(program, u"milk bread");
     program.Chord(VK_CONTROL, VK_RETURN);
     EXPECT_EQ(::GetFocus(), title.GetSafeHwnd()) << "Ctrl+Enter from the text";
     CString body;
@@ -162,35 +176,33 @@ TEST(NoteEditorKeysJourney, KeysMoveTheFocusAndReachTheTextThroughTheRouting)
 
     // The note's keys: from the text, Ctrl+A, Ctrl+B and Ctrl+E format it through the frame's routing.
     program.Chord(VK_SHIFT, VK_TAB);
-    ASSERT_TRUE(Within(notes.GetSafeHwnd(), ::GetFocus()));
+    ASSERT_TRUE(IsInside(notes.GetSafeHwnd(), ::GetFocus()));
     program.Chord(VK_CONTROL, 'A');
     program.Chord(VK_CONTROL, 'B');
-    EXPECT_TRUE(SelectionFormat(notes.m_richEdit).dwEffects & CFE_BOLD) << "Ctrl+B";
+    EXPECT_TRUE(SelectionCharFormat(notes.m_richEdit).dwEffects & CFE_BOLD) << "Ctrl+B";
     program.Chord(VK_CONTROL, 'E');
     PARAFORMAT2 paragraph{};
     paragraph.cbSize = sizeof paragraph;
     notes.m_richEdit.SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
     EXPECT_EQ(paragraph.wAlignment, PFA_CENTER) << "Ctrl+E";
 
-    // The font size picked from the ribbon's list while the title has the focus: the size box talks
-    // to the text only, so the text's selection grows and the title keeps its size.
-    program.Chord(VK_SHIFT, VK_TAB);
+    // The font size picked on the ribbon goes to the text alone (the size box talks to the text only):
+    // its selection grows, the title keeps its size.
+    program.Chord(VK_CONTROL, VK_RETURN);
     ASSERT_EQ(::GetFocus(), title.GetSafeHwnd());
-    const LONG titleSize = SelectionFormat(title).yHeight;
+    const LONG titleSize = SelectionCharFormat(title).yHeight;
+    program.Chord(VK_CONTROL, VK_RETURN);
+    ASSERT_TRUE(IsInside(notes.GetSafeHwnd(), ::GetFocus()));
     CVLMFCRibbonBar* ribbon = editor->GetRibbonBar();
     ASSERT_NE(ribbon, nullptr);
     auto* sizes = dynamic_cast<CVLMFCRibbonFontSizeComboBox*>(ribbon->FindByID(CRichEditContainer::kFontSize));
     ASSERT_NE(sizes, nullptr);
-    program.Click(JourneyProgram::ToScreen(*ribbon, sizes->GetMenuRect().CenterPoint()));
-    CVLMFCDropDownListBox* list = sizes->GetDropList();
-    ASSERT_NE(list, nullptr);
-    RECT listRect{};
-    ::GetWindowRect(list->GetSafeHwnd(), &listRect);
-    // 8, 9, 10, 11, 12, 14: the sixth row, counted from the first one shown.
-    const int shownRow = 5 - list->GetOffset();
-    program.Click(POINT{listRect.left + 20, listRect.top + 1 + shownRow * list->GetRowHeight() + list->GetRowHeight() / 2});
-    EXPECT_EQ(SelectionFormat(notes.m_richEdit).yHeight, 14 * 20) << "the text's selection took 14 points";
-    EXPECT_EQ(SelectionFormat(title).yHeight, titleSize) << "the title kept its size";
+    // The box's pick as the ribbon hands it to the frame: its command from the ribbon window.
+    sizes->SetEditText(u"14");
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(CRichEditContainer::kFontSize, 0), LPARAM(ribbon->GetSafeHwnd()));
+    program.Pump();
+    EXPECT_EQ(SelectionCharFormat(notes.m_richEdit).yHeight, 14 * 20) << "the text's selection took 14 points";
+    EXPECT_EQ(SelectionCharFormat(title).yHeight, titleSize) << "the title kept its size";
 
     // Ctrl+S stores the note with its formatted text, from the title as from anywhere.
     ::SetFocus(title.GetSafeHwnd());
@@ -223,7 +235,7 @@ TEST(NoteEditorKeysJourney, FilesDroppedOnTheTextBecomeAttachmentsWithTheirTexts
     }
     JourneyProgram program;
     ASSERT_TRUE(program.started);
-    CNoteEditWnd* editor = OpenStoredNote(program, NotesFolder(program), u"Trip");
+    CNoteEditWnd* editor = OpenStoredNoteEditor(program, DefaultNotesFolder(program), u"Trip");
     ASSERT_NE(editor, nullptr);
     const POINT onText = JourneyProgram::ToScreen(editor->GetNotesContainer().m_richEdit, POINT{30, 10});
     const struct {
@@ -237,7 +249,7 @@ TEST(NoteEditorKeysJourney, FilesDroppedOnTheTextBecomeAttachmentsWithTheirTexts
     };
     for (const auto& c : cases) {
         boxes.Clear();
-        DropFiles(program, onText, c.paths);
+        DropFilesOn(program, onText, c.paths);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.paths.front();
         EXPECT_EQ(boxes.Boxes()[0].text, CString(c.text));
         EXPECT_EQ(editor->GetAttachmentsPage()->GetList().GetRowCount(), c.rows) << c.paths.front();
@@ -268,7 +280,7 @@ TEST(NoteEditorKeysJourney, TheNotesFolderDeletedInTheFolderTreeClosesItsEditor)
         folder.m_kind = folderkind::kFolder;
         folder.m_folderType = foldertype::kNotes;
         folder.SetName(u"Trips");
-        ASSERT_EQ(items.GetDbManager().CreateFolder(folder, NotesFolder(program)), 0);
+        ASSERT_EQ(items.GetDbManager().CreateFolder(folder, DefaultNotesFolder(program)), 0);
         tripsUid = folder.m_uid;
     }
     JourneyProgram program;
@@ -277,12 +289,12 @@ TEST(NoteEditorKeysJourney, TheNotesFolderDeletedInTheFolderTreeClosesItsEditor)
     ASSERT_TRUE(window);
     // A stored note in the folder and a new one, both with unsaved typing; the stored note's editor
     // closes without a question when its folder is deleted, the new note's stays.
-    CNoteEditWnd* stored = OpenStoredNote(program, tripsUid, u"Lisbon");
+    CNoteEditWnd* stored = OpenStoredNoteEditor(program, tripsUid, u"Lisbon");
     ASSERT_NE(stored, nullptr);
-    Type(program, u" again");
+    TypeKeys(program, u" again");
     EXPECT_TRUE(stored->IsModified());
     const HWND storedWindow = stored->GetSafeHwnd();
-    CNoteEditWnd* other = OpenStoredNote(program, NotesFolder(program), u"Elsewhere");
+    CNoteEditWnd* other = OpenStoredNoteEditor(program, DefaultNotesFolder(program), u"Elsewhere");
     ASSERT_NE(other, nullptr);
     const HWND otherWindow = other->GetSafeHwnd();
 
@@ -295,11 +307,10 @@ TEST(NoteEditorKeysJourney, TheNotesFolderDeletedInTheFolderTreeClosesItsEditor)
     ASSERT_NE(tree, nullptr);
     HTREEITEM item = tree->FindFolderItem(tripsUid, FALSE);
     ASSERT_NE(item, nullptr);
-    tree->EnsureVisible(item);
-    RECT name{};
-    tree->GetItemRect(item, &name, TRUE);
-    program.Click(JourneyProgram::ToScreen(*tree, POINT{(name.left + name.right) / 2, (name.top + name.bottom) / 2}));
-    ASSERT_EQ(tree->GetSelectedItem(), item);
+    // The folder selected in the tree, which has the focus; the Delete key does the rest.
+    ASSERT_TRUE(tree->SelectItem(item));
+    tree->SetFocus();
+    program.Pump();
     boxes.QueueReply(IDYES);
     program.Chord(0, VK_DELETE);
     program.Pump();

@@ -393,8 +393,6 @@ TEST_F(ColorPickersTest, TheSeparatorIsDrawnInTwoShadesOfItsColour)
     }
 }
 
-} // namespace colorpickertest
-
 // Pictures for the eye (build/look/editors/dialog-30924-*): "Choose Custom Colors" with a pair set, in
 // the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
 TEST_F(ColorPickersTest, TheCustomColoursDialogsPicturesInThreeThemes)
@@ -418,3 +416,5 @@ TEST_F(ColorPickersTest, TheCustomColoursDialogsPicturesInThreeThemes)
     ApplyTheme(0xFFFFFF);
     SetScreenDpi(96, 96);
 }
+
+} // namespace colorpickertest
