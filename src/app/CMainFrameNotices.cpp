@@ -19,6 +19,7 @@
 #include "itemman/CThreadSync.h"
 #include "itemman/CThreadUpdates.h"
 #include "platform/window/NotifyIcons.h"
+#include "ui/common/FolderChangeNotice.h"
 #include "ui/mainframe/CMainWnd.h"
 
 #include <algorithm>
@@ -173,6 +174,8 @@ bool CMainFrame::ReloadAfterSyncFolderChange()
         mainWindow->ReloadAfterFolderChange(kSyncFoldersChanged);
         viewRead = true;
     }
+    // Open editors of items in folders the run removed close.
+    NotifyFoldersChanged();
     // The run may have made folders with colours of the palette: new folders go on from its index.
     ApplyStoredFolderColorIndex();
     items.RefreshSyncSchedule();

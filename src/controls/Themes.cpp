@@ -1,5 +1,6 @@
-// The flat look of every themed part. Colours come from the system colours alone, so a high-contrast
-// or changed colour set restyles the controls with the rest of the program.
+// The flat look of every themed part. Colours come from the system colours, so a high-contrast or
+// changed colour set restyles the controls with the rest of the program; boxes and fields take a
+// colour theme's own colours while it hands them over.
 #include "controls/Themes.h"
 
 #include "draw/FlatShapes.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwctype>
+#include <mutex>
 #include <string>
 
 enum class ThemeClass { Button, ComboBox, Edit, Tab, TreeView, Window };
@@ -20,6 +22,15 @@ struct ThemeData {
 
 namespace {
 std::atomic<bool> g_active{true};
+std::mutex g_partColorsLock;
+ThemePartColors g_partColors;
+
+// The theme's colours of boxes and fields, or none (field CLR_NONE) for the system's.
+ThemePartColors PartColors()
+{
+    std::lock_guard<std::mutex> hold(g_partColorsLock);
+    return g_partColors;
+}
 
 ThemeData g_themes[] = {{ThemeClass::Button}, {ThemeClass::ComboBox}, {ThemeClass::Edit},
                         {ThemeClass::Tab},    {ThemeClass::TreeView}, {ThemeClass::Window}};
@@ -78,11 +89,37 @@ RECT Square(const RECT& r)
     return s;
 }
 
+// A box in the theme's colours: the field's colour inside, the frame lit while hot or pressed, the
+// check mark, dot or mixed square in the mark colour.
+struct ThemedBox {
+    COLORREF face, edge, mark;
+};
+
+ThemedBox ThemedBoxColors(const ThemePartColors& c, int phase, bool marked)
+{
+    if (phase == 3)
+        return {c.fieldDisabled, c.frameDisabled, c.markDisabled};
+    const COLORREF edge = phase == 2 ? c.frameActive : phase == 1 || marked ? c.frameHot : c.frame;
+    return {c.field, edge, c.mark};
+}
+
 void CheckBox(HDC dc, const RECT& r, int state)
 {
     RECT s = Square(r);
     int phase = Phase(state);
     bool checked = state >= CBS_CHECKEDNORMAL && state < CBS_MIXEDNORMAL, mixed = state >= CBS_MIXEDNORMAL;
+    const ThemePartColors themed = PartColors();
+    if (themed.field != CLR_NONE) {
+        const ThemedBox box = ThemedBoxColors(themed, phase, checked || mixed);
+        Box(dc, s, box.face, box.edge);
+        if (checked)
+            DrawCheckMarkGlyph(dc, s, box.face, box.mark);
+        if (mixed) {
+            int inset = std::max(3, RectWidth(s) * 3 / 10);
+            Fill(dc, RECT{s.left + inset, s.top + inset, s.right - inset, s.bottom - inset}, box.mark);
+        }
+        return;
+    }
     COLORREF accent = phase == 3 ? Mix(Sys(COLOR_GRAYTEXT), Sys(COLOR_BTNFACE), 30)
                                  : Mix(Sys(COLOR_HIGHLIGHT), RGB(0, 0, 0), phase * 12);
     if (checked) {
@@ -107,8 +144,16 @@ void RadioButton(HDC dc, const RECT& r, int state)
     COLORREF accent = phase == 3 ? Mix(Sys(COLOR_GRAYTEXT), Sys(COLOR_BTNFACE), 30)
                                  : Mix(Sys(COLOR_HIGHLIGHT), RGB(0, 0, 0), phase * 12);
     COLORREF face = phase == 3 ? Sys(COLOR_BTNFACE) : Mix(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), phase * 8);
+    COLORREF edge = checked ? accent : FieldEdge(phase);
+    const ThemePartColors themed = PartColors();
+    if (themed.field != CLR_NONE) {
+        const ThemedBox box = ThemedBoxColors(themed, phase, checked);
+        face = box.face;
+        edge = box.edge;
+        accent = box.mark;
+    }
     HBRUSH brush = CreateSolidBrush(face);
-    HPEN pen = CreatePen(PS_SOLID, 1, checked ? accent : FieldEdge(phase));
+    HPEN pen = CreatePen(PS_SOLID, 1, edge);
     HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
     Ellipse(dc, s.left, s.top, s.right, s.bottom);
     if (checked) {
@@ -147,7 +192,14 @@ HRESULT DrawEditPart(HDC dc, int part, int state, const RECT& r)
     if (part != EP_EDITTEXT)
         return E_INVALIDARG;
     bool grey = state == ETS_DISABLED || state == ETS_READONLY;
-    COLORREF edge = state == ETS_FOCUSED || state == ETS_HOT ? Sys(COLOR_HIGHLIGHT) : FieldEdge(state == ETS_DISABLED ? 3 : 0);
+    const bool lit = state == ETS_FOCUSED || state == ETS_HOT;
+    const ThemePartColors themed = PartColors();
+    if (themed.field != CLR_NONE) {
+        Box(dc, r, grey ? themed.fieldDisabled : themed.field,
+            lit ? themed.frameActive : state == ETS_DISABLED ? themed.frameDisabled : themed.frame);
+        return S_OK;
+    }
+    COLORREF edge = lit ? Sys(COLOR_HIGHLIGHT) : FieldEdge(state == ETS_DISABLED ? 3 : 0);
     Box(dc, r, grey ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW), edge);
     return S_OK;
 }
@@ -230,6 +282,14 @@ HTHEME OpenControlTheme(LPCWSTR classList)
 }
 
 HRESULT CloseThemeData(HTHEME theme) { return theme ? S_OK : E_INVALIDARG; }
+
+void SetThemePartColors(const ThemePartColors& colors)
+{
+    std::lock_guard<std::mutex> hold(g_partColorsLock);
+    g_partColors = colors;
+}
+
+ThemePartColors GetThemePartColors() { return PartColors(); }
 
 BOOL IsThemeActive() { return g_active ? TRUE : FALSE; }
 

@@ -1,7 +1,8 @@
 // Themes: the visual styles the controls and the program draw through (OpenThemeData,
 // DrawThemeBackground, DrawThemeText, IsThemeActive), with the platform's part and state numbers.
 // Every part is drawn in one flat look: 1-pixel borders from the system colours, COLOR_HIGHLIGHT for
-// focus, selection and checks, hot and pressed tints, no bevels. Keeping the look here alone lets a
+// focus, selection and checks, hot and pressed tints, no bevels; boxes and fields take a colour theme's
+// colours while one is set (SetThemePartColors). Keeping the look here alone lets a
 // visual manager restyle every control in one place.
 #pragma once
 
@@ -30,6 +31,24 @@ QRVN_CONTROLS_EXPORT HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int s
                       const RECT* rect);
 // The colour a part's text takes in a state (what DrawThemeText uses).
 QRVN_CONTROLS_EXPORT COLORREF ThemeTextColor(HTHEME theme, int part, int state);
+
+// The colours of the check and radio boxes and of the edit fields' frames under a colour theme that
+// colours its controls (the visual manager hands its theme's over for a dark or custom theme, as it
+// does the dialogs'). While `field` is CLR_NONE, the default, those parts keep the system's colours;
+// otherwise a box is the field's colour inside a frame, its check mark or dot in `mark`, and a field's
+// frame lights up in `frameActive` while hot or focused.
+struct QRVN_CONTROLS_EXPORT ThemePartColors {
+    COLORREF field = CLR_NONE; // inside a box or a field
+    COLORREF fieldDisabled = CLR_NONE;
+    COLORREF frame = CLR_NONE;
+    COLORREF frameDisabled = CLR_NONE;
+    COLORREF frameHot = CLR_NONE;    // a box under the pointer
+    COLORREF frameActive = CLR_NONE; // a pressed box, a hot or focused field
+    COLORREF mark = CLR_NONE;        // the check mark, the radio dot, a mixed box's square
+    COLORREF markDisabled = CLR_NONE;
+};
+QRVN_CONTROLS_EXPORT void SetThemePartColors(const ThemePartColors& colors);
+QRVN_CONTROLS_EXPORT ThemePartColors GetThemePartColors();
 
 // "BUTTON"
 constexpr int BP_PUSHBUTTON = 1;

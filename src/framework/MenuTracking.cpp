@@ -7,6 +7,7 @@
 #include "framework/ControlMessages.h"
 #include "framework/MenuData.h"
 #include "framework/Mnemonic.h"
+#include "framework/PopupMenuColors.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"
@@ -25,15 +26,6 @@ constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kHoverDelay = 400; // the platform's menu show delay
 constexpr DWORD kNearestMonitor = 2;
 
-// The flat look.
-constexpr COLORREF kBackground = RGB(0xFA, 0xFA, 0xFA);
-constexpr COLORREF kBorder = RGB(0xC8, 0xC8, 0xC8);
-constexpr COLORREF kHighlight = RGB(0xDB, 0xEA, 0xF7);
-constexpr COLORREF kText = RGB(0x1A, 0x1A, 0x1A);
-constexpr COLORREF kDisabledText = RGB(0xA0, 0xA0, 0xA0);
-constexpr COLORREF kAcceleratorText = RGB(0x6A, 0x6A, 0x6A);
-constexpr COLORREF kSeparator = RGB(0xDC, 0xDC, 0xDC);
-constexpr COLORREF kMark = RGB(0x1A, 0x1A, 0x1A);
 
 struct Level {
     HMENU menu = nullptr;
@@ -540,10 +532,12 @@ void CMenuTracker::Paint(HWND window)
     menudata::Menu* data = menudata::Find(level.menu);
     RECT client;
     GetClientRect(window, &client);
-    HBRUSH background = CreateSolidBrush(kBackground);
+    // The theme's colours as they are now: a menu opened after a theme change follows it.
+    const PopupMenuColors colors = GetPopupMenuColors();
+    HBRUSH background = CreateSolidBrush(colors.background);
     FillRect(dc, &client, background);
     DeleteObject(background);
-    HBRUSH border = CreateSolidBrush(kBorder);
+    HBRUSH border = CreateSolidBrush(colors.border);
     FrameRect(dc, &client, border);
     DeleteObject(border);
     SetBkMode(dc, TRANSPARENT);
@@ -554,7 +548,7 @@ void CMenuTracker::Paint(HWND window)
         if (IsSeparator(item)) {
             int y = (r.top + r.bottom) / 2;
             RECT line{r.left + S(8), y, r.right - S(8), y + std::max(1, S(1))};
-            HBRUSH brush = CreateSolidBrush(kSeparator);
+            HBRUSH brush = CreateSolidBrush(colors.separator);
             FillRect(dc, &line, brush);
             DeleteObject(brush);
             continue;
@@ -571,14 +565,14 @@ void CMenuTracker::Paint(HWND window)
         }
         if (highlighted) {
             RECT h{r.left + S(3), r.top, r.right - S(3), r.bottom};
-            HBRUSH brush = CreateSolidBrush(kHighlight);
+            HBRUSH brush = CreateSolidBrush(colors.highlight);
             FillRect(dc, &h, brush);
             DeleteObject(brush);
         }
         int markX = r.left + S(16), markY = (r.top + r.bottom) / 2;
         if (item.state & MF_CHECKED) {
-            HBRUSH markBrush = CreateSolidBrush(kMark);
-            HPEN pen = CreatePen(PS_SOLID, std::max(1, S(2)) / 1, IsDisabled(item) ? kDisabledText : kMark);
+            HBRUSH markBrush = CreateSolidBrush(colors.mark);
+            HPEN pen = CreatePen(PS_SOLID, std::max(1, S(2)) / 1, IsDisabled(item) ? colors.disabledText : colors.mark);
             HGDIOBJ oldPen = SelectObject(dc, pen);
             HGDIOBJ oldBrush = SelectObject(dc, markBrush);
             if (item.type & MFT_RADIOCHECK) {
@@ -595,20 +589,20 @@ void CMenuTracker::Paint(HWND window)
             DeleteObject(markBrush);
         }
         SelectObject(dc, (item.state & MF_DEFAULT) ? m_bold : m_font);
-        SetTextColor(dc, IsDisabled(item) ? kDisabledText : kText);
+        SetTextColor(dc, IsDisabled(item) ? colors.disabledText : highlighted ? colors.highlightedText : colors.text);
         RECT text{r.left + S(32), r.top, r.right - S(28), r.bottom};
         CString label = LabelPart(item.text, false);
         DrawTextW(dc, label.GetString(), label.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         CString accelerator = LabelPart(item.text, true);
         if (!accelerator.IsEmpty()) {
-            SetTextColor(dc, IsDisabled(item) ? kDisabledText : kAcceleratorText);
+            SetTextColor(dc, IsDisabled(item) ? colors.disabledText : colors.acceleratorText);
             DrawTextW(dc, accelerator.GetString(), accelerator.GetLength(), &text,
                       DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
         }
         if (item.subMenu) {
             int ax = r.right - S(14), ay = markY;
             POINT arrow[3] = {{ax, ay - S(4)}, {ax + S(4), ay}, {ax, ay + S(4)}};
-            HBRUSH brush = CreateSolidBrush(IsDisabled(item) ? kDisabledText : kText);
+            HBRUSH brush = CreateSolidBrush(IsDisabled(item) ? colors.disabledText : colors.mark);
             HGDIOBJ oldBrush = SelectObject(dc, brush);
             HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
             Polygon(dc, arrow, 3);

@@ -1,7 +1,7 @@
-// Pictures of the shell's windows for the eye, in build/look/shell at 96 and 144 DPI in the white and
-// the dark theme: the exit notice, the crash dialog with a description typed, the About box, the
-// program's message box, and the notification-area icon (without and with a database session) with
-// its menu.
+// Pictures of the shell's windows for the eye, in build/look/shell at 96 and 144 DPI in the white, the
+// dark and a custom theme ("Majorelle blue"): the exit notice, the crash dialog with a description
+// typed, the About box, the program's message box, and the notification-area icon (without and with a
+// database session) with its menu, which follows the theme.
 #include "app/AppImageResources.h"
 #include "app/AppResourceIds.h"
 #include "app/CAboutDialog.h"
@@ -16,6 +16,7 @@
 #include "framework/CFrameWnd.h"
 #include "framework/DialogManager.h"
 #include "framework/MenuTracking.h"
+#include "framework/PopupMenuColors.h"
 #include "draw/ImageLists.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,7 @@ struct Theme {
     const char* name;
     COLORREF base;
 };
-constexpr Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+constexpr Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E}}; // custom: "Majorelle blue"
 
 class CLookHostFrame : public CFrameWnd {
 public:
@@ -121,7 +122,7 @@ std::string PicturePath(const char* window, const Theme& theme, int dpi)
 
 } // namespace
 
-TEST(ShellLook, TheShellsWindowsInTheWhiteAndTheDarkThemeAt96And144Dpi)
+TEST(ShellLook, TheShellsWindowsInTheWhiteDarkAndCustomThemesAt96And144Dpi)
 {
     testsupport::TempHome home;
     RegisterAppImageResources();
@@ -170,7 +171,7 @@ TEST(ShellLook, TheShellsWindowsInTheWhiteAndTheDarkThemeAt96And144Dpi)
     frame.DestroyWindow();
 }
 
-TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteAndTheDarkThemeAt96And144Dpi)
+TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteDarkAndCustomThemesAt96And144Dpi)
 {
     testsupport::TempHome home;
     WriteProfileInt(u"Common", u"MSS", 0);
@@ -188,7 +189,7 @@ TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteAndTheDarkThemeAt96And144Dpi)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             // Without a session (grey) and with one, on a panel of the theme's colour.
-            tray.Begin(dpi, theme.base == 0 ? RGB(0x2B, 0x2B, 0x2B) : RGB(0xF0, 0xF0, 0xF0));
+            tray.Begin(dpi, theme.base == 0xFFFFFF ? RGB(0xF0, 0xF0, 0xF0) : RGB(0x2B, 0x2B, 0x2B));
             frame.UpdateTrayIcon(false);
             frame.UpdateTrayIcon(true);
             EXPECT_TRUE(tray.End(PicturePath("tray-icon", theme, dpi)));
@@ -199,6 +200,13 @@ TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteAndTheDarkThemeAt96And144Dpi)
                 HWND menu[1] = {};
                 GetTrackedMenuWindows(menu, 1);
                 shot = testsupport::RenderWindowToPng(menu[0], menuPath);
+                // The menu follows the theme: its own light look in the white theme, the theme's menu
+                // colours in the dark and the custom one.
+                const COLORREF background = testsupport::WindowPixel(menu[0], POINT{2, 2});
+                EXPECT_EQ(background, theme.base == 0xFFFFFF ? PopupMenuColors{}.background : manager->m_clrMenuBackground)
+                    << theme.name;
+                if (theme.base == 0)
+                    EXPECT_LT(GetRValue(background) + GetGValue(background) + GetBValue(background), 3 * 80) << "a dark menu";
                 ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
             };
             ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);

@@ -4,6 +4,7 @@
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "controls/MessageBoxWindow.h"
+#include "controls/Themes.h"
 #include "controls/resources/ControlTestIds.h"
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CDialog.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,4 +176,61 @@ TEST(FormDialog, TheThemesColoursReachTheDialogsAndTheSystemsComeBack)
         DestroyWindow(dialog);
     }
     SetMessageBoxThemeColors(MessageBoxColors{});
+}
+
+// Under a theme that colours its controls the plain check and radio boxes take its colours (the field's
+// colour inside, the mark in the theme's mark colour, a marked box's frame lit) instead of the system's
+// light ones; without it the system's accent look comes back. Pictures of both.
+TEST(FormDialog, CheckAndRadioBoxesTakeTheThemesColours)
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    ThemePartColors dark;
+    dark.field = RGB(25, 25, 25);
+    dark.fieldDisabled = RGB(40, 40, 40);
+    dark.frame = RGB(125, 125, 125);
+    dark.frameDisabled = RGB(149, 149, 149);
+    dark.frameHot = RGB(214, 214, 214);
+    dark.frameActive = RGB(16, 161, 222);
+    dark.mark = RGB(230, 230, 230);
+    dark.markDisabled = RGB(149, 149, 149);
+    const COLORREF accent = GetSysColor(COLOR_HIGHLIGHT);
+    const struct {
+        const char* name;
+        ThemePartColors colors;
+        COLORREF emptyInside, checkedInside, checkedEdge, dot;
+    } cases[] = {
+        {"dark", dark, dark.field, dark.field, dark.frameHot, dark.mark},
+        {"system", ThemePartColors{}, GetSysColor(COLOR_WINDOW), accent, accent, accent},
+    };
+    for (const auto& c : cases) {
+        SetThemePartColors(c.colors);
+        resources::DialogResource shown = *resources::FindDialog(IDD_CONTROLS_FORM);
+        shown.style |= WS_VISIBLE;
+        HWND dialog = CreateDialogIndirectParamW(nullptr, &shown, nullptr, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        CheckDlgButton(dialog, IDC_FORM_REMIND, BST_CHECKED);
+        CheckRadioButton(dialog, IDC_FORM_DAILY, IDC_FORM_WEEKLY, IDC_FORM_WEEKLY);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(dialog, testsupport::LookPath(std::string("controls-form-boxes-") + c.name + ".png")));
+        // The box of a check or radio button: a square of the check box size at the left, centred.
+        auto box = [](HWND button) {
+            RECT client{};
+            GetClientRect(button, &client);
+            const int side = std::min<int>(GetCheckBoxSize().cy, client.bottom);
+            const int top = (client.bottom - side) / 2;
+            return RECT{0, top, side, top + side};
+        };
+        const HWND check = GetDlgItem(dialog, IDC_FORM_REMIND), daily = GetDlgItem(dialog, IDC_FORM_DAILY),
+                   weekly = GetDlgItem(dialog, IDC_FORM_WEEKLY);
+        const RECT checkBox = box(check), radioBox = box(daily);
+        const POINT centre{(radioBox.left + radioBox.right) / 2, (radioBox.top + radioBox.bottom) / 2};
+        EXPECT_EQ(testsupport::WindowPixel(daily, centre), c.emptyInside) << c.name << ": an empty radio box";
+        EXPECT_EQ(testsupport::WindowPixel(weekly, centre), c.dot) << c.name << ": the chosen radio's dot";
+        EXPECT_EQ(testsupport::WindowPixel(check, POINT{checkBox.left + 2, checkBox.top + 2}), c.checkedInside)
+            << c.name << ": inside a ticked box";
+        EXPECT_EQ(testsupport::WindowPixel(check, POINT{checkBox.left, (checkBox.top + checkBox.bottom) / 2}), c.checkedEdge)
+            << c.name << ": a ticked box's frame";
+        DestroyWindow(dialog);
+    }
+    SetThemePartColors(ThemePartColors{});
 }

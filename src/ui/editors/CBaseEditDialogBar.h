@@ -10,6 +10,7 @@
 #include "ui/editors/LibraryExport.h"
 
 class CBaseObj;
+class CCustomComboBoxFoldersCtrl;
 class CMFCRibbonBar;
 class CRichEdit20Ctrl;
 struct ControlColorSet;
@@ -48,6 +49,8 @@ public:
     virtual BOOL IsModified();
     // The page's field that the spelling commands check first, or null.
     virtual CRichEdit20Ctrl* GetNotesEditor() { return nullptr; }
+    // The page's folder box, when it has one (the frame checks it after the folder list changed).
+    virtual CCustomComboBoxFoldersCtrl* GetFolderCombo() { return nullptr; }
 
     void SetModified(BOOL modified = TRUE) { m_modified = modified; }
     BOOL IsReadOnly() const { return m_readOnly; }

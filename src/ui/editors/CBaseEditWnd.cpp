@@ -7,10 +7,12 @@
 #include "items/CBaseObj.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/FolderChangeNotice.h"
 #include "ui/common/StoredWindowPlacement.h"
 #include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
@@ -374,7 +376,14 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::FillRect(HDC(wParam), &client, HBRUSH(m_backgroundBrush.GetSafeHandle()));
         }
         return 1;
+    case WM_DROPFILES:
+        OnFilesDropped(DroppedFilePaths(wParam));
+        return 0;
     default:
+        if (message == FoldersChangedMessage()) {
+            OnFoldersChanged();
+            return 0;
+        }
         return CFrameWndEx::WindowProc(message, wParam, lParam);
     }
 }

@@ -110,12 +110,21 @@ public:
     void ShowPage(CBaseEditDialogBar* page, BOOL withNotes);
     CBaseEditDialogBar* GetCurrentPage() const { return m_currentPage; }
     CBaseEditDialogBar* GetGeneralPage() const { return m_generalPage; }
+    CCommonAttachmentsDialogBar* GetAttachmentsPage() const { return m_attachmentsPage.get(); }
     CRichEditContainer& GetNotesContainer() { return m_notes; }
     CVLMFCRibbonBar* GetRibbonBar() const { return m_ribbon.get(); }
     // Hides the ribbon and keeps the placement (all editors closed without asking).
     void PrepareClose();
     // The stored item was deleted elsewhere: the changes are dropped and the editor closes.
     virtual void OnItemDeletedOutside(int operation, CBaseObj* item);
+    // The folder list changed: the page's folder box keeps its folder while it exists; when the folder
+    // (or the stored item's own folder) is gone or deleted while the item is not, a stored item's
+    // editor drops its changes and closes, a new item's box loses its selection.
+    virtual void OnFoldersChanged();
+    // Files dropped on the editor (its notes) go to the attachments list, and the user is told.
+    void OnFilesDropped(const std::vector<CString>& paths);
+    // The paths of a drop handle (WM_DROPFILES' wParam); the handle stays its sender's.
+    static std::vector<CString> DroppedFilePaths(WPARAM drop);
     // The icon resource of the kind's editor.
     virtual UINT GetFrameResourceId() { return 201; }
     virtual void SaveItemAs() {}

@@ -4,7 +4,13 @@
 
 #include "controls/CListBox.h"
 #include "controls/ControlStyles.h"
+#include "core/text/StringConversions.h"
 #include "ui/editors/EditorTexts.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,16 +93,25 @@ public:
     {
         if (m_readOnly || paths.empty())
             return -1;
+        int added = 0;
         for (const CString& path : paths) {
+            // Only a file that can be read becomes an attachment (not a folder, not a missing file).
+            std::error_code error;
+            const std::filesystem::path file(WideToUtf8Std(path));
+            if (!std::filesystem::is_regular_file(file, error) || access(file.c_str(), R_OK) != 0)
+                continue;
+            ++added;
             CAttachmentInfo record;
             record.m_name = path;
             record.m_state = attachstate::kNew;
             record.m_occurrenceFlags = m_isOccurrence ? 1 : 0;
             m_records.Add(record);
         }
+        if (added == 0)
+            return 0;
         m_modified = TRUE;
         FillRows();
-        return int(paths.size());
+        return added;
     }
 
 private:

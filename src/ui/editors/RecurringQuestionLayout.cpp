@@ -1,6 +1,7 @@
 #include "ui/editors/RecurringQuestionLayout.h"
 
 #include "controls/ControlStyles.h"
+#include "controls/MessageBoxWindow.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -42,9 +43,11 @@ void SetRecurringQuestionIcon(HWND dialog, int iconId)
     ::GetClientRect(control, &rect);
     const int side = std::max(1, int(std::min(rect.right - rect.left, rect.bottom - rect.top)));
     HICON icon = nullptr;
+    // In the text's colour: the theme's where it colours the dialogs (a black sign vanishes on a dark one).
+    const COLORREF themed = MessageBoxThemeColors().text;
+    const COLORREF ink = themed != CLR_NONE ? themed : ::GetSysColor(COLOR_WINDOWTEXT);
     // The icon stays the cache's: the control only shows it. Without an icon theme the place stays empty.
-    if (SUCCEEDED(CSymbolicIcons::Instance().GetIcon(u"dialog-warning", side, ::GetSysColor(COLOR_WINDOWTEXT),
-                                                     &icon)) &&
+    if (SUCCEEDED(CSymbolicIcons::Instance().GetIcon(u"dialog-warning", side, ink, &icon)) &&
         icon)
         ::SendMessageW(control, STM_SETICON, WPARAM(icon), 0);
 }

@@ -1,6 +1,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include "controls/MessageBoxWindow.h"
+#include "controls/Themes.h"
 #include "controls/ToolTipControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
@@ -11,6 +12,7 @@
 #include "featurepack/CMFCColorBar.h"
 #include "featurepack/CMenuImages.h"
 #include "featurepack/CPaneDivider.h"
+#include "framework/PopupMenuColors.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/ColorMaths.h"
@@ -74,6 +76,8 @@ CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
         CloseThemeData(m_hThemeEdit);
     SetToolTipThemeColors(ToolTipColors{});
     SetMessageBoxThemeColors(MessageBoxColors{});
+    SetThemePartColors(ThemePartColors{});
+    SetPopupMenuColors(PopupMenuColors{});
 }
 
 CVLMFCVisualManagerFlat* CVLMFCVisualManagerFlat::GetActive()
@@ -87,6 +91,8 @@ void CVLMFCVisualManagerFlat::ResetColors()
     m_bToolTipParams = FALSE;
     SetToolTipThemeColors(ToolTipColors{});
     SetMessageBoxThemeColors(MessageBoxColors{});
+    SetThemePartColors(ThemePartColors{});
+    SetPopupMenuColors(PopupMenuColors{});
     ResetFlatPalette(*this);
     m_fontCaption.DeleteObject();
     m_fontMarlett.DeleteObject();
@@ -227,7 +233,17 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
         SetMessageBoxThemeColors(MessageBoxColors{m_clrDialogBarBackground, m_clrDialogBarText, c.window, c.face,
                                                   c.faceHot, c.facePressed, c.buttonFrame, c.buttonFrameActive,
                                                   c.buttonText, c.editBackground, c.editText});
+        // The plain check and radio boxes and the fields' frames, as the themed check boxes draw theirs.
+        SetThemePartColors(ThemePartColors{c.editBackground, c.editBackgroundDisabled, c.frame, c.frameDisabled,
+                                           c.frameHot, c.focusFrame, c.checkFrame, c.checkTextDisabled});
     }
+    // The pop-up menus (the tray's, the context menus) in the palette's menu colours under a dark or
+    // custom theme; the white theme keeps their own light look.
+    if (!highContrast && mode != FlatPaletteMode::White)
+        SetPopupMenuColors(PopupMenuColors{m_clrMenuBackground, m_clrMenuBorder, m_clrMenuHighlight, m_clrMenuText,
+                                           m_clrMenuTextHighlighted, m_clrMenuTextDisabled,
+                                           MixColors(m_clrMenuText, m_clrMenuBackground, 30), m_clrMenuSeparator,
+                                           m_clrMenuText});
     m_bFlatActive = TRUE;
 
     m_bDarkWindow = IsDarkColor(highContrast ? GetSysColor(COLOR_WINDOW) : m_clrCalBackground);

@@ -13,6 +13,7 @@
 #include "itemman/CItemObjMan.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/FolderChangeNotice.h"
 #include "ui/extensions/IMainFrame.h"
 
 namespace {
@@ -228,6 +229,8 @@ BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, B
         }
     }
     RebuildAfterFolderChange();
+    // Open editors of items in the folder close.
+    NotifyFoldersChanged();
     // The main window opens the active folder again (a group tree: its checked folders).
     if (tree.IsGroupTree())
         tree.PostRequest(kGroupsChanged, 0);

@@ -67,6 +67,7 @@ public:
     CCustomDateTimeCtrl& GetDateField() { return m_date; }
     CCustomComboBoxCategoriesCtrl& GetCategoriesField() { return m_categories; }
     CCustomComboBoxFoldersCtrl& GetFolderField() { return m_folder; }
+    CCustomComboBoxFoldersCtrl* GetFolderCombo() override { return &m_folder; }
     // The title field lost the focus: a "Wor: text" title takes the category the prefix begins.
     void CommitTitle();
 

@@ -103,9 +103,13 @@ void CRichEditBaseCtrl::ApplyMargins()
     SendMessage(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&client));
 }
 
-// The files reach the editor window through the drop itself; the control takes nothing in.
-LRESULT CRichEditBaseCtrl::OnDropFiles(WPARAM, LPARAM)
+// Files dropped from another program are not embedded: the list goes to the control's top-level
+// window (an item editor adds them as attachments), and the drop handle is finished here.
+LRESULT CRichEditBaseCtrl::OnDropFiles(WPARAM wParam, LPARAM)
 {
+    if (CWnd* frame = GetTopLevelParent(); frame && frame->GetSafeHwnd() != m_hWnd)
+        frame->SendMessage(WM_DROPFILES, wParam, 0);
+    DragFinish(reinterpret_cast<HDROP>(wParam));
     return 0;
 }
 

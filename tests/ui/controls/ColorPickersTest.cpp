@@ -6,11 +6,13 @@
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/ColorShades.h"
 #include "core/windowing/CoreWindows.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/CGdiObject.h"
 #include "items/FolderColorPalette.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemColors.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/controls/CColorPickerButton.h"
 #include "ui/controls/CColorPickerComboBox.h"
 #include "ui/controls/CColorPicture.h"
@@ -389,6 +391,30 @@ TEST_F(ColorPickersTest, TheSeparatorIsDrawnInTwoShadesOfItsColour)
             picture.DestroyWindow();
         }
     }
+}
+
+// Pictures for the eye (build/look/editors/dialog-30924-*): "Choose Custom Colors" with a pair set, in
+// the white, dark and "Majorelle blue" themes at 96 and 144 DPI.
+TEST_F(ColorPickersTest, TheCustomColoursDialogsPicturesInThreeThemes)
+{
+    for (const auto& [theme, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)},
+                                      std::pair{"custom", COLORREF(0x00C1474E)}}) {
+        ApplyTheme(base);
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            CScriptedCustomColorsDlg dialog(&m_frame);
+            dialog.m_clrText = RGB(255, 255, 255);
+            dialog.m_clrBackground = RGB(121, 85, 72);
+            const std::string name = std::string("editors/dialog-30924-") + theme + "-" + std::to_string(dpi) + ".png";
+            dialog.script.Check([&] {
+                EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, testsupport::LookPath(name))) << name;
+                ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            });
+            dialog.DoModal();
+        }
+    }
+    ApplyTheme(0xFFFFFF);
+    SetScreenDpi(96, 96);
 }
 
 } // namespace colorpickertest

@@ -10,10 +10,13 @@
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
+#include "support/TestSupport.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -113,14 +116,19 @@ TEST_F(EditorPagesTest, TheAttachmentsPageListsTheRecordsAndCountsThemOnTheRibbo
     host->SetFocus();
     EXPECT_FALSE(page.IsKeyForControl(page.GetList().GetWindow()->m_hWnd));
 
-    // Dropped files are new records; a read-only item's list takes none.
-    EXPECT_EQ(page.GetList().AddFiles({CString(u"/tmp/a.txt")}), 1);
+    // Dropped files that can be read are new records; a folder or a missing file is none (0), and a
+    // read-only item's list takes nothing (negative).
+    testsupport::TempDir folder;
+    std::ofstream(folder.File("a.txt")) << "a";
+    EXPECT_EQ(page.GetList().AddFiles({folder.WFile(""), folder.WFile("gone.txt")}), 0);
+    EXPECT_FALSE(page.IsModified());
+    EXPECT_EQ(page.GetList().AddFiles({folder.WFile("a.txt")}), 1);
     EXPECT_TRUE(page.IsModified());
     page.ResetModified();
     EXPECT_FALSE(page.IsModified());
     ASSERT_TRUE(page.LoadFromItem(TRUE, FALSE, host->GetItem(), FALSE, COleDateTime()));
     EXPECT_TRUE(page.IsReadOnly());
-    EXPECT_LT(page.GetList().AddFiles({CString(u"/tmp/b.txt")}), 0);
+    EXPECT_LT(page.GetList().AddFiles({folder.WFile("a.txt")}), 0);
 }
 
 TEST_F(EditorPagesTest, TheLinkedItemsPageFillsItsRowsWhenFirstShown)

@@ -263,13 +263,13 @@ TEST_F(RecurringQuestions, TheSimpleQuestionAnswersOkToYesAndToNo)
 }
 
 // Pictures: both questions, the three-choice and two-choice forms and a long name, at 96 and 144 DPI in
-// the white and the dark theme.
-TEST_F(RecurringQuestions, PicturesInWhiteAndDark)
+// the white, the dark and the "Majorelle blue" theme.
+TEST_F(RecurringQuestions, PicturesInThreeThemes)
 {
     CVLMFCVisualManagerFlat visualManager;
     const CString longName(u"Quarterly planning with the Zürich office, the Kraków team and everyone who joins from "
                            u"home");
-    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}, std::pair{"custom", 0x00C1474E}}) {
         WriteProfileInt(u"Colors", u"B", base);
         visualManager.OnUpdateSystemColors();
         for (int dpi : {96, 144}) {

@@ -115,12 +115,12 @@ protected:
 
 } // namespace
 
-TEST_F(NoteEditorLookTest, TheNoteEditorWhiteAndDarkAt96And144Dpi)
+TEST_F(NoteEditorLookTest, TheNoteEditorInThreeThemesAt96And144Dpi)
 {
     const struct {
         const char* name;
         COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x6A8F3C}};
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E} /* "Majorelle blue" */};
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {

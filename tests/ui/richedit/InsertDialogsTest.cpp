@@ -161,7 +161,7 @@ TEST_F(InsertDialogsTest, PicturesOfTheThreeDialogs)
     const struct {
         const char* name;
         COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E}}; // custom: "Majorelle blue"
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {

@@ -50,13 +50,13 @@ void MoveAway()
 }
 } // namespace
 
-TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
+TEST_F(RichEditFrameLookTest, FramesAndCueInThreeThemesAt96And144Dpi)
 {
     const struct {
         const char* name;
         COLORREF base;
         bool hostColors;
-    } themes[] = {{"white", 0xFFFFFF, false}, {"dark", 0, true}};
+    } themes[] = {{"white", 0xFFFFFF, false}, {"dark", 0, true}, {"custom", 0x00C1474E, true}}; // "Majorelle blue"
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {

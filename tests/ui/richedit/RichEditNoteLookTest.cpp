@@ -61,13 +61,13 @@ protected:
 };
 } // namespace
 
-TEST_F(RichEditNoteLookTest, ANoteWhiteAndDarkAt96And144Dpi)
+TEST_F(RichEditNoteLookTest, ANoteInThreeThemesAt96And144Dpi)
 {
     const struct {
         const char* name;
         COLORREF base;
         bool dark;
-    } themes[] = {{"white", 0xFFFFFF, false}, {"dark", 0, true}};
+    } themes[] = {{"white", 0xFFFFFF, false}, {"dark", 0, true}, {"custom", 0x00C1474E, true}}; // "Majorelle blue"
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {
@@ -99,7 +99,7 @@ TEST_F(RichEditNoteLookTest, ANoteWhiteAndDarkAt96And144Dpi)
             const std::string path = testsupport::LookPath("richedit/" + name);
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             EXPECT_EQ(cairo_surface_write_to_png(out, path.c_str()), CAIRO_STATUS_SUCCESS);
-            if (dpi == 96) {
+            if (dpi == 96 && theme.base != 0x00C1474E) { // goldens: white and dark
                 EXPECT_LE(testsupport::CompareWithGolden(out, name, 8), 200) << name;
             }
             cairo_surface_destroy(out);

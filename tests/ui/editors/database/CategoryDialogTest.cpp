@@ -2,7 +2,7 @@
 // open, a name another category holds refused with the uid back at 0 and a second OK inserting, the
 // proposed colour moving on only when it was used, "none" clearing the colour flag, the sound file
 // written to the user's profile section and its description with " < not found >"; its pictures in the
-// white and the dark theme at 96 and 144 DPI (build/look/editors/).
+// white, the dark and the "Majorelle blue" theme at 96 and 144 DPI (build/look/editors/).
 #include "ui/editors/CEditCategoryDlg.h"
 
 #include "core/paths/Profile.h"
@@ -269,7 +269,7 @@ TEST_F(CategoryDialogSession, AStoredCategoryShowsItsColoursAndItsSoundFileGoesT
     EXPECT_EQ(stored->m_soundFile, CString(u"/nowhere/fanfare.wav")) << "the load takes the file from the profile";
 }
 
-TEST_F(CategoryDialogSession, TheDialogsPicturesWhiteAndDarkAt96And144Dpi)
+TEST_F(CategoryDialogSession, TheDialogsPicturesInThreeThemesAt96And144Dpi)
 {
     CVLMFCVisualManagerFlat look;
     CCategoryObj category;
@@ -286,7 +286,7 @@ TEST_F(CategoryDialogSession, TheDialogsPicturesWhiteAndDarkAt96And144Dpi)
     category.m_soundFlags = soundflag::kOwnSetting | soundflag::kFile | soundflag::kRepeat;
     category.m_soundPauseMinutes = 2;
     category.m_soundFile = u"/usr/share/sounds/birthday-chime.oga";
-    for (const auto& theme : {std::pair<const char*, COLORREF>{"white", 0xFFFFFF}, {"dark", 0}}) {
+    for (const auto& theme : {std::pair<const char*, COLORREF>{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E}}) {
         WriteProfileInt(u"Colors", u"B", int(theme.second));
         look.OnUpdateSystemColors();
         for (int dpi : {96, 144}) {
