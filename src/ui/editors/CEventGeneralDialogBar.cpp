@@ -22,6 +22,7 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditRemindersDlg.h"
+#include "ui/editors/EventNoticeStrip.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/extensions/FlatPalette.h"
@@ -113,6 +114,7 @@ BOOL CEventGeneralDialogBar::CreatePage()
     m_templateHeight = m_lastHeight = notes.bottom;
     if (m_manager)
         m_finder.Init(m_hWnd, *m_manager);
+    eventnotice::PlaceStripIcon(m_hWnd);
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -791,6 +793,10 @@ LRESULT CEventGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_SIZE:
         OnSize(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CTLCOLORSTATIC:
+        if (HBRUSH strip = eventnotice::StripControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam))))
+            return LRESULT(strip);
         break;
     case WM_TIMER:
         if (wParam == CEventConflictNotice::kTimerId) {

@@ -82,14 +82,18 @@ TEST_F(EventEditorLook, ANewEventAReadOnlyOneZonesAndAllDayInEveryTheme)
     ASSERT_TRUE(zoned.SetTimes(FALSE, On(3, 11, 9), On(3, 12, 0), &newYork, &tokyo, u"", u"", u"", u""));
     const int zonedUid = Store(zoned);
 
+    // In the computer's zone, as the program writes it: the zone fields stay folded behind the link.
+    const EventZone local = GetCurrentZoneEntry();
     CEventObj compact = MakeEvent(On(3, 11, 15), On(3, 11, 16, 30));
     compact.SetName(u"Dentist");
+    ASSERT_TRUE(compact.SetTimes(FALSE, On(3, 11, 15), On(3, 11, 16, 30), &local.record, &local.record, local.id,
+                                 local.id, local.name, local.name));
     const int compactUid = Store(compact);
 
     CEventObj allDay = MakeEvent(On(3, 11, 0), On(3, 14, 0));
     allDay.SetName(u"Trade fair in Zürich");
-    const TIME_ZONE_INFORMATION utc = eventtest::UtcZone();
-    ASSERT_TRUE(allDay.SetTimes(TRUE, On(3, 11, 0), On(3, 14, 0), &utc, &utc, u"", u"", u"UTC", u"UTC"));
+    ASSERT_TRUE(allDay.SetTimes(TRUE, On(3, 11, 0), On(3, 14, 0), &local.record, &local.record, local.id, local.id,
+                                local.name, local.name));
     allDay.SetShowTimeAs(1);
     const int allDayUid = Store(allDay);
 
@@ -107,6 +111,15 @@ TEST_F(EventEditorLook, ANewEventAReadOnlyOneZonesAndAllDayInEveryTheme)
                 CEventEditWnd* editor = OpenHeld(readOnly);
                 ASSERT_NE(editor, nullptr);
                 EXPECT_EQ(editor->GetEventPage().GetNoticeText(), CString(u"Read-only calendar"));
+                // The typed fields of the locked times are locked with their combos, and look so.
+                CEventTimeFields& times = editor->GetEventPage().GetTimeFields();
+                for (CCustomComboBox* box : {static_cast<CCustomComboBox*>(&times.StartTime()),
+                                             static_cast<CCustomComboBox*>(&times.Duration())}) {
+                    EXPECT_FALSE(box->IsWindowEnabled());
+                    HWND field = ::GetWindow(box->m_hWnd, GW_CHILD);
+                    ASSERT_NE(field, nullptr);
+                    EXPECT_FALSE(::IsWindowEnabled(field)) << ::GetDlgCtrlID(box->m_hWnd);
+                }
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("read-only", theme, dpi)));
                 editor->DestroyWindow();
             }

@@ -1,0 +1,46 @@
+#include "ui/editors/EventNoticeStrip.h"
+
+#include "draw/WindowSurfaces.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/common/CSymbolicIcons.h"
+
+#include <algorithm>
+
+namespace eventnotice {
+
+HBRUSH StripControlColor(HDC dc, int controlId)
+{
+    if (controlId != kStrip && controlId != kText && controlId != kIcon)
+        return nullptr;
+    ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_INFOBK));
+    return ::GetSysColorBrush(COLOR_INFOBK);
+}
+
+void PlaceStripIcon(HWND page)
+{
+    HWND strip = ::GetDlgItem(page, kStrip);
+    HWND control = ::GetDlgItem(page, kIcon);
+    if (!strip || !control)
+        return;
+    const int dpi = int(GetDpiForSystem());
+    const int side = ::MulDiv(16, dpi, 96);
+    RECT place;
+    ::GetWindowRect(strip, &place);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+    const int top = std::max(int(place.top + ::MulDiv(2, dpi, 96)),
+                             int(place.top + (place.bottom - place.top - side) / 2));
+    ::SetWindowPos(control, nullptr, place.left + ::MulDiv(5, dpi, 96), top, side, side,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    HICON icon = nullptr;
+    // The icon stays the cache's: the control only shows it.
+    if (SUCCEEDED(CSymbolicIcons::Instance().GetIcon(u"dialog-information", side, ::GetSysColor(COLOR_INFOTEXT),
+                                                     &icon)) &&
+        icon)
+        ::SendMessageW(control, STM_SETICON, WPARAM(icon), 0);
+}
+
+} // namespace eventnotice
