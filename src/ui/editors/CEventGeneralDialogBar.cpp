@@ -22,7 +22,7 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditRemindersDlg.h"
-#include "ui/editors/EventNoticeStrip.h"
+#include "ui/editors/EventPageColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/extensions/FlatPalette.h"
@@ -114,7 +114,7 @@ BOOL CEventGeneralDialogBar::CreatePage()
     m_templateHeight = m_lastHeight = notes.bottom;
     if (m_manager)
         m_finder.Init(m_hWnd, *m_manager);
-    eventnotice::PlaceStripIcon(m_hWnd);
+    eventpagecolors::PlaceStripIcon(m_hWnd);
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -135,6 +135,7 @@ void CEventGeneralDialogBar::SetEditWnd(HBRUSH brush)
     m_dontShow.SetColors(colors, background);
     m_multipleReminders.SetColors(colors);
     m_times.SetColors(colors);
+    eventpagecolors::UsePageLinkColor(m_hWnd, brush && manager);
     if (m_loaded) {
         ApplyFieldColors(m_subject);
         if (CRichEdit20Ctrl* notes = FrameNotes())
@@ -795,8 +796,11 @@ LRESULT CEventGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
         OnSize(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_CTLCOLORSTATIC:
-        if (HBRUSH strip = eventnotice::StripControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam))))
-            return LRESULT(strip);
+        if (HBRUSH own = eventpagecolors::StripControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam))))
+            return LRESULT(own);
+        if (HBRUSH own =
+                eventpagecolors::LinkControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam)), m_hBackgroundBrush))
+            return LRESULT(own);
         break;
     case WM_TIMER:
         if (wParam == CEventConflictNotice::kTimerId) {

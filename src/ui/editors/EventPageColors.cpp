@@ -1,15 +1,19 @@
-#include "ui/editors/EventNoticeStrip.h"
+#include "ui/editors/EventPageColors.h"
 
+#include "controls/ControlStyles.h"
+#include "controls/LinkControl.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/common/CSymbolicIcons.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
 
-namespace eventnotice {
+namespace eventpagecolors {
 
 HBRUSH StripControlColor(HDC dc, int controlId)
 {
@@ -43,4 +47,28 @@ void PlaceStripIcon(HWND page)
         ::SendMessageW(control, STM_SETICON, WPARAM(icon), 0);
 }
 
-} // namespace eventnotice
+HBRUSH LinkControlColor(HDC dc, int controlId, HBRUSH pageBrush)
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (controlId != kZonesLink || !pageBrush || !manager)
+        return nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, manager->m_clrLink);
+    return pageBrush;
+}
+
+void UsePageLinkColor(HWND page, bool themed)
+{
+    HWND link = ::GetDlgItem(page, kZonesLink);
+    if (!link)
+        return;
+    LITEM item{};
+    item.mask = LIF_ITEMINDEX | LIF_STATE;
+    item.iLink = 0;
+    item.stateMask = LIS_DEFAULTCOLORS;
+    item.state = themed ? LIS_DEFAULTCOLORS : 0;
+    ::SendMessageW(link, LM_SETITEM, 0, LPARAM(&item));
+    ::InvalidateRect(link, nullptr, TRUE);
+}
+
+} // namespace eventpagecolors
