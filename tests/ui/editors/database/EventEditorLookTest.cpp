@@ -5,10 +5,13 @@
 // the zone fields shown or hidden, the window's title.
 #include "ui/editors/CEventEditWnd.h"
 
+#include "platform/window/SystemColors.h"
 #include "ui/editors/EditorLookThemes.h"
 #include "ui/editors/database/EventEditorSession.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace editorlook;
 using namespace eventeditortest;
@@ -55,6 +58,23 @@ struct EventEditorLook : EventEditorSession {
         return Store(weekly);
     }
     static bool IsShown(HWND page, int id) { return ::IsWindowVisible(::GetDlgItem(page, id)) != FALSE; }
+    // How many pixels of the control's client area have the colour (within a small distance).
+    static int PixelsOf(HWND control, COLORREF color)
+    {
+        RECT client;
+        ::GetClientRect(control, &client);
+        int count = 0;
+        for (int y = client.top; y < client.bottom; ++y)
+            for (int x = client.left; x < client.right; ++x) {
+                const COLORREF pixel = testsupport::WindowPixel(control, POINT{x, y});
+                count += std::abs(GetRValue(pixel) - GetRValue(color)) + std::abs(GetGValue(pixel) - GetGValue(color)) +
+                                     std::abs(GetBValue(pixel) - GetBValue(color)) <
+                                 24
+                             ? 1
+                             : 0;
+            }
+        return count;
+    }
 
     CLookThemes m_themes;
 };
@@ -132,6 +152,12 @@ TEST_F(EventEditorLook, ANewEventAReadOnlyOneZonesAndAllDayInEveryTheme)
                 EXPECT_EQ(times.StartZone().IsWindowVisible() != FALSE, zoneFields) << shot;
                 EXPECT_EQ(IsShown(editor->GetEventPage().m_hWnd, CEventTimeFields::kZonesLink), !zoneFields) << shot;
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture(shot, theme, dpi)));
+                // "Set timezones" in the theme's link colour, readable on a dark or blue page.
+                if (!zoneFields && theme.base != kWhite.base) {
+                    HWND link = ::GetDlgItem(editor->GetEventPage().m_hWnd, CEventTimeFields::kZonesLink);
+                    EXPECT_GT(PixelsOf(link, CVLMFCVisualManagerFlat::GetActive()->m_clrLink), 10 * dpi / 96)
+                        << shot << " " << theme.name;
+                }
                 editor->DestroyWindow();
             }
         }
@@ -157,6 +183,18 @@ TEST_F(EventEditorLook, TheConflictNoticeOfARealSearchInEveryTheme)
                     EXPECT_TRUE(IsShown(page.m_hWnd, id)) << id;
                 const std::string shot = "conflict-" + std::to_string(state);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture(shot.c_str(), theme, dpi)));
+                // The strip in the information colours in every theme, its icon drawn whole in the text's.
+                HWND strip = ::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kNoticeStrip);
+                RECT stripRect;
+                ::GetClientRect(strip, &stripRect);
+                EXPECT_EQ(testsupport::WindowPixel(strip, POINT{stripRect.right / 2, 1}),
+                          ::GetSysColor(COLOR_INFOBK))
+                    << theme.name;
+                HWND icon = ::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kNoticeIcon);
+                RECT iconRect;
+                ::GetWindowRect(icon, &iconRect);
+                EXPECT_EQ(iconRect.right - iconRect.left, 16 * dpi / 96);
+                EXPECT_GT(PixelsOf(icon, ::GetSysColor(COLOR_INFOTEXT)), 10 * dpi / 96) << "the icon is drawn";
                 editor->DestroyWindow();
             }
     }
