@@ -2,6 +2,7 @@
 
 #include "controls/ControlStyles.h"
 #include "controls/LinkControl.h"
+#include "controls/MessageBoxWindow.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
@@ -69,6 +70,28 @@ void UsePageLinkColor(HWND page, bool themed)
     item.state = themed ? LIS_DEFAULTCOLORS : 0;
     ::SendMessageW(link, LM_SETITEM, 0, LPARAM(&item));
     ::InvalidateRect(link, nullptr, TRUE);
+}
+
+namespace {
+// The flat visual manager while the theme colours the program's dialogs, else null.
+const CVLMFCVisualManagerFlat* DialogTheme()
+{
+    const MessageBoxColors colors = MessageBoxThemeColors();
+    return colors.background != CLR_NONE && colors.text != CLR_NONE ? CVLMFCVisualManagerFlat::GetActive() : nullptr;
+}
+} // namespace
+
+void UseDialogLinkColor(HWND dialog)
+{
+    UsePageLinkColor(dialog, DialogTheme() != nullptr);
+}
+
+void DialogLinkColor(HDC dc, int controlId)
+{
+    if (controlId != kZonesLink)
+        return;
+    if (const CVLMFCVisualManagerFlat* manager = DialogTheme())
+        ::SetTextColor(dc, manager->m_clrLink);
 }
 
 } // namespace eventpagecolors

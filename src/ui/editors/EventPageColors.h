@@ -26,4 +26,10 @@ HBRUSH LinkControlColor(HDC dc, int controlId, HBRUSH pageBrush);
 // Tells the link to take its colour from the page (LIS_DEFAULTCOLORS) while the page is themed.
 void UsePageLinkColor(HWND page, bool themed);
 
+// The same link in a dialog the theme colours (its dialogs' background and text handed over): marked
+// to take its text colour from the dialog, which DialogLinkColor then sets to the manager's link colour
+// over the theme's text colour. Nothing while the dialogs keep the system's colours.
+void UseDialogLinkColor(HWND dialog);
+void DialogLinkColor(HDC dc, int controlId);
+
 } // namespace eventpagecolors

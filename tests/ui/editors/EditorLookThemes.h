@@ -5,8 +5,11 @@
 
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "platform/window/MessageCore.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace editorlook {
@@ -41,5 +44,23 @@ public:
 private:
     CVLMFCVisualManagerFlat m_visualManager;
 };
+
+// How many pixels of the control's client area, as last painted, have the colour (within a small distance):
+// a text or an icon drawn in it.
+inline int PixelsOf(HWND control, COLORREF color)
+{
+    RECT client;
+    ::GetClientRect(control, &client);
+    int count = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) {
+            const COLORREF pixel = testsupport::WindowPixel(control, POINT{x, y});
+            const int distance = std::abs(GetRValue(pixel) - GetRValue(color)) +
+                                 std::abs(GetGValue(pixel) - GetGValue(color)) +
+                                 std::abs(GetBValue(pixel) - GetBValue(color));
+            count += distance < 24 ? 1 : 0;
+        }
+    return count;
+}
 
 } // namespace editorlook

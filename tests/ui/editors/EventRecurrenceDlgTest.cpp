@@ -296,6 +296,12 @@ TEST_F(EventRecurrenceDlg, PicturesInEveryThemeAt96And144Dpi)
                         EXPECT_TRUE(dialog.ZonesShown());
                     }
                     EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                    // "Set timezones" in the theme's link colour where the theme colours the dialog.
+                    if (!shot.zones && theme.base != editorlook::kWhite.base)
+                        EXPECT_GT(editorlook::PixelsOf(::GetDlgItem(dialog.m_hWnd, CEditEventRecurrenceDlg::kZonesLink),
+                                                       CVLMFCVisualManagerFlat::GetActive()->m_clrLink),
+                                  10 * dpi / 96)
+                            << path;
                     ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
                 });
                 EXPECT_EQ(dialog.DoModal(), IDCANCEL);

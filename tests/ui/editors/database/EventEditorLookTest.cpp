@@ -58,23 +58,6 @@ struct EventEditorLook : EventEditorSession {
         return Store(weekly);
     }
     static bool IsShown(HWND page, int id) { return ::IsWindowVisible(::GetDlgItem(page, id)) != FALSE; }
-    // How many pixels of the control's client area have the colour (within a small distance).
-    static int PixelsOf(HWND control, COLORREF color)
-    {
-        RECT client;
-        ::GetClientRect(control, &client);
-        int count = 0;
-        for (int y = client.top; y < client.bottom; ++y)
-            for (int x = client.left; x < client.right; ++x) {
-                const COLORREF pixel = testsupport::WindowPixel(control, POINT{x, y});
-                count += std::abs(GetRValue(pixel) - GetRValue(color)) + std::abs(GetGValue(pixel) - GetGValue(color)) +
-                                     std::abs(GetBValue(pixel) - GetBValue(color)) <
-                                 24
-                             ? 1
-                             : 0;
-            }
-        return count;
-    }
 
     CLookThemes m_themes;
 };
