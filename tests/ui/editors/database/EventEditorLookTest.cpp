@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace editorlook;
 using namespace eventeditortest;
 using namespace itemmantest;
