@@ -3,7 +3,8 @@
 // 999th occurrence, store the pattern), and a start-time keystroke in the event page's time fields
 // re-deriving the end through the start and end zones (a zone apart from the computer's, so the
 // conversion runs), and the editor window opened on a stored daily series with 100 changed occurrences
-// to its first paint (database read apart), over a database made by the program's creation code.
+// to its first paint (database read apart; the process's first editor apart from the next ones), over a
+// database made by the program's creation code.
 #include "bench/BenchAims.h"
 
 #include "controls/ButtonControl.h"
@@ -44,7 +45,8 @@
 
 QRVN_BENCH_AIM("BM_RecurrenceOkTo999", "cpu_time < 20000");
 QRVN_BENCH_AIM("BM_StartTimeKeystroke", "cpu_time < 2000");
-QRVN_BENCH_AIM("BM_EditorFirstPaint", "cpu_time < 120000");
+QRVN_BENCH_AIM("BM_EditorFirstPaint", "cpu_time < 120"); // milliseconds, the benchmark's unit
+QRVN_BENCH_AIM("BM_FirstEditorFirstPaint", "cpu_time < 120");
 
 namespace {
 
@@ -253,7 +255,9 @@ private:
     HWND m_frame = nullptr;
 };
 
-void BM_EditorFirstPaint(benchmark::State& state)
+// Opens the editor on the stored series and paints it, each iteration timed from the editor's creation
+// to the end of its first paint; the copy handed over and the closing are not timed.
+void OpenAndPaintEditors(benchmark::State& state)
 {
     EditorBenchEnvironment environment;
     EditorSession session;
@@ -282,6 +286,14 @@ void BM_EditorFirstPaint(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// The first editor of the process: its fonts, images, resources and classes set up on the way (run it
+// alone, --benchmark_filter=BM_FirstEditorFirstPaint, so that nothing opened an editor before).
+void BM_FirstEditorFirstPaint(benchmark::State& state) { OpenAndPaintEditors(state); }
+BENCHMARK(BM_FirstEditorFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
+
+// Every further editor.
+void BM_EditorFirstPaint(benchmark::State& state) { OpenAndPaintEditors(state); }
 BENCHMARK(BM_EditorFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(10);
 
 } // namespace

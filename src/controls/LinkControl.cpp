@@ -277,10 +277,12 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
         if (r.text == u"\n")
             continue;
         bool link = r.link >= 0;
+        // A link marked LIS_DEFAULTCOLORS takes the parent's text colour (a themed page's link colour).
+        const UINT state = link ? d->links[size_t(r.link)].state : 0;
         COLORREF color = !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                         : !link   ? plainColor
-                         : (d->links[size_t(r.link)].state & LIS_VISITED) ? MixColors(GetSysColor(COLOR_HOTLIGHT), RGB(128, 0, 128), 60)
-                                                                           : GetSysColor(COLOR_HOTLIGHT);
+                         : !link || (state & LIS_DEFAULTCOLORS) ? plainColor
+                         : (state & LIS_VISITED) ? MixColors(GetSysColor(COLOR_HOTLIGHT), RGB(128, 0, 128), 60)
+                                                 : GetSysColor(COLOR_HOTLIGHT);
         SetTextColor(dc, color);
         TextOutW(dc, r.rect.left, r.rect.top, r.text.c_str(), int(r.text.size()));
         if (link) {

@@ -4,7 +4,8 @@
 // NM_RETURN) tells the parent with NMLINK: the link's index, id, address and state. Tab and
 // Shift+Tab move the focus between the links and leave the control past the first or last. The
 // parent's WM_CTLCOLORSTATIC colours the background and the plain text; the links keep the link
-// colour (LIS_DEFAULTCOLORS), greyed while the control is disabled. NM_SETFOCUS and NM_KILLFOCUS come
+// colour unless marked LIS_DEFAULTCOLORS (then they take the parent's text colour too), greyed while the
+// control is disabled. NM_SETFOCUS and NM_KILLFOCUS come
 // with the control's focus.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -88,7 +89,9 @@ void PaintImage(HDC dc, const RECT& client, DWORD style, DWORD kind, HANDLE imag
     if (!image)
         return;
     if (kind == SS_ICON) {
-        int side = MulDiv(32, GetScreenDpiY(), 96);
+        // The system's icon size, or the control's own where it asks for that (a small icon in a strip).
+        int side = (style & SS_REALSIZECONTROL) ? std::min(RectWidth(client), RectHeight(client))
+                                                : MulDiv(32, GetScreenDpiY(), 96);
         int x = client.left, y = client.top;
         if (style & SS_CENTERIMAGE) {
             x += (RectWidth(client) - side) / 2;

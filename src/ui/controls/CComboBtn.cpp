@@ -57,8 +57,9 @@ void CComboBtn::OnPaint()
     GetClientRect(&client);
     const bool disabled = !IsWindowEnabled();
     CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    // A disabled button sits in a disabled field: the field's grey, not a white square in it.
     if (m_pColors) {
-        FillSolid(dc, client, m_pColors->window);
+        FillSolid(dc, client, disabled ? m_pColors->windowDisabled : m_pColors->window);
         RECT arrow{client.left + 5, client.top, client.right, client.bottom};
         const COLORREF ink = disabled ? m_pColors->textDisabled : m_pColors->text;
         if (manager)
@@ -72,7 +73,7 @@ void CComboBtn::OnPaint()
         GetCursorPos(&cursor);
         ScreenToClient(&cursor);
         const bool pressed = (m_state & kDrawnPressed) || ((m_state & kCaptured) && PtInRect(&client, cursor));
-        FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+        FillSolid(dc, client, GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
         DrawThemeBackground(theme, dc, CP_DROPDOWNBUTTON, pressed ? 3 : disabled ? 4 : 1, &client, nullptr);
         return;
     }

@@ -170,10 +170,17 @@ LRESULT CBaseEditDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-        if (HBRUSH brush = PageControlColor(HDC(wParam), HWND(lParam), message))
-            return LRESULT(brush);
-        break;
+    case WM_CTLCOLORDLG: {
+        HBRUSH brush = PageControlColor(HDC(wParam), HWND(lParam), message);
+        const LRESULT result = brush ? LRESULT(brush) : CDialogBar::WindowProc(message, wParam, lParam);
+        // A disabled field (the typed part of a locked time or duration combo) shows its text greyed,
+        // whatever colour the page gives its labels.
+        if (message == WM_CTLCOLORSTATIC && !::IsWindowEnabled(HWND(lParam))) {
+            const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+            ::SetTextColor(HDC(wParam), themed ? themed->m_clrDialogBarGrayText : ::GetSysColor(COLOR_GRAYTEXT));
+        }
+        return result;
+    }
     case WM_ERASEBKGND:
         if (m_hBackgroundBrush) {
             RECT client;

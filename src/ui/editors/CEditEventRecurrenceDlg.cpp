@@ -17,6 +17,7 @@
 #include "framework/DialogManager.h"
 #include "items/CEventObj.h"
 #include "ui/editors/CEditEventExceptionsDlg.h"
+#include "ui/editors/EventPageColors.h"
 #include "platform/window/WindowMessages.h"
 
 #include <cmath>
@@ -93,6 +94,14 @@ CEditEventRecurrenceDlg::CEditEventRecurrenceDlg(CEventObj& event, BOOL readOnly
 
 CEditEventRecurrenceDlg::~CEditEventRecurrenceDlg() = default;
 
+LRESULT CEditEventRecurrenceDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_CTLCOLORSTATIC)
+        eventpagecolors::DialogLinkColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam)));
+    return result;
+}
+
 BOOL CEditEventRecurrenceDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -107,6 +116,7 @@ BOOL CEditEventRecurrenceDlg::OnInitDialog()
     m_pattern.UpdateRange();
     SetBoldCaptions();
     ApplyReadOnly();
+    eventpagecolors::UseDialogLinkColor(m_hWnd);
     return !m_readOnly;
 }
 

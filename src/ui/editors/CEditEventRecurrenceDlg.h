@@ -63,6 +63,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The exceptions dialog; IDOK when it marked changes.
     virtual INT_PTR RunExceptionsDialog();
 

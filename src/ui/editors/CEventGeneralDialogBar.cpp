@@ -25,6 +25,7 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditRemindersDlg.h"
+#include "ui/editors/EventPageColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/extensions/FlatPalette.h"
@@ -118,6 +119,7 @@ BOOL CEventGeneralDialogBar::CreatePage()
         m_finder.Init(m_hWnd, *m_manager);
         m_categories.FillCategories(m_manager->GetCategoryMan(), itemkind::kEvent, FALSE);
     }
+    eventpagecolors::PlaceStripIcon(m_hWnd);
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -138,6 +140,7 @@ void CEventGeneralDialogBar::SetEditWnd(HBRUSH brush)
     m_dontShow.SetColors(colors, background);
     m_multipleReminders.SetColors(colors);
     m_times.SetColors(colors);
+    eventpagecolors::UsePageLinkColor(m_hWnd, brush && manager);
     if (m_loaded) {
         ApplyFieldColors(m_subject);
         if (CRichEdit20Ctrl* notes = FrameNotes())
@@ -886,6 +889,13 @@ LRESULT CEventGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_SIZE:
         OnSize(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CTLCOLORSTATIC:
+        if (HBRUSH own = eventpagecolors::StripControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam))))
+            return LRESULT(own);
+        if (HBRUSH own =
+                eventpagecolors::LinkControlColor(HDC(wParam), ::GetDlgCtrlID(HWND(lParam)), m_hBackgroundBrush))
+            return LRESULT(own);
         break;
     case WM_TIMER:
         if (wParam == CEventConflictNotice::kTimerId) {

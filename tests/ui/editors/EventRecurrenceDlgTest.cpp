@@ -20,6 +20,7 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/editors/EditorLookThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +266,7 @@ TEST_F(EventRecurrenceDlg, ReadOnlyKeepsOkExceptionsAndRemoveOff)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST_F(EventRecurrenceDlg, PicturesAt96And144Dpi)
+TEST_F(EventRecurrenceDlg, PicturesInEveryThemeAt96And144Dpi)
 {
     struct Shot {
         const char* name;
@@ -275,30 +276,37 @@ TEST_F(EventRecurrenceDlg, PicturesAt96And144Dpi)
                  {"monthly", recur::kMonthly | recur::kSecondForm | recur::kLast | recur::kFriday, true},
                  {"yearly", recur::kYearly | recur::kIntervalForm | recur::kCountsAge, false},
                  {"daily", recur::kDaily | recur::kSecondForm, false}};
-    for (int dpi : {96, 144}) {
-        SetScreenDpi(dpi, dpi);
-        for (const Shot& shot : shots) {
-            CEventObj event;
-            MakeTimed(event, Date(2027, 4, 30, 9, 0), Date(2027, 4, 30, 10, 30));
-            event.SetRecurrence(shot.flags, 2, 1, 30, 0, Date(2027, 4, 30, 9, 0), COleDateTime());
-            CScriptedRecurrenceDlg dialog(event, FALSE, &m_owner, Options());
-            const std::string path = testsupport::LookPath("editors/dialog-158-" + std::string(shot.name) + "-" +
-                                                           std::to_string(dpi) + ".png");
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            dialog.script.Check([&] {
-                if (shot.zones) {
-                    NMHDR click{::GetDlgItem(dialog.m_hWnd, CEditEventRecurrenceDlg::kZonesLink),
-                                UINT_PTR(CEditEventRecurrenceDlg::kZonesLink), NM_CLICK};
-                    ::SendMessageW(dialog.m_hWnd, WM_NOTIFY, CEditEventRecurrenceDlg::kZonesLink, LPARAM(&click));
-                    EXPECT_TRUE(dialog.ZonesShown());
-                }
-                EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
-                ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-            });
-            EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    editorlook::CLookThemes themes;
+    for (const editorlook::LookTheme& theme : editorlook::kLookThemes)
+        for (int dpi : {96, 144}) {
+            themes.Use(theme, dpi);
+            for (const Shot& shot : shots) {
+                CEventObj event;
+                MakeTimed(event, Date(2027, 4, 30, 9, 0), Date(2027, 4, 30, 10, 30));
+                event.SetRecurrence(shot.flags, 2, 1, 30, 0, Date(2027, 4, 30, 9, 0), COleDateTime());
+                CScriptedRecurrenceDlg dialog(event, FALSE, &m_owner, Options());
+                const std::string path = testsupport::LookPath("editors/dialog-158-" + std::string(shot.name) + "-" +
+                                                               editorlook::CLookThemes::Suffix(theme, dpi));
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                dialog.script.Check([&] {
+                    if (shot.zones) {
+                        NMHDR click{::GetDlgItem(dialog.m_hWnd, CEditEventRecurrenceDlg::kZonesLink),
+                                    UINT_PTR(CEditEventRecurrenceDlg::kZonesLink), NM_CLICK};
+                        ::SendMessageW(dialog.m_hWnd, WM_NOTIFY, CEditEventRecurrenceDlg::kZonesLink, LPARAM(&click));
+                        EXPECT_TRUE(dialog.ZonesShown());
+                    }
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                    // "Set timezones" in the theme's link colour where the theme colours the dialog.
+                    if (!shot.zones && theme.base != editorlook::kWhite.base)
+                        EXPECT_GT(editorlook::PixelsOf(::GetDlgItem(dialog.m_hWnd, CEditEventRecurrenceDlg::kZonesLink),
+                                                       CVLMFCVisualManagerFlat::GetActive()->m_clrLink),
+                                  10 * dpi / 96)
+                            << path;
+                    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                });
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
         }
-    }
-    SetScreenDpi(96, 96);
 }
 
 TEST_F(EventRecurrenceDlg, OnlyTheAgeMarkGivesResultZeroAndAFarEndIsPulledBackTo999)

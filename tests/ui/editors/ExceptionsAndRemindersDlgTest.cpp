@@ -17,6 +17,7 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/editors/EditorLookThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -201,34 +202,37 @@ TEST_F(EditorDialogs, DeleteAllThenOkGivesAnEmptyList)
     EXPECT_EQ(spans.GetSize(), 2) << "the caller's list is a copy";
 }
 
-TEST_F(EditorDialogs, PicturesAt96And144Dpi)
+TEST_F(EditorDialogs, PicturesInEveryThemeAt96And144Dpi)
 {
-    for (int dpi : {96, 144}) {
-        SetScreenDpi(dpi, dpi);
-        {
-            CEventObj event;
-            MakeSeries(event);
-            CScripted<CEditEventExceptionsDlg> dialog(event, FALSE, &m_owner);
-            const std::string path = testsupport::LookPath("editors/dialog-301-" + std::to_string(dpi) + ".png");
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            dialog.script.Check([&] {
-                EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
-                ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-            });
-            dialog.DoModal();
+    editorlook::CLookThemes themes;
+    for (const editorlook::LookTheme& theme : editorlook::kLookThemes)
+        for (int dpi : {96, 144}) {
+            themes.Use(theme, dpi);
+            {
+                CEventObj event;
+                MakeSeries(event);
+                CScripted<CEditEventExceptionsDlg> dialog(event, FALSE, &m_owner);
+                const std::string path =
+                    testsupport::LookPath("editors/dialog-301-" + editorlook::CLookThemes::Suffix(theme, dpi));
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                dialog.script.Check([&] {
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                });
+                dialog.DoModal();
+            }
+            {
+                CReminderSpanArray spans;
+                for (const COleDateTimeSpan& span : {Minutes(15), Hours(1), Days(1)})
+                    spans.Add(span);
+                CScripted<CEditRemindersDlg> dialog(spans, &m_owner);
+                const std::string path =
+                    testsupport::LookPath("editors/dialog-821-" + editorlook::CLookThemes::Suffix(theme, dpi));
+                dialog.script.Check([&] {
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                });
+                dialog.DoModal();
+            }
         }
-        {
-            CReminderSpanArray spans;
-            for (const COleDateTimeSpan& span : {Minutes(15), Hours(1), Days(1)})
-                spans.Add(span);
-            CScripted<CEditRemindersDlg> dialog(spans, &m_owner);
-            const std::string path = testsupport::LookPath("editors/dialog-821-" + std::to_string(dpi) + ".png");
-            dialog.script.Check([&] {
-                EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
-                ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-            });
-            dialog.DoModal();
-        }
-    }
-    SetScreenDpi(96, 96);
 }

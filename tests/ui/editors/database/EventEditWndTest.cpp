@@ -164,7 +164,7 @@ TEST_F(EventEditorSession, AFailedStoreKeepsTheEditorOpenAndModified)
 }
 
 // Pictures of the editor to look at: a plain event, a series, an occurrence, at 96 and 144 DPI in the
-// white and the dark theme.
+// white, the dark and the custom theme ("Majorelle blue"); goldens of white and dark at 96 DPI.
 TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
 {
     CVLMFCVisualManagerFlat visualManager;
@@ -181,7 +181,8 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
     struct Theme {
         const char* name;
         COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+        bool golden;
+    } themes[] = {{"white", 0xFFFFFF, true}, {"dark", 0, true}, {"majorelle", RGB(96, 80, 220), false}};
     for (const Theme& theme : themes)
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
@@ -208,7 +209,7 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                     }
                 EXPECT_GT(blue, 20 * dpi / 96) << "the Event button's picture in " << path;
                 // The goldens guard the drawing of the editor at 96 DPI in both themes.
-                if (dpi == 96) {
+                if (dpi == 96 && theme.golden) {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
                     const int differing = testsupport::CompareWithGolden(
                         picture, "event-" + std::string(name) + "-" + theme.name + "-96.png", 8);

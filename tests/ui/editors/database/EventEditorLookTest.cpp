@@ -1,0 +1,183 @@
+// Pictures of the event editor to look at (build/look/editors/event-*), in the white, dark and "Majorelle
+// blue" themes at 96 and 144 DPI: a new event, an event of a read-only calendar under its strip, the
+// conflict notice of a real search on the database in the two states that show it, the zone fields compact
+// and expanded, an all-day event. Each picture also checks what a user would see first: the strip's text,
+// the zone fields shown or hidden, the window's title.
+#include "ui/editors/CEventEditWnd.h"
+
+#include "platform/window/SystemColors.h"
+#include "ui/editors/EditorLookThemes.h"
+#include "ui/editors/database/EventEditorSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace editorlook;
+using namespace eventeditortest;
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace eventeditorlooktest {
+
+const char16_t* const kTwoConflictingInstances =
+    u"2 instances of this recurring event conflict with other events on the calendar in the next 6 months.";
+
+struct EventEditorLook : EventEditorSession {
+    void UseTheme(const LookTheme& theme, int dpi) { m_themes.Use(theme, dpi); }
+    static std::string Picture(const char* shot, const LookTheme& theme, int dpi)
+    {
+        return testsupport::LookPath("editors/event-" + std::string(shot) + "-" + CLookThemes::Suffix(theme, dpi));
+    }
+    // An editor on an item handed over as it is, as the program opens a new or a read-only item.
+    CEventEditWnd* OpenHeld(const CEventObj& event)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetEvent()->Copy(event);
+        CEditItemRequest request;
+        request.holder = &holder;
+        auto* editor = new CEventEditWnd;
+        EXPECT_TRUE(editor->CreateForItem(request)) << env.Log();
+        editor->RestoreWindowState();
+        m_windows.push_back(editor->GetSafeHwnd());
+        return editor;
+    }
+    // Mondays 14:00 to 15:00 from 4 March, met by two other events within six months.
+    int StoreConflictingSeries()
+    {
+        for (const auto& [start, end] :
+             {std::pair{On(3, 11, 14, 30), On(3, 11, 15, 30)}, std::pair{On(4, 8, 13), On(4, 8, 14, 15)}}) {
+            CEventObj other = MakeEvent(start, end);
+            other.SetName(u"Budget review");
+            Store(other);
+        }
+        CEventObj weekly = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+        weekly.SetName(u"Team stand-up");
+        weekly.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday, 1, 1, 0, 0, weekly.GetStart(),
+                             COleDateTime());
+        return Store(weekly);
+    }
+    static bool IsShown(HWND page, int id) { return ::IsWindowVisible(::GetDlgItem(page, id)) != FALSE; }
+
+    CLookThemes m_themes;
+};
+
+} // namespace eventeditorlooktest
+
+using namespace eventeditorlooktest;
+
+TEST_F(EventEditorLook, ANewEventAReadOnlyOneZonesAndAllDayInEveryTheme)
+{
+    CEventObj fresh = MakeEvent(On(3, 13, 8), On(3, 13, 8, 45));
+    fresh.SetName(u"");
+
+    CEventObj readOnly = MakeEvent(On(3, 11, 9), On(3, 11, 10, 30));
+    readOnly.SetName(u"Board meeting of the Łódź branch");
+    readOnly.SetLocation(u"Conference room B");
+    Store(readOnly);
+    readOnly.SetStateFlags(readOnly.GetStateFlags() | itemstate::kReadOnlyFolder);
+
+    // Start in New York, end in Tokyo: both zone fields with their own names.
+    const TIME_ZONE_INFORMATION newYork = eventtest::Zone("America/New_York", u"Eastern Standard Time");
+    const TIME_ZONE_INFORMATION tokyo = eventtest::Zone("Asia/Tokyo", u"Tokyo Standard Time");
+    CEventObj zoned = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    zoned.SetName(u"Call with the New York and Tokyo offices");
+    ASSERT_TRUE(zoned.SetTimes(FALSE, On(3, 11, 9), On(3, 12, 0), &newYork, &tokyo, u"", u"", u"", u""));
+    const int zonedUid = Store(zoned);
+
+    // In the computer's zone, as the program writes it: the zone fields stay folded behind the link.
+    const EventZone local = GetCurrentZoneEntry();
+    CEventObj compact = MakeEvent(On(3, 11, 15), On(3, 11, 16, 30));
+    compact.SetName(u"Dentist");
+    ASSERT_TRUE(compact.SetTimes(FALSE, On(3, 11, 15), On(3, 11, 16, 30), &local.record, &local.record, local.id,
+                                 local.id, local.name, local.name));
+    const int compactUid = Store(compact);
+
+    CEventObj allDay = MakeEvent(On(3, 11, 0), On(3, 14, 0));
+    allDay.SetName(u"Trade fair in Zürich");
+    ASSERT_TRUE(allDay.SetTimes(TRUE, On(3, 11, 0), On(3, 14, 0), &local.record, &local.record, local.id, local.id,
+                                local.name, local.name));
+    allDay.SetShowTimeAs(1);
+    const int allDayUid = Store(allDay);
+
+    for (const LookTheme& theme : kLookThemes)
+        for (int dpi : {96, 144}) {
+            UseTheme(theme, dpi);
+            {
+                CEventEditWnd* editor = OpenHeld(fresh);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(Title(*editor), CString(u"Untitled - Event"));
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("new", theme, dpi)));
+                editor->DestroyWindow();
+            }
+            {
+                CEventEditWnd* editor = OpenHeld(readOnly);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->GetEventPage().GetNoticeText(), CString(u"Read-only calendar"));
+                // The typed fields of the locked times are locked with their combos, and look so.
+                CEventTimeFields& times = editor->GetEventPage().GetTimeFields();
+                for (CCustomComboBox* box : {static_cast<CCustomComboBox*>(&times.StartTime()),
+                                             static_cast<CCustomComboBox*>(&times.Duration())}) {
+                    EXPECT_FALSE(box->IsWindowEnabled());
+                    HWND field = ::GetWindow(box->m_hWnd, GW_CHILD);
+                    ASSERT_NE(field, nullptr);
+                    EXPECT_FALSE(::IsWindowEnabled(field)) << ::GetDlgCtrlID(box->m_hWnd);
+                }
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("read-only", theme, dpi)));
+                editor->DestroyWindow();
+            }
+            for (const auto& [shot, uid, zoneFields] : {std::tuple{"zones-compact", compactUid, false},
+                                                        std::tuple{"zones-expanded", zonedUid, true},
+                                                        std::tuple{"all-day", allDayUid, false}}) {
+                CEventEditWnd* editor = Open(uid);
+                ASSERT_NE(editor, nullptr);
+                CEventTimeFields& times = editor->GetEventPage().GetTimeFields();
+                EXPECT_EQ(times.StartZone().IsWindowVisible() != FALSE, zoneFields) << shot;
+                EXPECT_EQ(IsShown(editor->GetEventPage().m_hWnd, CEventTimeFields::kZonesLink), !zoneFields) << shot;
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture(shot, theme, dpi)));
+                // "Set timezones" in the theme's link colour, readable on a dark or blue page.
+                if (!zoneFields && theme.base != kWhite.base) {
+                    HWND link = ::GetDlgItem(editor->GetEventPage().m_hWnd, CEventTimeFields::kZonesLink);
+                    EXPECT_GT(PixelsOf(link, CVLMFCVisualManagerFlat::GetActive()->m_clrLink), 10 * dpi / 96)
+                        << shot << " " << theme.name;
+                }
+                editor->DestroyWindow();
+            }
+        }
+}
+
+// The strip shows the real search's text in state 1 (notice only) and state 3 (notice and question).
+TEST_F(EventEditorLook, TheConflictNoticeOfARealSearchInEveryTheme)
+{
+    const int uid = StoreConflictingSeries();
+    for (const auto& [state, askOnSave] : {std::pair{1, 0}, std::pair{3, 1}}) {
+        WriteProfileInt(u"Common", u"CRA", 1);
+        WriteProfileInt(u"Common", u"CRO", askOnSave);
+        for (const LookTheme& theme : kLookThemes)
+            for (int dpi : {96, 144}) {
+                UseTheme(theme, dpi);
+                CEventEditWnd* editor = Open(uid);
+                ASSERT_NE(editor, nullptr);
+                CEventGeneralDialogBar& page = editor->GetEventPage();
+                ASSERT_TRUE(PumpMessagesUntil([&] { return page.IsNoticeShown(); })) << "no notice in state " << state;
+                EXPECT_EQ(page.GetNoticeText(), CString(kTwoConflictingInstances));
+                for (int id : {CEventGeneralDialogBar::kNoticeStrip, CEventGeneralDialogBar::kNoticeText,
+                               CEventGeneralDialogBar::kNoticeIcon, CEventGeneralDialogBar::kNoticeLine})
+                    EXPECT_TRUE(IsShown(page.m_hWnd, id)) << id;
+                const std::string shot = "conflict-" + std::to_string(state);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture(shot.c_str(), theme, dpi)));
+                // The strip in the information colours in every theme, its icon drawn whole in the text's.
+                HWND strip = ::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kNoticeStrip);
+                RECT stripRect;
+                ::GetClientRect(strip, &stripRect);
+                EXPECT_EQ(testsupport::WindowPixel(strip, POINT{stripRect.right / 2, 1}),
+                          ::GetSysColor(COLOR_INFOBK))
+                    << theme.name;
+                HWND icon = ::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kNoticeIcon);
+                RECT iconRect;
+                ::GetWindowRect(icon, &iconRect);
+                EXPECT_EQ(iconRect.right - iconRect.left, 16 * dpi / 96);
+                EXPECT_GT(PixelsOf(icon, ::GetSysColor(COLOR_INFOTEXT)), 10 * dpi / 96) << "the icon is drawn";
+                editor->DestroyWindow();
+            }
+    }
+    WriteProfileInt(u"Common", u"CRO", 1);
+}
