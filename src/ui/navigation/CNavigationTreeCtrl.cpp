@@ -7,6 +7,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/IMainFrame.h"
 
 #include <memory>
@@ -234,9 +235,11 @@ BOOL CNavigationTreeCtrl::Rebuild()
 
 BOOL CNavigationTreeCtrl::RebuildLocked()
 {
-    SendMessage(WM_SETREDRAW, FALSE);
+    // While a window above holds the lock (the pane made again whole), it releases it.
+    const BOOL locked = ::LockWindowUpdate(m_hWnd);
     const BOOL built = Rebuild();
-    SendMessage(WM_SETREDRAW, TRUE);
+    if (locked)
+        ::LockWindowUpdate(nullptr);
     Invalidate();
     return built;
 }
