@@ -309,8 +309,10 @@ int CALLBACK CNavigationTreeCtrl::CompareItemNames(LPARAM first, LPARAM second, 
 
 HTREEITEM CNavigationTreeCtrl::InsertFolderItem(HTREEITEM parent, CCtrlTreeFolderElem* data, HTREEITEM insertAfter)
 {
-    HTREEITEM item = InsertItem(data->m_name, parent, insertAfter);
-    if (!item || !SetItemData(item, reinterpret_cast<uintptr_t>(data))) {
+    // Name and data in one message: a reload inserts thousands.
+    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, data->m_name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(data), parent,
+                                insertAfter);
+    if (!item) {
         CString text;
         text.Format(u"The navigation tree could not take the folder %d", data->m_uid);
         QLOG_ERROR(E_FAIL, text);
