@@ -556,9 +556,9 @@ AS
 -- Removes group UID of SZ_USER (NULL or empty: the current user) and puts away what it holds, in the group's
 -- order: a system folder goes back to the end of the section's system group with its check mark (a folder
 -- that group holds already just leaves); a folder in the deleted items just leaves; any other folder goes
--- into the user's Deleted Items folder as D_FOLDER puts it there (its branch marked deleted by him, out of
--- every group and default), where of the folder and its ancestors that the group holds the topmost that is no
--- system folder goes, taking the others with it. A folder of another owner that the user may not delete
+-- into the user's Deleted Items folder through D_FOLDER (its branch marked deleted by him, out of every group
+-- and default), where of the folder and its ancestors that the group holds the topmost that is no system
+-- folder goes, taking the others with it. A folder of another owner that the user may not delete
 -- (no administrator) only leaves the group. The keys take the memberships left and the users' states of the
 -- group. The system group of a section and another user's group raise INVALID_PERM, a missing group
 -- INVALID_DAT, a folder to put away while the user has no Deleted Items folder INVALID_ARG (nothing changes).
@@ -566,7 +566,6 @@ DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE SYS INTEGER;
 DECLARE VARIABLE SECTION_TYPE INTEGER;
 DECLARE VARIABLE SYSTEM_GROUP INTEGER;
-DECLARE VARIABLE DELETED_ITEMS INTEGER;
 DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE MEMBER INTEGER;
 DECLARE VARIABLE MEMBER_SYSTEM INTEGER;
@@ -589,8 +588,6 @@ BEGIN
     SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
     WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :SECTION_TYPE AND G.F_SYSTEM = 1 ORDER BY G.NUM, G.UID
     INTO :SYSTEM_GROUP;
-    DELETED_ITEMS = NULL;
-    SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = :SZ_USER AND FTYPE = 2 INTO :DELETED_ITEMS;
     RIGHTS = NULL;
     FOR SELECT C.UID, F.F_SYSTEM FROM FOLDERGROUPCONTENT C JOIN FOLDERS F ON F.UID = C.UID
         WHERE C.PARENT = :UID AND F.SZ_USER_DELETED IS NULL
@@ -627,12 +624,7 @@ BEGIN
                 IF (TOP_DELETED IS NULL AND TOP_OWNER <> SZ_USER AND RIGHTS IS NULL) THEN
                     EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
                 IF (TOP_DELETED IS NULL AND (TOP_OWNER = SZ_USER OR BIN_AND(COALESCE(RIGHTS, 0), 512) <> 0)) THEN
-                BEGIN
-                    IF (DELETED_ITEMS IS NULL) THEN
-                        EXCEPTION INVALID_ARG;
-                    UPDATE FOLDERTREE SET PARENT = :DELETED_ITEMS WHERE UID = :TOP;
-                    EXECUTE PROCEDURE PROCESS_BRANCH_DELETED(TOP, SZ_USER);
-                END
+                    EXECUTE PROCEDURE D_FOLDER(TOP, SZ_USER, 0);
             END
         END
     END
