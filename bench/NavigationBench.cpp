@@ -223,6 +223,22 @@ void BM_NavigationLoadFolderGroups2000(benchmark::State& state)
 }
 BENCHMARK(BM_NavigationLoadFolderGroups2000)->Unit(benchmark::kMillisecond);
 
+// The engine's share of that read: the procedure runs through every row, but the rows are counted in the engine
+// instead of being fetched one by one (the reference that tells the procedure from the fetch).
+void BM_NavigationFolderGroupsCountedInTheEngine2000(benchmark::State& state)
+{
+    CBenchDatabase& database = SharedDatabase();
+    if (!database.ready) {
+        state.SkipWithError("the database of 2,000 calendars could not be made");
+        return;
+    }
+    long long rows = 0;
+    for (auto _ : state)
+        rows = dbtest::QueryInt(database.db.GetConnection(), "SELECT COUNT(*) FROM E_FOLDERGROUPS('DBA')");
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_NavigationFolderGroupsCountedInTheEngine2000)->Unit(benchmark::kMillisecond);
+
 // The same read through the body of lookups the procedure had before (the reference of the figure above): the
 // administrator gives the procedure that body for the run and its own back after it, each time with the session's
 // connection closed (the engine does not change a procedure another attachment holds). Runs last.

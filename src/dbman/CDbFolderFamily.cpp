@@ -66,12 +66,12 @@ HRESULT CDbFolderFamily::MoveFolderGroup(int groupUid, int precedingUid)
         __FILE__, __LINE__);
 }
 
-HRESULT CDbFolderFamily::MoveFolderToGroup(int uid, int precedingUid, int groupUid)
+HRESULT CDbFolderFamily::MoveFolderToGroup(int uid, int precedingUid, int groupUid, int fromGroupUid)
 {
     return RunDbTransaction(
         m_session.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
-            DbExec_M_FOLDER2GROUP(&m_session.GetConnection(), &tr, uid, precedingUid, groupUid);
+            DbExec_M_FOLDER2GROUP(&m_session.GetConnection(), &tr, uid, precedingUid, groupUid, fromGroupUid);
         },
         __FILE__, __LINE__);
 }

@@ -26,7 +26,7 @@ public:
     HRESULT CreateFolderGroup(CDbFolderGroupObj& group);
     HRESULT RenameFolderGroup(const CDbFolderGroupObj& group);
     HRESULT MoveFolderGroup(int groupUid, int precedingUid);
-    HRESULT MoveFolderToGroup(int uid, int precedingUid, int groupUid);
+    HRESULT MoveFolderToGroup(int uid, int precedingUid, int groupUid, int fromGroupUid = 0);
     HRESULT DeleteFolderGroup(int groupUid);
     HRESULT CreateFolder(CDbTreeFolderElem& folder, int parentUid);
     HRESULT UpdateFolder(int folderUid, const CString& name);

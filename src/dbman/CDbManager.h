@@ -222,8 +222,10 @@ public:
     HRESULT RenameFolderGroup(const CDbFolderGroupObj& group);
     // Places the group right after the group precedingUid of its section (0: first).
     HRESULT MoveFolderGroup(int groupUid, int precedingUid);
-    // Places folder uid in group groupUid right after the group's folder precedingUid (0: first).
-    HRESULT MoveFolderToGroup(int uid, int precedingUid, int groupUid);
+    // Places folder uid in group groupUid right after the group's folder precedingUid (0: first); a folder
+    // the group does not hold leaves the group fromGroupUid (0: the one other group of the section holding it).
+    HRESULT MoveFolderToGroup(int uid, int precedingUid, int groupUid, int fromGroupUid = 0);
+    // Removes the group: system folders go back to the section's own group, the others into Deleted Items.
     HRESULT DeleteFolderGroup(int groupUid);
     // Creates the element's folder under parentUid (0: top level) with the user's settings of it; the
     // element receives the new uid and, when its name was taken, the numbered name it was stored under.

@@ -193,9 +193,9 @@ HRESULT CDbManager::MoveFolderGroup(int groupUid, int precedingUid)
 {
     return CDbFolderFamily(*this).MoveFolderGroup(groupUid, precedingUid);
 }
-HRESULT CDbManager::MoveFolderToGroup(int uid, int precedingUid, int groupUid)
+HRESULT CDbManager::MoveFolderToGroup(int uid, int precedingUid, int groupUid, int fromGroupUid)
 {
-    return CDbFolderFamily(*this).MoveFolderToGroup(uid, precedingUid, groupUid);
+    return CDbFolderFamily(*this).MoveFolderToGroup(uid, precedingUid, groupUid, fromGroupUid);
 }
 HRESULT CDbManager::DeleteFolderGroup(int groupUid)
 {

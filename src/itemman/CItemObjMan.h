@@ -242,7 +242,7 @@ public:
     HRESULT InsertFolderGroup(CDbFolderGroupObj& group);
     HRESULT UpdateFolderGroup(const CDbFolderGroupObj& group);
     HRESULT MoveFolderGroup(int groupUid, int precedingUid);
-    HRESULT MoveFolderToGroup(int folderUid, int precedingUid, int groupUid);
+    HRESULT MoveFolderToGroup(int folderUid, int precedingUid, int groupUid, int fromGroupUid = 0);
     HRESULT DeleteFolderGroup(int groupUid);
     // Stores the element's folder under the parent (the element receives its uid); a copy joins the
     // tree under the parent when the tree holds it (0x8007000E when it cannot), else the tree stays.

@@ -40,9 +40,9 @@ HRESULT CItemObjMan::MoveFolderGroup(int groupUid, int precedingUid)
     return RunWithRetry([&] { return m_db.MoveFolderGroup(groupUid, precedingUid); }, nullptr, __FILE__, __LINE__);
 }
 
-HRESULT CItemObjMan::MoveFolderToGroup(int folderUid, int precedingUid, int groupUid)
+HRESULT CItemObjMan::MoveFolderToGroup(int folderUid, int precedingUid, int groupUid, int fromGroupUid)
 {
-    return RunWithRetry([&] { return m_db.MoveFolderToGroup(folderUid, precedingUid, groupUid); }, nullptr,
+    return RunWithRetry([&] { return m_db.MoveFolderToGroup(folderUid, precedingUid, groupUid, fromGroupUid); }, nullptr,
                         __FILE__, __LINE__);
 }
 

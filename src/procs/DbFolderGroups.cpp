@@ -47,8 +47,27 @@ void DbExec_M_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid, int
     DbExecNoResult(db, tr, "M_FOLDERGROUP", &parameters, QDB_SITE);
 }
 
-void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid, int groupUid)
+// The procedure's parameters name no group a folder leaves; the transaction's context variable carries it to
+// the procedure, which reads and clears it.
+static void NameGroupLeft(CDbDataBase* db, CDbTransaction* tr, int fromGroupUid)
 {
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, fromGroupUid);
+    BindContainer(parameters, QDB_SITE);
+    CSQLDataGetter row;
+    row.AddLongColumn(COLID_UID);
+    BindContainer(row, QDB_SITE);
+    const CStringA sql("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'QRVN_FOLDER_FROM_GROUP', CAST(? AS INTEGER)) "
+                       "FROM RDB$DATABASE");
+    if (DbRunOneRowText(db, tr, sql, parameters.GetRowDescriptor(), row.GetRowDescriptor()) != 0)
+        QDB_THROW(*db);
+}
+
+void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid, int groupUid,
+                           int fromGroupUid)
+{
+    if (fromGroupUid != 0 && fromGroupUid != groupUid)
+        NameGroupLeft(db, tr, fromGroupUid);
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_PARENT, groupUid);
     parameters.AddLong(COLID_UIDFOLDER, precedingUid);

@@ -19,10 +19,14 @@ QRVN_PROCS_EXPORT void DbExec_I_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr,
 QRVN_PROCS_EXPORT void DbExec_U_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, const CDbFolderGroupObj& group);
 // Places the group right after the group precedingUid of its section (0: first; sent as 0).
 QRVN_PROCS_EXPORT void DbExec_M_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid, int precedingUid);
-// Places the folder in the group right after the group's folder precedingUid (0: first); a folder that
-// the group does not hold joins it.
-QRVN_PROCS_EXPORT void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid, int groupUid);
-// Removes the group; its folders stay.
+// Places the folder in the group right after the group's folder precedingUid (0: first). A folder that the
+// group does not hold moves there with its check mark out of the group fromGroupUid (0: out of the one
+// other group of the user's in the section that holds it, when only one does); a folder that no such group
+// gives up joins the group unchecked.
+QRVN_PROCS_EXPORT void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid,
+                                             int groupUid, int fromGroupUid = 0);
+// Removes the group: its system folders return to the section's own group, its other folders go into the
+// user's Deleted Items folder.
 QRVN_PROCS_EXPORT void DbExec_D_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid);
 // The user's expanded state of the group (any non-zero value sends 1).
 QRVN_PROCS_EXPORT void DbExec_IU_FOLDERGROUPU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int groupUid, int expanded);

@@ -189,7 +189,7 @@ void DeclareGroupColumns(CSQLDataGetter& row)
                              COLID_FTYPE, COLID_RTYPE, COLID_COLOR_BKGR, COLID_COLOR_TEXT})
         row.AddLongColumn(column);
     row.AddStringColumn(COLID_SZ_NAME, kName255);
-    row.AddLongColumn(COLID_NUM); // the rows come in their order already
+    // NUM is not fetched: the rows come in their order already.
 }
 
 void AddGroupRow(const CSQLDataGetter& row, CDbFolderGroupObjStorage& groups)

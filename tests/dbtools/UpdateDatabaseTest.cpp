@@ -21,6 +21,7 @@
 #include "support/db/DbTestSupport.h"
 #include "support/db/ProgramTempFolder.h"
 #include "support/db/OldDatabase.h"
+#include "support/db/FolderGroupWritersOf4009.h"
 #include "support/db/FolderGroupsByLookups.h"
 
 #include <gtest/gtest.h>
@@ -885,6 +886,61 @@ TEST_F(UpgradeTest, ADatabaseOf4009GetsTheFoldersOfItsSearchTexts)
     EXPECT_EQ(QueryInt(db, apart), 0);
     EXPECT_EQ(found(events, "zurich"), "");
     EXPECT_EQ(found("910001", "zurich"), "900002");
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf4009GetsFolderGroupMovesThatLeaveTheOldGroup)
+{
+    // 4.0.0.9 filed a folder moved into a group there and left it in the group it came from, and a removed group
+    // left its folders where they were.
+    const std::string path = OldDatabase(0x04000009);
+    const auto groupsOf = [](CDbDataBase& db, int folder) {
+        return QueryText(db, "SELECT COALESCE(LIST(G.SZ_NAME, ','), '') FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G "
+                             "ON G.UID = C.PARENT WHERE C.UID = " + std::to_string(folder));
+    };
+    const auto run = [](CDbDataBase& db, const std::string& call) { Exec(db, {"EXECUTE PROCEDURE " + call}); };
+    std::string calendar, deletedItems;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        Exec(db, {CSchemaSource::MakeAlterText(*schema.FindProcedure("M_FOLDER2GROUP"), kMoveFolderToGroupOf4009),
+                  CSchemaSource::MakeAlterText(*schema.FindProcedure("D_FOLDERGROUP"), kDeleteFolderGroupOf4009)});
+        EXPECT_NE(CheckSchema(db), std::vector<std::string>());
+        calendar = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        deletedItems = std::to_string(QueryInt(db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 2"));
+        Exec(db, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (910001, 3, 'Ρόδος', 'DBA')",
+                  "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (910001, " + calendar + ")",
+                  "INSERT INTO FOLDERGROUPS (UID, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER) "
+                  "VALUES (920001, 3, 3, 100, 'Trips', 'DBA')",
+                  "INSERT INTO FOLDERGROUPS (UID, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER) "
+                  "VALUES (920002, 3, 3, 100, 'Islands', 'DBA')",
+                  "INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (910001, 920001, 1)"});
+        run(db, "M_FOLDER2GROUP(920002, 0, 910001, 'DBA')");
+        EXPECT_EQ(groupsOf(db, 910001), "Trips,Islands") << "the old body leaves it in both";
+        run(db, "D_FOLDERGROUP(920002, 'DBA')");
+        EXPECT_EQ(QueryText(db, "SELECT SZ_USER_DELETED FROM FOLDERS WHERE UID = 910001"), "<null>");
+        Exec(db, {"INSERT INTO FOLDERGROUPS (UID, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER) "
+                  "VALUES (920003, 3, 3, 100, 'Islands', 'DBA')"});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The data stays as it was; the moves and removals from now on follow the new bodies.
+    EXPECT_EQ(groupsOf(db, 910001), "Trips");
+    run(db, "M_FOLDER2GROUP(920003, 0, 910001, 'DBA')");
+    EXPECT_EQ(groupsOf(db, 910001), "Islands");
+    EXPECT_EQ(QueryInt(db, "SELECT F_SELECT FROM FOLDERGROUPCONTENT WHERE UID = 910001"), 1) << "the check goes along";
+    run(db, "D_FOLDERGROUP(920003, 'DBA')");
+    EXPECT_EQ(QueryText(db, "SELECT T.PARENT || '/' || F.SZ_USER_DELETED FROM FOLDERS F JOIN FOLDERTREE T ON T.UID = F.UID "
+                            "WHERE F.UID = 910001"),
+              deletedItems + "/DBA");
+    EXPECT_EQ(groupsOf(db, 910001), "");
     db.Detach();
 }
 

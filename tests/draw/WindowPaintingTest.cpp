@@ -108,6 +108,44 @@ TEST_F(WindowPaintingTest, UpdateNowPaintsBeforeReturning)
     EXPECT_FALSE(PeekMessageW(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+// A locked window and its children gather their invalidations and paint nothing, not even when told to
+// paint now; the release paints what gathered, once. One window is locked at a time.
+TEST_F(WindowPaintingTest, ALockedWindowPaintsWhatGatheredOnceReleased)
+{
+    PaintLog parentLog, childLog, otherLog;
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, &parentLog);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, parent, &childLog);
+    HWND other = Make(WS_POPUP | WS_VISIBLE, 200, 0, 50, 50, nullptr, &otherLog);
+    Pump();
+    parentLog.painted.clear();
+    childLog.painted.clear();
+    otherLog.painted.clear();
+
+    ASSERT_TRUE(LockWindowUpdate(parent));
+    EXPECT_FALSE(LockWindowUpdate(other)) << "one window at a time";
+    RECT a{0, 0, 5, 5};
+    RedrawWindow(parent, &a, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    UpdateWindow(child);
+    RedrawWindow(other, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_TRUE(parentLog.painted.empty());
+    EXPECT_TRUE(childLog.painted.empty());
+    EXPECT_EQ(otherLog.painted.size(), 1u) << "other windows paint as usual";
+
+    EXPECT_TRUE(LockWindowUpdate(nullptr));
+    EXPECT_FALSE(LockWindowUpdate(nullptr)) << "nothing left to release";
+    Pump();
+    ASSERT_EQ(parentLog.painted.size(), 1u);
+    EXPECT_TRUE(EqualRect(&parentLog.painted[0], &a));
+    EXPECT_EQ(childLog.painted.size(), 1u);
+    // A window destroyed while locked frees the lock.
+    ASSERT_TRUE(LockWindowUpdate(child));
+    DestroyWindow(child);
+    EXPECT_TRUE(LockWindowUpdate(other));
+    EXPECT_TRUE(LockWindowUpdate(nullptr));
+}
+
 TEST_F(WindowPaintingTest, PaintComesAfterPostedMessagesAndBeforeTimers)
 {
     PaintLog log;

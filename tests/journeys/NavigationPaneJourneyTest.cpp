@@ -200,6 +200,11 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
     CRect pane;
     bar->GetWindowRect(&pane);
     EXPECT_EQ(pane.Width(), width);
+    // Work alone ticked and the active calendar, as it was left.
+    EXPECT_EQ(CheckedUids(*bar), std::vector<int>{work});
+    auto& tree = static_cast<CNavigationGroupTreeCtrl&>(*bar->GetTreeOfSection(3));
+    ASSERT_NE(tree.GetActiveItemData(), nullptr);
+    EXPECT_EQ(tree.GetActiveItemData()->m_uid, work);
     window->SendMessage(WM_CLOSE);
 }
 

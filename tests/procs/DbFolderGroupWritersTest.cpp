@@ -41,13 +41,14 @@ int NewGroup(WriterDatabase& database, const char16_t* name, int section)
     return group.m_uid;
 }
 
-int NewFolder(WriterDatabase& database, const char16_t* name)
+// A calendar folder below parent (0: DBA's calendar); it joins the section's own group, as every new one.
+int NewFolder(WriterDatabase& database, const char16_t* name, int parent = 0)
 {
     CDbTreeFolderElem folder;
     folder.SetName(name);
     folder.m_folderType = foldertype::kEvents;
     EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
-        DbExec_I_FOLDER(db, tr, database.FolderOfType(3), folder, false);
+        DbExec_I_FOLDER(db, tr, parent != 0 ? parent : database.FolderOfType(3), folder, false);
     }),
               0);
     return folder.m_uid;
@@ -72,10 +73,24 @@ HRESULT MoveGroup(WriterDatabase& database, int group, int preceding)
     return database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_M_FOLDERGROUP(db, tr, group, preceding); });
 }
 
-HRESULT MoveFolder(WriterDatabase& database, int folder, int preceding, int group)
+HRESULT MoveFolder(WriterDatabase& database, int folder, int preceding, int group, int from = 0)
 {
     return database.Write(
-        [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_M_FOLDER2GROUP(db, tr, folder, preceding, group); });
+        [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_M_FOLDER2GROUP(db, tr, folder, preceding, group, from); });
+}
+
+// The groups holding the folder, by name in uid order, each with ":1" when the folder is checked there.
+std::string GroupsOf(WriterDatabase& database, int folder)
+{
+    return AdminText(database, "SELECT COALESCE(LIST(N, ','), '') FROM (SELECT G.SZ_NAME || TRIM(IIF(C.F_SELECT = 1, ':1', '')) "
+                               "AS N FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT WHERE C.UID = " +
+                                   Uid(folder) + " ORDER BY G.UID)");
+}
+
+int SystemGroup(WriterDatabase& database, int section)
+{
+    return int(database.QueryInt("SELECT UID FROM FOLDERGROUPS WHERE SZ_USER_OWNER = 'DBA' AND F_SYSTEM = 1 AND STYPE = " +
+                                 std::to_string(section)));
 }
 
 
@@ -154,7 +169,7 @@ TEST(DbFolderGroupWriters, AGroupMovesAfterTheGivenOneOrToTheFirstPlace)
     EXPECT_EQ(GroupOrder(database, 3), "A,My Calendars,B");
 }
 
-TEST(DbFolderGroupWriters, AFolderJoinsAGroupAndMovesWithinIt)
+TEST(DbFolderGroupWriters, AFolderMovesWithinAGroup)
 {
     WriterDatabase database;
     const int group = NewGroup(database, u"Trips", 3);
@@ -170,42 +185,166 @@ TEST(DbFolderGroupWriters, AFolderJoinsAGroupAndMovesWithinIt)
     EXPECT_EQ(FolderOrder(database, group), "Paris:1,Rome:2,Oslo:3");
     ASSERT_EQ(MoveFolder(database, rome, 0, group), 0);
     EXPECT_EQ(FolderOrder(database, group), "Rome:1,Paris:2,Oslo:3");
-    // The folders stay in the section's own group too.
-    EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE UID = " + Uid(paris)), 2);
     // After a folder the group does not hold: refused.
     EXPECT_EQ(MoveFolder(database, paris, database.FolderOfType(3), group), kInvalidArgument);
     EXPECT_EQ(FolderOrder(database, group), "Rome:1,Paris:2,Oslo:3");
 }
 
-TEST(DbFolderGroupWriters, RemovingAGroupLeavesItsFolders)
+// Which groups hold a folder after it was moved into Trips, by where it was and which group the caller
+// names as the one it was dragged out of. The section's own group is "My Calendars"; Europe is a second
+// group of DBA's, Hers a calendar group of ANNA's.
+TEST(DbFolderGroupWriters, AFolderMovedToAnotherGroupLeavesTheOneItCameFrom)
+{
+    const struct {
+        const char* what;
+        bool inEurope;  // also filed in Europe (besides My Calendars)
+        bool inHers;    // also in ANNA's group
+        const char* from; // the group named: "" none, or a group's name
+        const char* after;
+    } cases[] = {
+        {"from its one group, unnamed: moved, check kept", false, false, "", "Trips:1"},
+        {"from its one group, named", false, false, "My Calendars", "Trips:1"},
+        {"in two groups, one named: the other keeps it", true, false, "Europe", "My Calendars:1,Trips"},
+        {"in two groups, none named: both keep it", true, false, "", "My Calendars:1,Trips,Europe"},
+        {"a named group without it: joins", false, false, "Europe", "My Calendars:1,Trips"},
+        {"a named group of another section: joins", false, false, "My Contacts", "My Calendars:1,Trips"},
+        {"another user's group is never his to leave", false, true, "", "Trips:1,Hers:1"},
+        {"another user's group named: joins", false, true, "Hers", "My Calendars:1,Trips,Hers:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriterDatabase database({"ANNA"});
+        const int trips = NewGroup(database, u"Trips", 3);
+        const int europe = NewGroup(database, u"Europe", 3);
+        const int paris = NewFolder(database, u"Paris");
+        const int rome = NewFolder(database, u"Rome");
+        database.Exec("INSERT INTO FOLDERGROUPS (UID, F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER) "
+                      "VALUES (930001, 0, 3, 3, 100, 'Hers', 'ANNA')");
+        database.Exec("UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + Uid(paris));
+        if (c.inEurope)
+            database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + Uid(paris) + ", " + Uid(europe) + ")");
+        if (c.inHers)
+            database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (" + Uid(paris) + ", 930001, 1)");
+        const std::string from = c.from;
+        const int named = from.empty() ? 0
+                                       : int(database.QueryInt("SELECT MIN(UID) FROM FOLDERGROUPS WHERE SZ_NAME = '" +
+                                                               from + "'"));
+        ASSERT_EQ(MoveFolder(database, rome, 0, trips), 0);
+        ASSERT_EQ(MoveFolder(database, paris, rome, trips, named), 0);
+        EXPECT_EQ(GroupsOf(database, paris), c.after);
+        EXPECT_EQ(FolderOrder(database, trips), "Rome:1,Paris:2");
+        // The group left keeps its numbers without a gap.
+        EXPECT_EQ(FolderOrder(database, SystemGroup(database, 3)),
+                  GroupsOf(database, paris).find("My Calendars") == std::string::npos
+                      ? "Calendar:1,Notes in Calendar:2,Tasks in Calendar:3"
+                      : "Calendar:1,Notes in Calendar:2,Tasks in Calendar:3,Paris:4");
+    }
+}
+
+// The named group counts for the one call that follows it: a second move in the same transaction that
+// names none leaves a folder kept in two groups in both.
+TEST(DbFolderGroupWriters, TheGroupNamedCountsForOneMove)
 {
     WriterDatabase database;
-    const int group = NewGroup(database, u"Trips", 3);
+    const int trips = NewGroup(database, u"Trips", 3);
+    const int europe = NewGroup(database, u"Europe", 3);
     const int paris = NewFolder(database, u"Paris");
-    ASSERT_EQ(MoveFolder(database, paris, 0, group), 0);
+    const int rome = NewFolder(database, u"Rome");
+    database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + Uid(rome) + ", " + Uid(europe) + ")");
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
-        DbExec_IU_FOLDERGROUPU_EXPAND(db, tr, group, 0);
+        DbExec_M_FOLDER2GROUP(db, tr, paris, 0, trips, SystemGroup(database, 3));
+        DbExec_M_FOLDER2GROUP(db, tr, rome, paris, trips);
     }),
               0);
-    EXPECT_EQ(AdminText(database, "SELECT F_EXPAND || '/' || F_HIDDEN FROM FOLDERGROUPU WHERE SZ_USER = 'DBA' AND UID = " +
-                            Uid(group)),
-              "0/0");
+    EXPECT_EQ(GroupsOf(database, paris), "Trips");
+    EXPECT_EQ(GroupsOf(database, rome), "My Calendars,Trips,Europe");
+    // A refused move uses up its name too.
+    const int asia = NewGroup(database, u"Asia", 3);
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
-        DbExec_IU_FOLDERGROUPU_EXPAND(db, tr, group, 0x4000);
+        try {
+            DbExec_M_FOLDER2GROUP(db, tr, paris, 999999, europe, trips);
+            ADD_FAILURE() << "a place after a folder the group does not hold";
+        } catch (CDbStatus* status) {
+            EXPECT_EQ(status->GetCode(), kInvalidArgument);
+            delete status;
+        }
+        DbExec_M_FOLDER2GROUP(db, tr, rome, 0, asia);
     }),
               0);
-    EXPECT_EQ(AdminText(database, "SELECT F_EXPAND FROM FOLDERGROUPU WHERE SZ_USER = 'DBA' AND UID = " + Uid(group)), "1");
+    EXPECT_EQ(GroupsOf(database, rome), "My Calendars,Trips,Europe,Asia");
+}
+
+// Removing a group puts away what it holds: a system folder returns to the end of the section's own group
+// with its check, the others go into Deleted Items with their branches (of a folder and its ancestors in
+// the group the topmost goes), out of every group; another user's folder only leaves the group.
+TEST(DbFolderGroupWriters, RemovingAGroupPutsItsFoldersAway)
+{
+    WriterDatabase database({"ANNA"});
+    const int group = NewGroup(database, u"Trips", 3);
+    const int europe = NewGroup(database, u"Europe", 3);
+    const int calendar = database.FolderOfType(3);
+    const int paris = NewFolder(database, u"Paris");
+    const int louvre = NewFolder(database, u"Louvre", paris);
+    const int rome = NewFolder(database, u"Rome");
+    const int forum = NewFolder(database, u"Forum", rome);
+    const int notes = database.FolderOfType(8);
+    const int annasCalendar = database.FolderUid("ANNA", "Calendar", 3);
+    const int hers = 940001;
+    database.Exec({"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (940001, 3, 'Hers', 'ANNA')"});
+    database.Exec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (940001, " + Uid(annasCalendar) + ")");
+    const int deletedItems = database.FolderOfType(2);
+    const int system = SystemGroup(database, 3);
+    // Each to the first place: Louvre comes before Paris, and the walk up from it finds Paris, which takes
+    // Louvre along.
+    for (const int folder : {calendar, rome, paris, louvre})
+        ASSERT_EQ(MoveFolder(database, folder, 0, group), 0);
+    database.Exec("UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + Uid(calendar));
+    database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + Uid(notes) + ", " + Uid(group) + ")");
+    database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + Uid(hers) + ", " + Uid(group) + ")");
+    database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + Uid(paris) + ", " + Uid(europe) + ")");
+    ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_IU_FOLDERGROUPU_EXPAND(db, tr, group, 0); }),
+              0);
 
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_D_FOLDERGROUP(db, tr, group); }), 0);
     EXPECT_EQ(database.Count("FOLDERGROUPS WHERE UID = " + Uid(group)), 0);
     EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE PARENT = " + Uid(group)), 0);
     EXPECT_EQ(database.Count("FOLDERGROUPU WHERE UID = " + Uid(group)), 0);
-    EXPECT_EQ(database.Count("FOLDERS WHERE UID = " + Uid(paris)), 1);
-    EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE UID = " + Uid(paris)), 1);
+    EXPECT_EQ(FolderOrder(database, system), "Notes in Calendar:1,Tasks in Calendar:2,Calendar:3");
+    EXPECT_EQ(GroupsOf(database, calendar), "My Calendars:1");
+    auto place = [&](int folder) {
+        return AdminText(database, "SELECT T.PARENT || '/' || COALESCE(F.SZ_USER_DELETED, '-') FROM FOLDERS F "
+                                   "JOIN FOLDERTREE T ON T.UID = F.UID WHERE F.UID = " + Uid(folder));
+    };
+    EXPECT_EQ(place(paris), Uid(deletedItems) + "/DBA");
+    EXPECT_EQ(place(louvre), Uid(paris) + "/DBA");
+    EXPECT_EQ(place(rome), Uid(deletedItems) + "/DBA");
+    EXPECT_EQ(place(forum), Uid(rome) + "/DBA") << "a branch goes whole, as a deleted folder does";
+    EXPECT_EQ(GroupsOf(database, paris), "") << "out of Europe too";
+    EXPECT_EQ(GroupsOf(database, forum), "");
+    EXPECT_EQ(place(hers), Uid(annasCalendar) + "/-") << "not his to delete";
+    EXPECT_EQ(place(calendar).substr(place(calendar).find('/')), "/-");
     // A section's own group stays.
-    const int system = int(database.QueryInt("SELECT UID FROM FOLDERGROUPS WHERE STYPE = 3 AND F_SYSTEM = 1"));
     EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_D_FOLDERGROUP(db, tr, system); }),
               kInvalidPermission);
+}
+
+// Without a Deleted Items folder to put them in, the group and its folders stay as they were; a group of
+// system folders alone goes all the same.
+TEST(DbFolderGroupWriters, AGroupWhoseFoldersHaveNowhereToGoStays)
+{
+    WriterDatabase database;
+    const int group = NewGroup(database, u"Trips", 3);
+    const int paris = NewFolder(database, u"Paris");
+    ASSERT_EQ(MoveFolder(database, paris, 0, group), 0);
+    database.Exec("DELETE FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 2");
+    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_D_FOLDERGROUP(db, tr, group); }),
+              kInvalidArgument);
+    EXPECT_EQ(GroupsOf(database, paris), "Trips");
+
+    const int defaults = NewGroup(database, u"Defaults", 3);
+    ASSERT_EQ(MoveFolder(database, database.FolderOfType(3), 0, defaults), 0);
+    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_D_FOLDERGROUP(db, tr, defaults); }), 0);
+    EXPECT_EQ(GroupsOf(database, database.FolderOfType(3)), "My Calendars:1");
 }
 
 } // namespace groupwriterstest

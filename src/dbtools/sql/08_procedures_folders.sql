@@ -446,13 +446,24 @@ CREATE PROCEDURE M_FOLDER2GROUP (
     SZ_USER SYSNAME31)
 AS
 -- Places folder UID in group PARENT of SZ_USER (NULL or empty: the current user) right after the group's
--- folder UIDFOLDER, or first when UIDFOLDER is 0 or NULL; a folder that the group does not hold joins it,
--- unchecked. The group's folders are then numbered 1, 2, 3 ... in their new order. A missing group or
--- folder raises INVALID_DAT, another user's group INVALID_PERM, a folder in the deleted items or a
--- UIDFOLDER that the group does not hold INVALID_ARG.
+-- folder UIDFOLDER, or first when UIDFOLDER is 0 or NULL. The group's folders are then numbered 1, 2, 3 ... in
+-- their new order. A folder that the group does not hold is moved there out of the group it is dragged from,
+-- keeping its check mark, and that group's folders are numbered again: the group is the one the transaction's
+-- context variable QRVN_FOLDER_FROM_GROUP names (set by the caller, read once and cleared), else the one other
+-- group of the user's in the section that holds the folder. A folder that he keeps in two other groups of the
+-- section stays in both when the caller names neither; a named group that is not his, of another section or
+-- without the folder is left alone. A folder that no group of his in the section gives up joins the group,
+-- unchecked. Groups of other users are never touched. A missing group or folder raises INVALID_DAT, another
+-- user's group INVALID_PERM, a folder in the deleted items or a UIDFOLDER that the group does not hold
+-- INVALID_ARG.
 DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE SECTION_TYPE INTEGER;
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE NAMED VARCHAR(255);
+DECLARE VARIABLE SOURCE INTEGER;
+DECLARE VARIABLE HOLDERS INTEGER;
+DECLARE VARIABLE KEPT INTEGER;
 DECLARE VARIABLE MEMBER INTEGER;
 DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE SHIFT INTEGER;
@@ -460,9 +471,12 @@ BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
+    -- The named group counts for this call only, whatever happens below.
+    NAMED = RDB$GET_CONTEXT('USER_TRANSACTION', 'QRVN_FOLDER_FROM_GROUP');
+    KEPT = RDB$SET_CONTEXT('USER_TRANSACTION', 'QRVN_FOLDER_FROM_GROUP', NULL);
     UIDFOLDER = COALESCE(UIDFOLDER, 0);
     OWNER = NULL;
-    SELECT SZ_USER_OWNER FROM FOLDERGROUPS WHERE UID = :PARENT INTO :OWNER;
+    SELECT SZ_USER_OWNER, STYPE FROM FOLDERGROUPS WHERE UID = :PARENT INTO :OWNER, :SECTION_TYPE;
     KIND = NULL;
     SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UID INTO :KIND, :DELETED_BY;
     IF (OWNER IS NULL OR KIND IS NULL) THEN
@@ -475,11 +489,30 @@ BEGIN
         EXIT;
     IF (UIDFOLDER <> 0 AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT AND UID = :UIDFOLDER)) THEN
         EXCEPTION INVALID_ARG;
-    IF (NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT AND UID = :UID)) THEN
-        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:UID, :PARENT, 0);
     -- The order numbers are unique at every row: first lift them all above both the present and the new ones.
     SELECT ABS(MAX(NUM)) + ABS(MIN(NUM)) + COUNT(*) + 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT INTO :SHIFT;
     UPDATE FOLDERGROUPCONTENT SET NUM = NUM + :SHIFT WHERE PARENT = :PARENT AND NUM IS NOT NULL;
+    SOURCE = NULL;
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT AND UID = :UID)) THEN
+    BEGIN
+        IF (NAMED SIMILAR TO '[0-9]{1,9}') THEN
+            SELECT G.UID FROM FOLDERGROUPS G JOIN FOLDERGROUPCONTENT C ON C.PARENT = G.UID AND C.UID = :UID
+            WHERE G.UID = CAST(:NAMED AS INTEGER) AND G.UID <> :PARENT AND G.SZ_USER_OWNER = :SZ_USER
+              AND G.STYPE = :SECTION_TYPE
+            INTO :SOURCE;
+        ELSE IF (NAMED IS NULL) THEN
+        BEGIN
+            SELECT COUNT(*), MIN(G.UID) FROM FOLDERGROUPS G JOIN FOLDERGROUPCONTENT C ON C.PARENT = G.UID AND C.UID = :UID
+            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :SECTION_TYPE AND G.UID <> :PARENT
+            INTO :HOLDERS, :SOURCE;
+            IF (HOLDERS <> 1) THEN
+                SOURCE = NULL;
+        END
+        IF (SOURCE IS NULL) THEN
+            INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:UID, :PARENT, 0);
+        ELSE
+            UPDATE FOLDERGROUPCONTENT SET PARENT = :PARENT, NUM = NULL WHERE UID = :UID AND PARENT = :SOURCE;
+    END
     POS = 0;
     IF (UIDFOLDER = 0) THEN
     BEGIN
@@ -500,6 +533,19 @@ BEGIN
             UPDATE FOLDERGROUPCONTENT SET NUM = :POS WHERE PARENT = :PARENT AND UID = :UID;
         END
     END
+    IF (SOURCE IS NOT NULL) THEN
+    BEGIN
+        -- The numbers left behind only shrink, in their order, so no two meet.
+        POS = 0;
+        FOR SELECT UID FROM FOLDERGROUPCONTENT WHERE PARENT = :SOURCE ORDER BY NUM, UID INTO :MEMBER
+        DO
+        BEGIN
+            POS = POS + 1;
+            UPDATE FOLDERGROUPCONTENT SET NUM = :POS WHERE PARENT = :SOURCE AND UID = :MEMBER AND NUM IS DISTINCT FROM :POS;
+        END
+        -- A group left empty changed too.
+        EXECUTE PROCEDURE I_NOTIFICATION_USER(SZ_USER, SOURCE, 102, NULL, NULL, 0, 'U', NULL);
+    END
 END^
 
 -- Deletes a folder group of the user.
@@ -507,21 +553,81 @@ CREATE PROCEDURE D_FOLDERGROUP (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
--- Removes group UID of SZ_USER (NULL or empty: the current user); the keys take its memberships and the
--- users' states of it. Its folders stay where they are in the folder tree and in the other groups. The
--- system group of a section and another user's group raise INVALID_PERM, a missing group INVALID_DAT.
+-- Removes group UID of SZ_USER (NULL or empty: the current user) and puts away what it holds, in the group's
+-- order: a system folder goes back to the end of the section's system group with its check mark (a folder
+-- that group holds already just leaves); a folder in the deleted items just leaves; any other folder goes
+-- into the user's Deleted Items folder through D_FOLDER (its branch marked deleted by him, out of every group
+-- and default), where of the folder and its ancestors that the group holds the topmost that is no system
+-- folder goes, taking the others with it. A folder of another owner that the user may not delete
+-- (no administrator) only leaves the group. The keys take the memberships left and the users' states of the
+-- group. The system group of a section and another user's group raise INVALID_PERM, a missing group
+-- INVALID_DAT, a folder to put away while the user has no Deleted Items folder INVALID_ARG (nothing changes).
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE SYS INTEGER;
+DECLARE VARIABLE SECTION_TYPE INTEGER;
+DECLARE VARIABLE SYSTEM_GROUP INTEGER;
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE MEMBER INTEGER;
+DECLARE VARIABLE MEMBER_SYSTEM INTEGER;
+DECLARE VARIABLE TOP INTEGER;
+DECLARE VARIABLE ANCESTOR INTEGER;
+DECLARE VARIABLE STEPS INTEGER;
+DECLARE VARIABLE TOP_OWNER VARCHAR(31);
+DECLARE VARIABLE TOP_DELETED VARCHAR(31);
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     OWNER = NULL;
-    SELECT SZ_USER_OWNER, F_SYSTEM FROM FOLDERGROUPS WHERE UID = :UID INTO :OWNER, :SYS;
+    SELECT SZ_USER_OWNER, F_SYSTEM, STYPE FROM FOLDERGROUPS WHERE UID = :UID INTO :OWNER, :SYS, :SECTION_TYPE;
     IF (OWNER IS NULL) THEN
         EXCEPTION INVALID_DAT;
     IF (OWNER <> SZ_USER OR SYS = 1) THEN
         EXCEPTION INVALID_PERM;
+    SYSTEM_GROUP = NULL;
+    SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
+    WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :SECTION_TYPE AND G.F_SYSTEM = 1 ORDER BY G.NUM, G.UID
+    INTO :SYSTEM_GROUP;
+    RIGHTS = NULL;
+    FOR SELECT C.UID, F.F_SYSTEM FROM FOLDERGROUPCONTENT C JOIN FOLDERS F ON F.UID = C.UID
+        WHERE C.PARENT = :UID AND F.SZ_USER_DELETED IS NULL
+        ORDER BY C.NUM, C.UID
+        INTO :MEMBER, :MEMBER_SYSTEM
+    DO
+    BEGIN
+        -- A branch put away before took this folder out of the group already.
+        IF (EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :UID AND UID = :MEMBER)) THEN
+        BEGIN
+            IF (MEMBER_SYSTEM = 1) THEN
+            BEGIN
+                IF (SYSTEM_GROUP IS NOT NULL AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT
+                                                             WHERE PARENT = :SYSTEM_GROUP AND UID = :MEMBER)) THEN
+                    UPDATE FOLDERGROUPCONTENT
+                    SET PARENT = :SYSTEM_GROUP,
+                        NUM = (SELECT COALESCE(MAX(S.NUM), 0) + 1 FROM FOLDERGROUPCONTENT S WHERE S.PARENT = :SYSTEM_GROUP)
+                    WHERE PARENT = :UID AND UID = :MEMBER;
+            END
+            ELSE
+            BEGIN
+                TOP = MEMBER;
+                ANCESTOR = (SELECT T.PARENT FROM FOLDERTREE T WHERE T.UID = :MEMBER);
+                STEPS = 0;
+                WHILE (ANCESTOR IS NOT NULL AND STEPS < 1000) DO
+                BEGIN
+                    IF (EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT C JOIN FOLDERS F ON F.UID = C.UID
+                                WHERE C.PARENT = :UID AND C.UID = :ANCESTOR AND F.F_SYSTEM = 0)) THEN
+                        TOP = ANCESTOR;
+                    ANCESTOR = (SELECT T.PARENT FROM FOLDERTREE T WHERE T.UID = :ANCESTOR);
+                    STEPS = STEPS + 1;
+                END
+                SELECT SZ_USER_OWNER, SZ_USER_DELETED FROM FOLDERS WHERE UID = :TOP INTO :TOP_OWNER, :TOP_DELETED;
+                IF (TOP_DELETED IS NULL AND TOP_OWNER <> SZ_USER AND RIGHTS IS NULL) THEN
+                    EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
+                IF (TOP_DELETED IS NULL AND (TOP_OWNER = SZ_USER OR BIN_AND(COALESCE(RIGHTS, 0), 512) <> 0)) THEN
+                    EXECUTE PROCEDURE D_FOLDER(TOP, SZ_USER, 0);
+            END
+        END
+    END
     DELETE FROM FOLDERGROUPS WHERE UID = :UID;
 END^
 

@@ -12,6 +12,18 @@ using namespace msgcore;
 
 namespace {
 std::atomic<IPaintHost*> g_paintHost{nullptr};
+// The window whose drawing is frozen (LockWindowUpdate); core lock held.
+HWND g_lockedWindow = nullptr;
+
+bool InLockedWindow(const Window* w)
+{
+    if (!g_lockedWindow)
+        return false;
+    for (const Window* x = w; x && !IsRoot(x); x = x->parent)
+        if (x->handle == g_lockedWindow)
+            return true;
+    return false;
+}
 
 bool Shown(const Window* w)
 {
@@ -40,7 +52,16 @@ void MarkPending(Window* w)
 
 bool NeedsPaint(const Window* w)
 {
-    return (!w->update.IsEmpty() || w->internalPaint || w->frameDirty) && Shown(w);
+    return (!w->update.IsEmpty() || w->internalPaint || w->frameDirty) && Shown(w) && !InLockedWindow(w);
+}
+
+// After a lock: what gathered in the window and its children is due again.
+void MarkGatheredPending(Window* w)
+{
+    if (NeedsPaint(w))
+        MarkPending(w);
+    for (Window* child : w->children)
+        MarkGatheredPending(child);
 }
 
 bool IncludesChildren(const Window* w, UINT flags)
@@ -196,6 +217,26 @@ BOOL UpdateWindow(HWND hwnd)
             return TRUE;
     }
     SendMessageW(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    if (g_lockedWindow && !FindWindow(g_lockedWindow))
+        g_lockedWindow = nullptr; // destroyed while locked
+    if (hwnd) {
+        if (g_lockedWindow || !FindNonRootWindowOrFail(hwnd))
+            return FALSE;
+        g_lockedWindow = hwnd;
+        return TRUE;
+    }
+    if (!g_lockedWindow)
+        return FALSE;
+    Window* w = FindWindow(g_lockedWindow);
+    g_lockedWindow = nullptr;
+    if (w)
+        MarkGatheredPending(w);
     return TRUE;
 }
 

@@ -56,6 +56,11 @@ inline BOOL RedrawWindow(HWND window, const RECT* rect, std::nullptr_t, UINT fla
 }
 // Sends WM_PAINT at once when the window has something to draw.
 QRVN_PLATFORM_EXPORT BOOL UpdateWindow(HWND window);
+// Freezes the drawing of a window and its children while it is filled: invalidations gather, but
+// nothing is painted (no WM_PAINT, UpdateWindow and RDW_UPDATENOW paint nothing there) until the lock
+// is released with a null window, after which the gathered areas paint as usual. One window at a time:
+// FALSE when another is locked (or, for null, when none is).
+QRVN_PLATFORM_EXPORT BOOL LockWindowUpdate(HWND window);
 // The bounding rectangle of the update region (empty when there is nothing to draw); TRUE when there
 // is something. With erase, the background is erased first as the platform does.
 QRVN_PLATFORM_EXPORT BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);

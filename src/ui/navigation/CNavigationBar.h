@@ -97,9 +97,10 @@ public:
     // The warning of a move onto a folder that already holds one of the same name.
     static void WarnSameNameInDestination(HWND owner);
     // Store a group's new place (after the group of afterUid, 0: first) and a folder's new place in a
-    // group (after the folder of afterUid, 0: first); an error is shown and gives FALSE.
+    // group (after the folder of afterUid, 0: first) out of the group fromGroupUid; an error is shown and
+    // gives FALSE.
     BOOL StoreGroupMove(int groupUid, int afterUid);
-    BOOL StoreFolderGroupMove(int folderUid, int afterUid, int groupUid);
+    BOOL StoreFolderGroupMove(int folderUid, int afterUid, int groupUid, int fromGroupUid);
     // The fatal procedure: the trees do not match the folders even after they were made again.
     virtual void OnFatalMismatch();
     // Deletes a folder: into the Deleted Items folder, or for good when permanent, after the question.

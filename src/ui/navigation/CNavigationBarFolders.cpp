@@ -182,11 +182,11 @@ BOOL CNavigationBar::StoreGroupMove(int groupUid, int afterUid)
     return TRUE;
 }
 
-BOOL CNavigationBar::StoreFolderGroupMove(int folderUid, int afterUid, int groupUid)
+BOOL CNavigationBar::StoreFolderGroupMove(int folderUid, int afterUid, int groupUid, int fromGroupUid)
 {
     if (!m_items)
         return FALSE;
-    if (const HRESULT hr = m_items->MoveFolderToGroup(folderUid, afterUid, groupUid); hr != 0) {
+    if (const HRESULT hr = m_items->MoveFolderToGroup(folderUid, afterUid, groupUid, fromGroupUid); hr != 0) {
         ShowErrorCodeMessage(hr, m_hWnd);
         return FALSE;
     }

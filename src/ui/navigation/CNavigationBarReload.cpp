@@ -27,6 +27,25 @@ void IndexFolders(const CDbTreeFolderElem& element, std::unordered_map<int, cons
         IndexFolders(*element.GetChildAt(i), index);
 }
 
+// The pane's drawing frozen while its trees are made again: every group expanded would repaint its tree
+// otherwise. Released before the pane is painted once.
+class CDrawingFrozen {
+public:
+    explicit CDrawingFrozen(HWND window) : m_taken(::LockWindowUpdate(window) != FALSE) {}
+    ~CDrawingFrozen() { Release(); }
+    CDrawingFrozen(const CDrawingFrozen&) = delete;
+    CDrawingFrozen& operator=(const CDrawingFrozen&) = delete;
+    void Release()
+    {
+        if (m_taken)
+            ::LockWindowUpdate(nullptr);
+        m_taken = false;
+    }
+
+private:
+    bool m_taken;
+};
+
 // The reasons of the main window's pane update that leave the trees as they are.
 bool LeavesTreesAlone(int reason)
 {
@@ -101,6 +120,7 @@ void CNavigationBar::Repaint()
 bool CNavigationBar::RebuildTrees(CDbManager& db, const CFolderInfo* selectedBefore, int calendarActive,
                                   const std::array<int, 7>& activeBefore)
 {
+    CDrawingFrozen frozen(m_hWnd);
     CDbFolderGroupObjStorage groups;
     if (const HRESULT hr = db.LoadFolderGroups(*m_storage, groups); hr != 0) {
         // The section trees stay empty until the next reload.
@@ -131,6 +151,7 @@ bool CNavigationBar::RebuildTrees(CDbManager& db, const CFolderInfo* selectedBef
     // The new items take the search text of the tree that shows.
     if (CNavigationTreeCtrl* active = GetActiveTreeCtrl(); active && !m_searchText.IsEmpty())
         active->SetFilterText(m_searchText, FALSE);
+    frozen.Release();
     Repaint();
     return true;
 }

@@ -213,9 +213,11 @@ BOOL CNavigationGroupTreeCtrl::DropFolder(CNavigationBar& bar, HTREEITEM folder,
         afterUid = GetFolderData(after) ? GetFolderData(after)->m_uid : 0;
     }
     const CCtrlTreeFolderElem* groupData = GetFolderData(newGroup);
-    if (!groupData)
+    const CCtrlTreeFolderElem* oldGroupData = GetFolderData(oldGroup);
+    if (!groupData || !oldGroupData)
         return FALSE;
-    if (!bar.StoreFolderGroupMove(GetFolderData(folder)->m_uid, afterUid, groupData->m_uid))
+    // The folder leaves the group it was dragged out of, and only that one.
+    if (!bar.StoreFolderGroupMove(GetFolderData(folder)->m_uid, afterUid, groupData->m_uid, oldGroupData->m_uid))
         return FALSE;
     if (!MoveFolderItem(folder, newGroup, insertAfter)) {
         bar.OnFatalMismatch();

@@ -7,6 +7,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/IMainFrame.h"
 
 #include <memory>
@@ -234,9 +235,11 @@ BOOL CNavigationTreeCtrl::Rebuild()
 
 BOOL CNavigationTreeCtrl::RebuildLocked()
 {
-    SendMessage(WM_SETREDRAW, FALSE);
+    // While a window above holds the lock (the pane made again whole), it releases it.
+    const BOOL locked = ::LockWindowUpdate(m_hWnd);
     const BOOL built = Rebuild();
-    SendMessage(WM_SETREDRAW, TRUE);
+    if (locked)
+        ::LockWindowUpdate(nullptr);
     Invalidate();
     return built;
 }
@@ -306,8 +309,10 @@ int CALLBACK CNavigationTreeCtrl::CompareItemNames(LPARAM first, LPARAM second, 
 
 HTREEITEM CNavigationTreeCtrl::InsertFolderItem(HTREEITEM parent, CCtrlTreeFolderElem* data, HTREEITEM insertAfter)
 {
-    HTREEITEM item = InsertItem(data->m_name, parent, insertAfter);
-    if (!item || !SetItemData(item, reinterpret_cast<uintptr_t>(data))) {
+    // Name and data in one message: a reload inserts thousands.
+    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, data->m_name, 0, 0, 0, 0, reinterpret_cast<LPARAM>(data), parent,
+                                insertAfter);
+    if (!item) {
         CString text;
         text.Format(u"The navigation tree could not take the folder %d", data->m_uid);
         QLOG_ERROR(E_FAIL, text);

@@ -4,6 +4,8 @@
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
 #include "featurepack/CDockablePane.h"
+#include "featurepack/CDockingManager.h"
+#include "featurepack/CPaneContainerManager.h"
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/SystemColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -24,6 +26,10 @@ using namespace panedivider;
 // toward the preview the preview keeps its own.
 void CPaneDividerForDetails::LimitOffsets(int& minOffset, int& maxOffset)
 {
+    if (!InMainWindow()) {
+        LimitOffsetsBesideList(minOffset, maxOffset);
+        return;
+    }
     IMainFrame* main = GetMainFrame();
     CWnd* canvas = Canvas(main);
     IDetailsBar* details = main ? main->GetDetailsBar() : nullptr;
@@ -41,6 +47,21 @@ void CPaneDividerForDetails::LimitOffsets(int& minOffset, int& maxOffset)
         minOffset = std::max(minOffset, -std::max(0, view.Width() - kMinCanvasWidth));
         maxOffset = std::min(maxOffset, PaneSpare(preview, true));
     }
+}
+
+// The list is the frame's view, before the preview (above it or at its left); the preview is the pane the
+// divider sizes.
+void CPaneDividerForDetails::LimitOffsetsBesideList(int& minOffset, int& maxOffset)
+{
+    const CWnd* list = CWnd::FromHandle(::GetDlgItem(::GetParent(m_hWnd), int(AFX_IDW_PANE_FIRST)));
+    if (list && list->GetSafeHwnd()) {
+        const CRect rect = WindowRect(list);
+        const int spare = IsHorizontal() ? rect.Height() - kMinListHeight : rect.Width() - kMinListWidth;
+        minOffset = std::max(minOffset, -std::max(0, spare));
+    }
+    const CPaneContainerManager* manager = GetContainerManager();
+    if (manager && !manager->GetPanes().empty())
+        maxOffset = std::min(maxOffset, PaneSpare(manager->GetPanes().front(), !IsHorizontal()));
 }
 
 void CPaneDividerForDetails::RememberCanvasSize()

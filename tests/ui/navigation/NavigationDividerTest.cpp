@@ -6,6 +6,11 @@
 #include "ui/navigation/NavigationTestSupport.h"
 
 #include "featurepack/CPaneDivider.h"
+#include "featurepack/CDockingManager.h"
+#include "featurepack/CFrameWndEx.h"
+#include "ui/extensions/CVLDockablePane.h"
+#include "ui/extensions/CVLPaneContainerManager.h"
+#include "ui/navigation/CPaneDividerForDetails.h"
 #include "core/paths/Profile.h"
 #include "featurepack/CDockablePane.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -157,6 +162,76 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
     CRect pane;
     preview->GetWindowRect(&pane);
     EXPECT_EQ(pane.Height(), minimum.cy);
+}
+
+namespace {
+
+// The least of the reminder window the divider needs: a frame docking with the program's container
+// manager, its list as the frame's view and the preview pane (its control id) docked beside or below it.
+class CReminderStandIn : public CFrameWndEx {
+public:
+    std::unique_ptr<CPaneContainerManager> CreatePaneContainerManager() override
+    {
+        return std::make_unique<CVLPaneContainerManager>();
+    }
+    bool Open(DWORD side)
+    {
+        if (!CreateEx(0, nullptr, u"Reminders", WS_POPUP | WS_VISIBLE, CRect(50, 50, 1150, 750), nullptr, 0))
+            return false;
+        EnableDocking(CBRS_ALIGN_ANY);
+        if (!m_list.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, AFX_IDW_PANE_FIRST) ||
+            !m_preview.Create(u"Preview", this, CRect(0, 0, 300, 250), FALSE, IDetailsBar::kControlId))
+            return false;
+        m_preview.SetMinSize(CSize(200, 60));
+        if (!DockPane(&m_preview, side))
+            return false;
+        RecalcLayout();
+        return true;
+    }
+    CWnd m_list;
+    CVLDockablePane m_preview;
+
+protected:
+    void PostNcDestroy() override {} // the test owns the object
+};
+
+} // namespace
+
+// In the reminder window (a frame of its own with a list and the preview pane) the preview pane's divider
+// comes from the same factory: the list keeps 244 pixels above the preview and 671 beside it, the preview
+// its minimum size; the release moves the divider where the bar stopped.
+TEST_F(NavigationDividerTest, TheReminderWindowsListKeeps244PixelsAboveThePreview)
+{
+    const struct {
+        DWORD side;
+        int dx, dy;
+        int listKeeps;
+    } cases[] = {{CBRS_ALIGN_BOTTOM, 0, -2000, 244}, {CBRS_ALIGN_RIGHT, -2000, 0, 671}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listKeeps);
+        CReminderStandIn window;
+        ASSERT_TRUE(window.Open(c.side));
+        CPaneDivider* divider = window.m_preview.GetDefaultPaneDivider();
+        ASSERT_NE(divider, nullptr);
+        EXPECT_EQ(divider->GetDlgCtrlID(), 771);
+        EXPECT_NE(dynamic_cast<CPaneDividerForDetails*>(divider), nullptr);
+        auto middle = [](CWnd* wnd) {
+            CRect rect;
+            wnd->GetWindowRect(&rect);
+            return rect.CenterPoint();
+        };
+        auto size = [&](CWnd* wnd) {
+            CRect rect;
+            wnd->GetWindowRect(&rect);
+            return c.dy != 0 ? rect.Height() : rect.Width();
+        };
+        const POINT start = middle(divider);
+        Drag(start, POINT{start.x + c.dx, start.y + c.dy});
+        EXPECT_EQ(size(&window.m_list), c.listKeeps);
+        Drag(middle(divider), POINT{middle(divider).x - c.dx, middle(divider).y - c.dy});
+        EXPECT_EQ(size(&window.m_preview), c.dy != 0 ? 60 : 200) << "the preview keeps its minimum";
+        window.DestroyWindow();
+    }
 }
 
 // While the button is held only the tracking bar moves (a top-most tool window owned by the divider,

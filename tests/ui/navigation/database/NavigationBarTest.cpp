@@ -10,6 +10,7 @@
 #include "ui/common/FontSettings.h"
 #include "core/windowing/WindowHelpers.h"
 #include "dbman/CDbManager.h"
+#include "items/CCategoryMan.h"
 #include "items/CDbFolderGroupObj.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/KeyboardInput.h"
@@ -151,6 +152,51 @@ TEST_F(NavigationBarTest, AReloadFillsTheGroupTreesAndThePlainTrees)
     dbtest::Exec(m_db.GetConnection(), {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE PARENT = " + std::to_string(m_team)});
     m_bar->ReloadFolders(TRUE, &m_db, 8);
     EXPECT_EQ(Tree(3).GetCheck(Tree(3).FindFolderItem(m_team, TRUE)), 1);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Under the synchronized Google contacts folder the contact groups are sorted by name, except the group
+// named like the hidden default category: it comes first whatever its name.
+TEST_F(NavigationBarTest, TheHiddenDefaultLabelComesFirstUnderTheGoogleContactsFolder)
+{
+    const CDbTreeFolderElem* google = m_tree.FindChildByRootType(folderroot::kGoogle);
+    ASSERT_NE(google, nullptr);
+    const int synced = NewFolder(google->m_uid, u"Synced", foldertype::kContacts);
+    ASSERT_NE(Tree(4).GetRootItem(), nullptr);
+    const int contactsGroup = Tree(4).GetFolderData(Tree(4).GetRootItem())->m_uid; // the section's own group
+    std::vector<int> labels;
+    int previous = synced;
+    for (const char16_t* name : {u"Zeta", u"Starred", u"alpha", u"Family"}) {
+        labels.push_back(NewFolder(synced, name, foldertype::kLinked));
+        ASSERT_EQ(m_db.MoveFolderToGroup(labels.back(), previous, contactsGroup), 0);
+        previous = labels.back();
+    }
+    m_tree.Clear();
+    ASSERT_EQ(m_db.LoadFolderTree(m_tree), 0);
+    for (const bool withCategory : {false, true}) {
+        SCOPED_TRACE(withCategory);
+        CCategoryMan categories;
+        CCategoryObj hidden;
+        hidden.m_uid = 77;
+        hidden.SetName(u"Starred");
+        hidden.m_flags = categoryflag::kHidden | categoryflag::kHiddenTwin | categoryflag::kDefault |
+                         categoryflag::kForContacts;
+        if (withCategory)
+            ASSERT_TRUE(categories.AddOrUpdate(hidden));
+        m_bar = std::make_unique<CNavigationBar>(&m_tree, &categories, [this](HRESULT code) { m_fatal.push_back(code); });
+        ASSERT_TRUE(m_bar->CreateSectionBar(u"Calendar", &m_frame, CRect(0, 0, 200, 600), 700,
+                                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+        m_bar->ReloadFolders(TRUE, &m_db, 1);
+        const std::vector<int> expected = withCategory ? std::vector<int>{labels[1], labels[2], labels[3], labels[0]}
+                                                       : std::vector<int>{labels[2], labels[3], labels[1], labels[0]};
+        CNavigationTreeCtrl& contacts = Tree(4);
+        std::vector<int> shown;
+        for (HTREEITEM item = contacts.GetChildItem(contacts.FindFolderItem(synced, FALSE)); item;
+             item = contacts.GetNextSiblingItem(item))
+            shown.push_back(contacts.GetFolderData(item)->m_uid);
+        EXPECT_EQ(shown, expected);
+        m_bar.reset();
+    }
     EXPECT_TRUE(m_fatal.empty());
 }
 

@@ -17,6 +17,8 @@
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "support/db/DbQueries.h"
+#include "core/text/StringConversions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
@@ -26,6 +28,7 @@
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/database/RequestSink.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -482,7 +485,7 @@ TEST_F(NavigationFolderEditTest, DraggingBetweenTheCalendarRowsStoresTheNewOrder
     auto& tree = static_cast<CNavigationGroupTreeCtrl&>(Tree(3));
     ExpandAll(tree);
     Pump();
-    // The folder's row in the group (the system group holds every calendar as well).
+    // The folder's row in the group.
     auto inGroup = [&](int group, int uid) -> HTREEITEM {
         for (HTREEITEM item = tree.GetChildItem(tree.FindFolderItem(group, TRUE)); item;
              item = tree.GetNextSiblingItem(item))
@@ -507,6 +510,83 @@ TEST_F(NavigationFolderEditTest, DraggingBetweenTheCalendarRowsStoresTheNewOrder
     EXPECT_EQ(tree.GetFolderData(tree.GetRootItem())->m_uid, m_team);
     EXPECT_EQ(tree.GetInsertionLine(), nullptr);
     EXPECT_EQ(tree.GetDragSourceItem(), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
+    EXPECT_TRUE(m_boxes.Beeps().empty());
+}
+
+// A folder dragged into another group is in that group alone once the program starts again, checked as it
+// was; a folder kept in two groups on purpose and dragged out of one of them stays in the other.
+TEST_F(NavigationFolderEditTest, AFolderDraggedToAnotherGroupIsThereAloneAfterARestart)
+{
+    CDbFolderGroupObj extra;
+    extra.m_sectionType = 3;
+    extra.m_name = u"Private";
+    ASSERT_EQ(Db().CreateFolderGroup(extra), 0);
+    const int own = StoredGroups().front(); // the section's own group
+    // Network in Private as well as in Team (the group named as left does not hold it: it only joins).
+    ASSERT_EQ(Db().MoveFolderToGroup(m_network, 0, extra.m_uid, own), 0);
+    ASSERT_EQ(StoredFolders(extra.m_uid), std::vector<int>{m_network});
+    ASSERT_EQ(StoredFolders(m_team), (std::vector<int>{m_work, m_network}));
+    dbtest::Exec(Db().GetConnection(), {"UPDATE FOLDERGROUPCONTENT SET F_SELECT = 1 WHERE UID = " + std::to_string(m_work)});
+
+    // The program's session: the pane over the database, the user's drags, the pane gone.
+    const auto session = [&](const std::function<void(CNavigationGroupTreeCtrl&)>& act) {
+        m_bar = std::make_unique<CNavigationBar>(&Folders(), nullptr, [this](HRESULT code) { m_fatal.push_back(code); });
+        m_bar->SetItemManager(&m_items);
+        ASSERT_TRUE(m_bar->CreateSectionBar(u"Calendar", &m_frame, CRect(0, 0, 260, 700), 700,
+                                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+        m_bar->ReloadFolders(TRUE, &Db(), 1);
+        m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+        auto& tree = static_cast<CNavigationGroupTreeCtrl&>(Tree(3));
+        ExpandAll(tree);
+        Pump();
+        act(tree);
+        m_bar.reset();
+    };
+    // Which groups show the folder, in tree order, each with ":1" when checked there.
+    const auto groupsShowing = [](CNavigationGroupTreeCtrl& tree, int uid) {
+        std::string shown;
+        for (HTREEITEM group = tree.GetRootItem(); group; group = tree.GetNextSiblingItem(group))
+            for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
+                if (tree.GetFolderData(item)->m_uid == uid)
+                    shown += (shown.empty() ? "" : ",") + WideToUtf8Std(tree.GetFolderData(group)->m_name) +
+                             (tree.GetCheck(item) == 1 ? ":1" : "");
+        return shown;
+    };
+    const auto inGroup = [](CNavigationGroupTreeCtrl& tree, int group, int uid) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(tree.FindFolderItem(group, TRUE)); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetFolderData(item)->m_uid == uid)
+                return item;
+        return nullptr;
+    };
+    m_bar.reset();
+    session([&](CNavigationGroupTreeCtrl& tree) {
+        ASSERT_EQ(groupsShowing(tree, m_work), "Team:1");
+        ASSERT_EQ(groupsShowing(tree, m_network), "Team,Private");
+        // Work onto Private's name: its first folder; Network from Team to the end of the own group.
+        DragInCalendar(inGroup(tree, m_team, m_work), tree.FindFolderItem(extra.m_uid, TRUE), true);
+        HTREEITEM ownGroup = tree.FindFolderItem(own, TRUE);
+        HTREEITEM last = tree.GetChildItem(ownGroup);
+        while (tree.GetNextSiblingItem(last))
+            last = tree.GetNextSiblingItem(last);
+        DragInCalendar(inGroup(tree, m_team, m_network), last, true);
+        EXPECT_EQ(groupsShowing(tree, m_work), "Private:1");
+        EXPECT_EQ(groupsShowing(tree, m_network), "My Calendars,Private");
+    });
+
+    // The restart: a new connection, the folders and the pane read again.
+    ASSERT_EQ(Db().Disconnect(FALSE), 0);
+    HRESULT last = 0;
+    ASSERT_EQ(Db().Connect(CString(), CString(m_path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8", 1, &last, FALSE),
+              0);
+    Folders().Clear();
+    ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+    session([&](CNavigationGroupTreeCtrl& tree) {
+        EXPECT_EQ(groupsShowing(tree, m_work), "Private:1") << "out of Team, checked as it was";
+        EXPECT_EQ(groupsShowing(tree, m_network), "My Calendars,Private") << "kept in Private";
+        EXPECT_EQ(tree.GetChildItem(tree.FindFolderItem(m_team, TRUE)), nullptr) << "Team is empty";
+    });
+    EXPECT_EQ(StoredFolders(m_team), std::vector<int>{});
     EXPECT_TRUE(m_fatal.empty());
     EXPECT_TRUE(m_boxes.Beeps().empty());
 }
