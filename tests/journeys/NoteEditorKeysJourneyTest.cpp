@@ -19,6 +19,7 @@
 #include "items/CNoteObj.h"
 #include "items/ItemFlags.h"
 #include "platform/window/DropFiles.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditFormat.h"
