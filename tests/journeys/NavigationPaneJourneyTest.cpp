@@ -7,6 +7,7 @@
 #include "ui/calendar/CalendarFolderChecks.h"
 
 #include "app/CApp.h"
+#include "controls/ControlClock.h"
 #include "featurepack/CPaneDivider.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
@@ -15,6 +16,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -24,6 +26,10 @@
 #include "ui/navigation/CNavigationBarInfoPane.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -69,6 +75,76 @@ void DragWithMouse(journey::JourneyProgram& program, POINT from, POINT to)
     event.kind = PointerEvent::Release;
     RouteInputEvent(event);
     program.Pump();
+}
+
+// Pumps the program's messages, its timers' included, for up to the milliseconds of real time or
+// until the condition holds.
+template <typename Condition>
+bool PumpUntil(journey::JourneyProgram& program, Condition done, UINT milliseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        program.Pump();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The controls' clock of the widening tests: it stands still unless a test moves it.
+DWORD g_controlNow = 0;
+DWORD StillControlClock() { return g_controlNow; }
+
+// The program started with a calendar of the name beside the default one, in the calendars' group,
+// the main window 1280 x 800 showing the calendar with its view beside the pane.
+struct WideningSetup {
+    CMainWnd* window = nullptr;
+    CNavigationBar* bar = nullptr;
+};
+WideningSetup OpenWithCalendar(journey::JourneyProgram& program, const char16_t* name)
+{
+    WideningSetup setup;
+    CItemObjMan& items = program.app.GetItemManager();
+    const int calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(3);
+    const int added = NewCalendar(items, name);
+    EXPECT_EQ(items.ReloadFolderTree(), 0);
+    setup.window = program.OpenFromTray();
+    if (!setup.window)
+        return setup;
+    ::SetForegroundWindow(setup.window->GetSafeHwnd());
+    ::SetWindowPos(setup.window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    setup.bar = dynamic_cast<CNavigationBar*>(setup.window->GetNavigationBar());
+    if (!setup.bar)
+        return setup;
+    auto& tree = *setup.bar->GetTreeOfSection(3);
+    if (!tree.GetRootItem())
+        return setup;
+    const int group = tree.GetFolderData(tree.GetRootItem())->m_uid;
+    EXPECT_EQ(items.GetDbManager().MoveFolderToGroup(added, calendar, group), 0);
+    setup.bar->ReloadFolders(TRUE, &items.GetDbManager(), 8);
+    EXPECT_NE(tree.FindFolderItem(added, FALSE), nullptr);
+    return setup;
+}
+
+// A click in the middle of the strip's Extend/Restore button.
+void ClickStripButton(journey::JourneyProgram& program, CNavigationBar& bar)
+{
+    CNavigationBarInfoPane* strip = bar.GetInfoPane();
+    ASSERT_NE(strip, nullptr);
+    const RECT& button = strip->GetButtonRect();
+    POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ::ClientToScreen(strip->m_hWnd, &middle);
+    program.Click(middle);
+}
+
+CRect ScreenRect(CWnd& wnd)
+{
+    CRect rect;
+    wnd.GetWindowRect(&rect);
+    return rect;
 }
 
 std::vector<int> CheckedUids(CNavigationBar& bar)
@@ -159,9 +235,7 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
         CRect view;
         canvas->GetWindowRect(&view);
         program.Click(POINT{view.right - 40, view.bottom - 40});
-        ::SendMessageW(bar->m_hWnd, WM_TIMER, CNavigationBar::kExtendTimer, 0);
-        program.Pump();
-        EXPECT_FALSE(bar->IsExtended());
+        EXPECT_TRUE(PumpUntil(program, [&] { return !bar->IsExtended(); }, 3 * CNavigationBar::kExtendTimeout));
 
         // Sections: Ctrl+2 and the sections bar's first button.
         program.Chord(VK_CONTROL, '2');
@@ -206,6 +280,93 @@ TEST(NavigationPaneJourney, TickSearchOpenExtendSwitchAndComeBack)
     ASSERT_NE(tree.GetActiveItemData(), nullptr);
     EXPECT_EQ(tree.GetActiveItemData()->m_uid, work);
     window->SendMessage(WM_CLOSE);
+}
+
+// Widened by a click on the strip's button, the pane shows its longest name over the view (the name's
+// right + 5, with the scroll bar when there is one); a click into the view gives the width back once
+// the focus has been out of the pane for 700 ms of the controls' clock, and not a tick before, with
+// the pane's own timer doing the looking.
+TEST(NavigationPaneJourney, FocusLeavingTheWidenedPaneRestoresItAfter700Ms)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    g_controlNow = 5000;
+    SetControlClock(&StillControlClock);
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        const std::u16string name(40, u'W');
+        WideningSetup setup = OpenWithCalendar(program, name.c_str());
+        ASSERT_NE(setup.bar, nullptr);
+        CNavigationBar& bar = *setup.bar;
+        CWnd& canvas = *setup.window->GetCanvas()->GetWnd();
+        const CRect before = ScreenRect(bar);
+        const CRect view = ScreenRect(canvas);
+        CNavigationTreeCtrl& tree = *bar.GetTreeOfSection(3);
+
+        ClickStripButton(program, bar);
+        ASSERT_TRUE(bar.IsExtended());
+        const int content = tree.GetContentRight() + 5 + ((tree.GetStyle() & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        const CRect wide = ScreenRect(bar);
+        ASSERT_GT(content, before.Width()) << "the name is wider than the pane";
+        ASSERT_LT(content, before.Width() + view.Width() - 60) << "and leaves some of the view uncovered";
+        EXPECT_EQ(wide.Width(), content);
+        EXPECT_EQ(wide.left, before.left);
+
+        // The focus stays in the pane: ticks of the timer change nothing however long it stays.
+        g_controlNow += 5 * CNavigationBar::kExtendTimeout;
+        EXPECT_FALSE(PumpUntil(program, [&] { return !bar.IsExtended(); }, CNavigationBar::kExtendTimeout + 300));
+
+        program.Click(POINT{view.right - 30, view.bottom - 40});
+        const HWND focus = ::GetFocus();
+        ASSERT_FALSE(focus == bar.m_hWnd || ::IsChild(bar.m_hWnd, focus)) << "the click took the focus into the view";
+        // 699 ms out of the pane: the timer's ticks leave the pane widened.
+        g_controlNow += CNavigationBar::kExtendTimeout - 1;
+        EXPECT_FALSE(PumpUntil(program, [&] { return !bar.IsExtended(); }, CNavigationBar::kExtendTimeout + 300));
+        EXPECT_EQ(ScreenRect(bar).Width(), content);
+        // The 700th: the next tick gives the width back.
+        g_controlNow += 1;
+        EXPECT_TRUE(PumpUntil(program, [&] { return !bar.IsExtended(); }, 3 * CNavigationBar::kExtendTimeout));
+        EXPECT_EQ(ScreenRect(bar), before);
+        setup.window->SendMessage(WM_CLOSE);
+    }
+    SetControlClock(nullptr);
+}
+
+// However long the longest name, the widened pane covers at most the view beside it: the width
+// before plus the view's.
+TEST(NavigationPaneJourney, TheWidenedPaneCoversAtMostTheViewBesideIt)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    const std::u16string name(250, u'W');
+    WideningSetup setup = OpenWithCalendar(program, name.c_str());
+    ASSERT_NE(setup.bar, nullptr);
+    CNavigationBar& bar = *setup.bar;
+    const CRect before = ScreenRect(bar);
+    const CRect view = ScreenRect(*setup.window->GetCanvas()->GetWnd());
+    ASSERT_GT(view.Width(), 300);
+    CNavigationTreeCtrl& tree = *bar.GetTreeOfSection(3);
+    ASSERT_GT(tree.GetContentRight(), before.Width() + view.Width()) << "the name is wider than both";
+
+    ClickStripButton(program, bar);
+    ASSERT_TRUE(bar.IsExtended());
+    const CRect wide = ScreenRect(bar);
+    EXPECT_EQ(wide.Width(), before.Width() + view.Width());
+    EXPECT_EQ(wide.left, before.left);
+    EXPECT_EQ(wide.Height(), before.Height());
+
+    // The button again (now "Restore"): the width before.
+    ClickStripButton(program, bar);
+    EXPECT_FALSE(bar.IsExtended());
+    EXPECT_EQ(ScreenRect(bar), before);
+    setup.window->SendMessage(WM_CLOSE);
 }
 
 // A person ticks a second calendar beside the default one in the agenda or the month view, closes the

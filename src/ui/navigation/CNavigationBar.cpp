@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "controls/ControlClock.h"
 #include "core/windowing/WindowHelpers.h"
 #include "dbman/CDbManager.h"
 #include "featurepack/CFrameWndEx.h"
@@ -489,6 +490,7 @@ void CNavigationBar::ExtendPane(BOOL extend)
     if (m_infoPane)
         m_infoPane->SetExtended(extend);
     if (extend) {
+        m_focusSeenInside = ControlClockNow();
         m_extendTimer = SetTimer(kExtendTimer, kExtendTimeout, nullptr);
         SetFocus();
     }
@@ -506,7 +508,10 @@ void CNavigationBar::OnExtendTimer()
     const HWND focus = ::GetFocus();
     const bool inside = focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
     const CPaneDivider* divider = GetDefaultPaneDivider();
-    if (!inside && !(divider && divider->IsTracking()))
+    const DWORD now = ControlClockNow();
+    if (inside || (divider && divider->IsTracking()))
+        m_focusSeenInside = now;
+    else if (now - m_focusSeenInside >= kExtendTimeout)
         ExtendPane(FALSE);
 }
 

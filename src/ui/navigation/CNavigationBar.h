@@ -33,7 +33,8 @@ class QRVN_UINAVIGATION_EXPORT CNavigationBar : public CVLMFCSectionBar, public 
 public:
     // Control ids of the five trees, in the order of the tabs.
     static constexpr UINT kTreeIds[5] = {701, 702, 703, 704, 705};
-    // The timer that ends a widening once the focus left the pane.
+    // The timer that ends a widening once the focus has been out of the pane for the timeout, measured
+    // on the controls' clock (tests let that time pass without waiting); the timer only looks again.
     static constexpr UINT_PTR kExtendTimer = 60448;
     static constexpr UINT kExtendTimeout = 700;
     static constexpr int kMinWidth = 120;
@@ -200,6 +201,7 @@ private:
     BOOL m_extended = FALSE;
     CRect m_restoredRect;
     UINT_PTR m_extendTimer = 0;
+    DWORD m_focusSeenInside = 0; // the controls' clock when the widened pane last held the focus
     CString m_searchText;
     int m_repaints = 0;
     int m_lastReloadReason = -1;
