@@ -485,11 +485,13 @@ HRESULT CApp::OpenItem(CEditItemRequest& request)
     // The frame deletes itself with its window once it stands; until then the opener owns it.
     editor->m_bAutoDelete = FALSE;
     if (!editor->CreateForItem(request)) {
-        QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"The item's editor could not be created");
+        // The item's own error when its data could not fill the editor; the program goes on either way.
+        const HRESULT code = FAILED(editor->GetItemLoadError()) ? editor->GetItemLoadError() : QRVN_E_OUT_OF_RESOURCES;
+        QLOG_ERROR(code, u"The item's editor could not be created");
         if (editor->GetSafeHwnd())
             editor->DestroyWindow();
-        ShowErrorCodeMessage(QRVN_E_OUT_OF_RESOURCES, GetCoreWindows().mainWindow);
-        return QRVN_E_OUT_OF_RESOURCES;
+        ShowErrorCodeMessage(code, GetCoreWindows().mainWindow);
+        return code;
     }
     CBaseEditWnd* window = editor.release();
     window->m_bAutoDelete = TRUE;

@@ -1,7 +1,8 @@
 // Items opened in their editors by the started program, display-less, on its own database: a new event
 // from the tray opens the event editor, which after one run of the message queue waits for no paint;
 // a stored event, a series and one of its occurrences open through CApp::OpenItem, an open one is
-// brought to the front instead of opened twice; kinds without an editor are answered so; the exit
+// brought to the front instead of opened twice; an occurrence whose exception is deleted reports the
+// item's error and leaves the program running; kinds without an editor are answered so; the exit
 // asks an editor holding changes, which may keep the program running; and an exit or the end of the
 // user's session while a dialog is open over an editor cancels the dialog and closes the editor and
 // the program once the dialog's loop has ended.
@@ -235,6 +236,45 @@ TEST_F(ProgramWithEditors, StoredEventsSeriesAndOccurrencesOpenOnceEach)
     EXPECT_EQ(occurrence->GetInstanceDate(), nextMonday);
     EXPECT_TRUE(RunQueueDry()) << PendingPaint();
     EXPECT_EQ(PendingPaint(), "");
+}
+
+TEST_F(ProgramWithEditors, AnOccurrenceWhoseExceptionIsDeletedReportsTheItemsErrorAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    const int weekly = StoreEvent(u"Stand-up", true);
+    const COleDateTime nextMonday = m_monday + eventtest::Days(7);
+
+    // Loaded for the occurrence as a view loads it, then its exception marked deleted (the occurrence
+    // deleted from the series meanwhile) before the editor reads it.
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetObj()->SetUid(weekly);
+    holder.GetObj()->SetCurrentUser(Items().GetDbManager().GetSessionUserName());
+    CLoadItemParams load(nextMonday.m_dt, holder.GetObj(), TRUE);
+    ASSERT_EQ(Items().GetItemForEdit(holder, load), 0);
+    CEventObj* event = holder.GetObj()->AsEvent();
+    ASSERT_NE(event, nullptr);
+    CEventInstance* exception = event->GetException(nextMonday, TRUE);
+    ASSERT_NE(exception, nullptr);
+    exception->MarkDeleted(nextMonday);
+    ASSERT_TRUE(exception->IsDeleted());
+    CEditItemRequest request;
+    request.holder = &holder;
+    request.isOccurrence = TRUE;
+    request.occurrenceDate = nextMonday;
+    EXPECT_EQ(run.app.OpenItem(request), QRVN_E_ITEM_GONE);
+
+    // The item's own error, not a want of resources, and no editor left behind.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The item doesn't exist in the database. It has been deleted."));
+    EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+    // The program is not unloaded: its frame and session stay, and the series still opens.
+    EXPECT_TRUE(RunQueueDry());
+    EXPECT_TRUE(::IsWindow(frame));
+    EXPECT_TRUE(Items().IsConnected());
+    ASSERT_EQ(Open(weekly), S_OK);
+    EXPECT_NE(OnlyEventEditor(), nullptr);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST_F(ProgramWithEditors, KindsWithoutAnEditorAreAnsweredSo)

@@ -2,6 +2,7 @@
 
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
 #include "items/CBaseObj.h"
@@ -204,6 +205,15 @@ int CBaseEditWnd::OnCreate(CREATESTRUCTW* create)
         m_backgroundBrush.CreateSolidBrush(manager->m_clrDialogBarBackground);
     ApplyColors();
     return 0;
+}
+
+int CBaseEditWnd::FailItemLoad(const char16_t* what)
+{
+    // The item's data does not hold what the editor shows (an occurrence's exception deleted meanwhile):
+    // the item is gone as edited, which is the item's error and not a want of resources.
+    m_itemLoadError = QRVN_E_ITEM_GONE;
+    QLOG_ERROR(m_itemLoadError, what);
+    return -1;
 }
 
 void CBaseEditWnd::ApplyColors()

@@ -139,6 +139,9 @@ public:
     // Every editor builds its ribbon here (the base has none: FALSE fails the editor).
     virtual BOOL CreateRibbon() { return FALSE; }
     virtual void UpdateRibbonImages(const RibbonImageSizes& sizes);
+    // Why CreateForItem failed when the item's own data could not fill a page (an occurrence whose
+    // stored exception is gone): the opener reports this code; S_OK for any other failure.
+    HRESULT GetItemLoadError() const { return m_itemLoadError; }
     BOOL IsChangedElsewhere() const { return m_changedElsewhere; }
     void SetChangedElsewhere(BOOL changed) { m_changedElsewhere = changed; }
 
@@ -155,6 +158,8 @@ public:
 
 protected:
     int OnCreate(CREATESTRUCTW* create);
+    // A page could not load the item's data: logged, kept for the opener, and WM_CREATE's -1.
+    int FailItemLoad(const char16_t* what);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDelete();
     void OnUpdateDelete(CCmdUI* cmdUI);
@@ -207,6 +212,7 @@ protected:
     std::unique_ptr<CCommonAttachmentsDialogBar> m_attachmentsPage;
     std::unique_ptr<CCommonLinkedItemsDialogBar> m_linkedItemsPage;
     BOOL m_changedElsewhere = FALSE;
+    HRESULT m_itemLoadError = S_OK;
     int m_minWidth = 0;
     int m_minHeight = 0;
 

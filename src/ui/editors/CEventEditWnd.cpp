@@ -126,10 +126,10 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
     m_notes.SetRibbonBar(m_ribbon.get());
     CEventObj* event = GetEvent();
     if (!m_page.LoadFromItem(m_readOnly, FALSE, m_item.get(), m_isOccurrence, m_occurrenceDate))
-        return -1;
+        return FailItemLoad(u"The event's general page could not load the event");
     for (const auto& [page, templateId] : pages)
         if (!page->LoadFromItem(m_readOnly, FALSE, m_item.get(), m_isOccurrence, m_occurrenceDate))
-            return -1;
+            return FailItemLoad(u"An event editor's page could not load the event");
     if (CRichEdit20Ctrl* notes = EventNotesControl(m_notes); notes && event) {
         const CStringA rtf = event->GetOccurrenceNotesRtf(m_page.GetException());
         if (!rtf.IsEmpty())

@@ -142,7 +142,7 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
     if (!note || !m_general.LoadFromItem(m_readOnly, FALSE, note, FALSE, COleDateTime()) ||
         !m_attachmentsPage->LoadFromItem(m_readOnly, FALSE, note, FALSE, COleDateTime()) ||
         !m_linkedItemsPage->LoadFromItem(m_readOnly, FALSE, note, FALSE, COleDateTime()))
-        return -1;
+        return FailItemLoad(u"A note editor's page could not load the note");
     RecalcLayout();
     // The text was loaded while the editor was still small: it starts at its first line.
     m_notes.m_richEdit.SendMessage(EM_SETSEL, 0, 0);

@@ -4,6 +4,7 @@
 #include "ui/notes/CNoteEditWnd.h"
 
 #include "core/paths/Profile.h"
+#include "framework/MenuTracking.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CLoadItemParams.h"
@@ -11,16 +12,22 @@
 #include "items/CNoteObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "platform/files/FileDialogs.h"
+#include "platform/files/ProcessLauncher.h"
 #include "platform/window/Display.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "spelling/CSpellChecker.h"
+#include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace itemmantest;
@@ -243,6 +250,126 @@ TEST_F(NoteEditorTest, NothingIsWrittenUnderTheProgramsSessionChangeMarker)
     ASSERT_TRUE(GetProfileBinary(u"Window", u"Item5", bytes));
     EXPECT_EQ(bytes.size(), 44u);
     WriteProfileString(u"Window", nullptr, nullptr);
+}
+
+// Runs once the loop of the next pop-up menu waits: a thread timer's procedure is dispatched by that
+// loop like any other message.
+std::function<void(HWND)> g_onMenuOpen;
+void CALLBACK RunOnMenuOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND windows[1] = {};
+    ::KillTimer(nullptr, id);
+    if (GetTrackedMenuWindows(windows, 1) == 0) {
+        ::SetTimer(nullptr, 0, 10, RunOnMenuOpen); // not laid out yet
+        return;
+    }
+    if (g_onMenuOpen)
+        g_onMenuOpen(windows[0]);
+    g_onMenuOpen = nullptr;
+}
+
+TEST_F(NoteEditorTest, EscOverAnOpenPopUpMenuClosesOnlyTheMenu)
+{
+    CNoteEditWnd* editor = OpenStored(u"Menus");
+    const HWND window = editor->GetSafeHwnd();
+    CRichEdit20Ctrl& notes = editor->GetNotesContainer().m_richEdit;
+    Type(notes, u"draft");
+    ASSERT_TRUE(editor->IsModified());
+    MSG esc{notes.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    const auto closeAsked = [&] {
+        MSG posted{};
+        bool asked = false;
+        while (::PeekMessageW(&posted, window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            asked = asked || LOWORD(posted.wParam) == CBaseEditWnd::kCloseCommand;
+        return asked;
+    };
+
+    // No menu: Esc in the notes asks the editor to close.
+    EXPECT_TRUE(editor->PreTranslateMessage(&esc));
+    EXPECT_TRUE(closeAsked());
+
+    // The notes' context menu open: the Esc key and a close sent to the frame (Alt+F4, the caption's
+    // button) both end the menu only; the editor stays with its changes and asks nothing.
+    const struct {
+        const char* name;
+        std::function<void(HWND)> press;
+    } cases[] = {
+        {"Esc", [](HWND menu) { ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"close", [&](HWND) { editor->SendMessage(WM_CLOSE); }},
+    };
+    for (const auto& c : cases) {
+        bool wasOpen = false;
+        bool translated = true;
+        g_onMenuOpen = [&](HWND menu) {
+            wasOpen = true;
+            translated = editor->PreTranslateMessage(&esc) != FALSE;
+            c.press(menu);
+        };
+        ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
+        notes.SendMessage(WM_CONTEXTMENU, WPARAM(notes.m_hWnd), LPARAM(0xFFFFFFFF));
+        g_onMenuOpen = nullptr;
+        EXPECT_TRUE(wasOpen) << c.name;
+        EXPECT_FALSE(translated) << c.name << ": the frame left the Esc to the menu";
+        EXPECT_EQ(GetTrackedMenuWindows(nullptr, 0), 0) << c.name;
+        EXPECT_FALSE(closeAsked()) << c.name;
+        ASSERT_TRUE(::IsWindow(window)) << c.name;
+        EXPECT_TRUE(editor->IsModified()) << c.name;
+        EXPECT_TRUE(env.Boxes().Boxes().empty()) << c.name;
+    }
+}
+
+// Save As writes the note's RTF as stored, or with what was typed since: the bytes the store would keep.
+TEST_F(NoteEditorTest, SaveAsWritesTheStoredRtfBytesWithTheTypedText)
+{
+    const char* stored = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Agenda\\par}";
+    CNoteObj note;
+    note.SetCurrentUser(u"DBA");
+    note.SetUserOwner(u"DBA");
+    note.AddUser(u"DBA");
+    note.SetFolderUid(NotesFolder());
+    note.SetName(u"Minutes");
+    note.SetNotesRtf(CStringA(stored));
+    ASSERT_EQ(session.item.SaveNote(note, 0, 0), 0) << env.Log();
+    CNewObjContainer holder(itemkind::kNote);
+    holder.GetObj()->SetUid(note.GetUid());
+    holder.GetObj()->SetCurrentUser(u"DBA");
+    CLoadItemParams load(0.0, holder.GetObj(), 0);
+    ASSERT_EQ(session.item.GetItemForEdit(holder, load), 0) << env.Log();
+    CNoteEditWnd* editor = Open(holder);
+
+    testsupport::TempDir dir;
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter scopedFiles(files);
+    platform::CRecordingProcessLauncher launcher;
+    platform::CScopedProcessLauncher scopedLauncher(launcher);
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    // Untouched: the stored bytes, whole.
+    files.QueuePath(dir.WFile("as-stored.rtf"));
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAsCommand);
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].fileName, CString(u"Minutes"));
+    EXPECT_EQ(files.Requests()[0].defaultExtension, CString(u"rtf"));
+    EXPECT_EQ(read(dir.File("as-stored.rtf")), std::string(stored));
+
+    // Typed text: the notes' RTF as the save would store it, the typed words inside.
+    Type(editor->GetNotesContainer().m_richEdit, u"Budget approved");
+    std::string expected;
+    editor->GetNotesContainer().GetRtf(expected);
+    files.QueuePath(dir.WFile("typed.rtf"));
+    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kQuickSaveAsCommand);
+    ASSERT_EQ(files.Requests().size(), 2u);
+    const std::string typed = read(dir.File("typed.rtf"));
+    EXPECT_EQ(typed, expected);
+    EXPECT_NE(typed.find("Budget approved"), std::string::npos) << typed;
+    EXPECT_EQ(typed.rfind("{\\rtf", 0), 0u) << typed;
+    EXPECT_TRUE(editor->IsModified()) << "Save As stores nothing";
+    EXPECT_EQ(dbtest::QueryText(session.item.GetDbManager().GetConnection(),
+                                "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(note.GetUid())),
+              "Minutes");
 }
 
 TEST(NoteEditorRibbon, TheCategoryKeyTipIsOneLowerLetterOrH)
