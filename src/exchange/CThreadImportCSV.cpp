@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -50,6 +51,7 @@ HRESULT CThreadImportCSV::DoWork()
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
+            CImportChangeLog changeLog(*m_description.m_dbManager);
             if (tr.Start(m_description.m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             return Import(tr);
@@ -87,6 +89,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
         tr.Rollback();
         return QLOG_ERROR(QRVN_E_CSV_NO_ITEMS, m_path);
     }
+    CImportChangeLog::WriteGathered(*m_description.m_dbManager, tr);
     DbExec_V_OPTIMIZE(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);

@@ -6,6 +6,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
@@ -105,6 +106,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
 
     CImportInfoPVRA context;
     CDbTransaction transaction; // rolls back on the way out unless committed
+    CImportChangeLog changeLog(*m_dbManager);
     QLOG_LINE(CString(u"start"), kRunLogLevel);
     if (FAILED(m_dbManager->StartTransaction(transaction, sizeof kTransactionBlock, kTransactionBlock)))
         throw new CDbStatus(transaction);
@@ -129,6 +131,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
         QLOG_ERROR(result, CString(kExportName));
         return QLOG_ERROR(QRVN_E_IMPORT_FAILED, source);
     }
+    changeLog.Write(transaction);
     QLOG_LINE(CString(u"opt"), kRunLogLevel);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))

@@ -4,6 +4,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/ICalReadLine.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -185,6 +186,7 @@ HRESULT CThreadImportVCARD::DoWork()
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
             QLOG_LINE(u"start", 0);
+            CImportChangeLog changeLog(*m_dbManager);
             if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             return Run(tr);
@@ -248,6 +250,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
         tr.Rollback();
         return hr;
     }
+    CImportChangeLog::WriteGathered(*m_dbManager, tr);
     QLOG_LINE(u"opt", 0);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)

@@ -9,6 +9,9 @@ namespace {
 // The notification's text parameter is sent with the length of a user name.
 constexpr int kNotificationTextLength = kSysName31;
 constexpr char kActionUpdated = 'U';
+constexpr char kActionInserted = 'I';
+// The change log's kind of a folder entry.
+constexpr int kFolderEntryKind = 100;
 
 } // namespace
 
@@ -22,6 +25,19 @@ void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, c
     AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
     AddActionLetter(parameters, COLID_SZ_ACTION, action);
     AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
+    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
+    DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
+}
+
+void DbExec_I_LOG2_FolderItems(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemCount)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, folderUid);
+    parameters.AddLong(COLID_OBJ, kFolderEntryKind);
+    parameters.AddLong(COLID_EXTRA, itemCount);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, nullptr);
+    AddActionLetter(parameters, COLID_SZ_ACTION, kActionInserted);
+    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, CString());
     parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
     DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
 }

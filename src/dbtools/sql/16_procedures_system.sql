@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000009: 4.0.0.9.
+-- 0x0400000A: 4.0.0.10.
 BEGIN
-    VER = 67108873;
+    VER = 67108874;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
