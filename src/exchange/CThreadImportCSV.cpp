@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "db/CDbStatementCache.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
@@ -54,6 +55,8 @@ HRESULT CThreadImportCSV::DoWork()
             CImportChangeLog changeLog(*m_description.m_dbManager);
             if (tr.Start(m_description.m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
+            // Every row goes through the same few procedure calls: each is prepared once for the run.
+            CDbStatementCache statements(m_description.m_dbManager->GetConnection());
             return Import(tr);
         },
         __FILE__, __LINE__, kCsvWorkerNoMemory);

@@ -6,6 +6,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
+#include "db/CDbStatementCache.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
@@ -110,6 +111,8 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
     QLOG_LINE(CString(u"start"), kRunLogLevel);
     if (FAILED(m_dbManager->StartTransaction(transaction, sizeof kTransactionBlock, kTransactionBlock)))
         throw new CDbStatus(transaction);
+    // Every record goes through the same few procedure calls: each is prepared once for the run.
+    CDbStatementCache statements(m_dbManager->GetConnection());
     context.m_dbManager = m_dbManager;
     context.m_categories = &m_categories;
     context.m_folderTree = &m_folderTree;

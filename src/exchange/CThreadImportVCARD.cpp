@@ -4,6 +4,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/ICalReadLine.h"
+#include "db/CDbStatementCache.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
@@ -189,6 +190,8 @@ HRESULT CThreadImportVCARD::DoWork()
             CImportChangeLog changeLog(*m_dbManager);
             if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
+            // Every card goes through the same few procedure calls: each is prepared once for the run.
+            CDbStatementCache statements(m_dbManager->GetConnection());
             return Run(tr);
         },
         __FILE__, __LINE__, kVCardRunNoMemory);

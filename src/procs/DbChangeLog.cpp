@@ -13,15 +13,14 @@ constexpr char kActionInserted = 'I';
 // The change log's kind of a folder entry.
 constexpr int kFolderEntryKind = 100;
 
-} // namespace
-
-void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
-                   char action, const CString& text)
+// One row of I_LOG2; a null extra number is left to the database (NULL).
+void WriteLogEntry(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const int* extra,
+                   const COleDateTime* instance, char action, const CString& text)
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, uid);
     parameters.AddLong(COLID_OBJ, itemKind);
-    parameters.AddLong(COLID_EXTRA, 0, 1);
+    parameters.AddLong(COLID_EXTRA, extra ? *extra : 0, extra ? 0 : 1);
     AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
     AddActionLetter(parameters, COLID_SZ_ACTION, action);
     AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
@@ -29,17 +28,17 @@ void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, c
     DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
 }
 
+} // namespace
+
+void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
+                   char action, const CString& text)
+{
+    WriteLogEntry(db, tr, uid, itemKind, nullptr, instance, action, text);
+}
+
 void DbExec_I_LOG2_FolderItems(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemCount)
 {
-    CSQLDataSetter parameters;
-    parameters.AddLong(COLID_UID, folderUid);
-    parameters.AddLong(COLID_OBJ, kFolderEntryKind);
-    parameters.AddLong(COLID_EXTRA, itemCount);
-    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, nullptr);
-    AddActionLetter(parameters, COLID_SZ_ACTION, kActionInserted);
-    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, CString());
-    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
-    DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
+    WriteLogEntry(db, tr, folderUid, kFolderEntryKind, &itemCount, nullptr, kActionInserted, CString());
 }
 
 void DbExec_I_NOTIFICATION(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,

@@ -9,6 +9,7 @@
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"
 #include "items/CLoadItemParams.h"
+#include "support/db/DatabaseContents.h"
 #include "support/db/DbQueries.h"
 #include "support/ical/ImportBenchCalendar.h"
 
@@ -300,22 +301,8 @@ std::string StoredItemRows(CDbDataBase& db, int firstUid)
             columns[field[0]].push_back("T." + name);
     }
     std::string text;
-    for (const auto& [table, list] : columns) {
-        std::string sql = "SELECT ";
-        for (size_t i = 0; i < list.size(); ++i)
-            sql += (i ? ", " : "") + list[i];
-        sql += " FROM " + table + " T WHERE T.UID >= " + std::to_string(firstUid);
-        std::vector<std::string> lines;
-        for (const auto& row : dbtest::QueryRows(db, sql, int(list.size()), kRowColumnWidth)) {
-            std::string line = table + ":";
-            for (const std::string& value : row)
-                line += " " + value + " |";
-            lines.push_back(std::move(line));
-        }
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines)
-            text += line + "\n";
-    }
+    for (const auto& [table, list] : columns)
+        text += dbtest::TableContents(db, table, list, kRowColumnWidth, "T.UID >= " + std::to_string(firstUid));
     return text;
 }
 

@@ -60,26 +60,34 @@ std::map<std::string, TableSelect> TableColumns(CDbDataBase& db)
 
 } // namespace
 
+std::string TableContents(CDbDataBase& db, const std::string& table, const std::vector<std::string>& columns,
+                          int width, const std::string& condition)
+{
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    sql += " FROM " + table + " T";
+    if (!condition.empty())
+        sql += " WHERE " + condition;
+    std::vector<std::string> lines;
+    for (const auto& row : QueryRows(db, sql, int(columns.size()), width)) {
+        std::string line = table + ":";
+        for (const std::string& value : row)
+            line += " " + value + " |";
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string contents;
+    for (const std::string& line : lines)
+        contents += line + "\n";
+    return contents;
+}
+
 std::string DatabaseContents(CDbDataBase& db)
 {
     std::string contents;
-    for (const auto& [table, select] : TableColumns(db)) {
-        const std::vector<std::string>& columns = select.columns;
-        std::string sql = "SELECT ";
-        for (size_t i = 0; i < columns.size(); ++i)
-            sql += (i ? ", " : "") + columns[i];
-        sql += " FROM " + table;
-        std::vector<std::string> lines;
-        for (const auto& row : QueryRows(db, sql, int(columns.size()), select.width)) {
-            std::string line = table + ":";
-            for (const std::string& value : row)
-                line += " " + value + " |";
-            lines.push_back(std::move(line));
-        }
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines)
-            contents += line + "\n";
-    }
+    for (const auto& [table, select] : TableColumns(db))
+        contents += TableContents(db, table, select.columns, select.width, std::string());
     return contents;
 }
 
