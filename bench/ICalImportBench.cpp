@@ -10,7 +10,6 @@
 // The whole import runs the import worker as a dropped file runs it (its thread, one transaction,
 // V_OPTIMIZE, commit); each iteration imports into a fresh copy of the created database.
 #include "core/dates/CTimeZoneInfoStorage.h"
-#include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CoreOptions.h"
 #include "core/windowing/CThreadBase.h"
@@ -22,8 +21,6 @@
 #include "exchange/CThreadImportICAL.h"
 #include "exchange/ICalCalendarReader.h"
 #include "exchange/IImportItemStore.h"
-#include "exchange/ICalDocument.h"
-#include "exchange/ICalItemWriter.h"
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
@@ -31,6 +28,7 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/db/FolderTreeHost.h"
+#include "support/ical/ImportBenchCalendar.h"
 
 #include "bench/BenchAims.h"
 
@@ -52,9 +50,7 @@
 namespace {
 
 constexpr int kEvents = 10000;
-constexpr int kSeriesEvery = 5;   // a fifth are weekly series
-constexpr int kSeriesWeeks = 13;  // of a quarter year
-const char16_t* const kZones[] = {u"Eastern Standard Time", u"W. Europe Standard Time", u"Tokyo Standard Time"};
+using importbench::kSeriesEvery;
 constexpr double kFloorAim = 1.5; // the whole import against the engine's floor, in real time
 
 QRVN_BENCH_AIM("ICalImport/WholeImport", "ratio ICalImport/EngineFloor <= " + std::to_string(kFloorAim));
@@ -83,64 +79,16 @@ BenchSetting& Setting()
     return setting;
 }
 
-std::vector<std::unique_ptr<CEventObj>> MakeEvents()
-{
-    std::vector<std::unique_ptr<CEventObj>> events;
-    const CTimeZoneInfoStorage& zones = *Setting().zones;
-    for (int i = 0; i < kEvents; ++i) {
-        const TIME_ZONE_INFORMATION& zone = zones.FindByName(kZones[i % 3])->m_tzi;
-        auto event = std::make_unique<CEventObj>();
-        CString text;
-        text.Format(u"bench-%d@example.org", i);
-        event->SetGuid(text);
-        text.Format(u"Event %d", i);
-        event->SetName(text);
-        event->SetLocation(u"Room 4");
-        COleDateTime start = COleDateTime(2026, 1, 5, 8, 0, 0) + COleDateTimeSpan(i % 365, (i / 365) % 10, 0, 0);
-        COleDateTime end = start + COleDateTimeSpan(0, 1, 0, 0);
-        ZoneTimeToLocalTime(&zone, &start);
-        ZoneTimeToLocalTime(&zone, &end);
-        event->SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"", u"");
-        if (i % kSeriesEvery == 0) {
-            COleDateTime first = COleDateTime(2026, 1, 5, 8, 0, 0) + COleDateTimeSpan(i % 365, (i / 365) % 10, 0, 0);
-            const COleDateTime day(first.GetYear(), first.GetMonth(), first.GetDay(), 0, 0, 0);
-            event->SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kHasEnd |
-                                     recur::WeekdayBit(first.GetDayOfWeek()),
-                                 1, 1, 0, 0, first, day + COleDateTimeSpan(7.0 * (kSeriesWeeks - 1) + 0.999));
-            event->DeleteOccurrence(first + COleDateTimeSpan(14.0));
-        }
-        events.push_back(std::move(event));
-    }
-    return events;
-}
-
 const std::vector<std::unique_ptr<CEventObj>>& Events()
 {
-    static const std::vector<std::unique_ptr<CEventObj>> events = MakeEvents();
+    static const std::vector<std::unique_ptr<CEventObj>> events = importbench::MakeEvents(*Setting().zones, kEvents);
     return events;
 }
 
 // The export: the document of every event with the zones they use. False when an event was refused.
 bool WriteDocument(std::string& text)
 {
-    CICalContext context;
-    text = BuildCalendarHeader().GetString();
-    std::string components;
-    for (const auto& event : Events()) {
-        CStringA zones;
-        WriteEventTimeZones(context, *event, nullptr, zones);
-        text += zones.GetString();
-        icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        const HRESULT hr = FillEventComponent(context, nullptr, vevent, *event, nullptr);
-        if (hr == S_OK)
-            components += icalcomponent_as_ical_string(vevent);
-        icalcomponent_free(vevent);
-        if (hr != S_OK)
-            return false;
-    }
-    text += components;
-    text += BuildCalendarFooter().GetString();
-    return true;
+    return importbench::WriteDocument(Events(), text);
 }
 
 const std::string& DocumentPath()

@@ -4,6 +4,8 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 
+#include "bench/BenchAims.h"
+
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -11,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+// The drawing layer against plain pango layouts of the same scene.
+QRVN_BENCH_REFERENCE("BM_WeekViewDrawText", "BM_WeekViewPangoReference");
 constexpr int kWidth = 1920, kHeight = 1080, kDays = 7, kRuler = 50, kHeader = 30, kHour = 44;
 
 struct Item {

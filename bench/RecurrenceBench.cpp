@@ -224,6 +224,8 @@ int main(int argc, char** argv)
             const std::string series = std::string(rule.name) + "/" + std::to_string(years) + "y";
             benchmark::RegisterBenchmark(("Expand/qrvn/" + series).c_str(), BM_ExpandOurs, rule, years);
             benchmark::RegisterBenchmark(("Expand/libical/" + series).c_str(), BM_ExpandIcal, rule, years);
+            // Ours against libical's expansion of the same rule over the same range (scripts/bench).
+            benchmark::AddCustomContext("reference Expand/qrvn/" + series, "Expand/libical/" + series);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,8 @@
 
 #include "core/text/StringConversions.h"
 
+#include "bench/BenchAims.h"
+
 #include <benchmark/benchmark.h>
 #include <hunspell.hxx>
 
@@ -18,6 +20,10 @@
 #include <vector>
 
 namespace {
+
+// The checker against bare Hunspell on the same words, in the same run.
+QRVN_BENCH_REFERENCE("BM_IsCorrect", "BM_HunspellSpell");
+QRVN_BENCH_REFERENCE("BM_Suggest", "BM_HunspellSuggest");
 
 constexpr const char* kAff = "/usr/share/hunspell/en_US.aff";
 constexpr const char* kDic = "/usr/share/hunspell/en_US.dic";

@@ -97,6 +97,8 @@ struct QRVN_DBMAN_EXPORT ItemSaveSteps {
     bool writeItemGivesModified = false;
 };
 
+class CImportChangeLog;
+
 // The item writer (IItemWriter) is the derived manager's.
 class QRVN_DBMAN_EXPORT CDbManagerBase : public IItemWriter {
 public:
@@ -184,8 +186,11 @@ public:
                       const ItemSaveSteps& steps);
     void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
                       const ItemSaveSteps& steps);
-    // The change-log row of a save (I_LOG2).
+    // The change-log row of a save (I_LOG2); an insert while an import's log gathers them
+    // (CImportChangeLog) is counted for its folder instead.
     void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
+    // The import's log of the inserts (CImportChangeLog sets and clears it); null otherwise.
+    CImportChangeLog* m_importChangeLog = nullptr;
     // Whether the item's current user may change what this session writes (the item's load flag
     // itemload::kUserAllowed). The base: the current user is the connection's user.
     virtual bool IsItemUserAllowed(const CBaseObj& item) const;

@@ -5,6 +5,8 @@
 
 #include "dbman/CDbManagerBase.h"
 
+#include "dbman/CImportChangeLog.h"
+
 #include "items/CAttachmentContainer.h"
 #include "items/CBaseObj.h"
 #include "items/CLinkedItemContainer.h"
@@ -12,6 +14,12 @@
 #include "core/paths/PathHelpers.h"
 #include "procs/DbChangeLog.h"
 #include "procs/DbScriptsItemSave.h"
+
+namespace {
+
+constexpr char kActionInserted = 'I';
+
+} // namespace
 
 void CDbManagerBase::ApplyDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
 {
@@ -26,6 +34,10 @@ bool CDbManagerBase::IsItemUserAllowed(const CBaseObj& item) const
 
 void CDbManagerBase::WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name)
 {
+    if (m_importChangeLog != nullptr && action == kActionInserted) {
+        m_importChangeLog->AddInsertedItem(item);
+        return;
+    }
     DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
 }
 
@@ -65,7 +77,7 @@ void CDbManagerBase::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fiel
         DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
         item.SetModified(modified);
     }
-    WriteChangeLog(tr, item, 'I', item.GetStoredName());
+    WriteChangeLog(tr, item, kActionInserted, item.GetStoredName());
     item.SetLoadFlags(itemload::kHeldInFull);
     const CString writer = steps.modifier != nullptr ? *steps.modifier : GetConnection().GetUser();
     item.SetUserCreated(writer);

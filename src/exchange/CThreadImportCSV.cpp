@@ -2,6 +2,8 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "db/CDbStatementCache.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -50,8 +52,11 @@ HRESULT CThreadImportCSV::DoWork()
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
+            CImportChangeLog changeLog(*m_description.m_dbManager);
             if (tr.Start(m_description.m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
+            // Every row goes through the same few procedure calls: each is prepared once for the run.
+            CDbStatementCache statements(m_description.m_dbManager->GetConnection());
             return Import(tr);
         },
         __FILE__, __LINE__, kCsvWorkerNoMemory);
@@ -87,6 +92,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
         tr.Rollback();
         return QLOG_ERROR(QRVN_E_CSV_NO_ITEMS, m_path);
     }
+    CImportChangeLog::WriteGathered(*m_description.m_dbManager, tr);
     DbExec_V_OPTIMIZE(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);

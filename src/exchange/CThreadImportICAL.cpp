@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbStatementCache.h"
 #include "db/CDbTransaction.h"
@@ -139,6 +140,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
 
     // Every item goes through the same few procedure calls: each is prepared once for the run.
     CDbStatementCache statements(m_dbManager->GetConnection());
+    CImportChangeLog changeLog(*m_dbManager);
     CImportDbStore store(context, *m_dbManager, *m_dbManager, transaction, m_userName);
     context.m_store = &store;
     context.m_categories = &m_categories;
@@ -185,6 +187,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     if (context.m_storedItemCount == 0)
         return QLOG_ERROR(QRVN_E_NO_ITEMS_IN_FILE, CString());
 
+    changeLog.Write(transaction);
     QLOG_LINE(CString(u"opt"), kInfo);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))

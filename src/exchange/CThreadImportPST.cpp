@@ -2,6 +2,8 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "dbman/CImportChangeLog.h"
+#include "db/CDbStatementCache.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -33,6 +35,10 @@ HRESULT CThreadImportPST::DoWork()
             QLOG_LINE(u"start", 0);
             if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
+            // Every appointment, contact and task goes through the same few procedure calls: each is
+            // prepared once for the run, and the run is logged per folder.
+            CDbStatementCache statements(m_dbManager->GetConnection());
+            CImportChangeLog changeLog(*m_dbManager);
             std::unique_ptr<IOutlookImporter> importer =
                 m_makeImporter ? m_makeImporter(*m_dbManager, m_categories, tr) : nullptr;
             if (importer) {
@@ -40,6 +46,7 @@ HRESULT CThreadImportPST::DoWork()
                 for (int i = 0; m_sources && i < m_sources->GetSize(); ++i)
                     importer->ImportSource((*m_sources)[i]);
             }
+            changeLog.Write(tr);
             QLOG_LINE(u"opt", 0);
             DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
             if (tr.Commit() != 0)

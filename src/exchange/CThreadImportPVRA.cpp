@@ -6,6 +6,8 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
+#include "db/CDbStatementCache.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
@@ -105,9 +107,12 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
 
     CImportInfoPVRA context;
     CDbTransaction transaction; // rolls back on the way out unless committed
+    CImportChangeLog changeLog(*m_dbManager);
     QLOG_LINE(CString(u"start"), kRunLogLevel);
     if (FAILED(m_dbManager->StartTransaction(transaction, sizeof kTransactionBlock, kTransactionBlock)))
         throw new CDbStatus(transaction);
+    // Every record goes through the same few procedure calls: each is prepared once for the run.
+    CDbStatementCache statements(m_dbManager->GetConnection());
     context.m_dbManager = m_dbManager;
     context.m_categories = &m_categories;
     context.m_folderTree = &m_folderTree;
@@ -129,6 +134,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
         QLOG_ERROR(result, CString(kExportName));
         return QLOG_ERROR(QRVN_E_IMPORT_FAILED, source);
     }
+    changeLog.Write(transaction);
     QLOG_LINE(CString(u"opt"), kRunLogLevel);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))

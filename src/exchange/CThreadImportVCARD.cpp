@@ -4,6 +4,8 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/ICalReadLine.h"
+#include "db/CDbStatementCache.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -185,8 +187,11 @@ HRESULT CThreadImportVCARD::DoWork()
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
             QLOG_LINE(u"start", 0);
+            CImportChangeLog changeLog(*m_dbManager);
             if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
+            // Every card goes through the same few procedure calls: each is prepared once for the run.
+            CDbStatementCache statements(m_dbManager->GetConnection());
             return Run(tr);
         },
         __FILE__, __LINE__, kVCardRunNoMemory);
@@ -248,6 +253,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
         tr.Rollback();
         return hr;
     }
+    CImportChangeLog::WriteGathered(*m_dbManager, tr);
     QLOG_LINE(u"opt", 0);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)

@@ -1,6 +1,7 @@
 #include "exchange/ImportICalIntoFolder.h"
 
 #include "core/log/CLogMan.h"
+#include "dbman/CImportChangeLog.h"
 #include "db/CDbStatementCache.h"
 #include "dbman/CDbManagerBase.h"
 #include "exchange/CICalContext.h"
@@ -30,7 +31,10 @@ HRESULT ImportICalIntoFolder(icalcomponent* calendar, ICalFolderImportParams& pa
     }
     // Every event goes through the same few procedure calls: each is prepared once for the calendar.
     CDbStatementCache statements(params.manager->GetConnection());
+    CImportChangeLog changeLog(*params.manager);
     const HRESULT hr = ImportICalCalendar(context, icalContext, calendar);
+    if (hr == S_OK)
+        changeLog.Write(*params.transaction);
     params.storedCount = context.m_storedItemCount < 0 ? 0 : context.m_storedItemCount;
     return hr;
 }

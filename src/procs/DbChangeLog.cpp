@@ -9,21 +9,36 @@ namespace {
 // The notification's text parameter is sent with the length of a user name.
 constexpr int kNotificationTextLength = kSysName31;
 constexpr char kActionUpdated = 'U';
+constexpr char kActionInserted = 'I';
+// The change log's kind of a folder entry.
+constexpr int kFolderEntryKind = 100;
+
+// One row of I_LOG2; a null extra number is left to the database (NULL).
+void WriteLogEntry(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const int* extra,
+                   const COleDateTime* instance, char action, const CString& text)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddLong(COLID_OBJ, itemKind);
+    parameters.AddLong(COLID_EXTRA, extra ? *extra : 0, extra ? 0 : 1);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
+    AddActionLetter(parameters, COLID_SZ_ACTION, action);
+    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
+    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
+    DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
+}
 
 } // namespace
 
 void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
                    char action, const CString& text)
 {
-    CSQLDataSetter parameters;
-    parameters.AddLong(COLID_UID, uid);
-    parameters.AddLong(COLID_OBJ, itemKind);
-    parameters.AddLong(COLID_EXTRA, 0, 1);
-    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
-    AddActionLetter(parameters, COLID_SZ_ACTION, action);
-    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
-    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
-    DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
+    WriteLogEntry(db, tr, uid, itemKind, nullptr, instance, action, text);
+}
+
+void DbExec_I_LOG2_FolderItems(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemCount)
+{
+    WriteLogEntry(db, tr, folderUid, kFolderEntryKind, &itemCount, nullptr, kActionInserted, CString());
 }
 
 void DbExec_I_NOTIFICATION(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,

@@ -22,6 +22,11 @@
 QRVN_PROCS_EXPORT void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
                    char action, const CString& text);
 
+// The entry of the items one transaction inserted into a folder (an import's run): kind 100, action 'I',
+// the number of items as the extra number, the folder's name as the text. The database tells every other
+// user once that the folder changed.
+QRVN_PROCS_EXPORT void DbExec_I_LOG2_FolderItems(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemCount);
+
 // One notification: for the user named (empty: NULL), the item and its kind, the occurrence (null: NULL),
 // the 64-bit mask of what changed, the action letter and a text (up to 31 characters; empty: NULL). The
 // modifier is left to the database. An update ('U') is told through the change log instead: nothing is

@@ -9,9 +9,17 @@
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"
 #include "items/CLoadItemParams.h"
+#include "support/db/DatabaseContents.h"
 #include "support/db/DbQueries.h"
+#include "support/ical/ImportBenchCalendar.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace workertest {
 
@@ -122,6 +130,7 @@ TEST_F(ImportWorker, ASecondFileThatFailsLeavesNothingOfTheFirst)
     EXPECT_EQ(Events(), 0);
     EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM TASKS"), 0);
     EXPECT_EQ(m_results.storedItemCount, 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM LOG WHERE OBJ = 100"), 0) << "nor the run's change-log rows";
     EXPECT_EQ(m_session.Log().find(" ICAL " + third), std::string::npos) << "no file after the failure is read";
 }
 
@@ -252,6 +261,124 @@ TEST_F(ImportWorker, TheWizardsRunCarriesTheReminderAndAgeChoicesIntoTheRead)
     }
     // The wizard's run logs the file and its size.
     EXPECT_NE(m_session.Log().find(" " + std::to_string(text.size()) + " "), std::string::npos) << m_session.Log();
+}
+
+} // namespace workertest
+
+namespace workertest {
+
+// The rows an import stored for its items, table by table, in a form that does not depend on the run:
+// each item named by its subject instead of its number, each folder by its name, blobs as hashes, and
+// without the modification stamps, the GUIDs and the numbers of log and notification rows. Items older
+// than firstUid are left out.
+// Columns of more characters are compared by their hashes.
+constexpr int kRowColumnWidth = 300;
+
+std::string StoredItemRows(CDbDataBase& db, int firstUid)
+{
+    static const std::set<std::string> kLeftOut = {"GUID", "DT_CREATED", "DT_MODIFIED", "DT_MODIFIED_E",
+                                                   "DT_MODIFIED_X", "NUM"};
+    const auto fields = dbtest::QueryRows(
+        db,
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS RF "
+        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME IN "
+        "('BASE', 'FOLDERCONTENT', 'EVENTS', 'EVENTSX', 'REMINDERS', 'EVENT_REMINDER_VALUES', 'CATEGORIES', "
+        "'SEARCH_TEXTS') ORDER BY 1, RF.RDB$FIELD_POSITION",
+        4);
+    std::map<std::string, std::vector<std::string>> columns;
+    for (const auto& field : fields) {
+        const std::string& name = field[1];
+        if (kLeftOut.count(name))
+            continue;
+        if (name == "UID")
+            columns[field[0]].push_back("(SELECT SZ_NAME FROM EVENTS E WHERE E.UID = T.UID)");
+        else if (name == "UIDFOLDER")
+            columns[field[0]].push_back("(SELECT SZ_NAME FROM FOLDERS F WHERE F.UID = T.UIDFOLDER)");
+        else if (std::stoi(field[2]) == 261 || std::stoi(field[3]) > kRowColumnWidth)
+            columns[field[0]].push_back("HASH(T." + name + ")");
+        else
+            columns[field[0]].push_back("T." + name);
+    }
+    std::string text;
+    for (const auto& [table, list] : columns)
+        text += dbtest::TableContents(db, table, list, kRowColumnWidth, "T.UID >= " + std::to_string(firstUid));
+    return text;
+}
+
+// Per table: its rows and a hash (FNV-1a) of their text.
+std::string RowsSummary(const std::string& rows)
+{
+    std::map<std::string, std::pair<int, uint64_t>> tables;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        auto& [count, hash] = tables[line.substr(0, line.find(':'))];
+        if (count++ == 0)
+            hash = 14695981039346656037ull;
+        for (const char c : line + "\n")
+            hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    }
+    std::ostringstream out;
+    for (const auto& [table, entry] : tables)
+        out << table << " " << entry.first << " " << std::hex << entry.second << std::dec << "\n";
+    return out.str();
+}
+
+TEST_F(ImportWorker, TheBenchmarksFileStoresTheRowsItStoredBefore)
+{
+    // The first 1,000 events of the import benchmark's file (200 weekly series with a deleted occurrence, in
+    // three zones): the rows the import stores stay those it stored before its statements were made
+    // faster. QRVN_WRITE_GOLDEN=1 writes the summary anew (look at the rows written beside it first).
+    std::string text;
+    ASSERT_TRUE(importbench::WriteDocument(importbench::MakeEvents(m_zones.Zones(), 1000), text));
+    const int firstUid = int(m_session.Query("SELECT GEN_ID(UIDGEN, 0) FROM RDB$DATABASE")) + 1;
+    ASSERT_EQ(Run({File("bench.ics", text)}), S_OK) << m_session.Log();
+    EXPECT_EQ(m_results.storedItemCount, 1000 + 1000 / importbench::kSeriesEvery);
+
+    const std::string rows = StoredItemRows(m_session.manager.GetConnection(), firstUid);
+    const std::string summary = RowsSummary(rows);
+    testsupport::WriteFileBytes(m_session.dir.File("rows.txt"), rows);
+    const std::string golden = std::string(QRVN_IMPORT_FIXTURES) + "/bench-1000-rows.txt";
+    if (const char* write = std::getenv("QRVN_WRITE_GOLDEN"); write && std::string(write) == "1")
+        testsupport::WriteFileBytes(golden, summary);
+    std::ifstream file(golden);
+    ASSERT_TRUE(file.good()) << "no summary at " << golden;
+    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(summary, expected) << "the first rows:\n" << rows.substr(0, 3000);
+}
+
+TEST_F(ImportWorker, ARunIsLoggedOncePerFolderAndToldToEveryOtherUserOnce)
+{
+    dbtest::Exec(m_session.manager.GetConnection(), {"INSERT INTO USERS (SZ_USER, SZ_NAME) VALUES ('ANNA', 'Anna')"});
+    const long long logBefore = m_session.Query("SELECT COUNT(*) FROM LOG");
+    const long long others = m_session.Query(
+        "SELECT COUNT(*) FROM USERS WHERE SZ_USER <> 'DBA' AND SZ_USER NOT STARTING WITH '$'");
+    ASSERT_GE(others, 1);
+    std::string events;
+    for (int i = 0; i < 5; ++i)
+        events += OneEvent(("e" + std::to_string(i)).c_str(), "Meeting");
+    ASSERT_EQ(Run({File("five.ics", Calendar(events + kTask))}), S_OK) << m_session.Log();
+
+    const int calendar = m_session.DefaultFolder(foldertype::kEvents);
+    const int tasks = m_session.DefaultFolder(foldertype::kTasks);
+    // One row per folder with the number of its items and the folder's name; none per item.
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM LOG") - logBefore, 2);
+    EXPECT_EQ(m_session.Query("SELECT EXTRA FROM LOG WHERE OBJ = 100 AND SZ_ACTION = 'I' AND UID = " +
+                              std::to_string(calendar)),
+              5);
+    EXPECT_EQ(m_session.Query("SELECT EXTRA FROM LOG WHERE OBJ = 100 AND SZ_ACTION = 'I' AND UID = " +
+                              std::to_string(tasks)),
+              1);
+    EXPECT_EQ(m_session.QueryText("SELECT SZ_TEXT FROM LOG WHERE OBJ = 100 AND UID = " + std::to_string(calendar)),
+              m_session.QueryText("SELECT SZ_NAME FROM FOLDERS WHERE UID = " + std::to_string(calendar)));
+    // Every other user learns once per folder that it changed, and nothing per item.
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM NOTIFICATIONS WHERE OBJ BETWEEN 3 AND 6"), 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM NOTIFICATIONS WHERE OBJ = 100 AND SZ_ACTION = 'U' AND UID = " +
+                              std::to_string(calendar)),
+              others);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = 'ANNA' AND OBJ = 100"), 2);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = 'DBA' AND OBJ = 100"), 0);
+
 }
 
 } // namespace workertest

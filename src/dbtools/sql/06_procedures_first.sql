@@ -220,7 +220,10 @@ CREATE PROCEDURE I_LOG2 (
 AS
 -- The modifier defaults to the current user, an empty text to the item's name (the file-as name of a
 -- contact). A change of an item (kinds 3 to 6) is also told to the users concerned (I_NOTIFICATION_EX), with
--- EXTRA as the change flags; other kinds (the program's sign-on record) go to the log only.
+-- EXTRA as the change flags. A folder's entry (kind 100) stands for the items one transaction wrote into the
+-- folder (an import: EXTRA is their number, the text defaults to the folder's name); every other user is told
+-- once that the folder changed, as a change of each item would tell him. Other kinds (the program's sign-on
+-- record) go to the log only.
 BEGIN
     IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
         SZ_USER_MODIFIED = CURRENT_USER;
@@ -236,12 +239,16 @@ BEGIN
             SELECT SZ_NAME FROM NOTES WHERE UID = :UID INTO :SZ_TEXT;
         ELSE IF (OBJ = 6) THEN
             SELECT SZ_NAME FROM TASKS WHERE UID = :UID INTO :SZ_TEXT;
+        ELSE IF (OBJ = 100) THEN
+            SELECT SZ_NAME FROM FOLDERS WHERE UID = :UID INTO :SZ_TEXT;
     END
     INSERT INTO LOG (UID, OBJ, EXTRA, DT_INSTANCE, SZ_USER_MODIFIED, SZ_ACTION, SZ_TEXT)
     VALUES (:UID, :OBJ, :EXTRA, :DT_INSTANCE, :SZ_USER_MODIFIED, :SZ_ACTION, :SZ_TEXT);
     IF (OBJ BETWEEN 3 AND 6) THEN
         EXECUTE PROCEDURE I_NOTIFICATION_EX(UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, COALESCE(EXTRA, 0),
                                             SZ_ACTION);
+    ELSE IF (OBJ = 100) THEN
+        EXECUTE PROCEDURE I_NOTIFICATION_ALL(UID, 100, NULL, 0, 'U', SZ_TEXT);
 END^
 
 -- Stamps an item as modified by a user.

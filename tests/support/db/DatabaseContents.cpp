@@ -3,6 +3,7 @@
 #include "support/db/DbQueries.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,50 +16,78 @@ namespace {
 constexpr int kBlobType = 261;
 constexpr int kOctetsCharacterSet = 1;
 
+// The widest value a text of the contents can take, in characters; a column's own width is used below
+// it. The engine fills a row's whole declared width at every fetch (and maps and unmaps the memory of a
+// wide row each time), so reading every column as 8,000 characters made a comparison cost seconds.
+constexpr int kWidestValue = 8000;
+// A number, a date or a time as text, and a hash.
+constexpr int kPlainValueWidth = 40;
+constexpr int kHashWidth = 26;
+constexpr int kTextTypes[] = {14, 37}; // CHAR, VARCHAR
+
+struct TableSelect {
+    std::vector<std::string> columns; // the select list: plain columns as they are, the others as hashes
+    int width = 1;                    // the widest value of the list, in characters
+};
+
 // Each table's select list: plain columns as they are, blobs and binary texts as their hashes.
-std::map<std::string, std::vector<std::string>> TableColumns(CDbDataBase& db)
+std::map<std::string, TableSelect> TableColumns(CDbDataBase& db)
 {
     const auto rows = QueryRows(db,
                                 "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
-                                "COALESCE(F.RDB$CHARACTER_SET_ID, 0) "
+                                "COALESCE(F.RDB$CHARACTER_SET_ID, 0), COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
                                 "FROM RDB$RELATION_FIELDS RF "
                                 "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
                                 "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                 "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
                                 "AND COALESCE(R.RDB$RELATION_TYPE, 0) IN (0, 3) AND F.RDB$COMPUTED_BLR IS NULL "
                                 "ORDER BY 1, RF.RDB$FIELD_POSITION",
-                                4);
-    std::map<std::string, std::vector<std::string>> tables;
+                                5, 64);
+    std::map<std::string, TableSelect> tables;
     for (const auto& row : rows) {
         // The connections speak dialect 1, where double quotes make texts: the schema's names are plain.
         const std::string& column = row[1];
-        const bool hashed = std::stoi(row[2]) == kBlobType || std::stoi(row[3]) == kOctetsCharacterSet;
-        tables[row[0]].push_back(hashed ? "HASH(" + column + ")" : column);
+        const int type = std::stoi(row[2]);
+        const bool hashed = type == kBlobType || std::stoi(row[3]) == kOctetsCharacterSet;
+        const bool text = std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes);
+        TableSelect& table = tables[row[0]];
+        table.columns.push_back(hashed ? "HASH(" + column + ")" : column);
+        const int width = hashed ? kHashWidth : text ? std::stoi(row[4]) : kPlainValueWidth;
+        table.width = std::min(kWidestValue, std::max(table.width, width));
     }
     return tables;
 }
 
 } // namespace
 
+std::string TableContents(CDbDataBase& db, const std::string& table, const std::vector<std::string>& columns,
+                          int width, const std::string& condition)
+{
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    sql += " FROM " + table + " T";
+    if (!condition.empty())
+        sql += " WHERE " + condition;
+    std::vector<std::string> lines;
+    for (const auto& row : QueryRows(db, sql, int(columns.size()), width)) {
+        std::string line = table + ":";
+        for (const std::string& value : row)
+            line += " " + value + " |";
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string contents;
+    for (const std::string& line : lines)
+        contents += line + "\n";
+    return contents;
+}
+
 std::string DatabaseContents(CDbDataBase& db)
 {
     std::string contents;
-    for (const auto& [table, columns] : TableColumns(db)) {
-        std::string sql = "SELECT ";
-        for (size_t i = 0; i < columns.size(); ++i)
-            sql += (i ? ", " : "") + columns[i];
-        sql += " FROM " + table;
-        std::vector<std::string> lines;
-        for (const auto& row : QueryRows(db, sql, int(columns.size()))) {
-            std::string line = table + ":";
-            for (const std::string& value : row)
-                line += " " + value + " |";
-            lines.push_back(std::move(line));
-        }
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines)
-            contents += line + "\n";
-    }
+    for (const auto& [table, select] : TableColumns(db))
+        contents += TableContents(db, table, select.columns, select.width, std::string());
     return contents;
 }
 
@@ -67,11 +96,14 @@ std::string DatabaseSummary(CDbDataBase& db)
     const auto tables = TableColumns(db);
     std::string sql = "SELECT ";
     bool first = true;
-    for (const auto& [table, columns] : tables) {
+    int width = 1;
+    for (const auto& [table, select] : tables) {
         sql += first ? "" : ", ";
         first = false;
         sql += "(SELECT COUNT(*)";
-        for (const std::string& column : columns) {
+        // The count and a sum per column, each a number and its separator.
+        width = std::min(kWidestValue, std::max(width, kHashWidth * int(select.columns.size() + 1)));
+        for (const std::string& column : select.columns) {
             // A hashed column's select form is a hash already.
             const std::string value = column.rfind("HASH(", 0) == 0 ? column : "HASH(" + column + ")";
             sql += " || ':' || COALESCE(SUM(" + value + "), 0)";
@@ -79,7 +111,7 @@ std::string DatabaseSummary(CDbDataBase& db)
         sql += " FROM " + table + ")";
     }
     sql += " FROM RDB$DATABASE";
-    const auto rows = QueryRows(db, sql, int(tables.size()));
+    const auto rows = QueryRows(db, sql, int(tables.size()), width);
     std::string summary;
     size_t i = 0;
     for (const auto& entry : tables)

@@ -7,11 +7,17 @@
 #include "db/CDbDataBase.h"
 
 #include <string>
+#include <vector>
 
 namespace dbtest {
 
 // One line per row, "TABLE: value|value|...", tables in name order.
 std::string DatabaseContents(CDbDataBase& db);
+
+// The lines of one table's rows in the same form, sorted: the select list (the table's alias is T) with
+// values of up to width characters, of the rows the condition keeps (empty: every row).
+std::string TableContents(CDbDataBase& db, const std::string& table, const std::vector<std::string>& columns,
+                          int width, const std::string& condition);
 
 // A short summary of the same contents, read in one statement: per table its row count and, per
 // column, the sum of the values' hashes. Equal contents give equal summaries; a changed, added or

@@ -93,12 +93,17 @@ std::string QueryText(CDbDataBase& db, const std::string& sql)
 
 std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns)
 {
+    return QueryRows(db, sql, columns, kTextColumnLength);
+}
+
+std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns, int width)
+{
     std::vector<std::vector<std::string>> rows;
     CDbTransaction tr;
     EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CSQLDataGetter row;
     for (int i = 0; i < columns; ++i)
-        row.AddStringColumn(kFirstColumnId + i, kTextColumnLength);
+        row.AddStringColumn(kFirstColumnId + i, width);
     CDbRowSet set(&db, &tr);
     try {
         set.Open(CStringA(sql.c_str()), nullptr, row, QDB_SITE);

@@ -40,6 +40,9 @@ double QueryDouble(CDbDataBase& db, const std::string& sql);
 std::string QueryText(CDbDataBase& db, const std::string& sql);
 // Every row of a query, each column as text of up to 8000 characters ("<null>" for NULL).
 std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns);
+// The same with columns of up to width characters: the engine fills a row's whole width at every fetch, so
+// thousands of rows of many columns are read far faster when no column can be long.
+std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns, int width);
 
 // The code a statement function throws (the CDbStatus* is deleted here); 0 when it returns.
 HRESULT CodeOf(const std::function<void()>& call);
