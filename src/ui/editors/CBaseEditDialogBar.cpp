@@ -17,6 +17,15 @@ bool IsInside(HWND parent, HWND window)
     return window && (window == parent || ::IsChild(parent, window));
 }
 
+// The window and every parent up to the page are enabled and not hidden (the page itself may be).
+bool IsReachable(HWND page, HWND window)
+{
+    for (HWND w = window; w && w != page; w = ::GetParent(w))
+        if (!::IsWindowEnabled(w) || !(::GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE))
+            return false;
+    return true;
+}
+
 HWND NeighbourOf(HWND window)
 {
     if (HWND next = ::GetWindow(window, GW_HWNDNEXT))
@@ -163,7 +172,9 @@ LRESULT CBaseEditDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     switch (message) {
     case WM_SETFOCUS:
-        if (m_focusControl && ::IsWindow(m_focusControl) && ::IsChild(m_hWnd, m_focusControl)) {
+        // A remembered field that has since been locked or hidden gives way to the first one the user can reach.
+        if (m_focusControl && ::IsWindow(m_focusControl) && ::IsChild(m_hWnd, m_focusControl) &&
+            IsReachable(m_hWnd, m_focusControl)) {
             ::SetFocus(m_focusControl);
             return 0;
         }

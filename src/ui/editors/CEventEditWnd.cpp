@@ -77,6 +77,7 @@ void MakeEventNew(CEventObj& work)
 
 BEGIN_MESSAGE_MAP(CEventEditWnd, CBaseEditWnd)
     ON_WM_CREATE()
+    ON_WM_SETFOCUS()
     ON_COMMAND(CEventEditWnd::kEventPageCommand, OnEventPage)
     ON_UPDATE_COMMAND_UI(CEventEditWnd::kEventPageCommand, OnUpdateEventPage)
     ON_COMMAND(CEventEditWnd::kRecurrenceCommand, OnRecurrence)
@@ -95,6 +96,12 @@ CEventEditWnd::~CEventEditWnd() = default;
 CEventObj* CEventEditWnd::GetEvent() const
 {
     return m_item ? m_item->AsEvent() : nullptr;
+}
+
+void CEventEditWnd::OnSetFocus(CWnd*)
+{
+    if (m_currentPage && m_currentPage->GetSafeHwnd())
+        m_currentPage->SetInitialFocus();
 }
 
 int CEventEditWnd::OnCreate(CREATESTRUCTW* create)

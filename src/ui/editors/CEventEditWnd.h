@@ -63,6 +63,8 @@ public:
 
 protected:
     int OnCreate(CREATESTRUCTW* create);
+    // The frame hands the focus on to the page shown, which puts it on its first field the user can reach.
+    void OnSetFocus(CWnd* old);
 
     void OnEventPage();
     void OnUpdateEventPage(CCmdUI* cmdUI);

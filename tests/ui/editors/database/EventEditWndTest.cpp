@@ -10,6 +10,7 @@
 #include "ui/richedit/CRichEditContainer.h"
 
 #include "ui/editors/database/EventEditorSession.h"
+#include "support/db/DbQueries.h"
 #include "support/draw/GoldenCompare.h"
 
 #include <cairo.h>
@@ -353,9 +354,14 @@ TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownA
     EXPECT_FALSE(plain->GetEventPage().IsNoticeShown());
     plain->DestroyWindow();
 
+    // The calendar is made read-only in the database; the event loads with that state.
     std::unique_ptr<CEventObj> stored = Load(uid);
     ASSERT_TRUE(stored);
-    stored->SetStateFlags(itemstate::kReadOnlyFolder);
+    dbtest::Exec(manager.GetDbManager().GetConnection(),
+                 {"UPDATE FOLDERS SET F_READONLY = 1 WHERE UID = " + std::to_string(stored->GetFolderUid())});
+    stored = Load(uid);
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(stored->HasStateFlags(itemstate::kReadOnlyFolder));
     CNewObjContainer holder(itemkind::kEvent);
     holder.GetEvent()->Copy(*stored);
     CEditItemRequest request;
@@ -378,6 +384,21 @@ TEST_F(EventEditorSession, AnEventOfAReadOnlyCalendarSaysSoAboveFieldsMovedDownA
     EXPECT_FALSE(page.LeadTime().IsWindowEnabled());
     EXPECT_FALSE(page.GetTimeFields().StartTime().IsWindowEnabled());
     EXPECT_FALSE(page.GetTimeFields().StartZone().IsWindowEnabled());
+    // The opener's focus lands on a field the user can reach, never on a disabled one (which would draw a
+    // focus frame around a field that cannot change).
+    // As the program opens it: the frame takes the focus and hands it to the page's first field the user can
+    // reach (the read-only title), never to a locked one such as the folder.
+    editor->SetDefaultFocus();
+    HWND focus = ::GetFocus();
+    EXPECT_EQ(focus, page.Subject().GetSafeHwnd());
+    // A remembered field that is locked now (here the folder) gives way to the first reachable one.
+    page.SetFocusControl(page.Folder().GetSafeHwnd());
+    editor->SetFocus();
+    focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    for (HWND w = focus; w && w != editor->GetSafeHwnd(); w = ::GetParent(w))
+        EXPECT_TRUE(::IsWindowEnabled(w)) << "the focus on a locked field, id " << ::GetDlgCtrlID(w);
+    EXPECT_EQ(focus, page.Subject().GetSafeHwnd());
     EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(),
                                                testsupport::LookPath("editors/event-read-only-white-96.png")));
 }

@@ -344,8 +344,21 @@ TEST_F(EventSaveCases, AnOccurrenceCannotChangeItsFolderCategoriesOrReminder)
         EXPECT_EQ(page.Categories().IsWindowEnabled() != FALSE, free);
         EXPECT_EQ(page.GetDlgItem(CEventGeneralDialogBar::kReminder)->IsWindowEnabled() != FALSE, free);
         // The series changes its times in the recurrence dialog only; an occurrence moves on the page.
-        EXPECT_EQ(page.GetTimeFields().StartTime().IsWindowEnabled() != FALSE, c.occurrence);
-        EXPECT_EQ(page.GetTimeFields().StartDate().IsWindowEnabled() != FALSE, c.occurrence);
+        // The series' days, length and all-day box are read-only on the page (mode 4), an occurrence's are not.
+        CEventTimeFields& times = page.GetTimeFields();
+        const struct {
+            const char* name;
+            HWND field;
+        } timeFields[] = {{"start date", times.StartDate().GetSafeHwnd()},
+                          {"start time", times.StartTime().GetSafeHwnd()},
+                          {"end date", times.EndDate().GetSafeHwnd()},
+                          {"end time", times.EndTime().GetSafeHwnd()},
+                          {"duration", times.Duration().GetSafeHwnd()},
+                          {"all day", ::GetDlgItem(page.m_hWnd, CEventTimeFields::kAllDay)}};
+        for (const auto& f : timeFields) {
+            ASSERT_NE(f.field, nullptr) << f.name;
+            EXPECT_EQ(::IsWindowEnabled(f.field) != FALSE, c.occurrence) << f.name;
+        }
         editor->DestroyWindow();
     }
 }
