@@ -79,7 +79,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, libfbclient2, firebird3.0-common, fonts-open-sans, fonts-liberation2, fonts-dejavu-core")
-# Chinese, Japanese and Korean text is drawn with this face when it is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us, adwaita-icon-theme, sound-theme-freedesktop")
+# fonts-droid-fallback: Chinese, Japanese and Korean text is drawn with it when it is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "hunspell-en-us, adwaita-icon-theme, sound-theme-freedesktop, fonts-droid-fallback")
 include(CPack)
