@@ -15,10 +15,19 @@ constexpr UINT_PTR kDragTimer = 1;
 constexpr UINT kDragTimerInterval = 50; // how often a resting pointer is reported to the target
 constexpr char16_t kTrackerClass[] = u"QrvnDragTracker";
 
+// Set once the thread's registry below is destroyed: a drop target that outlives it (a window kept in static
+// storage, destroyed at exit after the thread's own objects) must not look into the freed map.
+thread_local bool targetsGone = false;
+
+struct TargetRegistry {
+    std::map<HWND, COleDropTarget*> targets;
+    ~TargetRegistry() { targetsGone = true; }
+};
+
 std::map<HWND, COleDropTarget*>& Targets()
 {
-    thread_local std::map<HWND, COleDropTarget*> targets;
-    return targets;
+    thread_local TargetRegistry registry;
+    return registry.targets;
 }
 
 DWORD KeyState(WPARAM mouseKeys)
@@ -338,7 +347,7 @@ BOOL COleDropTarget::Register(CWnd* wnd)
 
 void COleDropTarget::Revoke()
 {
-    if (m_hWnd) {
+    if (m_hWnd && !targetsGone) {
         auto it = Targets().find(m_hWnd);
         if (it != Targets().end() && it->second == this)
             Targets().erase(it);
