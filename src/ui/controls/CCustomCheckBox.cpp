@@ -1,5 +1,6 @@
 #include "ui/controls/CCustomCheckBox.h"
 
+#include "controls/ControlNotify.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
@@ -205,12 +206,16 @@ void CCustomCheckBox::DrawLabel(HDC dc, const DRAWITEMSTRUCT& drawItem, const RE
     const int height = RectHeight(measure);
     label.top = drawItem.rcItem.top + 1 + (RectHeight(drawItem.rcItem) - 1 - height) / 2;
     label.bottom = label.top + height;
+    // Mnemonics and the focus frame follow the window's keyboard cues, as on the plain check box: shown
+    // once the keyboard was used in it, hidden while only the pointer was.
+    const bool cues = ShowsKeyboardCues(m_hWnd);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldText = SetTextColor(dc, color);
-    DrawTextW(dc, caption, caption.GetLength(), &label, DT_SINGLELINE | (leftText ? DT_RIGHT : DT_LEFT));
+    DrawTextW(dc, caption, caption.GetLength(), &label,
+              DT_SINGLELINE | (leftText ? DT_RIGHT : DT_LEFT) | (cues ? 0u : UINT(DT_HIDEPREFIX)));
     SetTextColor(dc, oldText);
     SetBkMode(dc, oldMode);
-    if (drawItem.itemState & ODS_FOCUS) {
+    if ((drawItem.itemState & ODS_FOCUS) && cues) {
         RECT focus{label.left - (leftText ? 0 : 1), label.top - 1, label.left + RectWidth(measure) + (leftText ? 1 : 0),
                    label.bottom + 1};
         DrawFocusFrame(dc, focus);

@@ -213,8 +213,10 @@ void CCustomComboBox::ItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& text,
             text = c ? c->textDisabled : GetSysColor(COLOR_GRAYTEXT);
             background = c ? (face ? c->faceDisabled : c->windowDisabled) : GetSysColor(COLOR_BTNFACE);
         } else {
+            // Without a set the plain combo box draws the field in the window colour: the item takes it
+            // too, rather than showing as a box of its own.
             text = c ? c->text : GetSysColor(COLOR_WINDOWTEXT);
-            background = c ? (face ? c->face : c->window) : GetSysColor(face ? COLOR_BTNFACE : COLOR_WINDOW);
+            background = c ? (face ? c->face : c->window) : GetSysColor(COLOR_WINDOW);
         }
         return;
     }

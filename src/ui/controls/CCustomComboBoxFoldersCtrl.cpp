@@ -131,8 +131,9 @@ void CCustomComboBoxFoldersCtrl::NeutralColors(COLORREF& background, COLORREF& t
         background = m_pColors->face;
         text = m_pColors->text;
     } else {
-        background = GetSysColor(COLOR_BTNFACE);
-        text = GetSysColor(COLOR_BTNTEXT);
+        // The plain combo box's field.
+        background = GetSysColor(COLOR_WINDOW);
+        text = GetSysColor(COLOR_WINDOWTEXT);
     }
 }
 

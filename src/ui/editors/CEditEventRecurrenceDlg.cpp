@@ -109,6 +109,7 @@ BOOL CEditEventRecurrenceDlg::OnInitDialog()
     SubclassControls();
     m_pattern.Attach(*this, m_options.firstDayOfWeek,
                      PatternWeekStart(m_event.GetFirstDayOfWeek(), m_options.firstDayOfWeek));
+    ApplyThemeColors();
     m_startZoneBox.Fill(m_zones.get());
     m_endZoneBox.Fill(m_zones.get());
     LoadTimes();
@@ -131,6 +132,18 @@ void CEditEventRecurrenceDlg::SubclassControls()
     const int captions[3] = {1038, 1185, 1186};
     for (int i = 0; i < 3; ++i)
         m_captions[i].SubclassDlgItem(captions[i], this);
+}
+
+void CEditEventRecurrenceDlg::ApplyThemeColors()
+{
+    const ControlColorSet* colors = eventpagecolors::DialogControlColors();
+    m_pattern.RangeStartField().SetColors(colors);
+    m_pattern.EndDateField().SetColors(colors);
+    for (CCustomComboBox* box : {static_cast<CCustomComboBox*>(&m_startTime), static_cast<CCustomComboBox*>(&m_endTime),
+                                 static_cast<CCustomComboBox*>(&m_durationBox),
+                                 static_cast<CCustomComboBox*>(&m_startZoneBox),
+                                 static_cast<CCustomComboBox*>(&m_endZoneBox)})
+        box->SetColors(colors);
 }
 
 void CEditEventRecurrenceDlg::LoadTimes()
@@ -339,7 +352,7 @@ bool CEditEventRecurrenceDlg::ReadAppointmentTime()
     }
     if (m_allDay)
         time.SetTime(0, 0, 0);
-    for (CTimeZonesComboBox* box : {&m_startZoneBox, &m_endZoneBox})
+    for (CCustomComboBoxTimeZonesCtrl* box : {&m_startZoneBox, &m_endZoneBox})
         if (!box->GetSelectedZone()) {
             GotoDlgCtrl(box);
             WarningMessageBox(CString(kSelectZone), m_hWnd);

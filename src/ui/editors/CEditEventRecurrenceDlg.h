@@ -14,7 +14,7 @@
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
 #include "ui/controls/CTextLine.h"
-#include "ui/controls/CTimeZonesComboBox.h"
+#include "ui/controls/CCustomComboBoxTimeZonesCtrl.h"
 #include "ui/editors/CRecurrencePatternControls.h"
 #include "ui/editors/LibraryExport.h"
 
@@ -55,8 +55,8 @@ public:
     CCustomComboBoxTimeCtrl& StartTimeBox() { return m_startTime; }
     CCustomComboBoxTimeCtrl& EndTimeBox() { return m_endTime; }
     CCustomComboBoxPeriodCtrl& DurationBox() { return m_durationBox; }
-    CTimeZonesComboBox& StartZoneBox() { return m_startZoneBox; }
-    CTimeZonesComboBox& EndZoneBox() { return m_endZoneBox; }
+    CCustomComboBoxTimeZonesCtrl& StartZoneBox() { return m_startZoneBox; }
+    CCustomComboBoxTimeZonesCtrl& EndZoneBox() { return m_endZoneBox; }
     COleDateTimeSpan GetDuration() const { return m_duration; }
     bool ZonesShown() const;
 
@@ -69,6 +69,8 @@ protected:
 
 private:
     void SubclassControls();
+    // The fields and lists in the theme's colours while it colours the dialogs.
+    void ApplyThemeColors();
     void LoadTimes();
     void LayOutZones(bool compact);
     void SetBoldCaptions();
@@ -118,8 +120,8 @@ private:
     CCustomComboBoxTimeCtrl m_startTime;
     CCustomComboBoxTimeCtrl m_endTime;
     CCustomComboBoxPeriodCtrl m_durationBox;
-    CTimeZonesComboBox m_startZoneBox;
-    CTimeZonesComboBox m_endZoneBox;
+    CCustomComboBoxTimeZonesCtrl m_startZoneBox;
+    CCustomComboBoxTimeZonesCtrl m_endZoneBox;
     CTextLine m_captions[3];
     CFont m_boldFont;
 };

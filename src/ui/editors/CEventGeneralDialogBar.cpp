@@ -146,6 +146,10 @@ void CEventGeneralDialogBar::SetEditWnd(HBRUSH brush)
         if (CRichEdit20Ctrl* notes = FrameNotes())
             ApplyFieldColors(*notes);
     }
+    // The notes' scroll bars are drawn in the theme's colours while it colours the page; the white
+    // theme keeps the system's.
+    if (CRichEdit20Ctrl* notes = FrameNotes())
+        notes->SyncCustomScrollBars(colors == nullptr);
 }
 
 // The editor's notes editor: the rich-text control of the frame's notes container (1041).

@@ -86,6 +86,12 @@ void UseDialogLinkColor(HWND dialog)
     UsePageLinkColor(dialog, DialogTheme() != nullptr);
 }
 
+const ControlColorSet* DialogControlColors()
+{
+    const CVLMFCVisualManagerFlat* manager = DialogTheme();
+    return manager && manager->m_bOEW && manager->m_bOEC ? &manager->m_controlColors : nullptr;
+}
+
 void DialogLinkColor(HDC dc, int controlId)
 {
     if (controlId != kZonesLink)

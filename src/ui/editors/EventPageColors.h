@@ -6,6 +6,8 @@
 
 #include "platform/window/WindowTypes.h"
 
+struct ControlColorSet;
+
 namespace eventpagecolors {
 
 inline constexpr int kStrip = 1206, kText = 1205, kIcon = 1470, kZonesLink = 1536;
@@ -31,5 +33,10 @@ void UsePageLinkColor(HWND page, bool themed);
 // over the theme's text colour. Nothing while the dialogs keep the system's colours.
 void UseDialogLinkColor(HWND dialog);
 void DialogLinkColor(HDC dc, int controlId);
+
+// The themed controls' colour set for the fields and lists of a dialog the theme colours (as the event
+// page hands its own fields), so that they paint themselves in the dialog's colours; null while the
+// dialogs keep the system's colours or the theme leaves the controls plain.
+const ControlColorSet* DialogControlColors();
 
 } // namespace eventpagecolors

@@ -2,6 +2,7 @@
 // they still fit.
 #include "ui/tables/CBaseTableReportPrintDlgCtrl.h"
 
+#include "controls/MessageBoxWindow.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/ScrollBars.h"
@@ -15,6 +16,24 @@
 namespace {
 
 constexpr int kPrintImageColumnWidth = 16;
+
+// The control's colours: those of the dialog it sits in, which are the theme's while a dark or custom
+// theme colours the dialogs (its fields and buttons), else the system's.
+struct PrintColumnColors {
+    COLORREF body, bodyDisabled, text, grid, header, headerText, divider;
+};
+
+PrintColumnColors DialogColors()
+{
+    const MessageBoxColors c = MessageBoxThemeColors();
+    if (c.background == CLR_NONE || c.field == CLR_NONE || c.buttonFace == CLR_NONE)
+        return {GetSysColor(COLOR_WINDOW),  GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWTEXT),
+                GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT),
+                GetSysColor(COLOR_BTNSHADOW)};
+    const COLORREF text = c.fieldText != CLR_NONE ? c.fieldText : c.text;
+    const COLORREF frame = c.buttonFrame != CLR_NONE ? c.buttonFrame : c.text;
+    return {c.field, c.background, text, frame, c.buttonFace, c.buttonText != CLR_NONE ? c.buttonText : c.text, frame};
+}
 
 struct HeaderField {
     bool known = false;
@@ -93,16 +112,17 @@ void CBaseTableReportPrintDlgCtrl::CreateFonts(HDC dc, const CString&)
 void CBaseTableReportPrintDlgCtrl::UpdateColors()
 {
     CBaseTableReport::UpdateColors();
-    m_clrGrid = GetSysColor(COLOR_WINDOWFRAME);
-    m_clrBackground = GetSysColor(COLOR_WINDOW);
-    m_clrText = GetSysColor(COLOR_WINDOWTEXT);
+    const PrintColumnColors colors = DialogColors();
+    m_clrGrid = colors.grid;
+    m_clrBackground = m_hWnd && !::IsWindowEnabled(m_hWnd) ? colors.bodyDisabled : colors.body;
+    m_clrText = colors.text;
     // The header draws the image columns' glyphs itself (the platform's header would show their names
-    // cut short), in the dialog's colours rather than the theme's.
+    // cut short), in the dialog's colours rather than the tables'.
     if (m_header.m_hWnd) {
         m_header.SetVisualManagerColors(TRUE);
-        m_header.m_clrBackground = GetSysColor(COLOR_BTNFACE);
-        m_header.m_clrText = GetSysColor(COLOR_BTNTEXT);
-        m_header.m_clrDivider = GetSysColor(COLOR_BTNSHADOW);
+        m_header.m_clrBackground = colors.header;
+        m_header.m_clrText = colors.headerText;
+        m_header.m_clrDivider = colors.divider;
     }
 }
 
@@ -252,7 +272,8 @@ void CBaseTableReportPrintDlgCtrl::RenewHorizontalRange()
 LRESULT CBaseTableReportPrintDlgCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ENABLE) {
-        m_clrBackground = GetSysColor(wParam ? COLOR_WINDOW : COLOR_BTNFACE);
+        const PrintColumnColors colors = DialogColors();
+        m_clrBackground = wParam ? colors.body : colors.bodyDisabled;
         InvalidateAll();
         return 0;
     }

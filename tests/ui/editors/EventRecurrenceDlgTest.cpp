@@ -296,6 +296,24 @@ TEST_F(EventRecurrenceDlg, PicturesInEveryThemeAt96And144Dpi)
                         EXPECT_TRUE(dialog.ZonesShown());
                     }
                     EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
+                    // The date fields and the typed combos, their arrows included, in the dialog's
+                    // theme where it colours the dialog: no white field on a dark or blue page.
+                    if (theme.base != editorlook::kWhite.base)
+                        for (CWnd* field : {static_cast<CWnd*>(&dialog.Pattern().RangeStartField()),
+                                            static_cast<CWnd*>(&dialog.Pattern().EndDateField()),
+                                            static_cast<CWnd*>(&dialog.StartTimeBox()),
+                                            static_cast<CWnd*>(&dialog.DurationBox())}) {
+                            RECT client;
+                            field->GetClientRect(&client);
+                            for (const POINT& at : {POINT{client.right / 2, client.bottom - 4},
+                                                    POINT{client.right - 4, client.bottom - 4}}) {
+                                const COLORREF pixel = testsupport::WindowPixel(field->m_hWnd, at);
+                                const int brightness =
+                                    (GetRValue(pixel) * 30 + GetGValue(pixel) * 59 + GetBValue(pixel) * 11) / 100;
+                                EXPECT_LT(brightness, theme.base == 0 ? 90 : 200)
+                                    << path << " field " << field->GetDlgCtrlID() << " at " << at.x;
+                            }
+                        }
                     // "Set timezones" in the theme's link colour where the theme colours the dialog.
                     if (!shot.zones && theme.base != editorlook::kWhite.base)
                         EXPECT_GT(editorlook::PixelsOf(::GetDlgItem(dialog.m_hWnd, CEditEventRecurrenceDlg::kZonesLink),

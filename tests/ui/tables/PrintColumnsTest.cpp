@@ -184,6 +184,17 @@ TEST_F(PrintColumnsTest, Pictures)
                                                                std::to_string(dpi) + ".png");
                 std::filesystem::create_directories(std::filesystem::path(path).parent_path());
                 EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), path));
+                // The control takes its dialog's colours: dark in the dark theme, below the header and in it.
+                if (base == 0) {
+                    RECT header{};
+                    ::GetWindowRect(m_control.GetHeader().m_hWnd, &header);
+                    for (const POINT& at : {POINT{client.right / 2, client.bottom - 6},
+                                            POINT{client.right - 6, (header.bottom - header.top) / 2}}) {
+                        const COLORREF pixel = testsupport::WindowPixel(m_control.m_hWnd, at);
+                        EXPECT_LT((GetRValue(pixel) * 30 + GetGValue(pixel) * 59 + GetBValue(pixel) * 11) / 100, 90)
+                            << path << " at " << at.x << "," << at.y;
+                    }
+                }
                 m_control.DestroyWindow();
                 CMFCVisualManager::DestroyInstance();
             }

@@ -5,11 +5,15 @@
 // the zone fields shown or hidden, the window's title.
 #include "ui/editors/CEventEditWnd.h"
 
+#include "controls/ControlNotify.h"
 #include "platform/window/SystemColors.h"
+#include "ui/richedit/CRichEditContainer.h"
 #include "ui/editors/EditorLookThemes.h"
 #include "ui/editors/database/EventEditorSession.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace editorlook;
 using namespace eventeditortest;
@@ -56,6 +60,25 @@ struct EventEditorLook : EventEditorSession {
         return Store(weekly);
     }
     static bool IsShown(HWND page, int id) { return ::IsWindowVisible(::GetDlgItem(page, id)) != FALSE; }
+    // The colour a field shows right of its text and left of its arrow.
+    static COLORREF FieldPixel(CWnd& field)
+    {
+        RECT client;
+        field.GetClientRect(&client);
+        return testsupport::WindowPixel(field.m_hWnd, POINT{client.right - 26, client.bottom / 2});
+    }
+    // Every pixel of a control's client area as painted now.
+    static std::vector<COLORREF> Pixels(HWND control)
+    {
+        RECT client;
+        ::GetClientRect(control, &client);
+        std::vector<COLORREF> pixels;
+        for (int y = client.top; y < client.bottom; ++y)
+            for (int x = client.left; x < client.right; ++x)
+                pixels.push_back(testsupport::WindowPixel(control, POINT{x, y}));
+        return pixels;
+    }
+    static int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
 
     CLookThemes m_themes;
 };
@@ -180,4 +203,55 @@ TEST_F(EventEditorLook, TheConflictNoticeOfARealSearchInEveryTheme)
             }
     }
     WriteProfileInt(u"Common", u"CRO", 1);
+}
+
+// What the pictures once showed wrong, told by pixels: a closed list's item on the field's own colour (in
+// the white theme no grey box inside the white field, the zone lists like the other lists in every
+// theme), the notes' scroll bar dark in the dark theme, and a check box's mnemonic underlined only once
+// the keyboard was used in the window, as the plain check boxes do.
+TEST_F(EventEditorLook, ListsNotesBarAndMnemonicsFollowTheThemeAndTheKeyboard)
+{
+    const TIME_ZONE_INFORMATION newYork = eventtest::Zone("America/New_York", u"Eastern Standard Time");
+    const TIME_ZONE_INFORMATION tokyo = eventtest::Zone("Asia/Tokyo", u"Tokyo Standard Time");
+    CEventObj zoned = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    zoned.SetName(u"Call with the New York and Tokyo offices");
+    ASSERT_TRUE(zoned.SetTimes(FALSE, On(3, 11, 9), On(3, 12, 0), &newYork, &tokyo, u"", u"", u"", u""));
+    zoned.SetReminder(TRUE, nullptr);
+    const int uid = Store(zoned);
+    for (const LookTheme& theme : kLookThemes) {
+        UseTheme(theme, 96);
+        CEventEditWnd* editor = Open(uid);
+        ASSERT_NE(editor, nullptr);
+        CEventGeneralDialogBar& page = editor->GetEventPage();
+        CEventTimeFields& times = page.GetTimeFields();
+        ASSERT_TRUE(times.StartZone().IsWindowVisible());
+        const COLORREF list = FieldPixel(page.Priority());
+        for (CWnd* other : {static_cast<CWnd*>(&page.ShowTimeAs()), static_cast<CWnd*>(&page.Folder()),
+                            static_cast<CWnd*>(&times.StartZone()), static_cast<CWnd*>(&times.EndZone())})
+            EXPECT_EQ(FieldPixel(*other), list) << theme.name << " list " << other->GetDlgCtrlID();
+        if (theme.base == kWhite.base)
+            EXPECT_EQ(list, ::GetSysColor(COLOR_WINDOW)) << "the item on the plain field's white";
+
+        HWND notes = ::GetDlgItem(::GetDlgItem(editor->GetSafeHwnd(), CBaseEditWnd::kNotesContainerId),
+                                  CRichEditContainer::kControlId);
+        ASSERT_NE(notes, nullptr);
+        RECT bounds;
+        ::GetWindowRect(notes, &bounds);
+        POINT edge{bounds.right - 10, (bounds.top + bounds.bottom) / 2};
+        ::ScreenToClient(notes, &edge);
+        if (theme.base == 0)
+            EXPECT_LT(Brightness(testsupport::WindowPixel(notes, edge)), 90) << "the notes' right edge";
+
+        HWND reminder = ::GetDlgItem(page.m_hWnd, CEventGeneralDialogBar::kReminder);
+        ASSERT_FALSE(ShowsKeyboardCues(reminder));
+        const std::vector<COLORREF> pointerOnly = Pixels(reminder);
+        NoteKeyboardUse(reminder);
+        const std::vector<COLORREF> keyboard = Pixels(reminder);
+        ASSERT_EQ(pointerOnly.size(), keyboard.size());
+        int underline = 0;
+        for (size_t i = 0; i < keyboard.size(); ++i)
+            underline += keyboard[i] != pointerOnly[i] ? 1 : 0;
+        EXPECT_GT(underline, 3) << theme.name << ": the mnemonic shows with the keyboard cues only";
+        editor->DestroyWindow();
+    }
 }
