@@ -3,13 +3,20 @@
 # Unity builds compile a target's sources in batches, so the headers they share are parsed once a batch
 # instead of once a file. A source that cannot share a unit with others is named in its folder's
 # CMakeLists.txt with qrvn_unity_exclude. QRVN_UNITY_BUILD=OFF gives one unit a file (handy while
-# editing one file over and over).
+# editing one file over and over). A folder whose sources are each heavy (the windows of the user
+# interface, which include most of the tree) sets QRVN_UNITY_FOLDER_BATCH_SIZE smaller before its
+# library, so that no unit of it takes much longer than the others: on a small machine the last long
+# unit holds up the whole build.
 option(QRVN_UNITY_BUILD "Compile sources in batches" ON)
 set(QRVN_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one unity unit")
 
 function(qrvn_unity_build target)
     if(QRVN_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QRVN_UNITY_BATCH_SIZE})
+        set(_batch ${QRVN_UNITY_BATCH_SIZE})
+        if(QRVN_UNITY_FOLDER_BATCH_SIZE AND QRVN_UNITY_FOLDER_BATCH_SIZE LESS _batch)
+            set(_batch ${QRVN_UNITY_FOLDER_BATCH_SIZE})
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
         # A batch includes its sources, so g++ takes a test fixture of a source's anonymous namespace
         # for one declared in a header and warns about every test deriving from it.
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

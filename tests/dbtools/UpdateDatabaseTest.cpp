@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -183,7 +184,29 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
                                                                    WithoutCommentsAndBlanks(statement->body))
             faults.push_back("body differs: " + row[0]);
     }
-    // Signatures: names and order of parameters and results, and the domain or type of each.
+    // Signatures: names and order of parameters and results, and the domain or type of each, of every
+    // procedure in one query (names and numbers only, so the columns are narrow).
+    std::map<std::string, std::array<std::vector<ProcedureColumn>, 2>> columnsOf;
+    for (const auto& row : QueryRows(db,
+                                     "SELECT TRIM(P.RDB$PROCEDURE_NAME), TRIM(P.RDB$PARAMETER_NAME), "
+                                     "P.RDB$PARAMETER_TYPE, TRIM(P.RDB$FIELD_SOURCE), F.RDB$FIELD_TYPE, "
+                                     "COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
+                                     "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                     "P.RDB$FIELD_SOURCE "
+                                     "ORDER BY P.RDB$PROCEDURE_NAME, P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER",
+                                     6, 64)) {
+        std::string type = row[3];
+        if (type.rfind("RDB$", 0) == 0) {
+            static const std::map<std::string, std::string> kinds = {
+                {"8", "INTEGER"}, {"16", "BIGINT"}, {"35", "TIMESTAMP"}, {"27", "DOUBLE PRECISION"},
+                {"7", "SMALLINT"}, {"261", "BLOB"}, {"12", "DATE"}, {"13", "TIME"}};
+            type = row[4] == "37" ? "VARCHAR(" + row[5] + ")"
+                   : row[4] == "14" ? "CHAR(" + row[5] + ")"
+                   : kinds.count(row[4]) ? kinds.at(row[4])
+                                         : "type " + row[4];
+        }
+        columnsOf[row[0]][row[2] == "0" ? 0 : 1].push_back({row[1], type});
+    }
     for (const std::string& name : procedures) {
         const SchemaStatement* statement = schema.FindProcedure(name);
         ProcedureSignature expected;
@@ -191,27 +214,7 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
             faults.push_back("not in the schema: " + name);
             continue;
         }
-        const auto rows = QueryRows(db,
-                                    "SELECT TRIM(P.RDB$PARAMETER_NAME), P.RDB$PARAMETER_TYPE, TRIM(P.RDB$FIELD_SOURCE), "
-                                    "F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
-                                    "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                                    "P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = '" +
-                                        name + "' ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER",
-                                    5);
-        std::vector<ProcedureColumn> found[2];
-        for (const auto& row : rows) {
-            std::string type = row[2];
-            if (type.rfind("RDB$", 0) == 0) {
-                static const std::map<std::string, std::string> kinds = {
-                    {"8", "INTEGER"}, {"16", "BIGINT"}, {"35", "TIMESTAMP"}, {"27", "DOUBLE PRECISION"},
-                    {"7", "SMALLINT"}, {"261", "BLOB"}, {"12", "DATE"}, {"13", "TIME"}};
-                type = row[3] == "37" ? "VARCHAR(" + row[4] + ")"
-                       : row[3] == "14" ? "CHAR(" + row[4] + ")"
-                       : kinds.count(row[3]) ? kinds.at(row[3])
-                                             : "type " + row[3];
-            }
-            found[row[1] == "0" ? 0 : 1].push_back({row[0], type});
-        }
+        const std::array<std::vector<ProcedureColumn>, 2>& found = columnsOf[name];
         auto normalized = [](std::vector<ProcedureColumn> columns) {
             for (ProcedureColumn& column : columns) {
                 if (column.type.rfind("BLOB", 0) == 0)

@@ -6,6 +6,7 @@
 #include "core/text/CStringTable.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/CDataExchange.h"
+#include "framework/DialogManager.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/editors/RecurringQuestionLayout.h"
 

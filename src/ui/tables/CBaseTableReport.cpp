@@ -10,6 +10,7 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"

@@ -14,6 +14,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/tables/CFieldChooserDlg.h"

@@ -1,6 +1,7 @@
 #include "ui/views/CBaseViewCalendar.h"
 
 #include "core/windowing/CWindowManager.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/views/IGoToDatePrompt.h"
 #include "ui/views/ICustomizeViewSheet.h"
 

@@ -2,6 +2,13 @@
 
 #include "support/db/DbQueries.h"
 
+#include "db/CDbStatement.h"
+#include "db/CDbTransaction.h"
+#include "db/CSQLDataGetter.h"
+#include "db/ColumnIds.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -93,29 +100,69 @@ std::string DatabaseContents(CDbDataBase& db)
 
 std::string DatabaseSummary(CDbDataBase& db)
 {
-    const auto tables = TableColumns(db);
-    std::string sql = "SELECT ";
+    return DatabaseSummaryReader(db).Read();
+}
+
+// The prepared summary statement and the container of its one row.
+struct DatabaseSummaryReader::Statement {
+    CDbStatement statement;
+    CSQLDataGetter row;
+};
+
+DatabaseSummaryReader::DatabaseSummaryReader(CDbDataBase& db) : m_db(db)
+{
+    m_sql = "SELECT ";
     bool first = true;
-    int width = 1;
-    for (const auto& [table, select] : tables) {
-        sql += first ? "" : ", ";
+    for (const auto& [table, select] : TableColumns(db)) {
+        m_tables.push_back(table);
+        m_sql += first ? "" : ", ";
         first = false;
-        sql += "(SELECT COUNT(*)";
+        m_sql += "(SELECT COUNT(*)";
         // The count and a sum per column, each a number and its separator.
-        width = std::min(kWidestValue, std::max(width, kHashWidth * int(select.columns.size() + 1)));
+        m_width = std::min(kWidestValue, std::max(m_width, kHashWidth * int(select.columns.size() + 1)));
         for (const std::string& column : select.columns) {
             // A hashed column's select form is a hash already.
             const std::string value = column.rfind("HASH(", 0) == 0 ? column : "HASH(" + column + ")";
-            sql += " || ':' || COALESCE(SUM(" + value + "), 0)";
+            m_sql += " || ':' || COALESCE(SUM(" + value + "), 0)";
         }
-        sql += " FROM " + table + ")";
+        m_sql += " FROM " + table + ")";
     }
-    sql += " FROM RDB$DATABASE";
-    const auto rows = QueryRows(db, sql, int(tables.size()), width);
+    m_sql += " FROM RDB$DATABASE";
+}
+
+DatabaseSummaryReader::~DatabaseSummaryReader() = default;
+
+std::string DatabaseSummaryReader::Read()
+{
+    CDbTransaction tr;
+    EXPECT_EQ(tr.Start(m_db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    // Prepares the statement anew: the first time, and once more when the prepared one fails to run.
+    auto prepare = [&] {
+        m_statement = std::make_unique<Statement>();
+        for (size_t i = 0; i < m_tables.size(); ++i)
+            m_statement->row.AddStringColumn(kFirstColumnId + int(i), m_width);
+        return m_statement->row.AllocSQLDA() && m_statement->statement.Allocate(m_db.GetHandlePtr()) == 0 &&
+               m_statement->statement.Prepare(tr.GetHandlePtr(), m_sql.c_str(),
+                                              m_statement->row.GetRowDescriptor()) == 0 &&
+               m_statement->row.BindSQLDA(1);
+    };
+    auto execute = [&] {
+        return m_statement->statement.Execute(tr.GetHandlePtr()) == 0 &&
+               m_statement->statement.Fetch(m_statement->row.GetRowDescriptor()) == 0;
+    };
+    const bool fetched = (m_statement != nullptr && execute()) || (prepare() && execute());
+    EXPECT_TRUE(fetched) << m_sql << "\n" << EngineError(m_db);
     std::string summary;
-    size_t i = 0;
-    for (const auto& entry : tables)
-        summary += entry.first + " " + (rows.empty() ? std::string("?") : rows[0][i++]) + "\n";
+    for (size_t i = 0; i < m_tables.size(); ++i) {
+        const int id = kFirstColumnId + int(i);
+        const bool known = fetched && m_statement->row.IsNotNull(id);
+        summary += m_tables[i] + " " +
+                   (known ? std::string(CStringA(m_statement->row.GetString(id)).GetString()) : std::string("?")) +
+                   "\n";
+    }
+    if (fetched)
+        m_statement->statement.CloseCursor();
+    EXPECT_EQ(tr.Commit(), 0);
     return summary;
 }
 

@@ -23,7 +23,8 @@ int RunFaultLoop(CDbDataBase& db, const std::string& operation, const std::funct
 {
     // The summary serves each comparison; the whole contents only the message of a difference.
     const std::string contents = dbtest::DatabaseContents(db);
-    const std::string summary = dbtest::DatabaseSummary(db);
+    dbtest::DatabaseSummaryReader summaries(db);
+    const std::string summary = summaries.Read();
     const std::string objects = memory ? memory() : std::string();
     int broken = 0;
     for (int n = 1; n <= kMostStatements; ++n) {
@@ -42,7 +43,7 @@ int RunFaultLoop(CDbDataBase& db, const std::string& operation, const std::funct
         // A broken rule is reported for the first few statements only; the loop goes on, so that the
         // operations after this one start from the state its successful run leaves.
         const bool told = reported ? reported(hr) : hr != 0;
-        const bool same = dbtest::DatabaseSummary(db) == summary;
+        const bool same = summaries.Read() == summary;
         const std::string objectsAfter = memory ? memory() : std::string();
         if (told && same && objectsAfter == objects)
             continue;
