@@ -107,7 +107,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x0400000A);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x0400000B);
     EXPECT_EQ(db.Detach(), 0);
 }
 
