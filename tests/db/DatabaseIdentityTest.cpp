@@ -222,7 +222,7 @@ TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
         record.closingVersion = c.closing;
         EXPECT_EQ(CheckDatabaseIdentity(record, c.fileCreated), c.code) << std::hex << c.version << " " << c.closing;
     }
-    EXPECT_NE(log.Text().find("0x03050000,0x0400000a"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("0x03050000,0x0400000b"), std::string::npos) << log.Text();
 }
 
 TEST(DatabaseIdentity, BytesFollowTheRecordLayout)

@@ -298,7 +298,7 @@ TEST_F(SynchronizeEntry, ADatabaseOfAnotherSchemaVersionIsRefused)
         EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), c.result) << c.logged;
         const std::string log = Log();
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(log.find("0x0400000a"), std::string::npos) << log;
+        EXPECT_NE(log.find("0x0400000b"), std::string::npos) << log;
         EXPECT_EQ(log.find("Connected to database"), std::string::npos) << log;
     }
     EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM S_RESULT"), 0);
