@@ -79,11 +79,11 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
                     "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 19},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 184},
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 186},
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 84},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
-        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1174},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1202},
+        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1176},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1207},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;
@@ -532,7 +532,7 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x0400000A);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x0400000B);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);

@@ -23,6 +23,7 @@
 #include "support/db/OldDatabase.h"
 #include "support/db/FolderGroupWritersOf4009.h"
 #include "support/db/FolderGroupsByLookups.h"
+#include "support/db/ItemRows.h"
 
 #include <gtest/gtest.h>
 
@@ -892,6 +893,87 @@ TEST_F(UpgradeTest, ADatabaseOf4009GetsTheFoldersOfItsSearchTexts)
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
+{
+    // 4.0.0.10's events did not carry what the date navigator reads of their other rows: its procedure joined the
+    // folder content, base row and categories of every event of its range, and no trigger wrote the event's copy.
+    const std::string path = OldDatabase(0x0400000A);
+    std::string events;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        std::vector<std::string> undo = StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "UPDATE_DB"});
+        for (const std::string& text : StubBodies(SchemaObjectKind::Trigger,
+                                                  {"EVENTS_BU", "EVENTS_AU", "BASE_AU", "FOLDERCONTENT_AI",
+                                                   "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
+                                                   "CATEGORIES_AD"}))
+            undo.push_back(text);
+        const SchemaStatement* stamp = CSchemaSource::GetBuiltIn().Find(SchemaObjectKind::Trigger, "EVENTS_BI");
+        ASSERT_NE(stamp, nullptr);
+        undo.push_back(CSchemaSource::MakeAlterText(
+            *stamp, "BEGIN\n    IF (NEW.DT_MODIFIED_E IS NULL) THEN\n        EXECUTE PROCEDURE G_TIMESTAMP(0) "
+                    "RETURNING_VALUES NEW.DT_MODIFIED_E;\n    IF (NEW.SZ_USER_MODIFIED IS NULL OR NEW.SZ_USER_MODIFIED = "
+                    "'') THEN\n        NEW.SZ_USER_MODIFIED = CURRENT_USER;\nEND"));
+        for (const char* text : {"DROP PROCEDURE U_EVENT_MARKS", "DROP PROCEDURE G_EVENT_MARKS"})
+            undo.push_back(text);
+        for (const char* column : {"NAV_FOLDER", "NAV_DELETED", "NAV_ACCESS", "NAV_OWNER", "NAV_CATEGORY"})
+            undo.push_back(std::string("ALTER TABLE EVENTS DROP ") + column);
+        Exec(db, undo);
+        const std::string red = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"));
+        const std::string blue = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
+        // A plain event with two categories, a private one, a deleted one and an all-day one.
+        const auto row = [&](int uid, const char* start, const char* end) {
+            dbtest::EventRow event;
+            event.uid = uid;
+            event.folder = std::stoi(events);
+            event.start = start;
+            event.end = end;
+            event.zone = {0};
+            return event;
+        };
+        dbtest::EventRow plain = row(900001, "2026-02-02 09:00:00", "2026-02-02 10:00:00");
+        plain.categories = {std::stoi(blue), std::stoi(red)};
+        dbtest::EventRow privateOne = row(900002, "2026-02-03 09:00:00", "2026-02-03 10:00:00");
+        privateOne.access = 1;
+        dbtest::EventRow allDay = row(900004, "2026-02-05 00:00:00", "2026-02-06 00:00:00");
+        allDay.allDay = 1;
+        for (const dbtest::EventRow& event :
+             {plain, privateOne, row(900003, "2026-02-04 09:00:00", "2026-02-04 10:00:00"), allDay})
+            Exec(db, dbtest::EventStatements(event));
+        Exec(db, {"UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = 900003"});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // Every event carries its folder, state, access, owner and smallest category, and the navigator marks every
+    // event but the deleted one, as the agenda lists them.
+    EXPECT_EQ(QueryInt(db, dbtest::kEventsWithStaleNavigatorColumns), 0);
+    EXPECT_EQ(QueryText(db, "SELECT NAV_FOLDER || ':' || NAV_DELETED || ':' || NAV_ACCESS || ':' || NAV_OWNER || ':' || "
+                            "NAV_CATEGORY FROM EVENTS WHERE UID = 900001"),
+              events + ":0:0:DBA:" + std::to_string(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES")));
+    const std::string times = "'2026-02-01 00:00:00', '2026-03-01 00:00:00', '2026-02-01 00:00:00', "
+                              "'2026-03-01 00:00:00'";
+    const auto marked = [&](const std::string& procedure) {
+        return QueryText(db, "SELECT COALESCE(LIST(UID), '') FROM (SELECT UID FROM " + procedure + " WHERE UID >= "
+                             "900001 ORDER BY 1)");
+    };
+    EXPECT_EQ(marked("E_EVENTS_DN(NULL, 'DBA', " + times + ")"), "900001,900002,900004");
+    EXPECT_EQ(marked("E_EVENTS_AGENDA('DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0)"), "900001,900002,900004");
+    EXPECT_EQ(QueryText(db, "SELECT NAV_ACCESS || ':' || NAV_DELETED FROM EVENTS WHERE UID = 900002"), "1:0");
+    EXPECT_EQ(QueryText(db, "SELECT NAV_DELETED FROM EVENTS WHERE UID = 900003"), "1");
+    // The triggers the upgrade made keep the columns: a category taken away, the deleted event back.
+    Exec(db, {"DELETE FROM CATEGORIES WHERE UID = 900001 AND UID_CATEGORY = (SELECT MIN(UID) FROM MCATEGORIES)",
+              "UPDATE BASE SET SZ_USER_DELETED = NULL WHERE UID = 900003"});
+    EXPECT_EQ(QueryInt(db, dbtest::kEventsWithStaleNavigatorColumns), 0);
+    EXPECT_EQ(marked("E_EVENTS_DN(NULL, 'DBA', " + times + ")"), "900001,900002,900003,900004");
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, ADatabaseOf4009GetsFolderGroupMovesThatLeaveTheOldGroup)
 {
     // 4.0.0.9 filed a folder moved into a group there and left it in the group it came from, and a removed group
@@ -953,11 +1035,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 184 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 184u);
+    // All 186 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 186u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              182);
+              184);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.

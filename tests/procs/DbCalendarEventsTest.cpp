@@ -553,13 +553,12 @@ const ReadRange kMixedRanges[] = {
 
 } // namespace
 
-TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
-{
-    UserDatabase database({"BOB"});
-    const MixedCalendars mixed = AddMixedEvents(database);
-    const int calendar = mixed.calendar;
-    const int bobs = mixed.bobs;
+namespace {
 
+// The navigator's rows over each range equal the agenda's (every folder the user sees) and each folder's
+// calendar rows (DBA's and BOB's calendar), and none is missing.
+void ExpectNavigatorRowsOfAgendaAndFolders(UserDatabase& database, const MixedCalendars& mixed)
+{
     const char* columns = "UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, "
                           "OCTET_LENGTH(BIN_TZS), RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, "
                           "RECUR_END_COUNT, RECUR_END";
@@ -574,7 +573,7 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
         EXPECT_GE(navigated.size(), range.least) << range.what;
         EXPECT_EQ(navigated, read(" FROM E_EVENTS_AGENDA('DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0)"))
             << range.what;
-        for (int folder : {calendar, bobs}) {
+        for (int folder : {mixed.calendar, mixed.bobs}) {
             const std::string parent = std::to_string(folder);
             const auto ofFolder = read(" FROM E_EVENTS_DN(" + parent + ", 'DBA', " + times + ")");
             EXPECT_EQ(ofFolder, read(" FROM (SELECT E.*, " + parent + " AS UIDFOLDER FROM E_EVENTS_CALENDAR(" + parent +
@@ -583,6 +582,69 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
             EXPECT_FALSE(ofFolder.empty()) << range.what << " " << folder;
         }
     }
+}
+
+} // namespace
+
+TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
+{
+    UserDatabase database({"BOB"});
+    ExpectNavigatorRowsOfAgendaAndFolders(database, AddMixedEvents(database));
+}
+
+// The navigator reads an event's folder, deleted and private state and smallest category from the event's own row,
+// which the triggers of the rows they come from keep: after moves, deletions, changes of access and owner and of
+// categories it still gives the rows the joining readers give, and those writes are no change of the event (no
+// new modification time, nothing logged).
+TEST_F(DbCalendarEvents, TheNavigatorsRowsFollowTheChangesOfFoldersAccessDeletionAndCategories)
+{
+    UserDatabase database({"BOB"});
+    const MixedCalendars mixed = AddMixedEvents(database);
+    EXPECT_EQ(database.QueryInt(dbtest::kEventsWithStaleNavigatorColumns), 0);
+    const std::string calendar = std::to_string(mixed.calendar), bobs = std::to_string(mixed.bobs);
+    const std::string red = database.QueryText("SELECT UID FROM MCATEGORIES WHERE SZ_CATEGORY = 'Red'");
+    const std::string blue = database.QueryText("SELECT UID FROM MCATEGORIES WHERE SZ_CATEGORY = 'Blue'");
+    const char* stamps = "SELECT LIST(UID || ':' || DT_MODIFIED_E || ':' || SZ_USER_MODIFIED, ' ') FROM "
+                         "(SELECT UID, DT_MODIFIED_E, SZ_USER_MODIFIED FROM EVENTS ORDER BY UID)";
+    const char* itemStamps = "SELECT LIST(UID || ':' || DT_MODIFIED, ' ') FROM "
+                             "(SELECT UID, DT_MODIFIED FROM BASE WHERE OBJ = 3 ORDER BY UID)";
+    const std::string eventsBefore = database.QueryText(stamps);
+    const std::string itemsBefore = database.QueryText(itemStamps);
+    const long long logBefore = database.QueryInt("SELECT COUNT(*) FROM LOG");
+    // Categories: the smallest taken from one event, given to another, a row moved between events.
+    database.Exec({("DELETE FROM CATEGORIES WHERE UID = 9001 AND UID_CATEGORY = " + red).c_str(),
+                   ("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (9022, " + red + ")").c_str(),
+                   ("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (9015, " + blue + ")").c_str(),
+                   "UPDATE CATEGORIES SET UID = 9012 WHERE UID = 9015"});
+    EXPECT_EQ(database.QueryInt(dbtest::kEventsWithStaleNavigatorColumns), 0);
+    EXPECT_EQ(database.QueryText(stamps), eventsBefore);
+    EXPECT_EQ(database.QueryText(itemStamps), itemsBefore);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM LOG"), logBefore);
+    ExpectNavigatorRowsOfAgendaAndFolders(database, mixed);
+    // Folders, deletion, access and owner.
+    database.Exec({("UPDATE FOLDERCONTENT SET UIDFOLDER = " + bobs + " WHERE UID = 9001").c_str(),
+                   ("UPDATE FOLDERCONTENT SET UIDFOLDER = " + calendar + " WHERE UID = 9023").c_str(),
+                   "UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID IN (9013, 9022)",
+                   "UPDATE BASE SET FLAG_ACCESS = 0 WHERE UID = 9020",
+                   "UPDATE BASE SET FLAG_ACCESS = 1, SZ_USER_OWNER = 'BOB' WHERE UID = 9012",
+                   "UPDATE BASE SET SZ_USER_OWNER = 'DBA' WHERE UID = 9021"});
+    EXPECT_EQ(database.QueryInt(dbtest::kEventsWithStaleNavigatorColumns), 0);
+    EXPECT_EQ(database.QueryText(stamps), eventsBefore);
+    ExpectNavigatorRowsOfAgendaAndFolders(database, mixed);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM E_EVENTS_DN(NULL, 'DBA', '2026-11-29 23:00:00', "
+                                "'2027-03-07 23:00:00', '2026-11-30 00:00:00', '2027-03-08 00:00:00') "
+                                "WHERE UID IN (9012, 9013, 9022)"),
+              0);
+    // Back out of the deleted items; a change of the event itself is still one.
+    database.Exec({"UPDATE BASE SET SZ_USER_DELETED = NULL WHERE UID = 9022",
+                   "UPDATE EVENTS SET SZ_NAME = 'Renamed' WHERE UID = 9022"});
+    EXPECT_EQ(database.QueryInt(dbtest::kEventsWithStaleNavigatorColumns), 0);
+    EXPECT_NE(database.QueryText(stamps), eventsBefore);
+    EXPECT_GT(database.QueryInt("SELECT COUNT(*) FROM E_EVENTS_DN(NULL, 'DBA', '2026-11-29 23:00:00', "
+                                "'2027-03-07 23:00:00', '2026-11-30 00:00:00', '2027-03-08 00:00:00') "
+                                "WHERE UID = 9022"),
+              0);
+    ExpectNavigatorRowsOfAgendaAndFolders(database, mixed);
 }
 
 TEST_F(DbCalendarEvents, TheBusyTimesAreThoseOfTheViewsRows)

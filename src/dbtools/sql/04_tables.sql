@@ -330,7 +330,10 @@ CREATE ASC INDEX REMINDERS_TIME ON REMINDERS (DT_REMINDER_REAL)^
 -- recurrence rule (RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_END_COUNT, RECUR_START, RECUR_END),
 -- the event-level modification time and user, the start and end time zones (identifiers, names, and in BIN_TZS and
 -- BIN_TZE the platform's 172-byte time-zone information record each) and the description as rich text and plain
--- text.
+-- text. The NAV_* columns repeat, for the date navigator's read (E_EVENTS_DN), what it would otherwise join for
+-- every event of its range: the folder (FOLDERCONTENT), whether the item is deleted (1) or not (0), its access
+-- flag and owner (BASE) and its smallest category (CATEGORIES). U_EVENT_MARKS alone writes them, from the triggers
+-- of those tables and of EVENTS; the triggers of EVENTS take a change of them alone for no change of the event.
 CREATE TABLE EVENTS (
     UID INTEGER NOT NULL,
     ALLDAY BOOL NOT NULL,
@@ -358,6 +361,11 @@ CREATE TABLE EVENTS (
     BIN_TZE BLOBBINARY NOT NULL,
     NOTES_RB BLOBTEXT,
     NOTES_TB BLOBTEXT,
+    NAV_FOLDER INTEGER,
+    NAV_DELETED INTEGER,
+    NAV_ACCESS INTEGER,
+    NAV_OWNER SYSNAME31,
+    NAV_CATEGORY INTEGER,
     CONSTRAINT PK_EVENTS PRIMARY KEY (UID),
     CONSTRAINT FK_EVENTS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 

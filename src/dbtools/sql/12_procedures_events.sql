@@ -1102,6 +1102,9 @@ AS
 -- the same order, and within each the rows are those of E_EVENTS_CALENDAR_VIEW for it (private mode 1, stored
 -- occurrences, no filter), by the same conditions on the same indices: the marks need only the times, the folder
 -- and the smallest category, and the view's procedure would read and hand on names, notes and flags of every row.
+-- The folder, the deleted and private tests and the smallest category come from the event's own row (its NAV_*
+-- columns repeat those of FOLDERCONTENT, BASE and CATEGORIES): joining the three for every event of the range cost
+-- more than the rest of the reading.
 DECLARE VARIABLE LO TIMESTAMP;
 DECLARE VARIABLE HI TIMESTAMP;
 DECLARE VARIABLE SURE_FROM TIMESTAMP;
@@ -1157,8 +1160,8 @@ BEGIN
     DO
         FOR SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                    E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END,
-                   (SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = E.UID)
-            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+                   E.NAV_CATEGORY
+            FROM EVENTS E
             WHERE ((E.RECUR_FLAGS = 0
                     AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :HI)
                          OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
@@ -1168,23 +1171,22 @@ BEGIN
                    OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
                        AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                     AND E.RECUR_END + 0 >= :SERIES_ENDED))))
-              AND C.UIDFOLDER + 0 = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL
-              AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+              AND E.NAV_FOLDER + 0 = :UIDFOLDER AND E.NAV_DELETED = 0
+              AND (E.NAV_ACCESS <> 1 OR E.NAV_OWNER = :SZ_USER)
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             UNION ALL
             SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                    E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END,
-                   (SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = E.UID)
+                   E.NAV_CATEGORY
             FROM (SELECT DISTINCT X.UID FROM EVENTSX X
                   WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
-                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
-                 LEFT JOIN BASE B ON B.UID = E.UID
+                 JOIN EVENTS E ON E.UID = M.UID
             WHERE E.RECUR_FLAGS <> 0
               AND IIF(E.RECUR_START < :SERIES_TO
                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                    AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
-              AND C.UIDFOLDER + 0 = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL
-              AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+              AND E.NAV_FOLDER + 0 = :UIDFOLDER AND E.NAV_DELETED = 0
+              AND (E.NAV_ACCESS <> 1 OR E.NAV_OWNER = :SZ_USER)
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             INTO :UID, :S_ALLDAY, :S_START, :S_END, :S_TZS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY,
                  :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :S_CATEGORY
@@ -1216,7 +1218,6 @@ BEGIN
                         CONTINUE;
                 END
             END
-            -- The smallest category comes with the row: a statement of its own per row cost more than the rest.
             UID_CATEGORY = S_CATEGORY;
             DT_INSTANCE = NULL;
             FLAG_DELETED = 0;
@@ -1242,6 +1243,46 @@ BEGIN
                 END
             END
         END
+END^
+
+-- The values of an event's NAV_* columns (EVENTS says what they repeat) as its other tables give them now: its
+-- folder, whether it is deleted (1) or not (0), its access flag and owner, and its smallest category.
+CREATE PROCEDURE G_EVENT_MARKS (
+    UID INTEGER)
+RETURNS (
+    NAV_FOLDER INTEGER,
+    NAV_DELETED INTEGER,
+    NAV_ACCESS INTEGER,
+    NAV_OWNER SYSNAME31,
+    NAV_CATEGORY INTEGER)
+AS
+BEGIN
+    SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = :UID INTO :NAV_FOLDER;
+    SELECT IIF(B.SZ_USER_DELETED IS NULL, 0, 1), B.FLAG_ACCESS, B.SZ_USER_OWNER FROM BASE B WHERE B.UID = :UID
+    INTO :NAV_DELETED, :NAV_ACCESS, :NAV_OWNER;
+    SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = :UID INTO :NAV_CATEGORY;
+END^
+
+-- Writes an event's NAV_* columns again after a change of the rows they come from. The row is written only when
+-- one of them changes, and then only they change, which is how the triggers of EVENTS tell this write from a
+-- change of the event. An item that is no event writes nothing.
+CREATE PROCEDURE U_EVENT_MARKS (
+    UID INTEGER)
+AS
+DECLARE VARIABLE FOLDER INTEGER;
+DECLARE VARIABLE DELETED INTEGER;
+DECLARE VARIABLE ACCESS INTEGER;
+DECLARE VARIABLE OWNER SYSNAME31;
+DECLARE VARIABLE CATEGORY INTEGER;
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM EVENTS WHERE UID = :UID)) THEN
+        EXIT;
+    EXECUTE PROCEDURE G_EVENT_MARKS(:UID) RETURNING_VALUES :FOLDER, :DELETED, :ACCESS, :OWNER, :CATEGORY;
+    UPDATE EVENTS SET NAV_FOLDER = :FOLDER, NAV_DELETED = :DELETED, NAV_ACCESS = :ACCESS, NAV_OWNER = :OWNER,
+        NAV_CATEGORY = :CATEGORY
+    WHERE UID = :UID AND (NAV_FOLDER IS DISTINCT FROM :FOLDER OR NAV_DELETED IS DISTINCT FROM :DELETED
+                          OR NAV_ACCESS IS DISTINCT FROM :ACCESS OR NAV_OWNER IS DISTINCT FROM :OWNER
+                          OR NAV_CATEGORY IS DISTINCT FROM :CATEGORY);
 END^
 
 -- Inserts an event; returns its UID and modification times.

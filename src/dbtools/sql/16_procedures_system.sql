@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000A: 4.0.0.10.
+-- 0x0400000B: 4.0.0.11.
 BEGIN
-    VER = 67108874;
+    VER = 67108875;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -623,7 +623,9 @@ AS
 -- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. Before 4.0.0.7 there
 -- were no contact list rows: every contact gets its own; before 4.0.0.8 they held the contact's own columns alone:
 -- each gets its folder, base row columns and categories (U_CONTACT_LIST_ITEM). Before 4.0.0.10 the search texts did
--- not know their item's folder: each learns it from FOLDERCONTENT. NUM is not used (the upgrade passes 0).
+-- not know their item's folder: each learns it from FOLDERCONTENT. Before 4.0.0.11 the events did not carry what the
+-- date navigator reads of their other rows: each gets its NAV_* columns (U_EVENT_MARKS). NUM is not used (the
+-- upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
@@ -678,6 +680,9 @@ BEGIN
     IF (VER < 67108874) THEN
         UPDATE SEARCH_TEXTS S SET S.UIDFOLDER = (SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = S.UID)
         WHERE S.UIDFOLDER IS DISTINCT FROM (SELECT C.UIDFOLDER FROM FOLDERCONTENT C WHERE C.UID = S.UID);
+    IF (VER < 67108875) THEN
+        FOR SELECT UID FROM EVENTS INTO :ITEM_UID DO
+            EXECUTE PROCEDURE U_EVENT_MARKS(:ITEM_UID);
 END^
 
 SET TERM ; ^

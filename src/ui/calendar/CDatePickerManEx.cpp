@@ -224,13 +224,7 @@ BOOL CDatePickerManEx::AddItemMarks(CBaseObj& item)
     }
     CEnumVInstancesInfo pass(nullptr, &item);
     pass.SetRange(TRUE, m_firstVisibleDay, m_endVisibleDay);
-    const int before = [this] {
-        int count = 0;
-        for (const CDatePickerData& month : m_months)
-            for (const CDatePickerDay& day : month.m_days)
-                count += day.m_items.GetSize();
-        return count;
-    }();
+    int added = 0;
     while (MatchesFilter(item, pass)) {
         COleDateTime start, end;
         if (!PickerOccurrenceTimes(item, pass, start, end))
@@ -239,19 +233,15 @@ BOOL CDatePickerManEx::AddItemMarks(CBaseObj& item)
         const COleDateTime date = occurrence ? occurrence->GetInstanceDate()
                                   : item.IsRecurring() ? pass.m_currentDate
                                                        : start;
-        MarkDays(item, start, end, date);
+        added += MarkDays(item, start, end, date);
         if (!item.IsRecurring())
             break;
     }
-    int after = 0;
-    for (const CDatePickerData& month : m_months)
-        for (const CDatePickerDay& day : month.m_days)
-            after += day.m_items.GetSize();
-    return changed || after > before;
+    return changed || added > 0;
 }
 
-void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start, const COleDateTime& end,
-                                const COleDateTime& occurrence)
+int CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start, const COleDateTime& end,
+                               const COleDateTime& occurrence)
 {
     bool startClamped = false, endClamped = false;
     const int first = MarkCellOfDate(start, startClamped);
@@ -260,7 +250,8 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
     if (!endClamped && IsMidnight(end) && last > first)
         --last;
     if (first < 0 || last < 0)
-        return;
+        return 0;
+    int added = 0;
     tagVItemInfo entry;
     entry.m_itemUid = item.GetUid();
     entry.m_folderUid = item.GetFolderUid();
@@ -280,8 +271,10 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
                 continue;
             day.m_items.Add(entry);
             UpdateCellColors(day);
+            ++added;
         }
     }
+    return added;
 }
 
 BOOL CDatePickerManEx::RemoveItemMarks(int itemUid, const COleDateTime* occurrence)

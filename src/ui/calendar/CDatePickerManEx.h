@@ -61,7 +61,8 @@ private:
     BOOL RemoveItemMarks(int itemUid, const COleDateTime* occurrence);
     // Whether a changed item is marked at all (folder and category "show in navigator", the visible days).
     BOOL PassesMarkFilter(CBaseObj& item) const;
-    void MarkDays(const CBaseObj& item, const COleDateTime& start, const COleDateTime& end, const COleDateTime& occurrence);
+    // Marks the cells of the days from start to end (MarkCellOfDate); returns how many entries it added.
+    int MarkDays(const CBaseObj& item, const COleDateTime& start, const COleDateTime& end, const COleDateTime& occurrence);
     void UpdateCellColors(CDatePickerDay& day);
     // The cell of a date for marking: dates before the visible days at the first cell, after them at the last.
     int MarkCellOfDate(const COleDateTime& date, bool& clamped) const;

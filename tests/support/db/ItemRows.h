@@ -68,6 +68,14 @@ std::vector<uint8_t> BytesOf(const T& record)
     return std::vector<uint8_t>(first, first + sizeof record);
 }
 
+// How many events carry navigator columns (EVENTS.NAV_*) that differ from the rows they repeat.
+inline constexpr const char* kEventsWithStaleNavigatorColumns =
+    "SELECT COUNT(*) FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID "
+    "WHERE E.NAV_FOLDER IS DISTINCT FROM C.UIDFOLDER "
+    "OR E.NAV_DELETED IS DISTINCT FROM IIF(B.SZ_USER_DELETED IS NULL, 0, 1) "
+    "OR E.NAV_ACCESS IS DISTINCT FROM B.FLAG_ACCESS OR E.NAV_OWNER IS DISTINCT FROM B.SZ_USER_OWNER "
+    "OR E.NAV_CATEGORY IS DISTINCT FROM (SELECT MIN(K.UID_CATEGORY) FROM CATEGORIES K WHERE K.UID = E.UID)";
+
 std::vector<std::string> EventStatements(const EventRow& event);
 std::vector<std::string> TaskStatements(const TaskRow& task);
 std::string OccurrenceStatement(const OccurrenceRow& occurrence);
