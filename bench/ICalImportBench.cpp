@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <ibase.h>
 #include <libical/ical.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +79,42 @@ BenchSetting& Setting()
     static BenchSetting setting;
     return setting;
 }
+
+// The process's user and system processor time spent inside the timed parts, summed over iterations:
+// the import's work runs on the worker's thread and the embedded engine's, so the whole process is read.
+class ProcessCpuSplit {
+public:
+    void Start() { m_started = Now(); }
+    void Stop()
+    {
+        const Sample now = Now();
+        m_userSeconds += now.user - m_started.user;
+        m_systemSeconds += now.system - m_started.system;
+    }
+    // Milliseconds per iteration, as the benchmark's "user_ms" and "sys_ms" counters.
+    void Report(benchmark::State& state) const
+    {
+        state.counters["user_ms"] = benchmark::Counter(m_userSeconds * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters["sys_ms"] = benchmark::Counter(m_systemSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    struct Sample {
+        double user = 0;
+        double system = 0;
+    };
+    static double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; }
+    static Sample Now()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
+    }
+
+    Sample m_started;
+    double m_userSeconds = 0;
+    double m_systemSeconds = 0;
+};
 
 const std::vector<std::unique_ptr<CEventObj>>& Events()
 {
@@ -195,8 +232,9 @@ void BM_ReadWithoutDatabase(benchmark::State& state)
 }
 
 // Imports the file into a fresh copy of the created database at `database` as a dropped file is imported;
-// with a state, only the worker's run is timed. False (the state told) when the import failed.
-bool ImportInto(const std::string& database, benchmark::State* state, bool keep)
+// with a state, only the worker's run is timed (and its processor time added to `cpu`). False (the state
+// told) when the import failed.
+bool ImportInto(const std::string& database, benchmark::State* state, bool keep, ProcessCpuSplit* cpu = nullptr)
 {
     const std::string& path = DocumentPath();
     dbtest::CopyCreatedDatabase(database);
@@ -227,9 +265,13 @@ bool ImportInto(const std::string& database, benchmark::State* state, bool keep)
     worker.Start(block);
     if (state)
         state->ResumeTiming();
+    if (cpu)
+        cpu->Start();
 
     const HRESULT hr = RunImportWorker(worker, nullptr, ImportRunKind::TableOrFile);
 
+    if (cpu)
+        cpu->Stop();
     if (state)
         state->PauseTiming();
     // Every event, and the deleted occurrence of every series.
@@ -249,12 +291,14 @@ void BM_WholeImport(benchmark::State& state)
 {
     DocumentPath();
     int run = 0;
+    ProcessCpuSplit cpu;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!ImportInto(Setting().dir.File("import-" + std::to_string(++run) + ".fdb"), &state, false))
+        if (!ImportInto(Setting().dir.File("import-" + std::to_string(++run) + ".fdb"), &state, false, &cpu))
             return;
         state.ResumeTiming();
     }
+    cpu.Report(state);
     state.counters["events"] = benchmark::Counter(double(kEvents) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
 }
@@ -558,6 +602,7 @@ void BM_EngineFloor(benchmark::State& state)
         return;
     }
     int run = 0;
+    ProcessCpuSplit cpu;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string database = Setting().dir.File("floor-" + std::to_string(++run) + ".fdb");
@@ -569,6 +614,7 @@ void BM_EngineFloor(benchmark::State& state)
                 return;
             }
             state.ResumeTiming();
+            cpu.Start();
             for (const TableRows& table : tables) {
                 if (!InsertRows(target.Db(), target.Tr(), table)) {
                     state.SkipWithError("a row was refused");
@@ -576,26 +622,34 @@ void BM_EngineFloor(benchmark::State& state)
                 }
             }
             target.tr.Commit();
+            cpu.Stop();
             state.PauseTiming();
             target.manager.Disconnect(FALSE);
         }
         std::filesystem::remove(database);
         state.ResumeTiming();
     }
+    cpu.Report(state);
     state.counters["events"] = benchmark::Counter(double(kEvents) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
 }
 
 // Prints the usual table, then the whole import against the bare parse, in real time and in the
-// process's processor time (the import's work runs on the worker's thread and the embedded engine's).
+// process's processor time (the import's work runs on the worker's thread and the embedded engine's);
+// against the engine's floor also in user and in system time, where the two benchmarks count them.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) // every run is in ms
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) // every run is in ms
+                continue;
+            m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            const auto user = run.counters.find("user_ms");
+            const auto system = run.counters.find("sys_ms");
+            if (user != run.counters.end() && system != run.counters.end())
+                m_split[run.benchmark_name()] = {user->second.value, system->second.value};
         }
     }
     void PrintComparison() const
@@ -607,22 +661,52 @@ public:
             std::printf("\nwhole import / engine floor of %d events: %.2fx in real time, %.2fx in processor time "
                         "(aim: at most %.1fx)\n",
                         kEvents, whole->first / floor->first, whole->second / floor->second, kFloorAim);
+        PrintSplit("ICalImport/WholeImport", "ICalImport/EngineFloor");
         if (const auto* parse = Find("ICalImport/BareParse"))
             std::printf("whole import / warm bare parse of %d events: %.2fx in real time, %.2fx in processor time\n",
                         kEvents, whole->first / parse->first, whole->second / parse->second);
     }
 
 private:
-    // The times of a benchmark (the names carry the run's options after the benchmark's own name).
-    const std::pair<double, double>* Find(const std::string& name) const
+    // User and system milliseconds per iteration of both, and their ratios (a zero share prints none).
+    void PrintSplit(const std::string& name, const std::string& against) const
     {
-        const auto it = m_times.lower_bound(name);
-        if (it == m_times.end() || it->first.rfind(name, 0) != 0 || it->second.first <= 0 || it->second.second <= 0)
+        const auto* a = FindIn(m_split, name);
+        const auto* b = FindIn(m_split, against);
+        if (!a || !b)
+            return;
+        std::printf("  user time %.0f ms against %.0f ms: ", a->first, b->first);
+        PrintRatio(a->first, b->first);
+        std::printf("; system time %.0f ms against %.0f ms: ", a->second, b->second);
+        PrintRatio(a->second, b->second);
+        std::printf("\n");
+    }
+    static void PrintRatio(double a, double b)
+    {
+        if (b > 0)
+            std::printf("%.2fx", a / b);
+        else
+            std::printf("-");
+    }
+
+    using Times = std::map<std::string, std::pair<double, double>>;
+    static const std::pair<double, double>* FindIn(const Times& times, const std::string& name)
+    {
+        const auto it = times.lower_bound(name);
+        if (it == times.end() || it->first.rfind(name, 0) != 0)
             return nullptr;
         return &it->second;
     }
 
-    std::map<std::string, std::pair<double, double>> m_times; // real, processor
+    // The times of a benchmark (the names carry the run's options after the benchmark's own name).
+    const std::pair<double, double>* Find(const std::string& name) const
+    {
+        const auto* times = FindIn(m_times, name);
+        return times && times->first > 0 && times->second > 0 ? times : nullptr;
+    }
+
+    Times m_times; // real, processor
+    Times m_split; // user, system milliseconds per iteration
 };
 
 } // namespace
