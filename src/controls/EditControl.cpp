@@ -19,6 +19,8 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <string_view>
+#include <cwctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -498,10 +500,7 @@ void Paint(HWND hwnd, HDC dc, EditData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     int saved = SaveDC(dc);
-    bool enabled = IsWindowEnabled(hwnd), readOnly = IsReadOnly(hwnd);
-    bool grey = !enabled || readOnly;
-    HBRUSH back = ControlColors(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT,
-                                grey ? COLOR_BTNFACE : COLOR_WINDOW);
+    HBRUSH back = EditBackgroundBrush(hwnd, dc);
     FillRect(dc, &client, back);
     CMeasure m(d);
     SelectObject(dc, d->font ? static_cast<HGDIOBJ>(d->font) : GetStockObject(DEFAULT_GUI_FONT));
@@ -762,6 +761,27 @@ LRESULT EditMessage(HWND hwnd, EditData* d, UINT message, WPARAM wParam, LPARAM 
     }
 }
 } // namespace
+
+bool IsEditWindow(HWND hwnd)
+{
+    char16_t name[16] = {};
+    const int length = GetClassNameW(hwnd, name, 16);
+    const std::u16string_view edit(WC_EDITW);
+    if (length != int(edit.size()))
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (std::towlower(wint_t(name[i])) != std::towlower(wint_t(edit[size_t(i)])))
+            return false;
+    return true;
+}
+
+HBRUSH EditBackgroundBrush(HWND hwnd, HDC dc)
+{
+    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+    const bool grey = !enabled || IsReadOnly(hwnd);
+    return ControlColors(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT,
+                         grey ? COLOR_BTNFACE : COLOR_WINDOW);
+}
 
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

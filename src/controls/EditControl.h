@@ -11,3 +11,9 @@
 
 QRVN_CONTROLS_EXPORT LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 QRVN_CONTROLS_EXPORT void RegisterEditClass();
+// Whether the window is of the "Edit" class (a subclassed field included).
+QRVN_CONTROLS_EXPORT bool IsEditWindow(HWND hwnd);
+// The brush an edit field's background is painted with: its parent's answer to WM_CTLCOLOREDIT, or to
+// WM_CTLCOLORSTATIC for a read-only or disabled field, else the system colour; sets the context's text
+// and background colours as the field paints its text.
+QRVN_CONTROLS_EXPORT HBRUSH EditBackgroundBrush(HWND hwnd, HDC dc);

@@ -1,5 +1,9 @@
 #include "draw/FlatShapes.h"
 
+#include "draw/ControlFrameColors.h"
+
+#include <atomic>
+
 #include "draw/Gdi.h"
 #include "platform/window/SystemColors.h"
 
@@ -134,6 +138,26 @@ void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF 
 void DrawFocusFrame(HDC dc, const RECT& frame)
 {
     DrawFieldFrame(dc, frame, true, true);
+}
+
+namespace {
+std::atomic<ControlFrameColorsHook> g_controlFrameColors{nullptr};
+} // namespace
+
+void SetControlFrameColorsHook(ControlFrameColorsHook hook)
+{
+    g_controlFrameColors = hook;
+}
+
+ControlFrameColorsHook GetControlFrameColorsHook()
+{
+    return g_controlFrameColors;
+}
+
+bool GetControlFrameColors(HWND control, bool focused, COLORREF& band, COLORREF& line)
+{
+    const ControlFrameColorsHook hook = g_controlFrameColors;
+    return hook && hook(control, focused, band, line);
 }
 
 void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)

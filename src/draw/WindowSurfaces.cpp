@@ -1,5 +1,6 @@
 #include "draw/WindowSurfaces.h"
 #include "draw/CaptionTheme.h"
+#include "draw/ControlFrameColors.h"
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
@@ -288,19 +289,27 @@ public:
         COLORREF themeBackground = CLR_NONE, themeText = CLR_NONE;
         const bool themed = !(style & WS_CHILD) && !IsRectEmpty(&f.caption) && IsDialogWindow(hwnd) &&
                             CaptionTheme(themeBackground, themeText);
+        const bool edged = !EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        const bool controlFrame = (style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged);
+        // The focus in the control itself or in its own part (a combo box's edit), not deeper: a
+        // bordered panel does not light up around a field inside it.
+        HWND focus = controlFrame ? GetFocus() : nullptr;
+        const bool focused = focus && (focus == hwnd || GetParent(focus) == hwnd);
+        COLORREF band = CLR_NONE, line = CLR_NONE;
+        const bool ownColors = controlFrame && GetControlFrameColors(hwnd, focused, band, line);
         if (themed)
             FillSolid(dc, all, themeBackground);
+        else if (ownColors)
+            FillSolid(dc, all, band);
         else
             FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-        const bool edged = !EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
-        if ((style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged)) {
+        if (controlFrame) {
             // A control's frame is one line whether it asks for a border, an edge or both, so that an
             // edit looks the same in a dialog as anywhere else, and shows the focus the same way.
-            // The focus in the control itself or in its own part (a combo box's edit), not deeper: a
-            // bordered panel does not light up around a field inside it.
-            HWND focus = GetFocus();
-            const bool focused = focus && (focus == hwnd || GetParent(focus) == hwnd);
-            DrawFieldFrame(dc, all, focused, IsWindowEnabled(hwnd) != FALSE);
+            if (ownColors)
+                FrameSolid(dc, all, line);
+            else
+                DrawFieldFrame(dc, all, focused, IsWindowEnabled(hwnd) != FALSE);
         } else {
             if (f.border > 0)
                 FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));

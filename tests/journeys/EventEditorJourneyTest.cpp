@@ -35,7 +35,6 @@ namespace {
 
 using journey::JourneyProgram;
 using journey::PickFromTrayMenu;
-using eventeditortest::CDialogAnswerer;
 using eventeditortest::ClickDialogControl;
 
 COleDateTime MarchDay(int day, int hour, int minute = 0) { return COleDateTime(2030, 3, day, hour, minute, 0); }

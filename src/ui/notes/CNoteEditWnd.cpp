@@ -302,6 +302,25 @@ void CNoteEditWnd::SaveItemAs()
     OpenFolderAndSelectFile(path);
 }
 
+void CNoteEditWnd::PrintItem()
+{
+    CNoteObj copy;
+    if (!FillExportCopy(copy, CNoteGeneralDialogBar::kStorePrint)) {
+        QLOG_LINE(u"NoteEditWnd: the page refused the print copy; nothing printed", 2);
+        return;
+    }
+    IEditorHost* host = GetEditorHost();
+    if (!host)
+        return;
+    CArray<tagVItemInfoPrint> items;
+    items.Add(tagVItemInfoPrint{itemkind::kNote, &copy});
+    if (const HRESULT printed = host->DoPrint(m_hWnd, items)) {
+        CString line;
+        line.Format(u"NoteEditWnd: the print job was not taken (0x%08X)", unsigned(printed));
+        QLOG_LINE(line, 2);
+    }
+}
+
 void CNoteEditWnd::OnNotePage()
 {
     ShowPage(&m_general, TRUE);

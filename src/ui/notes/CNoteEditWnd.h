@@ -24,6 +24,8 @@ public:
     void ResetModified() override;
     EditorSaveOutcome SaveItem() override;
     void SaveItemAs() override;
+    // The note as the page and the text now show it, handed to the program's print job.
+    void PrintItem() override;
     BOOL CreateRibbon() override;
 
     CNoteGeneralDialogBar& GetGeneralPageOfNote() { return m_general; }

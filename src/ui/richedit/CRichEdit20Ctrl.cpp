@@ -33,12 +33,14 @@ BEGIN_MESSAGE_MAP(CRichEdit20Ctrl, CWnd)
     ON_COMMAND_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnEditCommand)
     ON_COMMAND_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnEditCommand)
     ON_COMMAND(CRichEdit20Ctrl::kToggleWordWrap, OnToggleWordWrap)
+    ON_COMMAND(CRichEdit20Ctrl::kInsertDateTime, OnInsertDateTime)
     ON_WM_CONTEXTMENU()
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_CLEAR, ID_EDIT_CLEAR, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(CRichEdit20Ctrl::kInsertDateTime, OnUpdateEditCommand)
     ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSize)
     ON_MESSAGE(WM_NCPAINT, OnNcPaint)
     ON_MESSAGE(WM_PAINT, OnPaint)
@@ -393,6 +395,7 @@ void CRichEdit20Ctrl::OnUpdateEditCommand(CCmdUI* ui)
     case kUndo2: ui->Enable(editable && SendMessage(EM_CANUNDO)); break;
     case ID_EDIT_REDO:
     case kRedo2: ui->Enable(editable && SendMessage(EM_CANREDO)); break;
+    case kInsertDateTime: ui->Enable(editable); break;
     default: ui->ContinueRouting(); break;
     }
 }

@@ -51,6 +51,7 @@ public:
     static constexpr UINT kWordWrapSwitched = 35311;
     static constexpr UINT kToggleWordWrap = 35310;
     static constexpr UINT kUndo2 = 34970, kRedo2 = 34971;
+    static constexpr UINT kInsertDateTime = 34868;
 
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
@@ -134,6 +135,9 @@ public:
     int SetWordWrap(BOOL on);
     // The user's switch: wrapping changes and the owner (else the parent) is told kWordWrapSwitched.
     void OnToggleWordWrap();
+    // Insert Date & Time: the date and time dialog over the control, inside the program's modal state;
+    // its text replaces the selection as one step the user can undo.
+    void OnInsertDateTime();
 
     // The context menu at the screen point ((-1, -1): at the caret, as the keyboard asks for it): a click
     // outside the selection moves the caret there; menu 208's sub-menu for editable, read-only multi-line

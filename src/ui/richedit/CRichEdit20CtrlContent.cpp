@@ -10,9 +10,11 @@
 #include "platform/window/SystemColors.h"
 #include "controls/ControlStyles.h"
 #include "controls/RichEditPictures.h"
+#include "core/windowing/CWindowManager.h"
 #include "core/windowing/WindowHelpers.h"
 #include "framework/ControlMessages.h"
 #include "richtext/RtfHelpers.h"
+#include "ui/controls/CInsertDateTimeDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -235,6 +237,25 @@ void CRichEdit20Ctrl::OnToggleWordWrap()
         owner = ::GetParent(m_hWnd);
     if (owner)
         ::SendMessageW(owner, WM_COMMAND, kWordWrapSwitched, 0);
+}
+
+void CRichEdit20Ctrl::OnInsertDateTime()
+{
+    if (IsReadOnly())
+        return;
+    CString text;
+    {
+        HWND parent = ::GetParent(m_hWnd);
+        EnterModalState modal(parent ? parent : m_hWnd);
+        m_flags |= kDialogOpen;
+        CInsertDateTimeDlg dialog(this);
+        const INT_PTR answer = dialog.DoModal();
+        m_flags &= ~kDialogOpen;
+        if (answer != IDOK)
+            return;
+        text = dialog.GetResult();
+    }
+    SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.GetString()));
 }
 
 void CRichEdit20Ctrl::InitPlainText(BOOL linkNotify, BOOL autoUrl)

@@ -4,6 +4,8 @@
 #include "ui/notes/CNoteEditWnd.h"
 
 #include "core/paths/Profile.h"
+#include "framework/CFindReplaceDialog.h"
+#include "framework/CFrameWnd.h"
 #include "framework/MenuTracking.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/ItemManTestSupport.h"
@@ -14,13 +16,17 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/files/ProcessLauncher.h"
+#include "platform/window/DataObject.h"
 #include "platform/window/Display.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/RichEditTypes.h"
 #include "spelling/CSpellChecker.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "support/framework/DialogAnswerer.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/IEditorHost.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +50,19 @@ public:
         for (int i = 0; i < notice.m_items.GetSize(); ++i)
             announced.push_back(notice.m_items[i]->GetUid());
     }
-    HWND GetMainFrameWindow() override { return nullptr; }
+    HWND GetMainFrameWindow() override { return mainFrame; }
     int GetSessionChangeMarker() override { return marker; }
+    HRESULT DoPrint(HWND, const CArray<tagVItemInfoPrint>& items) override
+    {
+        for (int i = 0; i < items.GetSize(); ++i)
+            printed.push_back(items[i].kind == itemkind::kNote ? items[i].item->GetName() : CString(u"<not a note>"));
+        return S_OK;
+    }
     CItemObjMan* manager = nullptr;
     std::vector<int> operations;
     std::vector<int> announced;
+    std::vector<CString> printed;
+    HWND mainFrame = nullptr;
     int marker = 0;
 };
 
@@ -153,6 +167,26 @@ TEST_F(NoteEditorTest, ANewNoteIsTypedAndStoredAndItsEditorIsFoundAgain)
     host.operations.clear();
     EXPECT_EQ(editor->SaveItem(), EditorSaveOutcome::Stored);
     EXPECT_TRUE(host.operations.empty());
+}
+
+// A new note's change words name every field; opened read-only its permissions were cleared and the
+// words leave them out.
+TEST_F(NoteEditorTest, ANewNotesChangeWordsLeaveOutClearedPermissions)
+{
+    const struct {
+        BOOL readOnly;
+        DWORD second;
+    } cases[] = {{FALSE, 0xF39}, {TRUE, 0xF31}};
+    for (const auto& c : cases) {
+        CNewObjContainer holder(itemkind::kNote);
+        holder.GetObj()->SetFolderUid(NotesFolder());
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CNoteEditWnd* editor = Open(holder, c.readOnly);
+        const NoteChangeFlags words = editor->GetGeneralPageOfNote().GetChangeFlags(*editor->GetNote());
+        EXPECT_EQ(words.first, 0x50u) << c.readOnly;
+        EXPECT_EQ(words.second, c.second) << c.readOnly;
+        editor->DestroyWindow();
+    }
 }
 
 TEST_F(NoteEditorTest, ShiftDeleteAsksOnlyThePermanentQuestionAndTheNoteLeavesTheDatabase)
@@ -422,5 +456,262 @@ TEST_F(NoteEditorTest, CheckSpellingTellsOfAMissingDictionaryAndHandsTheTextToTh
     ASSERT_EQ(env.Boxes().Boxes().size(), 2u);
     EXPECT_EQ(env.Boxes().Boxes()[1].text, CString(u"Unable to load the  language."));
     CBaseEditWnd::SetSpellingDialogRunner(nullptr);
+    CRichEdit20Ctrl::SetSpellChecker(nullptr);
+}
+
+namespace {
+
+constexpr WORD kF7 = VK_F1 + 6;
+
+// The main frame as far as the editors reach it: the commands they pass on.
+class CCommandRecorder : public CFrameWnd {
+public:
+    CCommandRecorder()
+    {
+        m_bAutoDelete = FALSE;
+        Create(nullptr, u"Main", WS_OVERLAPPED, RECT{0, 0, 10, 10});
+    }
+    ~CCommandRecorder() override
+    {
+        if (m_hWnd)
+            DestroyWindow();
+    }
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+// The queue run as the program's loop runs it: each message offered to its window's frames first,
+// where the editor's keys become commands.
+void PumpThroughFrames()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.hwnd && CWnd::WalkPreTranslateTree(::GetAncestor(msg.hwnd, GA_ROOT), &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// The keys pressed in order and let go in reverse, each event taken before the next, as the desktop
+// delivers them.
+void PressChord(const std::vector<WORD>& keys)
+{
+    for (WORD key : keys) {
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
+        PumpThroughFrames();
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, *key});
+        PumpThroughFrames();
+    }
+}
+
+CString ChordName(const std::vector<WORD>& keys)
+{
+    CString name;
+    for (WORD key : keys) {
+        if (!name.IsEmpty())
+            name += u"+";
+        switch (key) {
+        case VK_CONTROL: name += u"Ctrl"; break;
+        case VK_SHIFT: name += u"Shift"; break;
+        case VK_INSERT: name += u"Insert"; break;
+        case VK_DELETE: name += u"Delete"; break;
+        case kF7: name += u"F7"; break;
+        case VK_OEM_PERIOD: name += u"."; break;
+        case VK_OEM_COMMA: name += u","; break;
+        case VK_OEM_4: name += u"["; break;
+        case VK_OEM_6: name += u"]"; break;
+        default: name += CString(char16_t(key)); break;
+        }
+    }
+    return name;
+}
+
+CString ClipboardText()
+{
+    std::string units;
+    if (!ReadClipboardBytes(CF_UNICODETEXT, units))
+        return CString();
+    return CString(reinterpret_cast<const char16_t*>(units.data()));
+}
+
+} // namespace
+
+// Every key of the note editor's table, pressed with the focus where a person has it (the note's text,
+// the attachments list), reaches its command through the frame's translation and routing and does
+// what the command does: the format keys change the selection, the clipboard keys copy, cut and paste,
+// Ctrl+F opens the find dialog, Ctrl+K and Ctrl+Shift+D their dialogs, Ctrl+Shift+F goes to the main
+// frame, Ctrl+P to the print job, F7 tells of a missing dictionary, Ctrl+D deletes the focused list's
+// entry, Ctrl+S stores the note and Ctrl+Shift+S stores and closes.
+TEST_F(NoteEditorTest, EveryKeyOfTheNoteTableDoesItsCommandThroughTheFrame)
+{
+    CCommandRecorder main;
+    host.mainFrame = main.GetSafeHwnd();
+    CSpellChecker checker;
+    CRichEdit20Ctrl::SetSpellChecker(&checker);
+    CDialogAnswerer answerer;
+    testsupport::TempDir files;
+    const std::string ticket = files.File("ticket.pdf");
+    std::ofstream(ticket) << "a ticket";
+
+    int uid = 0;
+    CNoteEditWnd* editor = OpenStored(u"Keys", &uid);
+    const HWND editorWindow = editor->GetSafeHwnd();
+    ::SetForegroundWindow(editorWindow);
+    CRichEditContainer& container = editor->GetNotesContainer();
+    CRichEdit20Ctrl& text = container.m_richEdit;
+    Type(text, u"alpha beta");
+    auto body = [&] {
+        CString all;
+        text.GetText(all, FALSE);
+        return all;
+    };
+    auto select = [&](int from, int to) {
+        text.SetFocus();
+        text.SendMessage(EM_SETSEL, WPARAM(from), LPARAM(to));
+    };
+    auto selectAll = [&] { select(0, -1); };
+    auto effects = [&] {
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        text.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format.dwEffects;
+    };
+    auto paragraph = [&] {
+        PARAFORMAT2 format{};
+        format.cbSize = sizeof format;
+        text.SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+        return format;
+    };
+    int points = 0, indent = 0;
+    CString before;
+    const CString day = [] {
+        CString d;
+        d.Format(u"%d", COleDateTime::GetCurrentTime().GetDay());
+        return d;
+    }();
+
+    const struct {
+        std::vector<WORD> keys;
+        std::function<void()> prepare;
+        std::function<void()> check;
+    } cases[] = {
+        {{VK_CONTROL, 'B'}, selectAll, [&] { EXPECT_TRUE(effects() & CFE_BOLD); }},
+        {{VK_CONTROL, 'I'}, selectAll, [&] { EXPECT_TRUE(effects() & CFE_ITALIC); }},
+        {{VK_CONTROL, 'U'}, selectAll, [&] { EXPECT_TRUE(effects() & CFE_UNDERLINE); }},
+        {{VK_CONTROL, VK_SHIFT, VK_OEM_PERIOD}, [&] { selectAll(); points = container.SelectionPoints(); },
+         [&] { EXPECT_GT(container.SelectionPoints(), points); }},
+        {{VK_CONTROL, VK_SHIFT, VK_OEM_COMMA}, [&] { selectAll(); points = container.SelectionPoints(); },
+         [&] { EXPECT_LT(container.SelectionPoints(), points); }},
+        {{VK_CONTROL, VK_SHIFT, '8'}, selectAll, [&] { EXPECT_EQ(paragraph().wNumbering, PFN_BULLET); }},
+        {{VK_CONTROL, VK_SHIFT, 'L'}, selectAll, [&] { EXPECT_EQ(paragraph().wNumbering, 0) << "bullets off again"; }},
+        {{VK_CONTROL, VK_SHIFT, '7'}, selectAll, [&] { EXPECT_EQ(paragraph().wNumbering, PFN_ARABIC); }},
+        {{VK_CONTROL, VK_OEM_6}, [&] { selectAll(); indent = paragraph().dxStartIndent; },
+         [&] { EXPECT_GT(paragraph().dxStartIndent, indent); }},
+        {{VK_CONTROL, 'T'}, [&] { selectAll(); indent = paragraph().dxStartIndent; },
+         [&] { EXPECT_GT(paragraph().dxStartIndent, indent); }},
+        {{VK_CONTROL, VK_OEM_4}, [&] { selectAll(); indent = paragraph().dxStartIndent; },
+         [&] { EXPECT_LT(paragraph().dxStartIndent, indent); }},
+        {{VK_CONTROL, VK_SHIFT, 'T'}, [&] { selectAll(); indent = paragraph().dxStartIndent; },
+         [&] { EXPECT_LT(paragraph().dxStartIndent, indent); }},
+        {{VK_CONTROL, 'E'}, selectAll, [&] { EXPECT_EQ(paragraph().wAlignment, PFA_CENTER); }},
+        {{VK_CONTROL, 'R'}, selectAll, [&] { EXPECT_EQ(paragraph().wAlignment, PFA_RIGHT); }},
+        {{VK_CONTROL, 'J'}, selectAll, [&] { EXPECT_EQ(paragraph().wAlignment, PFA_JUSTIFY); }},
+        {{VK_CONTROL, 'L'}, selectAll, [&] { EXPECT_EQ(paragraph().wAlignment, PFA_LEFT); }},
+        {{VK_CONTROL, 'C'}, [&] { select(0, 5); }, [&] { EXPECT_EQ(ClipboardText(), CString(u"alpha")); }},
+        {{VK_CONTROL, VK_INSERT}, [&] { select(6, 10); }, [&] { EXPECT_EQ(ClipboardText(), CString(u"beta")); }},
+        {{VK_CONTROL, 'X'}, [&] { select(0, 6); },
+         [&] {
+             EXPECT_EQ(body(), CString(u"beta"));
+             EXPECT_EQ(ClipboardText(), CString(u"alpha "));
+         }},
+        {{VK_CONTROL, 'V'}, [&] { select(0, 0); }, [&] { EXPECT_EQ(body(), CString(u"alpha beta")); }},
+        {{VK_SHIFT, VK_DELETE}, [&] { select(5, 10); },
+         [&] {
+             EXPECT_EQ(body(), CString(u"alpha"));
+             EXPECT_EQ(ClipboardText(), CString(u" beta"));
+         }},
+        {{VK_SHIFT, VK_INSERT}, [&] { select(5, 5); }, [&] { EXPECT_EQ(body(), CString(u"alpha beta")); }},
+        {{VK_CONTROL, VK_SHIFT, 'D'},
+         [&] {
+             select(10, 10);
+             before = body();
+             answerer.Answer([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+         },
+         [&] {
+             EXPECT_TRUE(answerer.Asked()) << "the date and time dialog";
+             const CString now = body();
+             EXPECT_EQ(now.Left(before.GetLength()), before);
+             EXPECT_NE(now.Find(day, before.GetLength()), -1) << CStringA(now).GetString();
+             EXPECT_EQ(now.Right(1), CString(u" ")) << "the chosen format and one blank";
+         }},
+        {{VK_CONTROL, 'K'},
+         [&] {
+             select(0, 5);
+             answerer.Answer([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+         },
+         [&] { EXPECT_TRUE(answerer.Asked()) << "the hyperlink dialog"; }},
+        {{VK_CONTROL, 'F'}, [&] { select(0, 5); },
+         [&] {
+             ASSERT_NE(container.GetFindDialog(), nullptr);
+             container.GetFindDialog()->SendMessage(WM_COMMAND, IDCANCEL);
+             PumpThroughFrames();
+         }},
+        {{VK_CONTROL, VK_SHIFT, 'F'}, [&] { select(0, 0); },
+         [&] { EXPECT_EQ(main.commands, std::vector<UINT>{CBaseEditWnd::kAdvancedSearchCommand}); }},
+        {{kF7}, [&] { env.Boxes().Clear(); },
+         [&] {
+             ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
+             EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"There is no dictionary selected."));
+         }},
+        {{VK_CONTROL, 'P'}, [&] {},
+         [&] {
+             EXPECT_EQ(host.printed, std::vector<CString>{CString(u"Keys")});
+         }},
+        {{VK_CONTROL, 'D'},
+         [&] {
+             auto& list = editor->GetAttachmentsPage()->GetList();
+             ASSERT_EQ(list.AddFiles({files.WFile("ticket.pdf")}), 1);
+             editor->SendMessage(WM_COMMAND, CBaseEditWnd::kAttachmentsCommand);
+             list.GetWindow()->SetFocus();
+             list.GetWindow()->SendMessage(LB_SETCURSEL, 0);
+         },
+         [&] {
+             EXPECT_EQ(editor->GetAttachmentsPage()->GetList().GetRowCount(), 0) << "the entry was deleted";
+             editor->SendMessage(WM_COMMAND, CNoteEditWnd::kNotePageCommand);
+         }},
+        {{VK_CONTROL, 'S'}, [&] { select(0, 0); },
+         [&] {
+             EXPECT_FALSE(editor->IsModified());
+             const std::string rtf = dbtest::QueryText(session.item.GetDbManager().GetConnection(),
+                                                       "SELECT NOTES_RB FROM NOTES WHERE UID = " + std::to_string(uid));
+             EXPECT_NE(rtf.find("alpha beta"), std::string::npos) << rtf;
+             EXPECT_NE(rtf.find("\\b"), std::string::npos) << rtf;
+         }},
+        {{VK_CONTROL, VK_SHIFT, 'S'}, [&] { Type(text, u" gamma"); },
+         [&] {
+             EXPECT_FALSE(::IsWindow(editorWindow)) << "Save & Close closed the editor";
+             const std::string rtf = dbtest::QueryText(session.item.GetDbManager().GetConnection(),
+                                                       "SELECT NOTES_RB FROM NOTES WHERE UID = " + std::to_string(uid));
+             EXPECT_NE(rtf.find("gamma"), std::string::npos) << rtf;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CStringA(ChordName(c.keys)).GetString());
+        ASSERT_TRUE(::IsWindow(editorWindow));
+        c.prepare();
+        PumpThroughFrames();
+        PressChord(c.keys);
+        c.check();
+    }
+    EXPECT_EQ(env.Boxes().Boxes().size(), 1u) << "only F7 asked anything";
     CRichEdit20Ctrl::SetSpellChecker(nullptr);
 }

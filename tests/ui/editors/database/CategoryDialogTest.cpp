@@ -296,6 +296,14 @@ TEST_F(CategoryDialogSession, TheDialogsPicturesInThreeThemesAt96And144Dpi)
             dialog.ShowWindow(SW_SHOW);
             const std::string name = std::string("category-dialog-") + theme.first + "-" + std::to_string(dpi) + ".png";
             EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, testsupport::LookPath("editors/" + name))) << name;
+            // Under a colour theme the fields' frames are their own: the band inside the line has the
+            // field's background (the white theme keeps the window colour there).
+            if (theme.second != 0xFFFFFF)
+                for (int field : {CEditCategoryDlg::kName, CEditCategoryDlg::kSoundText}) {
+                    const COLORREF band = testsupport::WindowPixel(Item(dialog, field), POINT{-1, 0});
+                    EXPECT_EQ(band, testsupport::WindowPixel(Item(dialog, field), POINT{0, 0})) << name << " " << field;
+                    EXPECT_NE(band, RGB(255, 255, 255)) << name << " " << field;
+                }
             dialog.DestroyWindow();
         }
     }

@@ -25,6 +25,7 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "support/ScopedCoreOptions.h"
+#include "support/framework/DialogAnswerer.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiImageResources.h"
@@ -97,69 +98,6 @@ inline void ClickDialogControl(HWND dialog, int id, int clicks = 1)
     }
     s_time = event.time;
 }
-
-// Answers the next modal dialog the editor runs: a message posted before the command reaches this
-// hidden window only from the dialog's own loop, and each step acts on the dialog then active. A step
-// that feeds input is followed by the next one only after that input was handled: posted messages are
-// taken before queued input, so the next step waits for a timer, which comes only once the queue holds
-// neither (a click routed while the last one still waited would find the window under the pointer as
-// it was before that click). Asked() tells whether a dialog came.
-class CDialogAnswerer : public CFrameWnd {
-public:
-    static constexpr UINT kAnswerMessage = WM_APP + 75;
-    static constexpr UINT_PTR kRetryTimer = 75;
-    using Step = std::function<void(HWND dialog)>;
-    CDialogAnswerer()
-    {
-        m_bAutoDelete = FALSE;
-        Create(nullptr, u"Answerer", WS_OVERLAPPED, RECT{0, 0, 10, 10});
-    }
-    ~CDialogAnswerer() override
-    {
-        if (m_hWnd)
-            DestroyWindow();
-    }
-    void Answer(Step answer) { AnswerSteps({std::move(answer)}); }
-    void AnswerSteps(std::vector<Step> steps)
-    {
-        m_steps = std::move(steps);
-        m_next = 0;
-        m_asked = false;
-        ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
-    }
-    bool Asked() const { return m_asked; }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_TIMER && wParam == kRetryTimer) {
-            ::KillTimer(m_hWnd, kRetryTimer);
-            ::PostMessageW(m_hWnd, kAnswerMessage, 0, 0);
-            return 0;
-        }
-        if (message != kAnswerMessage)
-            return CFrameWnd::WindowProc(message, wParam, lParam);
-        const HWND dialog = ::GetActiveWindow();
-        // Asked before the dialog came (its command still queued): asked again a moment later.
-        if (m_next < m_steps.size() && !(dialog && ::GetDlgItem(dialog, IDOK))) {
-            ::SetTimer(m_hWnd, kRetryTimer, 20, nullptr);
-            return 0;
-        }
-        if (m_next < m_steps.size() && dialog && ::GetDlgItem(dialog, IDOK)) {
-            m_asked = true;
-            const Step step = m_steps[m_next++];
-            step(dialog);
-            if (m_next < m_steps.size())
-                ::SetTimer(m_hWnd, kRetryTimer, 1, nullptr);
-        }
-        return 0;
-    }
-
-private:
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_asked = false;
-};
 
 struct EventEditorSession : ::testing::Test {
     EventEditorSession()
