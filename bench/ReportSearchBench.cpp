@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,20 @@ std::string FillItems(int contacts, int events, int first = 0, int count = kItem
            "I = I + 1; END END";
 }
 
+// With QRVN_BENCH_KEEP_DB set to a path prefix, a copy of each database as it stands once filled ("<prefix>.fdb",
+// "<prefix>-lookups.fdb"), for the engine's own statistics (fbstat) and plans (isql) of the figures' statements.
+void KeepCopy(const std::string& path, const char* suffix)
+{
+    const char* prefix = std::getenv("QRVN_BENCH_KEEP_DB");
+    if (prefix == nullptr || *prefix == '\0')
+        return;
+    std::error_code error;
+    std::filesystem::copy_file(path, std::string(prefix) + suffix, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error)
+        std::fprintf(stderr, "cannot keep a copy of %s: %s\n", path.c_str(), error.message().c_str());
+}
+
 QRVN_BENCH_AIM("BM_ContactListUsualColumns", "cpu_time < 200");
 QRVN_BENCH_REFERENCE("BM_ContactListUsualColumns", "BM_ContactListUsualColumnsByLookups");
 
@@ -80,6 +96,7 @@ std::unique_ptr<BenchDatabase> MakeDatabase(const std::vector<std::string>& chan
     made->schema.Exec({FillItems(made->contacts, made->events)});
     if (!changes.empty())
         made->schema.Exec(changes);
+    KeepCopy(made->schema.Path(), changes.empty() ? ".fdb" : "-lookups.fdb");
     if (made->schema.AttachAs(made->user, dbtest::kDba, u"STANDARD") != 0)
         std::fprintf(stderr, "cannot attach as DBA: %s\n", dbtest::EngineError(made->user).c_str());
     return made;

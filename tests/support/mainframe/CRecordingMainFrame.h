@@ -1,6 +1,6 @@
 // CRecordingMainFrame: the program's main window as the views, tables and panes reach it in tests.
-// It is the registered main window while it lives, answers the folder chosen in the navigation pane
-// (none while its uid is 0), the active view and section a test sets, and keeps what it is asked: the
+// It is the registered main window while it lives, answers the visible window, the folder chosen in the
+// navigation pane (none while its uid is 0), the active view and section a test sets, and keeps what it is asked: the
 // items to open and to make, the change notices (passed on to its support pane, as the program's main
 // window does) and the support pane's reloads.
 #pragma once
@@ -30,6 +30,7 @@ struct OpenRequest {
 
 class CRecordingMainFrame : public IMainFrame {
 public:
+    CFrameWndEx* window = nullptr;           // the visible main window (none unless a test gives one)
     CFolderInfo folder;                      // the navigation pane's choice (uid 0: none)
     ICanvasView* activeView = nullptr;       // the program's active view
     int activeSection = section::kCalendar;
@@ -48,7 +49,7 @@ public:
     CRecordingMainFrame(const CRecordingMainFrame&) = delete;
     CRecordingMainFrame& operator=(const CRecordingMainFrame&) = delete;
 
-    CFrameWndEx* GetFrameWnd() override { return nullptr; }
+    CFrameWndEx* GetFrameWnd() override { return window; }
     ICanvasWnd* GetCanvas() override { return nullptr; }
     INavigationBar* GetNavigationBar() override { return nullptr; }
     ISectionsBar* GetSectionsBar() override { return nullptr; }

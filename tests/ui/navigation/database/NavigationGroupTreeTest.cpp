@@ -3,15 +3,16 @@
 // checks, the active folder and the requests to the main window; the group's own check; disabling
 // the folders of other types; moving a group.
 #include "ui/controls/ThemedControlsFixture.h"
-#include "ui/navigation/database/NavigationMainFrame.h"
 #include "ui/navigation/database/RequestSink.h"
 
 #include "controls/ControlClock.h"
 #include "controls/ToolTipControl.h"
+#include "featurepack/CFrameWndEx.h"
 #include "framework/CWinApp.h"
 #include "framework/OleDragDrop.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 
@@ -23,6 +24,22 @@ using namespace themedtest;
 using namespace navigationtest;
 
 namespace {
+
+// A visible main window that keeps the requests (WM_APP) posted to it.
+class CRecordingMainWnd : public CFrameWndEx {
+public:
+    CRecordingMainWnd() { m_bAutoDelete = FALSE; }
+    Requests requests;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP)
+            requests.emplace_back(wParam, lParam);
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
+    }
+};
+
 
 constexpr UINT kGroupTreeId = 701;
 // Group "Mine" (the system group of calendars): Calendar (the system calendar), Work, Home.
@@ -483,7 +500,7 @@ TEST_F(NavigationGroupTreeTest, TheVisibleMainWindowIsTheOneActiveForTipsAndTake
     CRecordingMainWnd hidden;
     ASSERT_TRUE(hidden.Create(nullptr, u"Hidden", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100}));
     app.m_pMainWnd = &hidden;
-    TestMainFrame frame;
+    testsupport::CRecordingMainFrame frame;
     CRecordingMainWnd mainWnd;
     ASSERT_TRUE(mainWnd.Create(nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 500}));
     frame.window = &mainWnd;

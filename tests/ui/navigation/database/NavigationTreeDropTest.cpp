@@ -2,7 +2,6 @@
 // drop target and takes a move or (with Ctrl) a copy, a root takes nothing, a drag of anything but table
 // items passes by; dropped, the items go to the main window's active view with the node's folder.
 #include "ui/controls/ThemedControlsFixture.h"
-#include "ui/navigation/database/NavigationMainFrame.h"
 
 #include "dbman/CDbManager.h"
 #include "framework/OleDragDrop.h"
@@ -10,6 +9,8 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "support/mainframe/CRecordingMainFrame.h"
+#include "ui/extensions/ICanvasView.h"
 #include "ui/common/FixedNameTable.h"
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
@@ -17,9 +18,40 @@
 #include <vector>
 
 using namespace themedtest;
-using namespace navigationtest;
 
 namespace {
+
+// The active view as the tree reaches it: what was dropped on it.
+class DropView : public ICanvasView {
+public:
+    CWnd* GetViewWnd() override { return nullptr; }
+    int GetViewKind() const override { return viewkind::kNoteSimpleList; }
+    BOOL IsCalendarView() const override { return FALSE; }
+    BOOL IsSearchResults() const override { return FALSE; }
+    void RememberFolderSelection() override {}
+    void PublishFolderSelection(BOOL, BOOL) override {}
+    void GetFolderSelection(CArray<CFolderInfo>&) override {}
+    void UpdateFolderCaption() override {}
+    void UpdatePreview() override {}
+    void EndInPlaceEdit(BOOL) override {}
+    void SetTableRedraw(BOOL) override {}
+    void ShowDate(int, const COleDateTime&) override {}
+    BOOL DropItems(const COleDateTime&, int) override { return FALSE; }
+    void Refresh() override {}
+    void UpdateStatusBarCount() override {}
+    BOOL DropItemsOnFolder(const CFolderInfo& folder, int nodeKind, const CString& name, int effect) override
+    {
+        drops.push_back({folder.m_uid, nodeKind, name, effect});
+        return TRUE;
+    }
+    struct Drop {
+        int uid, nodeKind;
+        CString name;
+        int effect;
+    };
+    std::vector<Drop> drops;
+};
+
 
 class NavigationTreeDropTest : public ThemedControlsTest {
 protected:
@@ -73,7 +105,10 @@ protected:
 
 TEST_F(NavigationTreeDropTest, TableItemsDroppedOnAFolderGoToTheActiveView)
 {
-    TestMainFrame frame;
+    testsupport::CRecordingMainFrame frame;
+    DropView view;
+    frame.activeView = &view;
+    frame.activeSection = section::kFolders;
     COleDropTarget* target = Target();
     ASSERT_NE(target, nullptr);
     const int notes = m_tree.GetDefaultFolderUid(5);
@@ -98,11 +133,11 @@ TEST_F(NavigationTreeDropTest, TableItemsDroppedOnAFolderGoToTheActiveView)
 
     EXPECT_TRUE(target->OnDrop(&m_treeCtrl, &data, DROPEFFECT_MOVE, At(folder)));
     EXPECT_FALSE(target->OnDrop(&m_treeCtrl, &data, DROPEFFECT_COPY, At(root)));
-    ASSERT_EQ(frame.view.drops.size(), 1u);
-    EXPECT_EQ(frame.view.drops[0].uid, notes);
-    EXPECT_EQ(frame.view.drops[0].nodeKind, treeitemkind::kFolder);
-    EXPECT_EQ(frame.view.drops[0].effect, int(DROPEFFECT_MOVE));
-    EXPECT_FALSE(frame.view.drops[0].name.IsEmpty());
+    ASSERT_EQ(view.drops.size(), 1u);
+    EXPECT_EQ(view.drops[0].uid, notes);
+    EXPECT_EQ(view.drops[0].nodeKind, treeitemkind::kFolder);
+    EXPECT_EQ(view.drops[0].effect, int(DROPEFFECT_MOVE));
+    EXPECT_FALSE(view.drops[0].name.IsEmpty());
 
     // Text dragged from elsewhere is no table drag.
     COleDataSource text;
@@ -111,5 +146,5 @@ TEST_F(NavigationTreeDropTest, TableItemsDroppedOnAFolderGoToTheActiveView)
     other.Attach(text.GetDataObject(), FALSE);
     EXPECT_EQ(target->OnDragOver(&m_treeCtrl, &other, 0, At(folder)), DROPEFFECT_NONE);
     EXPECT_FALSE(target->OnDrop(&m_treeCtrl, &other, DROPEFFECT_MOVE, At(folder)));
-    EXPECT_EQ(frame.view.drops.size(), 1u);
+    EXPECT_EQ(view.drops.size(), 1u);
 }
