@@ -41,7 +41,7 @@ TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
                                      kRoutineSourcesColumns))
         sources[row[0]] = RoutineSource(row);
     const std::vector<const SchemaStatement*> routines = schema.GetRoutines();
-    ASSERT_EQ(routines.size(), 184u + 84u);
+    ASSERT_EQ(routines.size(), 186u + 84u);
     EXPECT_EQ(sources.size(), routines.size());
     for (const SchemaStatement* routine : routines) {
         std::string_view source = TrimSqlText(sources[routine->name]);
