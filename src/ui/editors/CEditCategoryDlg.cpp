@@ -16,6 +16,7 @@
 #include "items/FolderColorPalette.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/editors/EventPageColors.h"
 #include "ui/editors/IEditorHost.h"
 
 namespace {
@@ -85,6 +86,8 @@ BOOL CEditCategoryDlg::OnInitDialog()
 {
     CDialogSpecial::OnInitDialog();
     m_color.SubclassDlgItem(kColor, this);
+    // Framed and filled in the theme's control colours where the theme colours the dialogs.
+    m_color.SetColors(eventpagecolors::DialogControlColors());
     for (int i = 0; i < 4; ++i)
         m_headingLines[i].SubclassDlgItem(UINT(kHeadings[i]), this);
     // Away from 96 dpi the colour box is as tall as the name field beside it.

@@ -304,6 +304,11 @@ TEST_F(CategoryDialogSession, TheDialogsPicturesInThreeThemesAt96And144Dpi)
                     EXPECT_EQ(band, testsupport::WindowPixel(Item(dialog, field), POINT{0, 0})) << name << " " << field;
                     EXPECT_NE(band, RGB(255, 255, 255)) << name << " " << field;
                 }
+            // The colour box is framed in the theme's colours too (it was white).
+            if (theme.second != 0xFFFFFF)
+                for (int x = 0; x < 3; ++x)
+                    EXPECT_NE(testsupport::WindowPixel(Item(dialog, CEditCategoryDlg::kColor), POINT{x, 8}),
+                              RGB(255, 255, 255)) << name << " " << x;
             dialog.DestroyWindow();
         }
     }
