@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <cwctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -765,14 +764,8 @@ LRESULT EditMessage(HWND hwnd, EditData* d, UINT message, WPARAM wParam, LPARAM 
 bool IsEditWindow(HWND hwnd)
 {
     char16_t name[16] = {};
-    const int length = GetClassNameW(hwnd, name, 16);
-    const std::u16string_view edit(WC_EDITW);
-    if (length != int(edit.size()))
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (std::towlower(wint_t(name[i])) != std::towlower(wint_t(edit[size_t(i)])))
-            return false;
-    return true;
+    GetClassNameW(hwnd, name, 16);
+    return std::u16string_view(name) == WC_EDITW;
 }
 
 HBRUSH EditBackgroundBrush(HWND hwnd, HDC dc)

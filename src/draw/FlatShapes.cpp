@@ -1,9 +1,5 @@
 #include "draw/FlatShapes.h"
 
-#include "draw/ControlFrameColors.h"
-
-#include <atomic>
-
 #include "draw/Gdi.h"
 #include "platform/window/SystemColors.h"
 
@@ -140,24 +136,10 @@ void DrawFocusFrame(HDC dc, const RECT& frame)
     DrawFieldFrame(dc, frame, true, true);
 }
 
-namespace {
-std::atomic<ControlFrameColorsHook> g_controlFrameColors{nullptr};
-} // namespace
-
-void SetControlFrameColorsHook(ControlFrameColorsHook hook)
-{
-    g_controlFrameColors = hook;
-}
-
-ControlFrameColorsHook GetControlFrameColorsHook()
-{
-    return g_controlFrameColors;
-}
-
 bool GetControlFrameColors(HWND control, bool focused, COLORREF& band, COLORREF& line)
 {
-    const ControlFrameColorsHook hook = g_controlFrameColors;
-    return hook && hook(control, focused, band, line);
+    return g_glyphPainter && g_glyphPainter->controlFrameColors &&
+           g_glyphPainter->controlFrameColors(control, focused, band, line);
 }
 
 void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)

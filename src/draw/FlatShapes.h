@@ -23,6 +23,9 @@ struct QRVN_DRAW_EXPORT FlatGlyphPainter {
     void (*arrow)(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink) = nullptr;
     void (*checkMark)(HDC dc, const RECT& box, COLORREF background, COLORREF ink) = nullptr;
     void (*fieldFrame)(HDC dc, const RECT& frame, bool focused, bool enabled) = nullptr;
+    // A control whose frame the look colours itself (an edit field under a colour theme): true with the
+    // band inside the line (the field's background, so no ring of the window colour shows) and the line.
+    bool (*controlFrameColors)(HWND control, bool focused, COLORREF& band, COLORREF& line) = nullptr;
 };
 // Null restores the built-in shapes; the painter must outlive its use.
 QRVN_DRAW_EXPORT void SetFlatGlyphPainter(const FlatGlyphPainter* painter);
@@ -33,6 +36,8 @@ QRVN_DRAW_EXPORT void DrawCheckMarkGlyph(HDC dc, const RECT& box, COLORREF backg
 // 1 pixel, whatever the styles ask for (a border, a client edge or both), in the accent colour while
 // the control has the focus: the painter's, else the system colours.
 QRVN_DRAW_EXPORT void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled);
+// The painter's own colours for the control's frame; false where it has none (the frame is DrawFieldFrame's).
+QRVN_DRAW_EXPORT bool GetControlFrameColors(HWND control, bool focused, COLORREF& band, COLORREF& line);
 // The focus on a part of a control (a button's face, a check box's label, a list's row, a tab): the
 // same accent frame as a focused field's, never a dotted rectangle.
 QRVN_DRAW_EXPORT void DrawFocusFrame(HDC dc, const RECT& frame);

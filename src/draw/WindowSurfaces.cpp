@@ -1,6 +1,5 @@
 #include "draw/WindowSurfaces.h"
 #include "draw/CaptionTheme.h"
-#include "draw/ControlFrameColors.h"
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"

@@ -1,13 +1,11 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
-#include "controls/EditControl.h"
 #include "controls/MessageBoxWindow.h"
 #include "controls/Themes.h"
 #include "controls/ToolTipControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
-#include "draw/ControlFrameColors.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
@@ -32,26 +30,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 CString Hex(COLORREF color)
 {
     return CString(FormatHex32(color).c_str());
-}
-
-// An edit field's frame under a theme that colours the fields (dark and custom; the white and the
-// high-contrast look give none): the band inside the line in the background the field's parent gives it,
-// so the frame shows no ring of the window colour, and the line in the theme's frame colours.
-bool EditFrameColors(HWND control, bool focused, COLORREF& band, COLORREF& line)
-{
-    const ThemePartColors themed = GetThemePartColors();
-    if (themed.field == CLR_NONE || !IsEditWindow(control))
-        return false;
-    HDC probe = CreateCompatibleDC(nullptr);
-    LOGBRUSH brush{};
-    const bool known = probe && GetObjectW(EditBackgroundBrush(control, probe), sizeof brush, &brush) == int(sizeof brush);
-    if (probe)
-        DeleteDC(probe);
-    if (!known)
-        return false;
-    band = brush.lbColor;
-    line = !IsWindowEnabled(control) ? themed.frameDisabled : focused ? themed.frameActive : themed.frame;
-    return true;
 }
 
 // The lightness step the pressed and hot-border entries take from the selection colour.
@@ -85,7 +63,6 @@ CVLMFCVisualManagerFlat::CVLMFCVisualManagerFlat() : CMFCVisualManager(FALSE)
     ResetColors();
     // One arrow and one check mark for every control, in this manager's look.
     SetFlatGlyphPainter(GlyphPainter());
-    SetControlFrameColorsHook(EditFrameColors);
     // A colour bar's "Other..." opens the program's colour choice (the system dialog with "SCD").
     CMFCColorBar::SetColorChooser(PickColor);
 }
@@ -95,8 +72,6 @@ CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
     CMenuImages::SetColor(CMenuImages::ImageBlack, 0xFF000000);
     if (GetFlatGlyphPainter() == GlyphPainter())
         SetFlatGlyphPainter(nullptr);
-    if (GetControlFrameColorsHook() == EditFrameColors)
-        SetControlFrameColorsHook(nullptr);
     if (m_hThemeEdit)
         CloseThemeData(m_hThemeEdit);
     SetToolTipThemeColors(ToolTipColors{});

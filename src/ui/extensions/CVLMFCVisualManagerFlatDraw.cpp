@@ -3,7 +3,9 @@
 // boxes, scroll bars, spin buttons), sized by the DPI, so one function has one look.
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "controls/EditControl.h"
 #include "controls/FlatPaint.h"
+#include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
@@ -80,7 +82,27 @@ void PaintFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)
     FrameSolid(dc, frame, edge);
 }
 
-const FlatGlyphPainter kGlyphPainter{PaintArrowGlyph, PaintCheckGlyph, PaintFieldFrame};
+// An edit field's frame under a theme that colours the fields (dark and custom; the white and the
+// high-contrast look give none): the band inside the line in the background the field's parent gives it,
+// so the frame shows no ring of the window colour, and the line in the theme's frame colours.
+bool EditFrameColors(HWND control, bool focused, COLORREF& band, COLORREF& line)
+{
+    const ThemePartColors themed = GetThemePartColors();
+    if (themed.field == CLR_NONE || !IsEditWindow(control))
+        return false;
+    HDC probe = CreateCompatibleDC(nullptr);
+    LOGBRUSH brush{};
+    const bool known = probe && GetObjectW(EditBackgroundBrush(control, probe), sizeof brush, &brush) == int(sizeof brush);
+    if (probe)
+        DeleteDC(probe);
+    if (!known)
+        return false;
+    band = brush.lbColor;
+    line = !IsWindowEnabled(control) ? themed.frameDisabled : focused ? themed.frameActive : themed.frame;
+    return true;
+}
+
+const FlatGlyphPainter kGlyphPainter{PaintArrowGlyph, PaintCheckGlyph, PaintFieldFrame, EditFrameColors};
 
 } // namespace
 
