@@ -397,3 +397,17 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CFrameWndEx::WindowProc(message, wParam, lParam);
     }
 }
+
+void CBaseEditWnd::HandToPrint(int kind, CBaseObj& copy)
+{
+    IEditorHost* host = GetEditorHost();
+    if (!host)
+        return;
+    CArray<tagVItemInfoPrint> items;
+    items.Add(tagVItemInfoPrint{kind, &copy});
+    if (const HRESULT printed = host->DoPrint(m_hWnd, items)) {
+        CString line;
+        line.Format(u"The editor's print job was not taken (0x%08X)", unsigned(printed));
+        QLOG_LINE(line, 2);
+    }
+}

@@ -129,6 +129,8 @@ public:
     virtual UINT GetFrameResourceId() { return 201; }
     virtual void SaveItemAs() {}
     virtual void PrintItem() {}
+    // Hands the editor's print copy (its edits included) to the program's print entry; a job not taken is logged.
+    void HandToPrint(int kind, CBaseObj& copy);
     // Flips the locked flag of the editor's copy; the next save stores it.
     virtual void ToggleLock();
     virtual void UpdateLockCommand(CCmdUI* cmdUI);

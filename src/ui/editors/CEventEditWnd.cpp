@@ -966,16 +966,7 @@ void CEventEditWnd::PrintItem()
         return;
     }
     TakeModifiedNotes(copy);
-    CArray<tagVItemInfoPrint> items;
-    items.Add(tagVItemInfoPrint{itemkind::kEvent, &copy});
-    IEditorHost* host = GetEditorHost();
-    if (!host)
-        return;
-    if (const HRESULT printed = host->DoPrint(m_hWnd, items)) {
-        CString line;
-        line.Format(u"EventEditWnd: the print job was not taken (0x%08X)", unsigned(printed));
-        QLOG_LINE(line, 2);
-    }
+    HandToPrint(itemkind::kEvent, copy);
 }
 
 bool CEventEditWnd::TakeStoredExceptions(CEventObj& copy)

@@ -309,16 +309,7 @@ void CNoteEditWnd::PrintItem()
         QLOG_LINE(u"NoteEditWnd: the page refused the print copy; nothing printed", 2);
         return;
     }
-    IEditorHost* host = GetEditorHost();
-    if (!host)
-        return;
-    CArray<tagVItemInfoPrint> items;
-    items.Add(tagVItemInfoPrint{itemkind::kNote, &copy});
-    if (const HRESULT printed = host->DoPrint(m_hWnd, items)) {
-        CString line;
-        line.Format(u"NoteEditWnd: the print job was not taken (0x%08X)", unsigned(printed));
-        QLOG_LINE(line, 2);
-    }
+    HandToPrint(itemkind::kNote, copy);
 }
 
 void CNoteEditWnd::OnNotePage()
