@@ -63,6 +63,7 @@ struct RichEditData {
     CRichEditLayout layout;
     std::u16string text; // the document's characters, for grapheme and word boundaries
     bool laidOut = false;
+    bool caretToView = false; // the caret moved while the lines waited: scrolled to once they are laid out
     int anchor = 0, caret = 0;
     int scrollX = 0, scrollY = 0;
     DWORD eventMask = 0;
@@ -135,23 +136,41 @@ RECT TextArea(HWND hwnd, const RichEditData* d)
     return client;
 }
 
-// The lines of the document as the window now shows it: after an edit only the paragraphs it changed
-// are laid out again (typing into a long note stays quick); after a change of size or wrapping, all.
+void ScrollToCaret(HWND hwnd, RichEditData* d);
+
+// The document's characters as they now are. While the lines are laid out, an edit lays out again
+// only the paragraphs it changed (typing into a long note stays quick); while they are not (nothing
+// shown yet, or the size or wrapping changed since), the lines wait for what needs them: a paint, a
+// hit test, the caret's place, a scroll. A note streamed in before its control has its final size is
+// then laid out once, at the width it is shown at, not once per size it passes through.
+void FollowDocument(RichEditData* d)
+{
+    richtext::ParagraphChange change = d->core.TakeChange();
+    if (!change.any)
+        return;
+    if (d->laidOut)
+        d->layout.Relay(d->core.Document(), d->text, change);
+    else
+        d->text = d->core.Document().Characters(0, d->core.Length());
+}
+
+// The lines of the document as the window now shows it (laid out now if they wait), and the caret
+// brought into view if a move asked for it while they waited.
 CRichEditLayout& Layout(HWND hwnd, RichEditData* d)
 {
+    FollowDocument(d);
     if (!d->laidOut) {
         RECT area = TextArea(hwnd, d);
-        d->core.TakeChange();
-        d->text = d->core.Document().Characters(0, d->core.Length());
         d->layout.Build(d->core.Document(), d->text, area.left, area.top, RectWidth(area), d->wrap, Dpi(),
                         d->defaultFormat.font.face);
         d->laidOut = true;
-    } else if (richtext::ParagraphChange change = d->core.TakeChange(); change.any) {
-        d->layout.Relay(d->core.Document(), d->text, change);
+        if (std::exchange(d->caretToView, false))
+            ScrollToCaret(hwnd, d);
     }
     return d->layout;
 }
 
+// The lines are laid out again, whole, when next needed.
 void Relayout(RichEditData* d) { d->laidOut = false; }
 
 int NextBoundary(const RichEditData* d, int position)
@@ -176,6 +195,10 @@ int WordLeft(const RichEditData* d, int position) { return Snap(d, WordStartBefo
 // Scrolls so the caret's line (and, without wrapping, the caret) is in view.
 void ScrollToCaret(HWND hwnd, RichEditData* d)
 {
+    if (!d->laidOut) {
+        d->caretToView = true;
+        return;
+    }
     CRichEditLayout& layout = Layout(hwnd, d);
     if (layout.Lines().empty())
         return;
@@ -218,7 +241,7 @@ void SelectionMoved(HWND hwnd, RichEditData* d)
 
 void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     // A selection inside a grapheme widens to take it whole; a caret inside one goes to its start.
     bool forward = caret > anchor;
     if (caret != d->caret || anchor != d->anchor)
@@ -233,7 +256,8 @@ void Changed(HWND hwnd, RichEditData* d)
 {
     d->marks.clear(); // they marked text that may have moved; their owner marks again
     d->ForgetPictures(false);
-    int length = int(Layout(hwnd, d).Characters());
+    FollowDocument(d);
+    int length = int(d->text.size());
     d->caret = std::clamp(d->caret, 0, length);
     d->anchor = std::clamp(d->anchor, 0, length);
     SelectionMoved(hwnd, d);
@@ -258,7 +282,8 @@ void ReplaceSelection(HWND hwnd, RichEditData* d, std::u16string_view text)
     int start = d->SelStart(), end = d->SelEnd();
     if (start == end && text.empty())
         return;
-    int kept = int(Layout(hwnd, d).Characters()) - (end - start); // the whole note is not counted again
+    FollowDocument(d);
+    int kept = int(d->text.size()) - (end - start); // the whole note is not counted again
     std::u16string_view fitting = WithinLimit(d, text, kept);
     if (fitting.size() < text.size())
         MessageBeep(0);
@@ -275,7 +300,8 @@ void ReplaceSelection(HWND hwnd, RichEditData* d, std::u16string_view text)
     if (d->typingFormat)
         d->core.ApplyCharFormat(start, start + int(text.size()), d->typingFormat->first, d->typingFormat->second);
     d->core.EndGroup();
-    d->anchor = d->caret = start + int(Layout(hwnd, d).Characters()) - kept;
+    FollowDocument(d);
+    d->anchor = d->caret = start + int(d->text.size()) - kept;
     Changed(hwnd, d);
 }
 
@@ -293,7 +319,7 @@ void DeleteRange(HWND hwnd, RichEditData* d, int start, int end)
 
 void DeleteBackward(HWND hwnd, RichEditData* d)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     if (d->SelStart() != d->SelEnd())
         DeleteRange(hwnd, d, d->SelStart(), d->SelEnd());
     else
@@ -302,7 +328,7 @@ void DeleteBackward(HWND hwnd, RichEditData* d)
 
 void DeleteForward(HWND hwnd, RichEditData* d)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     if (d->SelStart() != d->SelEnd())
         DeleteRange(hwnd, d, d->SelStart(), d->SelEnd());
     else
@@ -361,7 +387,7 @@ bool CopySelection(HWND hwnd, RichEditData* d)
 
 void ClearSelection(HWND hwnd, RichEditData* d)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     if (d->SelStart() != d->SelEnd())
         DeleteRange(hwnd, d, d->SelStart(), d->SelEnd());
 }
@@ -383,7 +409,7 @@ void Paste(HWND hwnd, RichEditData* d)
         MessageBeep(0);
         return;
     }
-    Layout(hwnd, d);
+    FollowDocument(d);
     std::string rtf = !d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat())
                                                                                         : std::string();
     if (size_t end = rtf.find('\0'); end != std::string::npos)
@@ -406,7 +432,7 @@ void Paste(HWND hwnd, RichEditData* d)
 // A double click takes the word under the pointer with the blanks after it, as a word move would.
 void SelectWordAt(HWND hwnd, RichEditData* d, int at)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     int n = int(d->text.size()), start = at, end = at;
     while (start > 0 && IsWordUnit(d->text[size_t(start - 1)]))
         start = PreviousBoundary(d, start);
@@ -1132,7 +1158,7 @@ LRESULT StreamOut(HWND hwnd, RichEditData* d, WPARAM format, EDITSTREAM* stream)
 {
     if (!stream || !stream->pfnCallback)
         return 0;
-    Layout(hwnd, d);
+    FollowDocument(d);
     bool selection = (format & SFF_SELECTION) != 0;
     int start = selection ? d->SelStart() : 0, end = selection ? d->SelEnd() : d->core.Length();
     std::string bytes;
@@ -1164,7 +1190,7 @@ LRESULT StreamOut(HWND hwnd, RichEditData* d, WPARAM format, EDITSTREAM* stream)
 
 LRESULT SetSelection(HWND hwnd, RichEditData* d, LONG start, LONG end)
 {
-    Layout(hwnd, d);
+    FollowDocument(d);
     int length = d->core.Length();
     if (start == -1) {
         Select(hwnd, d, d->caret, d->caret); // -1 takes the selection away
@@ -1239,7 +1265,7 @@ LRESULT SetCharFormat(HWND hwnd, RichEditData* d, WPARAM which, const CHARFORMAT
 {
     if (!record || record->cbSize < sizeof(CHARFORMATW))
         return 0;
-    Layout(hwnd, d);
+    FollowDocument(d);
     if (which & SCF_ALL || which == SCF_DEFAULT) {
         uint32_t mask = richedit::CharValuesFromRecord(*record, d->defaultFormat);
         if (d->core.Length() == 0 && (mask & (richtext::kCharFont | richtext::kCharSize))) {
@@ -1257,7 +1283,7 @@ LRESULT SetCharFormat(HWND hwnd, RichEditData* d, WPARAM which, const CHARFORMAT
             d->core.SetDocument(richtext::CRichTextDoc(d->core.Document()));
             d->core.SetModified(modified);
         }
-        Layout(hwnd, d);
+        FollowDocument(d);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -1302,7 +1328,7 @@ LRESULT FindText(HWND hwnd, RichEditData* d, WPARAM flags, FINDTEXTEXW* find)
 {
     if (!find || !find->lpstrText || !find->lpstrText[0])
         return -1;
-    Layout(hwnd, d);
+    FollowDocument(d);
     const int length = int(d->text.size());
     auto bound = [&](LONG p) { return p < 0 ? length : std::clamp(int(p), 0, length); };
     const bool down = (flags & FR_DOWN) != 0;
@@ -1369,7 +1395,7 @@ LRESULT SetParaFormat(HWND hwnd, RichEditData* d, const PARAFORMAT2* record)
     if (record->cbSize < sizeof full)
         full.dwMask &= PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING
             | PFM_OFFSETINDENT;
-    Layout(hwnd, d);
+    FollowDocument(d);
     auto [first, last] = SelectedParagraphs(d);
     d->core.BeginGroup();
     for (size_t p = first; p <= last; ++p) {
@@ -1390,14 +1416,14 @@ public:
     const richtext::CRichTextDoc& Document() override { return m_d->core.Document(); }
     const std::u16string& Characters() override
     {
-        Layout(m_hwnd, m_d);
+        FollowDocument(m_d);
         return m_d->text;
     }
     std::string Rtf(int start, int end) override { return m_d->core.GetRtf(start, end); }
     // The selection keeps its place in the text around the change.
     void Replace(int start, int end, std::u16string_view text) override
     {
-        Layout(m_hwnd, m_d);
+        FollowDocument(m_d);
         const int delta = int(text.size()) - (end - start);
         auto shift = [&](int p) { return p >= end ? p + delta : p > start ? start : p; };
         const int anchor = shift(m_d->anchor), caret = shift(m_d->caret);
@@ -1412,7 +1438,7 @@ public:
     }
     void ApplyFormat(int start, int end, const richtext::CharFormatValues& values, uint32_t mask) override
     {
-        Layout(m_hwnd, m_d);
+        FollowDocument(m_d);
         m_d->core.ApplyCharFormat(start, end, values, mask);
         Changed(m_hwnd, m_d);
     }
@@ -1465,9 +1491,9 @@ private:
 LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case EM_GETCHARFORMAT: Layout(hwnd, d); return GetCharFormat(d, wParam, reinterpret_cast<CHARFORMATW*>(lParam));
+    case EM_GETCHARFORMAT: FollowDocument(d); return GetCharFormat(d, wParam, reinterpret_cast<CHARFORMATW*>(lParam));
     case EM_SETCHARFORMAT: return SetCharFormat(hwnd, d, wParam, reinterpret_cast<const CHARFORMATW*>(lParam));
-    case EM_GETPARAFORMAT: Layout(hwnd, d); return GetParaFormat(d, reinterpret_cast<PARAFORMAT2*>(lParam));
+    case EM_GETPARAFORMAT: FollowDocument(d); return GetParaFormat(d, reinterpret_cast<PARAFORMAT2*>(lParam));
     case EM_SETPARAFORMAT: return SetParaFormat(hwnd, d, reinterpret_cast<const PARAFORMAT2*>(lParam));
     case EM_LIMITTEXT: d->limit = wParam == 0 ? -1 : LONG(wParam); return 0;
     case EM_EXLIMITTEXT: d->limit = lParam == 0 ? -1 : LONG(lParam); return 0;
@@ -1520,7 +1546,7 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         return d->SelEnd();
     case EM_REPLACESEL: {
         const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        Layout(hwnd, d);
+        FollowDocument(d);
         ReplaceSelection(hwnd, d, text ? text : u"");
         return 0;
     }
@@ -1632,8 +1658,8 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return code;
     }
     case WM_SETTEXT: return OnSetText(hwnd, d, lParam);
-    case WM_GETTEXTLENGTH: Layout(hwnd, d); return LRESULT(WindowText(d).size());
-    case WM_GETTEXT: Layout(hwnd, d); return CopyOut(WindowText(d), wParam, lParam);
+    case WM_GETTEXTLENGTH: FollowDocument(d); return LRESULT(WindowText(d).size());
+    case WM_GETTEXT: FollowDocument(d); return CopyOut(WindowText(d), wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         d->pendingHigh = 0;

@@ -383,6 +383,54 @@ TEST(RichEdit, PagesWheelAndLines)
     EXPECT_EQ(Selection(edit).second, int(text.size()));
 }
 
+// A note streamed in before its control has its final size (as an editor fills its notes before it
+// lays out its pages) shows exactly as one streamed into a control already at that size: the same
+// lines, caret place, scroll position, hit tests and picture.
+TEST(RichEdit, SizedAfterStreamInShowsAsSizedBefore)
+{
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Segoe UI;}}\\f0\\fs20 ";
+    for (int i = 0; i < 12; ++i)
+        rtf += "The quarterly review moves to \\b Thursday\\b0 ; bring the \\i figures\\i0  for the northern office.\\par ";
+    rtf += "}";
+    CTestParent parent;
+    const RECT shown{10, 10, 190, 110};
+    HWND before = AddRichEdit(parent, ES_MULTILINE, shown);
+    ASSERT_EQ(SendMessageW(before, EM_GETLINECOUNT, 0, 0), 1); // laid out, empty, at its size
+    StreamIn(before, SF_RTF, rtf);
+    const int end = int(SendMessageW(before, WM_GETTEXTLENGTH, 0, 0)) - 12; // CR LF counts two
+    SetSelection(before, end, end);
+
+    // Streamed in and given its caret while narrow and short, then sized twice.
+    HWND after = AddRichEdit(parent, ES_MULTILINE, RECT{200, 10, 240, 30});
+    StreamIn(after, SF_RTF, rtf);
+    SetSelection(after, end, end);
+    MoveWindow(after, 200, 10, 120, 50, TRUE);
+    MoveWindow(after, 200, 10, RectWidth(shown), RectHeight(shown), TRUE);
+
+    const int lines = int(SendMessageW(before, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GT(lines, 24); // every paragraph wraps
+    EXPECT_EQ(SendMessageW(after, EM_GETLINECOUNT, 0, 0), lines);
+    EXPECT_GT(SendMessageW(before, EM_GETFIRSTVISIBLELINE, 0, 0), 0); // the caret at the end is in view
+    EXPECT_EQ(SendMessageW(after, EM_GETFIRSTVISIBLELINE, 0, 0), SendMessageW(before, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_EQ(Selection(after), Selection(before));
+    for (int position = 0; position <= end; ++position) {
+        const POINTL a = PositionOf(before, position), b = PositionOf(after, position);
+        ASSERT_TRUE(a.x == b.x && a.y == b.y) << position;
+    }
+    for (int y = 0; y < RectHeight(shown); y += 7) {
+        for (int x = 0; x < RectWidth(shown); x += 11) {
+            POINTL p{x, y};
+            ASSERT_EQ(SendMessageW(after, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&p)),
+                      SendMessageW(before, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&p)))
+                << x << "," << y;
+        }
+    }
+    SetFocus(parent.Hwnd());
+    RECT client;
+    GetClientRect(before, &client);
+    EXPECT_TRUE(ControlPixels(after, client) == ControlPixels(before, client));
+}
+
 // RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
 TEST(RichEdit, RtfTheReaderRefusesShowsItsBestReading)
 {
