@@ -11,10 +11,13 @@
 #include <pango/pangofc-font.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 // The program's font files, under the system's font folder (QRVN_FONT_DIR replaces it).
@@ -63,6 +66,68 @@ cairo_font_options_t* FixedOptions()
     }();
     return options;
 }
+
+// Text as it may stand in fontconfig's configuration.
+std::string XmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+// The font files the configuration holds for the program.
+std::set<std::string> AddedFiles(FcConfig* config)
+{
+    std::set<std::string> added;
+    if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication))
+        for (int i = 0; i < set->nfont; ++i)
+            if (FcChar8* file = nullptr; FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                added.insert(reinterpret_cast<const char*>(file));
+    return added;
+}
+
+// The program's font files, taken from their folders' fontconfig caches: what the system's fc-cache
+// wrote for a folder is read as it stands (mapped, not parsed), and of each folder only the program's
+// files are accepted. Scanning the files instead measures every face of every file at each start of
+// the program, the large fallback face above all. A folder whose cache is missing or out of date is
+// scanned once and cached in the user's cache folder; a file that still did not come (an unreadable
+// configuration) is added on its own. The folders come in the order of the files, as the faces did.
+void AddFontFiles(FcConfig* config, const std::vector<std::string>& files)
+{
+    std::string xml = "<?xml version=\"1.0\"?><fontconfig>"
+                      "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+                      "<selectfont><acceptfont>";
+    std::vector<std::string> folders;
+    for (const std::string& file : files) {
+        xml += "<glob>" + XmlEscaped(file) + "</glob>";
+        if (std::find(folders.begin(), folders.end(), FolderOf(file)) == folders.end())
+            folders.push_back(FolderOf(file));
+    }
+    xml += "</acceptfont><rejectfont>";
+    for (const std::string& folder : folders)
+        xml += "<glob>" + XmlEscaped(folder) + "/*</glob>";
+    xml += "</rejectfont></selectfont></fontconfig>";
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse))
+        for (const std::string& folder : folders)
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    const std::set<std::string> added = AddedFiles(config);
+    for (const std::string& file : files)
+        if (!added.contains(file) && !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
+            QLOG_LINE(CString(("Font file not read: " + file).c_str()), 3);
+}
 } // namespace
 
 CFontFace::~CFontFace()
@@ -81,23 +146,29 @@ CFontLibrary::CFontLibrary()
 {
     const char* dir = std::getenv("QRVN_FONT_DIR");
     std::string root = dir && *dir ? dir : "/usr/share/fonts/truetype";
-    FcConfig* config = FcConfigCreate();
-    const auto add = [config](const std::string& path) {
+    const auto present = [](const std::string& path) {
         struct stat st;
-        return stat(path.c_str(), &st) == 0 && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        return stat(path.c_str(), &st) == 0;
     };
+    std::vector<std::string> files;
     for (const char* file : kFontFiles) {
         const std::string path = root + "/" + file;
-        if (!add(path))
+        if (present(path))
+            files.push_back(path);
+        else
             m_missing += (m_missing.empty() ? "" : " ") + path;
     }
     if (!m_missing.empty())
         QLOG_LINE(CString(("Font files missing: " + m_missing).c_str()), 3);
     for (const char* file : kFallbackFontFiles) {
         const std::string path = root + "/" + file;
-        if (!add(path))
+        if (present(path))
+            files.push_back(path);
+        else
             QLOG_LINE(CString(("Fallback font file missing (CJK text shows as boxes): " + path).c_str()), 3);
     }
+    FcConfig* config = FcConfigCreate();
+    AddFontFiles(config, files);
     m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
     FcConfigDestroy(config); // the font map holds its own reference
