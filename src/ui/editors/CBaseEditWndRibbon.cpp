@@ -180,7 +180,8 @@ void CBaseEditWnd::AddFormatPanels(const RibbonImageSizes& sizes, CMFCRibbonCate
     // The boxes scale their widths to the DPI themselves.
     auto* names = new CVLMFCRibbonFontNameComboBox(CRichEditContainer::kFontName, 174);
     names->SetKeys(u"ff");
-    names->RebuildFonts(4 /* TrueType */, 1, 0);
+    // Its list, the desktop's faces, is read when it first drops down: the editor opens without
+    // asking fontconfig for every face installed, which most editors never need.
     boxes->AddButton(names);
     auto* sizesBox = new CVLMFCRibbonFontSizeComboBox(CRichEditContainer::kFontSize, TRUE, 54);
     sizesBox->SetKeys(u"fs");

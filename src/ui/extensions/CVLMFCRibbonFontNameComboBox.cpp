@@ -28,6 +28,8 @@ void CVLMFCRibbonFontNameComboBox::RebuildFonts(int fontType, BYTE charSet, BYTE
     SortFaces(faces);
     for (const std::u16string& face : faces)
         AddItem(face.c_str(), DWORD_PTR(GetFontList().at(face).get()));
+    // The face the box showed before its list was read is its chosen item now.
+    m_nCurSel = FindItem(GetEditText().GetString());
 }
 
 void CVLMFCRibbonFontNameComboBox::DropDownList()

@@ -257,8 +257,11 @@ TEST_F(RibbonElementsTest, FontListFilledFromGivenFacesLeavesOutTheSameFaces)
                   {u"Beta", false, false}, {u"", false, false}, {u"Symbols", false, true}});
     EnsureFontList(); // filled already: the screen's faces do not come in
     CVLMFCRibbonFontNameComboBox box(9);
+    box.SetEditText(u"Symbols"); // shown before the list is read, as an editor's box shows the selection's face
     box.RebuildFonts(7, 0, 0);
     ASSERT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(box.GetEditText(), CString(u"Symbols"));
     EXPECT_EQ(box.GetItem(0), CString(u"Beta"));
     EXPECT_EQ(box.GetItem(1), CString(u"Symbols"));
     EXPECT_EQ(box.GetItem(2), CString(u"beta"));
