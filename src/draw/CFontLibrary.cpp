@@ -103,12 +103,13 @@ std::set<std::string> AddedFiles(FcConfig* config)
 // wrote for a folder is read as it stands (mapped, not parsed), and of each folder only the program's
 // files are accepted. Scanning the files instead measures every face of every file at each start of
 // the program, the large fallback face above all. A folder whose cache is missing or out of date is
-// scanned once and cached in the user's cache folder; a file that still did not come (an unreadable
+// scanned once and cached in the user's cache folder (listed first: fontconfig writes into the first
+// it may: the user's, not the system's); a file that still did not come (an unreadable
 // configuration) is added on its own. The folders come in the order of the files, as the faces did.
 void AddFontFiles(FcConfig* config, const std::vector<std::string>& files)
 {
     std::string xml = "<?xml version=\"1.0\"?><fontconfig>"
-                      "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+                      "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>/var/cache/fontconfig</cachedir>"
                       "<selectfont><acceptfont>";
     std::vector<std::string> folders;
     for (const std::string& file : files) {
