@@ -592,10 +592,12 @@ std::optional<CHARRANGE> LinkAt(const RichEditData* d, int position)
     return std::nullopt;
 }
 
-// The character under the point (not the nearest boundary): the one the pointer is over.
-int CharacterUnder(HWND hwnd, RichEditData* d, POINT p)
+// The character under the client point (not the nearest boundary): the one the pointer is over. The
+// view's scroll is read once the lines are laid out (laying them out may bring the caret into view).
+int CharacterUnder(HWND hwnd, RichEditData* d, POINT client)
 {
     CRichEditLayout& layout = Layout(hwnd, d);
+    const POINT p{client.x + d->scrollX, client.y + d->scrollY};
     int at = layout.HitTest(p);
     return at > 0 && layout.XOf(at) > p.x ? PreviousBoundary(d, at) : at;
 }
@@ -606,7 +608,7 @@ bool NotifyLink(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM 
 {
     if (!(d->eventMask & ENM_LINK))
         return false;
-    std::optional<CHARRANGE> link = LinkAt(d, CharacterUnder(hwnd, d, POINT{client.x + d->scrollX, client.y + d->scrollY}));
+    std::optional<CHARRANGE> link = LinkAt(d, CharacterUnder(hwnd, d, client));
     if (!link)
         return false;
     ENLINK note{};
@@ -1690,7 +1692,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(hwnd, &p);
-        if (LOWORD(lParam) == HTCLIENT && LinkAt(d, CharacterUnder(hwnd, d, POINT{p.x + d->scrollX, p.y + d->scrollY}))) {
+        if (LOWORD(lParam) == HTCLIENT && LinkAt(d, CharacterUnder(hwnd, d, p))) {
             NotifyLink(hwnd, d, message, wParam, lParam, p);
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
