@@ -397,8 +397,9 @@ TEST(RichEdit, SizedAfterStreamInShowsAsSizedBefore)
     HWND before = AddRichEdit(parent, ES_MULTILINE, shown);
     ASSERT_EQ(SendMessageW(before, EM_GETLINECOUNT, 0, 0), 1); // laid out, empty, at its size
     StreamIn(before, SF_RTF, rtf);
-    const int end = int(SendMessageW(before, WM_GETTEXTLENGTH, 0, 0)) - 12; // CR LF counts two
-    SetSelection(before, end, end);
+    SetSelection(before, 1 << 30, 1 << 30); // the caret at the end
+    const int end = Selection(before).second;
+    ASSERT_GT(end, 1000);
 
     // Streamed in and given its caret while narrow and short, then sized twice.
     HWND after = AddRichEdit(parent, ES_MULTILINE, RECT{200, 10, 240, 30});
