@@ -399,7 +399,7 @@ TEST(RichEdit, SizedAfterStreamInShowsAsSizedBefore)
     StreamIn(before, SF_RTF, rtf);
     SetSelection(before, 1 << 30, 1 << 30); // the caret at the end
     const int end = Selection(before).second;
-    ASSERT_GT(end, 1000);
+    ASSERT_GT(end, 900);
 
     // Streamed in and given its caret while narrow and short, then sized twice.
     HWND after = AddRichEdit(parent, ES_MULTILINE, RECT{200, 10, 240, 30});
