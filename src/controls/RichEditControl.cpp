@@ -205,10 +205,12 @@ void ScrollToCaret(HWND hwnd, RichEditData* d)
     RECT area = TextArea(hwnd, d);
     const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
     int top = line.top - area.top, bottom = top + line.height;
+    // A line taller than the view (a one-line field a little lower than its text) shows from its top,
+    // as it does before the caret moves there: the text does not jump up at the first key.
     if (top < d->scrollY)
         d->scrollY = top;
     else if (bottom > d->scrollY + RectHeight(area))
-        d->scrollY = std::max(0, bottom - int(RectHeight(area)));
+        d->scrollY = std::max(0, std::min(top, bottom - int(RectHeight(area))));
     int x = layout.XOf(d->caret) - area.left;
     if (x < d->scrollX)
         d->scrollX = std::max(0, x - RectWidth(area) / 3);

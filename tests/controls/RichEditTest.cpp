@@ -432,6 +432,23 @@ TEST(RichEdit, SizedAfterStreamInShowsAsSizedBefore)
     EXPECT_TRUE(ControlPixels(after, client) == ControlPixels(before, client));
 }
 
+// A one-line field a little lower than its line of text shows the line from its top, before and
+// while the caret moves and text is typed: the text does not jump up at the first key.
+TEST(RichEdit, AFieldLowerThanItsLineKeepsTheLineInPlace)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_AUTOHSCROLL, RECT{10, 10, 210, 22});
+    SetWindowTextW(edit, u"Title");
+    const LONG top = PositionOf(edit, 0).y;
+    EXPECT_GE(top, 0);
+    SetSelection(edit, 0, 5);
+    EXPECT_EQ(PositionOf(edit, 0).y, top);
+    SetSelection(edit, 5, 5);
+    Type(edit, u"s");
+    EXPECT_EQ(TextOf(edit), u"Titles");
+    EXPECT_EQ(PositionOf(edit, 0).y, top);
+}
+
 // RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
 TEST(RichEdit, RtfTheReaderRefusesShowsItsBestReading)
 {
