@@ -1,8 +1,9 @@
 // The note editor opened on one core, as a person opens a note: the frame with its ribbon at 144 DPI,
 // the general page and a note of about 50 KB of formatted text, shown and painted to its first picture.
 // The first editor of the process pays for what every editor shares (window classes, the ribbon's
-// images and the font list); the next ones do not. Then the font-name box's list: the document faces
-// of the desktop (fontconfig's scalable faces) asked for and listed, as the first font-name box does.
+// images and the program's fonts); the next ones do not. Then the font-name box's list: the document
+// faces of the desktop (fontconfig's scalable faces) asked for and listed, as the first font-name box
+// does when its list first drops down.
 #include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
