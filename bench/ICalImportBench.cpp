@@ -97,6 +97,8 @@ public:
         state.counters["user_ms"] = benchmark::Counter(m_userSeconds * 1e3, benchmark::Counter::kAvgIterations);
         state.counters["sys_ms"] = benchmark::Counter(m_systemSeconds * 1e3, benchmark::Counter::kAvgIterations);
     }
+    double UserSeconds() const { return m_userSeconds; }
+    double SystemSeconds() const { return m_systemSeconds; }
 
 private:
     struct Sample {
@@ -287,9 +289,27 @@ bool ImportInto(const std::string& database, benchmark::State* state, bool keep,
     return true;
 }
 
+// One import before the timed ones, as the floor has one (it reads the rows of an import) and the bare parse
+// a parse: a process's first import pays what later ones find done (the parser's first components grow the
+// heap, the engine's plugins, function library and zone data are loaded), which is no cost of importing a
+// file. Its processor time is printed, so that what a first import costs stays in sight.
+void WarmImport()
+{
+    static const bool warm = [] {
+        ProcessCpuSplit cpu;
+        if (!ImportInto(Setting().dir.File("import-warm.fdb"), nullptr, false, &cpu))
+            return false;
+        std::fprintf(stderr, "first import of the process (untimed): user %.0f ms, system %.0f ms\n",
+                     cpu.UserSeconds() * 1e3, cpu.SystemSeconds() * 1e3);
+        return true;
+    }();
+    (void)warm;
+}
+
 void BM_WholeImport(benchmark::State& state)
 {
     DocumentPath();
+    WarmImport();
     int run = 0;
     ProcessCpuSplit cpu;
     for (auto _ : state) {

@@ -173,7 +173,13 @@ void BM_WholeImport(benchmark::State& state)
     state.counters["rss_first_kB"] = double(firstResident);
     state.counters["rss_last_kB"] = double(lastResident);
 }
-BENCHMARK(BM_WholeImport)->Name("PstImport/WholeImport")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The import runs on the worker's thread and the embedded engine's: the processor time is the whole process's.
+BENCHMARK(BM_WholeImport)
+    ->Name("PstImport/WholeImport")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 
