@@ -216,6 +216,7 @@ endfunction()
 
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the
 # slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
+option(QRVN_TEST_FULL_DEBUG_INFO "Full debug information for the test programs' own code" OFF)
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
 # qrvn_add_tests(<name> DEPS <targets...> [RESOURCE_LOCK <resource>])
@@ -235,6 +236,13 @@ function(qrvn_add_tests name)
     # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
     # they compile about three times faster, which is most of a cold build.
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+    # Their own code carries line tables only: a failing test's backtrace still names files and lines,
+    # and the libraries under test keep their full debug information, while full information for the
+    # test code costs a quarter of each test unit's compile time (QRVN_TEST_FULL_DEBUG_INFO=ON to step
+    # through a test's own variables).
+    if(NOT QRVN_TEST_FULL_DEBUG_INFO)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
     # Executables compile as position-independent executables, the libraries as shared-ready
     # code: a precompiled header cannot serve both, so each test program gets its own.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
