@@ -216,6 +216,7 @@ endfunction()
 
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the
 # slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
+option(QRVN_TEST_FULL_DEBUG_INFO "Full debug information for the test programs' own code" OFF)
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
 # qrvn_add_tests(<name> DEPS <targets...> [RESOURCE_LOCK <resource>])
@@ -235,6 +236,13 @@ function(qrvn_add_tests name)
     # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
     # they compile about three times faster, which is most of a cold build.
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+    # Their own code carries line tables only: a failing test's backtrace still names files and lines,
+    # and the libraries under test keep their full debug information, while full information for the
+    # test code costs a quarter of each test unit's compile time (QRVN_TEST_FULL_DEBUG_INFO=ON to step
+    # through a test's own variables).
+    if(NOT QRVN_TEST_FULL_DEBUG_INFO)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
     # Executables compile as position-independent executables, the libraries as shared-ready
     # code: a precompiled header cannot serve both, so each test program gets its own.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
@@ -278,5 +286,52 @@ function(qrvn_add_resources target)
             VERBATIM)
         target_sources(${target} PRIVATE ${_out})
         set_source_files_properties(${_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
+
+# qrvn_path_definitions(<target> <NAME=value>...): definitions whose values name a path of the build
+# folder or of the tree (a helper program, a fixture folder) go only to the target's sources that use
+# them, found by name: a source uses a definition when it names it, or includes a header of its folder
+# that names it. The compiler cache hashes every definition, so such a path on the whole target would
+# make each of its units and its precompiled header miss the cache in any other build folder or clone;
+# this way only the few sources that embed the path are compiled again there. They compile outside the
+# unity units (a unit's definitions are its target's).
+function(qrvn_path_definitions target)
+    get_target_property(_dir ${target} SOURCE_DIR)
+    get_target_property(_sources ${target} SOURCES)
+    file(GLOB _headers ${_dir}/*.h)
+    foreach(_definition ${ARGN})
+        string(REGEX REPLACE "=.*" "" _name "${_definition}")
+        # The names a user of the definition may contain: the definition's, or a header that uses it.
+        set(_marks ${_name})
+        foreach(_header ${_headers})
+            file(STRINGS ${_header} _hits REGEX "${_name}")
+            if(_hits)
+                get_filename_component(_header_name ${_header} NAME)
+                list(APPEND _marks "${_header_name}")
+            endif()
+        endforeach()
+        set(_users)
+        foreach(_source ${_sources})
+            if(NOT IS_ABSOLUTE ${_source})
+                set(_source ${_dir}/${_source})
+            endif()
+            if(NOT _source MATCHES "\\.(cpp|cc|c)$" OR NOT EXISTS ${_source})
+                continue()
+            endif()
+            file(READ ${_source} _text)
+            foreach(_mark ${_marks})
+                string(FIND "${_text}" "${_mark}" _at)
+                if(_at GREATER -1)
+                    list(APPEND _users ${_source})
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+        if(NOT _users)
+            message(FATAL_ERROR "qrvn_path_definitions: no source of ${target} uses ${_name}")
+        endif()
+        set_property(SOURCE ${_users} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${_definition}")
+        set_property(SOURCE ${_users} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
 endfunction()

@@ -23,6 +23,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
