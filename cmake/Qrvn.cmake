@@ -252,8 +252,55 @@ function(qrvn_add_tests name)
     if(ARG_RESOURCE_LOCK)
         set(_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
+    # Once the folder has given the program all its libraries: a program that runs the database engine
+    # answers the engine's search for ICU as the program does (src/db/loads).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ${_lock} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+endfunction()
+
+# Whether the target links the library, directly or through the libraries it links (targets of the
+# build only: imported ones link none of ours).
+function(qrvn_links_library out_var target library)
+    set(_queue ${target})
+    set(_seen)
+    while(_queue)
+        list(POP_FRONT _queue _item)
+        if(_item STREQUAL library)
+            set(${out_var} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${_item} OR _item IN_LIST _seen)
+            continue()
+        endif()
+        list(APPEND _seen ${_item})
+        get_target_property(_imported ${_item} IMPORTED)
+        if(_imported)
+            continue()
+        endif()
+        get_target_property(_type ${_item} TYPE)
+        set(_properties INTERFACE_LINK_LIBRARIES)
+        if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+            list(APPEND _properties LINK_LIBRARIES)
+        endif()
+        foreach(_property ${_properties})
+            get_target_property(_links ${_item} ${_property})
+            if(_links)
+                list(APPEND _queue ${_links})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out_var} FALSE PARENT_SCOPE)
+endfunction()
+
+# qrvn_link_engine_library_loads(<test program>): the program's dlopen, which answers the engine's search
+# for ICU at once, for a test program that links the database client (each test case is a process of
+# its own, and the search would otherwise cost every one of them a good part of a second).
+function(qrvn_link_engine_library_loads program)
+    qrvn_links_library(_runs_engine ${program} qrvn_db)
+    if(_runs_engine)
+        target_link_libraries(${program} PRIVATE qrvn_engine_library_loads)
+    endif()
 endfunction()
 
 # qrvn_test_timeout(<test program> <seconds> <test names...>): a longer timeout for the named cases of a

@@ -12,7 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/CToastLibrary.h"
 #include "app/ColorThemeLogLine.h"
-#include "app/EngineIcuProbes.h"
+#include "db/EngineIcuProbes.h"
 #include "app/FirstRunDefaults.h"
 #include "app/Shutdown.h"
 #include "app/SystemInformation.h"

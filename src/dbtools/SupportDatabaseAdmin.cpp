@@ -235,7 +235,8 @@ HRESULT RunServiceOutputLoop(CDbService& service, char action, int answerSize,
         result = ReadServiceOutputLine(answer.data(), answerSize, line, ended);
         if (result != 0 || ended)
             break;
-        failed = handleLine(line);
+        if (!line.IsEmpty())
+            failed = handleLine(line);
     }
     service.Detach();
     if (failed && result == 0)
@@ -409,6 +410,10 @@ HRESULT ReadServiceOutputLine(const char* answer, int answerSize, CStringA& line
         return QLOG_ERROR(QRVN_E_INVALID_DATA, u"Service answer item " + Hex8(item));
     const int length = int(isc_vax_integer(answer + 1, 2));
     const int endIndex = kLineHeaderSize + length;
+    // A busy service may answer before the utility has written its next line: an empty line marked
+    // not ready. The output goes on; the caller asks again.
+    if (length == 0 && endIndex < answerSize && BYTE(answer[endIndex]) == isc_info_data_not_ready)
+        return 0;
     if (endIndex >= answerSize || BYTE(answer[endIndex]) != isc_info_end) {
         const BYTE found = endIndex < answerSize ? BYTE(answer[endIndex]) : BYTE(0);
         return QLOG_ERROR(QRVN_E_INVALID_DATA, u"Service answer after the line " + Hex8(found));

@@ -22,9 +22,10 @@ QRVN_DBTOOLS_EXPORT HRESULT GetDatabaseShutdownState(int protocol, const CString
                                  const CString& user, const CString& password, int& shutDown);
 
 // One answer of the service to a request for the next output line (isc_info_svc_line), as the output loop
-// reads it: 0 with ended set at the end of the output (an empty line or isc_info_end), 0 with the line
-// (the service's bytes) otherwise; 0x80040552, logged with the byte found, for an answer that starts with
-// another item or a line not followed by isc_info_end.
+// reads it: 0 with ended set at the end of the output (an empty line or isc_info_end), 0 with an empty line
+// and ended clear when the next line is not ready yet (an empty line followed by isc_info_data_not_ready),
+// 0 with the line (the service's bytes) otherwise; 0x80040552, logged with the byte found, for an answer
+// that starts with another item or a line not followed by isc_info_end.
 QRVN_DBTOOLS_EXPORT HRESULT ReadServiceOutputLine(const char* answer, int answerSize, CStringA& line, bool& ended);
 
 // Whether a line of the header statistics says that the database is shut down for maintenance.

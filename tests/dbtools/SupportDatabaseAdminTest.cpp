@@ -7,6 +7,7 @@
 #include "core/log/ResultCodes.h"
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "support/TestSupport.h"
+#include "support/db/DatabaseProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +29,16 @@ std::string MakeDatabase(const testsupport::TempDir& dir)
     return path;
 }
 
-// Runs one action of the database properties through the service manager and waits for its end.
-void ChangeProperties(const std::string& path, const std::vector<char>& options)
-{
-    std::vector<char> block = {char(isc_action_svc_properties), char(isc_spb_dbname), char(path.size() & 0xFF),
-                               char(path.size() >> 8)};
-    block.insert(block.end(), path.begin(), path.end());
-    block.insert(block.end(), options.begin(), options.end());
-    CDbService service;
-    ASSERT_EQ(service.Attach(service.m_status, kServiceManagerName, kUser, CString()), 0);
-    ASSERT_EQ(service.Start(static_cast<unsigned short>(block.size()), block.data()), 0)
-        << CStringA(service.GetErrorText()).GetString();
-    const char request[] = {char(isc_info_svc_line)};
-    for (;;) {
-        char answer[512] = {};
-        ASSERT_EQ(service.Query(0, nullptr, sizeof request, request, sizeof answer, answer), 0);
-        CStringA line;
-        bool ended = false;
-        ASSERT_EQ(ReadServiceOutputLine(answer, sizeof answer, line, ended), 0);
-        if (ended)
-            break;
-    }
-    EXPECT_EQ(service.Detach(), 0);
-}
-
 void ShutDown(const std::string& path, char mode)
 {
-    ChangeProperties(path, {char(isc_spb_prp_shutdown_mode), mode, char(isc_spb_prp_force_shutdown), 0, 0, 0, 0});
+    ASSERT_EQ(dbtest::ChangeDatabaseProperties(
+                  path, {char(isc_spb_prp_shutdown_mode), mode, char(isc_spb_prp_force_shutdown), 0, 0, 0, 0}),
+              "");
 }
 
 void BringOnline(const std::string& path)
 {
-    ChangeProperties(path, {char(isc_spb_prp_online_mode), char(isc_spb_prp_sm_normal)});
+    ASSERT_EQ(dbtest::ChangeDatabaseProperties(path, {char(isc_spb_prp_online_mode), char(isc_spb_prp_sm_normal)}), "");
 }
 
 int ShutdownState(const std::string& path, HRESULT* result = nullptr)
@@ -133,6 +112,9 @@ TEST(SupportDatabaseAdmin, ServiceAnswersAreReadLineByLine)
         {Answer({isc_info_svc_line, 3, 0, 'a', 'b', 'c', isc_info_end}), 0, false, "abc"},
         {Answer({isc_info_svc_line, 0, 0, isc_info_end}), 0, true, ""},
         {Answer({isc_info_end}), 0, true, ""},
+        // No line ready yet on a busy service: the output goes on. Only an empty line may be not ready.
+        {Answer({isc_info_svc_line, 0, 0, isc_info_data_not_ready}), 0, false, ""},
+        {Answer({isc_info_svc_line, 1, 0, 'a', isc_info_data_not_ready}), QRVN_E_INVALID_DATA, false, ""},
         // A line not closed by isc_info_end, and another item first.
         {Answer({isc_info_svc_line, 1, 0, 'a', isc_info_truncated}), QRVN_E_INVALID_DATA, false, ""},
         {Answer({isc_info_truncated}), QRVN_E_INVALID_DATA, false, ""},

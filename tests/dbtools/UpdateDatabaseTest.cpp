@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -145,13 +146,30 @@ std::vector<std::string> MissingRoutineGrants(CDbDataBase& db)
     return missing;
 }
 
-// A body's text with its comments left out and its blanks made one (an "AS" before it dropped).
+// A body's text with its comments left out and its blanks made one (an "AS" before it dropped). A
+// comment counts as a blank; a "/*" that is never closed is text. Read by hand: the check reads every
+// body of the schema twice, and a regular expression in this unoptimised program took seconds for it.
 std::string WithoutCommentsAndBlanks(const std::string& body)
 {
-    static const std::regex comments(R"(--[^\n]*|/\*[\s\S]*?\*/)");
-    static const std::regex blanks(R"(\s+)");
-    std::string text = std::regex_replace(std::regex_replace(body, comments, " "), blanks, " ");
-    text = std::regex_replace(text, std::regex(R"(^ | $)"), "");
+    std::string text;
+    bool blank = false;
+    for (size_t i = 0; i < body.size();) {
+        size_t next = i + 1;
+        if (body.compare(i, 2, "--") == 0) {
+            next = std::min(body.find('\n', i), body.size());
+        } else if (body.compare(i, 2, "/*") == 0 && body.find("*/", i + 2) != std::string::npos) {
+            next = body.find("*/", i + 2) + 2;
+        } else if (!std::isspace(static_cast<unsigned char>(body[i]))) {
+            if (blank && !text.empty())
+                text += ' ';
+            text += body[i];
+            blank = false;
+            i = next;
+            continue;
+        }
+        blank = true;
+        i = next;
+    }
     if (text.rfind("AS ", 0) == 0)
         text = text.substr(3);
     return text;

@@ -1,5 +1,7 @@
 #include "support/db/DatabaseCache.h"
 
+#include "support/db/DatabaseProperties.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -64,6 +66,8 @@ std::string MakeCached(const std::string& kind, const fs::path& path, const Data
     const std::string made = path.string() + "." + std::to_string(::getpid()) + ".new";
     fs::remove(made, ec);
     std::string error = make(made);
+    if (error.empty())
+        error = WriteWithoutWaitingForTheDisk(made);
     if (error.empty()) {
         fs::rename(made, path, ec);
         if (ec)
@@ -81,7 +85,8 @@ std::string MakeCached(const std::string& kind, const fs::path& path, const Data
 
 std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make)
 {
-    const fs::path path = fs::path(QRVN_DB_TEST_CACHE_DIR) / (kind + "-" + key + ".fdb");
+    // "-async": the files are made with forced writes off; files made before that are made again.
+    const fs::path path = fs::path(QRVN_DB_TEST_CACHE_DIR) / (kind + "-" + key + "-async.fdb");
     // A maker that failed once in this process fails again: its tests fail at once. A maker may start
     // from another cached database (an old schema from a created one), so the lock may be taken again.
     static std::recursive_mutex mutex;

@@ -11,9 +11,10 @@ namespace dbtest {
 // Makes a database file at a path it is given; "" on success, else what failed.
 using DatabaseMaker = std::function<std::string(const std::string& path)>;
 
-// The cached file "<kind>-<key>.fdb", made with make when it is not there yet. One process makes it
+// The cached file "<kind>-<key>-async.fdb", made with make when it is not there yet. One process makes it
 // while the others wait; it is made under a name of its own and renamed into place, so no test ever
-// copies a half-made file, and files of the same kind under other keys go once it is there. On failure
+// copies a half-made file, and files of the same kind under other keys go once it is there. The file,
+// and so every copy, has forced writes off (WriteWithoutWaitingForTheDisk). On failure
 // the test fails with the maker's message and the result is "".
 std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make);
 

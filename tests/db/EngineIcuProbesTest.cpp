@@ -1,6 +1,6 @@
 // The database engine's search for ICU: the names of other ICU versions are refused, the build's own
 // and every other library pass; the program's own dlopen answers the engine's search.
-#include "app/EngineIcuProbes.h"
+#include "db/EngineIcuProbes.h"
 
 #include <gtest/gtest.h>
 

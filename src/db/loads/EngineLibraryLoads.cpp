@@ -1,7 +1,8 @@
-// The program's dlopen, found before the C library's by every library of the process (the program
-// exports it): the database engine's search for ICU gets its answer for other versions at once
-// (app/EngineIcuProbes.h); every other load goes to the C library's dlopen unchanged.
-#include "app/EngineIcuProbes.h"
+// The dlopen of a program that runs the database engine in its own process, found before the C
+// library's by every library of the process (the program exports it): the engine's search for ICU
+// gets its answer for other versions at once (db/EngineIcuProbes.h); every other load goes to the C
+// library's dlopen unchanged.
+#include "db/EngineIcuProbes.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "app/EngineIcuProbes.h"
+#include "db/EngineIcuProbes.h"
 
 #include <unicode/uvernum.h>
 
