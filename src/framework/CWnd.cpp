@@ -194,8 +194,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 {
     if (m_hWnd)
         return FALSE;
+    // A rectangle of CW_USEDEFAULT corners asks for the system's place and size, not for an empty window.
+    const auto extent = [](LONG from, LONG to) { return from == CW_USEDEFAULT && to == CW_USEDEFAULT ? CW_USEDEFAULT : int(to - from); };
     CREATESTRUCTW cs{param, nullptr, reinterpret_cast<HMENU>(idOrMenu), parent ? parent->m_hWnd : nullptr,
-                     int(rect.bottom - rect.top), int(rect.right - rect.left), int(rect.top), int(rect.left),
+                     extent(rect.top, rect.bottom), extent(rect.left, rect.right), int(rect.top), int(rect.left),
                      LONG(style), windowName, className, exStyle};
     if (!PreCreateWindow(cs))
         return FALSE;

@@ -114,3 +114,25 @@ TEST(WindowObject, RegisteredMessagesReachTheirHandlers)
     EXPECT_EQ(wnd.SendMessage(g_pingMessage, 21, 0), 42);
     EXPECT_EQ(wnd.SendMessage(RegisterWindowMessageW(u"WindowObjectTestOther"), 21, 0), 0);
 }
+
+// A frame made at the default place has the system's default size, so the borders around its client
+// area are known while it is being made (what editors size their first window from).
+TEST(WindowObject, AFrameAtTheDefaultRectangleHasTheDefaultSizeAndItsBorders)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"frame", WS_OVERLAPPEDWINDOW,
+                               RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT}, nullptr, 0));
+    RECT window, client;
+    frame.GetWindowRect(&window);
+    frame.GetClientRect(&client);
+    EXPECT_GT(window.right - window.left, 0);
+    EXPECT_GT(window.bottom - window.top, 0);
+    EXPECT_GT((window.right - window.left) - client.right, 0); // the frame's borders
+    frame.DestroyWindow();
+    CWnd fixed;
+    ASSERT_TRUE(fixed.CreateEx(0, nullptr, u"fixed", WS_POPUP, RECT{10, 20, 60, 90}, nullptr, 0));
+    fixed.GetWindowRect(&window);
+    EXPECT_EQ(window.right - window.left, 50);
+    EXPECT_EQ(window.bottom - window.top, 70);
+    fixed.DestroyWindow();
+}

@@ -136,7 +136,11 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
     const int ribbonHeight = m_ribbon->CalcFixedLayout(TRUE, TRUE).cy;
     m_minWidth = (window.right - window.left) - client.right + (page.right - page.left);
     m_minHeight = (window.bottom - window.top) - client.bottom + (page.bottom - page.top) + ribbonHeight;
-    m_notes.m_richEdit.SetWordWrap(GetProfileInt(u"Window", u"REW", 1) != 0);
+    const bool wrap = GetProfileInt(u"Window", u"REW", 1) != 0;
+    m_notes.m_richEdit.SetWordWrap(wrap);
+    // Wrapped at the editor's width, the notes have nothing to scroll sideways: no horizontal bar.
+    if (wrap)
+        m_notes.m_richEdit.ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
 
     CNoteObj* note = GetNote();
     if (!note || !m_general.LoadFromItem(m_readOnly, FALSE, note, FALSE, COleDateTime()) ||
