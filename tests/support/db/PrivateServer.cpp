@@ -80,16 +80,21 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     return pid;
 }
 
-// The Firebird server and tools are not built by us: in a sanitized build they get the sanitizer
-// runtime preloaded, which our engine modules need once the engine loads them, and the test's own
+// The Firebird server and tools are not built by us. They get the module preloaded that answers the
+// engine's search for ICU at once, as the test programs do in their own process: the search otherwise
+// costs each server and tool start some 470 failed library loads. In a sanitized build the sanitizer
+// runtime, which our engine modules need once the engine loads them, comes first, with the test's own
 // sanitizer options. Leaks are not looked for there: the engine's are not ours, and nobody reads the
 // exit status of the processes.
 std::vector<std::string> EngineProcessEnvironment(std::vector<std::string> environment)
 {
     const std::string runtime = QRVN_TEST_SANITIZER_PRELOAD;
-    if (runtime.empty())
+    const std::string engineLoads = QRVN_TEST_ENGINE_LIBRARY_PRELOAD;
+    if (runtime.empty()) {
+        environment.push_back("LD_PRELOAD=" + engineLoads);
         return environment;
-    environment.push_back("LD_PRELOAD=" + runtime);
+    }
+    environment.push_back("LD_PRELOAD=" + runtime + ":" + engineLoads);
     for (const std::string name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
         if (const char* value = ::getenv(name.c_str()))
             environment.push_back(name + "=" + value);
