@@ -1,6 +1,8 @@
 #include "support/db/PrivateServer.h"
 
+#include "core/text/StringConversions.h"
 #include "db/ConnectionStrings.h"
+#include "support/db/DatabaseCache.h"
 #include "support/db/DbQueries.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -104,6 +107,9 @@ std::vector<std::string> EngineProcessEnvironment(std::vector<std::string> envir
     return environment;
 }
 
+// The users of every server's security database, as the command-line tool makes them.
+constexpr const char* kSecurityUsers = "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n";
+
 bool Exists(const std::string& path)
 {
     struct stat info;
@@ -175,12 +181,38 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig, const std::str
     pluginsConf += cryptPluginConfig;
     pluginsConf += "\n}\n";
     testsupport::WriteFileBytes(m_dir.File("plugins.conf"), pluginsConf);
-    // The security database: made embedded by the command-line tool under this root, which then is
-    // its own security database, so SYSDBA gets a password the server checks.
+    // The security database, SYSDBA's password in it, is the same for every server: it is made once
+    // (DatabaseCache.h) and copied.
+    std::string made;
+    const std::string key = std::string(CalcSha256Hex(kSecurityUsers).GetString()).substr(0, 12);
+    const std::string cached = CachedDatabase("security", key, [&](const std::string& path) {
+        made = MakeSecurityDatabase();
+        std::error_code ec;
+        if (made.empty() && !std::filesystem::copy_file(m_dir.File("security3.fdb"), path, ec))
+            made = "cannot copy the security database: " + ec.message();
+        return made;
+    });
+    if (cached.empty()) {
+        m_failure = "the security database was not made: " + made;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(cached, m_dir.File("security3.fdb"), std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        m_failure = "cannot copy the security database: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string PrivateServer::MakeSecurityDatabase()
+{
+    // Made embedded by the command-line tool under this root, which then is its own security database,
+    // so SYSDBA gets a password the server checks.
+    const std::string root = m_dir.Path();
     testsupport::WriteFileBytes(m_dir.File("security.sql"),
-                                "CREATE DATABASE '" + m_dir.File("security3.fdb") + "' USER 'SYSDBA';\n"
-                                "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n"
-                                "COMMIT;\nEXIT;\n");
+                                "CREATE DATABASE '" + m_dir.File("security3.fdb") + "' USER 'SYSDBA';\n" +
+                                    kSecurityUsers + "COMMIT;\nEXIT;\n");
     const std::vector<std::string> environment =
         EngineProcessEnvironment({"FIREBIRD=" + root, "FIREBIRD_LOCK=" + m_dir.File("lock"),
                                   "FIREBIRD_TMP=" + m_dir.File("tmp"), "ISC_USER=SYSDBA", "PATH=/usr/bin:/bin"});
@@ -188,11 +220,9 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig, const std::str
                              m_dir.File("setup.log"));
     int status = 0;
     if (tool <= 0 || ::waitpid(tool, &status, 0) != tool || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        !Exists(m_dir.File("security3.fdb"))) {
-        m_failure = "the security database was not made: " + testsupport::ReadFileBytes(m_dir.File("setup.log"));
-        return false;
-    }
-    return true;
+        !Exists(m_dir.File("security3.fdb")))
+        return "isql-fb failed: " + testsupport::ReadFileBytes(m_dir.File("setup.log"));
+    return std::string();
 }
 
 bool PrivateServer::KillAndRestart()

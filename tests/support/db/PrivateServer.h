@@ -49,6 +49,8 @@ public:
 private:
     CString ServerName() const;
     bool Prepare(const std::string& cryptPluginConfig, const std::string& extraConfig);
+    // Makes security3.fdb in the folder; "" or what failed.
+    std::string MakeSecurityDatabase();
     bool StartServer();
 
     testsupport::TempDir m_dir;
