@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace dbtest {
 
@@ -110,16 +112,39 @@ std::string KeyOf(const SchemaScript& script)
     return CalcSha256Hex(all.c_str()).GetString();
 }
 
+// The key without making the script: the script comes from the schema source and the code that turns
+// it into statements, both in the database tools library, and from whether the function library is
+// there. The library's size and time stand for the first two, as the built template's name the created
+// databases (CreatedDatabase.h): any rebuild of the library makes the file anew once. Parsing the source
+// to hash the script itself cost each test process about 60 ms. Empty when the library is not found.
+std::string QuickKey()
+{
+    Dl_info info{};
+    struct stat file {};
+    if (::dladdr(reinterpret_cast<const void*>(&CSchemaSource::GetBuiltIn), &info) == 0 || !info.dli_fname ||
+        ::stat(info.dli_fname, &file) != 0)
+        return std::string();
+    const std::string stamp = std::string(info.dli_fname) + "\n" + std::to_string(file.st_size) + "-" +
+                              std::to_string(file.st_mtim.tv_sec) + "-" + std::to_string(file.st_mtim.tv_nsec) +
+                              (FunctionLibraryInstalled() ? "\nfunction library" : "");
+    return "lib-" + std::string(CalcSha256Hex(stamp.c_str()).GetString());
+}
+
 } // namespace
 
 SchemaSourceDatabase::SchemaSourceDatabase(const char16_t* owner, const std::vector<std::string>& registeredUsers)
 {
-    const SchemaScript script = MakeScript(registeredUsers);
-    m_skippedBodies = script.skippedBodies;
-    const auto make = [&](const std::string& path) { return MakeSchemaDatabase(path, owner, script); };
-    CopyCachedDatabase(CachedDatabase(KindOf(owner, registeredUsers), KeyOf(script), make), m_path);
+    const auto make = [&](const std::string& path) {
+        return MakeSchemaDatabase(path, owner, MakeScript(registeredUsers));
+    };
+    std::string key = QuickKey();
+    if (key.empty())
+        key = KeyOf(MakeScript(registeredUsers));
+    CopyCachedDatabase(CachedDatabase(KindOf(owner, registeredUsers), key, make), m_path);
     EXPECT_EQ(AttachLocal(m_db, m_path, owner), 0) << m_path << ": " << EngineError(m_db);
 }
+
+std::vector<std::string> SchemaSourceDatabase::SkippedBodies() const { return MakeScript({}).skippedBodies; }
 
 void SchemaSourceDatabase::AddInitialData()
 {

@@ -22,13 +22,10 @@ public:
                                   const std::vector<std::string>& registeredUsers = {"SYSDBA", "$PUBLIC"});
 
     // The routines whose bodies were left as stubs because the function library is missing.
-    const std::vector<std::string>& SkippedBodies() const { return m_skippedBodies; }
+    std::vector<std::string> SkippedBodies() const;
     // The users and initial data of a new database as creation makes them: I_USER for SYSDBA, $PUBLIC
     // and DBA, then GENERATE_DATA(0). Fails the test on an error.
     void AddInitialData();
-
-private:
-    std::vector<std::string> m_skippedBodies;
 };
 
 // Whether the engine can load the program's function library (libQRVNFUNC.so in the udf folder of the
