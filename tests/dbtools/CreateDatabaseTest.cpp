@@ -34,17 +34,6 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-// Procedure or trigger name -> source, of every routine of a database.
-std::map<std::string, std::string> RoutineSources(CDbDataBase& db)
-{
-    std::map<std::string, std::string> sources;
-    for (const auto& row : QueryRows(db,
-                                     kRoutineSourcesQuery,
-                                     kRoutineSourcesColumns))
-        sources[row[0]] = RoutineSource(row);
-    return sources;
-}
-
 // The account name the program sees, for one test.
 struct AccountName {
     explicit AccountName(const char* name) { platform::SetUserNameForTesting(std::string(name)); }
