@@ -68,6 +68,8 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
     WriteProfileInt(u"Common", u"MSS", 0);
     WriteProfileInt(u"Common", u"HKNE", 0x0645); // control + alt + E
     WriteProfileInt(u"Common", u"HKMW", 0x0951); // shift + Windows + Q
+    // A real first start: the backup of the new database is made at once, beside the start.
+    WriteProfileInt(u"Backup", u"BA", 1);
     ASSERT_FALSE(fs::exists(DefaultDatabase()));
     {
         StartedApp run;
