@@ -110,6 +110,8 @@ TEST(CreateDatabase, NewDatabaseHoldsTheInitialRows)
 
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
+    // Made without forced writes, the finished file has them: every write of its use waits for the disk.
+    EXPECT_EQ(QueryInt(db, "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
     EXPECT_EQ(QueryRows(db, "SELECT SZ_USER FROM USERS ORDER BY SZ_USER", 1),
               (Rows{{"$PUBLIC"}, {"DBA"}, {"SYSDBA"}}));
 
