@@ -219,12 +219,12 @@ endfunction()
 option(QRVN_TEST_FULL_DEBUG_INFO "Full debug information for the test programs' own code" OFF)
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
-# qrvn_add_tests(<name> DEPS <targets...> [RESOURCE_LOCK <resource>])
+# qrvn_add_tests(<name> DEPS <targets...>)
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
 # their own aside); every test case is its own CTest test, found when ctest runs (so the build never
-# has to run the program). Test programs naming one resource never run two of their cases at once.
+# has to run the program).
 function(qrvn_add_tests name)
-    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT _sources)
         return()
@@ -248,15 +248,11 @@ function(qrvn_add_tests name)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
         "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
-    set(_lock)
-    if(ARG_RESOURCE_LOCK)
-        set(_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
-    endif()
     # Once the folder has given the program all its libraries: a program that runs the database engine
     # answers the engine's search for ICU as the program does (src/db/loads).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ${_lock} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()
 
 # Whether the target links the library, directly or through the libraries it links (targets of the

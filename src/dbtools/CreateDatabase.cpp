@@ -16,6 +16,7 @@
 #include "dbtools/DbScriptsAdmin.h"
 #include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
+#include "dbtools/SupportDatabaseAdmin.h"
 #include "db/LogDbStatus.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
@@ -235,12 +236,19 @@ HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CS
 {
     CDbDataBase db;
     HRESULT hr = db.Create(protocol, port, server, path, user, password, role, characterSet);
+    // Creation commits dozens of times, and with forced writes each commit waits for the disk to take
+    // every page it changed: the file is made without them, and the finished one gets them back (a file
+    // that cannot have them is no database to use, and goes).
+    if (hr == 0)
+        hr = SetDatabaseForcedWrites(protocol, server, port, path, user, password, false);
     if (hr != 0) {
         QLOG_ERROR(hr, path);
         DropNewDatabase(db, path);
         return hr;
     }
     hr = DbCreateSchema(&db, protocol, port, server, user, password, characterSet);
+    if (hr == 0)
+        hr = SetDatabaseForcedWrites(protocol, server, port, path, user, password, true);
     if (hr != 0) {
         QLOG_ERROR(hr, path);
         DropNewDatabase(db, path);

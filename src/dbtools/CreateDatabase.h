@@ -25,7 +25,8 @@
 QRVN_DBTOOLS_EXPORT HRESULT CreateDatabase(const CString& path);
 
 // Creates the file on a connection of its own, makes the schema and the initial rows
-// (DbCreateSchema) and detaches. A failure after the file exists drops it; 0 or the code.
+// (DbCreateSchema), turns on the file's forced writes (off while it is made) and detaches. A failure
+// after the file exists drops it; 0 or the code.
 QRVN_DBTOOLS_EXPORT HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
                          const CString& password, const CString& role, const CString& characterSet);
 

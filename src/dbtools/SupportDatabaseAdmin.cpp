@@ -568,6 +568,14 @@ ServiceStartBlock MakeOnlineBlock(const CString& databasePath)
     return block;
 }
 
+ServiceStartBlock MakeWriteModeBlock(const CString& databasePath, bool forcedWrites)
+{
+    ServiceStartBlock block(char(isc_action_svc_properties), kPropertiesBlockCapacity);
+    block.AddText(char(isc_spb_dbname), databasePath);
+    block.AddByte(char(isc_spb_prp_write_mode), forcedWrites ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+    return block;
+}
+
 // The properties action prints nothing when it works; whatever it prints is worth the log.
 bool LogPropertiesLine(const CStringA& line)
 {
@@ -601,6 +609,14 @@ HRESULT ShutdownDatabaseMulti(int protocol, const CString& server, int port, con
     return RunServiceAction(protocol, server, port, user, password,
                             MakeShutdownMultiBlock(databasePath, timeoutSeconds, force), kBackupAnswerSize,
                             LogPropertiesLine, u"Shut down " + databasePath);
+}
+
+HRESULT SetDatabaseForcedWrites(int protocol, const CString& server, int port, const CString& databasePath,
+                                const CString& user, const CString& password, bool forcedWrites)
+{
+    return RunServiceAction(protocol, server, port, user, password, MakeWriteModeBlock(databasePath, forcedWrites),
+                            kBackupAnswerSize, LogPropertiesLine,
+                            (forcedWrites ? u"Forced writes on " : u"Forced writes off ") + databasePath);
 }
 
 HRESULT BringDatabaseOnline(int protocol, const CString& server, int port, const CString& databasePath,

@@ -65,6 +65,13 @@ QRVN_DBTOOLS_EXPORT HRESULT ShutdownDatabaseMulti(int protocol, const CString& s
                               const CString& user, const CString& password, int timeoutSeconds, bool force);
 QRVN_DBTOOLS_EXPORT HRESULT BringDatabaseOnline(int protocol, const CString& server, int port, const CString& databasePath,
                             const CString& user, const CString& password);
+// The file's forced writes: on, every page the engine writes reaches the disk before the write returns;
+// off, the system keeps the pages and writes them later (much faster, but a crash of the system may
+// lose or tear them). Changed through the properties action as the database's owner or administrator;
+// the same returns as the maintenance state's.
+QRVN_DBTOOLS_EXPORT HRESULT SetDatabaseForcedWrites(int protocol, const CString& server, int port,
+                                                    const CString& databasePath, const CString& user,
+                                                    const CString& password, bool forcedWrites);
 // Their start blocks: the properties action, the path (UTF-8 after a 2-byte length), then the shutdown
 // mode "multi" and the force (41) or attachments (42) tag with the timeout, or the online mode "normal".
 // False when the path does not fit.

@@ -1,11 +1,13 @@
 // The program started in this process, display-less, as the shell's tests use it: the notification
 // area recorded (icons shown and removed), and the application object after its start-up, closed and
-// ended when the test is over.
+// ended when the test is over. Its automatic backups are off unless the test chose otherwise
+// (ProgramStartAccount.h).
 #pragma once
 
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "platform/window/NotifyIcons.h"
+#include "support/ProgramStartAccount.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ private:
 struct StartedApp {
     explicit StartedApp(std::vector<std::string> args = {}, std::string program = QRVN_PROGRAM)
     {
+        testsupport::KeepBackupsOffUnlessChosen();
         app.SetProgramPath(std::move(program));
         app.SetCommandLine(std::move(args));
         started = app.InitInstance();

@@ -17,6 +17,7 @@
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/SystemEvents.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ std::string DefaultDatabase()
     return platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString());
 }
 
+// A database as the first start makes it, where the start looks for it: the tests of what follows the
+// start begin as a second start does (the first start's own test makes the database).
+void PlaceCreatedDatabase()
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(DefaultDatabase()).parent_path(), ec);
+    dbtest::CopyCreatedDatabase(DefaultDatabase());
+}
+
 } // namespace
 
 TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
@@ -68,6 +78,8 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
     WriteProfileInt(u"Common", u"MSS", 0);
     WriteProfileInt(u"Common", u"HKNE", 0x0645); // control + alt + E
     WriteProfileInt(u"Common", u"HKMW", 0x0951); // shift + Windows + Q
+    // A real first start: the backup of the new database is made at once, beside the start.
+    WriteProfileInt(u"Backup", u"BA", 1);
     ASSERT_FALSE(fs::exists(DefaultDatabase()));
     {
         StartedApp run;
@@ -167,6 +179,7 @@ TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)
 TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
 {
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     StartedApp run;
@@ -231,6 +244,7 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
 TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
 {
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -281,6 +295,7 @@ TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
 TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
 {
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     struct BalloonTray : RecordedTray {
@@ -340,6 +355,7 @@ TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
 TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatWasKept)
 {
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -369,6 +385,7 @@ TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatW
 TEST(Startup, AnErrorThatEndsTheSessionClosesItAndTellsWhyUnlessTheCodeIsSilent)
 {
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -403,6 +420,7 @@ TEST(Startup, WithANotificationServiceTheNoticesAreNotificationsAndBalloonsFollo
     FakeNotificationService service;
     ASSERT_TRUE(service.Start());
     testsupport::TempHome home;
+    PlaceCreatedDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     struct BalloonTray : RecordedTray {

@@ -34,17 +34,6 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-// Procedure or trigger name -> source, of every routine of a database.
-std::map<std::string, std::string> RoutineSources(CDbDataBase& db)
-{
-    std::map<std::string, std::string> sources;
-    for (const auto& row : QueryRows(db,
-                                     kRoutineSourcesQuery,
-                                     kRoutineSourcesColumns))
-        sources[row[0]] = RoutineSource(row);
-    return sources;
-}
-
 // The account name the program sees, for one test.
 struct AccountName {
     explicit AccountName(const char* name) { platform::SetUserNameForTesting(std::string(name)); }
@@ -121,6 +110,8 @@ TEST(CreateDatabase, NewDatabaseHoldsTheInitialRows)
 
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
+    // Made without forced writes, the finished file has them: every write of its use waits for the disk.
+    EXPECT_EQ(QueryInt(db, "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
     EXPECT_EQ(QueryRows(db, "SELECT SZ_USER FROM USERS ORDER BY SZ_USER", 1),
               (Rows{{"$PUBLIC"}, {"DBA"}, {"SYSDBA"}}));
 

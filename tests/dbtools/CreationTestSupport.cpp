@@ -48,4 +48,12 @@ void WriteIdentity(const std::string& path, const DbIdentityRecord& record)
     EXPECT_EQ(db.Detach(), 0);
 }
 
+std::map<std::string, std::string> RoutineSources(CDbDataBase& db)
+{
+    std::map<std::string, std::string> sources;
+    for (const auto& row : dbtest::QueryRows(db, kRoutineSourcesQuery, kRoutineSourcesColumns))
+        sources[row[0]] = RoutineSource(row);
+    return sources;
+}
+
 } // namespace creationtest

@@ -7,6 +7,7 @@
 #include "support/db/DbTestSupport.h"
 #include "platform/window/MessageBoxPresenter.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,8 @@ inline constexpr int kRoutineSourcesColumns = 4;
 
 // The source of a row of kRoutineSourcesQuery.
 inline std::string RoutineSource(const std::vector<std::string>& row) { return row[1] + row[2] + row[3]; }
+
+// Procedure or trigger name -> source, of every routine of a database.
+std::map<std::string, std::string> RoutineSources(CDbDataBase& db);
 
 } // namespace creationtest

@@ -35,11 +35,7 @@ TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
 
     // Every procedure and trigger of the schema with the body of the schema's source.
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-    std::map<std::string, std::string> sources;
-    for (const auto& row : QueryRows(db,
-                                     kRoutineSourcesQuery,
-                                     kRoutineSourcesColumns))
-        sources[row[0]] = RoutineSource(row);
+    std::map<std::string, std::string> sources = RoutineSources(db);
     const std::vector<const SchemaStatement*> routines = schema.GetRoutines();
     ASSERT_EQ(routines.size(), 186u + 84u);
     EXPECT_EQ(sources.size(), routines.size());

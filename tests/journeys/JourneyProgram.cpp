@@ -7,6 +7,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "support/ProgramStartAccount.h"
 #include "ui/mainframe/CMainWnd.h"
 
 #include <iterator>
@@ -15,6 +16,7 @@ namespace journey {
 
 JourneyProgram::JourneyProgram()
 {
+    testsupport::KeepBackupsOffUnlessChosen();
     app.SetProgramPath(QRVN_PROGRAM);
     app.SetCommandLine({});
     started = app.InitInstance();

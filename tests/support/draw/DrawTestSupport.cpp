@@ -4,6 +4,7 @@
 #include "draw/WindowSurfaces.h"
 #include "platform/window/WindowPaint.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace testsupport {
@@ -26,15 +27,26 @@ bool RenderWindowToPng(HWND window, const std::string& path)
 
 COLORREF WindowPixel(HWND window, POINT client)
 {
+    return WindowPixels(window, RECT{client.x, client.y, client.x + 1, client.y + 1}).front();
+}
+
+std::vector<COLORREF> WindowPixels(HWND window, const RECT& client)
+{
+    std::vector<COLORREF> pixels;
+    pixels.reserve(size_t(std::max<long>(0, client.right - client.left)) *
+                   size_t(std::max<long>(0, client.bottom - client.top)));
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     HWND top = GetAncestor(window, GA_ROOT);
     cairo_surface_t* surface = GetWindowSurface(top);
-    if (!surface)
-        return CLR_INVALID;
     RECT frame{};
     GetWindowRect(top, &frame);
-    ClientToScreen(window, &client);
-    return SurfacePixel(surface, client.x - frame.left, client.y - frame.top);
+    POINT origin{client.left, client.top};
+    ClientToScreen(window, &origin);
+    for (int y = 0; y < client.bottom - client.top; ++y)
+        for (int x = 0; x < client.right - client.left; ++x)
+            pixels.push_back(surface ? SurfacePixel(surface, origin.x - frame.left + x, origin.y - frame.top + y)
+                                     : CLR_INVALID);
+    return pixels;
 }
 
 CDrawingSheet::CDrawingSheet(int width, int height, int dpi)

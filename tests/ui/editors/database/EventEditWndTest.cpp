@@ -203,11 +203,9 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                 ASSERT_NE(eventButton, nullptr);
                 const CRect button = eventButton->GetRect();
                 int blue = 0;
-                for (int y = button.top; y < button.top + button.Height() / 2; ++y)
-                    for (int x = button.left; x < button.right; ++x) {
-                        const COLORREF pixel = testsupport::WindowPixel(ribbon.m_hWnd, POINT{x, y});
-                        blue += GetBValue(pixel) > GetRValue(pixel) + 60 ? 1 : 0;
-                    }
+                for (const COLORREF pixel : testsupport::WindowPixels(
+                         ribbon.m_hWnd, RECT{button.left, button.top, button.right, button.top + button.Height() / 2}))
+                    blue += GetBValue(pixel) > GetRValue(pixel) + 60 ? 1 : 0;
                 EXPECT_GT(blue, 20 * dpi / 96) << "the Event button's picture in " << path;
                 // The goldens guard the drawing of the editor at 96 DPI in both themes.
                 if (dpi == 96 && theme.golden) {

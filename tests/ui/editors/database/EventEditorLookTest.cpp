@@ -72,11 +72,7 @@ struct EventEditorLook : EventEditorSession {
     {
         RECT client;
         ::GetClientRect(control, &client);
-        std::vector<COLORREF> pixels;
-        for (int y = client.top; y < client.bottom; ++y)
-            for (int x = client.left; x < client.right; ++x)
-                pixels.push_back(testsupport::WindowPixel(control, POINT{x, y}));
-        return pixels;
+        return testsupport::WindowPixels(control, client);
     }
     static int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
 
