@@ -130,26 +130,48 @@ private:
     FILETIME m_created{};
 };
 
-HRESULT UpgradeRun::CheckCopy()
+// The identity record of the attached copy, when the upgrade may go on: it is there, older than this
+// program's schema, and the connection's user created the database. Throws on an engine failure.
+HRESULT ReadUpgradableIdentity(CDbDataBase* db, CDbTransaction* tr, DbIdentityRecord& record, CString& companion)
 {
     DbIntegrityAnswer answer;
-    DbExec_V_INTEGRITY(m_db, &m_tr, kDbTemplateIntegrityId, answer);
+    DbExec_V_INTEGRITY(db, tr, kDbTemplateIntegrityId, answer);
     // Without an information text there is nothing to decode: the record is unreadable.
     if (answer.retCode != 0)
         return QLOG_ERROR(QRVN_E_INTERNAL, u"The database has no identity record");
-    if (const HRESULT hr = ParseDatabaseIdentityText(answer.info, m_record); hr != 0)
+    if (const HRESULT hr = ParseDatabaseIdentityText(answer.info, record); hr != 0)
         return hr;
-    m_companion = answer.companion;
-    QLOG_LINE(Hex32Pair(m_record.version, kDbSchemaVersion), 2);
-    if (m_record.version >= kDbSchemaVersion)
-        return QLOG_ERROR(QRVN_E_DB_FILE_ERROR, Hex32Pair(m_record.version, kDbSchemaVersion));
-    if (m_record.creator != m_db->GetUser()) {
+    companion = answer.companion;
+    QLOG_LINE(Hex32Pair(record.version, kDbSchemaVersion), 2);
+    if (record.version >= kDbSchemaVersion)
+        return QLOG_ERROR(QRVN_E_DB_FILE_ERROR, Hex32Pair(record.version, kDbSchemaVersion));
+    if (record.creator != db->GetUser()) {
         CString text;
-        text.Format(u"Only database creator '%s' can update the database.", m_record.creator.GetString());
+        text.Format(u"Only database creator '%s' can update the database.", record.creator.GetString());
         return QLOG_ERROR(QRVN_E_DB_INTEGRITY, text);
     }
     return 0;
 }
+
+// The copy's identity checked before its backup is made: a copy the upgrade refuses is thrown away with
+// the backup, which would have cost a backup and its checking restore for nothing.
+HRESULT CheckUpgradable(CDbDataBase* db)
+{
+    // The transaction of the upgrade's own reading, whose procedures older files may write from: undone.
+    CDbTransaction tr;
+    const HRESULT hr = RunDbOperation(
+        [&] {
+            QDB_CHECK(tr, tr.Start(db->GetHandlePtr(), TransactionMode::WriteNoWait));
+            DbIdentityRecord record;
+            CString companion;
+            return ReadUpgradableIdentity(db, &tr, record, companion);
+        },
+        __FILE__, __LINE__);
+    tr.Rollback();
+    return hr;
+}
+
+HRESULT UpgradeRun::CheckCopy() { return ReadUpgradableIdentity(m_db, &m_tr, m_record, m_companion); }
 
 HRESULT UpgradeRun::AttachTemplate()
 {
@@ -443,13 +465,20 @@ HRESULT UpdateDatabase(const CString& path, const CString& password)
     } registration{!password.IsEmpty()};
 
     DeleteFileIfPresent(backup);
-    if (const HRESULT hr =
-            BackupDatabase(protocol, CString(), port, copy, backup, kDbAdministratorUser, CString(), password);
-        hr != 0)
-        return discard(hr);
     if (db.Attach(db.m_status, protocol, port, CString(), copy, kDbAdministratorUser, CString(), kUpgradeRole,
                   kUpgradeCharacterSet) != 0)
         return discard(QLOG_ERROR_DETAILS(db.GetCode(), copy, db.GetErrorText()));
+    HRESULT checked = CheckUpgradable(&db);
+    // The attachment took the thread's key back once it was made; the backup's engine asks the thread.
+    if (checked == 0 && !password.IsEmpty())
+        if (const HRESULT hr = HRESULT(RegisterCryptKeyCallback(nullptr, &key)); hr != 0)
+            checked = QLOG_ERROR(hr, u"The key could not be registered");
+    if (checked == 0)
+        checked = BackupDatabase(protocol, CString(), port, copy, backup, kDbAdministratorUser, CString(), password);
+    if (checked != 0) {
+        db.Detach();
+        return discard(checked);
+    }
     HRESULT hr = UpdateSteps(&db, protocol, port, CString(), kDbAdministratorUser, CString(), kUpgradeCharacterSet);
     if (db.IsAttached() && db.Detach() != 0 && hr == 0)
         hr = QLOG_ERROR(db.m_code, copy);

@@ -1,6 +1,7 @@
 // UpdateDatabase: the upgrade of a database file written by an older version of the program. It never
-// works on the user's file itself: it copies the file, backs the copy up through the service manager,
-// brings the copy's schema up to date (UpdateSteps) and only then puts the copy in place of the file,
+// works on the user's file itself: it copies the file, checks the copy's identity record (a copy it
+// refuses gets no backup), backs the copy up through the service manager, brings the copy's schema up
+// to date (UpdateSteps) and only then puts the copy in place of the file,
 // keeping the old file under the database path with ".tmp" appended and the backup in the backup
 // folder. Should the final swap fail, the old file goes back to its path, so the user never finds the
 // database gone.

@@ -1127,8 +1127,13 @@ TEST_F(UpgradeTest, ARefusedUpgradeLeavesTheDatabaseAsItWas)
         if (c.prepareTemplate)
             c.prepareTemplate();
         const std::string before = testsupport::ReadFileBytes(path);
+        const size_t logged = m_log.Text().size();
         EXPECT_EQ(UpdateDatabase(WidePath(path), CString()), c.code) << c.name;
         EXPECT_EQ(testsupport::ReadFileBytes(path), before) << c.name;
+        // A copy refused for its own identity is refused before its backup is made; the template is
+        // read after it.
+        EXPECT_EQ(m_log.Text().substr(logged).find("Back up database") == std::string::npos, !c.prepareTemplate)
+            << c.name;
         EXPECT_FALSE(fs::exists(path + ".tmp")) << c.name;
         EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>()) << c.name;
     }

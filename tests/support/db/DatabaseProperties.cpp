@@ -5,6 +5,7 @@
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "support/db/DbQueries.h"
 
+#include <cstdio>
 #include <ibase.h>
 
 namespace dbtest {
@@ -47,7 +48,13 @@ std::string ChangeDatabaseProperties(const std::string& path, const std::vector<
 
 std::string WriteWithoutWaitingForTheDisk(const std::string& path)
 {
-    return ChangeDatabaseProperties(path, {char(isc_spb_prp_write_mode), char(isc_spb_prp_wm_async)});
+    const HRESULT hr =
+        SetDatabaseForcedWrites(kDbProtocolLocal, CString(), 0, CString(path.c_str()), kSysdba, CString(), false);
+    if (hr == 0)
+        return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "forced writes stayed on: %#010x", unsigned(hr));
+    return text;
 }
 
 } // namespace dbtest
