@@ -17,6 +17,7 @@ constexpr int kMaxCount = 0xFFFF; // the pattern keeps the count in 16 bits
 // after the Gregorian change and well before the last year the library walks to.
 constexpr int kPlainFirstYear = 1600;
 constexpr int kPlainLastYear = 2500;
+constexpr long long kPlainMostDays = 366LL * (kPlainLastYear - kPlainFirstYear);
 
 int Fail(int code)
 {
@@ -103,11 +104,14 @@ bool LastOfCount(const icalrecurrencetype& rule, const icaltimetype& dtstart, ic
     faulty = false;
     if (const int step = PlainDayStep(rule, dtstart);
         step > 0 && icaltime_is_valid_time(dtstart) && dtstart.year >= kPlainFirstYear) {
-        last = dtstart;
-        icaltime_adjust(&last, step * (rule.count - 1), 0, 0, 0);
         // Within the years the library walks: beyond them it would have stopped early.
-        if (last.year <= kPlainLastYear)
-            return true;
+        const long long days = static_cast<long long>(step) * (rule.count - 1);
+        if (days <= kPlainMostDays) {
+            last = dtstart;
+            icaltime_adjust(&last, int(days), 0, 0, 0);
+            if (last.year <= kPlainLastYear)
+                return true;
+        }
     }
     icalrecur_iterator* iterator = icalrecur_iterator_new(rule, dtstart);
     if (!iterator) {

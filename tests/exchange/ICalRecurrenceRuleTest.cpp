@@ -178,6 +178,12 @@ TEST(ReadRecurrenceRule, ACountedEndIsTheLibrarysLastOccurrence)
         }
     }
     EXPECT_EQ(compared, 12 * 3 * 3 * 6);
+
+    // Steps that would leave the library's years are walked, as before: the series ends early and has
+    // no end the pattern can keep.
+    const RuleResult far = Read("20250303T100000", "FREQ=WEEKLY;INTERVAL=30000;COUNT=60000");
+    EXPECT_NE(far.code, 1);
+    EXPECT_EQ(far.pattern.count, 0);
 }
 
 TEST(ReadRecurrenceRule, NoRuleAndNoComponent)
