@@ -8,15 +8,25 @@
 #include "db/LogDbStatus.h"
 #include "platform/base/Exceptions.h"
 
+#include <string>
+
 namespace {
 
 bool HasFields(const CSQLDataContainer* container) { return container != nullptr && container->GetFieldCount() > 0; }
 
+// "(?,?,...)" with a mark for every parameter: written in one piece, as every call of a long run of writes
+// builds it again.
 CStringA ParameterMarks(const CSQLDataContainer* parameters)
 {
     if (!HasFields(parameters))
         return CStringA();
-    return "(" + parameters->FormatParameterList(FALSE, TRUE, ",") + ")";
+    const int count = parameters->GetFieldCount();
+    std::string text(size_t(2 * count + 1), ',');
+    text.front() = '(';
+    for (int i = 0; i < count; ++i)
+        text[size_t(2 * i + 1)] = '?';
+    text.back() = ')';
+    return CStringA(text.c_str(), int(text.size()));
 }
 
 bool IsProcedureException(HRESULT code) { return (DWORD(code) & 0x80040600u) == 0x80040600u; }

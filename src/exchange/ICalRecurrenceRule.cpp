@@ -13,6 +13,11 @@ namespace {
 constexpr DWORD kWorkWeek = recur::kMonday | recur::kTuesday | recur::kWednesday | recur::kThursday | recur::kFriday;
 constexpr DWORD kWeekend = recur::kSaturday | recur::kSunday;
 constexpr int kMaxCount = 0xFFFF; // the pattern keeps the count in 16 bits
+// A counted-out end stays inside the years where every calendar agrees with plain day arithmetic:
+// after the Gregorian change and well before the last year the library walks to.
+constexpr int kPlainFirstYear = 1600;
+constexpr int kPlainLastYear = 2500;
+constexpr long long kPlainMostDays = 366LL * (kPlainLastYear - kPlainFirstYear);
 
 int Fail(int code)
 {
@@ -66,27 +71,79 @@ int ReadUntil(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone,
     return icalrule::kRead;
 }
 
+// The days between two occurrences of a rule that steps by whole days or weeks from its DTSTART and
+// expands nothing: DAILY or WEEKLY without any BY part, or WEEKLY whose one BYDAY is DTSTART's own
+// weekday. Its n-th occurrence is DTSTART moved by n - 1 steps, the time of day kept, as the library
+// walks it. 0 for every other rule.
+int PlainDayStep(const icalrecurrencetype& rule, const icaltimetype& dtstart)
+{
+    if (rule.rscale != nullptr || rule.skip != ICAL_SKIP_OMIT || !icaltime_is_null_time(rule.until) ||
+        Present(rule.by_second) ||
+        Present(rule.by_minute) || Present(rule.by_hour) || Present(rule.by_month_day) ||
+        Present(rule.by_year_day) || Present(rule.by_week_no) || Present(rule.by_month) ||
+        Present(rule.by_set_pos) || rule.interval <= 0)
+        return 0;
+    if (rule.freq == ICAL_DAILY_RECURRENCE)
+        return Present(rule.by_day) ? 0 : rule.interval;
+    if (rule.freq != ICAL_WEEKLY_RECURRENCE)
+        return 0;
+    if (Present(rule.by_day)) {
+        const int entries = CountOf(rule.by_day, ICAL_BY_DAY_SIZE);
+        if (entries != 1 || icalrecurrencetype_day_position(rule.by_day[0]) != 0 ||
+            int(icalrecurrencetype_day_day_of_week(rule.by_day[0])) != icaltime_day_of_week(dtstart))
+            return 0;
+    }
+    return 7 * rule.interval;
+}
+
+// The last of COUNT occurrences: counted out for a plain rule (PlainDayStep), else walked with the
+// library's iterator, whose set-up and steps cost more than the rest of reading the series. False when
+// the series ends before COUNT occurrences (the library finds no more).
+bool LastOfCount(const icalrecurrencetype& rule, const icaltimetype& dtstart, icaltimetype& last, bool& faulty)
+{
+    faulty = false;
+    if (const int step = PlainDayStep(rule, dtstart);
+        step > 0 && icaltime_is_valid_time(dtstart) && dtstart.year >= kPlainFirstYear) {
+        // Within the years the library walks: beyond them it would have stopped early.
+        const long long days = static_cast<long long>(step) * (rule.count - 1);
+        if (days <= kPlainMostDays) {
+            last = dtstart;
+            icaltime_adjust(&last, int(days), 0, 0, 0);
+            if (last.year <= kPlainLastYear)
+                return true;
+        }
+    }
+    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, dtstart);
+    if (!iterator) {
+        faulty = true;
+        return false;
+    }
+    last = icaltime_null_time();
+    int found = 0;
+    for (; found < rule.count; ++found) {
+        const icaltimetype next = icalrecur_iterator_next(iterator);
+        if (icaltime_is_null_time(next))
+            break;
+        last = next;
+    }
+    icalrecur_iterator_free(iterator);
+    return found == rule.count;
+}
+
 int ReadEnd(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone, const icaltimetype& dtstart,
             ICalRulePattern& pattern)
 {
     if (rule.count > 0) {
         if (rule.count > kMaxCount)
             return icalrule::kInexpressible;
-        icalrecur_iterator* iterator = icalrecur_iterator_new(rule, dtstart);
-        if (!iterator)
-            return icalrule::kFaulty;
         icaltimetype last = icaltime_null_time();
-        for (int i = 0; i < rule.count; ++i) {
-            const icaltimetype next = icalrecur_iterator_next(iterator);
-            if (icaltime_is_null_time(next))
-                break;
-            last = next;
-            if (i + 1 == rule.count) {
-                pattern.count = WORD(rule.count);
-                pattern.flags |= recur::kHasEnd | recur::kEndsAfterCount;
-            }
+        bool faulty = false;
+        if (LastOfCount(rule, dtstart, last, faulty)) {
+            pattern.count = WORD(rule.count);
+            pattern.flags |= recur::kHasEnd | recur::kEndsAfterCount;
+        } else if (faulty) {
+            return icalrule::kFaulty;
         }
-        icalrecur_iterator_free(iterator);
         if (pattern.count == 0)
             return ReadUntil(rule, zone, pattern);
         if (!ICalFieldsToDateTime(last.year, last.month, last.day, last.hour, last.minute, last.second, pattern.end))

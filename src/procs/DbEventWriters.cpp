@@ -162,10 +162,15 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "I_EVENT", &parameters, row, QDB_SITE);
     event.SetUid(row.GetLong(COLID_UID));
-    const FILETIME modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
+    const FILETIME stored = row.GetFileTime(COLID_DT_MODIFIED);
+    const FILETIME storedEvent = row.GetFileTime(COLID_DT_MODIFIED_E);
+    const FILETIME modified = UtcToLocalFileTime(stored);
     event.SetCreated(modified);
     event.SetModified(modified);
-    event.SetEventModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_E)));
+    // A new event's two stamps are one moment: its conversion is not repeated.
+    const bool sameMoment = stored.dwLowDateTime == storedEvent.dwLowDateTime &&
+                            stored.dwHighDateTime == storedEvent.dwHighDateTime;
+    event.SetEventModified(sameMoment ? modified : UtcToLocalFileTime(storedEvent));
 }
 
 void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,

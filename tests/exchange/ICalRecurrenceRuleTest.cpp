@@ -3,6 +3,9 @@
 #include "exchange/ICalRecurrenceRule.h"
 #include "support/CapturedAppLog.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using testsupport::Date;
@@ -128,6 +131,59 @@ TEST(ReadRecurrenceRule, EndsAfterACountOrOnADate)
     ASSERT_EQ(day.code, 1);
     EXPECT_EQ(day.pattern.flags & recur::kHasEnd, recur::kHasEnd);
     EXPECT_EQ(eventtest::Text(day.pattern.end), eventtest::Text(Date(2025, 3, 10)));
+}
+
+// A plain daily or weekly COUNT has its end counted out rather than walked with the library's iterator:
+// the end is the library's last occurrence for every interval, count and start, across the changes of
+// daylight saving time, at midnight, in the hour a change skips, for dates and for UTC times.
+TEST(ReadRecurrenceRule, ACountedEndIsTheLibrarysLastOccurrence)
+{
+    CICalContext context;
+    const char* starts[] = {"20250303T100000", "20250329T023000", "20250330T000000", "20250308T023000",
+                            "20251025T233000", "20251101T013000", "20251231T120000", "20240229T080000",
+                            "20250303",        "20251026",        "20250303T100000Z", "19991231T235959"};
+    const char* frequencies[] = {"DAILY", "WEEKLY", "WEEKLY;BYDAY=%s"};
+    static const char* const kDays[] = {"", "SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+    int compared = 0;
+    for (const char* start : starts) {
+        for (const char* frequency : frequencies) {
+            for (int interval : {1, 2, 3}) {
+                for (int count : {1, 2, 5, 13, 60, 400}) {
+                    const std::string startText = std::string("DTSTART:") + start;
+                    icalproperty* startProperty = icalproperty_new_from_string(startText.c_str());
+                    const icaltimetype dtstart = icalproperty_get_dtstart(startProperty);
+                    icalproperty_free(startProperty);
+                    char freq[64];
+                    std::snprintf(freq, sizeof freq, frequency, kDays[icaltime_day_of_week(dtstart)]);
+                    const std::string rule = std::string("FREQ=") + freq + ";INTERVAL=" + std::to_string(interval) +
+                                             ";COUNT=" + std::to_string(count);
+                    icalrecur_iterator* iterator =
+                        icalrecur_iterator_new(icalrecurrencetype_from_string(rule.c_str()), dtstart);
+                    ASSERT_NE(iterator, nullptr) << rule;
+                    icaltimetype last = icaltime_null_time();
+                    for (int i = 0; i < count; ++i)
+                        last = icalrecur_iterator_next(iterator);
+                    icalrecur_iterator_free(iterator);
+
+                    const RuleResult read = Read(start, rule.c_str());
+                    ASSERT_EQ(read.code, 1) << start << " " << rule;
+                    EXPECT_EQ(read.pattern.count, count) << start << " " << rule;
+                    EXPECT_EQ(eventtest::Text(read.pattern.end),
+                              eventtest::Text(Date(last.year, last.month, last.day, last.hour, last.minute,
+                                                   last.second)))
+                        << start << " " << rule;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 12 * 3 * 3 * 6);
+
+    // Steps that would leave the library's years are walked, as before: the series ends early and has
+    // no end the pattern can keep.
+    const RuleResult far = Read("20250303T100000", "FREQ=WEEKLY;INTERVAL=30000;COUNT=60000");
+    EXPECT_NE(far.code, 1);
+    EXPECT_EQ(far.pattern.count, 0);
 }
 
 TEST(ReadRecurrenceRule, NoRuleAndNoComponent)

@@ -10,6 +10,11 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +157,48 @@ TEST(Guid, NewGuidsAreRandomVersionFour)
         seen.insert(guid.Data1);
     }
     EXPECT_GT(seen.size(), 14u);
+}
+
+// The random bytes come a batch at a time: GUIDs across several batches and threads stay distinct, and a
+// forked child does not repeat what its parent hands out next from the batch it inherited.
+TEST(Guid, GuidsStayDistinctAcrossBatchesThreadsAndForks)
+{
+    const auto key = [](const GUID& g) { return std::string(reinterpret_cast<const char*>(&g), sizeof g); };
+    std::set<std::string> seen;
+    GUID guid{};
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        seen.insert(key(guid));
+    }
+    std::vector<GUID> other(300);
+    std::thread([&] {
+        for (GUID& g : other)
+            CoCreateGuid(&g);
+    }).join();
+    for (const GUID& g : other)
+        seen.insert(key(g));
+    EXPECT_EQ(seen.size(), 600u);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GUID mine{};
+        const bool made = CoCreateGuid(&mine) == S_OK;
+        const ssize_t written = made ? ::write(pipeEnds[1], &mine, sizeof mine) : 0;
+        ::_exit(written == ssize_t(sizeof mine) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    GUID fromChild{};
+    const ssize_t got = ::read(pipeEnds[0], &fromChild, sizeof fromChild);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, ssize_t(sizeof fromChild));
+    ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+    EXPECT_FALSE(fromChild == guid);
+    EXPECT_EQ(seen.count(key(fromChild)), 0u);
 }
 
 TEST(ShellFileOperation, DeletingWithUndoMovesIntoTheTrash)

@@ -232,16 +232,41 @@ void SplitCategoryNames(const CString& text, CStringArray& names)
                 items.end());
 }
 
+namespace {
+
+// The GUID as 8-4-4-4-12 upper-case hexadecimal digits, as the "%08X-%04X-..." format writes it; written
+// digit by digit, as every imported item takes one.
+CString FormatGuidText(const GUID& guid)
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    char16_t text[36];
+    size_t at = 0;
+    const auto put = [&](uint32_t value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            text[at++] = kDigits[(value >> shift) & 0xF];
+    };
+    put(guid.Data1, 8);
+    text[at++] = u'-';
+    put(guid.Data2, 4);
+    text[at++] = u'-';
+    put(guid.Data3, 4);
+    text[at++] = u'-';
+    put(guid.Data4[0], 2);
+    put(guid.Data4[1], 2);
+    text[at++] = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(guid.Data4[i], 2);
+    return CString(text, int(at));
+}
+
+} // namespace
+
 CString GenerateItemUid()
 {
     GUID guid{};
     CString uid;
-    if (SUCCEEDED(CoCreateGuid(&guid))) {
-        uid.Format(u"%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.Data1, guid.Data2, guid.Data3,
-                   guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-                   guid.Data4[6], guid.Data4[7]);
-        return uid;
-    }
+    if (SUCCEEDED(CoCreateGuid(&guid)))
+        return FormatGuidText(guid);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
