@@ -8,9 +8,23 @@
 
 namespace testsupport {
 
+namespace {
+
+// Where the test folders go: the folder the build names (QRVN_TEST_TMPDIR) unless TMPDIR says otherwise,
+// as it does while a test points the program's temporary folder at a folder of its own.
+std::filesystem::path TempRoot()
+{
+    const char* configured = QRVN_TEST_TMPDIR;
+    if (std::getenv("TMPDIR") == nullptr && configured[0] != '\0')
+        return configured;
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
+
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrvn-test-XXXXXX").string();
+    std::string pattern = (TempRoot() / "qrvn-test-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     m_path = made ? made : pattern;
 }

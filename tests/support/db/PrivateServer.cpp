@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -135,12 +136,17 @@ PrivateServer::~PrivateServer()
 {
     if (m_pid <= 0)
         return;
+    // A server stops within half a second of being asked; now and then one of them (seen with the key
+    // configured on the server's side) waits out a shutdown timeout of its own instead. Its folder goes
+    // with it and what the test wrote is committed, so after three seconds it is stopped outright, and
+    // said so, that the pattern stays visible.
     ::kill(m_pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 60; ++i) {
         if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    std::fprintf(stderr, "the private server on port %d did not stop within 3 s of SIGTERM: killed\n", m_port);
     ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, nullptr, 0);
 }
