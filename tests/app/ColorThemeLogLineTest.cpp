@@ -8,6 +8,7 @@
 #include "core/paths/Profile.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 #include "ui/extensions/ColorThemeMode.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(ColorThemeLogLine, TheStartUpLogsTheThemeItStartsWith)
     RecordedTray tray;
     WriteProfileInt(u"Common", u"MSS", 0);
     WriteProfileInt(u"Colors", u"B", 0x232323);
+    dbtest::PlaceCreatedDefaultDatabase();
     // The log is the process's: a program started earlier in this process left it open on its own file.
     GetAppLog()->Close();
     {

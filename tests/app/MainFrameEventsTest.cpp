@@ -18,6 +18,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/SystemEvents.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/CToolTipCtrl2.h"
@@ -51,6 +52,7 @@ private:
 struct ProgramWithWindow {
     ProgramWithWindow()
     {
+        dbtest::PlaceCreatedDefaultDatabase();
         run = std::make_unique<StartedApp>();
         if (!run->started)
             return;
@@ -209,6 +211,7 @@ TEST(MainFrameEvents, TheDesktopsColoursReachTheProgramWithAndWithoutTheMainWind
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
     WriteProfileInt(u"Common", u"MSS", 0); // the program starts in the tray
+    dbtest::PlaceCreatedDefaultDatabase();
     StartedApp run;
     ASSERT_TRUE(run.started);
     ASSERT_FALSE(GetOpenMainWindow());
@@ -242,6 +245,7 @@ TEST(MainFrameEvents, TheFrameShowsAndHidesItsReminderPopUpNextToTheWindowASende
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
     WriteProfileInt(u"Common", u"MSS", 0); // the program starts in the tray
+    dbtest::PlaceCreatedDefaultDatabase();
     HWND popupWindow = nullptr;
     {
         StartedApp run;

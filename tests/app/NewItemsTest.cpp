@@ -12,6 +12,7 @@
 #include "items/ItemFlags.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 #include "ui/editors/CBaseEditWnd.h"
 
 #include <cmath>
@@ -41,6 +42,7 @@ TEST(NewItems, TheNewItemsOfTheSessionTakeTheirFoldersDefaultsAndTheOptions)
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
     WriteProfileInt(u"Common", u"MSS", 0);
+    dbtest::PlaceCreatedDefaultDatabase();
     StartedApp run;
     ASSERT_TRUE(run.started);
     CItemObjMan& items = run.app.GetItemManager();

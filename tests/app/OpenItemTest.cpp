@@ -26,6 +26,7 @@
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/editors/CEventEditWnd.h"
 
@@ -158,6 +159,7 @@ struct ProgramWithEditors : ::testing::Test {
     void EndWithADialogOverAnEditor(bool sessionEnds);
 
     testsupport::TempHome home;
+    dbtest::CreatedDefaultDatabase database;
     TrayOnlyProfile trayOnly;
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped{boxes};

@@ -20,6 +20,7 @@
 #include "draw/ImageLists.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -178,6 +179,7 @@ TEST(ShellLook, TheTrayIconAndItsMenuInTheWhiteDarkAndCustomThemesAt96And144Dpi)
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     PanelTray tray;
+    dbtest::PlaceCreatedDefaultDatabase();
     StartedApp run;
     ASSERT_TRUE(run.started);
     CMainFrame& frame = *run.app.GetAppFrame();

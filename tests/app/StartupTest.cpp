@@ -57,15 +57,6 @@ std::string DefaultDatabase()
     return platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString());
 }
 
-// A database as the first start makes it, where the start looks for it: the tests of what follows the
-// start begin as a second start does (the first start's own test makes the database).
-void PlaceCreatedDatabase()
-{
-    std::error_code ec;
-    fs::create_directories(fs::path(DefaultDatabase()).parent_path(), ec);
-    dbtest::CopyCreatedDatabase(DefaultDatabase());
-}
-
 } // namespace
 
 TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
@@ -179,7 +170,7 @@ TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)
 TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
 {
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     StartedApp run;
@@ -244,7 +235,7 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
 TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
 {
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -295,7 +286,7 @@ TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
 TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
 {
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     struct BalloonTray : RecordedTray {
@@ -355,7 +346,7 @@ TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
 TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatWasKept)
 {
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -385,7 +376,7 @@ TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatW
 TEST(Startup, AnErrorThatEndsTheSessionClosesItAndTellsWhyUnlessTheCodeIsSilent)
 {
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
@@ -420,7 +411,7 @@ TEST(Startup, WithANotificationServiceTheNoticesAreNotificationsAndBalloonsFollo
     FakeNotificationService service;
     ASSERT_TRUE(service.Start());
     testsupport::TempHome home;
-    PlaceCreatedDatabase();
+    dbtest::PlaceCreatedDefaultDatabase();
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     struct BalloonTray : RecordedTray {

@@ -8,6 +8,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "support/ProgramStartAccount.h"
+#include "support/db/CreatedDatabase.h"
 #include "ui/mainframe/CMainWnd.h"
 
 #include <iterator>
@@ -17,6 +18,9 @@ namespace journey {
 JourneyProgram::JourneyProgram()
 {
     testsupport::KeepBackupsOffUnlessChosen();
+    // A journey is what a person does with the program: it starts on a database as the first start
+    // leaves it (made once per built template and copied; a restart finds the one the journey used).
+    dbtest::PlaceCreatedDefaultDatabase();
     app.SetProgramPath(QRVN_PROGRAM);
     app.SetCommandLine({});
     started = app.InitInstance();

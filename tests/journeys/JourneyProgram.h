@@ -1,7 +1,8 @@
 // JourneyProgram: the real program started in the test's process as `qrvn` starts it (its own
 // start-up on the test's temporary profile and database, display-less, its automatic backups off unless
-// the test chose otherwise: ProgramStartAccount.h), and the hands of the person who uses it: keys and
-// clicks fed through the same routing the desktop backend feeds.
+// the test chose otherwise: ProgramStartAccount.h; the database is there as the first start made it),
+// and the hands of the person who uses it: keys and clicks fed through the same routing the desktop
+// backend feeds.
 #pragma once
 
 #include "app/CApp.h"

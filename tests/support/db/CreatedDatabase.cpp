@@ -1,5 +1,6 @@
 #include "support/db/CreatedDatabase.h"
 
+#include "core/paths/ProgramFolders.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/CreateDatabase.h"
 #include "support/db/DatabaseCache.h"
@@ -76,6 +77,16 @@ void CopyCreatedDatabase(const std::string& path)
         return;
     }
     CopyCachedDatabase(CachedDatabase("created", key, MakeCreatedDatabase), path);
+}
+
+void PlaceCreatedDefaultDatabase()
+{
+    const std::filesystem::path path(platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString()));
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    CopyCreatedDatabase(path.string());
 }
 
 } // namespace dbtest

@@ -26,4 +26,14 @@ void UseTemplateCopy(const std::string& path);
 // home of its own (DatabaseCache.h).
 void CopyCreatedDatabase(const std::string& path);
 
+// Puts such a database where the program's start looks for its default one in the current home, unless
+// a file is there already: the start that follows opens it as a second start does, and a test whose
+// program starts again keeps what the first run stored. The first start's own tests make theirs.
+void PlaceCreatedDefaultDatabase();
+
+// The same as a member, placed before the started program's.
+struct CreatedDefaultDatabase {
+    CreatedDefaultDatabase() { PlaceCreatedDefaultDatabase(); }
+};
+
 } // namespace dbtest
