@@ -258,6 +258,21 @@ function(qrvn_add_test_pch)
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
 endfunction()
 
+# qrvn_add_test_support_library(<name> SOURCES <files...> DEPS <targets...>): sources of the calling
+# test folder that other test programs, helper programs and benchmarks use too, compiled once into a
+# static library instead of once in every program that uses them. They keep the build's own flags: the
+# benchmarks measure through them. The folder's own test program (qrvn_add_tests after this) links the
+# library in place of compiling them.
+function(qrvn_add_test_support_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} qrvn_testsupport)
+    set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARY_SOURCES ${ARG_SOURCES})
+    set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARIES ${name})
+endfunction()
+
 # qrvn_add_tests(<name> DEPS <targets...> [RESOURCE_LOCK <resource>])
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
 # their own aside); every test case is its own CTest test, found when ctest runs (so the build never
@@ -265,11 +280,16 @@ endfunction()
 function(qrvn_add_tests name)
     cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS" ${ARGN})
     qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    get_property(_library_sources DIRECTORY PROPERTY QRVN_TEST_LIBRARY_SOURCES)
+    get_property(_libraries DIRECTORY PROPERTY QRVN_TEST_LIBRARIES)
+    if(_library_sources)
+        list(REMOVE_ITEM _sources ${_library_sources})
+    endif()
     if(NOT _sources)
         return()
     endif()
     add_executable(${name} ${_sources})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${_libraries} ${ARG_DEPS})
     qrvn_test_compile_settings(${name})
     # Every test program compiles with the same flags, so one precompiled header serves them all.
     target_precompile_headers(${name} REUSE_FROM qrvn_test_pch)
