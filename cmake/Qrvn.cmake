@@ -240,13 +240,22 @@ function(qrvn_test_compile_settings target)
     target_link_libraries(${target} PRIVATE qrvn_testsupport GTest::gtest GTest::gtest_main)
     qrvn_unity_build(${target})
     qrvn_test_code_options(${target})
-    # Every test source starts with the test framework, the platform's basic types and strings and the
-    # tests' support, read as text: at -O0 a precompiled header of them makes a unit slower, not faster
-    # (it saves the parse but costs more in the compile and in page faults than the parse did).
-    foreach(_header gtest/gtest.h ${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h
-            ${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h)
-        target_compile_options(${target} PRIVATE "SHELL:-include ${_header}")
-    endforeach()
+endfunction()
+
+# qrvn_add_test_pch(): the precompiled header of every test program (the test framework, the platform's
+# basic types and strings, the tests' support), made once by a program of its own that holds no tests.
+# Executables compile as position-independent executables and the libraries as shared-ready code: a
+# precompiled header cannot serve both, so the tests' header is made by an executable, with the test
+# programs' flags (GCC takes a header only where the flags and the macros it reads match; -Winvalid-pch
+# names a compile that could not).
+function(qrvn_add_test_pch)
+    set(_source ${CMAKE_CURRENT_BINARY_DIR}/qrvn_test_pch.cpp)
+    file(WRITE ${_source} "")
+    add_executable(qrvn_test_pch ${_source})
+    qrvn_test_compile_settings(qrvn_test_pch)
+    target_precompile_headers(qrvn_test_pch PRIVATE <gtest/gtest.h>
+        "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
+        "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
 endfunction()
 
 # qrvn_add_test_support_library(<name> SOURCES <files...> DEPS <targets...>): sources of the calling
@@ -282,6 +291,8 @@ function(qrvn_add_tests name)
     add_executable(${name} ${_sources})
     target_link_libraries(${name} PRIVATE ${_libraries} ${ARG_DEPS})
     qrvn_test_compile_settings(${name})
+    # Every test program compiles with the same flags, so one precompiled header serves them all.
+    target_precompile_headers(${name} REUSE_FROM qrvn_test_pch)
     set(_lock)
     if(ARG_RESOURCE_LOCK)
         set(_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
