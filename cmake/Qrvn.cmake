@@ -240,6 +240,9 @@ function(qrvn_test_compile_settings target)
     target_link_libraries(${target} PRIVATE qrvn_testsupport GTest::gtest GTest::gtest_main)
     qrvn_unity_build(${target})
     qrvn_test_code_options(${target})
+    # Every one compiles with -pthread, which the window system's flags bring to some of them: the
+    # macro it defines must match the shared precompiled header's, or GCC reads the header as text.
+    target_compile_options(${target} PRIVATE -pthread)
 endfunction()
 
 # qrvn_add_test_pch(): the precompiled header of every test program (the test framework, the platform's
