@@ -219,6 +219,63 @@ endfunction()
 option(QRVN_TEST_FULL_DEBUG_INFO "Full debug information for the test programs' own code" OFF)
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
+# qrvn_test_code_options(<target>): the compile options of code that only tests (test programs, the
+# fuzz targets' replays of their corpora).
+function(qrvn_test_code_options target)
+    # Test programs compile without optimisation: their own code is set-up and assertions, not hot paths
+    # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
+    # they compile about three times faster, which is most of a cold build.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+    # Their own code carries line tables only: a failing test's backtrace still names files and lines,
+    # and the libraries under test keep their full debug information, while full information for the
+    # test code costs a quarter of each test unit's compile time (QRVN_TEST_FULL_DEBUG_INFO=ON to step
+    # through a test's own variables).
+    if(NOT QRVN_TEST_FULL_DEBUG_INFO)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+endfunction()
+
+# qrvn_test_compile_settings(<target>): how a test program compiles and what every one links.
+function(qrvn_test_compile_settings target)
+    target_link_libraries(${target} PRIVATE qrvn_testsupport GTest::gtest GTest::gtest_main)
+    qrvn_unity_build(${target})
+    qrvn_test_code_options(${target})
+    # Every one compiles with -pthread, which the window system's flags bring to some of them: the
+    # macro it defines must match the shared precompiled header's, or GCC reads the header as text.
+    target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
+# qrvn_add_test_pch(): the precompiled header of every test program (the test framework, the platform's
+# basic types and strings, the tests' support), made once by a program of its own that holds no tests.
+# Executables compile as position-independent executables and the libraries as shared-ready code: a
+# precompiled header cannot serve both, so the tests' header is made by an executable, with the test
+# programs' flags (GCC takes a header only where the flags and the macros it reads match; -Winvalid-pch
+# names a compile that could not).
+function(qrvn_add_test_pch)
+    set(_source ${CMAKE_CURRENT_BINARY_DIR}/qrvn_test_pch.cpp)
+    file(WRITE ${_source} "")
+    add_executable(qrvn_test_pch ${_source})
+    qrvn_test_compile_settings(qrvn_test_pch)
+    target_precompile_headers(qrvn_test_pch PRIVATE <gtest/gtest.h>
+        "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
+        "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
+endfunction()
+
+# qrvn_add_test_support_library(<name> SOURCES <files...> DEPS <targets...>): sources of the calling
+# test folder that other test programs, helper programs and benchmarks use too, compiled once into a
+# static library instead of once in every program that uses them. They keep the build's own flags: the
+# benchmarks measure through them. The folder's own test program (qrvn_add_tests after this) links the
+# library in place of compiling them.
+function(qrvn_add_test_support_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} qrvn_testsupport)
+    set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARY_SOURCES ${ARG_SOURCES})
+    set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARIES ${name})
+endfunction()
+
 # qrvn_add_tests(<name> DEPS <targets...>)
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
 # their own aside); every test case is its own CTest test, found when ctest runs (so the build never
@@ -226,28 +283,19 @@ set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest
 function(qrvn_add_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    get_property(_library_sources DIRECTORY PROPERTY QRVN_TEST_LIBRARY_SOURCES)
+    get_property(_libraries DIRECTORY PROPERTY QRVN_TEST_LIBRARIES)
+    if(_library_sources)
+        list(REMOVE_ITEM _sources ${_library_sources})
+    endif()
     if(NOT _sources)
         return()
     endif()
     add_executable(${name} ${_sources})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qrvn_testsupport GTest::gtest GTest::gtest_main)
-    qrvn_unity_build(${name})
-    # Test programs compile without optimisation: their own code is set-up and assertions, not hot paths
-    # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
-    # they compile about three times faster, which is most of a cold build.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
-    # Their own code carries line tables only: a failing test's backtrace still names files and lines,
-    # and the libraries under test keep their full debug information, while full information for the
-    # test code costs a quarter of each test unit's compile time (QRVN_TEST_FULL_DEBUG_INFO=ON to step
-    # through a test's own variables).
-    if(NOT QRVN_TEST_FULL_DEBUG_INFO)
-        target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-    endif()
-    # Executables compile as position-independent executables, the libraries as shared-ready
-    # code: a precompiled header cannot serve both, so each test program gets its own.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
-        "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
-        "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
+    target_link_libraries(${name} PRIVATE ${_libraries} ${ARG_DEPS})
+    qrvn_test_compile_settings(${name})
+    # Every test program compiles with the same flags, so one precompiled header serves them all.
+    target_precompile_headers(${name} REUSE_FROM qrvn_test_pch)
     # Once the folder has given the program all its libraries: a program that runs the database engine
     # answers the engine's search for ICU as the program does (src/db/loads).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")

@@ -4,6 +4,7 @@
 #include "sync/SyncEngineSupport.h"
 
 #include "core/dates/RecurrenceFlags.h"
+#include "items/CCategoryMan.h"
 #include "items/CContactObj.h"
 #include "items/CTaskObj.h"
 #include "items/FieldIds.h"
