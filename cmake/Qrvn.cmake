@@ -344,10 +344,6 @@ function(qrvn_link_engine_library_loads program)
     qrvn_links_library(_runs_engine ${program} qrvn_db)
     if(_runs_engine)
         target_link_libraries(${program} PRIVATE qrvn_engine_library_loads)
-        # And keeps the memory the engine unmaps for its next mapping (tests/support/db/EngineExtentPool.cpp).
-        if(TARGET qrvn_engine_extent_pool)
-            target_link_libraries(${program} PRIVATE qrvn_engine_extent_pool)
-        endif()
     endif()
 endfunction()
 
