@@ -216,7 +216,6 @@ endfunction()
 
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the
 # slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
-option(QRVN_TEST_FULL_DEBUG_INFO "Full debug information for the test programs' own code" OFF)
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
 # qrvn_test_code_options(<target>): the compile options of code that only tests (test programs, the
@@ -226,13 +225,6 @@ function(qrvn_test_code_options target)
     # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
     # they compile about three times faster, which is most of a cold build.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
-    # Their own code carries line tables only: a failing test's backtrace still names files and lines,
-    # and the libraries under test keep their full debug information, while full information for the
-    # test code costs a quarter of each test unit's compile time (QRVN_TEST_FULL_DEBUG_INFO=ON to step
-    # through a test's own variables).
-    if(NOT QRVN_TEST_FULL_DEBUG_INFO)
-        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-    endif()
 endfunction()
 
 # qrvn_test_compile_settings(<target>): how a test program compiles and what every one links.
