@@ -162,3 +162,41 @@ TEST(SupportTimeZone, SameZoneInfoComparesRulesAndNames)
     b.DaylightDate.wHour = 3;
     EXPECT_FALSE(IsSameTimeZoneInfo(a, b));
 }
+
+TEST(SupportTimeZone, TheComputersZoneConvertsAsItsRecordDoes)
+{
+    // The conversions of the computer's zone go by the zone the platform holds, not by a copy of its
+    // record: both must give the same hour, at the changes of daylight saving time too (the skipped and
+    // the repeated hour included), in both hemispheres and in a zone without daylight saving time.
+    const struct { const char* tz; COleDateTime date; } cases[] = {
+        {"Europe/Berlin", Date(2026, 3, 29, 1, 30)},  {"Europe/Berlin", Date(2026, 3, 29, 2, 30)},
+        {"Europe/Berlin", Date(2026, 10, 25, 2, 30)}, {"Europe/Berlin", Date(2026, 7, 1, 12)},
+        {"America/New_York", Date(2026, 3, 8, 2, 30)}, {"America/New_York", Date(2026, 11, 1, 1, 30)},
+        {"Australia/Sydney", Date(2026, 4, 5, 2, 30)}, {"Australia/Sydney", Date(2026, 10, 4, 2, 30)},
+        {"Asia/Tokyo", Date(2026, 1, 5, 8)},
+    };
+    const TIME_ZONE_INFORMATION other = Zone("America/New_York");
+    for (const auto& c : cases) {
+        ScopedTimeZone tz(c.tz);
+        TIME_ZONE_INFORMATION record{};
+        ASSERT_NE(GetTimeZoneInformation(&record), TIME_ZONE_ID_INVALID);
+        const std::string where = std::string(c.tz) + " " + DateText(c.date);
+
+        COleDateTime byRecord = c.date;
+        ASSERT_TRUE(ZoneTimeToUtc(&record, &byRecord)) << where;
+        EXPECT_EQ(DateText(LocalToUtcDateTime(c.date)), DateText(byRecord)) << where;
+        byRecord = c.date;
+        ASSERT_TRUE(UtcToZoneTime(&record, &byRecord)) << where;
+        EXPECT_EQ(DateText(UtcToLocalDateTime(c.date)), DateText(byRecord)) << where;
+
+        COleDateTime local = c.date, expected = c.date;
+        ASSERT_TRUE(ZoneTimeToLocalTime(&other, &local)) << where;
+        ASSERT_TRUE(ZoneTimeToZoneTime(&other, &record, &expected)) << where;
+        EXPECT_EQ(DateText(local), DateText(expected)) << where;
+        COleDateTime zoned = c.date;
+        expected = c.date;
+        ASSERT_TRUE(LocalTimeToZoneTime(&other, &zoned)) << where;
+        ASSERT_TRUE(ZoneTimeToZoneTime(&record, &other, &expected)) << where;
+        EXPECT_EQ(DateText(zoned), DateText(expected)) << where;
+    }
+}

@@ -27,9 +27,11 @@ void LogPlatformError(const char16_t* what, double dayValue, int line)
 
 using Conversion = BOOL (*)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*);
 
-// The current-zone conversion of a date: the record of the current zone for local -> UTC, the
-// platform's active zone (no record) for UTC -> local.
-COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, bool useCurrentRecord, const char16_t* name)
+// The current-zone conversion of a date, both ways by the platform's active zone (no record): the
+// platform converts by the computer's zone itself, the zone whose record GetTimeZoneInformation gives,
+// so fetching that record to hand it back (a copy and a comparison of the record on every
+// conversion, a few for every imported event) changes nothing.
+COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, const char16_t* name)
 {
     // The platform's conversions start in 1601; the zero date stands for "no date" and must stay so.
     if (date < kPlatformEpoch || date == kPlatformEpoch || (date.GetStatus() == COleDateTime::valid && date.m_dt == 0))
@@ -43,19 +45,14 @@ COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, bo
     SYSTEMTIME in, out;
     if (!date.GetAsSystemTime(in))
         return date;
-    TIME_ZONE_INFORMATION current;
-    if (useCurrentRecord && GetTimeZoneInformation(&current) == TIME_ZONE_ID_INVALID) {
-        LogPlatformError(name, date.m_dt, __LINE__);
-        return date;
-    }
-    if (!convert(useCurrentRecord ? &current : nullptr, &in, &out)) {
+    if (!convert(nullptr, &in, &out)) {
         LogPlatformError(name, date.m_dt, __LINE__);
         return date;
     }
     return COleDateTime(out);
 }
 
-FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, bool useCurrentRecord, const char16_t* name)
+FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, const char16_t* name)
 {
     if (IsZeroFileTime(ft))
         return ft;
@@ -64,12 +61,7 @@ FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, bool useCurr
         LogPlatformError(name, FileTimeDays(ft), __LINE__);
         return ft;
     }
-    TIME_ZONE_INFORMATION current;
-    if (useCurrentRecord && GetTimeZoneInformation(&current) == TIME_ZONE_ID_INVALID) {
-        LogPlatformError(name, FileTimeDays(ft), __LINE__);
-        return ft;
-    }
-    if (!convert(useCurrentRecord ? &current : nullptr, &in, &out)) {
+    if (!convert(nullptr, &in, &out)) {
         LogPlatformError(name, FileTimeDays(ft), __LINE__);
         return ft;
     }
@@ -119,31 +111,26 @@ bool Step(BOOL ok, const char16_t* name, int line)
     return ok != FALSE;
 }
 
-bool CurrentRecord(TIME_ZONE_INFORMATION& current, const char16_t* name, int line)
-{
-    return Step(GetTimeZoneInformation(&current) != TIME_ZONE_ID_INVALID, name, line);
-}
-
 } // namespace
 
 COleDateTime LocalToUtcDateTime(const COleDateTime& local)
 {
-    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, true, u"LocalToUtcDateTime");
+    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, u"LocalToUtcDateTime");
 }
 
 COleDateTime UtcToLocalDateTime(const COleDateTime& utc)
 {
-    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, false, u"UtcToLocalDateTime");
+    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, u"UtcToLocalDateTime");
 }
 
 FILETIME LocalToUtcFileTime(const FILETIME& local)
 {
-    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, true, u"LocalToUtcFileTime");
+    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, u"LocalToUtcFileTime");
 }
 
 FILETIME UtcToLocalFileTime(const FILETIME& utc)
 {
-    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, false, u"UtcToLocalFileTime");
+    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, u"UtcToLocalFileTime");
 }
 
 bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
@@ -184,14 +171,12 @@ bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, const TIME_ZONE_INF
 bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 {
     SYSTEMTIME in, utc, out;
-    TIME_ZONE_INFORMATION current;
     if (!SplitForZone(zone, date, in, u"ZoneTimeToLocalTime", __LINE__))
         return false;
     if (!Step(TzSpecificLocalTimeToSystemTime(zone, &in, &utc), u"ZoneTimeToLocalTime", __LINE__))
         return false;
-    if (!CurrentRecord(current, u"ZoneTimeToLocalTime", __LINE__))
-        return false;
-    if (!Step(SystemTimeToTzSpecificLocalTime(&current, &utc, &out), u"ZoneTimeToLocalTime", __LINE__))
+    // The computer's zone as the platform holds it (see ConvertCurrentZone).
+    if (!Step(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &out), u"ZoneTimeToLocalTime", __LINE__))
         return false;
     return StoreConverted(date, out, u"ZoneTimeToLocalTime", __LINE__);
 }
@@ -199,12 +184,9 @@ bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 {
     SYSTEMTIME in, utc, out;
-    TIME_ZONE_INFORMATION current;
     if (!SplitForZone(zone, date, in, u"LocalTimeToZoneTime", __LINE__))
         return false;
-    if (!CurrentRecord(current, u"LocalTimeToZoneTime", __LINE__))
-        return false;
-    if (!Step(TzSpecificLocalTimeToSystemTime(&current, &in, &utc), u"LocalTimeToZoneTime", __LINE__))
+    if (!Step(TzSpecificLocalTimeToSystemTime(nullptr, &in, &utc), u"LocalTimeToZoneTime", __LINE__))
         return false;
     if (!Step(SystemTimeToTzSpecificLocalTime(zone, &utc, &out), u"LocalTimeToZoneTime", __LINE__))
         return false;
