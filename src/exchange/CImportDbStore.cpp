@@ -114,9 +114,12 @@ HRESULT CImportDbStore::WriteCategory(CCategoryObj& category)
 
 const CBaseObjInfo* CImportDbStore::FindImportedItem(const CString& uid) const
 {
-    if (uid.IsEmpty())
-        return nullptr;
-    const auto found = m_importedIndex.find(UidKey(uid));
+    return uid.IsEmpty() ? nullptr : FindByKey(UidKey(uid));
+}
+
+const CBaseObjInfo* CImportDbStore::FindByKey(const std::u16string& key) const
+{
+    const auto found = m_importedIndex.find(key);
     return found == m_importedIndex.end() ? nullptr : &m_imported[found->second];
 }
 
@@ -237,15 +240,15 @@ void CImportDbStore::Save(CBaseObj& item, const COleDateTime* occurrence)
         m_writer.UpdateEvent(&m_transaction, event, occurrence);
 }
 
-void CImportDbStore::Remember(const CBaseObj& item, const CString& uidText)
+void CImportDbStore::Remember(const CBaseObj& item, const CString& uidText, std::u16string&& key)
 {
     CBaseObjInfo record;
     record.m_uid = item.GetUid();
     record.m_kind = item.GetKind();
     record.m_flag = item.IsRecurring() ? 1 : 0;
     record.m_text = uidText;
-    m_importedIndex.emplace(UidKey(uidText), m_imported.size());
-    m_imported.push_back(record);
+    m_importedIndex.emplace(std::move(key), m_imported.size());
+    m_imported.push_back(std::move(record));
 }
 
 void CImportDbStore::Count(const CBaseObj& item, bool merged)
@@ -277,8 +280,10 @@ void CImportDbStore::SaveImportedItem(CBaseObj& item, const COleDateTime& instan
     item.SetGuid(CString());
     item.SetUsers(FALSE, m_users, m_userName, m_userName, CStringArray());
 
-    const CBaseObjInfo* found = FindImportedItem(uidText);
-    const CString logText = uidText + u" " + item.GetStoredName();
+    // The lower-cased UID text is made once: the lookup and the record of a new item both take it.
+    std::u16string key = uidText.IsEmpty() ? std::u16string() : UidKey(uidText);
+    const CBaseObjInfo* found = uidText.IsEmpty() ? nullptr : FindByKey(key);
+    const auto logText = [&] { return uidText + u" " + item.GetStoredName(); };
     CEventObj* event = item.AsEvent();
     Merge merge = Merge::Separate;
     COleDateTime occurrence;
@@ -288,16 +293,16 @@ void CImportDbStore::SaveImportedItem(CBaseObj& item, const COleDateTime& instan
             return;
     } else if (found) {
         // An exception of an item that does not recur, or a second item of the same UID in one run.
-        QLOG_ERROR(0, logText);
+        QLOG_ERROR(0, logText());
     } else if (isException != importexception::kNone) {
         // The series is not part of the run.
-        GetAppLog()->LogError(0, logText, CString(), kWarningLevel, __FILE__, __LINE__);
+        GetAppLog()->LogError(0, logText(), CString(), kWarningLevel, __FILE__, __LINE__);
     }
     const bool merged = merge == Merge::Merged;
     if (!merged)
         ApplyReminderRules(item);
     Save(item, merged ? &occurrence : nullptr);
     if (!found)
-        Remember(item, uidText);
+        Remember(item, uidText, std::move(key));
     Count(item, merged);
 }

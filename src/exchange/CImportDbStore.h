@@ -74,7 +74,9 @@ private:
     // switches, and a new item's reminders start from now.
     void ApplyReminderRules(CBaseObj& item);
     void Save(CBaseObj& item, const COleDateTime* occurrence);
-    void Remember(const CBaseObj& item, const CString& uidText);
+    const CBaseObjInfo* FindByKey(const std::u16string& key) const;
+    // key: the UID text lower-cased (UidKey), as the index holds it.
+    void Remember(const CBaseObj& item, const CString& uidText, std::u16string&& key);
     void Count(const CBaseObj& item, bool merged);
 
     CImportInfoICAL& m_context;
