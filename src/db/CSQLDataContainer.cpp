@@ -10,7 +10,6 @@
 #include "core/text/StringConversions.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -103,77 +102,6 @@ CStringA OctetsColumnText(const char* name, int maxBytes)
     return CStringA("CAST(") + name + " AS VARCHAR(" + std::to_string(maxBytes).c_str() + ") CHARACTER SET OCTETS)";
 }
 
-// Descriptor blocks kept by the thread for the next container: a call binds its parameters and its
-// columns in two containers that live for the call only, and a block of a few kilobytes (a procedure of
-// thirty parameters) comes and goes through the allocator's slow path, page faults of a trimmed heap
-// included, for every call of a long run of writes. A few blocks stay with each thread, zeroed again on
-// reuse.
-class SpareDescriptorBlocks {
-public:
-    // A container that ends after the thread's blocks (one of a static object at the program's end) frees
-    // its block itself.
-    ~SpareDescriptorBlocks()
-    {
-        for (Block& block : m_blocks) {
-            std::free(block.bytes);
-            block = Block{};
-        }
-        m_closed = true;
-    }
-    // A zeroed block of at least size bytes (its capacity in size), or null.
-    void* Take(size_t& size)
-    {
-        for (Block& block : m_blocks) {
-            if (block.bytes != nullptr && block.size >= size) {
-                void* bytes = block.bytes;
-                size = block.size;
-                block = Block{};
-                std::memset(bytes, 0, size);
-                return bytes;
-            }
-        }
-        return std::calloc(1, size);
-    }
-    void Give(void* bytes, size_t size)
-    {
-        if (bytes == nullptr)
-            return;
-        if (m_closed) {
-            std::free(bytes);
-            return;
-        }
-        Block* smallest = nullptr;
-        for (Block& block : m_blocks) {
-            if (block.bytes == nullptr) {
-                block = Block{bytes, size};
-                return;
-            }
-            if (smallest == nullptr || block.size < smallest->size)
-                smallest = &block;
-        }
-        // Full: the larger blocks are the ones worth keeping.
-        if (smallest->size < size) {
-            std::swap(smallest->bytes, bytes);
-            std::swap(smallest->size, size);
-        }
-        std::free(bytes);
-    }
-
-private:
-    struct Block {
-        void* bytes = nullptr;
-        size_t size = 0;
-    };
-    Block m_blocks[4];
-    bool m_closed = false;
-};
-
-thread_local SpareDescriptorBlocks t_spareDescriptors;
-
-// The bytes before a descriptor in its block that hold the block's capacity, kept at the allocator's
-// alignment for the descriptor behind them.
-constexpr size_t kBlockHeader = alignof(std::max_align_t);
-
 } // namespace
 
 CSQLDataContainer::CSQLDataContainer(int input) : m_input(input) {}
@@ -182,13 +110,8 @@ CSQLDataContainer::~CSQLDataContainer() { FreeDescriptor(); }
 
 void CSQLDataContainer::FreeDescriptor()
 {
-    if (m_descriptor != nullptr) {
-        // The block begins with its capacity, before the descriptor; the indicators follow it.
-        char* block = reinterpret_cast<char*>(m_descriptor) - kBlockHeader;
-        size_t capacity = 0;
-        std::memcpy(&capacity, block, sizeof capacity);
-        t_spareDescriptors.Give(block, capacity);
-    }
+    std::free(m_descriptor);
+    std::free(m_indicators);
     m_descriptor = nullptr;
     m_indicators = nullptr;
 }
@@ -212,18 +135,13 @@ BOOL CSQLDataContainer::AllocSQLDA()
 {
     FreeDescriptor();
     const int n = GetFieldCount();
-    // One block for the descriptor and its indicators behind it: every procedure call of a long run of
-    // writes binds two containers, and each allocation of a few kilobytes takes the allocator's slow path.
-    const size_t descriptorBytes = XSQLDA_LENGTH(n);
-    const size_t indicatorOffset = (descriptorBytes + alignof(short) - 1) / alignof(short) * alignof(short);
-    size_t capacity = kBlockHeader + indicatorOffset + size_t(n > 0 ? n : 1) * sizeof(short);
-    char* block = static_cast<char*>(t_spareDescriptors.Take(capacity));
-    if (block == nullptr)
-        return FALSE;
-    std::memcpy(block, &capacity, sizeof capacity);
-    XSQLDA* sqlda = reinterpret_cast<XSQLDA*>(block + kBlockHeader);
+    XSQLDA* sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
     m_descriptor = ToRowDescriptor(sqlda);
-    m_indicators = reinterpret_cast<short*>(block + kBlockHeader + indicatorOffset);
+    m_indicators = static_cast<short*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(short)));
+    if (sqlda == nullptr || m_indicators == nullptr) {
+        FreeDescriptor();
+        return FALSE;
+    }
     sqlda->version = SQLDA_VERSION1;
     sqlda->sqln = ISC_SHORT(n);
     return TRUE;

@@ -146,57 +146,6 @@ TEST(SQLDataContainer, UnknownFieldTypeStopsBinding)
     EXPECT_EQ(Entry(getter, 1).sqldata, nullptr);
 }
 
-TEST(SQLDataContainer, ADescriptorStartsEmptyWhateverTheContainersBeforeIt)
-{
-    // The thread's earlier containers, larger and smaller, bound and their descriptors written all over.
-    for (int fields : {40, 3, 12, 40}) {
-        CSQLDataGetter earlier;
-        for (int i = 0; i < fields; ++i)
-            earlier.AddStringColumn(COLID_SZ_NAME, 255);
-        ASSERT_TRUE(earlier.AllocSQLDA());
-        ASSERT_TRUE(earlier.BindSQLDA(1));
-        XSQLDA& descriptor = *ToXsqlda(earlier.GetRowDescriptor());
-        for (int i = 0; i < fields; ++i) {
-            *Entry(earlier, i).sqlind = -1;
-            std::memset(&descriptor.sqlvar[i], 0x5A, sizeof(XSQLVAR));
-        }
-    }
-    // Two containers of one call, alive together, each with a descriptor of its own that starts empty.
-    CSQLDataSetter parameters;
-    CSQLDataGetter columns;
-    for (int i = 0; i < 3; ++i) {
-        parameters.AddLong(COLID_UID, i + 1);
-        columns.AddLongColumn(COLID_UID);
-    }
-    ASSERT_TRUE(parameters.AllocSQLDA());
-    ASSERT_TRUE(columns.AllocSQLDA());
-    ASSERT_NE(parameters.GetRowDescriptor(), columns.GetRowDescriptor());
-    for (const CSQLDataContainer* container : {static_cast<const CSQLDataContainer*>(&parameters),
-                                               static_cast<const CSQLDataContainer*>(&columns)}) {
-        const XSQLDA& descriptor = *ToXsqlda(container->GetRowDescriptor());
-        EXPECT_EQ(descriptor.version, SQLDA_VERSION1);
-        EXPECT_EQ(descriptor.sqln, 3);
-        EXPECT_EQ(descriptor.sqld, 0);
-        const std::vector<char> zero(sizeof(XSQLVAR), 0);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(std::memcmp(&descriptor.sqlvar[i], zero.data(), zero.size()), 0) << i;
-    }
-    ASSERT_TRUE(parameters.BindSQLDA(1));
-    ASSERT_TRUE(columns.BindSQLDA(1));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Entry(parameters, i).sqltype, SQL_LONG);
-        EXPECT_EQ(Entry(parameters, i).sqlscale, 0);
-        EXPECT_EQ(Entry(parameters, i).sqlsubtype, 0);
-        EXPECT_EQ(*Entry(parameters, i).sqlind, 0);
-        EXPECT_EQ(*reinterpret_cast<const int32_t*>(Entry(parameters, i).sqldata), i + 1);
-        EXPECT_EQ(Entry(columns, i).sqltype, SQL_LONG + 1);
-    }
-    // A container bound again gets a fresh descriptor as well.
-    ASSERT_TRUE(parameters.AllocSQLDA());
-    EXPECT_EQ(ToXsqlda(parameters.GetRowDescriptor())->sqld, 0);
-    EXPECT_EQ(Entry(parameters, 0).sqltype, 0);
-}
-
 // Values travel through a real table and come back as they went in.
 class SQLDataRoundTrip : public ::testing::Test {
 protected:
