@@ -23,6 +23,30 @@ function(qrvn_unity_build target)
     endif()
 endfunction()
 
+# qrvn_balance_unity_batches(<target>): the target's batches of even size, as many as its batch size
+# makes. CMake fills the batches in order, so 13 sources make a unit of 12 and one of 1: the long unit
+# holds up the end of a build on a small machine while the short one saves nothing. Deferred to the
+# end of the folder, when its sources compiled alone are known.
+function(qrvn_balance_unity_batches target)
+    get_target_property(_batch ${target} UNITY_BUILD_BATCH_SIZE)
+    get_target_property(_sources ${target} SOURCES)
+    set(_count 0)
+    foreach(_source ${_sources})
+        if(NOT _source MATCHES "\\.(cpp|cc|cxx)$")
+            continue()
+        endif()
+        get_source_file_property(_alone ${_source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+        if(NOT _alone)
+            math(EXPR _count "${_count} + 1")
+        endif()
+    endforeach()
+    if(_count GREATER _batch)
+        math(EXPR _units "(${_count} + ${_batch} - 1) / ${_batch}")
+        math(EXPR _even "(${_count} + ${_units} - 1) / ${_units}")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${_even})
+    endif()
+endfunction()
+
 # qrvn_unity_exclude(<file names...>): sources of the calling folder compiled alone.
 function(qrvn_unity_exclude)
     foreach(_file ${ARGN})
@@ -253,17 +277,36 @@ function(qrvn_add_test_pch)
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
 endfunction()
 
-# qrvn_add_test_support_library(<name> SOURCES <files...> DEPS <targets...>): sources of the calling
-# test folder that other test programs, helper programs and benchmarks use too, compiled once into a
-# static library instead of once in every program that uses them. They keep the build's own flags: the
-# benchmarks measure through them. The folder's own test program (qrvn_add_tests after this) links the
+# qrvn_test_support_code(<library>): a static library of test helpers that no benchmark times compiles
+# like the test programs: without optimisation, in unity batches, with their shared precompiled header
+# (and so with their flags: -pthread, and code for executables, which are all that link such a library).
+# Helpers a benchmark runs inside its timed loop (a fake server, a window host, a query) stay in a
+# library of the build's own flags, so the benchmark measures the same code.
+function(qrvn_test_support_code target)
+    qrvn_test_code_options(${target})
+    qrvn_unity_build(${target})
+    # The header's own includes and the test framework's settings.
+    target_link_libraries(${target} PRIVATE qrvn_testsupport)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIE -pthread)
+    target_precompile_headers(${target} REUSE_FROM qrvn_test_pch)
+endfunction()
+
+# qrvn_add_test_support_library(<name> [TIMED] SOURCES <files...> DEPS <targets...>): sources of the
+# calling test folder that other test programs, helper programs and benchmarks use too, compiled once
+# into a static library instead of once in every program that uses them. TIMED: a benchmark measures
+# through them, and they keep the build's own flags; otherwise they compile as test code
+# (qrvn_test_support_code). The folder's own test program (qrvn_add_tests after this) links the
 # library in place of compiling them.
 function(qrvn_add_test_support_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "TIMED" "" "SOURCES;DEPS" ${ARGN})
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} qrvn_testsupport)
+    if(NOT ARG_TIMED)
+        qrvn_test_support_code(${name})
+    endif()
     set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARY_SOURCES ${ARG_SOURCES})
     set_property(DIRECTORY APPEND PROPERTY QRVN_TEST_LIBRARIES ${name})
 endfunction()
@@ -286,6 +329,9 @@ function(qrvn_add_tests name)
     add_executable(${name} ${_sources})
     target_link_libraries(${name} PRIVATE ${_libraries} ${ARG_DEPS})
     qrvn_test_compile_settings(${name})
+    if(QRVN_UNITY_BUILD)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_balance_unity_batches [[${name}]])")
+    endif()
     # Every test program compiles with the same flags, so one precompiled header serves them all.
     target_precompile_headers(${name} REUSE_FROM qrvn_test_pch)
     # Once the folder has given the program all its libraries: a program that runs the database engine

@@ -4,7 +4,9 @@
 #include "control-gallery/RibbonSheet.h"
 
 #include "core/paths/Profile.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
