@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "db/CParameterBlock.h"
 #include "db/FirebirdRoot.h"
+#include "db/ServiceThreads.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 
@@ -44,7 +45,10 @@ HRESULT CDbService::Attach(ISC_STATUS* status, const CString& serviceName, const
 
 HRESULT CDbService::Start(unsigned short blockLength, const char* block)
 {
+    CServiceThreadMark mark;
     m_code = HRESULT(isc_service_start(m_status, &m_hService, nullptr, blockLength, block));
+    const std::vector<long> started = mark.MarkedThreads();
+    m_actionThreads.insert(m_actionThreads.end(), started.begin(), started.end());
     CheckAndLog(nullptr);
     return m_code;
 }
@@ -68,5 +72,20 @@ HRESULT CDbService::Detach()
     m_code = HRESULT(isc_service_detach(m_status, &m_hService));
     CheckAndLog(nullptr);
     m_hService = 0;
+    // After the detach: a utility that still waits for an answer from this side gets its end of input.
+    WaitForActionThreads();
     return m_code;
+}
+
+void CDbService::WaitForActionThreads()
+{
+    if (m_actionThreads.empty())
+        return;
+    const std::vector<long> left = WaitForThreadsToEnd(m_actionThreads, kActionThreadsEndTimeoutMs);
+    m_actionThreads.clear();
+    for (const long thread : left) {
+        CString text;
+        text.Format(u"A thread of the service manager ran on after the detach: %ld", thread);
+        QLOG_LINE(text, 2);
+    }
 }

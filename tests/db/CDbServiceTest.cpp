@@ -1,5 +1,6 @@
 #include "db/CDbService.h"
 #include "db/ConnectionStrings.h"
+#include "support/ProcessThreads.h"
 #include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,66 @@ TEST(DbService, InProcessServiceManagerAnswersAndRunsABackup)
     EXPECT_EQ(service.Detach(), 0);
     EXPECT_FALSE(service.IsAttached());
     EXPECT_GT(std::filesystem::file_size(backup), 0u);
+}
+
+namespace {
+
+// Starts a verbose backup on the attached service and reads lineCount lines of its output (all of
+// them with -1); the number read.
+int StartBackupAndRead(CDbService& service, const std::string& database, const std::string& backup, int lineCount)
+{
+    std::vector<char> action = {isc_action_svc_backup};
+    AddText(action, isc_spb_dbname, database);
+    AddText(action, isc_spb_bkp_file, backup);
+    action.push_back(isc_spb_verbose);
+    EXPECT_EQ(service.Start(static_cast<unsigned short>(action.size()), action.data()), 0)
+        << CStringA(service.GetErrorText()).GetString();
+    const char lineRequest[] = {isc_info_svc_line};
+    int lines = 0;
+    while (lineCount < 0 || lines < lineCount) {
+        char out[1024] = {};
+        if (service.Query(0, nullptr, sizeof lineRequest, lineRequest, sizeof out, out) != 0 ||
+            out[0] != isc_info_svc_line || isc_vax_integer(out + 1, 2) == 0)
+            break;
+        ++lines;
+    }
+    return lines;
+}
+
+bool IsAlive(long thread) { return std::filesystem::exists("/proc/self/task/" + std::to_string(thread)); }
+
+} // namespace
+
+// The engine runs a started action in a thread of its own, which goes on after the caller has stopped
+// reading (at an error line) or has read the last line, and which crashed when the process ended
+// meanwhile. The detach waits for the end of that thread: nothing of an action runs on once the
+// caller has been told how it went.
+TEST(DbService, TheDetachWaitsForTheEndOfTheThreadsOfTheActions)
+{
+    EmptyDatabase database;
+    // Enough rows for the utility to write for a while after its first line.
+    database.Exec({"CREATE TABLE T (ID INTEGER, TXT VARCHAR(200))",
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN "
+                   "INSERT INTO T VALUES (:I, LPAD('', 200, 'x')); I = I + 1; END END"});
+    const std::string whole = database.Dir().File("whole.fbk");
+    const std::string abandoned = database.Dir().File("abandoned.fbk");
+    const CString serviceName = BuildServiceManagerString(kDbProtocolLocal, 0, CString());
+    {
+        // The first action also starts what the engine keeps for the rest of the process.
+        CDbService service;
+        ASSERT_EQ(service.Attach(service.m_status, serviceName, u"SYSDBA", u"masterkey"), 0);
+        EXPECT_GT(StartBackupAndRead(service, database.Path(), whole, -1), 0);
+        EXPECT_EQ(service.Detach(), 0);
+    }
+    CDbService service;
+    ASSERT_EQ(service.Attach(service.m_status, serviceName, u"SYSDBA", u"masterkey"), 0);
+    const std::vector<long> before = testsupport::ThreadsOfThisProcess();
+    EXPECT_EQ(StartBackupAndRead(service, database.Path(), abandoned, 1), 1);
+    const std::vector<long> started = testsupport::ThreadsStartedSince(before);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(service.Detach(), 0);
+    for (const long thread : started)
+        EXPECT_FALSE(IsAlive(thread)) << thread;
+    // The utility went on to the end of the file it was writing before the detach returned.
+    EXPECT_EQ(std::filesystem::file_size(abandoned), std::filesystem::file_size(whole));
 }
