@@ -93,7 +93,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
         return QLOG_ERROR(QRVN_E_CSV_NO_ITEMS, m_path);
     }
     CImportChangeLog::WriteGathered(*m_description.m_dbManager, tr);
-    DbExec_V_OPTIMIZE(&m_description.m_dbManager->GetConnection(), &tr);
+    DbExec_V_OPTIMIZE_AfterImport(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);
     return 0;

@@ -189,7 +189,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
 
     changeLog.Write(transaction);
     QLOG_LINE(CString(u"opt"), kInfo);
-    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
+    DbExec_V_OPTIMIZE_AfterImport(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))
         throw new CDbStatus(transaction);
     m_results.categoryWriteCount = context.m_categoryWriteCount;

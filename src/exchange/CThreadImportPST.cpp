@@ -48,7 +48,7 @@ HRESULT CThreadImportPST::DoWork()
             }
             changeLog.Write(tr);
             QLOG_LINE(u"opt", 0);
-            DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
+            DbExec_V_OPTIMIZE_AfterImport(&m_dbManager->GetConnection(), &tr);
             if (tr.Commit() != 0)
                 QDB_THROW(tr);
             QLOG_LINE(u"end", 0);

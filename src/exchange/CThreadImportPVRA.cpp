@@ -136,7 +136,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
     }
     changeLog.Write(transaction);
     QLOG_LINE(CString(u"opt"), kRunLogLevel);
-    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
+    DbExec_V_OPTIMIZE_AfterImport(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))
         throw new CDbStatus(transaction);
     CString counts;

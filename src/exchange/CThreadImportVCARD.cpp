@@ -255,7 +255,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
     }
     CImportChangeLog::WriteGathered(*m_dbManager, tr);
     QLOG_LINE(u"opt", 0);
-    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
+    DbExec_V_OPTIMIZE_AfterImport(&m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);
     m_results.categoryWriteCount = context.m_categoryWriteCount;

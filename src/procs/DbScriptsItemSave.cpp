@@ -174,9 +174,14 @@ void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& it
     DbExec_I_CATEGORY(db, tr, item, fieldMask, changeFlags);
 }
 
-void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr)
+void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr, int flags)
 {
     CSQLDataSetter parameters;
-    parameters.AddLong(COLID_F_FLAGS, 0);
+    parameters.AddLong(COLID_F_FLAGS, flags);
     DbExecNoResult(db, tr, "V_OPTIMIZE", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
+}
+
+void DbExec_V_OPTIMIZE_AfterImport(CDbDataBase* db, CDbTransaction* tr)
+{
+    DbExec_V_OPTIMIZE(db, tr, kOptimizeAfterBulkWrites);
 }

@@ -51,5 +51,13 @@ QRVN_PROCS_EXPORT void DbExec_D_CATEGORIES(CDbDataBase* db, CDbTransaction* tr, 
 // (D_CATEGORIES, then I_CATEGORY); without it nothing runs.
 QRVN_PROCS_EXPORT void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask,
                          DWORD changeFlags);
-// V_OPTIMIZE with flags 0: the maintenance pass after bulk changes.
-QRVN_PROCS_EXPORT void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr);
+// V_OPTIMIZE's flag of the end of a bulk write in its own transaction: only the index statistics of the
+// tables the transaction changed much are recomputed, and the attachment flags stay as the triggers kept them.
+constexpr int kOptimizeAfterBulkWrites = 0x2;
+
+// V_OPTIMIZE: the maintenance pass after bulk changes; flags 0 (after an upgrade or a restore) recomputes
+// every index's statistics and puts every attachment flag right.
+QRVN_PROCS_EXPORT void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr, int flags = 0);
+// V_OPTIMIZE at the end of an import, in the transaction that wrote its items (kOptimizeAfterBulkWrites): what
+// it costs follows what the import wrote, not what the database holds.
+QRVN_PROCS_EXPORT void DbExec_V_OPTIMIZE_AfterImport(CDbDataBase* db, CDbTransaction* tr);

@@ -62,6 +62,29 @@ long long Count(DbaSchemaDatabase& db, const std::string& tableAndCondition)
     return db.QueryInt("SELECT COUNT(*) FROM " + tableAndCondition);
 }
 
+// The rows a table held when the selectivity of its indices was last computed, as its primary key's gives
+// them (0 for a table never computed or empty then).
+long long RowsOfLastStatistics(DbaSchemaDatabase& db, const std::string& table)
+{
+    return db.QueryInt("SELECT CAST(IIF(RDB$STATISTICS > 0, 1e0 / RDB$STATISTICS, 0) AS INTEGER) FROM RDB$INDICES "
+                       "WHERE RDB$RELATION_NAME = '" + table + "' AND RDB$INDEX_NAME STARTING WITH 'PK_'");
+}
+
+// Adds folders in one transaction and ends it with the maintenance pass of a bulk write, as an import does.
+void AddFoldersAndTidy(DbaSchemaDatabase& db, int first, int count)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.Db().GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    for (int uid = first; uid < first + count; ++uid) {
+        const std::string sql = "INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (" + Str(uid) +
+                                ", 3, 'Trip', 'DBA')";
+        ASSERT_EQ(db.Db().ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()), 0) << EngineError(db.Db());
+    }
+    ASSERT_EQ(db.Db().ExecuteImmediate(tr.GetHandlePtr(), "EXECUTE PROCEDURE V_OPTIMIZE(2)"), 0)
+        << EngineError(db.Db());
+    ASSERT_EQ(tr.Commit(), 0);
+}
+
 } // namespace
 
 TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
@@ -532,7 +555,7 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x0400000B);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x0400000C);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);
@@ -556,6 +579,34 @@ TEST(SchemaDatabase, UtilityProcedures)
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('SYSDBA')"), 0x200);
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('MARY')"), 0);
     EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_OPTIMIZE(1)"), 0);
+}
+
+TEST(SchemaDatabase, TheBulkWritesPassRecomputesTheStatisticsOfTheTablesItsTransactionChangedMuch)
+{
+    DbaSchemaDatabase db;
+    db.AddInitialData();
+    const long long users = Count(db, "USERS");
+    ASSERT_GT(users, 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE V_OPTIMIZE(0)"), 0);
+    ASSERT_EQ(RowsOfLastStatistics(db, "USERS"), users);
+    // Users registered since, without the pass: their statistics stay those of the full pass.
+    ASSERT_EQ(db.TryExec("INSERT INTO USERS (SZ_USER) VALUES ('NORA')"), 0);
+
+    // Forty folders more: the folders' statistics are computed again; the users, untouched by that
+    // transaction, keep theirs.
+    AddFoldersAndTidy(db, 900001, 40);
+    const long long folders = Count(db, "FOLDERS");
+    EXPECT_EQ(RowsOfLastStatistics(db, "FOLDERS"), folders);
+    EXPECT_EQ(RowsOfLastStatistics(db, "USERS"), users);
+    // Less than a tenth more leaves them as they were, a tenth (rounded up) computes them again.
+    const int tenth = int((folders + 9) / 10);
+    AddFoldersAndTidy(db, 910001, tenth - 1);
+    EXPECT_EQ(RowsOfLastStatistics(db, "FOLDERS"), folders);
+    AddFoldersAndTidy(db, 920001, tenth);
+    EXPECT_EQ(RowsOfLastStatistics(db, "FOLDERS"), folders + 2 * tenth - 1);
+    // The full pass (after an upgrade or a restore) computes every table's.
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE V_OPTIMIZE(0)"), 0);
+    EXPECT_EQ(RowsOfLastStatistics(db, "USERS"), users + 1);
 }
 
 TEST(SchemaDatabase, IntegrityReadsTheInformationRow)

@@ -911,6 +911,79 @@ TEST_F(UpgradeTest, ADatabaseOf4009GetsTheFoldersOfItsSearchTexts)
     db.Detach();
 }
 
+namespace {
+
+// The rows a table held when the selectivity of its indices was last computed, as its primary key's gives them.
+long long RowsOfLastStatistics(CDbDataBase& db, const std::string& table)
+{
+    return QueryInt(db, "SELECT CAST(IIF(RDB$STATISTICS > 0, 1e0 / RDB$STATISTICS, 0) AS INTEGER) FROM RDB$INDICES "
+                        "WHERE RDB$RELATION_NAME = '" + table + "' AND RDB$INDEX_NAME STARTING WITH 'PK_'");
+}
+
+// The statements in one write transaction, committed; fails the test on an error.
+void ExecInOneTransaction(CDbDataBase& db, const std::vector<std::string>& statements)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    for (const std::string& sql : statements)
+        ASSERT_EQ(db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()), 0) << sql << "\n" << EngineError(db);
+    ASSERT_EQ(tr.Commit(), 0);
+}
+
+} // namespace
+
+TEST_F(UpgradeTest, ADatabaseOf40011GetsAnImportPassThatCostsWhatTheImportWrote)
+{
+    // 4.0.0.11's maintenance pass at the end of an import recomputed the selectivity of every index and read the
+    // attachments of every item, however few items the import wrote.
+    const std::string path = OldDatabase(0x0400000B);
+    int calendar = 0;
+    const auto event = [&](int uid) {
+        dbtest::EventRow row;
+        row.uid = uid;
+        row.folder = calendar;
+        row.start = "2026-02-02 09:00:00";
+        row.end = "2026-02-02 10:00:00";
+        row.zone = {0};
+        return dbtest::EventStatements(row);
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"V_OPTIMIZE"}));
+        calendar = int(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        for (int uid = 900001; uid <= 900010; ++uid)
+            Exec(db, event(uid));
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The upgrade's own pass computes every table's statistics.
+    EXPECT_EQ(RowsOfLastStatistics(db, "EVENTS"), 10);
+    const long long folders = RowsOfLastStatistics(db, "FOLDERS");
+    ASSERT_EQ(folders, QueryInt(db, "SELECT COUNT(*) FROM FOLDERS"));
+    // Folders made since, as many again, in transactions without the pass ...
+    for (long long i = 1; i <= folders; ++i)
+        Exec(db, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER) VALUES (" + std::to_string(910000 + i) +
+                  ", 3, 'Trip', 'DBA')"});
+    // ... keep their statistics through an import's pass, which computes those of the tables it wrote.
+    std::vector<std::string> import = event(900011);
+    for (const std::string& sql : event(900012))
+        import.push_back(sql);
+    import.push_back("EXECUTE PROCEDURE V_OPTIMIZE(2)");
+    ExecInOneTransaction(db, import);
+    EXPECT_EQ(RowsOfLastStatistics(db, "EVENTS"), 12);
+    EXPECT_EQ(RowsOfLastStatistics(db, "FOLDERS"), folders);
+    // The full pass computes them all.
+    Exec(db, {"EXECUTE PROCEDURE V_OPTIMIZE(0)"});
+    EXPECT_EQ(RowsOfLastStatistics(db, "FOLDERS"), 2 * folders);
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
 {
     // 4.0.0.10's events did not carry what the date navigator reads of their other rows: its procedure joined the

@@ -154,4 +154,5 @@ TEST(DbItemSaveWriters, TheMaintenancePassRunsForTheSessionsUser)
 {
     WriterDatabase database;
     EXPECT_EQ(database.Write([](CDbDataBase* db, CDbTransaction* tr) { DbExec_V_OPTIMIZE(db, tr); }), 0);
+    EXPECT_EQ(database.Write([](CDbDataBase* db, CDbTransaction* tr) { DbExec_V_OPTIMIZE_AfterImport(db, tr); }), 0);
 }

@@ -487,30 +487,75 @@ AS
 -- others this step is skipped), puts right the attachment flags of items and stored occurrences (an item
 -- whose flag was wrong gets a new modification stamp), and with F_FLAGS bit 0x1 removes every item lock
 -- (after a restore or an upgrade no program can hold one); for a user who is no administrator only his own,
--- as D_LOCK does.
+-- as D_LOCK does. With bit 0x2 it is the end of a bulk write (an import) in the writing transaction: only the
+-- indices of the tables this transaction changed by at least a tenth of the rows they held when their
+-- selectivity was last computed are recomputed (a table that was empty then, or never computed: any
+-- change), since the plans of the others would not change; and the attachment flags stay as the triggers of
+-- ATTACHMENTCONTENT kept them for every item written (the pass over every item and occurrence is for a file
+-- that comes from elsewhere). Both passes of bit 0x2 cost what the transaction wrote, not what the database
+-- holds.
 DECLARE VARIABLE INDEX_NAME VARCHAR(63);
+DECLARE VARIABLE TABLE_NAME VARCHAR(63);
+DECLARE VARIABLE CHANGED BIGINT;
+DECLARE VARIABLE TRANSACTION_ID BIGINT;
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
-    FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :INDEX_NAME DO
+    IF (BIN_AND(COALESCE(F_FLAGS, 0), 2) = 0) THEN
     BEGIN
-        EXECUTE STATEMENT 'SET STATISTICS INDEX "' || INDEX_NAME || '"';
-        WHEN ANY DO
-            INDEX_NAME = NULL;
+        FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :INDEX_NAME DO
+        BEGIN
+            EXECUTE STATEMENT 'SET STATISTICS INDEX "' || INDEX_NAME || '"';
+            WHEN ANY DO
+                INDEX_NAME = NULL;
+        END
+        UPDATE BASE B
+        SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                      WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL AND COALESCE(C.FLAG_DELETED, 0) = 0),
+                              1, 0)
+        WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                         WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL
+                                           AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
+        UPDATE EVENTSX X
+        SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                      WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
+                                        AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0)
+        WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                         WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
+                                           AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
     END
-    UPDATE BASE B
-    SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
-                                  WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL AND COALESCE(C.FLAG_DELETED, 0) = 0),
-                          1, 0)
-    WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
-                                     WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL
-                                       AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
-    UPDATE EVENTSX X
-    SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
-                                  WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
-                                    AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0)
-    WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
-                                     WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
-                                       AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
+    ELSE
+    BEGIN
+        -- The rows this transaction inserted, updated and deleted per table. The monitoring tables show one
+        -- snapshot per transaction, taken at their first read, which in this one may be long past (the rights
+        -- checks read MON$DATABASE): a transaction of its own reads them as they are now.
+        TRANSACTION_ID = CURRENT_TRANSACTION;
+        FOR EXECUTE STATEMENT ('SELECT TRIM(S.MON$TABLE_NAME), '
+                || 'R.MON$RECORD_INSERTS + R.MON$RECORD_UPDATES + R.MON$RECORD_DELETES '
+                || 'FROM MON$TRANSACTIONS T JOIN MON$TABLE_STATS S ON S.MON$STAT_ID = T.MON$STAT_ID '
+                || 'JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = S.MON$RECORD_STAT_ID '
+                || 'WHERE T.MON$TRANSACTION_ID = ?') (TRANSACTION_ID)
+            WITH AUTONOMOUS TRANSACTION
+            INTO :TABLE_NAME, :CHANGED
+        DO
+        BEGIN
+            -- The rows of the table when its selectivity was computed: the keys its most selective index had
+            -- then (a unique index: every row; the engine keeps the selectivity as the inverse of their count).
+            IF (CHANGED > 0 AND CHANGED * 10 >= (SELECT COALESCE(MAX(IIF(I.RDB$STATISTICS > 0,
+                                                                        CAST(1e0 / I.RDB$STATISTICS AS BIGINT), 0)), 0)
+                                                 FROM RDB$INDICES I
+                                                 WHERE I.RDB$RELATION_NAME = :TABLE_NAME
+                                                   AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0)) THEN
+                FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
+                    WHERE RDB$RELATION_NAME = :TABLE_NAME AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0
+                    INTO :INDEX_NAME
+                DO
+                BEGIN
+                    EXECUTE STATEMENT 'SET STATISTICS INDEX "' || INDEX_NAME || '"';
+                    WHEN ANY DO
+                        INDEX_NAME = NULL;
+                END
+        END
+    END
     IF (BIN_AND(COALESCE(F_FLAGS, 0), 1) <> 0) THEN
     BEGIN
         EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
@@ -601,9 +646,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000B: 4.0.0.11.
+-- 0x0400000C: 4.0.0.12.
 BEGIN
-    VER = 67108875;
+    VER = 67108876;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it

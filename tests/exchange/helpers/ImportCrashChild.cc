@@ -85,7 +85,7 @@ HRESULT ImportCalendar(CDbManager& manager, CDbTreeFolderStorage& tree, const ch
     std::fclose(file);
     if (hr != 0)
         return hr;
-    DbExec_V_OPTIMIZE(&manager.GetConnection(), &transaction);
+    DbExec_V_OPTIMIZE_AfterImport(&manager.GetConnection(), &transaction);
     return transaction.Commit();
 }
 
@@ -153,7 +153,7 @@ HRESULT ImportStore(CDbManager& manager, CDbTreeFolderStorage& tree, int count, 
     source.m_folderIds.Add(0x8102);
     TellParent("importing");
     import.ImportSource(source);
-    DbExec_V_OPTIMIZE(&manager.GetConnection(), &transaction);
+    DbExec_V_OPTIMIZE_AfterImport(&manager.GetConnection(), &transaction);
     return transaction.Commit();
 }
 
