@@ -352,10 +352,20 @@ function(qrvn_test_timeout program seconds)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
+# The build runs Python for every resource script and picture it makes (standard library only). A version
+# manager's shim first on PATH (pyenv's) is a shell script that starts the manager, which then starts the
+# interpreter: some two CPU-seconds a run, against a fifth of one for the system's interpreter, which the
+# build so takes where there is one (Python3_EXECUTABLE chooses another). The tests that read documents
+# with Debian's Python modules run it too.
+find_program(QRVN_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(QRVN_SYSTEM_PYTHON3 AND NOT Python3_EXECUTABLE)
+    set(Python3_EXECUTABLE ${QRVN_SYSTEM_PYTHON3} CACHE FILEPATH "The Python interpreter the build runs")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # qrvn_add_resources(<target>): the resource scripts (resources/*.rc) of the calling folder compiled by
 # tools/rescompile.py into sources of the target, which register the dialogs, menus, accelerator
 # tables and strings by id when the target loads.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(qrvn_add_resources target)
     file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.rc)
     foreach(_script ${_scripts})
