@@ -1,5 +1,66 @@
 # Helpers that keep every subsystem's build file a few lines long.
 
+# qrvn_pkg_modules(<prefix> [QUIET] <modules...>): the imported target PkgConfig::<prefix> with the
+# modules' compile and link flags as pkg-config gives them, visible to the whole build, and <prefix>_FOUND.
+# pkg_check_modules asks pkg-config some twenty questions a call (every kind of flag, their static forms,
+# the modules' variables) and then looks for every library file: most of a configure's time. This asks
+# two, and a prefix already made is taken as it is (the same modules under the same name in several
+# folders).
+function(qrvn_pkg_modules prefix)
+    cmake_parse_arguments(ARG "QUIET" "" "" ${ARGN})
+    if(TARGET PkgConfig::${prefix})
+        get_target_property(_modules PkgConfig::${prefix} QRVN_PKG_MODULES)
+        if(NOT _modules STREQUAL "${ARG_UNPARSED_ARGUMENTS}")
+            message(FATAL_ERROR "PkgConfig::${prefix} is made of ${_modules}, not ${ARG_UNPARSED_ARGUMENTS}")
+        endif()
+        set(${prefix}_FOUND TRUE PARENT_SCOPE)
+        return()
+    endif()
+    foreach(_kind cflags libs)
+        execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --${_kind} ${ARG_UNPARSED_ARGUMENTS}
+            OUTPUT_VARIABLE _${_kind} ERROR_VARIABLE _error RESULT_VARIABLE _status
+            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+        if(NOT _status EQUAL 0)
+            set(${prefix}_FOUND FALSE PARENT_SCOPE)
+            if(NOT ARG_QUIET)
+                message(FATAL_ERROR "pkg-config found no ${ARG_UNPARSED_ARGUMENTS}: ${_error}")
+            endif()
+            return()
+        endif()
+    endforeach()
+    separate_arguments(_cflags UNIX_COMMAND "${_cflags}")
+    separate_arguments(_libs UNIX_COMMAND "${_libs}")
+    # As pkg_check_modules makes them: -I folders as include folders, any other compile flag (-D, -pthread)
+    # as a compile option; libraries, their folders, and any other link flag as a link option.
+    set(_include_dirs)
+    set(_compile_options)
+    foreach(_flag ${_cflags})
+        if(_flag MATCHES "^-I(.+)")
+            list(APPEND _include_dirs ${CMAKE_MATCH_1})
+        else()
+            list(APPEND _compile_options ${_flag})
+        endif()
+    endforeach()
+    set(_link_libraries)
+    set(_link_dirs)
+    set(_link_options)
+    foreach(_flag ${_libs})
+        if(_flag MATCHES "^-l.")
+            list(APPEND _link_libraries ${_flag})
+        elseif(_flag MATCHES "^-L(.+)")
+            list(APPEND _link_dirs ${CMAKE_MATCH_1})
+        else()
+            list(APPEND _link_options ${_flag})
+        endif()
+    endforeach()
+    add_library(PkgConfig::${prefix} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(PkgConfig::${prefix} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_include_dirs}"
+        INTERFACE_COMPILE_OPTIONS "${_compile_options}" INTERFACE_LINK_LIBRARIES "${_link_libraries}"
+        INTERFACE_LINK_DIRECTORIES "${_link_dirs}" INTERFACE_LINK_OPTIONS "${_link_options}"
+        QRVN_PKG_MODULES "${ARG_UNPARSED_ARGUMENTS}")
+    set(${prefix}_FOUND TRUE PARENT_SCOPE)
+endfunction()
+
 # Unity builds compile a target's sources in batches, so the headers they share are parsed once a batch
 # instead of once a file. A source that cannot share a unit with others is named in its folder's
 # CMakeLists.txt with qrvn_unity_exclude. QRVN_UNITY_BUILD=OFF gives one unit a file (handy while
