@@ -353,7 +353,23 @@ function(qrvn_add_tests name)
     # answers the engine's search for ICU as the program does (src/db/loads).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT})
+    qrvn_test_environment(${name} "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}" "FIREBIRD=${QRVN_FIREBIRD_ROOT}"
+        "FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp" "FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+endfunction()
+
+# qrvn_test_environment(<test program> <NAME=value>...): the environment of every test case of the program
+# (found when ctest runs). Not through gtest_discover_tests' PROPERTIES: they pass through several list
+# expansions on their way to the test file, so a list value arrives cut up, each variable after the first
+# read as the name of a property. Called after the program's gtest_discover_tests, so the cases exist
+# when it applies.
+function(qrvn_test_environment program)
+    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_environment.cmake)
+    # The discovered cases' names are in <program>_TESTS; a program not built yet has none. The bracket
+    # argument keeps the variables one list.
+    file(WRITE ${_file} "if(${program}_TESTS)\n"
+        "  set_tests_properties(\${${program}_TESTS} PROPERTIES ENVIRONMENT [==[${ARGN}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
 # Whether the target links the library, directly or through the libraries it links (targets of the
