@@ -1,5 +1,66 @@
 # Helpers that keep every subsystem's build file a few lines long.
 
+# qrvn_pkg_modules(<prefix> [QUIET] <modules...>): the imported target PkgConfig::<prefix> with the
+# modules' compile and link flags as pkg-config gives them, visible to the whole build, and <prefix>_FOUND.
+# pkg_check_modules asks pkg-config some twenty questions a call (every kind of flag, their static forms,
+# the modules' variables) and then looks for every library file: most of a configure's time. This asks
+# two, and a prefix already made is taken as it is (the same modules under the same name in several
+# folders).
+function(qrvn_pkg_modules prefix)
+    cmake_parse_arguments(ARG "QUIET" "" "" ${ARGN})
+    if(TARGET PkgConfig::${prefix})
+        get_target_property(_modules PkgConfig::${prefix} QRVN_PKG_MODULES)
+        if(NOT _modules STREQUAL "${ARG_UNPARSED_ARGUMENTS}")
+            message(FATAL_ERROR "PkgConfig::${prefix} is made of ${_modules}, not ${ARG_UNPARSED_ARGUMENTS}")
+        endif()
+        set(${prefix}_FOUND TRUE PARENT_SCOPE)
+        return()
+    endif()
+    foreach(_kind cflags libs)
+        execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --${_kind} ${ARG_UNPARSED_ARGUMENTS}
+            OUTPUT_VARIABLE _${_kind} ERROR_VARIABLE _error RESULT_VARIABLE _status
+            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+        if(NOT _status EQUAL 0)
+            set(${prefix}_FOUND FALSE PARENT_SCOPE)
+            if(NOT ARG_QUIET)
+                message(FATAL_ERROR "pkg-config found no ${ARG_UNPARSED_ARGUMENTS}: ${_error}")
+            endif()
+            return()
+        endif()
+    endforeach()
+    separate_arguments(_cflags UNIX_COMMAND "${_cflags}")
+    separate_arguments(_libs UNIX_COMMAND "${_libs}")
+    # As pkg_check_modules makes them: -I folders as include folders, any other compile flag (-D, -pthread)
+    # as a compile option; libraries, their folders, and any other link flag as a link option.
+    set(_include_dirs)
+    set(_compile_options)
+    foreach(_flag ${_cflags})
+        if(_flag MATCHES "^-I(.+)")
+            list(APPEND _include_dirs ${CMAKE_MATCH_1})
+        else()
+            list(APPEND _compile_options ${_flag})
+        endif()
+    endforeach()
+    set(_link_libraries)
+    set(_link_dirs)
+    set(_link_options)
+    foreach(_flag ${_libs})
+        if(_flag MATCHES "^-l.")
+            list(APPEND _link_libraries ${_flag})
+        elseif(_flag MATCHES "^-L(.+)")
+            list(APPEND _link_dirs ${CMAKE_MATCH_1})
+        else()
+            list(APPEND _link_options ${_flag})
+        endif()
+    endforeach()
+    add_library(PkgConfig::${prefix} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(PkgConfig::${prefix} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_include_dirs}"
+        INTERFACE_COMPILE_OPTIONS "${_compile_options}" INTERFACE_LINK_LIBRARIES "${_link_libraries}"
+        INTERFACE_LINK_DIRECTORIES "${_link_dirs}" INTERFACE_LINK_OPTIONS "${_link_options}"
+        QRVN_PKG_MODULES "${ARG_UNPARSED_ARGUMENTS}")
+    set(${prefix}_FOUND TRUE PARENT_SCOPE)
+endfunction()
+
 # Unity builds compile a target's sources in batches, so the headers they share are parsed once a batch
 # instead of once a file. A source that cannot share a unit with others is named in its folder's
 # CMakeLists.txt with qrvn_unity_exclude. QRVN_UNITY_BUILD=OFF gives one unit a file (handy while
@@ -338,7 +399,23 @@ function(qrvn_add_tests name)
     # answers the engine's search for ICU as the program does (src/db/loads).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT})
+    qrvn_test_environment(${name} "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}" "FIREBIRD=${QRVN_FIREBIRD_ROOT}"
+        "FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp" "FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+endfunction()
+
+# qrvn_test_environment(<test program> <NAME=value>...): the environment of every test case of the program
+# (found when ctest runs). Not through gtest_discover_tests' PROPERTIES: they pass through several list
+# expansions on their way to the test file, so a list value arrives cut up, each variable after the first
+# read as the name of a property. Called after the program's gtest_discover_tests, so the cases exist
+# when it applies.
+function(qrvn_test_environment program)
+    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_environment.cmake)
+    # The discovered cases' names are in <program>_TESTS; a program not built yet has none. The bracket
+    # argument keeps the variables one list.
+    file(WRITE ${_file} "if(${program}_TESTS)\n"
+        "  set_tests_properties(\${${program}_TESTS} PROPERTIES ENVIRONMENT [==[${ARGN}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
 # Whether the target links the library, directly or through the libraries it links (targets of the
@@ -398,10 +475,20 @@ function(qrvn_test_timeout program seconds)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
+# The build runs Python for every resource script and picture it makes (standard library only). A version
+# manager's shim first on PATH (pyenv's) is a shell script that starts the manager, which then starts the
+# interpreter: some two CPU-seconds a run, against a fifth of one for the system's interpreter, which the
+# build so takes where there is one (Python3_EXECUTABLE chooses another). The tests that read documents
+# with Debian's Python modules run it too.
+find_program(QRVN_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(QRVN_SYSTEM_PYTHON3 AND NOT Python3_EXECUTABLE)
+    set(Python3_EXECUTABLE ${QRVN_SYSTEM_PYTHON3} CACHE FILEPATH "The Python interpreter the build runs")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # qrvn_add_resources(<target>): the resource scripts (resources/*.rc) of the calling folder compiled by
 # tools/rescompile.py into sources of the target, which register the dialogs, menus, accelerator
 # tables and strings by id when the target loads.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(qrvn_add_resources target)
     file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.rc)
     foreach(_script ${_scripts})

@@ -9,6 +9,7 @@
 #include "db/DbOperationBoundary.h"
 #include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
+#include "dbtools/SupportDatabaseAdmin.h"
 #include "db/FirebirdRoot.h"
 #include "db/LogDbStatus.h"
 #include "core/windowing/MessageBoxes.h"
@@ -156,14 +157,21 @@ HRESULT BuildTemplateDatabase(const CString& path)
     HRESULT hr = db.Create(kDbProtocolLocal, 0, CString(), path, kTemplateUser, CString(), CString(), kDbCharacterSet);
     if (hr != 0)
         return hr;
-    hr = RunDbOperation(
-        [&] {
-            MakeTemplateSchema(db);
-            if (const HRESULT written = WritePristineInfo(db); written != 0)
-                return written;
-            return VerifyTemplate(db);
-        },
-        __FILE__, __LINE__);
+    // With forced writes the engine waits for the disk at every page it writes, and the schema writes
+    // thousands: the file is made without them and gets them back when it is complete, as a new database.
+    hr = SetDatabaseForcedWrites(kDbProtocolLocal, CString(), 0, path, kTemplateUser, CString(), false);
+    if (hr == 0) {
+        hr = RunDbOperation(
+            [&] {
+                MakeTemplateSchema(db);
+                if (const HRESULT written = WritePristineInfo(db); written != 0)
+                    return written;
+                return VerifyTemplate(db);
+            },
+            __FILE__, __LINE__);
+    }
+    if (hr == 0)
+        hr = SetDatabaseForcedWrites(kDbProtocolLocal, CString(), 0, path, kTemplateUser, CString(), true);
     if (hr != 0) {
         db.Drop();
         return hr;
