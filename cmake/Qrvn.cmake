@@ -207,12 +207,64 @@ function(qrvn_export_macro name objects)
         EXPORT_FILE_NAME ${QRVN_GENERATED_DIR}/${_folder}/LibraryExport.h)
 endfunction()
 
-# qrvn_reuse_platform_pch(<target>): the target compiles with the platform library's precompiled header.
-# The header keeps the visibility it was made with, so the target compiles hidden like the libraries.
-function(qrvn_reuse_platform_pch target)
-    target_precompile_headers(${target} REUSE_FROM qrvn_platform_objects)
+# Precompiled headers. Every library compiles with one of two, each made once and reused by the
+# libraries' units (GCC reads a precompiled header only where the flags and the macros it was made with
+# match; -Winvalid-pch names a compile that could not):
+#  - the platform library's: the standard headers most sources use, the platform's basic types and strings;
+#  - the window framework's: the same and the window class with what it brings (the platform's window
+#    messages and kinds, the drawing calls, the command targets and message maps), which nearly every
+#    unit of the libraries that stand on the framework reads.
+# A unit above the framework spends more time reading headers than compiling its own code: each header
+# set read once per build instead of once per unit is most of their cost.
+set(QRVN_PLATFORM_PCH_HEADERS
+    <cstdint> <cstring> <string> <string_view> <vector> <array> <map> <set> <unordered_map> <deque>
+    <memory> <functional> <optional> <mutex> <condition_variable> <atomic> <chrono> <cmath> <algorithm>
+    ${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h
+    ${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h)
+set(QRVN_WINDOW_PCH_HEADERS ${QRVN_PLATFORM_PCH_HEADERS} ${CMAKE_SOURCE_DIR}/src/framework/CWnd.h)
+
+# qrvn_library_pch(<name> <objects target>): the precompiled header a layer library compiles with.
+function(qrvn_library_pch name objects)
+    if(name STREQUAL "qrvn_platform")
+        target_precompile_headers(${objects} PRIVATE ${QRVN_PLATFORM_PCH_HEADERS})
+    elseif(name STREQUAL "qrvn_framework")
+        target_precompile_headers(${objects} PRIVATE ${QRVN_WINDOW_PCH_HEADERS})
+    else()
+        qrvn_links_library(_windowing ${objects} qrvn_framework)
+        if(_windowing)
+            qrvn_reuse_pch(${objects} qrvn_framework_objects)
+        else()
+            qrvn_reuse_pch(${objects} qrvn_platform_objects)
+        endif()
+    endif()
+endfunction()
+
+# qrvn_reuse_pch(<target> <objects target>): the target compiles with the precompiled header of a layer
+# library's objects (the platform's or the framework's). The header keeps the visibility it was made
+# with, so the target compiles hidden like the libraries.
+function(qrvn_reuse_pch target from)
+    target_precompile_headers(${target} REUSE_FROM ${from})
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# qrvn_reuse_platform_pch(<target>): the target compiles with the platform library's precompiled header.
+function(qrvn_reuse_platform_pch target)
+    qrvn_reuse_pch(${target} qrvn_platform_objects)
+endfunction()
+
+# qrvn_drop_thread_flag(<imported targets...>): glib's pkg-config flags (GTK's, cairo's, pango's,
+# librsvg's, libnotify's, libcurl's) ask for -pthread, which defines _REENTRANT: a unit that sees it
+# cannot read the precompiled headers, made without it. The platform links the thread library already,
+# and the macro changes nothing in glibc's headers.
+function(qrvn_drop_thread_flag)
+    foreach(_target ${ARGN})
+        get_target_property(_options ${_target} INTERFACE_COMPILE_OPTIONS)
+        if(_options)
+            list(REMOVE_ITEM _options -pthread)
+            set_target_properties(${_target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${_options}")
+        endif()
+    endforeach()
 endfunction()
 
 # qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [HEADER_DEPS <targets...>] [ENGINE])
@@ -266,9 +318,7 @@ function(qrvn_add_library name)
         # Object libraries link nothing: this passes on the compile settings of the libraries below.
         target_link_libraries(${_objects} PUBLIC ${_layer_deps})
     endif()
-    if(NOT name STREQUAL "qrvn_platform")
-        qrvn_reuse_platform_pch(${_objects})
-    endif()
+    qrvn_library_pch(${name} ${_objects})
     qrvn_unity_build(${_objects})
     if(QRVN_PLAIN_ENGINE_MODULES)
         qrvn_add_plain_twin(${name} "${_sources}" "${ARG_DEPS}" "${ARG_PRIVATE_DEPS}")
