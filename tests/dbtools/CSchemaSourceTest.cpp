@@ -227,7 +227,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 186u + 84u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 187u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)
