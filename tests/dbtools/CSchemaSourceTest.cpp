@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 19},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 186},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 187},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
@@ -72,7 +72,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     const std::vector<K> expected = {K::Generator, K::GeneratorValue, K::Domain, K::Exception, K::Table,
                                      K::ExternalFunction, K::Procedure, K::Trigger, K::Procedure, K::Role, K::Grant};
     ASSERT_EQ(runs, expected);
-    EXPECT_EQ(runLengths[6], 12u);
+    EXPECT_EQ(runLengths[6], 13u);
     EXPECT_EQ(runLengths[7], 84u);
     EXPECT_EQ(runLengths[8], 174u);
 
@@ -227,7 +227,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 186u + 84u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 187u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

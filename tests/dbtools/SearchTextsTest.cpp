@@ -308,6 +308,37 @@ TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValue
               m_db.QueryInt("SELECT COUNT(*) FROM BASE WHERE OBJ IN (3, 4)"));
 }
 
+TEST_F(SearchTextsTest, ATextOfUpTo8000CharactersIsKeptAndALongerOneIsNot)
+{
+    auto text = [&](int uid) {
+        return dbtest::QueryText(m_db.Db(), "SELECT COALESCE(TX, CAST(RX AS VARCHAR(8000)), '-') FROM SEARCH_TEXTS "
+                                            "WHERE UID = " + std::to_string(uid));
+    };
+    struct Item {
+        int uid;
+        std::string table;
+    };
+    for (const Item& item : {Item{2000002, "EVENTS"}, Item{1000007, "CONTACTS"}, Item{1000002, "CONTACTS"}}) {
+        const std::string setNotes = "UPDATE " + item.table + " SET NOTES_TB = ";
+        const std::string where = " WHERE UID = " + std::to_string(item.uid);
+        m_db.Exec({setNotes + "''" + where});
+        const size_t rest = text(item.uid).size();
+        // The notes that fill the text to its last character, one more, and two more (the room the two closing
+        // characters take).
+        for (const size_t extra : {0, 1, 2}) {
+            const std::string notes(8000 - rest + extra, 'n');
+            m_db.Exec({setNotes + "'" + notes + "'" + where});
+            const std::string written = text(item.uid);
+            if (extra == 0) {
+                EXPECT_EQ(written.size(), 8000u) << item.uid;
+                EXPECT_NE(written.find(notes), std::string::npos) << item.uid;
+            } else {
+                EXPECT_EQ(written, "-") << item.uid << " " << extra;
+            }
+        }
+    }
+}
+
 TEST_F(SearchTextsTest, AChangeThatLeavesTheTextAsItIsWritesNoNewVersionOfIt)
 {
     // The transaction that wrote a row's version: a write leaves its own number there.

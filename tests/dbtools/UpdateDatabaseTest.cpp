@@ -1126,11 +1126,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 186 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 186u);
+    // All 187 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 187u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              184);
+              185);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.

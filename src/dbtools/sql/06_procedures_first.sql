@@ -330,24 +330,86 @@ BEGIN
         F = CAST(PART AS VARCHAR(8000) CHARACTER SET ASCII);
 END^
 
+-- A contact's part of its search text (U_SEARCH_TEXT): the fields of C_CONDSTR_CONTACT's groups in its order, then
+-- its notes, each followed by the character 1, then the character 2; NULL when that is more than 8000 characters.
+-- FOUND is 0 when the contact has no row. A procedure of its own: the engine clears every declared variable to its
+-- full length at each call, and the contact's fields need room an event's never do.
+CREATE PROCEDURE G_SEARCH_TEXT_CONTACT (
+    UID INTEGER)
+RETURNS (
+    R TEXTMAX,
+    FOUND SMALLINT)
+AS
+DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE A TEXTMAX;
+DECLARE VARIABLE B TEXTMAX;
+DECLARE VARIABLE C TEXTMAX;
+DECLARE VARIABLE NOTES BLOB SUB_TYPE 1;
+BEGIN
+    SEP = ASCII_CHAR(1);
+    R = NULL;
+    FOUND = 0;
+    A = NULL;
+    SELECT COALESCE(NAME_LAST, '') || :SEP || COALESCE(NAME_FIRST, '') || :SEP || COALESCE(NAME_MIDDLE, '') || :SEP ||
+           COALESCE(NAME_PREFIX, '') || :SEP || COALESCE(NAME_SUFFIX, '') || :SEP ||
+           COALESCE(NAME_FILEAS, '') || :SEP ||
+           TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '') || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '')
+               || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '') || COALESCE(NULLIF(NAME_LAST, '') || ' ', '')
+               || COALESCE(NAME_SUFFIX, '')) || :SEP ||
+           COALESCE(COMPANY, '') || :SEP || COALESCE(PHONE_WORK_1, '') || :SEP || COALESCE(PHONE_WORK_2, '') || :SEP ||
+           COALESCE(PHONE_WORK_FAX, '') || :SEP || COALESCE(PHONE_HOME_1, '') || :SEP ||
+           COALESCE(PHONE_HOME_2, '') || :SEP || COALESCE(PHONE_HOME_FAX, '') || :SEP ||
+           COALESCE(PHONE_OTHER_1, '') || :SEP || COALESCE(PHONE_OTHER_2, '') || :SEP ||
+           COALESCE(PHONE_OTHER_FAX, '') || :SEP || COALESCE(PHONE_MAIN, '') || :SEP ||
+           COALESCE(PHONE_COMPANY, '') || :SEP || COALESCE(PHONE_MOBILE, '') || :SEP ||
+           COALESCE(PHONE_PAGER, '') || :SEP || COALESCE(EMAIL_1, '') || :SEP ||
+           COALESCE(EMAIL_2, '') || :SEP || COALESCE(EMAIL_3, '') || :SEP ||
+           COALESCE(EMAIL_HOME, '') || :SEP || COALESCE(EMAIL_WORK, '') || :SEP,
+           COALESCE(ADDR_WORK_FULL, '') || :SEP || COALESCE(ADDR_WORK_STREET, '') || :SEP ||
+           COALESCE(ADDR_WORK_CITY, '') || :SEP || COALESCE(ADDR_WORK_STATE, '') || :SEP ||
+           COALESCE(ADDR_WORK_ZIP, '') || :SEP || COALESCE(ADDR_WORK_COUNTRY, '') || :SEP ||
+           COALESCE(ADDR_HOME_FULL, '') || :SEP || COALESCE(ADDR_HOME_STREET, '') || :SEP ||
+           COALESCE(ADDR_HOME_CITY, '') || :SEP || COALESCE(ADDR_HOME_STATE, '') || :SEP ||
+           COALESCE(ADDR_HOME_ZIP, '') || :SEP || COALESCE(ADDR_HOME_COUNTRY, '') || :SEP ||
+           COALESCE(ADDR_OTHER_FULL, '') || :SEP || COALESCE(ADDR_OTHER_STREET, '') || :SEP ||
+           COALESCE(ADDR_OTHER_CITY, '') || :SEP || COALESCE(ADDR_OTHER_STATE, '') || :SEP ||
+           COALESCE(ADDR_OTHER_ZIP, '') || :SEP || COALESCE(ADDR_OTHER_COUNTRY, '') || :SEP,
+           COALESCE(JOB_TITLE, '') || :SEP || COALESCE(DEPARTMENT, '') || :SEP || COALESCE(OFFICE, '') || :SEP ||
+           COALESCE(PROFESSION, '') || :SEP || COALESCE(MANAGER_NAME, '') || :SEP ||
+           COALESCE(MANAGER_PHONE, '') || :SEP || COALESCE(ASSISTANT_NAME, '') || :SEP ||
+           COALESCE(ASSISTANT_PHONE, '') || :SEP || COALESCE(NICKNAME, '') || :SEP ||
+           COALESCE(SPOUSE, '') || :SEP || COALESCE(CHILDREN, '') || :SEP || COALESCE(HOBBIES, '') || :SEP ||
+           COALESCE(WEB_1, '') || :SEP || COALESCE(WEB_BLOG, '') || :SEP || COALESCE(WEB_HOME, '') || :SEP ||
+           COALESCE(WEB_PROFILE, '') || :SEP || COALESCE(WEB_WORK, '') || :SEP ||
+           COALESCE(WEB_FACEBOOK, '') || :SEP || COALESCE(WEB_LINKEDIN, '') || :SEP ||
+           COALESCE(WEB_TWITTER, '') || :SEP || COALESCE(IM_GTALK, '') || :SEP ||
+           COALESCE(IM_ICQ, '') || :SEP || COALESCE(IM_JABBER, '') || :SEP || COALESCE(IM_QQ, '') || :SEP ||
+           COALESCE(IM_SKYPE, '') || :SEP || COALESCE(IM_YAHOO, '') || :SEP,
+           NOTES_TB
+    FROM CONTACTS WHERE UID = :UID INTO :A, :B, :C, :NOTES;
+    IF (A IS NULL) THEN
+        EXIT;
+    FOUND = 1;
+    IF (CHAR_LENGTH(A) + CHAR_LENGTH(B) + CHAR_LENGTH(C) + COALESCE(CHAR_LENGTH(NOTES), 0) + 2 <= 8000) THEN
+        R = A || B || C || CAST(COALESCE(NOTES, '') AS VARCHAR(8000)) || :SEP || ASCII_CHAR(2);
+END^
+
 -- Writes an item's search text after the item's row or its additional field values changed.
 CREATE PROCEDURE U_SEARCH_TEXT (
     UID INTEGER)
 AS
 -- For an event: its subject, location and notes (the fields of C_CONDSTR); for a contact: the fields of
--- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
--- character 2 and the contact's additional field values, each followed by the character 1. The text goes folded
--- into TX when it has a folded form (C_SEARCH_FOLD; lower case for plain ASCII), else as it is into RX; a text of
--- more than 8000 characters into neither; UIDFOLDER is the item's folder as FOLDERCONTENT holds it now (its triggers
--- keep it after a move). An item that is gone loses its row; other kinds have none. The triggers
+-- C_CONDSTR_CONTACT's groups in its order, then its notes (G_SEARCH_TEXT_CONTACT); each field followed by the
+-- character 1; then the character 2 and the item's additional field values, each followed by the character 1. The
+-- text goes folded into TX when it has a folded form (C_SEARCH_FOLD; lower case for plain ASCII), else as it is into
+-- RX; a text of more than 8000 characters into neither; UIDFOLDER is the item's folder as FOLDERCONTENT holds it now
+-- (its triggers keep it after a move). An item that is gone loses its row; other kinds have none. The triggers
 -- EVENTS_AU and CONTACTS_AU call it only when one of the fields read here changes: they list the same fields.
+-- Every item written pays for the variables declared here at their full length: an event's text is built straight
+-- into R, and the values are read from their cursor.
 DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
 DECLARE VARIABLE KIND INTEGER;
-DECLARE VARIABLE A TEXTMAX;
-DECLARE VARIABLE B TEXTMAX;
-DECLARE VARIABLE C TEXTMAX;
-DECLARE VARIABLE V TEXTMAX;
-DECLARE VARIABLE NOTES BLOB SUB_TYPE 1;
+DECLARE VARIABLE FOUND SMALLINT;
 DECLARE VARIABLE R VARCHAR(8000) CHARACTER SET UTF8;
 DECLARE VARIABLE TX SEARCHTEXT;
 DECLARE VARIABLE FOLDER INTEGER;
@@ -355,59 +417,24 @@ BEGIN
     SEP = ASCII_CHAR(1);
     KIND = NULL;
     SELECT OBJ FROM BASE WHERE UID = :UID INTO :KIND;
-    A = NULL;
+    FOUND = 0;
+    R = NULL;
     IF (KIND = 3) THEN
-        SELECT COALESCE(SZ_NAME, '') || :SEP || COALESCE(SZ_LOCATION, '') || :SEP, '', '', NOTES_TB
-        FROM EVENTS WHERE UID = :UID INTO :A, :B, :C, :NOTES;
+        SELECT 1, IIF(CHAR_LENGTH(COALESCE(SZ_NAME, '')) + CHAR_LENGTH(COALESCE(SZ_LOCATION, ''))
+                      + COALESCE(CHAR_LENGTH(NOTES_TB), 0) + 4 <= 8000,
+                      COALESCE(SZ_NAME, '') || :SEP || COALESCE(SZ_LOCATION, '') || :SEP
+                      || CAST(COALESCE(NOTES_TB, '') AS VARCHAR(8000)) || :SEP || ASCII_CHAR(2), NULL)
+        FROM EVENTS WHERE UID = :UID INTO :FOUND, :R;
     ELSE IF (KIND = 4) THEN
-        SELECT COALESCE(NAME_LAST, '') || :SEP || COALESCE(NAME_FIRST, '') || :SEP || COALESCE(NAME_MIDDLE, '') || :SEP ||
-               COALESCE(NAME_PREFIX, '') || :SEP || COALESCE(NAME_SUFFIX, '') || :SEP ||
-               COALESCE(NAME_FILEAS, '') || :SEP ||
-               TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '') || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '')
-                   || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '') || COALESCE(NULLIF(NAME_LAST, '') || ' ', '')
-                   || COALESCE(NAME_SUFFIX, '')) || :SEP ||
-               COALESCE(COMPANY, '') || :SEP || COALESCE(PHONE_WORK_1, '') || :SEP || COALESCE(PHONE_WORK_2, '') || :SEP ||
-               COALESCE(PHONE_WORK_FAX, '') || :SEP || COALESCE(PHONE_HOME_1, '') || :SEP ||
-               COALESCE(PHONE_HOME_2, '') || :SEP || COALESCE(PHONE_HOME_FAX, '') || :SEP ||
-               COALESCE(PHONE_OTHER_1, '') || :SEP || COALESCE(PHONE_OTHER_2, '') || :SEP ||
-               COALESCE(PHONE_OTHER_FAX, '') || :SEP || COALESCE(PHONE_MAIN, '') || :SEP ||
-               COALESCE(PHONE_COMPANY, '') || :SEP || COALESCE(PHONE_MOBILE, '') || :SEP ||
-               COALESCE(PHONE_PAGER, '') || :SEP || COALESCE(EMAIL_1, '') || :SEP ||
-               COALESCE(EMAIL_2, '') || :SEP || COALESCE(EMAIL_3, '') || :SEP ||
-               COALESCE(EMAIL_HOME, '') || :SEP || COALESCE(EMAIL_WORK, '') || :SEP,
-               COALESCE(ADDR_WORK_FULL, '') || :SEP || COALESCE(ADDR_WORK_STREET, '') || :SEP ||
-               COALESCE(ADDR_WORK_CITY, '') || :SEP || COALESCE(ADDR_WORK_STATE, '') || :SEP ||
-               COALESCE(ADDR_WORK_ZIP, '') || :SEP || COALESCE(ADDR_WORK_COUNTRY, '') || :SEP ||
-               COALESCE(ADDR_HOME_FULL, '') || :SEP || COALESCE(ADDR_HOME_STREET, '') || :SEP ||
-               COALESCE(ADDR_HOME_CITY, '') || :SEP || COALESCE(ADDR_HOME_STATE, '') || :SEP ||
-               COALESCE(ADDR_HOME_ZIP, '') || :SEP || COALESCE(ADDR_HOME_COUNTRY, '') || :SEP ||
-               COALESCE(ADDR_OTHER_FULL, '') || :SEP || COALESCE(ADDR_OTHER_STREET, '') || :SEP ||
-               COALESCE(ADDR_OTHER_CITY, '') || :SEP || COALESCE(ADDR_OTHER_STATE, '') || :SEP ||
-               COALESCE(ADDR_OTHER_ZIP, '') || :SEP || COALESCE(ADDR_OTHER_COUNTRY, '') || :SEP,
-               COALESCE(JOB_TITLE, '') || :SEP || COALESCE(DEPARTMENT, '') || :SEP || COALESCE(OFFICE, '') || :SEP ||
-               COALESCE(PROFESSION, '') || :SEP || COALESCE(MANAGER_NAME, '') || :SEP ||
-               COALESCE(MANAGER_PHONE, '') || :SEP || COALESCE(ASSISTANT_NAME, '') || :SEP ||
-               COALESCE(ASSISTANT_PHONE, '') || :SEP || COALESCE(NICKNAME, '') || :SEP ||
-               COALESCE(SPOUSE, '') || :SEP || COALESCE(CHILDREN, '') || :SEP || COALESCE(HOBBIES, '') || :SEP ||
-               COALESCE(WEB_1, '') || :SEP || COALESCE(WEB_BLOG, '') || :SEP || COALESCE(WEB_HOME, '') || :SEP ||
-               COALESCE(WEB_PROFILE, '') || :SEP || COALESCE(WEB_WORK, '') || :SEP ||
-               COALESCE(WEB_FACEBOOK, '') || :SEP || COALESCE(WEB_LINKEDIN, '') || :SEP ||
-               COALESCE(WEB_TWITTER, '') || :SEP || COALESCE(IM_GTALK, '') || :SEP ||
-               COALESCE(IM_ICQ, '') || :SEP || COALESCE(IM_JABBER, '') || :SEP || COALESCE(IM_QQ, '') || :SEP ||
-               COALESCE(IM_SKYPE, '') || :SEP || COALESCE(IM_YAHOO, '') || :SEP,
-               NOTES_TB
-        FROM CONTACTS WHERE UID = :UID INTO :A, :B, :C, :NOTES;
+        EXECUTE PROCEDURE G_SEARCH_TEXT_CONTACT(:UID) RETURNING_VALUES :R, :FOUND;
     ELSE IF (KIND IS NOT NULL) THEN
         EXIT;
-    IF (A IS NULL) THEN BEGIN
+    IF (FOUND = 0) THEN BEGIN
         DELETE FROM SEARCH_TEXTS WHERE UID = :UID;
         EXIT;
     END
-    R = NULL;
-    IF (CHAR_LENGTH(A) + CHAR_LENGTH(B) + CHAR_LENGTH(C) + COALESCE(CHAR_LENGTH(NOTES), 0) < 8000) THEN
-        R = A || B || C || CAST(COALESCE(NOTES, '') AS VARCHAR(8000)) || :SEP || ASCII_CHAR(2);
-    FOR SELECT FVALUE || :SEP FROM CUSTOM_FIELD_VALUE WHERE UID = :UID ORDER BY VID INTO :V DO
-        R = IIF(CHAR_LENGTH(R) + CHAR_LENGTH(V) <= 8000, R || V, NULL);
+    FOR SELECT FVALUE FROM CUSTOM_FIELD_VALUE WHERE UID = :UID ORDER BY VID AS CURSOR VALS DO
+        R = IIF(CHAR_LENGTH(R) + CHAR_LENGTH(VALS.FVALUE) + 1 <= 8000, R || VALS.FVALUE || :SEP, NULL);
     TX = NULL;
     IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN
         TX = CAST(LOWER(R) AS VARCHAR(8000) CHARACTER SET ASCII);
