@@ -80,14 +80,16 @@ TEST(BackupCrash, AKilledBackupLeavesEarlierBackupsAndSlotsAsTheyWere)
     WriteProfileInt(kSection, u"Limit", 2);
     WriteProfileString(kSection, u"Folder", CString(folder.c_str()));
 
-    // The earlier backups, made to the end; they also tell how long one backup takes.
-    std::chrono::steady_clock::duration longest{};
+    // The earlier backups, made to the end; they also tell how long one backup takes. The kills below
+    // come within the shorter of the two: a backup after the first is often quicker (the engine's and the
+    // disk's caches are warm), and kills after the longer one's time could all miss a run.
+    std::chrono::steady_clock::duration shortest = std::chrono::steady_clock::duration::max();
     for (int minute = 0; minute < 2; ++minute) {
         BackupRun run(database, minute, env.Dir().File("locks-" + std::to_string(minute)));
         ASSERT_TRUE(run.Started());
         const auto begin = std::chrono::steady_clock::now();
         ASSERT_EQ(run.Result(), "done 0") << env.Log();
-        longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+        shortest = std::min(shortest, std::chrono::steady_clock::now() - begin);
     }
     auto slots = Slots();
     ASSERT_EQ(slots.size(), 3u);
@@ -96,7 +98,7 @@ TEST(BackupCrash, AKilledBackupLeavesEarlierBackupsAndSlotsAsTheyWere)
     std::random_device seed;
     const unsigned seedValue = seed();
     std::mt19937 random(seedValue);
-    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(shortest).count());
     int cutShort = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         BackupRun run(database, 10 + attempt, env.Dir().File("locks-" + std::to_string(10 + attempt)));

@@ -14,6 +14,8 @@
 #include "platform/window/SystemEvents.h"
 #include "ui/common/StoredWindowPlacement.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,6 +91,9 @@ protected:
         return text;
     }
 
+    // The placements go to a profile of the test's own: cases of this program run at once in other
+    // processes, and the user's own profile is no place for them.
+    testsupport::TempHome m_home;
     CScriptedMessageBoxPresenter m_boxes;
     IMessageBoxPresenter* m_previous = nullptr;
     std::vector<HWND> m_windows;
