@@ -1,6 +1,7 @@
 // The parts of the string class that need ICU or are too large to inline: UTF conversions, case
 // mapping, case-blind and locale-aware comparison.
 #include "platform/base/CStringT.h"
+#include "platform/base/Utf8Encoding.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -11,34 +12,45 @@
 
 namespace platform {
 
-std::string Utf16ToUtf8(std::u16string_view text)
+size_t Utf16ToUtf8Into(std::u16string_view text, char* out)
 {
-    std::string out;
-    out.reserve(text.size());
+    char* p = out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD; // lone surrogate
         }
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    return size_t(p - out);
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out(kUtf8BytesPerUtf16Unit * text.size(), '\0');
+    out.resize(Utf16ToUtf8Into(text, out.data()));
+    // A long text keeps no room it does not use (mostly ASCII takes a third of it).
+    if (out.capacity() > 2 * out.size() + 256)
+        out.shrink_to_fit();
     return out;
 }
 
