@@ -43,8 +43,9 @@ int FixedLength(int fieldType)
     }
 }
 
-// Fields an empty container makes room for at its first one.
-constexpr size_t kFirstFieldRoom = 16;
+// Fields an empty container makes room for at its first one: an item writer's whole parameter list
+// (an event's insert binds 30), so the array is not moved while the list is built.
+constexpr size_t kFirstFieldRoom = 32;
 
 // The longest text a descriptor entry can describe.
 constexpr int kMaxTextBytes = 32765;
@@ -291,7 +292,6 @@ BOOL CSQLDataContainer::IsNotNull(int columnId) const
 
 CSQLField& CSQLDataContainer::Append(int columnId, int type)
 {
-    // Room for a procedure's whole parameter list at once: the array grows seldom, and moves are cheap.
     if (m_fields.capacity() == 0)
         m_fields.reserve(kFirstFieldRoom);
     CSQLField& field = m_fields.emplace_back(columnId, type);
@@ -360,9 +360,9 @@ void CSQLDataContainer::StoreText(CSQLField& field, const CString& text, int isN
         field.m_isNull = 1;
         return;
     }
-    // Converted straight into the field's buffer, with room for the longest UTF-8 form and a terminator.
+    // Converted straight into the field's buffer (inside the field when it is short), with a terminator.
     const std::u16string_view units = CutToUnits(text, field.m_lengthChars);
-    char* buffer = field.WritableBuffer(int(platform::kUtf8BytesPerUtf16Unit * units.size() + 1));
+    char* buffer = field.WritableBuffer(int(platform::Utf8Length(units) + 1));
     buffer[platform::Utf16ToUtf8Into(units, buffer)] = 0;
 }
 

@@ -44,13 +44,28 @@ size_t Utf16ToUtf8Into(std::u16string_view text, char* out)
     return size_t(p - out);
 }
 
+size_t Utf8Length(std::u16string_view text)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3; // the rest of the plane, and a lone surrogate as U+FFFD
+    }
+    return bytes;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text)
 {
-    std::string out(kUtf8BytesPerUtf16Unit * text.size(), '\0');
-    out.resize(Utf16ToUtf8Into(text, out.data()));
-    // A long text keeps no room it does not use (mostly ASCII takes a third of it).
-    if (out.capacity() > 2 * out.size() + 256)
-        out.shrink_to_fit();
+    std::string out(Utf8Length(text), '\0');
+    Utf16ToUtf8Into(text, out.data());
     return out;
 }
 
@@ -122,8 +137,31 @@ void MapCase(std::u16string& s, Fn fn)
 }
 } // namespace
 
-void MakeUpper(std::u16string& s) { MapCase(s, u_strToUpper); }
-void MakeLower(std::u16string& s) { MapCase(s, u_strToLower); }
+namespace {
+// ASCII text maps as ICU's root rules map it, without a copy through ICU (UID texts, keys).
+bool MapAsciiCase(std::u16string& s, char16_t from, char16_t to)
+{
+    for (const char16_t c : s)
+        if (c >= 0x80)
+            return false;
+    for (char16_t& c : s)
+        if (c >= from && c <= to)
+            c = char16_t(c ^ 0x20);
+    return true;
+}
+} // namespace
+
+void MakeUpper(std::u16string& s)
+{
+    if (!MapAsciiCase(s, u'a', u'z'))
+        MapCase(s, u_strToUpper);
+}
+
+void MakeLower(std::u16string& s)
+{
+    if (!MapAsciiCase(s, u'A', u'Z'))
+        MapCase(s, u_strToLower);
+}
 void MakeUpper(std::string& s)
 {
     for (char& c : s)
