@@ -99,7 +99,7 @@ HRESULT CDbStatement::DescribeBind(DbRowDescriptor* descriptor)
     return m_code;
 }
 
-HRESULT CDbStatement::ExecuteWithRetry(const std::function<ISC_STATUS()>& call)
+HRESULT CDbStatement::ExecuteWithRetry(DbCallRef<DbStatusWord()> call)
 {
     if (const HRESULT hooked = RunStatementHook())
         return FailStatementAsHooked(*this, hooked, nullptr);

@@ -5,10 +5,9 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/DbCallRef.h"
 #include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
-
-#include <functional>
 
 // The result of Fetch after the last row.
 constexpr HRESULT kDbFetchNoMoreRows = 100;
@@ -41,5 +40,5 @@ public:
     DbHandle m_hStmt = 0;
 
 private:
-    HRESULT ExecuteWithRetry(const std::function<DbStatusWord()>& call);
+    HRESULT ExecuteWithRetry(DbCallRef<DbStatusWord()> call);
 };

@@ -52,7 +52,10 @@ DbHandle* CDbStatementCache::BorrowRowStatement(const char* sql, bool& kept)
         FreeAll();
         m_attachment = *m_db.GetHandlePtr();
     }
-    RowStatement& entry = m_rowStatements[sql];
+    auto found = m_rowStatements.find(std::string_view(sql));
+    if (found == m_rowStatements.end())
+        found = m_rowStatements.emplace(sql, RowStatement()).first;
+    RowStatement& entry = found->second;
     if (entry.lent)
         return nullptr;
     entry.lent = true;
@@ -62,7 +65,7 @@ DbHandle* CDbStatementCache::BorrowRowStatement(const char* sql, bool& kept)
 
 void CDbStatementCache::ReturnRowStatement(const char* sql)
 {
-    const auto found = m_rowStatements.find(sql);
+    const auto found = m_rowStatements.find(std::string_view(sql));
     if (found == m_rowStatements.end())
         return;
     found->second.lent = false;
@@ -78,7 +81,7 @@ HRESULT CDbStatementCache::Execute(isc_tr_handle* transaction, const char* sql, 
         FreeAll();
         m_attachment = *m_db.GetHandlePtr();
     }
-    auto found = m_statements.find(sql);
+    auto found = m_statements.find(std::string_view(sql));
     if (found == m_statements.end()) {
         isc_stmt_handle statement = 0;
         if (const HRESULT hr = m_db.PrepareStatement(transaction, sql, statement); hr != 0)

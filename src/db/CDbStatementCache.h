@@ -15,6 +15,7 @@
 #include "db/LibraryExport.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class QRVN_DB_EXPORT CDbStatementCache {
@@ -51,10 +52,18 @@ private:
         bool lent = false;
     };
 
+    // Texts are looked up as they are given, without a string made for every lookup.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    template <typename Value>
+    using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
     CDbDataBase& m_db;
     CDbStatementCache* m_outer;
     DbHandle m_attachment = 0; // the handle the statements were prepared on
-    std::unordered_map<std::string, DbHandle> m_statements;
+    TextMap<DbHandle> m_statements;
     bool m_keepRowStatements;
-    std::unordered_map<std::string, RowStatement> m_rowStatements;
+    TextMap<RowStatement> m_rowStatements;
 };

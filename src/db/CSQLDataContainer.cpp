@@ -8,6 +8,7 @@
 #include "db/IscTimestamp.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "platform/base/Utf8Encoding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +43,10 @@ int FixedLength(int fieldType)
     }
 }
 
+// Fields an empty container makes room for at its first one: an item writer's whole parameter list
+// (an event's insert binds 30), so the array is not moved while the list is built.
+constexpr size_t kFirstFieldRoom = 32;
+
 // The longest text a descriptor entry can describe.
 constexpr int kMaxTextBytes = 32765;
 // The character set whose texts are bytes without conversion.
@@ -63,16 +68,17 @@ int EntryBytes(const XSQLVAR& entry)
 }
 
 // At most maxUnits UTF-16 units, never ending in the first half of a surrogate pair.
-CString CutToUnits(const CString& text, int maxUnits)
+std::u16string_view CutToUnits(const CString& text, int maxUnits)
 {
+    const std::u16string_view units(text.GetString(), size_t(text.GetLength()));
     if (maxUnits < 0)
         maxUnits = 0;
-    if (text.GetLength() <= maxUnits)
-        return text;
-    int cut = maxUnits;
-    if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+    if (units.size() <= size_t(maxUnits))
+        return units;
+    size_t cut = size_t(maxUnits);
+    if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF)
         --cut;
-    return text.Left(cut);
+    return units.substr(0, cut);
 }
 
 int ZeroTerminatedLength(const CSQLField& field)
@@ -111,18 +117,19 @@ CSQLDataContainer::~CSQLDataContainer() { FreeDescriptor(); }
 void CSQLDataContainer::FreeDescriptor()
 {
     std::free(m_descriptor);
-    std::free(m_indicators);
     m_descriptor = nullptr;
     m_indicators = nullptr;
 }
 
 const char* CSQLDataContainer::GetColumnName(int columnId) const { return GetColumnIdName(columnId); }
 
+int CSQLDataContainer::GetFieldCount() const { return int(m_fields.size()); }
+
 CSQLField* CSQLDataContainer::GetField(int index) const
 {
     if (index < 0 || index >= GetFieldCount())
         return nullptr;
-    return m_fields[size_t(index)].get();
+    return const_cast<CSQLField*>(&m_fields[size_t(index)]);
 }
 
 int CSQLDataContainer::GetColumnIdAt(int index) const
@@ -135,13 +142,14 @@ BOOL CSQLDataContainer::AllocSQLDA()
 {
     FreeDescriptor();
     const int n = GetFieldCount();
-    XSQLDA* sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
-    m_descriptor = ToRowDescriptor(sqlda);
-    m_indicators = static_cast<short*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(short)));
-    if (sqlda == nullptr || m_indicators == nullptr) {
-        FreeDescriptor();
+    // The indicators follow the descriptor (whose length keeps the alignment of its pointers).
+    const size_t descriptorBytes = XSQLDA_LENGTH(n);
+    static_assert(alignof(XSQLDA) >= alignof(short));
+    XSQLDA* sqlda = static_cast<XSQLDA*>(std::calloc(1, descriptorBytes + size_t(n > 0 ? n : 1) * sizeof(short)));
+    if (sqlda == nullptr)
         return FALSE;
-    }
+    m_descriptor = ToRowDescriptor(sqlda);
+    m_indicators = reinterpret_cast<short*>(reinterpret_cast<char*>(sqlda) + descriptorBytes);
     sqlda->version = SQLDA_VERSION1;
     sqlda->sqln = ISC_SHORT(n);
     return TRUE;
@@ -164,7 +172,7 @@ BOOL CSQLDataContainer::BindField(int index)
 {
     if (m_descriptor == nullptr || index >= ToXsqlda(m_descriptor)->sqln)
         return FALSE;
-    CSQLField& field = *m_fields[size_t(index)];
+    CSQLField& field = m_fields[size_t(index)];
     XSQLVAR& entry = ToXsqlda(m_descriptor)->sqlvar[index];
     const int type = DescriptorType(field.m_type, m_input);
     if (type == 0) {
@@ -233,7 +241,7 @@ CStringA CSQLDataContainer::FormatParameterList(BOOL withNames, BOOL withMarks, 
         if (!text.IsEmpty() && separator != nullptr)
             text += separator;
         if (withNames) {
-            const CSQLField& field = *m_fields[size_t(i)];
+            const CSQLField& field = m_fields[size_t(i)];
             const char* name = GetColumnName(field.m_columnId);
             if (name != nullptr && field.m_type == SQLF_OCTETS && !m_input && !withMarks)
                 text += OctetsColumnText(name, field.m_lengthChars);
@@ -249,7 +257,7 @@ CStringA CSQLDataContainer::FormatParameterList(BOOL withNames, BOOL withMarks, 
 int CSQLDataContainer::FindField(int columnId) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i]->m_columnId == columnId)
+        if (m_fields[i].m_columnId == columnId)
             return int(i);
     return -1;
 }
@@ -257,13 +265,13 @@ int CSQLDataContainer::FindField(int columnId) const
 const CSQLField* CSQLDataContainer::Find(int columnId) const
 {
     const int index = FindField(columnId);
-    return index < 0 ? nullptr : m_fields[size_t(index)].get();
+    return index < 0 ? nullptr : &m_fields[size_t(index)];
 }
 
 int CSQLDataContainer::IndexOf(const CSQLField* field) const
 {
     const int index = field != nullptr ? field->m_index : -1;
-    if (index >= 0 && size_t(index) < m_fields.size() && m_fields[size_t(index)].get() == field)
+    if (index >= 0 && size_t(index) < m_fields.size() && &m_fields[size_t(index)] == field)
         return index;
     return -1;
 }
@@ -284,9 +292,11 @@ BOOL CSQLDataContainer::IsNotNull(int columnId) const
 
 CSQLField& CSQLDataContainer::Append(int columnId, int type)
 {
-    m_fields.push_back(std::make_unique<CSQLField>(columnId, type));
-    m_fields.back()->m_index = int(m_fields.size()) - 1;
-    return *m_fields.back();
+    if (m_fields.capacity() == 0)
+        m_fields.reserve(kFirstFieldRoom);
+    CSQLField& field = m_fields.emplace_back(columnId, type);
+    field.m_index = int(m_fields.size()) - 1;
+    return field;
 }
 
 CSQLField& CSQLDataContainer::FieldOf(int columnId)
@@ -294,7 +304,7 @@ CSQLField& CSQLDataContainer::FieldOf(int columnId)
     const int index = FindField(columnId);
     if (index < 0)
         AfxThrowInvalidArgException();
-    return *m_fields[size_t(index)];
+    return m_fields[size_t(index)];
 }
 
 // Input fields.
@@ -350,8 +360,10 @@ void CSQLDataContainer::StoreText(CSQLField& field, const CString& text, int isN
         field.m_isNull = 1;
         return;
     }
-    const CStringA utf8 = WideToUtf8(CutToUnits(text, field.m_lengthChars).GetString());
-    field.SetValue(utf8.GetString(), utf8.GetLength() + 1, 0);
+    // Converted straight into the field's buffer (inside the field when it is short), with a terminator.
+    const std::u16string_view units = CutToUnits(text, field.m_lengthChars);
+    char* buffer = field.WritableBuffer(int(platform::Utf8Length(units) + 1));
+    buffer[platform::Utf16ToUtf8Into(units, buffer)] = 0;
 }
 
 void CSQLDataContainer::AddString(int columnId, int lengthChars, const CString& text, int isNull)
@@ -501,7 +513,7 @@ FILETIME CSQLDataContainer::GetFileTime(int columnId, const FILETIME& defaultVal
 DbBlobId* CSQLDataContainer::GetBlobId(int columnId)
 {
     const int index = FindField(columnId);
-    return index < 0 ? nullptr : m_fields[size_t(index)]->AsBlobId();
+    return index < 0 ? nullptr : m_fields[size_t(index)].AsBlobId();
 }
 
 CString CSQLDataContainer::ReadText(const CSQLField* field, bool trim) const

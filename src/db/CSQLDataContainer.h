@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-class CSQLField;
+class CSQLField; // complete in db's sources: the client's header stays out of this one
 
 class QRVN_DB_EXPORT CSQLDataContainer {
 public:
@@ -31,7 +31,7 @@ public:
     virtual const char* GetColumnName(int columnId) const;
 
     // Allocates a zeroed descriptor and indicator array for the current fields (older ones are
-    // freed). FALSE when memory ran out.
+    // freed; both are one block). FALSE when memory ran out.
     BOOL AllocSQLDA();
     // Points every descriptor entry at its field. With setTypes the entries get the fields' types and
     // lengths; without, the types a Describe filled in stay (texts of a parameter container are bound
@@ -40,7 +40,7 @@ public:
     // The descriptor the statements take (null before AllocSQLDA).
     DbRowDescriptor* GetRowDescriptor() const { return m_descriptor; }
 
-    int GetFieldCount() const { return int(m_fields.size()); }
+    int GetFieldCount() const;
     CSQLField* GetField(int index) const;
     // The column id of the field at index (a row loop over the columns); -1 outside the list.
     int GetColumnIdAt(int index) const;
@@ -135,6 +135,7 @@ private:
     int m_input;
     int m_setTypes = 0;
     DbRowDescriptor* m_descriptor = nullptr;
-    std::vector<std::unique_ptr<CSQLField>> m_fields;
-    short* m_indicators = nullptr;
+    // The fields in the order added; a field's address holds until the next one is added.
+    std::vector<CSQLField> m_fields;
+    short* m_indicators = nullptr; // behind the descriptor, in its block
 };

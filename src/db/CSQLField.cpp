@@ -13,11 +13,50 @@ CSQLField::CSQLField(int columnId, int type)
 
 CSQLField::~CSQLField() = default;
 
+CSQLField::CSQLField(CSQLField&& other) noexcept
+    : m_columnId(other.m_columnId), m_type(other.m_type), m_value(other.m_value), m_data(other.m_data),
+      m_bufferLength(other.m_bufferLength), m_lengthChars(other.m_lengthChars), m_isNull(other.m_isNull),
+      m_index(other.m_index), m_buffer(std::move(other.m_buffer))
+{
+    if (other.m_data == &other.m_value) {
+        m_data = &m_value;
+    } else if (other.m_data == other.m_inline) {
+        std::memcpy(m_inline, other.m_inline, size_t(m_bufferLength));
+        m_data = m_inline;
+    }
+    other.m_data = nullptr;
+    other.m_bufferLength = 0;
+}
+
+void CSQLField::PlaceBuffer(int length)
+{
+    if (length <= 0) {
+        FreeBuffer();
+        return;
+    }
+    if (length <= kInlineBytes) {
+        m_data = m_inline;
+    } else {
+        if (m_buffer.size() < size_t(length))
+            m_buffer.resize(size_t(length));
+        m_data = m_buffer.data();
+    }
+    m_bufferLength = length;
+}
+
 void CSQLField::AllocBuffer(int length)
 {
-    m_buffer.assign(size_t(length > 0 ? length : 0), 0);
-    m_data = m_buffer.empty() ? nullptr : m_buffer.data();
-    m_bufferLength = int(m_buffer.size());
+    PlaceBuffer(length);
+    if (m_data != nullptr)
+        std::memset(m_data, 0, size_t(m_bufferLength));
+}
+
+char* CSQLField::WritableBuffer(int length)
+{
+    if (m_data == nullptr || m_bufferLength < length)
+        PlaceBuffer(length);
+    m_isNull = 0;
+    return static_cast<char*>(m_data);
 }
 
 void CSQLField::FreeBuffer()
@@ -32,7 +71,7 @@ void CSQLField::SetValue(const void* bytes, int length, int isNull)
     if (!isNull) {
         if (HasBuffer()) {
             if (m_data == nullptr || m_bufferLength < length)
-                AllocBuffer(length);
+                PlaceBuffer(length);
             if (length > 0)
                 std::memcpy(m_data, bytes, size_t(length));
         } else {

@@ -1,6 +1,7 @@
 // CSQLField: one parameter or result column of a statement: its column id, its type, and the buffer
 // the client library reads the value from or writes it into. Fixed-size values live in the field
-// itself; texts in a buffer the field owns.
+// itself; texts and byte strings in a buffer the field owns: inside the field when they are short (the
+// names, users and zone texts of an item's row), else on the heap.
 #pragma once
 
 #include "db/DbClientTypes.h"
@@ -27,9 +28,13 @@ enum SQLFieldType : int {
 class QRVN_DB_EXPORT CSQLField {
 public:
     CSQLField(int columnId, int type);
-    virtual ~CSQLField();
+    ~CSQLField();
     CSQLField(const CSQLField&) = delete;
     CSQLField& operator=(const CSQLField&) = delete;
+    // The container keeps its fields in one array that may grow: a moved field points at its own
+    // value or inline buffer, not at the old place's.
+    CSQLField(CSQLField&& other) noexcept;
+    CSQLField& operator=(CSQLField&&) = delete;
 
     // Stores a value: unless it is null, a text field whose buffer is smaller than length gets a new
     // buffer of exactly that length, and the bytes are copied in (fixed-size types: into the inline
@@ -37,6 +42,10 @@ public:
     void SetValue(const void* bytes, int length, int isNull);
     // Gives a text field an owned zero-filled buffer of the given size.
     void AllocBuffer(int length);
+    // A buffer of at least length bytes for the caller to fill (contents undefined), kept when the
+    // current one is large enough; a value that is written in place (a text converted into it) needs
+    // no copy of its own first. Clears the null flag.
+    char* WritableBuffer(int length);
     // A text parameter given as null owns no buffer.
     void FreeBuffer();
 
@@ -68,5 +77,10 @@ public:
     int m_index = -1; // the field's place in its container, so a row loop's lookups need no search
 
 private:
+    // Buffers up to this size live inside the field: a GUID text with its terminator fits.
+    static constexpr int kInlineBytes = 48;
+    // Points m_data at a buffer of length bytes (inline or on the heap), its old contents undefined.
+    void PlaceBuffer(int length);
+    char m_inline[kInlineBytes];
     std::vector<char> m_buffer;
 };

@@ -8,25 +8,47 @@
 #include "db/LogDbStatus.h"
 #include "platform/base/Exceptions.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
 bool HasFields(const CSQLDataContainer* container) { return container != nullptr && container->GetFieldCount() > 0; }
 
-// "(?,?,...)" with a mark for every parameter: written in one piece, as every call of a long run of writes
-// builds it again.
-CStringA ParameterMarks(const CSQLDataContainer* parameters)
+// "(?,?,...)" with a mark for every parameter, added to text.
+void AppendParameterMarks(std::string& text, const CSQLDataContainer* parameters)
 {
     if (!HasFields(parameters))
-        return CStringA();
+        return;
     const int count = parameters->GetFieldCount();
-    std::string text(size_t(2 * count + 1), ',');
-    text.front() = '(';
+    const size_t start = text.size();
+    text.resize(start + size_t(2 * count + 1), ',');
+    text[start] = '(';
     for (int i = 0; i < count; ++i)
-        text[size_t(2 * i + 1)] = '?';
+        text[start + size_t(2 * i + 1)] = '?';
     text.back() = ')';
-    return CStringA(text.c_str(), int(text.size()));
+}
+
+// "EXECUTE PROCEDURE P(?,?)" in one piece: every call of a long run of writes builds it again, to find
+// its prepared statement.
+std::string ProcedureCallText(const char* procedure, const CSQLDataContainer* parameters)
+{
+    static constexpr std::string_view kExecute = "EXECUTE PROCEDURE ";
+    const size_t nameLength = std::strlen(procedure);
+    const size_t marks = HasFields(parameters) ? size_t(2 * parameters->GetFieldCount() + 1) : 0;
+    std::string text;
+    text.reserve(kExecute.size() + nameLength + marks);
+    text.append(kExecute).append(procedure, nameLength);
+    AppendParameterMarks(text, parameters);
+    return text;
+}
+
+CStringA ParameterMarks(const CSQLDataContainer* parameters)
+{
+    std::string text;
+    AppendParameterMarks(text, parameters);
+    return CStringA(std::move(text));
 }
 
 bool IsProcedureException(HRESULT code) { return (DWORD(code) & 0x80040600u) == 0x80040600u; }
@@ -67,7 +89,7 @@ DbBlobId DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, siz
 
 CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters)
 {
-    return CStringA("EXECUTE PROCEDURE ") + procedure + ParameterMarks(parameters);
+    return CStringA(ProcedureCallText(procedure, parameters));
 }
 
 CStringA BuildProcedureSelectText(const CSQLDataContainer& columns, const char* procedure,
@@ -116,39 +138,39 @@ void BindContainer(CSQLDataContainer& container, DbCallSite site)
 void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                     DbCallSite site, DbFailureLog how)
 {
-    const CStringA sql = BuildProcedureCallText(procedure, parameters);
+    const std::string sql = ProcedureCallText(procedure, parameters);
     DbRowDescriptor* input = nullptr;
     if (HasFields(parameters)) {
         BindContainer(*parameters, site);
         input = parameters->GetRowDescriptor();
     }
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db)) {
-        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, nullptr) != 0)
+        if (cache->Execute(tr->GetHandlePtr(), sql.c_str(), input, nullptr) != 0)
             ThrowDbFailure(*db, how, site);
         return;
     }
-    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), input) != 0)
+    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.c_str(), input) != 0)
         ThrowDbFailure(*db, how, site);
 }
 
-HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, DbRowDescriptor* input, DbRowDescriptor* output)
+HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const char* sql, DbRowDescriptor* input, DbRowDescriptor* output)
 {
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db))
-        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, output);
-    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, output);
+        return cache->Execute(tr->GetHandlePtr(), sql, input, output);
+    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql, input, output);
 }
 
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                   CSQLDataGetter& columns, DbCallSite site, DbFailureLog how)
 {
-    const CStringA sql = BuildProcedureCallText(procedure, parameters);
+    const std::string sql = ProcedureCallText(procedure, parameters);
     DbRowDescriptor* input = nullptr;
     if (HasFields(parameters)) {
         BindContainer(*parameters, site);
         input = parameters->GetRowDescriptor();
     }
     BindContainer(columns, site);
-    if (DbRunOneRowText(db, tr, sql, input, columns.GetRowDescriptor()) != 0)
+    if (DbRunOneRowText(db, tr, sql.c_str(), input, columns.GetRowDescriptor()) != 0)
         ThrowDbFailure(*db, how, site);
 }
 

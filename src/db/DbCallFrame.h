@@ -74,7 +74,7 @@ QRVN_DB_EXPORT void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char
 // Runs a statement text of the caller's (a singleton SELECT) into the row's columns, bound by the caller,
 // as CDbDataBase::ExecuteImmediate2 does, through the thread's CDbStatementCache of the connection when
 // there is one. 0 or the code; the connection's status describes a failure (nothing is thrown).
-QRVN_DB_EXPORT HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, DbRowDescriptor* input, DbRowDescriptor* output);
+QRVN_DB_EXPORT HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const char* sql, DbRowDescriptor* input, DbRowDescriptor* output);
 
 // Engine answers that statement functions tell apart.
 constexpr HRESULT kDbStatusUniqueKey = 335544665;    // isc_unique_key_violation: a row with the key exists

@@ -34,16 +34,14 @@ void DbSleep(DWORD milliseconds)
         Sleep(milliseconds);
 }
 
-ISC_STATUS RunWithLockRetry(const std::function<ISC_STATUS()>& attempt,
-                            const std::function<void(int, ISC_STATUS)>& onConflict)
+ISC_STATUS RunWithLockRetry(DbCallRef<ISC_STATUS()> attempt, DbCallRef<void(int, ISC_STATUS)> onConflict)
 {
     ISC_STATUS result = 0;
     for (int conflicts = 0; conflicts < kDbLockRetryAttempts; ++conflicts) {
         result = attempt();
         if (!IsLockConflict(result))
             return result;
-        if (onConflict)
-            onConflict(conflicts, result);
+        onConflict(conflicts, result);
         DbSleep(kDbLockRetryStepMs * DWORD(conflicts + 1));
     }
     return result;

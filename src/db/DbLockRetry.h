@@ -5,6 +5,7 @@
 // nowhere else.
 #pragma once
 
+#include "db/DbCallRef.h"
 #include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,8 +18,8 @@ constexpr DWORD kDbLockRetryStepMs = 50;
 // Runs attempt until it returns something other than a lock conflict or deadlock or the attempts
 // are used up; before each wait calls onConflict with the number of earlier conflicts of this run
 // (0 for the first) and the result. Returns the last result.
-QRVN_DB_EXPORT ISC_STATUS RunWithLockRetry(const std::function<ISC_STATUS()>& attempt,
-                            const std::function<void(int, ISC_STATUS)>& onConflict);
+QRVN_DB_EXPORT ISC_STATUS RunWithLockRetry(DbCallRef<ISC_STATUS()> attempt,
+                                          DbCallRef<void(int, ISC_STATUS)> onConflict);
 
 // The waits of the database layer (lock retries, the encryption poll) go through here, so tests can
 // record them instead of sleeping. An empty function restores the real sleep; returns the old one.

@@ -39,9 +39,9 @@ constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057);
 
 std::u16string UidKey(const CString& uid)
 {
-    CString key(uid);
-    key.MakeLower();
-    return std::u16string(key.GetString());
+    std::u16string key(uid.GetString(), size_t(uid.GetLength()));
+    platform::MakeLower(key);
+    return key;
 }
 
 // The occurrence of a series the pattern puts on or before the date; false when there is none.
@@ -120,7 +120,7 @@ const CBaseObjInfo* CImportDbStore::FindImportedItem(const CString& uid) const
 const CBaseObjInfo* CImportDbStore::FindByKey(const std::u16string& key) const
 {
     const auto found = m_importedIndex.find(key);
-    return found == m_importedIndex.end() ? nullptr : &m_imported[found->second];
+    return found == m_importedIndex.end() ? nullptr : found->second;
 }
 
 int CImportDbStore::TargetFolder(int kind)
@@ -240,15 +240,14 @@ void CImportDbStore::Save(CBaseObj& item, const COleDateTime* occurrence)
         m_writer.UpdateEvent(&m_transaction, event, occurrence);
 }
 
-void CImportDbStore::Remember(const CBaseObj& item, const CString& uidText, std::u16string&& key)
+void CImportDbStore::Remember(const CBaseObj& item, CString&& uidText, std::u16string&& key)
 {
-    CBaseObjInfo record;
+    CBaseObjInfo& record = m_imported.emplace_back();
     record.m_uid = item.GetUid();
     record.m_kind = item.GetKind();
     record.m_flag = item.IsRecurring() ? 1 : 0;
-    record.m_text = uidText;
-    m_importedIndex.emplace(std::move(key), m_imported.size());
-    m_imported.push_back(std::move(record));
+    record.m_text = std::move(uidText);
+    m_importedIndex.emplace(std::move(key), &record);
 }
 
 void CImportDbStore::Count(const CBaseObj& item, bool merged)
@@ -276,7 +275,7 @@ void CImportDbStore::SaveImportedItem(CBaseObj& item, const COleDateTime& instan
     if (folder == 0)
         return;
     item.SetFolderUid(folder);
-    const CString uidText = item.GetGuid();
+    CString uidText = item.GetGuid();
     item.SetGuid(CString());
     item.SetUsers(FALSE, m_users, m_userName, m_userName, CStringArray());
 
@@ -303,6 +302,6 @@ void CImportDbStore::SaveImportedItem(CBaseObj& item, const COleDateTime& instan
         ApplyReminderRules(item);
     Save(item, merged ? &occurrence : nullptr);
     if (!found)
-        Remember(item, uidText, std::move(key));
+        Remember(item, std::move(uidText), std::move(key));
     Count(item, merged);
 }

@@ -16,9 +16,9 @@
 #include "items/CBaseObjInfo.h"
 #include "platform/base/CStringT.h"
 
+#include <deque>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 class CDbManagerBase;
 class CDbTransaction;
@@ -76,7 +76,7 @@ private:
     void Save(CBaseObj& item, const COleDateTime* occurrence);
     const CBaseObjInfo* FindByKey(const std::u16string& key) const;
     // key: the UID text lower-cased (UidKey), as the index holds it.
-    void Remember(const CBaseObj& item, const CString& uidText, std::u16string&& key);
+    void Remember(const CBaseObj& item, CString&& uidText, std::u16string&& key);
     void Count(const CBaseObj& item, bool merged);
 
     CImportInfoICAL& m_context;
@@ -85,6 +85,7 @@ private:
     const IDbUserDirectory& m_users;
     CDbTransaction& m_transaction;
     CString m_userName;
-    std::vector<CBaseObjInfo> m_imported;
-    std::unordered_map<std::u16string, size_t> m_importedIndex; // lower-cased UID text -> record
+    // The records stay where they were made (a deque never moves them), so the index points at them.
+    std::deque<CBaseObjInfo> m_imported;
+    std::unordered_map<std::u16string, const CBaseObjInfo*> m_importedIndex; // lower-cased UID text -> record
 };

@@ -26,7 +26,12 @@ StoredTimes ToStoredTimes(BOOL allDay, const COleDateTime& start, const COleDate
 {
     if (allDay)
         return {start, start + duration};
-    return {LocalToUtcDateTime(start), LocalToUtcDateTime(start + duration)};
+    const COleDateTime utcStart = LocalToUtcDateTime(start);
+    // A moment without length ends where it starts: its end needs no conversion of its own.
+    if (start.GetStatus() == COleDateTime::valid && duration.GetStatus() == COleDateTimeSpan::valid &&
+        double(duration) == 0.0)
+        return {utcStart, utcStart};
+    return {utcStart, LocalToUtcDateTime(start + duration)};
 }
 
 // Both zone records as the object holds them; the start zone must have a standard name.
@@ -71,6 +76,26 @@ void AddEventRow(CSQLDataSetter& parameters, const CEventObj& event, const Store
     AddNotesBlobs(parameters, notes);
 }
 
+bool IsSameMoment(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// The two stamps a procedure returns (UTC) in local time. They are mostly one moment (the row and the
+// item stamped by the same call), whose conversion is not repeated.
+struct LocalStamps {
+    FILETIME modified;
+    FILETIME other;
+};
+
+LocalStamps ReadLocalStamps(const CSQLDataGetter& row, int otherColumnId)
+{
+    const FILETIME stored = row.GetFileTime(COLID_DT_MODIFIED);
+    const FILETIME storedOther = row.GetFileTime(otherColumnId);
+    const FILETIME modified = UtcToLocalFileTime(stored);
+    return {modified, IsSameMoment(stored, storedOther) ? modified : UtcToLocalFileTime(storedOther)};
+}
+
 void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* modifier)
 {
     const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
@@ -89,8 +114,9 @@ void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     row.AddDateTimeColumn(COLID_DT_MODIFIED_E);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "U_EVENT", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
-    event.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
-    event.SetEventModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_E)));
+    const LocalStamps stamps = ReadLocalStamps(row, COLID_DT_MODIFIED_E);
+    event.SetModified(stamps.modified);
+    event.SetEventModified(stamps.other);
     event.SetLoadFlags(kEventRowWritten);
 }
 
@@ -162,15 +188,10 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "I_EVENT", &parameters, row, QDB_SITE);
     event.SetUid(row.GetLong(COLID_UID));
-    const FILETIME stored = row.GetFileTime(COLID_DT_MODIFIED);
-    const FILETIME storedEvent = row.GetFileTime(COLID_DT_MODIFIED_E);
-    const FILETIME modified = UtcToLocalFileTime(stored);
-    event.SetCreated(modified);
-    event.SetModified(modified);
-    // A new event's two stamps are one moment: its conversion is not repeated.
-    const bool sameMoment = stored.dwLowDateTime == storedEvent.dwLowDateTime &&
-                            stored.dwHighDateTime == storedEvent.dwHighDateTime;
-    event.SetEventModified(sameMoment ? modified : UtcToLocalFileTime(storedEvent));
+    const LocalStamps stamps = ReadLocalStamps(row, COLID_DT_MODIFIED_E);
+    event.SetCreated(stamps.modified);
+    event.SetModified(stamps.modified);
+    event.SetEventModified(stamps.other);
 }
 
 void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,
@@ -217,8 +238,9 @@ void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEv
     row.AddDateTimeColumn(COLID_DT_MODIFIED_X);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "I_EVENTX", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
-    series.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
-    exception.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_X)));
+    const LocalStamps stamps = ReadLocalStamps(row, COLID_DT_MODIFIED_X);
+    series.SetModified(stamps.modified);
+    exception.SetModified(stamps.other);
     exception.SetChangeFlags(kExceptionSaved);
 }
 

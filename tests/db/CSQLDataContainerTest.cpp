@@ -112,6 +112,45 @@ TEST(SQLDataSetter, SettingAFieldThatWasNeverAddedThrows)
     }
 }
 
+// A procedure's long parameter list outgrows the container's first room more than once: every entry still
+// points at its own field's value, short texts (kept inside the field), long ones and numbers alike, and a
+// text changed after binding is sent as changed.
+TEST(SQLDataSetter, EntriesFollowTheirFieldsWhenTheListGrows)
+{
+    CSQLDataSetter setter;
+    const CString longText = Repeat(u"\u00e9x", 40); // 120 UTF-8 bytes: kept outside the field
+    constexpr int kFields = 60;
+    for (int i = 0; i < kFields; ++i) {
+        CString shortText;
+        shortText.Format(u"t%d", i);
+        switch (i % 4) {
+        case 0: setter.AddLong(COLID_UID, i); break;
+        case 1: setter.AddString(COLID_SZ_NAME, 255, shortText); break;
+        case 2: setter.AddString(COLID_SZ_TEXT, 255, longText + shortText); break;
+        default: setter.AddString(COLID_SZ_LOCATION, 255, CString(), 1); break;
+        }
+    }
+    ASSERT_TRUE(setter.AllocSQLDA());
+    ASSERT_TRUE(setter.BindSQLDA(1));
+    for (int i = 0; i < kFields; ++i) {
+        const XSQLVAR& entry = Entry(setter, i);
+        const std::string suffix = "t" + std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            ASSERT_NE(entry.sqldata, nullptr) << i;
+            EXPECT_EQ(*reinterpret_cast<const int32_t*>(entry.sqldata), i) << i;
+            break;
+        case 1: EXPECT_EQ(std::string(entry.sqldata, size_t(entry.sqllen)), suffix) << i; break;
+        case 2:
+            EXPECT_EQ(std::string(entry.sqldata, size_t(entry.sqllen)), WideToUtf8(longText).GetString() + suffix) << i;
+            break;
+        default: EXPECT_EQ(*entry.sqlind, -1) << i; break;
+        }
+    }
+    setter.SetString(COLID_SZ_NAME, longText);
+    EXPECT_EQ(std::string(Entry(setter, 1).sqldata, size_t(Entry(setter, 1).sqllen)), WideToUtf8(longText).GetString());
+}
+
 TEST(SQLDataContainer, ParameterListsOverRanges)
 {
     CSQLDataSetter setter;

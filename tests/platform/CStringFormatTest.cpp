@@ -1,4 +1,5 @@
 #include "platform/base/CStringT.h"
+#include "platform/base/Utf8Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,35 @@ TEST(CString, ConvertsBetweenWidthsThroughUtf8)
     EXPECT_EQ(CString("\xed\xa0\x80" "b"), u"\xFFFD" u"b");
     EXPECT_EQ(CStringA(CString(u"\xD800x")), "\xef\xbf\xbdx");
     EXPECT_EQ(CString(static_cast<const char*>(nullptr)), u"");
+}
+
+// The room a writer reserves (Utf8Length) is exactly what the conversion writes, at every width of
+// character and for every ill-formed unit; case mapping of ASCII and of other letters agrees with ICU's.
+TEST(CString, Utf8LengthIsWhatTheConversionWrites)
+{
+    const struct {
+        std::u16string text;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"aZ~", "aZ~"},
+        {u"\x00e9\x07ff", "\xc3\xa9\xdf\xbf"},
+        {u"\x0800\xffff", "\xe0\xa0\x80\xef\xbf\xbf"},
+        {u"\xD83D\xDE00!", "\xf0\x9f\x98\x80!"},
+        {u"x\xDC00", "x\xef\xbf\xbd"},       // a lone low surrogate
+        {u"\xD800", "\xef\xbf\xbd"},         // a high one at the end
+        {u"\xD800\xD800\xDC00", "\xef\xbf\xbd\xf0\x90\x80\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::Utf8Length(c.text), c.utf8.size());
+        std::string written(c.utf8.size(), '\0');
+        EXPECT_EQ(platform::Utf16ToUtf8Into(c.text, written.data()), c.utf8.size());
+        EXPECT_EQ(written, c.utf8);
+        EXPECT_EQ(platform::Utf16ToUtf8(c.text), c.utf8);
+    }
+    EXPECT_EQ(CString(u"Bench-42@Example.ORG").MakeLower(), u"bench-42@example.org");
+    EXPECT_EQ(CString(u"bench-42@example.org").MakeUpper(), u"BENCH-42@EXAMPLE.ORG");
+    EXPECT_EQ(CString(u"\x00c9" u"Ab").MakeLower(), u"\x00e9" u"ab");
 }
 
 TEST(CString, BufferAccess)

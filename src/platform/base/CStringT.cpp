@@ -1,6 +1,7 @@
 // The parts of the string class that need ICU or are too large to inline: UTF conversions, case
 // mapping, case-blind and locale-aware comparison.
 #include "platform/base/CStringT.h"
+#include "platform/base/Utf8Encoding.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -11,34 +12,60 @@
 
 namespace platform {
 
-std::string Utf16ToUtf8(std::u16string_view text)
+size_t Utf16ToUtf8Into(std::u16string_view text, char* out)
 {
-    std::string out;
-    out.reserve(text.size());
+    char* p = out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD; // lone surrogate
         }
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    return size_t(p - out);
+}
+
+size_t Utf8Length(std::u16string_view text)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3; // the rest of the plane, and a lone surrogate as U+FFFD
+    }
+    return bytes;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out(Utf8Length(text), '\0');
+    Utf16ToUtf8Into(text, out.data());
     return out;
 }
 
@@ -110,8 +137,31 @@ void MapCase(std::u16string& s, Fn fn)
 }
 } // namespace
 
-void MakeUpper(std::u16string& s) { MapCase(s, u_strToUpper); }
-void MakeLower(std::u16string& s) { MapCase(s, u_strToLower); }
+namespace {
+// ASCII text maps as ICU's root rules map it, without a copy through ICU (UID texts, keys).
+bool MapAsciiCase(std::u16string& s, char16_t from, char16_t to)
+{
+    for (const char16_t c : s)
+        if (c >= 0x80)
+            return false;
+    for (char16_t& c : s)
+        if (c >= from && c <= to)
+            c = char16_t(c ^ 0x20);
+    return true;
+}
+} // namespace
+
+void MakeUpper(std::u16string& s)
+{
+    if (!MapAsciiCase(s, u'a', u'z'))
+        MapCase(s, u_strToUpper);
+}
+
+void MakeLower(std::u16string& s)
+{
+    if (!MapAsciiCase(s, u'A', u'Z'))
+        MapCase(s, u_strToLower);
+}
 void MakeUpper(std::string& s)
 {
     for (char& c : s)
