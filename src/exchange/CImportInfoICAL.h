@@ -10,6 +10,7 @@
 #include "platform/dates/TimeZones.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     const TIME_ZONE_INFO_EX* FindTimeZone(const CString& tzid) const;
     // Keeps a copy unless a record of that identifier exists.
     void AddTimeZone(const TIME_ZONE_INFO_EX& zone);
+    // The zone the text of a TZID parameter names: the run's record of that TZID (FindTimeZone of the
+    // decoded text), else the zone FindZoneForTzid knows by that name; null when neither knows it. Each
+    // text is looked up once until the next record is added: every zoned value of every item asks.
+    const TIME_ZONE_INFO_EX* ZoneOfTzidText(const char* tzid);
     int GetTimeZoneCount() const { return int(m_timeZones.size()); }
     // Counts an item the readers refused; the first few reasons are kept for the user.
     void NoteSkippedItem(const CString& reason);
@@ -85,4 +90,5 @@ public:
 private:
     std::vector<TIME_ZONE_INFO_EX> m_timeZones;
     std::map<std::u16string, size_t> m_timeZoneIndex;
+    std::map<std::string, std::unique_ptr<TIME_ZONE_INFO_EX>, std::less<>> m_zonesOfTzidTexts; // null: unknown
 };

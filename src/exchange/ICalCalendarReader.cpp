@@ -317,13 +317,13 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
 
 void ReadTaskExtensions(CImportInfoICAL& context, icalcomponent* component, CTaskObj& task)
 {
-    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
-        if (name == GetXPropertyName(icalx::kItemType)) {
+    ForEachExtension(component, [&](int code, const CString& value, int number) {
+        if (code == icalx::kItemType) {
             ApplyItemTypeCategory(context, task, value, categoryflag::kForTasks);
-        } else if (name == GetXPropertyName(icalx::kLocked)) {
+        } else if (code == icalx::kLocked) {
             if (number == 1)
                 task.SetStateFlags(itemstate::kLocked);
-        } else if (name == GetXPropertyName(icalx::kStatus)) {
+        } else if (code == icalx::kStatus) {
             if (!task.IsCompleted() && (number == 1 || number == 2 || number == 4 || number == 5))
                 task.SetStatus(BYTE(number - 1));
         }
@@ -509,6 +509,8 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
         return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, u"1.0");
     StripParserErrors(calendar);
     SetReferenceYear(icalContext, calendar);
+    // Every value of the calendar converts by the computer's zone as it is now.
+    const platform::LocalZoneHold localZone;
     try {
         return ImportComponents(context, icalContext, calendar);
     } catch (HRESULT code) {

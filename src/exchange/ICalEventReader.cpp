@@ -113,6 +113,8 @@ void WarnOfFurtherRules(icalcomponent* component, const CString& guid)
 HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEventObj& event, const ZonedValue& start,
                       const ZonedValue& end)
 {
+    if (!FirstProperty(component, ICAL_RRULE_PROPERTY))
+        return S_OK; // a single event: its start needs no zone time of a pattern
     ICalRulePattern pattern;
     pattern.start = event.GetStart();
     if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone.tzi, &pattern.start))
@@ -274,27 +276,27 @@ int BusyStatusValue(CString value)
 bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventObj& event)
 {
     bool dontShowIfOver = false;
-    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
-        if (name == GetXPropertyName(icalx::kItemType)) {
+    ForEachExtension(component, [&](int code, const CString& value, int number) {
+        if (code == icalx::kItemType) {
             ApplyItemTypeCategory(context, event, value, categoryflag::kForEvents);
-        } else if (name == GetXPropertyName(icalx::kLocked)) {
+        } else if (code == icalx::kLocked) {
             if (number == 1)
                 event.SetStateFlags(itemstate::kLocked);
-        } else if (name == GetXPropertyName(icalx::kShowTimeAs)) {
+        } else if (code == icalx::kShowTimeAs) {
             event.SetShowTimeAs(BYTE(number >= 1 && number <= 4 ? number : showtimeas::kBusy));
-        } else if (name == GetXPropertyName(icalx::kImportance)) {
+        } else if (code == icalx::kImportance) {
             event.SetPriority(number >= 1 && number <= 5 ? number : kDefaultPriority);
-        } else if (name == GetXPropertyName(icalx::kCalcAge)) {
+        } else if (code == icalx::kCalcAge) {
             if (number == 1 && event.IsRecurring() && (event.GetRecurrenceFlags() & recur::kKindMask) == recur::kYearly)
                 event.CBaseRecurrenceImpl::SetRecurrence(event.GetRecurrenceFlags() | recur::kCountsAge,
                                                          event.GetFirstDayOfWeek(), event.GetInterval(),
                                                          event.GetDayOfMonth(), event.GetOccurrenceCount(),
                                                          event.GetStartDate(), event.GetEndDate());
-        } else if (name == GetXPropertyName(icalx::kReminderDontShowIfOver)) {
+        } else if (code == icalx::kReminderDontShowIfOver) {
             dontShowIfOver = number == 1;
-        } else if (name == GetXPropertyName(icalx::kBusyStatus)) {
+        } else if (code == icalx::kBusyStatus) {
             event.SetShowTimeAs(BYTE(BusyStatusValue(value)));
-        } else if (name == GetXPropertyName(icalx::kCdoImportance)) {
+        } else if (code == icalx::kCdoImportance) {
             event.SetPriority(number == 0 ? 4 : number == 2 ? 2 : kDefaultPriority);
         }
     });
@@ -337,14 +339,14 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         const char* rawTzid = icalparameter_get_tzid(parameter);
         if (!rawTzid || !*rawTzid)
             return 0;
-        const CString tzid = DecodeICalText(rawTzid);
-        if (const TIME_ZONE_INFO_EX* known = context.FindTimeZone(tzid)) {
-            zone = *known;
-        } else if (!FindZoneForTzid(tzid, zone)) {
+        const TIME_ZONE_INFO_EX* known = context.ZoneOfTzidText(rawTzid);
+        if (!known) {
+            const CString tzid = DecodeICalText(rawTzid);
             QLOG_LINE(u"TZID " + tzid, 2);
             context.m_refusalReason = u"the time zone \"" + tzid + u"\" is unknown";
             return 0;
         }
+        zone = *known;
     } else if (utcSeries) {
         // A series anchored in UTC stays in UTC: in the computer's zone its later occurrences would
         // move by the daylight-saving hour.
@@ -368,8 +370,9 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
     } else if (!parameter) {
         local = UtcToLocalDateTime(local);
     } else {
-        COleDateTime recordUtc = local;
-        if (!ZoneTimeToUtc(&zone.tzi, &recordUtc))
+        // The zone's wall time to UTC (by the zone's record) and on to the computer's time.
+        COleDateTime recordUtc;
+        if (!ZoneTimeToUtcAndLocalTime(&zone.tzi, &local, &recordUtc))
             return QLOG_ERROR(1, CString()), 0;
         // libical's own reading of the file's VTIMEZONE serves as a cross-check only, of a zone read
         // from its rules: one the program took by name replaced a VTIMEZONE it could not read, whose
@@ -381,12 +384,12 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
                                  libraryUtc.minute, libraryUtc.second, libraryValue) &&
             std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance)
             QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
-        if (!ZoneTimeToLocalTime(&zone.tzi, &local))
-            return 0;
         zoned = 1;
     }
-    return ICalFieldsToDateTime(local.GetYear(), local.GetMonth(), local.GetDay(), local.GetHour(), local.GetMinute(),
-                                local.GetSecond(), local)
+    // Whole seconds in the item range (one split of the date for all its fields).
+    SYSTEMTIME fields;
+    return local.GetAsSystemTime(fields) && ICalFieldsToDateTime(fields.wYear, fields.wMonth, fields.wDay,
+                                                                 fields.wHour, fields.wMinute, fields.wSecond, local)
                ? 1
                : 0;
 }

@@ -21,6 +21,13 @@
 #include <mutex>
 
 namespace platform {
+
+struct LocalZone {
+    std::string ianaId;
+    std::shared_ptr<const icu::BasicTimeZone> zone; // never null
+    TIME_ZONE_INFORMATION record{};
+};
+
 namespace {
 
 constexpr int64_t kMsPerMinute = 60000;
@@ -279,12 +286,6 @@ int64_t LocalToUtcByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t local)
 
 // ---- The computer's zone ----
 
-struct LocalZone {
-    std::string ianaId;
-    std::shared_ptr<const icu::BasicTimeZone> zone; // never null
-    TIME_ZONE_INFORMATION record{};
-};
-
 std::mutex g_localMutex;
 std::shared_ptr<const LocalZone> g_local;
 std::string g_localTz; // the TZ value the cached zone was detected with
@@ -328,6 +329,17 @@ std::shared_ptr<const LocalZone> GetLocalZone()
     return g_local;
 }
 
+thread_local const LocalZone* t_heldLocal = nullptr;
+
+// The computer's zone for one conversion: the thread's held one, else the current one (kept alive in keep).
+const LocalZone& CurrentLocalZone(std::shared_ptr<const LocalZone>& keep)
+{
+    if (t_heldLocal)
+        return *t_heldLocal;
+    keep = GetLocalZone();
+    return *keep;
+}
+
 int64_t UtcToLocalByZone(const icu::BasicTimeZone& zone, int64_t utc)
 {
     int32_t raw = 0, dst = 0;
@@ -361,7 +373,8 @@ BOOL Convert(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* in, SYSTEMTIME
         return FALSE;
     }
     int64_t ms = SystemTimeToTicks(*in) / kTicksPerMs;
-    auto local = GetLocalZone();
+    std::shared_ptr<const LocalZone> keep;
+    const LocalZone* local = &CurrentLocalZone(keep);
     int64_t result;
     if (zone && !HasZoneOffsets(*zone)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -389,7 +402,8 @@ BOOL ConvertFileTime(const FILETIME* in, FILETIME* out, Direction direction)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto local = GetLocalZone();
+    std::shared_ptr<const LocalZone> keep;
+    const LocalZone* local = &CurrentLocalZone(keep);
     int64_t ms = ticks / kTicksPerMs;
     int64_t shifted = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
     int64_t result = ticks + (shifted - ms) * kTicksPerMs;
@@ -555,6 +569,16 @@ std::string GetLocalIanaZoneId()
     return GetLocalZone()->ianaId;
 }
 
+LocalZoneHold::LocalZoneHold() : m_zone(GetLocalZone()), m_previous(t_heldLocal)
+{
+    t_heldLocal = m_zone.get();
+}
+
+LocalZoneHold::~LocalZoneHold()
+{
+    t_heldLocal = m_previous;
+}
+
 void RefreshLocalTimeZone()
 {
     std::lock_guard<std::mutex> lock(g_localMutex);
@@ -616,7 +640,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* tzi)
         SetLastError(ERROR_INVALID_PARAMETER);
         return TIME_ZONE_ID_INVALID;
     }
-    auto local = platform::GetLocalZone();
+    std::shared_ptr<const platform::LocalZone> keep;
+    const platform::LocalZone* local = &platform::CurrentLocalZone(keep);
     *tzi = local->record;
     if (!platform::RecordHasDaylight(local->record))
         return TIME_ZONE_ID_UNKNOWN;
