@@ -24,11 +24,26 @@
 
 namespace {
 
+// A DTSTART or DTEND as read. zone points to the run's record of its TZID (which outlives the item's
+// reading) or to own: the zone is not copied for every value.
 struct ZonedValue {
+    ZonedValue() = default;
+    ZonedValue(const ZonedValue&) = delete;
+    ZonedValue& operator=(const ZonedValue&) = delete;
+    // The start's value as the end of an event without one: the same zone.
+    void TakeZoneOf(const ZonedValue& other)
+    {
+        time = other.time;
+        local = other.local;
+        zoned = other.zoned;
+        zone = other.zone;
+    }
+
     icaltimetype time{};
     COleDateTime local;
     int zoned = 0;
-    TIME_ZONE_INFO_EX zone;
+    const TIME_ZONE_INFO_EX* zone = &own;
+    TIME_ZONE_INFO_EX own;
 };
 
 const CTimeZoneInfoStorage* SystemZones()
@@ -79,14 +94,14 @@ HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, CE
 
 CString ZoneId(const ZonedValue& value)
 {
-    return value.zoned ? value.zone.id : CString();
+    return value.zoned ? value.zone->id : CString();
 }
 
 bool SetEventTimes(CEventObj& event, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
                    const ZonedValue& startValue, const ZonedValue& endValue)
 {
-    return event.SetTimes(allDay, start, end, &startValue.zone.tzi, &endValue.zone.tzi, ZoneId(startValue),
-                          ZoneId(endValue), startValue.zone.displayName, endValue.zone.displayName);
+    return event.SetTimes(allDay, start, end, &startValue.zone->tzi, &endValue.zone->tzi, ZoneId(startValue),
+                          ZoneId(endValue), startValue.zone->displayName, endValue.zone->displayName);
 }
 
 HRESULT Skip(const CString& name)
@@ -117,9 +132,9 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
         return S_OK; // a single event: its start needs no zone time of a pattern
     ICalRulePattern pattern;
     pattern.start = event.GetStart();
-    if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone.tzi, &pattern.start))
+    if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone->tzi, &pattern.start))
         return WarnAndRefuse(component);
-    const int read = ReadRecurrenceRule(component, start.zone.tzi, start.time, pattern);
+    const int read = ReadRecurrenceRule(component, start.zone->tzi, start.time, pattern);
     if (read == icalrule::kNoRule)
         return S_OK;
     WarnOfFurtherRules(component, event.GetGuid());
@@ -140,7 +155,7 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
     }
     pattern.start = CombineDateAndTime(first, pattern.start);
     COleDateTime newStart = pattern.start;
-    if (!event.IsAllDay() && !ZoneTimeToLocalTime(&start.zone.tzi, &newStart)) {
+    if (!event.IsAllDay() && !ZoneTimeToLocalTime(&start.zone->tzi, &newStart)) {
         WarnAndRefuse(component);
         return Skip(event.GetStoredName());
     }
@@ -324,17 +339,24 @@ void ReadAlarms(CImportInfoICAL& context, icalcomponent* component, CEventObj& e
 
 } // namespace
 
-int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
-                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
-                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones)
+namespace {
+
+// ReadICalZonedTime into a ZonedValue whose time is set.
+int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                   icalproperty_kind kind, ZonedValue& value, const CTimeZoneInfoStorage* systemZones)
 {
+    const icaltimetype& time = value.time;
+    COleDateTime& local = value.local;
+    int& zoned = value.zoned;
+    TIME_ZONE_INFO_EX& own = value.own;
+    value.zone = &own;
     zoned = 0;
     icalproperty* property = FirstProperty(component, kind);
     if (icaltime_is_null_time(time) || !property)
         return 0;
     icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     const bool utcSeries = !parameter && !time.is_date && icaltime_is_utc(time) &&
-                           FirstProperty(component, ICAL_RRULE_PROPERTY) && FindUtcZone(zone);
+                           FirstProperty(component, ICAL_RRULE_PROPERTY) && FindUtcZone(own);
     if (parameter) {
         const char* rawTzid = icalparameter_get_tzid(parameter);
         if (!rawTzid || !*rawTzid)
@@ -346,7 +368,7 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
             context.m_refusalReason = u"the time zone \"" + tzid + u"\" is unknown";
             return 0;
         }
-        zone = *known;
+        value.zone = known;
     } else if (utcSeries) {
         // A series anchored in UTC stays in UTC: in the computer's zone its later occurrences would
         // move by the daylight-saving hour.
@@ -357,8 +379,9 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByName(name) : nullptr;
         if (!system)
             return 0;
-        zone = *system;
+        own = *system;
     }
+    const TIME_ZONE_INFO_EX& zone = *value.zone;
     if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, local))
         return 0;
     if (time.is_date || (!parameter && !icaltime_is_utc(time)))
@@ -394,6 +417,21 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
                : 0;
 }
 
+} // namespace
+
+int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
+                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones)
+{
+    ZonedValue value;
+    value.time = time;
+    const int read = ReadZonedValue(context, icalContext, component, kind, value, systemZones);
+    local = value.local;
+    zoned = value.zoned;
+    zone = *value.zone;
+    return read;
+}
+
 HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                         CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags)
 {
@@ -405,14 +443,12 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
 
     ZonedValue start, end;
     start.time = icalcomponent_get_dtstart(component);
-    if (!ReadICalZonedTime(context, icalContext, component, ICAL_DTSTART_PROPERTY, start.time, start.local,
-                           start.zoned, start.zone, SystemZones()))
+    if (!ReadZonedValue(context, icalContext, component, ICAL_DTSTART_PROPERTY, start, SystemZones()))
         return WarnAndRefuse(component);
     COleDateTimeSpan span(0.0);
     icalproperty* dtend = FirstProperty(component, ICAL_DTEND_PROPERTY);
     if (dtend && (end.time = icalproperty_get_dtend(dtend), true) &&
-        ReadICalZonedTime(context, icalContext, component, ICAL_DTEND_PROPERTY, end.time, end.local, end.zoned,
-                          end.zone, SystemZones())) {
+        ReadZonedValue(context, icalContext, component, ICAL_DTEND_PROPERTY, end, SystemZones())) {
         span = end.local - start.local;
         if (double(span) < 0) {
             // An end before the start: the meeting is kept, without length.
@@ -429,7 +465,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
                 span = COleDateTimeSpan(0.0);
             }
         }
-        end = start;
+        end.TakeZoneOf(start);
         end.local = start.local + span;
     }
     // A day without an end, or ending where it starts, is that whole day.

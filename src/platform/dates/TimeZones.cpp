@@ -9,14 +9,17 @@
 #include <unicode/tzfmt.h>
 #include <unicode/tznames.h>
 #include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 #include <unicode/dtrule.h>
 #include <unicode/timezone.h>
 #include <unicode/ures.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +29,7 @@ struct LocalZone {
     std::string ianaId;
     std::shared_ptr<const icu::BasicTimeZone> zone; // never null
     TIME_ZONE_INFORMATION record{};
+    uint64_t serial = 0; // unique to this detection, never 0
 };
 
 namespace {
@@ -291,9 +295,12 @@ std::shared_ptr<const LocalZone> g_local;
 std::string g_localTz; // the TZ value the cached zone was detected with
 bool g_localTzSet = false;
 
+std::atomic<uint64_t> g_localSerial{0};
+
 std::shared_ptr<const LocalZone> DetectLocalZone()
 {
     auto local = std::make_shared<LocalZone>();
+    local->serial = ++g_localSerial;
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
     if (host)
@@ -340,12 +347,45 @@ const LocalZone& CurrentLocalZone(std::shared_ptr<const LocalZone>& keep)
     return *keep;
 }
 
-int64_t UtcToLocalByZone(const icu::BasicTimeZone& zone, int64_t utc)
+// The computer's offset between two transitions of its zone, remembered per thread: the instants a
+// thread converts (an import's thousands of values) fall between the same few transitions, and ICU's
+// search of the zone's history for each instant costs more than the rest of the conversion.
+struct OffsetSpan {
+    uint64_t zone = 0;        // the LocalZone's serial; 0 for none
+    int64_t from = 0, to = 0; // UTC milliseconds since 1601, [from, to)
+    int64_t offset = 0;
+};
+constexpr int kOffsetSpans = 4;
+thread_local OffsetSpan t_offsetSpans[kOffsetSpans];
+thread_local int t_nextOffsetSpan = 0;
+
+int64_t UtcToLocalByZone(const LocalZone& local, int64_t utc)
 {
+    for (const OffsetSpan& span : t_offsetSpans)
+        if (span.zone == local.serial && utc >= span.from && utc < span.to)
+            return utc + span.offset;
+    const icu::BasicTimeZone& zone = *local.zone;
+    const UDate at = double(utc - kUnixEpochMs);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
-    zone.getOffset(double(utc - kUnixEpochMs), false, raw, dst, status);
-    return utc + raw + dst;
+    zone.getOffset(at, false, raw, dst, status);
+    const int64_t offset = int64_t(raw) + dst;
+    if (U_SUCCESS(status)) {
+        // The offset holds from the last transition at or before the instant to the next one after it.
+        icu::TimeZoneTransition before, after;
+        OffsetSpan span;
+        span.zone = local.serial;
+        span.offset = offset;
+        span.from = zone.getPreviousTransition(at, true, before) ? int64_t(before.getTime()) + kUnixEpochMs
+                                                                  : std::numeric_limits<int64_t>::min();
+        span.to = zone.getNextTransition(at, false, after) ? int64_t(after.getTime()) + kUnixEpochMs
+                                                           : std::numeric_limits<int64_t>::max();
+        if (span.from <= utc && utc < span.to) {
+            t_offsetSpans[t_nextOffsetSpan] = span;
+            t_nextOffsetSpan = (t_nextOffsetSpan + 1) % kOffsetSpans;
+        }
+    }
+    return utc + offset;
 }
 
 int64_t LocalToUtcByZone(const icu::BasicTimeZone& zone, int64_t local)
@@ -381,7 +421,7 @@ BOOL Convert(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* in, SYSTEMTIME
         return FALSE;
     }
     if (!zone || SameZoneRecord(*zone, local->record))
-        result = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
+        result = direction == Direction::ToLocal ? UtcToLocalByZone(*local, ms) : LocalToUtcByZone(*local->zone, ms);
     else
         result = direction == Direction::ToLocal ? UtcToLocalByRecord(*zone, ms) : LocalToUtcByRecord(*zone, ms);
     if (!MsToSystemTime(result, *out)) {
@@ -405,7 +445,7 @@ BOOL ConvertFileTime(const FILETIME* in, FILETIME* out, Direction direction)
     std::shared_ptr<const LocalZone> keep;
     const LocalZone* local = &CurrentLocalZone(keep);
     int64_t ms = ticks / kTicksPerMs;
-    int64_t shifted = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
+    int64_t shifted = direction == Direction::ToLocal ? UtcToLocalByZone(*local, ms) : LocalToUtcByZone(*local->zone, ms);
     int64_t result = ticks + (shifted - ms) * kTicksPerMs;
     if (result < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
