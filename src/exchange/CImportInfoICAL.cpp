@@ -11,6 +11,7 @@ TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
     displayName = zone.m_strDisplayName;
     keyName = zone.m_strKeyName;
     byName = false;
+    rulesAloneFromYear = 0;
     return *this;
 }
 

@@ -28,6 +28,9 @@ struct QRVN_EXCHANGE_EXPORT TIME_ZONE_INFO_EX {
     CString displayName;
     CString keyName;
     bool byName = false;   // taken by its name, not from the rules of the file's VTIMEZONE
+    // From this year on the file's VTIMEZONE holds nothing but the record's yearly rules (0: it holds
+    // more, or the record is not one of a VTIMEZONE).
+    int rulesAloneFromYear = 0;
 
     TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
 };

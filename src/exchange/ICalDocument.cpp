@@ -104,11 +104,17 @@ int FindXPropertyCode(const char* name)
 {
     if (!name)
         return -1;
-    for (int code = 0; code <= icalx::kCdoImportance; ++code) {
-        const char* prefix = XPropertyPrefix(code);
+    // The two prefixes are told apart once; then only the suffixes of that prefix are compared.
+    for (const int first : {0, int(icalx::kBusyStatus)}) {
+        const char* prefix = XPropertyPrefix(first);
         const size_t length = std::strlen(prefix);
-        if (std::strncmp(name, prefix, length) == 0 && std::strcmp(name + length, kXPropertySuffixes[code]) == 0)
-            return code;
+        if (std::strncmp(name, prefix, length) != 0)
+            continue;
+        const int last = first == 0 ? icalx::kBusyStatus - 1 : icalx::kCdoImportance;
+        for (int code = first; code <= last; ++code)
+            if (std::strcmp(name + length, kXPropertySuffixes[code]) == 0)
+                return code;
+        return -1;
     }
     return -1;
 }
