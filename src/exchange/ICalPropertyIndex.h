@@ -4,11 +4,13 @@
 // properties are neither added nor removed.
 #pragma once
 
+#include "exchange/LibraryExport.h"
+
 #include <libical/ical.h>
 
 #include <array>
 
-class ICalPropertyIndex {
+class QRVN_EXCHANGE_EXPORT ICalPropertyIndex {
 public:
     // The properties of the component's inner component (the component itself for an item).
     explicit ICalPropertyIndex(icalcomponent* component);
