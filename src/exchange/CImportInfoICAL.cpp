@@ -1,6 +1,8 @@
 #include "exchange/CImportInfoICAL.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "exchange/ICalReaderSupport.h"
+#include "exchange/ICalZoneLookup.h"
 
 TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
 {
@@ -9,6 +11,7 @@ TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
     displayName = zone.m_strDisplayName;
     keyName = zone.m_strKeyName;
     byName = false;
+    rulesAloneFromYear = 0;
     return *this;
 }
 
@@ -31,4 +34,22 @@ void CImportInfoICAL::AddTimeZone(const TIME_ZONE_INFO_EX& zone)
         return;
     m_timeZoneIndex.emplace(std::u16string(zone.id.GetString()), m_timeZones.size());
     m_timeZones.push_back(zone);
+    m_zonesOfTzidTexts.clear();
+}
+
+const TIME_ZONE_INFO_EX* CImportInfoICAL::ZoneOfTzidText(const char* tzid)
+{
+    const std::string_view text(tzid ? tzid : "");
+    if (const auto found = m_zonesOfTzidTexts.find(text); found != m_zonesOfTzidTexts.end())
+        return found->second.get();
+    const CString decoded = DecodeICalText(tzid);
+    std::unique_ptr<TIME_ZONE_INFO_EX> zone;
+    if (const TIME_ZONE_INFO_EX* known = FindTimeZone(decoded)) {
+        zone = std::make_unique<TIME_ZONE_INFO_EX>(*known);
+    } else {
+        zone = std::make_unique<TIME_ZONE_INFO_EX>();
+        if (!FindZoneForTzid(decoded, *zone))
+            zone.reset();
+    }
+    return m_zonesOfTzidTexts.emplace(std::string(text), std::move(zone)).first->second.get();
 }

@@ -10,6 +10,7 @@
 #include "platform/dates/TimeZones.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct QRVN_EXCHANGE_EXPORT TIME_ZONE_INFO_EX {
     CString displayName;
     CString keyName;
     bool byName = false;   // taken by its name, not from the rules of the file's VTIMEZONE
+    // From this year on the file's VTIMEZONE holds nothing but the record's yearly rules (0: it holds
+    // more, or the record is not one of a VTIMEZONE).
+    int rulesAloneFromYear = 0;
 
     TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
 };
@@ -49,6 +53,10 @@ public:
     const TIME_ZONE_INFO_EX* FindTimeZone(const CString& tzid) const;
     // Keeps a copy unless a record of that identifier exists.
     void AddTimeZone(const TIME_ZONE_INFO_EX& zone);
+    // The zone the text of a TZID parameter names: the run's record of that TZID (FindTimeZone of the
+    // decoded text), else the zone FindZoneForTzid knows by that name; null when neither knows it. Each
+    // text is looked up once until the next record is added: every zoned value of every item asks.
+    const TIME_ZONE_INFO_EX* ZoneOfTzidText(const char* tzid);
     int GetTimeZoneCount() const { return int(m_timeZones.size()); }
     // Counts an item the readers refused; the first few reasons are kept for the user.
     void NoteSkippedItem(const CString& reason);
@@ -85,4 +93,5 @@ public:
 private:
     std::vector<TIME_ZONE_INFO_EX> m_timeZones;
     std::map<std::u16string, size_t> m_timeZoneIndex;
+    std::map<std::string, std::unique_ptr<TIME_ZONE_INFO_EX>, std::less<>> m_zonesOfTzidTexts; // null: unknown
 };

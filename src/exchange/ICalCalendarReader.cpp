@@ -12,6 +12,7 @@
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalEventReader.h"
 #include "exchange/ICalItemWriter.h"
+#include "exchange/ICalPropertyIndex.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalRecurrenceRule.h"
 #include "exchange/ICalZoneLookup.h"
@@ -22,6 +23,7 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -183,10 +185,12 @@ HRESULT ImportComponents(CImportInfoICAL& context, CICalContext& icalContext, ic
         if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
             zones.push_back(c);
         } else if (IsItem(c)) {
-            const bool isOverride = FirstProperty(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            const ICalPropertyIndex properties(c);
+            const bool isOverride = properties.First(ICAL_RECURRENCEID_PROPERTY) != nullptr;
             (isOverride ? exceptions : series).push_back(c);
-            const char* uid = icalcomponent_get_uid(c);
-            if (!isOverride && uid && icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY))
+            icalproperty* uidProperty = properties.First(ICAL_UID_PROPERTY);
+            const char* uid = uidProperty ? icalproperty_get_uid(uidProperty) : nullptr;
+            if (!isOverride && uid && properties.First(ICAL_RRULE_PROPERTY))
                 seriesAllDay.emplace(uid, icalcomponent_get_dtstart(c).is_date != 0);
         }
     }
@@ -317,13 +321,13 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
 
 void ReadTaskExtensions(CImportInfoICAL& context, icalcomponent* component, CTaskObj& task)
 {
-    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
-        if (name == GetXPropertyName(icalx::kItemType)) {
+    ForEachExtension(component, [&](int code, const CString& value, int number) {
+        if (code == icalx::kItemType) {
             ApplyItemTypeCategory(context, task, value, categoryflag::kForTasks);
-        } else if (name == GetXPropertyName(icalx::kLocked)) {
+        } else if (code == icalx::kLocked) {
             if (number == 1)
                 task.SetStateFlags(itemstate::kLocked);
-        } else if (name == GetXPropertyName(icalx::kStatus)) {
+        } else if (code == icalx::kStatus) {
             if (!task.IsCompleted() && (number == 1 || number == 2 || number == 4 || number == 5))
                 task.SetStatus(BYTE(number - 1));
         }
@@ -447,6 +451,36 @@ ZoneRead ReadObservances(icalcomponent* vtimezone, icalcomponent_kind kind, TIME
     return ZoneRead::Done;
 }
 
+// The first year from which the VTIMEZONE says nothing but the yearly rules a zone record holds: one
+// STANDARD and at most one DAYLIGHT observance, each with a yearly RRULE without an end (or a STANDARD
+// alone without a rule: one offset), no RDATE. From then on libical's expansion of the VTIMEZONE and the
+// record made of it give the same offsets. 0 when the VTIMEZONE holds more than that.
+int RulesAloneFromYear(icalcomponent* vtimezone)
+{
+    int latestStart = 0;
+    int standards = 0, daylights = 0, ruled = 0;
+    for (const icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT}) {
+        for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, kind); o;
+             o = icalcomponent_get_next_component(vtimezone, kind)) {
+            ++(kind == ICAL_XSTANDARD_COMPONENT ? standards : daylights);
+            icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+            if (!dtstart || icalcomponent_get_first_property(o, ICAL_RDATE_PROPERTY))
+                return 0;
+            if (icalproperty* rrule = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY)) {
+                const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+                if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.count != 0 || !icaltime_is_null_time(rule.until) ||
+                    icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY))
+                    return 0;
+                ++ruled;
+            }
+            latestStart = std::max(latestStart, icalproperty_get_dtstart(dtstart).year);
+        }
+    }
+    const bool yearlyPair = standards == 1 && daylights == 1 && ruled == 2;
+    const bool oneOffset = standards == 1 && daylights == 0 && ruled == 0;
+    return (yearlyPair || oneOffset) && latestStart > 0 ? latestStart + 1 : 0;
+}
+
 // The system zone that tzi.ini gives for a TZID.
 const CTimeZoneInfoItem* TziNamedZone(const CTimeZoneInfoStorage* zones, const CString& tzid)
 {
@@ -509,6 +543,8 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
         return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, u"1.0");
     StripParserErrors(calendar);
     SetReferenceYear(icalContext, calendar);
+    // Every value of the calendar converts by the computer's zone as it is now.
+    const platform::LocalZoneHold localZone;
     try {
         return ImportComponents(context, icalContext, calendar);
     } catch (HRESULT code) {
@@ -628,6 +664,7 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
             CopyName(record.tzi.StandardName, tzid);
     }
     record.id = tzid;
+    record.rulesAloneFromYear = RulesAloneFromYear(vtimezone);
     context.AddTimeZone(record);
     return 1;
 }

@@ -71,9 +71,11 @@ bool ICalTimeToDateTime(const icaltimetype& time, COleDateTime& date)
     if (time.year > 1601) {
         COleDateTime value;
         value.SetDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second);
-        COleDateTime day;
-        day.SetDate(time.year, time.month, time.day);
-        if (value.GetStatus() != COleDateTime::valid || !InRange(day))
+        if (value.GetStatus() != COleDateTime::valid)
+            return false;
+        // The day of a valid value: its whole days (counted away from 1899-12-30 on both sides).
+        const COleDateTime day(value.m_dt < 0 ? std::ceil(value.m_dt) : std::floor(value.m_dt));
+        if (!InRange(day))
             return false;
         date = value;
     }

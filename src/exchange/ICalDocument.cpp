@@ -1,5 +1,7 @@
 #include "exchange/ICalDocument.h"
 
+#include <cstring>
+
 #include "core/dates/RecurrenceDates.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ProductInfo.h"
@@ -77,15 +79,44 @@ CStringA BuildCalendarFooter()
     return CStringA("END:VCALENDAR\r\n");
 }
 
+namespace {
+
+const char* const kXPropertySuffixes[] = {"ITEMTYPE", "TAGS",  "LOCKED", "SHOWTIMEAS", "IMPORTANCE",
+                                          "CALCAGE",  "STATUS", "R-DSO", "BUSYSTATUS", "IMPORTANCE"};
+
+const char* XPropertyPrefix(int code)
+{
+    return code >= icalx::kBusyStatus ? "X-MICROSOFT-CDO-" : "X-VELMOORSOFT-";
+}
+
+} // namespace
+
 CStringA GetXPropertyName(int code)
 {
-    static const char* const suffixes[] = {"ITEMTYPE", "TAGS",  "LOCKED", "SHOWTIMEAS", "IMPORTANCE",
-                                           "CALCAGE",  "STATUS", "R-DSO", "BUSYSTATUS", "IMPORTANCE"};
     if (code < 0 || code > icalx::kCdoImportance)
         return CStringA();
-    CStringA name(code >= icalx::kBusyStatus ? "X-MICROSOFT-CDO-" : "X-VELMOORSOFT-");
-    name += suffixes[code];
+    CStringA name(XPropertyPrefix(code));
+    name += kXPropertySuffixes[code];
     return name;
+}
+
+int FindXPropertyCode(const char* name)
+{
+    if (!name)
+        return -1;
+    // The two prefixes are told apart once; then only the suffixes of that prefix are compared.
+    for (const int first : {0, int(icalx::kBusyStatus)}) {
+        const char* prefix = XPropertyPrefix(first);
+        const size_t length = std::strlen(prefix);
+        if (std::strncmp(name, prefix, length) != 0)
+            continue;
+        const int last = first == 0 ? icalx::kBusyStatus - 1 : icalx::kCdoImportance;
+        for (int code = first; code <= last; ++code)
+            if (std::strcmp(name + length, kXPropertySuffixes[code]) == 0)
+                return code;
+        return -1;
+    }
+    return -1;
 }
 
 int BuildVTimeZone(icalcomponent* vtimezone, const TIME_ZONE_INFORMATION& rules, const CStringA& tzid)

@@ -33,6 +33,8 @@ QRVN_EXCHANGE_EXPORT CStringA BuildCalendarHeader();
 QRVN_EXCHANGE_EXPORT CStringA BuildCalendarFooter();
 // "X-VELMOORSOFT-..." or "X-MICROSOFT-CDO-..." of a code of icalx; empty for any other code.
 QRVN_EXCHANGE_EXPORT CStringA GetXPropertyName(int code);
+// The code of icalx whose GetXPropertyName is the name (exact comparison); -1 for any other name.
+QRVN_EXCHANGE_EXPORT int FindXPropertyCode(const char* name);
 
 // Fills an empty VTIMEZONE: TZID, then a DAYLIGHT observance when the rules have daylight time, then
 // a STANDARD one. 1 done, 0 when the rules cannot be expressed (two extra biases, a transition with a

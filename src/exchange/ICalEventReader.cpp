@@ -9,6 +9,7 @@
 #include "core/log/CoreOptions.h"
 #include "exchange/CICalContext.h"
 #include "exchange/ICalConversions.h"
+#include "exchange/ICalPropertyIndex.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalRecurrenceRule.h"
@@ -19,16 +20,32 @@
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
+// A DTSTART or DTEND as read. zone points to the run's record of its TZID (which outlives the item's
+// reading) or to own: the zone is not copied for every value.
 struct ZonedValue {
+    ZonedValue() = default;
+    ZonedValue(const ZonedValue&) = delete;
+    ZonedValue& operator=(const ZonedValue&) = delete;
+    // The start's value as the end of an event without one: the same zone.
+    void TakeZoneOf(const ZonedValue& other)
+    {
+        time = other.time;
+        local = other.local;
+        zoned = other.zoned;
+        zone = other.zone;
+    }
+
     icaltimetype time{};
     COleDateTime local;
     int zoned = 0;
-    TIME_ZONE_INFO_EX zone;
+    const TIME_ZONE_INFO_EX* zone = &own;
+    TIME_ZONE_INFO_EX own;
 };
 
 const CTimeZoneInfoStorage* SystemZones()
@@ -48,17 +65,19 @@ bool ReadStamp(const CICalContext& icalContext, icalcomponent* component, icalpr
     return true;
 }
 
-HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, CEventObj& event)
+HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, const ICalPropertyIndex& properties,
+                   CEventObj& event)
 {
     FILETIME stamp{};
-    const icaltimetype dtstamp = icalcomponent_get_dtstamp(component);
+    icalproperty* stampProperty = properties.First(ICAL_DTSTAMP_PROPERTY);
+    const icaltimetype dtstamp = stampProperty ? icalproperty_get_dtstamp(stampProperty) : icaltime_null_time();
     if (!icaltime_is_null_time(dtstamp)) {
         if (!ReadStamp(icalContext, component, ICAL_DTSTAMP_PROPERTY, dtstamp, stamp))
             return WarnAndRefuse(component);
         event.SetCreated(stamp);
         event.SetModified(stamp);
     }
-    if (icalproperty* p = FirstProperty(component, ICAL_CREATED_PROPERTY)) {
+    if (icalproperty* p = properties.First(ICAL_CREATED_PROPERTY)) {
         const icaltimetype created = icalproperty_get_created(p);
         if (!icaltime_is_null_time(created)) {
             if (!ReadStamp(icalContext, component, ICAL_CREATED_PROPERTY, created, stamp))
@@ -66,7 +85,7 @@ HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, CE
             event.SetCreated(stamp);
         }
     }
-    if (icalproperty* p = FirstProperty(component, ICAL_LASTMODIFIED_PROPERTY)) {
+    if (icalproperty* p = properties.First(ICAL_LASTMODIFIED_PROPERTY)) {
         const icaltimetype modified = icalproperty_get_lastmodified(p);
         if (!icaltime_is_null_time(modified)) {
             if (!ReadStamp(icalContext, component, ICAL_LASTMODIFIED_PROPERTY, modified, stamp))
@@ -79,14 +98,14 @@ HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, CE
 
 CString ZoneId(const ZonedValue& value)
 {
-    return value.zoned ? value.zone.id : CString();
+    return value.zoned ? value.zone->id : CString();
 }
 
 bool SetEventTimes(CEventObj& event, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
                    const ZonedValue& startValue, const ZonedValue& endValue)
 {
-    return event.SetTimes(allDay, start, end, &startValue.zone.tzi, &endValue.zone.tzi, ZoneId(startValue),
-                          ZoneId(endValue), startValue.zone.displayName, endValue.zone.displayName);
+    return event.SetTimes(allDay, start, end, &startValue.zone->tzi, &endValue.zone->tzi, ZoneId(startValue),
+                          ZoneId(endValue), startValue.zone->displayName, endValue.zone->displayName);
 }
 
 HRESULT Skip(const CString& name)
@@ -110,14 +129,17 @@ void WarnOfFurtherRules(icalcomponent* component, const CString& guid)
 }
 
 // The pattern of the RRULE, its first occurrence placed; 0 without a rule.
-HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEventObj& event, const ZonedValue& start,
+HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, const ICalPropertyIndex& properties,
+                      CEventObj& event, const ZonedValue& start,
                       const ZonedValue& end)
 {
+    if (!properties.First(ICAL_RRULE_PROPERTY))
+        return S_OK; // a single event: its start needs no zone time of a pattern
     ICalRulePattern pattern;
     pattern.start = event.GetStart();
-    if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone.tzi, &pattern.start))
+    if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone->tzi, &pattern.start))
         return WarnAndRefuse(component);
-    const int read = ReadRecurrenceRule(component, start.zone.tzi, start.time, pattern);
+    const int read = ReadRecurrenceRule(component, start.zone->tzi, start.time, pattern);
     if (read == icalrule::kNoRule)
         return S_OK;
     WarnOfFurtherRules(component, event.GetGuid());
@@ -138,7 +160,7 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
     }
     pattern.start = CombineDateAndTime(first, pattern.start);
     COleDateTime newStart = pattern.start;
-    if (!event.IsAllDay() && !ZoneTimeToLocalTime(&start.zone.tzi, &newStart)) {
+    if (!event.IsAllDay() && !ZoneTimeToLocalTime(&start.zone->tzi, &newStart)) {
         WarnAndRefuse(component);
         return Skip(event.GetStoredName());
     }
@@ -219,9 +241,12 @@ HRESULT ReadExDates(icalcomponent* component, CEventObj& event)
     return S_OK;
 }
 
-HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* component, int& isException,
+HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* component,
+                         const ICalPropertyIndex& properties, int& isException,
                          COleDateTime& instanceDate)
 {
+    if (!properties.First(ICAL_RECURRENCEID_PROPERTY))
+        return S_OK;
     icaltimetype id = icalcomponent_get_recurrenceid(component);
     if (icaltime_is_null_time(id))
         return S_OK;
@@ -232,26 +257,26 @@ HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* compone
         return S_OK;
     }
     if ((!icalContext.ResolveTimeToUtc(component, ICAL_RECURRENCEID_PROPERTY, id) &&
-         !ResolveTimeByZoneName(FirstProperty(component, ICAL_RECURRENCEID_PROPERTY), id)) ||
+         !ResolveTimeByZoneName(properties.First(ICAL_RECURRENCEID_PROPERTY), id)) ||
         !ICalFieldsToDateTime(id.year, id.month, id.day, id.hour, id.minute, id.second, instanceDate))
         return QLOG_ERROR(WarnAndRefuse(component), CString());
     isException = importexception::kByTime;
     return S_OK;
 }
 
-void ReadTexts(icalcomponent* component, CEventObj& event, bool exception, DWORD& overrideFlags)
+void ReadTexts(const ICalPropertyIndex& properties, CEventObj& event, bool exception, DWORD& overrideFlags)
 {
-    if (icalproperty* p = FirstProperty(component, ICAL_SUMMARY_PROPERTY)) {
+    if (icalproperty* p = properties.First(ICAL_SUMMARY_PROPERTY)) {
         event.SetName(DecodeSingleLine(icalproperty_get_summary(p)));
         if (exception)
             overrideFlags |= occurrenceoverride::kName;
     }
-    if (icalproperty* p = FirstProperty(component, ICAL_LOCATION_PROPERTY)) {
+    if (icalproperty* p = properties.First(ICAL_LOCATION_PROPERTY)) {
         event.SetLocation(DecodeSingleLine(icalproperty_get_location(p)));
         if (exception)
             overrideFlags |= occurrenceoverride::kLocation;
     }
-    if (icalproperty* p = FirstProperty(component, ICAL_DESCRIPTION_PROPERTY)) {
+    if (icalproperty* p = properties.First(ICAL_DESCRIPTION_PROPERTY)) {
         SetNotesFromText(event, DecodeMultiLine(icalproperty_get_description(p)));
         if (exception)
             overrideFlags |= occurrenceoverride::kNotes;
@@ -260,7 +285,15 @@ void ReadTexts(icalcomponent* component, CEventObj& event, bool exception, DWORD
 
 int BusyStatusValue(CString value)
 {
-    value.MakeUpper();
+    // The values are ASCII words: plain ASCII is compared in ASCII capitals, anything else in the full
+    // capitals (where a dotless i, say, capitalizes to an ASCII letter).
+    if (std::all_of(value.GetString(), value.GetString() + value.GetLength(), [](char16_t c) { return c < 0x80; })) {
+        for (char16_t& c : value.Std())
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - u'a' + u'A');
+    } else {
+        value.MakeUpper();
+    }
     if (value == u"FREE")
         return showtimeas::kFree;
     if (value == u"TENTATIVE")
@@ -274,27 +307,27 @@ int BusyStatusValue(CString value)
 bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventObj& event)
 {
     bool dontShowIfOver = false;
-    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
-        if (name == GetXPropertyName(icalx::kItemType)) {
+    ForEachExtension(component, [&](int code, const CString& value, int number) {
+        if (code == icalx::kItemType) {
             ApplyItemTypeCategory(context, event, value, categoryflag::kForEvents);
-        } else if (name == GetXPropertyName(icalx::kLocked)) {
+        } else if (code == icalx::kLocked) {
             if (number == 1)
                 event.SetStateFlags(itemstate::kLocked);
-        } else if (name == GetXPropertyName(icalx::kShowTimeAs)) {
+        } else if (code == icalx::kShowTimeAs) {
             event.SetShowTimeAs(BYTE(number >= 1 && number <= 4 ? number : showtimeas::kBusy));
-        } else if (name == GetXPropertyName(icalx::kImportance)) {
+        } else if (code == icalx::kImportance) {
             event.SetPriority(number >= 1 && number <= 5 ? number : kDefaultPriority);
-        } else if (name == GetXPropertyName(icalx::kCalcAge)) {
+        } else if (code == icalx::kCalcAge) {
             if (number == 1 && event.IsRecurring() && (event.GetRecurrenceFlags() & recur::kKindMask) == recur::kYearly)
                 event.CBaseRecurrenceImpl::SetRecurrence(event.GetRecurrenceFlags() | recur::kCountsAge,
                                                          event.GetFirstDayOfWeek(), event.GetInterval(),
                                                          event.GetDayOfMonth(), event.GetOccurrenceCount(),
                                                          event.GetStartDate(), event.GetEndDate());
-        } else if (name == GetXPropertyName(icalx::kReminderDontShowIfOver)) {
+        } else if (code == icalx::kReminderDontShowIfOver) {
             dontShowIfOver = number == 1;
-        } else if (name == GetXPropertyName(icalx::kBusyStatus)) {
+        } else if (code == icalx::kBusyStatus) {
             event.SetShowTimeAs(BYTE(BusyStatusValue(value)));
-        } else if (name == GetXPropertyName(icalx::kCdoImportance)) {
+        } else if (code == icalx::kCdoImportance) {
             event.SetPriority(number == 0 ? 4 : number == 2 ? 2 : kDefaultPriority);
         }
     });
@@ -322,29 +355,37 @@ void ReadAlarms(CImportInfoICAL& context, icalcomponent* component, CEventObj& e
 
 } // namespace
 
-int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
-                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
-                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones)
+namespace {
+
+// ReadICalZonedTime into a ZonedValue whose time is set.
+int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                   const ICalPropertyIndex& properties, icalproperty_kind kind, ZonedValue& value,
+                   const CTimeZoneInfoStorage* systemZones)
 {
+    const icaltimetype& time = value.time;
+    COleDateTime& local = value.local;
+    int& zoned = value.zoned;
+    TIME_ZONE_INFO_EX& own = value.own;
+    value.zone = &own;
     zoned = 0;
-    icalproperty* property = FirstProperty(component, kind);
+    icalproperty* property = properties.First(kind);
     if (icaltime_is_null_time(time) || !property)
         return 0;
     icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     const bool utcSeries = !parameter && !time.is_date && icaltime_is_utc(time) &&
-                           FirstProperty(component, ICAL_RRULE_PROPERTY) && FindUtcZone(zone);
+                           properties.First(ICAL_RRULE_PROPERTY) && FindUtcZone(own);
     if (parameter) {
         const char* rawTzid = icalparameter_get_tzid(parameter);
         if (!rawTzid || !*rawTzid)
             return 0;
-        const CString tzid = DecodeICalText(rawTzid);
-        if (const TIME_ZONE_INFO_EX* known = context.FindTimeZone(tzid)) {
-            zone = *known;
-        } else if (!FindZoneForTzid(tzid, zone)) {
+        const TIME_ZONE_INFO_EX* known = context.ZoneOfTzidText(rawTzid);
+        if (!known) {
+            const CString tzid = DecodeICalText(rawTzid);
             QLOG_LINE(u"TZID " + tzid, 2);
             context.m_refusalReason = u"the time zone \"" + tzid + u"\" is unknown";
             return 0;
         }
+        value.zone = known;
     } else if (utcSeries) {
         // A series anchored in UTC stays in UTC: in the computer's zone its later occurrences would
         // move by the daylight-saving hour.
@@ -355,8 +396,9 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByName(name) : nullptr;
         if (!system)
             return 0;
-        zone = *system;
+        own = *system;
     }
+    const TIME_ZONE_INFO_EX& zone = *value.zone;
     if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, local))
         return 0;
     if (time.is_date || (!parameter && !icaltime_is_utc(time)))
@@ -368,48 +410,68 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
     } else if (!parameter) {
         local = UtcToLocalDateTime(local);
     } else {
-        COleDateTime recordUtc = local;
-        if (!ZoneTimeToUtc(&zone.tzi, &recordUtc))
+        // The zone's wall time to UTC (by the zone's record) and on to the computer's time.
+        COleDateTime recordUtc;
+        if (!ZoneTimeToUtcAndLocalTime(&zone.tzi, &local, &recordUtc))
             return QLOG_ERROR(1, CString()), 0;
         // libical's own reading of the file's VTIMEZONE serves as a cross-check only, of a zone read
         // from its rules: one the program took by name replaced a VTIMEZONE it could not read, whose
-        // expansion by the library can take seconds (a sixth Sunday searched for).
+        // expansion by the library can take seconds (a sixth Sunday searched for). Where the VTIMEZONE
+        // holds nothing but the record's yearly rules the two readings are the same rules: no check.
+        const bool sameRules = zone.rulesAloneFromYear > 0 && time.year >= zone.rulesAloneFromYear;
         icaltimetype libraryUtc = time;
         COleDateTime libraryValue;
-        if (!zone.byName && icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
+        if (!zone.byName && !sameRules && icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
             ICalFieldsToDateTime(libraryUtc.year, libraryUtc.month, libraryUtc.day, libraryUtc.hour,
                                  libraryUtc.minute, libraryUtc.second, libraryValue) &&
             std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance)
             QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
-        if (!ZoneTimeToLocalTime(&zone.tzi, &local))
-            return 0;
         zoned = 1;
     }
-    return ICalFieldsToDateTime(local.GetYear(), local.GetMonth(), local.GetDay(), local.GetHour(), local.GetMinute(),
-                                local.GetSecond(), local)
+    // Whole seconds in the item range (one split of the date for all its fields).
+    SYSTEMTIME fields;
+    return local.GetAsSystemTime(fields) && ICalFieldsToDateTime(fields.wYear, fields.wMonth, fields.wDay,
+                                                                 fields.wHour, fields.wMinute, fields.wSecond, local)
                ? 1
                : 0;
+}
+
+} // namespace
+
+int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
+                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones)
+{
+    ZonedValue value;
+    value.time = time;
+    const int read = ReadZonedValue(context, icalContext, component, ICalPropertyIndex(component), kind, value,
+                                    systemZones);
+    local = value.local;
+    zoned = value.zoned;
+    zone = *value.zone;
+    return read;
 }
 
 HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                         CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags)
 {
     isException = importexception::kNone;
-    event.SetGuid(DecodeICalText(icalcomponent_get_uid(component)));
-    HRESULT hr = ReadStamps(icalContext, component, event);
+    const ICalPropertyIndex properties(component);
+    icalproperty* uid = properties.First(ICAL_UID_PROPERTY);
+    event.SetGuid(DecodeICalText(uid ? icalproperty_get_uid(uid) : nullptr));
+    HRESULT hr = ReadStamps(icalContext, component, properties, event);
     if (hr != S_OK)
         return hr;
 
     ZonedValue start, end;
+    const CTimeZoneInfoStorage* systemZones = SystemZones();
     start.time = icalcomponent_get_dtstart(component);
-    if (!ReadICalZonedTime(context, icalContext, component, ICAL_DTSTART_PROPERTY, start.time, start.local,
-                           start.zoned, start.zone, SystemZones()))
+    if (!ReadZonedValue(context, icalContext, component, properties, ICAL_DTSTART_PROPERTY, start, systemZones))
         return WarnAndRefuse(component);
     COleDateTimeSpan span(0.0);
-    icalproperty* dtend = FirstProperty(component, ICAL_DTEND_PROPERTY);
+    icalproperty* dtend = properties.First(ICAL_DTEND_PROPERTY);
     if (dtend && (end.time = icalproperty_get_dtend(dtend), true) &&
-        ReadICalZonedTime(context, icalContext, component, ICAL_DTEND_PROPERTY, end.time, end.local, end.zoned,
-                          end.zone, SystemZones())) {
+        ReadZonedValue(context, icalContext, component, properties, ICAL_DTEND_PROPERTY, end, systemZones)) {
         span = end.local - start.local;
         if (double(span) < 0) {
             // An end before the start: the meeting is kept, without length.
@@ -417,7 +479,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
             span = COleDateTimeSpan(0.0);
         }
     } else {
-        if (icalproperty* p = FirstProperty(component, ICAL_DURATION_PROPERTY)) {
+        if (icalproperty* p = properties.First(ICAL_DURATION_PROPERTY)) {
             const icaldurationtype duration = icalproperty_get_duration(p);
             if (!ICalDurationToSpan(duration, span))
                 return WarnAndRefuse(component);
@@ -426,7 +488,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
                 span = COleDateTimeSpan(0.0);
             }
         }
-        end = start;
+        end.TakeZoneOf(start);
         end.local = start.local + span;
     }
     // A day without an end, or ending where it starts, is that whole day.
@@ -436,20 +498,24 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
     if (!SetEventTimes(event, allDay, start.local, start.local + span, start, end))
         return WarnAndRefuse(component);
 
-    hr = ReadEventRule(context, component, event, start, end);
-    if (hr == S_OK && event.IsRecurring())
+    hr = ReadEventRule(context, component, properties, event, start, end);
+    if (hr == S_OK && event.IsRecurring() && properties.First(ICAL_EXDATE_PROPERTY))
         hr = ReadExDates(component, event);
     if (hr == S_OK && !event.IsRecurring())
-        hr = ReadRecurrenceId(icalContext, component, isException, instanceDate);
+        hr = ReadRecurrenceId(icalContext, component, properties, isException, instanceDate);
     if (hr != S_OK)
         return hr;
 
     const bool exception = isException != importexception::kNone;
-    ReadTexts(component, event, exception, overrideFlags);
-    if (!exception)
-        ApplyCategoryNames(context, event, DecodeSingleLine(GetICalCategories(component)), categoryflag::kForEvents);
-    const bool dontShowIfOver = ReadExtensions(context, component, event);
-    if (IsICalPrivate(component))
+    ReadTexts(properties, event, exception, overrideFlags);
+    if (!exception) {
+        const CStringA categories =
+            properties.First(ICAL_CATEGORIES_PROPERTY) ? GetICalCategories(component) : CStringA();
+        ApplyCategoryNames(context, event, DecodeSingleLine(categories), categoryflag::kForEvents);
+    }
+    const bool dontShowIfOver = properties.First(ICAL_X_PROPERTY) && ReadExtensions(context, component, event);
+    icalproperty* access = properties.First(ICAL_CLASS_PROPERTY);
+    if (access && icalproperty_get_class(access) == ICAL_CLASS_PRIVATE)
         event.SetAccess(itemaccess::kPrivate);
     ReadAlarms(context, component, event, dontShowIfOver);
     return S_OK;

@@ -6,6 +6,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "exchange/CImportInfoICAL.h"
+#include "exchange/ICalDocument.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CBaseObj.h"
@@ -76,6 +77,14 @@ CString DecodeICalText(const char* text)
 {
     if (!text)
         return CString();
+    // Plain ASCII, as nearly every value is, is its own UTF-16: widened without a validation and a
+    // conversion of its own.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = bytes;
+    while (*end && *end < 0x80)
+        ++end;
+    if (!*end)
+        return CString(std::u16string(bytes, end));
     if (ValidateUtf8Text(text) == kUtf8WellFormed)
         return Utf8ToWide(text);
     return CString(platform::LegacyBytesToWide(std::string_view(text, std::strlen(text))).c_str());
@@ -169,16 +178,17 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
     SetPrimaryFromFirst(item);
 }
 
-void ForEachExtension(icalcomponent* component,
-                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit)
+void ForEachExtension(icalcomponent* component, const std::function<void(int code, const CString& value, int number)>& visit)
 {
     icalcomponent* inner = icalcomponent_get_inner(component);
     for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
-        const char* name = icalproperty_get_x_name(p);
+        const int code = FindXPropertyCode(icalproperty_get_x_name(p));
+        if (code < 0)
+            continue;
         const CString value = DecodeICalText(icalproperty_get_x(p));
         if (!value.IsEmpty())
-            visit(CStringA(name ? name : ""), value, ReadICalNumber(value));
+            visit(code, value, ReadICalNumber(value));
     }
 }
 

@@ -36,10 +36,10 @@ HRESULT ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CStri
 // The category of one X-VELMOORSOFT-ITEMTYPE value, added when the item lacks it.
 void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag);
 
-// Calls visit(name, value, number) for every X property of the component with a value: the name as
-// the file spells it, the value decoded, and the value read as a decimal number.
+// Calls visit(code, value, number) for every X property of the component with a value whose name is one
+// of icalx (FindXPropertyCode): its code, the value decoded, and the value read as a decimal number.
 void ForEachExtension(icalcomponent* component,
-                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit);
+                      const std::function<void(int code, const CString& value, int number)>& visit);
 
 // The first property of the kind in the component's inner component; null when there is none.
 icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind);

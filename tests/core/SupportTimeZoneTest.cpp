@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::Date;
 
 namespace {
@@ -199,4 +201,38 @@ TEST(SupportTimeZone, TheComputersZoneConvertsAsItsRecordDoes)
         ASSERT_TRUE(ZoneTimeToZoneTime(&record, &other, &expected)) << where;
         EXPECT_EQ(DateText(zoned), DateText(expected)) << where;
     }
+}
+
+// The combined conversion gives what the two it stands for give, at every hour around the daylight-saving
+// changes of the zones (skipped and repeated hours included) and through a year, on two computers' zones.
+TEST(SupportTimeZone, ZoneTimeToUtcAndLocalTimeIsZoneTimeToUtcThenToLocalTime)
+{
+    for (const char* computer : {"Europe/Berlin", "America/New_York"}) {
+        ScopedTimeZone tz(computer);
+        for (const char* zoneName : {"America/New_York", "Europe/Berlin", "Australia/Sydney", "Asia/Tokyo", "UTC"}) {
+            const TIME_ZONE_INFORMATION zone = Zone(zoneName);
+            std::vector<COleDateTime> times;
+            for (int day = 0; day < 366; day += 3)
+                times.push_back(Date(2026, 1, 1, 8) + COleDateTimeSpan(day, day % 24, 0, 0));
+            for (const COleDateTime& change : {Date(2026, 3, 8), Date(2026, 11, 1), Date(2026, 3, 29),
+                                               Date(2026, 10, 25), Date(2026, 4, 5), Date(2026, 10, 4)})
+                for (int minutes = -60; minutes <= 5 * 60; minutes += 30)
+                    times.push_back(change + COleDateTimeSpan(0, 0, minutes, 0));
+            times.push_back(Date(1601, 1, 2));
+            times.push_back(Date(4000, 12, 31, 23, 59, 59));
+            for (const COleDateTime& time : times) {
+                COleDateTime utc = time, local = time, combined = time, combinedUtc;
+                const bool separate = ZoneTimeToUtc(&zone, &utc) && ZoneTimeToLocalTime(&zone, &local);
+                ASSERT_EQ(ZoneTimeToUtcAndLocalTime(&zone, &combined, &combinedUtc), separate)
+                    << computer << " " << zoneName << " " << DateText(time);
+                if (!separate)
+                    continue;
+                EXPECT_EQ(DateText(combinedUtc), DateText(utc)) << computer << " " << zoneName << " " << DateText(time);
+                EXPECT_EQ(DateText(combined), DateText(local)) << computer << " " << zoneName << " " << DateText(time);
+            }
+        }
+    }
+    testsupport::CapturedAppLog log;
+    COleDateTime date = Date(2026, 1, 1), utc;
+    EXPECT_FALSE(ZoneTimeToUtcAndLocalTime(nullptr, &date, &utc));
 }

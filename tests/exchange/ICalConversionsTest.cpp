@@ -68,6 +68,11 @@ TEST(ICalConversions, TimesToLocalDateTimes)
         {"16000101T000000", true, COleDateTime(0.0)}, // up to 1601: the zero date
         {"40010101T120000", true, Date(4001, 1, 1, 12)},
         {"40010102T000000", false, COleDateTime(0.0)},
+        // Days before 1899-12-30 count their time away from it: the day is still the date's own.
+        {"16020101T120000", true, Date(1602, 1, 1, 12)},
+        {"18991229T180000", true, Date(1899, 12, 29, 18)},
+        {"18991230T060000", true, Date(1899, 12, 30, 6)},
+        {"40001231T235959", true, Date(4000, 12, 31, 23, 59, 59)},
     };
     for (const auto& c : cases) {
         COleDateTime date;

@@ -81,6 +81,13 @@ TEST(ICalDocument, ExtensionPropertyNames)
         EXPECT_STREQ(GetXPropertyName(code).GetString(), names[code]);
     EXPECT_TRUE(GetXPropertyName(10).IsEmpty());
     EXPECT_TRUE(GetXPropertyName(-1).IsEmpty());
+    // And back: each name to its code (the two IMPORTANCE names by their prefixes), nothing else.
+    for (int code = 0; code < 10; ++code)
+        EXPECT_EQ(FindXPropertyCode(names[code]), code) << names[code];
+    for (const char* other : {"X-VELMOORSOFT-BUSYSTATUS", "X-MICROSOFT-CDO-ITEMTYPE", "X-VELMOORSOFT-",
+                              "X-VELMOORSOFT-ITEMTYPES", "x-velmoorsoft-itemtype", "X-WR-CALNAME", ""})
+        EXPECT_EQ(FindXPropertyCode(other), -1) << other;
+    EXPECT_EQ(FindXPropertyCode(nullptr), -1);
 }
 
 TEST(ICalDocument, YearlyRulesBecomeDaylightThenStandardObservances)

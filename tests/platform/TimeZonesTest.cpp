@@ -3,9 +3,14 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unicode/basictz.h>
+#include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include <ctime>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -277,4 +282,90 @@ TEST(SystemTimeCalls, FileTimesSplitAndJoinWithinThePlatformRange)
     EXPECT_EQ(back.wDayOfWeek, 4);
     SYSTEMTIME before1601 = St(1600, 12, 31, 0, 0);
     EXPECT_FALSE(SystemTimeToFileTime(&before1601, &ft));
+}
+
+namespace {
+
+// The computer's local time of a UTC instant (milliseconds since 1601) as the platform converts it.
+int64_t PlatformLocalMs(int64_t utcMs)
+{
+    const SYSTEMTIME utc = platform::TicksToSystemTimeExact(utcMs * platform::kTicksPerMs);
+    SYSTEMTIME local{};
+    EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) << Text(utc);
+    return platform::SystemTimeToTicks(local) / platform::kTicksPerMs;
+}
+
+} // namespace
+
+// The computer's offsets, remembered between two transitions of its zone, are ICU's own offsets at every
+// instant: just before, at and after each transition from 1900 to 2060 (walked forwards and backwards,
+// so each side is met first and from a remembered neighbour), and at scattered instants in between.
+TEST(TimeZones, RememberedOffsetsOfTheComputersZoneAreTheZonesOwn)
+{
+    const int64_t epochMs = platform::kFileTimeUnixEpoch / platform::kTicksPerMs;
+    for (const char* id : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "America/Sao_Paulo",
+                           "Africa/Casablanca", "Pacific/Apia", "Asia/Tokyo", "Europe/Moscow"}) {
+        ScopedTimeZone tz(id);
+        std::unique_ptr<icu::BasicTimeZone> zone(
+            dynamic_cast<icu::BasicTimeZone*>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id))));
+        ASSERT_TRUE(zone) << id;
+        auto expectOwnOffset = [&](int64_t utcMs) {
+            int32_t raw = 0, dst = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            zone->getOffset(double(utcMs - epochMs), false, raw, dst, status);
+            ASSERT_TRUE(U_SUCCESS(status));
+            EXPECT_EQ(PlatformLocalMs(utcMs) - utcMs, int64_t(raw) + dst)
+                << id << " " << Text(platform::TicksToSystemTimeExact(utcMs * platform::kTicksPerMs));
+        };
+        std::vector<int64_t> probes;
+        const SYSTEMTIME from = St(1900, 1, 1, 0, 0), to = St(2060, 1, 1, 0, 0);
+        const int64_t fromMs = platform::SystemTimeToTicks(from) / platform::kTicksPerMs;
+        const int64_t toMs = platform::SystemTimeToTicks(to) / platform::kTicksPerMs;
+        icu::TimeZoneTransition transition;
+        for (UDate at = double(fromMs - epochMs); zone->getNextTransition(at, false, transition);) {
+            at = transition.getTime();
+            const int64_t ms = int64_t(at) + epochMs;
+            if (ms >= toMs)
+                break;
+            for (const int64_t step : {-3600000LL, -1LL, 0LL, 1LL, 3600000LL})
+                probes.push_back(ms + step);
+        }
+        ASSERT_GT(probes.size(), 20u) << id;
+        for (int64_t ms = fromMs; ms < toMs; ms += 97LL * 3600000 + 7)
+            probes.push_back(ms);
+        for (const int64_t ms : probes)
+            expectOwnOffset(ms);
+        for (auto ms = probes.rbegin(); ms != probes.rend(); ++ms)
+            expectOwnOffset(*ms);
+    }
+}
+
+// A hold keeps the computer's zone of its start for the conversions of its thread, through a change of
+// TZ; a hold within it keeps the zone of its own start until it ends; other threads are not held; after
+// the last hold the zone TZ names is taken again.
+TEST(TimeZones, AHeldComputerZoneOutlastsAChangeOfTz)
+{
+    const SYSTEMTIME winter = St(2026, 1, 15, 12, 0);
+    auto localHour = [&] {
+        SYSTEMTIME local{};
+        EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &winter, &local));
+        return int(local.wHour);
+    };
+    ScopedTimeZone berlin("Europe/Berlin");
+    {
+        platform::LocalZoneHold hold;
+        ScopedTimeZone tokyo("Asia/Tokyo");
+        EXPECT_EQ(localHour(), 13);
+        {
+            platform::LocalZoneHold nested; // the zone TZ names now, until it ends
+            EXPECT_EQ(localHour(), 21);
+        }
+        EXPECT_EQ(localHour(), 13);
+        int otherThread = 0;
+        std::thread([&] { otherThread = localHour(); }).join();
+        EXPECT_EQ(otherThread, 21);
+    }
+    EXPECT_EQ(localHour(), 13);
+    ScopedTimeZone newYork("America/New_York");
+    EXPECT_EQ(localHour(), 7);
 }

@@ -181,6 +181,19 @@ bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
     return StoreConverted(date, out, u"ZoneTimeToLocalTime", __LINE__);
 }
 
+bool ZoneTimeToUtcAndLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date, COleDateTime* utc)
+{
+    SYSTEMTIME in, utcTime, out;
+    if (!utc || !SplitForZone(zone, date, in, u"ZoneTimeToUtcAndLocalTime", __LINE__))
+        return false;
+    if (!Step(TzSpecificLocalTimeToSystemTime(zone, &in, &utcTime), u"ZoneTimeToUtcAndLocalTime", __LINE__) ||
+        !StoreConverted(utc, utcTime, u"ZoneTimeToUtcAndLocalTime", __LINE__))
+        return false;
+    if (!Step(SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &out), u"ZoneTimeToUtcAndLocalTime", __LINE__))
+        return false;
+    return StoreConverted(date, out, u"ZoneTimeToUtcAndLocalTime", __LINE__);
+}
+
 bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 {
     SYSTEMTIME in, utc, out;

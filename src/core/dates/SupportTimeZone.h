@@ -28,6 +28,10 @@ QRVN_CORE_EXPORT bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, co
 // The zone's local time -> the computer's local time, and back.
 QRVN_CORE_EXPORT bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
 QRVN_CORE_EXPORT bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+// ZoneTimeToLocalTime that also gives the UTC instant it passes through (the value ZoneTimeToUtc gives),
+// for callers that need both: one split of the date and one conversion to UTC instead of two.
+QRVN_CORE_EXPORT bool ZoneTimeToUtcAndLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date,
+                                                COleDateTime* utc);
 
 // True when biases, transition dates and both names (exactly) are equal.
 QRVN_CORE_EXPORT bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);

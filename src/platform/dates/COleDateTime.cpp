@@ -134,7 +134,7 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
     return m_status;
 }
 
-bool COleDateTime::Split(SYSTEMTIME& st, int* dayOfYear) const
+bool COleDateTime::SplitDays(int64_t& days, int64_t& secondOfDay) const
 {
     if (m_status != valid)
         return false;
@@ -144,12 +144,19 @@ bool COleDateTime::Split(SYSTEMTIME& st, int* dayOfYear) const
     // Round to the nearest second on the continuous scale, so 23:59:59.7 becomes the next midnight
     // on both sides of 1899-12-30.
     int64_t seconds = int64_t(std::floor(c * 86400.0 + 0.5));
-    int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    int64_t secondOfDay = seconds - days * 86400;
+    days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    secondOfDay = seconds - days * 86400;
+    // 9999-12-31 23:59:59.6 rounds past the last valid second.
+    return days < int64_t(kMaxDate);
+}
+
+bool COleDateTime::Split(SYSTEMTIME& st, int* dayOfYear) const
+{
+    int64_t days = 0, secondOfDay = 0;
+    if (!SplitDays(days, secondOfDay))
+        return false;
     int year, month, day;
     platform::CivilFromDays(days, year, month, day);
-    if (year > 9999) // 9999-12-31 23:59:59.6 rounds past the last valid second
-        return false;
     st.wYear = WORD(year);
     st.wMonth = WORD(month);
     st.wDay = WORD(day);
@@ -210,8 +217,9 @@ int COleDateTime::GetSecond() const
 
 int COleDateTime::GetDayOfWeek() const
 {
-    SYSTEMTIME st;
-    return Split(st) ? st.wDayOfWeek + 1 : -1;
+    // The weekday needs only the day number, not the civil date (recurrence steps ask it often).
+    int64_t days = 0, secondOfDay = 0;
+    return SplitDays(days, secondOfDay) ? int(((days + 6) % 7 + 7) % 7) + 1 : -1;
 }
 
 int COleDateTime::GetDayOfYear() const

@@ -106,6 +106,8 @@ public:
 private:
     void CheckRange();
     bool Split(SYSTEMTIME& st, int* dayOfYear = nullptr) const;
+    // The day number (0 = 1899-12-30) and second of that day Split takes its parts from.
+    bool SplitDays(int64_t& days, int64_t& secondOfDay) const;
 };
 
 class QRVN_PLATFORM_EXPORT COleDateTimeSpan {

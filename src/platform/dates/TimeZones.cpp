@@ -9,18 +9,29 @@
 #include <unicode/tzfmt.h>
 #include <unicode/tznames.h>
 #include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 #include <unicode/dtrule.h>
 #include <unicode/timezone.h>
 #include <unicode/ures.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 namespace platform {
+
+struct LocalZone {
+    std::string ianaId;
+    std::shared_ptr<const icu::BasicTimeZone> zone; // never null
+    TIME_ZONE_INFORMATION record{};
+    uint64_t serial = 0; // unique to this detection, never 0
+};
+
 namespace {
 
 constexpr int64_t kMsPerMinute = 60000;
@@ -279,20 +290,17 @@ int64_t LocalToUtcByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t local)
 
 // ---- The computer's zone ----
 
-struct LocalZone {
-    std::string ianaId;
-    std::shared_ptr<const icu::BasicTimeZone> zone; // never null
-    TIME_ZONE_INFORMATION record{};
-};
-
 std::mutex g_localMutex;
 std::shared_ptr<const LocalZone> g_local;
 std::string g_localTz; // the TZ value the cached zone was detected with
 bool g_localTzSet = false;
 
+std::atomic<uint64_t> g_localSerial{0};
+
 std::shared_ptr<const LocalZone> DetectLocalZone()
 {
     auto local = std::make_shared<LocalZone>();
+    local->serial = ++g_localSerial;
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
     if (host)
@@ -328,12 +336,56 @@ std::shared_ptr<const LocalZone> GetLocalZone()
     return g_local;
 }
 
-int64_t UtcToLocalByZone(const icu::BasicTimeZone& zone, int64_t utc)
+thread_local const LocalZone* t_heldLocal = nullptr;
+
+// The computer's zone for one conversion: the thread's held one, else the current one (kept alive in keep).
+const LocalZone& CurrentLocalZone(std::shared_ptr<const LocalZone>& keep)
 {
+    if (t_heldLocal)
+        return *t_heldLocal;
+    keep = GetLocalZone();
+    return *keep;
+}
+
+// The computer's offset between two transitions of its zone, remembered per thread: the instants a
+// thread converts (an import's thousands of values) fall between the same few transitions, and ICU's
+// search of the zone's history for each instant costs more than the rest of the conversion.
+struct OffsetSpan {
+    uint64_t zone = 0;        // the LocalZone's serial; 0 for none
+    int64_t from = 0, to = 0; // UTC milliseconds since 1601, [from, to)
+    int64_t offset = 0;
+};
+constexpr int kOffsetSpans = 4;
+thread_local OffsetSpan t_offsetSpans[kOffsetSpans];
+thread_local int t_nextOffsetSpan = 0;
+
+int64_t UtcToLocalByZone(const LocalZone& local, int64_t utc)
+{
+    for (const OffsetSpan& span : t_offsetSpans)
+        if (span.zone == local.serial && utc >= span.from && utc < span.to)
+            return utc + span.offset;
+    const icu::BasicTimeZone& zone = *local.zone;
+    const UDate at = double(utc - kUnixEpochMs);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
-    zone.getOffset(double(utc - kUnixEpochMs), false, raw, dst, status);
-    return utc + raw + dst;
+    zone.getOffset(at, false, raw, dst, status);
+    const int64_t offset = int64_t(raw) + dst;
+    if (U_SUCCESS(status)) {
+        // The offset holds from the last transition at or before the instant to the next one after it.
+        icu::TimeZoneTransition before, after;
+        OffsetSpan span;
+        span.zone = local.serial;
+        span.offset = offset;
+        span.from = zone.getPreviousTransition(at, true, before) ? int64_t(before.getTime()) + kUnixEpochMs
+                                                                  : std::numeric_limits<int64_t>::min();
+        span.to = zone.getNextTransition(at, false, after) ? int64_t(after.getTime()) + kUnixEpochMs
+                                                           : std::numeric_limits<int64_t>::max();
+        if (span.from <= utc && utc < span.to) {
+            t_offsetSpans[t_nextOffsetSpan] = span;
+            t_nextOffsetSpan = (t_nextOffsetSpan + 1) % kOffsetSpans;
+        }
+    }
+    return utc + offset;
 }
 
 int64_t LocalToUtcByZone(const icu::BasicTimeZone& zone, int64_t local)
@@ -361,14 +413,15 @@ BOOL Convert(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* in, SYSTEMTIME
         return FALSE;
     }
     int64_t ms = SystemTimeToTicks(*in) / kTicksPerMs;
-    auto local = GetLocalZone();
+    std::shared_ptr<const LocalZone> keep;
+    const LocalZone* local = &CurrentLocalZone(keep);
     int64_t result;
     if (zone && !HasZoneOffsets(*zone)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (!zone || SameZoneRecord(*zone, local->record))
-        result = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
+        result = direction == Direction::ToLocal ? UtcToLocalByZone(*local, ms) : LocalToUtcByZone(*local->zone, ms);
     else
         result = direction == Direction::ToLocal ? UtcToLocalByRecord(*zone, ms) : LocalToUtcByRecord(*zone, ms);
     if (!MsToSystemTime(result, *out)) {
@@ -389,9 +442,10 @@ BOOL ConvertFileTime(const FILETIME* in, FILETIME* out, Direction direction)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto local = GetLocalZone();
+    std::shared_ptr<const LocalZone> keep;
+    const LocalZone* local = &CurrentLocalZone(keep);
     int64_t ms = ticks / kTicksPerMs;
-    int64_t shifted = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
+    int64_t shifted = direction == Direction::ToLocal ? UtcToLocalByZone(*local, ms) : LocalToUtcByZone(*local->zone, ms);
     int64_t result = ticks + (shifted - ms) * kTicksPerMs;
     if (result < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -555,6 +609,16 @@ std::string GetLocalIanaZoneId()
     return GetLocalZone()->ianaId;
 }
 
+LocalZoneHold::LocalZoneHold() : m_zone(GetLocalZone()), m_previous(t_heldLocal)
+{
+    t_heldLocal = m_zone.get();
+}
+
+LocalZoneHold::~LocalZoneHold()
+{
+    t_heldLocal = m_previous;
+}
+
 void RefreshLocalTimeZone()
 {
     std::lock_guard<std::mutex> lock(g_localMutex);
@@ -616,7 +680,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* tzi)
         SetLastError(ERROR_INVALID_PARAMETER);
         return TIME_ZONE_ID_INVALID;
     }
-    auto local = platform::GetLocalZone();
+    std::shared_ptr<const platform::LocalZone> keep;
+    const platform::LocalZone* local = &platform::CurrentLocalZone(keep);
     *tzi = local->record;
     if (!platform::RecordHasDaylight(local->record))
         return TIME_ZONE_ID_UNKNOWN;

@@ -21,6 +21,7 @@
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,5 +89,22 @@ QRVN_PLATFORM_EXPORT std::vector<std::pair<std::string, std::u16string>> EnumZon
 QRVN_PLATFORM_EXPORT std::string GetLocalIanaZoneId();
 // Forgets the computer's zone so the next call detects it again (TZ changes are noticed anyway).
 QRVN_PLATFORM_EXPORT void RefreshLocalTimeZone();
+
+struct LocalZone;
+
+// While an instance lives, the conversions of the thread that made it take the computer's zone as it
+// was then, without looking at TZ again for each one (a reader converting thousands of values holds
+// one). Instances nest; each is ended on the thread that made it.
+class QRVN_PLATFORM_EXPORT LocalZoneHold {
+public:
+    LocalZoneHold();
+    ~LocalZoneHold();
+    LocalZoneHold(const LocalZoneHold&) = delete;
+    LocalZoneHold& operator=(const LocalZoneHold&) = delete;
+
+private:
+    std::shared_ptr<const LocalZone> m_zone;
+    const LocalZone* m_previous;
+};
 
 } // namespace platform
