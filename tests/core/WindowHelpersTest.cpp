@@ -11,7 +11,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -220,6 +224,41 @@ TEST_F(WindowHelpersLog, TrimmingTheWorkingSetLogsTheSizesOnlyWithoutAMainWindow
     ASSERT_EQ(std::sscanf(after.c_str() + dash + 3, "%llu %llu", &resident, &peak), 2) << after;
     EXPECT_GT(resident, 0u);
     EXPECT_GE(peak, resident);
+}
+
+// A sanitizer's heap keeps freed memory aside to catch late uses: nothing is given back there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QRVN_SANITIZED_HEAP 1
+#endif
+#endif
+
+// The freed memory goes back to the system whichever heap the program runs on (glibc's returns the top of
+// its heap by itself; tcmalloc keeps freed pages until it is asked).
+TEST_F(WindowHelpersLog, TrimmingTheWorkingSetGivesFreedMemoryBack)
+{
+#ifdef QRVN_SANITIZED_HEAP
+    GTEST_SKIP() << "a sanitizer's heap keeps freed memory";
+#endif
+    const auto resident = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        unsigned long long kb = 0;
+        while (std::getline(status, line))
+            if (std::sscanf(line.c_str(), "VmRSS: %llu kB", &kb) == 1)
+                break;
+        return kb;
+    };
+    const unsigned long long before = resident();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 3200; ++i) { // 200 MB in blocks of 64 KB, each page touched
+        blocks.emplace_back(new char[64 * 1024]);
+        std::memset(blocks.back().get(), 1, 64 * 1024);
+    }
+    ASSERT_GT(resident(), before + 150 * 1024);
+    blocks.clear();
+    TrimWorkingSet();
+    EXPECT_LT(resident(), before + 50 * 1024);
 }
 
 TEST_F(WindowHelpersLog, MonitorCallbacksFindTheTallestWorkAreaAndLogEachMonitor)

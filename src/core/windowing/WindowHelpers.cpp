@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -104,12 +105,29 @@ bool IsWow64()
     return false;
 }
 
+namespace {
+
+// The free pages of the heap the process runs on go back to the system: glibc's through malloc_trim, and
+// tcmalloc's (which the programs link where it is installed, ahead of glibc's) through its own call, which
+// keeps them otherwise. It is looked up, so that a program on glibc's heap alone links and runs as well.
+void ReleaseFreeHeapPages()
+{
+    ::malloc_trim(0);
+    using ReleaseCall = void (*)();
+    static const auto release =
+        reinterpret_cast<ReleaseCall>(::dlsym(RTLD_DEFAULT, "MallocExtension_ReleaseFreeMemory"));
+    if (release != nullptr)
+        release();
+}
+
+} // namespace
+
 void TrimWorkingSet()
 {
     HWND mainWindow = GetCoreWindows().mainWindow;
     if (mainWindow && IsWindow(mainWindow))
         return;
-    ::malloc_trim(0);
+    ReleaseFreeHeapPages();
     // The resident size now and its peak take the place of the working-set limits.
     std::ifstream status("/proc/self/status");
     unsigned long long residentKb = 0, peakKb = 0;
