@@ -20,7 +20,6 @@
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -285,15 +284,8 @@ void ReadTexts(const ICalPropertyIndex& properties, CEventObj& event, bool excep
 
 int BusyStatusValue(CString value)
 {
-    // The values are ASCII words: plain ASCII is compared in ASCII capitals, anything else in the full
-    // capitals (where a dotless i, say, capitalizes to an ASCII letter).
-    if (std::all_of(value.GetString(), value.GetString() + value.GetLength(), [](char16_t c) { return c < 0x80; })) {
-        for (char16_t& c : value.Std())
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - u'a' + u'A');
-    } else {
-        value.MakeUpper();
-    }
+    // Full capitals: a dotless i, say, capitalizes to an ASCII letter (plain ASCII takes a short way).
+    value.MakeUpper();
     if (value == u"FREE")
         return showtimeas::kFree;
     if (value == u"TENTATIVE")
