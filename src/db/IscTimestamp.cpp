@@ -6,6 +6,16 @@
 
 namespace {
 
+// The engine counts days from 1858-11-17, the date type from 1899-12-30: both on the proleptic
+// Gregorian calendar, so a day number converts by this shift alone.
+constexpr ISC_DATE kEngineDayOf18991230 = 15018;
+constexpr ISC_TIME kUnitsPerSecond = 10000;
+constexpr ISC_TIME kUnitsPerDay = 86400 * kUnitsPerSecond;
+// The engine days of 1601-01-01 and 9999-12-31: between them (and with a time of day below 24 hours)
+// a timestamp is a valid date value and a FILETIME, and converts by arithmetic alone.
+const ISC_DATE kEngineDayOf16010101 = ISC_DATE(platform::DaysFromCivil(1601, 1, 1)) + kEngineDayOf18991230;
+const ISC_DATE kEngineDayOf99991231 = ISC_DATE(platform::DaysFromCivil(9999, 12, 31)) + kEngineDayOf18991230;
+
 bool IsZero(const ISC_TIMESTAMP* timestamp)
 {
     return timestamp == nullptr || (timestamp->timestamp_date == 0 && timestamp->timestamp_time == 0);
@@ -52,13 +62,28 @@ ISC_TIMESTAMP DateTimeToIscTimestamp(const COleDateTime& value)
     SYSTEMTIME st{};
     if (value.GetStatus() != COleDateTime::valid || !value.GetAsSystemTime(st))
         return ISC_TIMESTAMP{0, 0};
-    return EncodeSystemTime(st);
+    // A date value's parts are always a valid day (years 100 to 9999): its day number is the engine's,
+    // shifted, without the client's calendar conversion (every date parameter of every write).
+    const ISC_DATE day = ISC_DATE(platform::DaysFromCivil(st.wYear, st.wMonth, st.wDay)) + kEngineDayOf18991230;
+    const ISC_TIME time = ISC_TIME((st.wHour * 60 + st.wMinute) * 60 + st.wSecond) * kUnitsPerSecond;
+    return ISC_TIMESTAMP{day, time};
 }
 
 FILETIME IscTimestampToFileTime(const ISC_TIMESTAMP* timestamp)
 {
     if (IsZero(timestamp))
         return FILETIME{0, 0};
+    // The stamps every write returns lie in the FILETIME's range: days and milliseconds since 1601,
+    // counted directly. The zero date value (1899-12-30 00:00:00, to the second) stays the empty date.
+    const ISC_DATE day = timestamp->timestamp_date;
+    const ISC_TIME time = timestamp->timestamp_time;
+    if (day >= kEngineDayOf16010101 && day <= kEngineDayOf99991231 && time < kUnitsPerDay) {
+        if (day == kEngineDayOf18991230 && time < kUnitsPerSecond)
+            return FILETIME{0, 0};
+        const int64_t days = int64_t(day) - kEngineDayOf16010101;
+        const int64_t milliseconds = int64_t(time / 10);
+        return platform::TicksToFileTime(days * 86400000 * platform::kTicksPerMs + milliseconds * platform::kTicksPerMs);
+    }
     std::tm fields{};
     isc_decode_timestamp(timestamp, &fields);
     const COleDateTime value = DateTimeFromFields(fields);

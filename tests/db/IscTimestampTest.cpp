@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 using testsupport::ScopedEnv;
 
@@ -31,6 +33,44 @@ bool operator==(const FILETIME& a, const FILETIME& b)
 }
 
 bool IsZero(const ISC_TIMESTAMP& ts) { return ts.timestamp_date == 0 && ts.timestamp_time == 0; }
+
+// The conversions through the client's calendar fields, as the date parameters and returned stamps were
+// converted before they were counted directly.
+ISC_TIMESTAMP ThroughCalendarFields(const COleDateTime& value)
+{
+    SYSTEMTIME st{};
+    if (value.GetStatus() != COleDateTime::valid || !value.GetAsSystemTime(st))
+        return ISC_TIMESTAMP{0, 0};
+    std::tm fields{};
+    fields.tm_year = st.wYear - 1900;
+    fields.tm_mon = st.wMonth - 1;
+    fields.tm_mday = st.wDay;
+    fields.tm_hour = st.wHour;
+    fields.tm_min = st.wMinute;
+    fields.tm_sec = st.wSecond;
+    ISC_TIMESTAMP timestamp{};
+    isc_encode_timestamp(&fields, &timestamp);
+    return timestamp;
+}
+
+FILETIME ThroughCalendarFields(const ISC_TIMESTAMP& timestamp)
+{
+    if (IsZero(timestamp))
+        return FILETIME{0, 0};
+    std::tm fields{};
+    isc_decode_timestamp(&timestamp, &fields);
+    COleDateTime value;
+    value.SetDateTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                      fields.tm_sec);
+    if (value.m_dt == 0.0)
+        return FILETIME{0, 0};
+    SYSTEMTIME st{WORD(fields.tm_year + 1900), WORD(fields.tm_mon + 1), 0, WORD(fields.tm_mday), WORD(fields.tm_hour),
+                  WORD(fields.tm_min), WORD(fields.tm_sec), WORD((timestamp.timestamp_time % 10000) / 10)};
+    FILETIME fileTime{};
+    if (!SystemTimeToFileTime(&st, &fileTime))
+        return FILETIME{0xFFFFFFFF, 0xFFFFFFFF};
+    return fileTime;
+}
 
 TEST(IscTimestamp, ZeroStandsForTheEmptyDateBothWays)
 {
@@ -120,6 +160,46 @@ TEST(IscTimestamp, DatesOutsideTheTargetTypesRange)
     isc_encode_timestamp(&fields, &year1500);
     EXPECT_EQ(IscTimestampToDateTime(&year1500), COleDateTime(1500, 1, 1, 0, 0, 0));
     EXPECT_TRUE(IscTimestampToFileTime(&year1500) == (FILETIME{0xFFFFFFFF, 0xFFFFFFFF}));
+}
+
+TEST(IscTimestamp, CountedDaysAgreeWithTheCalendarFields)
+{
+    // The edges of the counted range (1601-01-01, the empty date, 9999-12-31, the day's last unit and
+    // the first one past it), the years before and after it, then a spread of moments between.
+    const ISC_DATE day1601 = 15018 - 109205;
+    const ISC_DATE day9999 = 15018 + 2958465 - 1;
+    std::vector<ISC_TIMESTAMP> stamps;
+    for (ISC_DATE day : {ISC_DATE(day1601 - 1), day1601, ISC_DATE(day1601 + 1), ISC_DATE(kDay18991230 - 1),
+                         kDay18991230, ISC_DATE(kDay18991230 + 1), kDay20260305, ISC_DATE(day9999 - 1), day9999,
+                         ISC_DATE(day9999 + 1), ISC_DATE(-600000), ISC_DATE(0)})
+        for (ISC_TIME time : {0u, 1u, 9u, 10u, 5000u, 9999u, 10000u, 10009u, kTime090703 + 4569u, 863999999u,
+                              864000000u, 864000009u})
+            stamps.push_back(ISC_TIMESTAMP{day, time});
+    uint64_t seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        stamps.push_back(ISC_TIMESTAMP{ISC_DATE(day1601 + int64_t(seed >> 33) % (day9999 - day1601 + 1)),
+                                       ISC_TIME((seed >> 7) % 864000000u)});
+    }
+    for (const ISC_TIMESTAMP& stamp : stamps)
+        EXPECT_TRUE(IscTimestampToFileTime(&stamp) == ThroughCalendarFields(stamp))
+            << stamp.timestamp_date << " " << stamp.timestamp_time;
+
+    // Date values: both sides of 1899-12-30, the rounding to the second, the ends of the type's range.
+    std::vector<COleDateTime> values;
+    for (double value : {0.0, 0.5, -0.5, -1.25, 1.0 / 86400, 1.0 - 0.4 / 86400, 1.0 - 0.6 / 86400, -657434.0,
+                         -657433.99999, 2958465.99999, 2958465.999999, 46086.380, -1.0 - 0.6 / 86400})
+        values.emplace_back(value);
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        values.emplace_back(-657434.0 + double(seed >> 11) / double(1ULL << 53) * (2958466.0 + 657434.0));
+    }
+    for (const COleDateTime& value : values) {
+        const ISC_TIMESTAMP counted = DateTimeToIscTimestamp(value);
+        const ISC_TIMESTAMP expected = ThroughCalendarFields(value);
+        EXPECT_EQ(counted.timestamp_date, expected.timestamp_date) << value.m_dt;
+        EXPECT_EQ(counted.timestamp_time, expected.timestamp_time) << value.m_dt;
+    }
 }
 
 TEST(IscTimestamp, NoZoneIsApplied)
