@@ -11,6 +11,7 @@
 #include "platform/base/Utf8Encoding.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,6 +103,25 @@ int InputTextLength(const CSQLField& field)
     return bytes;
 }
 
+// A descriptor entry as a zeroed one reads: no type, value or indicator, empty names.
+void ClearEntry(XSQLVAR& entry)
+{
+    entry.sqltype = 0;
+    entry.sqlscale = 0;
+    entry.sqlsubtype = 0;
+    entry.sqllen = 0;
+    entry.sqldata = nullptr;
+    entry.sqlind = nullptr;
+    entry.sqlname_length = 0;
+    entry.sqlname[0] = 0;
+    entry.relname_length = 0;
+    entry.relname[0] = 0;
+    entry.ownname_length = 0;
+    entry.ownname[0] = 0;
+    entry.aliasname_length = 0;
+    entry.aliasname[0] = 0;
+}
+
 // A byte column in a select list: the blob as a text of bytes (no character set, so nothing is converted).
 CStringA OctetsColumnText(const char* name, int maxBytes)
 {
@@ -145,11 +165,19 @@ BOOL CSQLDataContainer::AllocSQLDA()
     // The indicators follow the descriptor (whose length keeps the alignment of its pointers).
     const size_t descriptorBytes = XSQLDA_LENGTH(n);
     static_assert(alignof(XSQLDA) >= alignof(short));
-    XSQLDA* sqlda = static_cast<XSQLDA*>(std::calloc(1, descriptorBytes + size_t(n > 0 ? n : 1) * sizeof(short)));
+    const size_t indicatorCount = size_t(n > 0 ? n : 1);
+    XSQLDA* sqlda = static_cast<XSQLDA*>(std::malloc(descriptorBytes + indicatorCount * sizeof(short)));
     if (sqlda == nullptr)
         return FALSE;
+    // Every write allocates two descriptors, an item's 30 entries of 152 bytes mostly taken by the
+    // names a describe fills in: the header and each entry's values and empty names are set instead of
+    // zeroing the whole block.
+    std::memset(sqlda, 0, offsetof(XSQLDA, sqlvar));
+    for (int i = 0; i < n; ++i)
+        ClearEntry(sqlda->sqlvar[i]);
     m_descriptor = ToRowDescriptor(sqlda);
     m_indicators = reinterpret_cast<short*>(reinterpret_cast<char*>(sqlda) + descriptorBytes);
+    std::fill_n(m_indicators, indicatorCount, short(0));
     sqlda->version = SQLDA_VERSION1;
     sqlda->sqln = ISC_SHORT(n);
     return TRUE;
