@@ -96,7 +96,8 @@ bool SeriesInstanceDate(const CEventObj& series, const COleDateTime& given, int 
 
 CImportDbStore::CImportDbStore(CImportInfoICAL& context, CDbManagerBase& manager, const IDbUserDirectory& users,
                                CDbTransaction& transaction, const CString& userName)
-    : m_context(context), m_manager(manager), m_writer(manager), m_users(users), m_transaction(transaction), m_userName(userName)
+    : m_context(context), m_manager(manager), m_writer(manager), m_users(users), m_transaction(transaction), m_userName(userName),
+      m_started(GetCurrentDateTime())
 {
 }
 
@@ -215,7 +216,7 @@ void CImportDbStore::ApplyReminderRules(CBaseObj& item)
             alarm->SetDontShowIfOver(m_context.m_dontShowWhenOver ? TRUE : FALSE);
         }
     }
-    const COleDateTime now = GetCurrentDateTime();
+    const COleDateTime& now = m_started;
     bool off = !m_context.m_importReminders || !alarm->IsReminderOn();
     if (!off && m_context.m_switchOffPastReminders) {
         if (event)
@@ -225,7 +226,7 @@ void CImportDbStore::ApplyReminderRules(CBaseObj& item)
     }
     if (off)
         alarm->SetReminderFlags(alarm->GetReminderFlags() & ~kReminderStateFlags);
-    // Reminders that fell due before the import do not fire for a new item.
+    // Reminders that fell due before the import started do not fire for a new item.
     if (item.GetUid() == 0 && !tookKeptState)
         alarm->SetLatestReminderTime(now);
 }

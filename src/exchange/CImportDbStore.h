@@ -15,6 +15,7 @@
 #include "exchange/LibraryExport.h"
 #include "items/CBaseObjInfo.h"
 #include "platform/base/CStringT.h"
+#include "platform/dates/COleDateTime.h"
 
 #include <deque>
 #include <string>
@@ -71,7 +72,7 @@ private:
     Merge MergeIntoSeries(CEventObj& item, const CBaseObjInfo& series, const COleDateTime& instanceDate,
                           int isException, DWORD overrideFlags, COleDateTime& instance);
     // Events only: notes as text, kept reminder states, the run's spans. Then the run's reminder
-    // switches, and a new item's reminders start from now.
+    // switches, and a new item's reminders start from the run's start.
     void ApplyReminderRules(CBaseObj& item);
     void Save(CBaseObj& item, const COleDateTime* occurrence);
     const CBaseObjInfo* FindByKey(const std::u16string& key) const;
@@ -85,6 +86,9 @@ private:
     const IDbUserDirectory& m_users;
     CDbTransaction& m_transaction;
     CString m_userName;
+    // When the run began: what was over or fell due before it is judged by this one moment, not by a
+    // clock read for every item.
+    COleDateTime m_started;
     // The records stay where they were made (a deque never moves them), so the index points at them.
     std::deque<CBaseObjInfo> m_imported;
     std::unordered_map<std::u16string, const CBaseObjInfo*> m_importedIndex; // lower-cased UID text -> record
