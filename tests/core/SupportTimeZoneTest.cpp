@@ -1,10 +1,13 @@
 #include "support/CapturedAppLog.h"
+#include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 using testsupport::Date;
@@ -104,6 +107,54 @@ TEST(SupportTimeZone, FileTimesKeepZeroAndConvertOtherwise)
     FILETIME same = LocalToUtcFileTime(unsplittable);
     EXPECT_EQ(same.dwHighDateTime, 0x80000000u);
     EXPECT_EQ(log.Lines(), 1);
+}
+
+// The FILETIME conversions as they went through the calendar parts of the computer's zone before whole
+// milliseconds were shifted directly.
+FILETIME ThroughCalendarParts(const FILETIME& in, bool toLocal)
+{
+    SYSTEMTIME st{}, out{};
+    FILETIME result{};
+    if (IsZeroFileTime(in) || !FileTimeToSystemTime(&in, &st))
+        return in;
+    const BOOL converted = toLocal ? SystemTimeToTzSpecificLocalTime(nullptr, &st, &out)
+                                   : TzSpecificLocalTimeToSystemTime(nullptr, &st, &out);
+    if (!converted)
+        return in;
+    if (!SystemTimeToFileTime(&out, &result))
+        return FILETIME{0xFFFFFFFF, 0xFFFFFFFF};
+    return result;
+}
+
+TEST(SupportTimeZone, FileTimesShiftedDirectlyAgreeWithTheCalendarParts)
+{
+    std::vector<FILETIME> moments;
+    for (int year : {2026, 1970, 2100}) {
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 28; day += 3)
+                for (int quarter = 0; quarter < 96; quarter += 7) {
+                    FILETIME ft = Ft(WORD(year), WORD(month), WORD(day), WORD(quarter / 4), WORD(quarter % 4 * 15));
+                    moments.push_back(ft);
+                    // A millisecond on, and a tick on (finer than a millisecond: the calendar parts' way).
+                    moments.push_back(platform::TicksToFileTime(platform::FileTimeToTicks(ft) + 10000 * 7));
+                    moments.push_back(platform::TicksToFileTime(platform::FileTimeToTicks(ft) + 1));
+                }
+    }
+    const int64_t lastMinute = platform::FileTimeToTicks(Ft(9999, 12, 31, 23, 59));
+    for (int64_t ticks : std::initializer_list<int64_t>{10000, 36000000000LL * 3, lastMinute, lastMinute + 599990000LL,
+                                                        lastMinute + 600000000LL, INT64_MAX - 9999})
+        moments.push_back(platform::TicksToFileTime(ticks));
+    testsupport::CapturedAppLog log;
+    for (const char* computer : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Pacific/Apia", "UTC"}) {
+        ScopedTimeZone tz(computer);
+        for (const FILETIME& moment : moments)
+            for (bool toLocal : {true, false}) {
+                const FILETIME converted = toLocal ? UtcToLocalFileTime(moment) : LocalToUtcFileTime(moment);
+                const FILETIME expected = ThroughCalendarParts(moment, toLocal);
+                EXPECT_EQ(platform::FileTimeToTicks(converted), platform::FileTimeToTicks(expected))
+                    << computer << (toLocal ? " to local " : " to UTC ") << platform::FileTimeToTicks(moment);
+            }
+    }
 }
 
 TEST(SupportTimeZone, ExplicitZonesConvertInPlace)

@@ -27,6 +27,14 @@ void LogPlatformError(const char16_t* what, double dayValue, int line)
 
 using Conversion = BOOL (*)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*);
 
+FILETIME SystemTimeToFileTimeOrZero(const SYSTEMTIME& st)
+{
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(&st, &ft))
+        return FILETIME{0, 0};
+    return ft;
+}
+
 // The current-zone conversion of a date, both ways by the platform's active zone (no record): the
 // platform converts by the computer's zone itself, the zone whose record GetTimeZoneInformation gives,
 // so fetching that record to hand it back (a copy and a comparison of the record on every
@@ -52,10 +60,21 @@ COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, co
     return COleDateTime(out);
 }
 
-FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, const char16_t* name)
+using FileTimeConversion = BOOL (*)(const FILETIME*, FILETIME*);
+
+// The last FILETIME of year 9999: the dates this program stores end there.
+const int64_t kLastStoredTicks = platform::FileTimeToTicks(SystemTimeToFileTimeOrZero(SYSTEMTIME{9999, 12, 5, 31, 23, 59, 59, 999}));
+
+FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, FileTimeConversion shift, const char16_t* name)
 {
     if (IsZeroFileTime(ft))
         return ft;
+    // A whole millisecond (every stamp the database returns) is shifted by the zone's offset directly;
+    // the way through the calendar parts below gives the same, and still takes the finer values.
+    const int64_t ticks = platform::FileTimeToTicks(ft);
+    FILETIME shifted;
+    if (ticks >= 0 && ticks <= kLastStoredTicks && ticks % platform::kTicksPerMs == 0 && shift(&ft, &shifted))
+        return shifted;
     SYSTEMTIME in, out;
     if (!FileTimeToSystemTime(&ft, &in)) {
         LogPlatformError(name, FileTimeDays(ft), __LINE__);
@@ -125,12 +144,12 @@ COleDateTime UtcToLocalDateTime(const COleDateTime& utc)
 
 FILETIME LocalToUtcFileTime(const FILETIME& local)
 {
-    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, u"LocalToUtcFileTime");
+    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, LocalFileTimeToFileTime, u"LocalToUtcFileTime");
 }
 
 FILETIME UtcToLocalFileTime(const FILETIME& utc)
 {
-    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, u"UtcToLocalFileTime");
+    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, FileTimeToLocalFileTime, u"UtcToLocalFileTime");
 }
 
 bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
