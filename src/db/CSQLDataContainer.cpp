@@ -122,6 +122,62 @@ void ClearEntry(XSQLVAR& entry)
     entry.aliasname[0] = 0;
 }
 
+// Points a descriptor entry at its field and the field's indicator, as BindSQLDA says; false (logged) for
+// a field that cannot be bound.
+bool BindEntry(const CSQLDataContainer& container, int input, int setTypes, CSQLField& field, XSQLVAR& entry,
+               short& indicator)
+{
+    const int type = DescriptorType(field.m_type, input);
+    if (type == 0) {
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, CString(), CString(), 3, __FILE__, __LINE__);
+        return false;
+    }
+    const bool isNull = input && field.m_isNull;
+    if (setTypes) {
+        entry.sqltype = ISC_SHORT(type + ((!input || isNull) ? 1 : 0));
+        // A result text is offered the whole buffer: its declared length in characters may take up
+        // to four bytes each in UTF-8.
+        entry.sqllen = ISC_SHORT(field.IsText() ? TextCapacity(field) : FixedLength(field.m_type));
+    }
+    if (field.m_type == SQLF_OCTETS) {
+        if (field.m_lengthChars > kMaxTextBytes) {
+            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Byte parameter too long",
+                                  CString(container.GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
+            return false;
+        }
+        if (input) {
+            entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+            entry.sqllen = ISC_SHORT(isNull ? 0 : field.m_lengthChars);
+        } else {
+            entry.sqltype = SQL_VARYING + 1;
+            entry.sqllen = ISC_SHORT(field.m_lengthChars);
+        }
+        entry.sqlsubtype = kCharsetOctets;
+    } else if (input && field.IsText()) {
+        // Cutting the bytes would lose text silently: a text too long to describe is refused.
+        const int length = InputTextLength(field);
+        if (length > kMaxTextBytes) {
+            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Text parameter too long",
+                                  CString(container.GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
+            return false;
+        }
+        entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+        entry.sqllen = ISC_SHORT(length);
+    } else if (!input && field.IsText()) {
+        // A described length beyond the buffer would let the engine write past it.
+        if (entry.sqllen > TextCapacity(field))
+            entry.sqllen = ISC_SHORT(TextCapacity(field));
+    } else if (!input && EntryBytes(entry) > field.m_bufferLength) {
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Column type does not fit its field", CString(container.GetColumnName(field.m_columnId)),
+                              3, __FILE__, __LINE__);
+        return false;
+    }
+    entry.sqldata = static_cast<ISC_SCHAR*>(field.m_data);
+    entry.sqlind = &indicator;
+    indicator = isNull ? -1 : 0;
+    return true;
+}
+
 // A byte column in a select list: the blob as a text of bytes (no character set, so nothing is converted).
 CStringA OctetsColumnText(const char* name, int maxBytes)
 {
@@ -188,69 +244,24 @@ BOOL CSQLDataContainer::BindSQLDA(int setTypes)
     m_setTypes = setTypes;
     if (m_descriptor == nullptr)
         return FALSE;
-    if (ToXsqlda(m_descriptor)->sqld == 0)
-        ToXsqlda(m_descriptor)->sqld = ToXsqlda(m_descriptor)->sqln;
-    for (int i = 0; i < GetFieldCount(); ++i)
-        if (!BindField(i))
+    XSQLDA* sqlda = ToXsqlda(m_descriptor);
+    if (sqlda->sqld == 0)
+        sqlda->sqld = sqlda->sqln;
+    // Fields beyond the descriptor's entries cannot be bound: the ones before them are.
+    const int count = GetFieldCount();
+    const int bound = std::min(count, int(sqlda->sqln));
+    for (int i = 0; i < bound; ++i)
+        if (!BindEntry(*this, m_input, m_setTypes, m_fields[size_t(i)], sqlda->sqlvar[i], m_indicators[i]))
             return FALSE;
-    return TRUE;
+    return bound == count ? TRUE : FALSE;
 }
 
 BOOL CSQLDataContainer::BindField(int index)
 {
     if (m_descriptor == nullptr || index >= ToXsqlda(m_descriptor)->sqln)
         return FALSE;
-    CSQLField& field = m_fields[size_t(index)];
-    XSQLVAR& entry = ToXsqlda(m_descriptor)->sqlvar[index];
-    const int type = DescriptorType(field.m_type, m_input);
-    if (type == 0) {
-        GetAppLog()->LogError(QRVN_E_INVALID_DATA, CString(), CString(), 3, __FILE__, __LINE__);
-        return FALSE;
-    }
-    const bool isNull = m_input && field.m_isNull;
-    if (m_setTypes) {
-        entry.sqltype = ISC_SHORT(type + ((!m_input || isNull) ? 1 : 0));
-        // A result text is offered the whole buffer: its declared length in characters may take up
-        // to four bytes each in UTF-8.
-        entry.sqllen = ISC_SHORT(field.IsText() ? TextCapacity(field) : FixedLength(field.m_type));
-    }
-    if (field.m_type == SQLF_OCTETS) {
-        if (field.m_lengthChars > kMaxTextBytes) {
-            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Byte parameter too long",
-                                  CString(GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
-            return FALSE;
-        }
-        if (m_input) {
-            entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
-            entry.sqllen = ISC_SHORT(isNull ? 0 : field.m_lengthChars);
-        } else {
-            entry.sqltype = SQL_VARYING + 1;
-            entry.sqllen = ISC_SHORT(field.m_lengthChars);
-        }
-        entry.sqlsubtype = kCharsetOctets;
-    } else if (m_input && field.IsText()) {
-        // Cutting the bytes would lose text silently: a text too long to describe is refused.
-        const int length = InputTextLength(field);
-        if (length > kMaxTextBytes) {
-            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Text parameter too long",
-                                  CString(GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
-            return FALSE;
-        }
-        entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
-        entry.sqllen = ISC_SHORT(length);
-    } else if (!m_input && field.IsText()) {
-        // A described length beyond the buffer would let the engine write past it.
-        if (entry.sqllen > TextCapacity(field))
-            entry.sqllen = ISC_SHORT(TextCapacity(field));
-    } else if (!m_input && EntryBytes(entry) > field.m_bufferLength) {
-        GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Column type does not fit its field", CString(GetColumnName(field.m_columnId)),
-                              3, __FILE__, __LINE__);
-        return FALSE;
-    }
-    entry.sqldata = static_cast<ISC_SCHAR*>(field.m_data);
-    entry.sqlind = &m_indicators[index];
-    m_indicators[index] = isNull ? -1 : 0;
-    return TRUE;
+    return BindEntry(*this, m_input, m_setTypes, m_fields[size_t(index)], ToXsqlda(m_descriptor)->sqlvar[index],
+                     m_indicators[index]) ? TRUE : FALSE;
 }
 
 void CSQLDataContainer::Rebind(const CSQLField& field)
