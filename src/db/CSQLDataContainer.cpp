@@ -68,6 +68,20 @@ int EntryBytes(const XSQLVAR& entry)
     return (entry.sqltype & ~1) == SQL_VARYING ? entry.sqllen + 2 : entry.sqllen;
 }
 
+// Most texts a write sends (names, users, zone names, UID texts) are plain ASCII, whose UTF-8 form is one
+// byte a unit: copied with a terminator into out (room for one byte a unit and the terminator) in one
+// pass. False, out's contents undefined, at the first unit that is not ASCII.
+bool CopyAsciiUnits(std::u16string_view units, char* out)
+{
+    for (const char16_t unit : units) {
+        if (unit >= 0x80)
+            return false;
+        *out++ = char(unit);
+    }
+    *out = 0;
+    return true;
+}
+
 // At most maxUnits UTF-16 units, never ending in the first half of a surrogate pair.
 std::u16string_view CutToUnits(const CString& text, int maxUnits)
 {
@@ -401,7 +415,10 @@ void CSQLDataContainer::StoreText(CSQLField& field, const CString& text, int isN
     }
     // Converted straight into the field's buffer (inside the field when it is short), with a terminator.
     const std::u16string_view units = CutToUnits(text, field.m_lengthChars);
-    char* buffer = field.WritableBuffer(int(platform::Utf8Length(units) + 1));
+    char* buffer = field.WritableBuffer(int(units.size() + 1));
+    if (CopyAsciiUnits(units, buffer))
+        return;
+    buffer = field.WritableBuffer(int(platform::Utf8Length(units) + 1));
     buffer[platform::Utf16ToUtf8Into(units, buffer)] = 0;
 }
 

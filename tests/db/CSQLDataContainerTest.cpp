@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,21 @@ TEST(SQLDataSetter, TextIsCutInUtf16UnitsBeforeConversion)
     EXPECT_EQ(Utf8ToWide(Entry(setter, 0).sqldata), Repeat(u"\u00e9", 255));
     EXPECT_STREQ(Entry(setter, 1).sqldata, "ab");
     EXPECT_EQ(*Entry(setter, 0).sqlind, 0);
+}
+
+TEST(SQLDataSetter, TextsGoOutAsUtf8WhereverTheirFirstOtherThanAsciiCharacterIs)
+{
+    const CString texts[] = {CString(), u"plain", u"ab\u00e9", u"\u00e9", Repeat(u"a", 46) + u"\u20ac\u20ac",
+                             Repeat(u"a", 200) + u"\U0001F600", u"\u007f\u0080"};
+    CSQLDataSetter setter;
+    for (const CString& text : texts)
+        setter.AddString(COLID_SZ_NAME, 255, text);
+    ASSERT_TRUE(setter.AllocSQLDA());
+    ASSERT_TRUE(setter.BindSQLDA(1));
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        const std::string expected = WideToUtf8(texts[i]).GetString();
+        EXPECT_EQ(std::string(Entry(setter, i).sqldata, size_t(Entry(setter, i).sqllen)), expected) << i;
+    }
 }
 
 TEST(SQLDataSetter, NullParametersBindNullableTypesAndIndicators)
