@@ -2,6 +2,8 @@
 
 #include "platform/dates/SystemTimeCalls.h"
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 constexpr ISC_DATE kEngineDayOf18991230 = 15018;
 constexpr ISC_TIME kUnitsPerSecond = 10000;
 constexpr ISC_TIME kUnitsPerDay = 86400 * kUnitsPerSecond;
+// The date type's range on its continuous day scale: 0100-01-01 00:00 up to 10000-01-01 00:00.
+constexpr double kFirstDateValue = -657434.0;
+constexpr double kEndDateValue = 2958466.0;
 // The engine days of 1601-01-01 and 9999-12-31: between them (and with a time of day below 24 hours)
 // a timestamp is a valid date value and a FILETIME, and converts by arithmetic alone.
 const ISC_DATE kEngineDayOf16010101 = ISC_DATE(platform::DaysFromCivil(1601, 1, 1)) + kEngineDayOf18991230;
@@ -59,14 +64,20 @@ COleDateTime IscTimestampToDateTime(const ISC_TIMESTAMP* timestamp)
 
 ISC_TIMESTAMP DateTimeToIscTimestamp(const COleDateTime& value)
 {
-    SYSTEMTIME st{};
-    if (value.GetStatus() != COleDateTime::valid || !value.GetAsSystemTime(st))
+    if (value.GetStatus() != COleDateTime::valid)
         return ISC_TIMESTAMP{0, 0};
-    // A date value's parts are always a valid day (years 100 to 9999): its day number is the engine's,
-    // shifted, without the client's calendar conversion (every date parameter of every write).
-    const ISC_DATE day = ISC_DATE(platform::DaysFromCivil(st.wYear, st.wMonth, st.wDay)) + kEngineDayOf18991230;
-    const ISC_TIME time = ISC_TIME((st.wHour * 60 + st.wMinute) * 60 + st.wSecond) * kUnitsPerSecond;
-    return ISC_TIMESTAMP{day, time};
+    // Every date parameter of every write: the value's day number is the engine's, shifted, and its time
+    // the nearest whole second on the continuous day scale, as the value's own parts are taken (1899-12-30
+    // counts back from there; the type's range is years 100 to 9999). No calendar parts are made.
+    const double continuous = COleDateTime::ToContinuous(value.m_dt);
+    if (!(continuous >= kFirstDateValue && continuous < kEndDateValue))
+        return ISC_TIMESTAMP{0, 0};
+    const int64_t seconds = int64_t(std::floor(continuous * 86400.0 + 0.5));
+    const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    // A value in the last half second of 9999-12-31 rounds past the type's last second.
+    if (days >= int64_t(kEndDateValue))
+        return ISC_TIMESTAMP{0, 0};
+    return ISC_TIMESTAMP{ISC_DATE(days) + kEngineDayOf18991230, ISC_TIME(seconds - days * 86400) * kUnitsPerSecond};
 }
 
 FILETIME IscTimestampToFileTime(const ISC_TIMESTAMP* timestamp)
