@@ -28,6 +28,26 @@ const TIME_ZONE_INFO_EX* CImportInfoICAL::FindTimeZone(const CString& tzid) cons
     return found == m_timeZoneIndex.end() ? nullptr : &m_timeZones[found->second];
 }
 
+void CImportInfoICAL::SetReadingCalendar(bool reading)
+{
+    m_readingCalendar = reading;
+    for (StampMemo& memo : m_stampMemos)
+        memo = StampMemo();
+    m_zoneSources.clear();
+}
+
+void CImportInfoICAL::NoteZoneSource(const CString& tzid, const void* vtimezone)
+{
+    if (m_readingCalendar)
+        m_zoneSources[std::u16string(tzid.GetString())] = vtimezone;
+}
+
+const void* CImportInfoICAL::ZoneSourceOf(const CString& tzid) const
+{
+    const auto found = m_zoneSources.find(std::u16string(tzid.GetString()));
+    return found == m_zoneSources.end() ? nullptr : found->second;
+}
+
 void CImportInfoICAL::AddTimeZone(const TIME_ZONE_INFO_EX& zone)
 {
     if (FindTimeZone(zone.id))

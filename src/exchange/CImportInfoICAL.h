@@ -7,6 +7,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
+#include "platform/dates/Clock.h"
 #include "platform/dates/TimeZones.h"
 
 #include <map>
@@ -61,6 +62,24 @@ public:
     // Counts an item the readers refused; the first few reasons are kept for the user.
     void NoteSkippedItem(const CString& reason);
 
+    // What is known only while one calendar is read (ImportICalCalendar, whose reading holds the computer's
+    // zone): the stamps read and the VTIMEZONEs the run's records were read from. SetReadingCalendar
+    // forgets both.
+    void SetReadingCalendar(bool reading);
+    // The last value of each stamp kind (DTSTAMP, CREATED, LAST-MODIFIED) read in the calendar, with its
+    // file time: the items of a file mostly share them (the moment of the export). Null outside a calendar.
+    struct StampMemo {
+        bool filled = false;
+        bool read = false;  // the value could be read
+        int fields[8] = {}; // year, month, day, hour, minute, second, is_date, UTC
+        FILETIME stamp{};
+    };
+    StampMemo* StampMemoOf(int kind) { return m_readingCalendar && kind >= 0 && kind < 3 ? &m_stampMemos[kind] : nullptr; }
+    // The VTIMEZONE of the calendar whose rules made the run's record of the TZID (the rules themselves,
+    // not a zone taken for them); null when the record has another source.
+    void NoteZoneSource(const CString& tzid, const void* vtimezone);
+    const void* ZoneSourceOf(const CString& tzid) const;
+
     IImportItemStore* m_store = nullptr;
     CCategoryMan* m_categories = nullptr;
     CCustomColumnMan* m_columns = nullptr;       // the vCard import's; null for iCalendar
@@ -91,6 +110,9 @@ public:
     int m_firstItemUid = 0;
 
 private:
+    bool m_readingCalendar = false;
+    StampMemo m_stampMemos[3];
+    std::map<std::u16string, const void*> m_zoneSources;
     std::vector<TIME_ZONE_INFO_EX> m_timeZones;
     std::map<std::u16string, size_t> m_timeZoneIndex;
     std::map<std::string, std::unique_ptr<TIME_ZONE_INFO_EX>, std::less<>> m_zonesOfTzidTexts; // null: unknown

@@ -115,24 +115,45 @@ CString SkipReason(CImportInfoICAL& context, icalcomponent* component, HRESULT h
     return u"\"" + name + u"\": " + reason;
 }
 
-// Reads and stores one component; a code other than the skip codes ends the calendar.
-HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component)
+// An item and the index of its properties, made once when the calendar's components are sorted.
+struct PendingItem {
+    icalcomponent* component;
+    ICalPropertyIndex properties;
+};
+
+// What icalcomponent_count_errors(item) > 0 says, the item's own properties read from its index.
+bool HasParserErrors(const PendingItem& item)
 {
+    if (item.properties.First(ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent* c = icalcomponent_get_first_component(item.component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(item.component, ICAL_ANY_COMPONENT))
+        if (icalcomponent_count_errors(c) > 0)
+            return true;
+    return false;
+}
+
+// Reads and stores one component; a code other than the skip codes ends the calendar.
+HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, PendingItem& item)
+{
+    icalcomponent* component = item.component;
     context.m_refusalReason.Empty();
-    if (icalcomponent_count_errors(component) > 0)
+    if (HasParserErrors(item)) {
         DropFaultyParts(component, DecodeICalText(icalcomponent_get_uid(component)));
+        item.properties.Rebuild();
+    }
     CNewObjContainer holder;
     int isException = importexception::kNone;
     COleDateTime instanceDate(0.0);
     DWORD overrideFlags = 0;
-    const HRESULT hr =
-        ImportICalComponent(context, icalContext, component, holder, isException, instanceDate, overrideFlags);
+    const HRESULT hr = ImportICalComponent(context, icalContext, component, holder, isException, instanceDate,
+                                           overrideFlags, &item.properties);
     if (hr == S_OK) {
         if (!context.m_store || !holder.GetObj())
             return S_OK;
         std::vector<std::unique_ptr<CEventObj>> extraDates;
         if (const CEventObj* event = holder.GetObj()->AsEvent(); event && isException == importexception::kNone)
-            extraDates = MakeExtraDateEvents(component, *event);
+            extraDates = MakeExtraDateEvents(item.properties, *event, &context);
         context.m_store->SaveImportedItem(*holder.GetObj(), instanceDate, isException, overrideFlags);
         for (auto& single : extraDates)
             context.m_store->SaveImportedItem(*single, COleDateTime(0.0), importexception::kNone, 0);
@@ -150,19 +171,21 @@ HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcompo
 // An override of a series in the run describes one occurrence: a copy of the series' rule on it
 // (as some servers write) does not make it a series of its own. An all-day series' occurrence
 // named by a timed RECURRENCE-ID (a zoned midnight) is its day.
-void FitOverrideToSeries(icalcomponent* component, const std::map<std::string, bool>& seriesAllDay)
+void FitOverrideToSeries(PendingItem& item, const std::map<std::string, bool>& seriesAllDay)
 {
+    icalcomponent* component = item.component;
     const char* uid = icalcomponent_get_uid(component);
     const auto series = uid ? seriesAllDay.find(uid) : seriesAllDay.end();
     if (series == seriesAllDay.end())
         return;
-    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
+    if (item.properties.First(ICAL_RRULE_PROPERTY)) {
         QLOG_LINE(DecodeICalText(uid) + u" RRULE", 2);
         RemoveProperties(component, ICAL_RRULE_PROPERTY);
         RemoveProperties(component, ICAL_RDATE_PROPERTY);
         RemoveProperties(component, ICAL_EXDATE_PROPERTY);
+        item.properties.Rebuild();
     }
-    icalproperty* id = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+    icalproperty* id = item.properties.First(ICAL_RECURRENCEID_PROPERTY);
     if (!series->second || !id)
         return;
     const icaltimetype value = icalproperty_get_recurrenceid(id);
@@ -176,32 +199,59 @@ void FitOverrideToSeries(icalcomponent* component, const std::map<std::string, b
     icalproperty_set_recurrenceid(id, day);
 }
 
+// The parser's tolerated error markers removed from an item's own properties (the index read again when
+// there were any) and from all its sub-components.
+void StripItemParserErrors(PendingItem& item)
+{
+    if (item.properties.First(ICAL_XLICERROR_PROPERTY) && StripOwnParserErrors(item.component))
+        item.properties.Rebuild();
+    for (icalcomponent* c = icalcomponent_get_first_component(item.component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(item.component, ICAL_ANY_COMPONENT))
+        StripParserErrors(c);
+}
+
+// StripParserErrors of the calendar but for its items, whose properties ImportComponents indexes and
+// strips with one walk.
+void StripParserErrorsOutsideItems(icalcomponent* calendar)
+{
+    StripOwnParserErrors(calendar);
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+        if (!IsItem(c))
+            StripParserErrors(c);
+}
+
 HRESULT ImportComponents(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar)
 {
-    std::vector<icalcomponent*> zones, series, exceptions;
+    std::vector<icalcomponent*> zones;
+    std::vector<PendingItem> series, exceptions;
     std::map<std::string, bool> seriesAllDay;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
         if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
             zones.push_back(c);
         } else if (IsItem(c)) {
-            const ICalPropertyIndex properties(c);
+            PendingItem item{c, ICalPropertyIndex(c)};
+            StripItemParserErrors(item);
+            const ICalPropertyIndex& properties = item.properties;
             const bool isOverride = properties.First(ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            (isOverride ? exceptions : series).push_back(c);
             icalproperty* uidProperty = properties.First(ICAL_UID_PROPERTY);
             const char* uid = uidProperty ? icalproperty_get_uid(uidProperty) : nullptr;
-            if (!isOverride && uid && properties.First(ICAL_RRULE_PROPERTY))
-                seriesAllDay.emplace(uid, icalcomponent_get_dtstart(c).is_date != 0);
+            if (!isOverride && uid && properties.First(ICAL_RRULE_PROPERTY)) {
+                icalproperty* dtstart = properties.First(ICAL_DTSTART_PROPERTY); // icalcomponent_get_dtstart's
+                seriesAllDay.emplace(uid, dtstart && icalproperty_get_datetime_with_component(dtstart, c).is_date != 0);
+            }
+            (isOverride ? exceptions : series).push_back(std::move(item));
         }
     }
-    for (icalcomponent* c : exceptions)
-        FitOverrideToSeries(c, seriesAllDay);
+    for (PendingItem& item : exceptions)
+        FitOverrideToSeries(item, seriesAllDay);
     for (icalcomponent* zone : zones)
         if (!ImportICalTimeZone(context, zone))
             QLOG_LINE(DecodeICalText(icalcomponent_as_ical_string(zone)), 2);
-    for (const auto* pass : {&series, &exceptions}) {
-        for (icalcomponent* component : *pass) {
-            const HRESULT hr = ImportOne(context, icalContext, component);
+    for (auto* pass : {&series, &exceptions}) {
+        for (PendingItem& item : *pass) {
+            const HRESULT hr = ImportOne(context, icalContext, item);
             if (hr != S_OK)
                 return QLOG_ERROR(hr, CString());
         }
@@ -541,10 +591,15 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
 {
     if (IsVersionOne(calendar))
         return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, u"1.0");
-    StripParserErrors(calendar);
+    StripParserErrorsOutsideItems(calendar);
     SetReferenceYear(icalContext, calendar);
     // Every value of the calendar converts by the computer's zone as it is now.
     const platform::LocalZoneHold localZone;
+    struct Reading {
+        explicit Reading(CImportInfoICAL& c) : context(c) { context.SetReadingCalendar(true); }
+        ~Reading() { context.SetReadingCalendar(false); }
+        CImportInfoICAL& context;
+    } reading(context);
     try {
         return ImportComponents(context, icalContext, calendar);
     } catch (HRESULT code) {
@@ -561,7 +616,7 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
 
 HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component,
                             CNewObjContainer& holder, int& isException, COleDateTime& instanceDate,
-                            DWORD& overrideFlags)
+                            DWORD& overrideFlags, const ICalPropertyIndex* properties)
 {
     overrideFlags = 0;
     switch (icalcomponent_isa(component)) {
@@ -569,6 +624,9 @@ HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext,
         CEventObj* event = holder.NewEvent();
         if (!event)
             return QLOG_ERROR(E_OUTOFMEMORY, CString());
+        if (properties)
+            return ImportICalEvent(context, icalContext, component, *properties, *event, isException, instanceDate,
+                                   overrideFlags);
         return ImportICalEvent(context, icalContext, component, *event, isException, instanceDate, overrideFlags);
     }
     case ICAL_VTODO_COMPONENT: {
@@ -649,6 +707,7 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
         context.AddTimeZone(record);
         return 1;
     }
+    const TIME_ZONE_INFORMATION rules = record.tzi;
     // A TZID that names a system zone of the same rules (as the program's own files have) keeps that zone;
     // otherwise the first system zone of these rules.
     const CTimeZoneInfoItem* named = systemZones ? systemZones->FindByName(tzid) : nullptr;
@@ -666,6 +725,8 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
     record.id = tzid;
     record.rulesAloneFromYear = RulesAloneFromYear(vtimezone);
     context.AddTimeZone(record);
+    if (platform::SameZoneRules(record.tzi, rules))
+        context.NoteZoneSource(tzid, vtimezone);
     return 1;
 }
 

@@ -18,16 +18,18 @@ class CICalContext;
 class CImportInfoICAL;
 class CNewObjContainer;
 class CTaskObj;
+class ICalPropertyIndex;
 
 // Reads the parser's input (its line source set with icalparser_set_gen_data to an open FILE*).
 // Returns the result of the last calendar, or the first failure code.
 QRVN_EXCHANGE_EXPORT HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext, icalparser* parser);
 // One parsed VCALENDAR; the caller keeps and frees it.
 QRVN_EXCHANGE_EXPORT HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar);
-// One VEVENT or VTODO into a new item of the holder.
+// One VEVENT or VTODO into a new item of the holder; properties, when given, is an index of the
+// component's properties the caller made already.
 QRVN_EXCHANGE_EXPORT HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component,
                             CNewObjContainer& holder, int& isException, COleDateTime& instanceDate,
-                            DWORD& overrideFlags);
+                            DWORD& overrideFlags, const ICalPropertyIndex* properties = nullptr);
 QRVN_EXCHANGE_EXPORT HRESULT ImportICalTask(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task);
 // 1 when the zone is known afterwards, 0 when the VTIMEZONE is refused.
 QRVN_EXCHANGE_EXPORT int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone);

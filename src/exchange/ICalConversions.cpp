@@ -45,10 +45,10 @@ icalcomponent* InnerOf(icalcomponent* component)
 
 } // namespace
 
-void StripParserErrors(icalcomponent* component)
+bool StripOwnParserErrors(icalcomponent* component)
 {
     if (!component)
-        return;
+        return false;
     std::vector<icalproperty*> tolerated;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY))
@@ -58,6 +58,14 @@ void StripParserErrors(icalcomponent* component)
         icalcomponent_remove_property(component, p);
         icalproperty_free(p);
     }
+    return !tolerated.empty();
+}
+
+void StripParserErrors(icalcomponent* component)
+{
+    if (!component)
+        return;
+    StripOwnParserErrors(component);
     for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
         StripParserErrors(c);
@@ -102,6 +110,11 @@ bool ICalFieldsToDateTime(int year, int month, int day, int hour, int minute, in
     return InRange(date);
 }
 
+bool IsInICalItemRange(const COleDateTime& date)
+{
+    return InRange(date);
+}
+
 bool ICalUtcToZoneTime(const icaltimetype& time, const TIME_ZONE_INFORMATION& zone, COleDateTime& date)
 {
     if (!time.is_date && !UtcToZoneTime(&zone, &date))
@@ -109,23 +122,29 @@ bool ICalUtcToZoneTime(const icaltimetype& time, const TIME_ZONE_INFORMATION& zo
     return InRange(date);
 }
 
+icaltimezone* LibraryZoneOfPropertyTime(icalproperty* property, const icaltimetype& time)
+{
+    if (time.zone)
+        return const_cast<icaltimezone*>(time.zone);
+    icalparameter* parameter = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+    if (!tzid || !*tzid)
+        return nullptr;
+    icalcomponent* owner = icalproperty_get_parent(property);
+    icaltimezone* zone = owner ? icalcomponent_get_timezone(owner, tzid) : nullptr;
+    if (!zone && owner && icalcomponent_get_parent(owner))
+        zone = icalcomponent_get_timezone(icalcomponent_get_parent(owner), tzid);
+    return zone;
+}
+
 bool ResolvePropertyTimeToUtc(icalproperty* property, icaltimetype& time)
 {
     if (icaltime_is_utc(time))
         return true;
-    if (!time.zone) {
-        icalparameter* parameter = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
-        const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
-        if (!tzid || !*tzid)
-            return false;
-        icalcomponent* owner = icalproperty_get_parent(property);
-        icaltimezone* zone = owner ? icalcomponent_get_timezone(owner, tzid) : nullptr;
-        if (!zone && owner && icalcomponent_get_parent(owner))
-            zone = icalcomponent_get_timezone(icalcomponent_get_parent(owner), tzid);
-        if (!zone)
-            return false;
-        time.zone = zone;
-    }
+    icaltimezone* zone = LibraryZoneOfPropertyTime(property, time);
+    if (!zone)
+        return false;
+    time.zone = zone;
     time = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
     return true;
 }

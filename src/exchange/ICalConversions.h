@@ -17,6 +17,8 @@
 // Removes, in the component and all its sub-components, the X-LIC-ERROR properties of the kinds a
 // reader can live with (no type, a property or value that did not parse, an invalid iTIP method).
 QRVN_EXCHANGE_EXPORT void StripParserErrors(icalcomponent* component);
+// The same in the component's own properties only; true when it removed any.
+QRVN_EXCHANGE_EXPORT bool StripOwnParserErrors(icalcomponent* component);
 
 // A null time fails (the zero date). Years up to 1601 read as the zero date; UTC date-times go to the
 // computer's local time; DATE and floating values stay as they are.
@@ -24,10 +26,15 @@ QRVN_EXCHANGE_EXPORT bool ICalTimeToDateTime(const icaltimetype& time, COleDateT
 // days + 7 weeks + hours, minutes, seconds; the sign is ignored. Beyond 3615897 days fails (zero).
 QRVN_EXCHANGE_EXPORT bool ICalDurationToSpan(const icaldurationtype& duration, COleDateTimeSpan& span);
 QRVN_EXCHANGE_EXPORT bool ICalFieldsToDateTime(int year, int month, int day, int hour, int minute, int second, COleDateTime& date);
+// A valid date within the items' range, as ICalFieldsToDateTime checks its result.
+QRVN_EXCHANGE_EXPORT bool IsInICalItemRange(const COleDateTime& date);
 // The time's fields, moved from UTC into the zone unless the time is a DATE; then the range check.
 QRVN_EXCHANGE_EXPORT bool ICalUtcToZoneTime(const icaltimetype& time, const TIME_ZONE_INFORMATION& zone, COleDateTime& date);
 // A property's time in UTC through its TZID, looked up in the property's component and its parent.
 QRVN_EXCHANGE_EXPORT bool ResolvePropertyTimeToUtc(icalproperty* property, icaltimetype& time);
+// The library's zone ResolvePropertyTimeToUtc converts a property's time by: the one the time carries, else
+// the VTIMEZONE of the property's TZID in its component or that one's parent; null when none.
+QRVN_EXCHANGE_EXPORT icaltimezone* LibraryZoneOfPropertyTime(icalproperty* property, const icaltimetype& time);
 
 // The values of every CATEGORIES property joined with ",".
 QRVN_EXCHANGE_EXPORT CStringA GetICalCategories(icalcomponent* component);

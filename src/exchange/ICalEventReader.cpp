@@ -20,7 +20,9 @@
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -47,31 +49,60 @@ struct ZonedValue {
     TIME_ZONE_INFO_EX own;
 };
 
-const CTimeZoneInfoStorage* SystemZones()
-{
-    return GetCoreOptions()->timeZones.get();
-}
+// The system zone list, looked up when a value first needs it (one of the computer's wall time): values
+// of a TZID or in UTC do not.
+class SystemZoneList {
+public:
+    SystemZoneList() = default;
+    explicit SystemZoneList(const CTimeZoneInfoStorage* zones) : m_zones(zones), m_known(true) {}
+    const CTimeZoneInfoStorage* Get()
+    {
+        if (!m_known) {
+            m_zones = GetCoreOptions()->timeZones.get();
+            m_known = true;
+        }
+        return m_zones;
+    }
 
-// DTSTAMP, CREATED, LAST-MODIFIED: through UTC to local time.
+private:
+    const CTimeZoneInfoStorage* m_zones = nullptr;
+    bool m_known = false;
+};
+
+// DTSTAMP, CREATED, LAST-MODIFIED: through UTC to local time. The memo, when the calendar's reading keeps
+// one, gives the file time of a value read before: it depends on nothing but the value (in UTC) and the
+// computer's zone, which the reading holds.
 bool ReadStamp(const CICalContext& icalContext, icalcomponent* component, icalproperty_kind kind,
-               icaltimetype time, FILETIME& stamp)
+               icaltimetype time, CImportInfoICAL::StampMemo* memo, FILETIME& stamp)
 {
     icalContext.ResolveTimeToUtc(component, kind, time);
+    const int fields[8] = {time.year, time.month, time.day,     time.hour,
+                           time.minute, time.second, time.is_date, icaltime_is_utc(time)};
+    if (memo && memo->filled && std::equal(std::begin(fields), std::end(fields), memo->fields)) {
+        stamp = memo->stamp;
+        return memo->read;
+    }
     COleDateTime local;
-    if (!ICalTimeToDateTime(time, local))
-        return false;
-    stamp = DateTimeToFileTime(local);
-    return true;
+    const bool read = ICalTimeToDateTime(time, local);
+    if (read)
+        stamp = DateTimeToFileTime(local);
+    if (memo) {
+        memo->filled = true;
+        memo->read = read;
+        std::copy(std::begin(fields), std::end(fields), memo->fields);
+        memo->stamp = stamp;
+    }
+    return read;
 }
 
-HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, const ICalPropertyIndex& properties,
-                   CEventObj& event)
+HRESULT ReadStamps(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                   const ICalPropertyIndex& properties, CEventObj& event)
 {
     FILETIME stamp{};
     icalproperty* stampProperty = properties.First(ICAL_DTSTAMP_PROPERTY);
     const icaltimetype dtstamp = stampProperty ? icalproperty_get_dtstamp(stampProperty) : icaltime_null_time();
     if (!icaltime_is_null_time(dtstamp)) {
-        if (!ReadStamp(icalContext, component, ICAL_DTSTAMP_PROPERTY, dtstamp, stamp))
+        if (!ReadStamp(icalContext, component, ICAL_DTSTAMP_PROPERTY, dtstamp, context.StampMemoOf(0), stamp))
             return WarnAndRefuse(component);
         event.SetCreated(stamp);
         event.SetModified(stamp);
@@ -79,7 +110,7 @@ HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, co
     if (icalproperty* p = properties.First(ICAL_CREATED_PROPERTY)) {
         const icaltimetype created = icalproperty_get_created(p);
         if (!icaltime_is_null_time(created)) {
-            if (!ReadStamp(icalContext, component, ICAL_CREATED_PROPERTY, created, stamp))
+            if (!ReadStamp(icalContext, component, ICAL_CREATED_PROPERTY, created, context.StampMemoOf(1), stamp))
                 return WarnAndRefuse(component);
             event.SetCreated(stamp);
         }
@@ -87,7 +118,8 @@ HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, co
     if (icalproperty* p = properties.First(ICAL_LASTMODIFIED_PROPERTY)) {
         const icaltimetype modified = icalproperty_get_lastmodified(p);
         if (!icaltime_is_null_time(modified)) {
-            if (!ReadStamp(icalContext, component, ICAL_LASTMODIFIED_PROPERTY, modified, stamp))
+            if (!ReadStamp(icalContext, component, ICAL_LASTMODIFIED_PROPERTY, modified, context.StampMemoOf(2),
+                           stamp))
                 return WarnAndRefuse(component);
             event.SetModified(stamp);
         }
@@ -114,17 +146,20 @@ HRESULT Skip(const CString& name)
 
 // A second RRULE: the same rule written twice is one rule; another one cannot be kept beside the
 // first, which is the one read.
-void WarnOfFurtherRules(icalcomponent* component, const CString& guid)
+void WarnOfFurtherRules(const ICalPropertyIndex& properties, const CString& guid)
 {
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    icalproperty* first = icalcomponent_get_first_property(inner, ICAL_RRULE_PROPERTY);
+    icalproperty* first = properties.First(ICAL_RRULE_PROPERTY);
     if (!first)
         return;
-    const std::string firstText = icalproperty_get_value_as_string(first);
-    for (icalproperty* p = icalcomponent_get_next_property(inner, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_RRULE_PROPERTY))
+    std::string firstText;
+    properties.ForEach(ICAL_RRULE_PROPERTY, [&](icalproperty* p) {
+        if (p == first)
+            return;
+        if (firstText.empty())
+            firstText = icalproperty_get_value_as_string(first);
         if (firstText != icalproperty_get_value_as_string(p))
             QLOG_LINE(guid + u" RRULE " + DecodeICalText(icalproperty_get_value_as_string(p)), 2);
+    });
 }
 
 // The pattern of the RRULE, its first occurrence placed; 0 without a rule.
@@ -141,7 +176,7 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, const 
     const int read = ReadRecurrenceRule(component, start.zone->tzi, start.time, pattern);
     if (read == icalrule::kNoRule)
         return S_OK;
-    WarnOfFurtherRules(component, event.GetGuid());
+    WarnOfFurtherRules(properties, event.GetGuid());
     if (read == icalrule::kInexpressible) {
         // The first meeting is worth more than nothing: the event stays a single one at its start.
         QLOG_LINE(u"RRULE " + event.GetGuid(), 2);
@@ -200,7 +235,9 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, const 
 
 // An EXDATE or RDATE as a date of the series' start zone. A DATE names a day: the occurrence on that day. A
 // floating value is wall time of the series' zone.
-bool DateInZoneTime(icalproperty* property, icaltimetype time, const CEventObj& event, COleDateTime& date)
+// context, when given, lends its records of the calendar's zones (ResolveTimeByRunZone).
+bool DateInZoneTime(CImportInfoICAL* context, icalproperty* property, icaltimetype time, const CEventObj& event,
+                    COleDateTime& date)
 {
     if (time.is_date) {
         COleDateTime day;
@@ -210,34 +247,38 @@ bool DateInZoneTime(icalproperty* property, icaltimetype time, const CEventObj& 
         return true;
     }
     const bool floating = !time.zone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    if (!floating && !ResolvePropertyTimeToUtc(property, time) && !ResolveTimeByZoneName(property, time))
+    if (!floating && !(context && ResolveTimeByRunZone(*context, property, time)) &&
+        !ResolvePropertyTimeToUtc(property, time) && !ResolveTimeByZoneName(property, time))
         return false;
     if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, date))
         return false;
     return floating || ICalUtcToZoneTime(time, event.GetStartZone(), date);
 }
 
-HRESULT ReadExDates(icalcomponent* component, CEventObj& event)
+HRESULT ReadExDates(CImportInfoICAL& context, icalcomponent* component, const ICalPropertyIndex& properties,
+                    CEventObj& event)
 {
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_EXDATE_PROPERTY)) {
+    HRESULT hr = S_OK;
+    properties.ForEach(ICAL_EXDATE_PROPERTY, [&](icalproperty* p) {
+        if (hr != S_OK)
+            return;
         COleDateTime date;
-        if (!DateInZoneTime(p, icalproperty_get_exdate(p), event, date)) {
+        if (!DateInZoneTime(&context, p, icalproperty_get_exdate(p), event, date)) {
             QLOG_LINE(event.GetGuid(), 2);
-            return WarnAndRefuse(component);
+            hr = WarnAndRefuse(component);
+            return;
         }
         if (!event.IsOccurrenceDate(date) || event.FindException(date)) {
             QLOG_LINE(event.GetGuid() + u" " + date.Format(u"%a %Y-%m-%d %H:%M:%S"), 2);
-            continue;
+            return;
         }
         CEventInstance deleted;
         deleted.SetInstanceZones(date, &event.GetStartZone(), &event.GetEndZone(), event.GetStartZoneId(),
                                  event.GetEndZoneId(), event.GetStartZoneName(FALSE), event.GetEndZoneName(FALSE));
         deleted.SetModified(DateTimeToFileTime(GetCurrentDateTime()));
         event.InsertException(deleted);
-    }
-    return S_OK;
+    });
+    return hr;
 }
 
 HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* component,
@@ -296,10 +337,10 @@ int BusyStatusValue(CString value)
 }
 
 // The extension properties; true when X-VELMOORSOFT-R-DSO asked for the reminder flag.
-bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventObj& event)
+bool ReadExtensions(CImportInfoICAL& context, const ICalPropertyIndex& properties, CEventObj& event)
 {
     bool dontShowIfOver = false;
-    ForEachExtension(component, [&](int code, const CString& value, int number) {
+    ForEachExtension(properties, [&](int code, const CString& value, int number) {
         if (code == icalx::kItemType) {
             ApplyItemTypeCategory(context, event, value, categoryflag::kForEvents);
         } else if (code == icalx::kLocked) {
@@ -352,7 +393,7 @@ namespace {
 // ReadICalZonedTime into a ZonedValue whose time is set.
 int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                    const ICalPropertyIndex& properties, icalproperty_kind kind, ZonedValue& value,
-                   const CTimeZoneInfoStorage* systemZones)
+                   SystemZoneList& systemZones)
 {
     const icaltimetype& time = value.time;
     COleDateTime& local = value.local;
@@ -385,7 +426,8 @@ int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, ic
         TIME_ZONE_INFORMATION current{};
         GetTimeZoneInformation(&current);
         const CString name(std::u16string(platform::ZoneRecordName(current.StandardName)).c_str());
-        const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByName(name) : nullptr;
+        const CTimeZoneInfoStorage* zones = systemZones.Get();
+        const CTimeZoneInfoItem* system = zones ? zones->FindByName(name) : nullptr;
         if (!system)
             return 0;
         own = *system;
@@ -420,12 +462,9 @@ int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, ic
             QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
         zoned = 1;
     }
-    // Whole seconds in the item range (one split of the date for all its fields).
-    SYSTEMTIME fields;
-    return local.GetAsSystemTime(fields) && ICalFieldsToDateTime(fields.wYear, fields.wMonth, fields.wDay,
-                                                                 fields.wHour, fields.wMinute, fields.wSecond, local)
-               ? 1
-               : 0;
+    // Every conversion above makes its result of a SYSTEMTIME's fields, whole seconds already (splitting
+    // it into fields and making it again of them gives the same value): the item range is left to check.
+    return IsInICalItemRange(local) ? 1 : 0;
 }
 
 } // namespace
@@ -436,8 +475,9 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
 {
     ZonedValue value;
     value.time = time;
+    SystemZoneList zones(systemZones);
     const int read = ReadZonedValue(context, icalContext, component, ICalPropertyIndex(component), kind, value,
-                                    systemZones);
+                                    zones);
     local = value.local;
     zoned = value.zoned;
     zone = *value.zone;
@@ -447,17 +487,26 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
 HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                         CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags)
 {
+    return ImportICalEvent(context, icalContext, component, ICalPropertyIndex(component), event, isException,
+                           instanceDate, overrideFlags);
+}
+
+HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                        const ICalPropertyIndex& properties, CEventObj& event, int& isException,
+                        COleDateTime& instanceDate, DWORD& overrideFlags)
+{
     isException = importexception::kNone;
-    const ICalPropertyIndex properties(component);
     icalproperty* uid = properties.First(ICAL_UID_PROPERTY);
     event.SetGuid(DecodeICalText(uid ? icalproperty_get_uid(uid) : nullptr));
-    HRESULT hr = ReadStamps(icalContext, component, properties, event);
+    HRESULT hr = ReadStamps(context, icalContext, component, properties, event);
     if (hr != S_OK)
         return hr;
 
     ZonedValue start, end;
-    const CTimeZoneInfoStorage* systemZones = SystemZones();
-    start.time = icalcomponent_get_dtstart(component);
+    SystemZoneList systemZones;
+    // icalcomponent_get_dtstart's value, its property found in the index.
+    icalproperty* dtstart = properties.First(ICAL_DTSTART_PROPERTY);
+    start.time = dtstart ? icalproperty_get_datetime_with_component(dtstart, component) : icaltime_null_time();
     if (!ReadZonedValue(context, icalContext, component, properties, ICAL_DTSTART_PROPERTY, start, systemZones))
         return WarnAndRefuse(component);
     COleDateTimeSpan span(0.0);
@@ -492,7 +541,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
 
     hr = ReadEventRule(context, component, properties, event, start, end);
     if (hr == S_OK && event.IsRecurring() && properties.First(ICAL_EXDATE_PROPERTY))
-        hr = ReadExDates(component, event);
+        hr = ReadExDates(context, component, properties, event);
     if (hr == S_OK && !event.IsRecurring())
         hr = ReadRecurrenceId(icalContext, component, properties, isException, instanceDate);
     if (hr != S_OK)
@@ -505,7 +554,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
             properties.First(ICAL_CATEGORIES_PROPERTY) ? GetICalCategories(component) : CStringA();
         ApplyCategoryNames(context, event, DecodeSingleLine(categories), categoryflag::kForEvents);
     }
-    const bool dontShowIfOver = properties.First(ICAL_X_PROPERTY) && ReadExtensions(context, component, event);
+    const bool dontShowIfOver = properties.First(ICAL_X_PROPERTY) && ReadExtensions(context, properties, event);
     icalproperty* access = properties.First(ICAL_CLASS_PROPERTY);
     if (access && icalproperty_get_class(access) == ICAL_CLASS_PRIVATE)
         event.SetAccess(itemaccess::kPrivate);
@@ -515,26 +564,30 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
 
 std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* component, const CEventObj& event)
 {
+    return MakeExtraDateEvents(ICalPropertyIndex(component), event, nullptr);
+}
+
+std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(const ICalPropertyIndex& properties, const CEventObj& event,
+                                                            CImportInfoICAL* context)
+{
     std::vector<std::unique_ptr<CEventObj>> singles;
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_RDATE_PROPERTY)) {
+    properties.ForEach(ICAL_RDATE_PROPERTY, [&](icalproperty* p) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
         COleDateTime date, start;
-        if (icaltime_is_null_time(time) || !DateInZoneTime(p, time, event, date)) {
+        if (icaltime_is_null_time(time) || !DateInZoneTime(context, p, time, event, date)) {
             QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            continue;
+            return;
         }
         start = date;
         if (!event.IsAllDay() && !ZoneTimeToLocalTime(&event.GetStartZone(), &start)) {
             QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            continue;
+            return;
         }
         const bool given = event.IsRecurring() ? event.IsOccurrenceDate(date) != FALSE
                                                : std::fabs(double(start - event.GetStart())) < kDateTolerance;
         if (given)
-            continue;
+            return;
         // The pattern has no room for dates of their own: each becomes a meeting of its own.
         auto single = std::make_unique<CEventObj>(event);
         single->RemoveAllExceptions();
@@ -543,9 +596,9 @@ std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* compo
                               &event.GetEndZone(), event.GetStartZoneId(), event.GetEndZoneId(),
                               event.GetStartZoneName(FALSE), event.GetEndZoneName(FALSE))) {
             QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            continue;
+            return;
         }
         singles.push_back(std::move(single));
-    }
+    });
     return singles;
 }

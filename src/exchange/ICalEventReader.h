@@ -17,12 +17,17 @@
 class CEventObj;
 class CICalContext;
 class CTimeZoneInfoStorage;
+class ICalPropertyIndex;
 
 // 0 read; 0x80040585 a value could not be read (the component is in the log); 0x80040586 a rule the
 // pattern cannot express; 0x80040503 a rule without usable occurrences. isException is one of
 // importexception; instanceDate is in UTC (kByTime) or the day (kByDate).
 HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                         CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags);
+// The same with an index of the component's properties the caller made already.
+HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                        const ICalPropertyIndex& properties, CEventObj& event, int& isException,
+                        COleDateTime& instanceDate, DWORD& overrideFlags);
 
 // A DTSTART or DTEND value as a local date-time, with the zone it belongs to: a TZID names a zone of
 // the run (read from a VTIMEZONE) or one FindZoneForTzid knows; UTC values go to the computer's zone,
@@ -36,3 +41,7 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
 // The RDATE instants the event's own times and pattern do not give, each as a single copy of the
 // event (texts, categories, reminder) at that start. Values that cannot be read are logged and left out.
 std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* component, const CEventObj& event);
+// The same with an index of the component's properties and the run's context (its records of the
+// calendar's zones; may be null).
+std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(const ICalPropertyIndex& properties, const CEventObj& event,
+                                                            CImportInfoICAL* context);

@@ -7,6 +7,7 @@
 #include "core/text/StringConversions.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/ICalDocument.h"
+#include "exchange/ICalPropertyIndex.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CBaseObj.h"
@@ -111,10 +112,11 @@ HRESULT WarnAndRefuse(icalcomponent* component)
     return QRVN_E_ICAL_NOT_FORMATTED;
 }
 
-int ReadICalNumber(const CString& text)
+int ReadICalNumber(const char* text)
 {
-    const CStringA narrow = WideToUtf8(text);
-    const long value = std::strtol(narrow.GetString(), nullptr, 10);
+    if (!text)
+        return 0;
+    const long value = std::strtol(text, nullptr, 10);
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
@@ -180,16 +182,21 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
 
 void ForEachExtension(icalcomponent* component, const std::function<void(int code, const CString& value, int number)>& visit)
 {
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
+    ForEachExtension(ICalPropertyIndex(component), visit);
+}
+
+void ForEachExtension(const ICalPropertyIndex& properties,
+                      const std::function<void(int code, const CString& value, int number)>& visit)
+{
+    properties.ForEach(ICAL_X_PROPERTY, [&](icalproperty* p) {
         const int code = FindXPropertyCode(icalproperty_get_x_name(p));
         if (code < 0)
-            continue;
-        const CString value = DecodeICalText(icalproperty_get_x(p));
+            return;
+        const char* text = icalproperty_get_x(p);
+        const CString value = DecodeICalText(text);
         if (!value.IsEmpty())
-            visit(code, value, ReadICalNumber(value));
-    }
+            visit(code, value, ReadICalNumber(text));
+    });
 }
 
 icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind)

@@ -4,6 +4,7 @@
 // enabling or creation of categories by name in the run's category list.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -13,15 +14,17 @@
 
 class CBaseObj;
 class CImportInfoICAL;
+class ICalPropertyIndex;
 
-CString DecodeICalText(const char* text);
+QRVN_EXCHANGE_EXPORT CString DecodeICalText(const char* text);
 // Control characters removed; TAB stays (and CR, LF with multi-line).
 CString DecodeSingleLine(const char* text);
 CString DecodeMultiLine(const char* text);
 // Logs the component's text at warning level; returns 0x80040585.
 HRESULT WarnAndRefuse(icalcomponent* component);
-// Decimal integer from the start of the text; 0 without digits.
-int ReadICalNumber(const CString& text);
+// Decimal integer from the start of the library's text (its digits are ASCII in every encoding the
+// texts are decoded from); 0 without digits.
+QRVN_EXCHANGE_EXPORT int ReadICalNumber(const char* text);
 // Sets the notes as rich text (and their plain text); a text that cannot be converted leaves both empty.
 void SetNotesFromText(CBaseObj& item, const CString& text);
 
@@ -39,6 +42,9 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
 // Calls visit(code, value, number) for every X property of the component with a value whose name is one
 // of icalx (FindXPropertyCode): its code, the value decoded, and the value read as a decimal number.
 void ForEachExtension(icalcomponent* component,
+                      const std::function<void(int code, const CString& value, int number)>& visit);
+// The same over the properties of an index already made of the component.
+void ForEachExtension(const ICalPropertyIndex& properties,
                       const std::function<void(int code, const CString& value, int number)>& visit);
 
 // The first property of the kind in the component's inner component; null when there is none.

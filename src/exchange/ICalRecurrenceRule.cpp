@@ -368,10 +368,13 @@ int ReadRule(icalproperty* property, const TIME_ZONE_INFORMATION& zone, const ic
     if (result != icalrule::kRead)
         return result;
     int hour = 0, minute = 0, second = 0;
-    if ((result = TimePart(rule.by_hour, ICAL_BY_HOUR_SIZE, pattern.start.GetHour(), 24, hour)) != icalrule::kRead ||
-        (result = TimePart(rule.by_minute, ICAL_BY_MINUTE_SIZE, pattern.start.GetMinute(), 59, minute)) !=
+    // The start's fields in one split (-1 each, as its getters give them, when it has none).
+    SYSTEMTIME start{};
+    const bool split = pattern.start.GetAsSystemTime(start);
+    if ((result = TimePart(rule.by_hour, ICAL_BY_HOUR_SIZE, split ? start.wHour : -1, 24, hour)) != icalrule::kRead ||
+        (result = TimePart(rule.by_minute, ICAL_BY_MINUTE_SIZE, split ? start.wMinute : -1, 59, minute)) !=
             icalrule::kRead ||
-        (result = TimePart(rule.by_second, ICAL_BY_SECOND_SIZE, pattern.start.GetSecond(), 59, second)) !=
+        (result = TimePart(rule.by_second, ICAL_BY_SECOND_SIZE, split ? start.wSecond : -1, 59, second)) !=
             icalrule::kRead)
         return result;
     switch (rule.freq) {
@@ -386,7 +389,10 @@ int ReadRule(icalproperty* property, const TIME_ZONE_INFORMATION& zone, const ic
     if (result != icalrule::kRead)
         return result;
     COleDateTime timed;
-    timed.SetDateTime(pattern.start.GetYear(), pattern.start.GetMonth(), pattern.start.GetDay(), hour, minute, second);
+    SYSTEMTIME day{};
+    if (!pattern.start.GetAsSystemTime(day))
+        return icalrule::kFaulty; // no day to put the time on
+    timed.SetDateTime(day.wYear, day.wMonth, day.wDay, hour, minute, second);
     if (timed.GetStatus() != COleDateTime::valid)
         return icalrule::kFaulty;
     pattern.start = timed;

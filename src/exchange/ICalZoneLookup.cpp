@@ -113,3 +113,36 @@ bool FindUtcZone(TIME_ZONE_INFO_EX& zone)
     zone = *utc;
     return true;
 }
+
+bool ResolveTimeByRunZone(CImportInfoICAL& context, icalproperty* property, icaltimetype& time)
+{
+    if (time.is_date || icaltime_is_utc(time) || !property)
+        return false;
+    icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+    if (!tzid || !*tzid)
+        return false;
+    const TIME_ZONE_INFO_EX* zone = context.ZoneOfTzidText(tzid);
+    if (!zone || zone->byName || zone->rulesAloneFromYear <= 0 || time.year < zone->rulesAloneFromYear)
+        return false;
+    const void* source = context.ZoneSourceOf(zone->id);
+    icaltimezone* library = source ? LibraryZoneOfPropertyTime(property, time) : nullptr;
+    if (!library || icaltimezone_get_component(library) != source)
+        return false;
+    const SYSTEMTIME local{WORD(time.year),  WORD(time.month),  0, WORD(time.day),
+                           WORD(time.hour), WORD(time.minute), WORD(time.second), 0};
+    SYSTEMTIME utc;
+    if (time.year < 1601 || time.month < 1 || time.day < 1 || time.hour < 0 || time.minute < 0 || time.second < 0 ||
+        !platform::RecordWallTimeToUtcOnce(zone->tzi, local, utc))
+        return false;
+    icaltimetype converted = icaltime_null_time();
+    converted.year = utc.wYear;
+    converted.month = utc.wMonth;
+    converted.day = utc.wDay;
+    converted.hour = utc.wHour;
+    converted.minute = utc.wMinute;
+    converted.second = utc.wSecond;
+    converted.zone = icaltimezone_get_utc_timezone();
+    time = converted;
+    return true;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "exchange/CImportInfoICAL.h"
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <libical/ical.h>
@@ -18,3 +19,9 @@ bool ResolveTimeByZoneName(icalproperty* property, icaltimetype& time);
 // The system zone list's record named "UTC", for series the file anchors in UTC; false when the list
 // lacks it.
 bool FindUtcZone(TIME_ZONE_INFO_EX& zone);
+// A zoned time of the property in UTC by the run's record of its TZID, where that gives what the library's
+// conversion through the file's VTIMEZONE gives (ResolvePropertyTimeToUtc), without the library's expansion
+// of the VTIMEZONE's history: the record was made of that VTIMEZONE's rules in the calendar being read
+// (CImportInfoICAL::ZoneSourceOf), the VTIMEZONE holds nothing but those rules from the time's year on,
+// and the rules give the wall time exactly once. False (the time untouched) otherwise.
+QRVN_EXCHANGE_EXPORT bool ResolveTimeByRunZone(CImportInfoICAL& context, icalproperty* property, icaltimetype& time);

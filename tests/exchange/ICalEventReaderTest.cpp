@@ -5,6 +5,12 @@
 #include "core/text/StringConversions.h"
 #include "items/ItemFlags.h"
 #include "support/CapturedAppLog.h"
+#include "core/dates/SupportTimeZone.h"
+#include "exchange/ICalConversions.h"
+#include "exchange/ICalReaderSupport.h"
+
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -289,3 +295,106 @@ TEST_F(ICalEventReader, RemindersOfPastEventsAreSwitchedOffWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+std::string Stamped(const char* uid, const char* stamps)
+{
+    return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\n" + stamps + "DTSTART:20250303T100000Z\r\nEND:VEVENT\r\n";
+}
+
+} // namespace
+
+// A calendar's reading keeps the stamps it read (the items of a file mostly share the moment of its
+// export): every item still gets what it gets read alone, whether its stamps repeat the last item's,
+// differ, float, stand for no date or cannot be read.
+TEST_F(ICalEventReader, StampsReadInACalendarAreThoseReadAlone)
+{
+    const std::string events[] = {
+        Stamped("a", "DTSTAMP:20250101T120000Z\r\nCREATED:20240301T080000Z\r\n"),
+        Stamped("b", "DTSTAMP:20250101T120000Z\r\nCREATED:20240301T080000Z\r\nLAST-MODIFIED:20240702T090000Z\r\n"),
+        Stamped("c", "DTSTAMP:20250101T120001Z\r\nCREATED:18991230T000000Z\r\nLAST-MODIFIED:20240702T090000Z\r\n"),
+        Stamped("d", "DTSTAMP:20250101T120001\r\nCREATED:18991230T000000Z\r\n"),
+        Stamped("e", "DTSTAMP:99991231T120000Z\r\n"),
+        Stamped("f", "DTSTAMP:99991231T120000Z\r\n"),
+        Stamped("e2", "DTSTAMP:14000101T000000Z\r\n"),
+        Stamped("g", "DTSTAMP:20250101T120000Z\r\nLAST-MODIFIED:20241027T010000Z\r\n"),
+        Stamped("h", "DTSTAMP:20250101T120000Z\r\nLAST-MODIFIED:20241027T010000\r\n"),
+    };
+    std::string all;
+    for (const std::string& event : events)
+        all += event;
+    ImportRun together(Calendar(all));
+    size_t next = 0;
+    for (const std::string& event : events) {
+        ImportRun alone(Calendar(event));
+        ASSERT_LE(alone.store.items.size(), 1u);
+        if (alone.store.items.empty())
+            continue; // refused alone, and so in the calendar (the count below)
+        ASSERT_LT(next, together.store.items.size()) << event;
+        const CEventObj* read = together.store.Event(next++);
+        const CEventObj* single = alone.store.Event(0);
+        EXPECT_EQ(CStringA(read->GetGuid()), CStringA(single->GetGuid()));
+        EXPECT_EQ(platform::FileTimeToTicks(read->GetCreated()), platform::FileTimeToTicks(single->GetCreated())) << event;
+        EXPECT_EQ(platform::FileTimeToTicks(read->GetModified()), platform::FileTimeToTicks(single->GetModified())) << event;
+    }
+    EXPECT_EQ(next, together.store.items.size());
+    EXPECT_EQ(next, 7u); // the two of the year 9999 (past the items' range) refused
+}
+
+// The reader takes a zone conversion's result as whole seconds in the item range without splitting it
+// again: splitting any result into its fields and making it again of them gives the same value, and the
+// range check of the one is the range check of the other.
+TEST_F(ICalEventReader, ZoneConversionsGiveWholeSeconds)
+{
+    const TIME_ZONE_INFORMATION zones[] = {
+        m_zones.Record(u"Eastern Standard Time"),     m_zones.Record(u"W. Europe Standard Time"),
+        m_zones.Record(u"AUS Eastern Standard Time"), m_zones.Record(u"Lord Howe Standard Time"),
+        m_zones.Record(u"Tokyo Standard Time"),       m_zones.Record(u"Dateline Standard Time"),
+    };
+    int checked = 0;
+    for (const TIME_ZONE_INFORMATION& zone : zones) {
+        for (const int year : {1602, 1850, 1899, 1900, 1990, 2025, 2026, 2100, 9999}) {
+            for (int day = 0; day < 366; day += 5) {
+                for (const int second : {0, 1, 59, 3599, 3600, 7199, 37777, 86399}) {
+                    const COleDateTime wall = COleDateTime(year, 1, 1, 0, 0, 0) +
+                                              COleDateTimeSpan(day, second / 3600, second / 60 % 60, second % 60);
+                    COleDateTime results[3] = {wall, wall, UtcToLocalDateTime(wall)};
+                    COleDateTime utc;
+                    const bool converted[3] = {ZoneTimeToUtcAndLocalTime(&zone, &results[0], &utc),
+                                               ZoneTimeToLocalTime(&zone, &results[1]), true};
+                    for (int i = 0; i < 3; ++i) {
+                        if (!converted[i])
+                            continue;
+                        SYSTEMTIME fields;
+                        if (!results[i].GetAsSystemTime(fields)) {
+                            EXPECT_FALSE(IsInICalItemRange(results[i])) << eventtest::Text(wall) << " " << i;
+                            continue;
+                        }
+                        COleDateTime again;
+                        const bool inRange = ICalFieldsToDateTime(fields.wYear, fields.wMonth, fields.wDay,
+                                                                  fields.wHour, fields.wMinute, fields.wSecond, again);
+                        EXPECT_EQ(inRange, IsInICalItemRange(results[i])) << eventtest::Text(wall) << " " << i;
+                        EXPECT_EQ(again.m_dt, results[i].m_dt) << eventtest::Text(wall) << " " << i;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 30000);
+}
+
+// An extension's number is read from the library's bytes as from their decoded text: digits, signs and
+// spaces are ASCII in UTF-8 and windows-1252 alike.
+TEST_F(ICalEventReader, ExtensionNumbersAreReadFromTheLibrarysText)
+{
+    const char* texts[] = {"1", "  2", "-3", "+4x", "x5", "", "\t6", "99999999999", "-99999999999", "7\xC3\xA9",
+                           "\xE9" "8", "0012", " \xC2\xA0" "9"};
+    for (const char* text : texts) {
+        const long wide = std::strtol(WideToUtf8(DecodeICalText(text)).GetString(), nullptr, 10);
+        const int expected = wide > INT_MAX ? INT_MAX : wide < INT_MIN ? INT_MIN : int(wide);
+        EXPECT_EQ(ReadICalNumber(text), expected) << text;
+    }
+    EXPECT_EQ(ReadICalNumber(nullptr), 0);
+}

@@ -196,7 +196,7 @@ int FirstUid(importtest::ImportSession& session, const char* table)
     return int(session.Query(std::string("SELECT MIN(UID) FROM ") + table));
 }
 
-std::string Event(const char* uid, const std::string& lines)
+std::string NamedEvent(const char* uid, const std::string& lines)
 {
     return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nSUMMARY:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
 }
@@ -205,21 +205,21 @@ const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
         {"TzdataZoneWithoutVTimezone",
-         Event("berlin", "DTSTART;TZID=Europe/Berlin:20250320T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n") +
-             Event("newyork", "DTSTART;TZID=America/New_York:20250301T090000\r\nDTEND;TZID=America/New_York:"
+         NamedEvent("berlin", "DTSTART;TZID=Europe/Berlin:20250320T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n") +
+             NamedEvent("newyork", "DTSTART;TZID=America/New_York:20250301T090000\r\nDTEND;TZID=America/New_York:"
                               "20250301T100000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"),
          2, 0},
         {"WindowsZoneNameWithoutVTimezone",
-         Event("windows", "DTSTART;TZID=W. Europe Standard Time:20250320T100000\r\nDURATION:PT1H\r\n"
+         NamedEvent("windows", "DTSTART;TZID=W. Europe Standard Time:20250320T100000\r\nDURATION:PT1H\r\n"
                           "RRULE:FREQ=WEEKLY;COUNT=4\r\n"),
          1, 0},
         {"VTimezoneOfRdateLists",
          std::string(kBerlinRdateZone) +
-             Event("rdatezone", "DTSTART;TZID=Berlin Server Zone:20250320T100000\r\nDURATION:PT1H\r\n"
+             NamedEvent("rdatezone", "DTSTART;TZID=Berlin Server Zone:20250320T100000\r\nDURATION:PT1H\r\n"
                                 "RRULE:FREQ=WEEKLY;COUNT=4\r\n"),
          1, 0},
         {"FaultyAlarmAndDescriptionValue",
-         Event("faulty", "DTSTART:20250320T100000Z\r\nDURATION:PT1H\r\nDESCRIPTION;VALUE=FOO:notes\r\n"
+         NamedEvent("faulty", "DTSTART:20250320T100000Z\r\nDURATION:PT1H\r\nDESCRIPTION;VALUE=FOO:notes\r\n"
                          "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=TIME:100000\r\nEND:VALARM\r\n"),
          1, 0, true, "faulty Invalid VALUE type for property TRIGGER",
          [](importtest::ImportSession& session) {
@@ -228,37 +228,37 @@ const std::vector<Case>& Cases()
              EXPECT_FALSE(event->IsReminderOn());
          }},
         {"TwoEqualRules",
-         Event("tworules", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
+         NamedEvent("tworules", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
                            "RRULE:FREQ=DAILY;COUNT=5\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"),
          1, 0},
         {"TwoDifferentRulesKeepTheFirst",
-         Event("otherrule", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
+         NamedEvent("otherrule", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
                             "RRULE:FREQ=DAILY;COUNT=5\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"),
          1, 0, false, "otherrule RRULE FREQ=WEEKLY;COUNT=2",
          [](importtest::ImportSession& session) {
              EXPECT_EQ(session.LoadEvent(FirstUid(session, "EVENTS"))->GetOccurrenceCount(), 5);
          }},
         {"FloatingUntilOnAZonedSeries",
-         Event("floatinguntil", "DTSTART;TZID=America/New_York:20250101T200000\r\nDURATION:PT1H\r\n"
+         NamedEvent("floatinguntil", "DTSTART;TZID=America/New_York:20250101T200000\r\nDURATION:PT1H\r\n"
                                 "RRULE:FREQ=DAILY;UNTIL=20250105T210000\r\n"),
          1, 0},
         {"UntilEarlierInTheDayThanTheSeries",
-         Event("utcuntil", "DTSTART;TZID=America/New_York:20250101T200000\r\nDURATION:PT1H\r\n"
+         NamedEvent("utcuntil", "DTSTART;TZID=America/New_York:20250101T200000\r\nDURATION:PT1H\r\n"
                            "RRULE:FREQ=DAILY;UNTIL=20250106T003000Z\r\n") +
-             Event("dayuntil", "DTSTART;TZID=Europe/Berlin:20250201T200000\r\nDURATION:PT1H\r\n"
+             NamedEvent("dayuntil", "DTSTART;TZID=Europe/Berlin:20250201T200000\r\nDURATION:PT1H\r\n"
                                "RRULE:FREQ=DAILY;UNTIL=20250205\r\n"),
          2, 0},
         {"RdateOnlyFeedAndRdatesOnASeries",
-         Event("rdates", "DTSTART:20250310T090000Z\r\nDURATION:PT30M\r\nRDATE:20250312T090000Z,20250401T090000Z\r\n"
+         NamedEvent("rdates", "DTSTART:20250310T090000Z\r\nDURATION:PT30M\r\nRDATE:20250312T090000Z,20250401T090000Z\r\n"
                          "RDATE;VALUE=PERIOD:20250501T120000Z/PT1H\r\n") +
-             Event("seriesrdate", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
+             NamedEvent("seriesrdate", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
                                   "RRULE:FREQ=WEEKLY;COUNT=3\r\nRDATE;TZID=Europe/Berlin:20250310T080000,"
                                   "20250311T150000\r\n"),
          6, 0},
         {"EndBeforeStart",
-         Event("backwards", "DTSTART:20250310T090000Z\r\nDTEND:20250310T080000Z\r\n"), 1, 0, true, "DTEND backwards"},
+         NamedEvent("backwards", "DTSTART:20250310T090000Z\r\nDTEND:20250310T080000Z\r\n"), 1, 0, true, "DTEND backwards"},
         {"RuleThePatternCannotExpressKeepsTheFirstMeeting",
-         Event("hourly", "DTSTART:20250310T090000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY;COUNT=3\r\n"), 1, 0,
+         NamedEvent("hourly", "DTSTART:20250310T090000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY;COUNT=3\r\n"), 1, 0,
          false, "RRULE hourly",
          [](importtest::ImportSession& session) {
              const auto event = session.LoadEvent(FirstUid(session, "EVENTS"));
@@ -266,23 +266,23 @@ const std::vector<Case>& Cases()
              EXPECT_EQ(Text(LocalToUtcDateTime(event->GetStart()).Format(u"%Y%m%dT%H%M%S")), "20250310T090000");
          }},
         {"DayWithoutEnd",
-         Event("day", "DTSTART;VALUE=DATE:20250310\r\n") +
-             Event("dayequal", "DTSTART;VALUE=DATE:20250311\r\nDTEND;VALUE=DATE:20250311\r\n"),
+         NamedEvent("day", "DTSTART;VALUE=DATE:20250310\r\n") +
+             NamedEvent("dayequal", "DTSTART;VALUE=DATE:20250311\r\nDTEND;VALUE=DATE:20250311\r\n"),
          2, 0},
         {"OverrideCarryingTheSeriesRule",
-         Event("override", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
+         NamedEvent("override", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
                            "RRULE:FREQ=DAILY;COUNT=5\r\n") +
-             Event("override", "RECURRENCE-ID;TZID=Europe/Berlin:20250305T080000\r\n"
+             NamedEvent("override", "RECURRENCE-ID;TZID=Europe/Berlin:20250305T080000\r\n"
                                "DTSTART;TZID=Europe/Berlin:20250305T110000\r\nDURATION:PT1H\r\n"
                                "RRULE:FREQ=DAILY;COUNT=5\r\n"),
          1, 0},
         {"AllDayOverrideNamedByZonedMidnight",
-         Event("allday", "DTSTART;VALUE=DATE:20250303\r\nDTEND;VALUE=DATE:20250304\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n") +
-             Event("allday", "RECURRENCE-ID;TZID=Europe/Berlin:20250310T000000\r\nDTSTART;VALUE=DATE:20250311\r\n"
+         NamedEvent("allday", "DTSTART;VALUE=DATE:20250303\r\nDTEND;VALUE=DATE:20250304\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n") +
+             NamedEvent("allday", "RECURRENCE-ID;TZID=Europe/Berlin:20250310T000000\r\nDTSTART;VALUE=DATE:20250311\r\n"
                              "DTEND;VALUE=DATE:20250312\r\n"),
          1, 0},
         {"SeriesAnchoredInUtcAcrossDaylightSaving",
-         Event("utcseries", "DTSTART:20250310T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=8\r\n"), 1, 0},
+         NamedEvent("utcseries", "DTSTART:20250310T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=8\r\n"), 1, 0},
         {"RecurringTaskWithoutDue",
          "BEGIN:VTODO\r\nUID:task\r\nSUMMARY:task\r\nDTSTART;VALUE=DATE:20250310\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
          "END:VTODO\r\n",

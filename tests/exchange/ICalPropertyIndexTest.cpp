@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,4 +56,48 @@ TEST(ICalPropertyIndex, ACalendarIsIndexedByItsItem)
     ASSERT_NE(index.First(ICAL_UID_PROPERTY), nullptr);
     EXPECT_STREQ(icalproperty_get_uid(index.First(ICAL_UID_PROPERTY)), "b@example.org");
     EXPECT_EQ(index.First(ICAL_VERSION_PROPERTY), nullptr);
+}
+
+// Every property of a kind, in the order libical's first and next give them, for every kind; and again
+// after properties were removed and the index was made anew.
+TEST(ICalPropertyIndex, ForEachGivesWhatTheLibrarysWalkGivesForEveryKind)
+{
+    const ComponentPtr event = Parse("BEGIN:VEVENT\r\n"
+                                     "UID:c@example.org\r\n"
+                                     "EXDATE:20250310T100000Z\r\n"
+                                     "X-VELMOORSOFT-LOCKED:1\r\n"
+                                     "SUMMARY:first\r\n"
+                                     "EXDATE:20250317T100000Z\r\n"
+                                     "X-MICROSOFT-CDO-BUSYSTATUS:FREE\r\n"
+                                     "RRULE:FREQ=DAILY\r\n"
+                                     "EXDATE:20250324T100000Z\r\n"
+                                     "RRULE:FREQ=WEEKLY\r\n"
+                                     "X-OTHER:2\r\n"
+                                     "END:VEVENT\r\n");
+    ASSERT_TRUE(event);
+    ICalPropertyIndex index(event.get());
+    auto expectSameWalks = [&](const char* when) {
+        for (int kind = ICAL_ANY_PROPERTY; kind <= ICAL_NO_PROPERTY + 2; ++kind) {
+            const auto k = icalproperty_kind(kind);
+            std::vector<icalproperty*> library, indexed;
+            for (icalproperty* p = icalcomponent_get_first_property(event.get(), k); p;
+                 p = icalcomponent_get_next_property(event.get(), k))
+                library.push_back(p);
+            index.ForEach(k, [&](icalproperty* p) { indexed.push_back(p); });
+            EXPECT_EQ(indexed, library) << when << " " << kind;
+            EXPECT_EQ(index.First(k), library.empty() ? nullptr : library.front()) << when << " " << kind;
+        }
+    };
+    expectSameWalks("as parsed");
+    icalproperty* firstX = index.First(ICAL_X_PROPERTY);
+    icalcomponent_remove_property(event.get(), firstX);
+    icalproperty_free(firstX);
+    icalproperty* firstExdate = index.First(ICAL_EXDATE_PROPERTY);
+    icalcomponent_remove_property(event.get(), firstExdate);
+    icalproperty_free(firstExdate);
+    index.Rebuild();
+    expectSameWalks("after removals");
+    int extensions = 0;
+    index.ForEach(ICAL_X_PROPERTY, [&](icalproperty*) { ++extensions; });
+    EXPECT_EQ(extensions, 2);
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -368,4 +370,83 @@ TEST(TimeZones, AHeldComputerZoneOutlastsAChangeOfTz)
     EXPECT_EQ(localHour(), 13);
     ScopedTimeZone newYork("America/New_York");
     EXPECT_EQ(localHour(), 7);
+}
+
+// A thread remembers the transitions it asked for: conversions by many records over many years, asked in
+// turn on one thread (its memory full of other zones' and years' transitions), give what each gives on a
+// thread of its own, which remembers nothing yet.
+TEST(TimeZones, RememberedTransitionsGiveWhatAFreshThreadGives)
+{
+    ScopedTimeZone tz("UTC");
+    const char* zoneIds[] = {"Europe/Berlin", "America/New_York", "Australia/Sydney", "Australia/Lord_Howe",
+                             "America/Santiago", "Pacific/Auckland", "America/Havana", "Asia/Tokyo"};
+    struct Case {
+        TIME_ZONE_INFORMATION zone;
+        SYSTEMTIME time;
+        bool toUtc;
+    };
+    std::vector<Case> cases;
+    for (const char* zoneId : zoneIds) {
+        const TIME_ZONE_INFORMATION zone = Record(zoneId);
+        for (WORD year = 1995; year <= 2045; year += 5)
+            for (WORD month = 1; month <= 12; month += 1)
+                for (const bool toUtc : {false, true})
+                    cases.push_back({zone, St(year, month, WORD(1 + month * 2), WORD(month % 4), 30), toUtc});
+    }
+    auto convert = [](const Case& c) {
+        SYSTEMTIME out{};
+        const BOOL ok = c.toUtc ? TzSpecificLocalTimeToSystemTime(&c.zone, &c.time, &out)
+                                : SystemTimeToTzSpecificLocalTime(&c.zone, &c.time, &out);
+        return ok ? Text(out) : std::string("refused");
+    };
+    int checked = 0;
+    for (size_t i = 0; i < cases.size(); i += 7) {
+        std::string alone;
+        std::thread([&] { alone = convert(cases[i]); }).join();
+        EXPECT_EQ(convert(cases[i]), alone) << i;
+        for (size_t j = i + 1; j < std::min(cases.size(), i + 7); ++j)
+            convert(cases[j]); // the next cases fill the memory in between
+        ++checked;
+    }
+    EXPECT_GT(checked, 250);
+}
+
+// The record comparison reads each name up to its terminator, as ZoneRecordName gives it: what follows a
+// terminator does not count, a name of all 32 units counts whole.
+TEST(TimeZones, SameZoneRecordComparesTheNamesAsTheirTextsRead)
+{
+    const TIME_ZONE_INFORMATION base = Record("Europe/Berlin");
+    auto named = [&](const std::u16string& standard, const std::u16string& daylight) {
+        TIME_ZONE_INFORMATION tzi = base;
+        std::fill(std::begin(tzi.StandardName), std::end(tzi.StandardName), u'#');
+        std::fill(std::begin(tzi.DaylightName), std::end(tzi.DaylightName), u'%');
+        std::copy(standard.begin(), standard.end(), tzi.StandardName);
+        std::copy(daylight.begin(), daylight.end(), tzi.DaylightName);
+        return tzi;
+    };
+    const std::u16string full(32, u'x'), fullOther = std::u16string(31, u'x') + u'y';
+    const TIME_ZONE_INFORMATION records[] = {
+        named(std::u16string(u"W. Europe\0", 10), std::u16string(u"Summer\0", 7)),
+        named(std::u16string(u"W. Europe\0", 10), std::u16string(u"Summer\0", 7)),
+        named(std::u16string(u"W. Europa\0", 10), std::u16string(u"Summer\0", 7)),
+        named(std::u16string(u"W. Europe \0", 11), std::u16string(u"Summer\0", 7)),
+        named(std::u16string(u"W. Europe\0", 10), std::u16string(u"\0", 1)),
+        named(std::u16string(u"\0", 1), std::u16string(u"\0", 1)),
+        named(full, std::u16string(u"\0", 1)),
+        named(fullOther, std::u16string(u"\0", 1)),
+        named(std::u16string(u"W. Europe\0", 10), full),
+    };
+    for (const auto& a : records) {
+        for (const auto& b : records) {
+            const bool byTexts = platform::SameZoneRules(a, b) &&
+                                 platform::ZoneRecordName(a.StandardName) == platform::ZoneRecordName(b.StandardName) &&
+                                 platform::ZoneRecordName(a.DaylightName) == platform::ZoneRecordName(b.DaylightName);
+            EXPECT_EQ(platform::SameZoneRecord(a, b), byTexts)
+                << &a - records << " " << &b - records;
+        }
+    }
+    TIME_ZONE_INFORMATION otherRules = records[0];
+    otherRules.DaylightBias -= 30;
+    EXPECT_FALSE(platform::SameZoneRecord(records[0], otherRules));
+    EXPECT_TRUE(platform::SameZoneRecord(records[0], records[1]));
 }

@@ -222,15 +222,43 @@ int64_t TransitionLocalMs(const SYSTEMTIME& rule, int year)
     return SystemTimeToTicks(st) / kTicksPerMs;
 }
 
+// TransitionLocalMs remembered per thread: the values a thread converts (an import's thousands) ask for
+// the same few zones' transitions in the same few years. One slot per rule and year, chosen by their
+// fields; a slot holds the last of the rules and years that share it.
+struct TransitionMemo {
+    SYSTEMTIME rule{};
+    int year = 0; // 0: empty
+    int64_t localMs = 0;
+};
+constexpr size_t kTransitionMemos = 16;
+thread_local TransitionMemo t_transitionMemos[kTransitionMemos];
+
+int64_t RememberedTransitionLocalMs(const SYSTEMTIME& rule, int year)
+{
+    const size_t slot = (size_t(rule.wMonth) * 7 + rule.wDayOfWeek + rule.wDay * 3 + rule.wHour * 5 + size_t(year)) %
+                        kTransitionMemos;
+    TransitionMemo& memo = t_transitionMemos[slot];
+    if (memo.year == year && year != 0 && std::memcmp(&memo.rule, &rule, sizeof(SYSTEMTIME)) == 0)
+        return memo.localMs;
+    memo.rule = rule;
+    memo.year = year;
+    memo.localMs = TransitionLocalMs(rule, year);
+    return memo.localMs;
+}
+
 bool RecordHasDaylight(const TIME_ZONE_INFORMATION& tzi)
 {
     return tzi.DaylightDate.wMonth >= 1 && tzi.DaylightDate.wMonth <= 12 && tzi.StandardDate.wMonth >= 1 &&
            tzi.StandardDate.wMonth <= 12;
 }
 
+// The year of TicksToSystemTimeExact(ms * kTicksPerMs), without the rest of the split.
 int YearOfMs(int64_t ms)
 {
-    return TicksToSystemTimeExact(ms * kTicksPerMs).wYear;
+    static const int64_t day1601 = DaysFromCivil(1601, 1, 1);
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(ms / kMsPerDay + day1601, year, month, day);
+    return WORD(year);
 }
 
 bool InDaylightByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t start, int64_t end, int64_t t)
@@ -264,8 +292,8 @@ int64_t UtcToLocalByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t utc)
     if (!RecordHasDaylight(tzi))
         return utc - standardOffset;
     int year = YearOfMs(utc - standardOffset);
-    int64_t startLocal = TransitionLocalMs(tzi.DaylightDate, year);
-    int64_t endLocal = TransitionLocalMs(tzi.StandardDate, year);
+    int64_t startLocal = RememberedTransitionLocalMs(tzi.DaylightDate, year);
+    int64_t endLocal = RememberedTransitionLocalMs(tzi.StandardDate, year);
     int64_t start = startLocal < 0 ? -1 : startLocal + standardOffset;
     int64_t end = endLocal < 0 ? -1 : endLocal + daylightOffset;
     return utc - (InDaylightByRecord(tzi, start, end, utc) ? daylightOffset : standardOffset);
@@ -279,8 +307,8 @@ int64_t LocalToUtcByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t local)
     if (!RecordHasDaylight(tzi))
         return local + standardOffset;
     int year = YearOfMs(local);
-    int64_t startLocal = TransitionLocalMs(tzi.DaylightDate, year);
-    int64_t endLocal = TransitionLocalMs(tzi.StandardDate, year);
+    int64_t startLocal = RememberedTransitionLocalMs(tzi.DaylightDate, year);
+    int64_t endLocal = RememberedTransitionLocalMs(tzi.StandardDate, year);
     // Daylight wall time begins where the clock lands after the jump; the skipped hour before it
     // reads as standard time and the repeated hour before endLocal as daylight time.
     int64_t daylightWallStart = startLocal < 0 ? -1 : startLocal + (standardOffset - daylightOffset);
@@ -398,7 +426,8 @@ int64_t LocalToUtcByZone(const icu::BasicTimeZone& zone, int64_t local)
 
 bool MsToSystemTime(int64_t ms, SYSTEMTIME& st)
 {
-    if (ms < 0 || ms > SystemTimeToTicks(SYSTEMTIME{30827, 12, 0, 31, 23, 59, 59, 999}) / kTicksPerMs)
+    static const int64_t lastMs = SystemTimeToTicks(SYSTEMTIME{30827, 12, 0, 31, 23, 59, 59, 999}) / kTicksPerMs;
+    if (ms < 0 || ms > lastMs)
         return false;
     st = TicksToSystemTimeExact(ms * kTicksPerMs);
     return true;
@@ -536,10 +565,45 @@ bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& 
            sameTime(a.StandardDate, b.StandardDate) && sameTime(a.DaylightDate, b.DaylightDate);
 }
 
+namespace {
+
+// ZoneRecordName(a) == ZoneRecordName(b) in one pass (every conversion compares its record with the
+// computer's).
+bool SameZoneRecordName(const WCHAR (&a)[32], const WCHAR (&b)[32])
+{
+    for (size_t i = 0; i < 32; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (a[i] == 0)
+            return true;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
 {
-    return SameZoneRules(a, b) && ZoneRecordName(a.StandardName) == ZoneRecordName(b.StandardName) &&
-           ZoneRecordName(a.DaylightName) == ZoneRecordName(b.DaylightName);
+    return SameZoneRules(a, b) && SameZoneRecordName(a.StandardName, b.StandardName) &&
+           SameZoneRecordName(a.DaylightName, b.DaylightName);
+}
+
+bool RecordWallTimeToUtcOnce(const TIME_ZONE_INFORMATION& zone, const SYSTEMTIME& local, SYSTEMTIME& utc)
+{
+    if (!IsValidSystemTime(local) || !HasZoneOffsets(zone))
+        return false;
+    const int64_t localMs = SystemTimeToTicks(local) / kTicksPerMs;
+    const int64_t utcMs = LocalToUtcByRecord(zone, localMs);
+    if (UtcToLocalByRecord(zone, utcMs) != localMs)
+        return false; // skipped
+    if (RecordHasDaylight(zone)) {
+        // Given twice: the instant a daylight shift earlier or later shows the same wall time.
+        const int64_t shift = OffsetMs(0, zone.DaylightBias) - OffsetMs(0, zone.StandardBias);
+        if (shift != 0 && (UtcToLocalByRecord(zone, utcMs + shift) == localMs ||
+                           UtcToLocalByRecord(zone, utcMs - shift) == localMs))
+            return false;
+    }
+    return MsToSystemTime(utcMs, utc);
 }
 
 std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi)

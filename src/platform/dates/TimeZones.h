@@ -78,6 +78,13 @@ QRVN_PLATFORM_EXPORT bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TI
 // True when the rules and both names (exactly) are equal.
 QRVN_PLATFORM_EXPORT bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
 
+// The UTC instant of a wall time by the record's yearly rules alone (never the history of the computer's
+// zone, which the conversions take for the computer's own record), when the rules give exactly one:
+// false for a wall time the change to daylight time skips or the change back gives twice, and for a
+// record without usable offsets. A time's fields are read as they stand (SYSTEMTIME, milliseconds).
+QRVN_PLATFORM_EXPORT bool RecordWallTimeToUtcOnce(const TIME_ZONE_INFORMATION& zone, const SYSTEMTIME& local,
+                                                  SYSTEMTIME& utc);
+
 // The record of a tzdata zone ("Australia/Sydney") with the given names; false for an unknown zone.
 QRVN_PLATFORM_EXPORT bool MakeZoneRecord(const std::string& ianaId, const std::u16string& standardName, const std::u16string& daylightName,
                     TIME_ZONE_INFORMATION& tzi);
