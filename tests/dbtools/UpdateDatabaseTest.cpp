@@ -984,6 +984,60 @@ TEST_F(UpgradeTest, ADatabaseOf40011GetsAnImportPassThatCostsWhatTheImportWrote)
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseOf40012GetsTheOccurrenceWriterThatReadsAnItemsRightsInOneStatement)
+{
+    // 4.0.0.12's occurrence writer and its rights check read the item's folder with a statement of their own and
+    // called the acting-user check for the connection's own user; their old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x0400000C);
+    const int series = 900001, published = 900002, readOnlyFolder = 900100;
+    const auto storeOccurrence = [](int uid, int deleted) {
+        return "EXECUTE PROCEDURE I_EVENTX(" + std::to_string(uid) +
+               ", '2026-02-09 09:00', '2026-02-09 09:00', '2026-02-09 10:00', NULL, NULL, " + std::to_string(deleted) +
+               ", NULL, 0, '2026-02-09 09:00', '2026-02-09 10:00', x'00', x'00', NULL, NULL, 'UTC', NULL, NULL, 0, "
+               "NULL, NULL, NULL, 0)";
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"I_EVENTX", "C_PERMISSIONS_UID", "U_MODIFIED2"}));
+        const int calendar = int(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        Exec(db, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER, F_READONLY) VALUES (" +
+                  std::to_string(readOnlyFolder) + ", 3, 'Published', 'DBA', 1)"});
+        for (const auto& [uid, folder] : {std::pair{series, calendar}, std::pair{published, readOnlyFolder}}) {
+            dbtest::EventRow row;
+            row.uid = uid;
+            row.folder = folder;
+            row.start = "2026-02-02 09:00:00";
+            row.end = "2026-02-02 10:00:00";
+            row.zone = {0};
+            Exec(db, dbtest::EventStatements(row));
+        }
+        // The occurrence the old program stored as deleted.
+        Exec(db, {dbtest::OccurrenceStatement({series, "2026-02-09 09:00:00", 1, 0, "2026-02-09 09:00:00",
+                                               "2026-02-09 10:00:00", "NULL", "NULL", {0}})});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The stored occurrence is replaced (changed now) and its event stamped as the upgraded writer does it ...
+    Exec(db, {"UPDATE BASE SET DT_MODIFIED = '2020-01-01 00:00:00' WHERE UID = " + std::to_string(series)});
+    EXPECT_EQ(TryExec(db, storeOccurrence(series, 0)), 0) << EngineError(db);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + std::to_string(series)), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(series)), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM BASE WHERE DT_MODIFIED > '2020-01-01 00:00:00' AND "
+                           "SZ_USER_MODIFIED = 'DBA' AND UID = " + std::to_string(series)),
+              1);
+    // ... and an event of the read-only folder keeps its occurrences.
+    EXPECT_NE(TryExec(db, storeOccurrence(published, 1)), 0);
+    EXPECT_NE(EngineError(db).find("INVALID_PERM"), std::string::npos) << EngineError(db);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(published)), 0);
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
 {
     // 4.0.0.10's events did not carry what the date navigator reads of their other rows: its procedure joined the

@@ -1463,12 +1463,13 @@ AS
 -- series. The description is written only with F_NOTES 1; otherwise a stored occurrence keeps its own
 -- and a new one has none. Returns the occurrence's and the event's modification times (UTC).
 BEGIN
-    -- The connection's own name comes back from C_ACTING_USER as it is (as in I_EVENT).
-    IF (SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
+    -- C_ACTING_USER gives the connection's own user for NULL, an empty name or his name: an import passes
+    -- NULL for every occurrence and is spared the call.
+    IF (SZ_USER_MODIFIED > '' AND SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
-    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
-    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+    ELSE
         SZ_USER_MODIFIED = CURRENT_USER;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
     IF (EXISTS (SELECT 1 FROM EVENTSX WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE)) THEN
         UPDATE EVENTSX SET FLAG_DELETED = IIF(COALESCE(:FLAG_DELETED, 0) = 0, 0, 1), DT_INST_START = :DT_INST_START,
                            DT_INST_END = :DT_INST_END, ALLDAY = IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1),
