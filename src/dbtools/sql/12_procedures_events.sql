@@ -1462,6 +1462,7 @@ AS
 -- lies in the series (UTC), DT_START and DT_END where it lies now. A value that is NULL follows the
 -- series. The description is written only with F_NOTES 1; otherwise a stored occurrence keeps its own
 -- and a new one has none. Returns the occurrence's and the event's modification times (UTC).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
     -- C_ACTING_USER gives the connection's own user for NULL, an empty name or his name: an import passes
     -- NULL for every occurrence and is spared the call.
@@ -1469,7 +1470,17 @@ BEGIN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     ELSE
         SZ_USER_MODIFIED = CURRENT_USER;
-    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    -- V_PERMISSIONS(UID, 1) written out: its reasons raised as it raises them, one procedure call less for
+    -- every occurrence an import stores. A change of V_PERMISSIONS changes this too.
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 1) RETURNING_VALUES :REASON;
+    IF (REASON = 2) THEN
+        EXCEPTION INVALID_DAT;
+    IF (REASON = 3) THEN
+        EXCEPTION INVALID_PERM;
+    IF (REASON = 4) THEN
+        EXCEPTION LOCKED_ITEM;
+    IF (REASON = 5) THEN
+        EXCEPTION PRIVATE_ITEM;
     IF (EXISTS (SELECT 1 FROM EVENTSX WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE)) THEN
         UPDATE EVENTSX SET FLAG_DELETED = IIF(COALESCE(:FLAG_DELETED, 0) = 0, 0, 1), DT_INST_START = :DT_INST_START,
                            DT_INST_END = :DT_INST_END, ALLDAY = IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1),

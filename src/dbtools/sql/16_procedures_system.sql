@@ -236,6 +236,7 @@ AS
 -- C_PERMISSIONS_U gives them; NULL user: the current user).
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    -- C_PERMISSIONS_F holds a copy of this rule (it spares every new item a call).
     EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
     IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
         EXCEPTION INVALID_PERM;
@@ -252,6 +253,7 @@ AS
 -- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a read-only folder raises
 -- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does.
 DECLARE VARIABLE READ_ONLY INTEGER;
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     READ_ONLY = NULL;
     SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
@@ -259,7 +261,13 @@ BEGIN
         EXCEPTION INVALID_DAT;
     IF (F_ACCESS_C >= 1 AND READ_ONLY = 1) THEN
         EXCEPTION INVALID_PERM;
-    EXECUTE PROCEDURE C_PERMISSIONS(SZ_USER, F_ACCESS_C);
+    -- C_PERMISSIONS' rule, written out again: every new item (an import: every event) passes through here,
+    -- and a procedure call costs the engine more than the rule it would run. A change of it changes both.
+    EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
+    IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
+        EXCEPTION INVALID_PERM;
+    IF (F_ACCESS_C >= 1 AND BIN_AND(RIGHTS, 16) <> 0) THEN
+        EXCEPTION INVALID_PERM;
 END^
 
 -- Checks the user's ownership rights to a folder.
@@ -394,7 +402,8 @@ CREATE PROCEDURE V_PERMISSIONS (
 AS
 -- V_ACTION 0 reads the item, any other value changes, moves or removes it. Raises the exception whose number
 -- C_PERMISSIONS_UID gives: INVALID_DAT (missing item), INVALID_PERM (read-only folder or user),
--- LOCKED_ITEM (locked by another user) or PRIVATE_ITEM (private item of another user).
+-- LOCKED_ITEM (locked by another user) or PRIVATE_ITEM (private item of another user). I_EVENTX raises them
+-- itself, the same way (one call less for every occurrence an import stores).
 DECLARE VARIABLE REASON INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, IIF(V_ACTION = 0, 0, 1)) RETURNING_VALUES :REASON;
