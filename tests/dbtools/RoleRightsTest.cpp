@@ -193,9 +193,10 @@ TEST_F(RoleRightsTest, TheEventWritersCheckEveryCallersRightsThemselves)
     reader.Detach();
 }
 
-// C_PERMISSIONS_F holds a copy of C_PERMISSIONS' rule and I_EVENTX raises C_PERMISSIONS_UID's reasons as
-// V_PERMISSIONS does (each spares a new event or a stored occurrence a procedure call): each copy refuses what
-// its original refuses, a reader whom an administrator gave the writers by mistake included.
+// C_PERMISSIONS_F holds a copy of C_PERMISSIONS' rule, I_EVENT runs C_PERMISSIONS_F's check for a change itself
+// and I_EVENTX raises C_PERMISSIONS_UID's reasons as V_PERMISSIONS does (each spares a new event or a stored
+// occurrence a procedure call): each copy refuses what its original refuses, a reader whom an administrator gave
+// the writers by mistake included.
 TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
 {
     const std::string folder =
@@ -243,6 +244,11 @@ TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
         {&reader, "RITA", rights("1"), folderRights(folder, "1"), "INVALID_PERM"},
         {&reader, "RITA", rights("0"), folderRights(folder, "0"), ""},
         {&reader, "RITA", rights("1"), InsertEvent(std::stoll(folder), "RITA"), "INVALID_PERM"},
+        {&writer, "STAN", folderRights(folder, "1"), InsertEvent(std::stoll(folder), "STAN"), ""},
+        {&writer, "STAN", folderRights(std::to_string(readOnlyFolder), "1"), InsertEvent(readOnlyFolder, "STAN"),
+         "INVALID_PERM"},
+        {&writer, "STAN", folderRights(std::to_string(plain), "1"), InsertEvent(plain, "STAN"), "INVALID_DAT"},
+        {&writer, "STAN", folderRights(std::to_string(missing), "1"), InsertEvent(missing, "STAN"), "INVALID_DAT"},
         {&writer, "STAN", itemRights(plain), StoreOccurrence(plain, 1), ""},
         {&reader, "RITA", itemRights(plain), StoreOccurrence(plain, 1), "INVALID_PERM"},
         {&writer, "STAN", itemRights(published), StoreOccurrence(published, 1), "INVALID_PERM"},
@@ -263,7 +269,9 @@ TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
             }
         }
     }
-    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore);
+    // STAN's one event in the calendar, none elsewhere.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore + 1);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE OBJ = 3 AND SZ_USER_OWNER <> 'DBA'"), 1);
     EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID <> " + std::to_string(plain)), 0);
     // STAN's occurrence (a new one: the occurrence's insert trigger) stamped its event as his change.
     EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " +

@@ -987,9 +987,9 @@ TEST_F(UpgradeTest, ADatabaseOf40011GetsAnImportPassThatCostsWhatTheImportWrote)
 TEST_F(UpgradeTest, ADatabaseOf40012GetsTheEventWritersThatCheckRightsWithFewerCalls)
 {
     // 4.0.0.12's occurrence writer and its rights check read the item's folder with a statement of their own and
-    // called the acting-user check for the connection's own user, its folder check called C_PERMISSIONS, the
-    // occurrences' triggers stamped through U_MODIFIED and a new folder entry called U_EVENT_MARKS for an event
-    // without its row; their old bodies stand in as stubs, without the grants the new ones need.
+    // called the acting-user check for the connection's own user, the event writer called the folder check and
+    // that C_PERMISSIONS, the occurrences' triggers stamped through U_MODIFIED and a new folder entry called
+    // U_EVENT_MARKS for an event without its row; their old bodies stand in as stubs, with 4.0.0.12's grants.
     const std::string path = OldDatabase(0x0400000C);
     const int series = 900001, published = 900002, readOnlyFolder = 900100;
     int calendar = 0;
@@ -1008,9 +1008,13 @@ TEST_F(UpgradeTest, ADatabaseOf40012GetsTheEventWritersThatCheckRightsWithFewerC
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         Exec(db, StubBodies(SchemaObjectKind::Procedure,
-                            {"I_EVENTX", "C_PERMISSIONS_UID", "U_MODIFIED2", "C_PERMISSIONS_F"}));
+                            {"I_EVENT", "I_EVENTX", "C_PERMISSIONS_UID", "U_MODIFIED2", "C_PERMISSIONS_F"}));
         Exec(db, StubBodies(SchemaObjectKind::Trigger, {"EVENTSX_AI", "EVENTSX_AU", "FOLDERCONTENT_AI"}));
         Exec(db, {"REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_U FROM PROCEDURE C_PERMISSIONS_F",
+                  "REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_U FROM PROCEDURE I_EVENT",
+                  "GRANT EXECUTE ON PROCEDURE C_PERMISSIONS_F TO PROCEDURE I_EVENT",
+                  "GRANT EXECUTE ON PROCEDURE C_PERMISSIONS TO PROCEDURE C_PERMISSIONS_F",
+                  "GRANT EXECUTE ON PROCEDURE V_PERMISSIONS TO PROCEDURE I_EVENTX",
                   "REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_UID FROM PROCEDURE I_EVENTX",
                   "REVOKE EXECUTE ON PROCEDURE U_MODIFIED2 FROM TRIGGER EVENTSX_AI",
                   "REVOKE EXECUTE ON PROCEDURE U_MODIFIED2 FROM TRIGGER EVENTSX_AU",

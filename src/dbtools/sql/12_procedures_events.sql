@@ -1328,6 +1328,8 @@ AS
 -- time for an all-day one). The folder must exist and the current user may write into it
 -- (C_PERMISSIONS_F: INVALID_DAT, INVALID_PERM). UID is the new event, DT_MODIFIED and DT_MODIFIED_E its
 -- modification times (UTC), the same moment for a new event.
+DECLARE VARIABLE READ_ONLY INTEGER;
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     -- The connection's own name comes back from C_ACTING_USER as it is: a bulk write (an import) passes it
     -- for every event, and is spared the calls.
@@ -1337,7 +1339,18 @@ BEGIN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_CREATED) RETURNING_VALUES :SZ_USER_CREATED;
     IF (SZ_USER_DELETED > '') THEN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_DELETED) RETURNING_VALUES :SZ_USER_DELETED;
-    EXECUTE PROCEDURE C_PERMISSIONS_F(NULL, UIDFOLDER, 1);
+    -- C_PERMISSIONS_F(NULL, UIDFOLDER, 1) written out (its folder rule and C_PERMISSIONS' rule for a change):
+    -- an import writes every event through here, and the call costs the engine more than the check. A change
+    -- of either rule changes this too.
+    READ_ONLY = NULL;
+    SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
+    IF (READ_ONLY IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (READ_ONLY = 1) THEN
+        EXCEPTION INVALID_PERM;
+    EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+    IF (BIN_AND(RIGHTS, 16) <> 0) THEN
+        EXCEPTION INVALID_PERM;
     UID = GEN_ID(UIDGEN, 1);
     INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED,
                       SZ_USER_DELETED, GUID)

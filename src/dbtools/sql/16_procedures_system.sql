@@ -236,7 +236,7 @@ AS
 -- C_PERMISSIONS_U gives them; NULL user: the current user).
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
-    -- C_PERMISSIONS_F holds a copy of this rule (it spares every new item a call).
+    -- C_PERMISSIONS_F and I_EVENT hold copies of this rule (they spare every new item a call).
     EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
     IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
         EXCEPTION INVALID_PERM;
@@ -251,7 +251,8 @@ CREATE PROCEDURE C_PERMISSIONS_F (
     F_ACCESS_C INTEGER)
 AS
 -- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a read-only folder raises
--- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does.
+-- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does. I_EVENT runs this check for a
+-- change itself (one call less for every event an import writes).
 DECLARE VARIABLE READ_ONLY INTEGER;
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
