@@ -4,6 +4,7 @@
 #include "db/CDbTransaction.h"
 #include "dbtools/DbRoutineGrants.h"
 #include "support/db/DbTestSupport.h"
+#include "support/db/ItemRows.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,187 @@ TEST_F(RoleRightsTest, EveryBodyHasTheGrantsOfWhatItUses)
                                 "RDB$USER_TYPE = 5 AND RDB$RELATION_NAME = 'EVENTS' AND RDB$PRIVILEGE = 'S'"),
               1);
     tr.Commit();
+}
+
+namespace {
+
+// A stored deleted occurrence (or, with deleted 0, a changed one) of event uid for the named modifier
+// (NULL: the caller).
+std::string StoreOccurrence(int uid, int deleted, const std::string& modifier = "NULL")
+{
+    return "EXECUTE PROCEDURE I_EVENTX(" + std::to_string(uid) +
+           ", '2024-03-12 12:00', '2024-03-12 12:00', '2024-03-12 13:00', NULL, NULL, " + std::to_string(deleted) +
+           ", " + modifier + ", 0, '2024-03-12 12:00', '2024-03-12 13:00', x'00', x'00', NULL, NULL, 'UTC', NULL, "
+           "NULL, 0, NULL, NULL, NULL, 0)";
+}
+
+std::string InsertEvent(long long folder, const std::string& owner)
+{
+    return "EXECUTE PROCEDURE I_EVENT(" + std::to_string(folder) + ", '" + owner + "', '" + owner +
+           "', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', x'00', NULL, NULL, "
+           "'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+}
+
+} // namespace
+
+TEST_F(RoleRightsTest, TheEventWritersCheckEveryCallersRightsThemselves)
+{
+    const long long folder = QueryInt(m_owner, "SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3 AND SZ_USER_OWNER = 'DBA'");
+    const int readOnlyFolder = 900100;
+    Exec(m_owner, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER, F_READONLY) VALUES (" +
+                   std::to_string(readOnlyFolder) + ", 3, 'Published', 'DBA', 1)"});
+    // DBA's events: a plain one, one in the read-only folder, a private one and one DBA holds locked.
+    const int plain = 900001, published = 900002, secret = 900003, locked = 900004, missing = 999999;
+    for (const auto& [uid, inFolder, access] : {std::tuple{plain, int(folder), 0}, std::tuple{published, readOnlyFolder, 0},
+                                                std::tuple{secret, int(folder), 1}, std::tuple{locked, int(folder), 0}}) {
+        dbtest::EventRow row;
+        row.uid = uid;
+        row.folder = inFolder;
+        row.access = access;
+        row.start = "2024-03-05 12:00:00";
+        row.end = "2024-03-05 13:00:00";
+        row.zone = {0};
+        Exec(m_owner, dbtest::EventStatements(row));
+    }
+    Exec(m_owner, {"INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + std::to_string(locked) + ", 3, 'DBA')"});
+
+    CDbDataBase writer, reader;
+    ASSERT_EQ(AttachLocal(writer, m_path, u"STAN", u"STANDARD"), 0) << EngineError(writer);
+    ASSERT_EQ(AttachLocal(reader, m_path, u"RITA", u"READER"), 0) << EngineError(reader);
+    const struct {
+        CDbDataBase* db;
+        const char* who;
+        std::string statement;
+        const char* refusal; // the exception's name in the engine's message; "" for a write that lands
+        int occurrenceOf;    // the event whose stored occurrences the case counts (0: none)
+    } cases[] = {
+        {&writer, "STAN", StoreOccurrence(plain, 1, "'DBA'"), "INVALID_PERM", plain}, // as another user
+        {&writer, "STAN", StoreOccurrence(published, 1), "INVALID_PERM", published},
+        {&m_owner, "DBA", StoreOccurrence(published, 1), "INVALID_PERM", published},
+        {&writer, "STAN", StoreOccurrence(secret, 1), "PRIVATE_ITEM", secret},
+        {&writer, "STAN", StoreOccurrence(locked, 1), "LOCKED_ITEM", locked},
+        {&writer, "STAN", StoreOccurrence(missing, 1), "INVALID_DAT", 0},
+        {&reader, "RITA", StoreOccurrence(plain, 1), "I_EVENTX", plain}, // the reader's role may not run it
+        {&m_owner, "DBA", StoreOccurrence(locked, 1), "", locked},        // his own lock
+        {&writer, "STAN", StoreOccurrence(plain, 1, "'stan'"), "", plain}, // his own name in other letters
+        {&writer, "STAN", InsertEvent(readOnlyFolder, "STAN"), "INVALID_PERM", 0},
+        {&writer, "STAN", InsertEvent(folder, "DBA"), "INVALID_PERM", 0},
+        {&writer, "STAN", InsertEvent(missing, "STAN"), "INVALID_DAT", 0},
+        {&reader, "RITA", InsertEvent(folder, "RITA"), "I_EVENT", 0},
+    };
+    const long long eventsBefore = QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS");
+    for (const auto& c : cases) {
+        const HRESULT hr = TryExec(*c.db, c.statement);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(hr, 0) << c.who << " " << c.statement << "\n" << EngineError(*c.db);
+        } else {
+            EXPECT_NE(hr, 0) << c.who << " " << c.statement;
+            EXPECT_NE(EngineError(*c.db).find(c.refusal), std::string::npos) << c.statement << "\n" << EngineError(*c.db);
+        }
+        if (c.occurrenceOf != 0)
+            EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(c.occurrenceOf)),
+                      *c.refusal == 0 ? 1 : 0)
+                << c.who << " " << c.statement;
+    }
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore);
+
+    // The stored occurrence is replaced, not stored twice: now changed instead of deleted, by STAN.
+    EXPECT_EQ(TryExec(writer, StoreOccurrence(plain, 0)), 0) << EngineError(writer);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(plain) +
+                                    " AND FLAG_DELETED = 0 AND SZ_USER_MODIFIED = 'STAN'"),
+              1);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(plain)), 1);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " +
+                                    std::to_string(plain)),
+              1);
+    writer.Detach();
+    reader.Detach();
+}
+
+// C_PERMISSIONS_F holds a copy of C_PERMISSIONS' rule, I_EVENT runs C_PERMISSIONS_F's check for a change itself
+// and I_EVENTX raises C_PERMISSIONS_UID's reasons as V_PERMISSIONS does (each spares a new event or a stored
+// occurrence a procedure call): each copy refuses what its original refuses, a reader whom an administrator gave
+// the writers by mistake included.
+TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
+{
+    const std::string folder =
+        std::to_string(QueryInt(m_owner, "SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3 AND SZ_USER_OWNER = 'DBA'"));
+    const int readOnlyFolder = 900100;
+    Exec(m_owner, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER, F_READONLY) VALUES (" +
+                   std::to_string(readOnlyFolder) + ", 3, 'Published', 'DBA', 1)"});
+    const int plain = 900001, published = 900002, secret = 900003, locked = 900004, missing = 999999;
+    for (const auto& [uid, inFolder, access] : {std::tuple{plain, std::stoi(folder), 0},
+                                                std::tuple{published, readOnlyFolder, 0},
+                                                std::tuple{secret, std::stoi(folder), 1},
+                                                std::tuple{locked, std::stoi(folder), 0}}) {
+        dbtest::EventRow row;
+        row.uid = uid;
+        row.folder = inFolder;
+        row.access = access;
+        row.start = "2024-03-05 12:00:00";
+        row.end = "2024-03-05 13:00:00";
+        row.zone = {0};
+        Exec(m_owner, dbtest::EventStatements(row));
+    }
+    Exec(m_owner, {"INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + std::to_string(locked) + ", 3, 'DBA')",
+                   "GRANT EXECUTE ON PROCEDURE C_PERMISSIONS_F TO USER RITA",
+                   "GRANT EXECUTE ON PROCEDURE V_PERMISSIONS TO USER RITA, USER STAN",
+                   "GRANT EXECUTE ON PROCEDURE I_EVENT TO USER RITA", "GRANT EXECUTE ON PROCEDURE I_EVENTX TO USER RITA"});
+
+    CDbDataBase writer, reader;
+    ASSERT_EQ(AttachLocal(writer, m_path, u"STAN", u"STANDARD"), 0) << EngineError(writer);
+    ASSERT_EQ(AttachLocal(reader, m_path, u"RITA", u"READER"), 0) << EngineError(reader);
+    const auto rights = [](const std::string& level) { return "EXECUTE PROCEDURE C_PERMISSIONS(NULL, " + level + ")"; };
+    const auto folderRights = [&](const std::string& inFolder, const std::string& level) {
+        return "EXECUTE PROCEDURE C_PERMISSIONS_F(NULL, " + inFolder + ", " + level + ")";
+    };
+    const auto itemRights = [](int uid) { return "EXECUTE PROCEDURE V_PERMISSIONS(" + std::to_string(uid) + ", 1)"; };
+    const struct {
+        CDbDataBase* db;
+        const char* who;
+        std::string original; // the statement of the original rule
+        std::string copy;     // the statement that runs its copy
+        const char* refusal;  // the exception's name in the engine's message; "" for none
+    } cases[] = {
+        {&m_owner, "DBA", rights("2"), folderRights(folder, "2"), ""},
+        {&writer, "STAN", rights("2"), folderRights(folder, "2"), "INVALID_PERM"},
+        {&writer, "STAN", rights("1"), folderRights(folder, "1"), ""},
+        {&reader, "RITA", rights("1"), folderRights(folder, "1"), "INVALID_PERM"},
+        {&reader, "RITA", rights("0"), folderRights(folder, "0"), ""},
+        {&reader, "RITA", rights("1"), InsertEvent(std::stoll(folder), "RITA"), "INVALID_PERM"},
+        {&writer, "STAN", folderRights(folder, "1"), InsertEvent(std::stoll(folder), "STAN"), ""},
+        {&writer, "STAN", folderRights(std::to_string(readOnlyFolder), "1"), InsertEvent(readOnlyFolder, "STAN"),
+         "INVALID_PERM"},
+        {&writer, "STAN", folderRights(std::to_string(plain), "1"), InsertEvent(plain, "STAN"), "INVALID_DAT"},
+        {&writer, "STAN", folderRights(std::to_string(missing), "1"), InsertEvent(missing, "STAN"), "INVALID_DAT"},
+        {&writer, "STAN", itemRights(plain), StoreOccurrence(plain, 1), ""},
+        {&reader, "RITA", itemRights(plain), StoreOccurrence(plain, 1), "INVALID_PERM"},
+        {&writer, "STAN", itemRights(published), StoreOccurrence(published, 1), "INVALID_PERM"},
+        {&writer, "STAN", itemRights(locked), StoreOccurrence(locked, 1), "LOCKED_ITEM"},
+        {&writer, "STAN", itemRights(secret), StoreOccurrence(secret, 1), "PRIVATE_ITEM"},
+        {&writer, "STAN", itemRights(missing), StoreOccurrence(missing, 1), "INVALID_DAT"},
+    };
+    const long long eventsBefore = QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS");
+    for (const auto& c : cases) {
+        for (const std::string* statement : {&c.original, &c.copy}) {
+            const HRESULT hr = TryExec(*c.db, *statement);
+            if (*c.refusal == 0) {
+                EXPECT_EQ(hr, 0) << c.who << " " << *statement << "\n" << EngineError(*c.db);
+            } else {
+                EXPECT_NE(hr, 0) << c.who << " " << *statement;
+                EXPECT_NE(EngineError(*c.db).find(c.refusal), std::string::npos)
+                    << c.who << " " << *statement << "\n" << EngineError(*c.db);
+            }
+        }
+    }
+    // STAN's one event in the calendar, none elsewhere.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore + 1);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE OBJ = 3 AND SZ_USER_OWNER <> 'DBA'"), 1);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID <> " + std::to_string(plain)), 0);
+    // STAN's occurrence (a new one: the occurrence's insert trigger) stamped its event as his change.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " +
+                                    std::to_string(plain)),
+              1);
+    writer.Detach();
+    reader.Detach();
 }

@@ -984,6 +984,87 @@ TEST_F(UpgradeTest, ADatabaseOf40011GetsAnImportPassThatCostsWhatTheImportWrote)
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseOf40012GetsTheEventWritersThatCheckRightsWithFewerCalls)
+{
+    // 4.0.0.12's occurrence writer and its rights check read the item's folder with a statement of their own and
+    // called the acting-user check for the connection's own user, the event writer called the folder check and
+    // that C_PERMISSIONS, the occurrences' triggers stamped through U_MODIFIED and a new folder entry called
+    // U_EVENT_MARKS for an event without its row; their old bodies stand in as stubs, with 4.0.0.12's grants.
+    const std::string path = OldDatabase(0x0400000C);
+    const int series = 900001, published = 900002, readOnlyFolder = 900100;
+    int calendar = 0;
+    const auto insertEvent = [](int folder) {
+        return "EXECUTE PROCEDURE I_EVENT(" + std::to_string(folder) +
+               ", NULL, NULL, NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2026-02-03 12:00', '2026-02-03 13:00', x'00', "
+               "x'00', NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+    };
+    const auto storeOccurrence = [](int uid, int deleted) {
+        return "EXECUTE PROCEDURE I_EVENTX(" + std::to_string(uid) +
+               ", '2026-02-09 09:00', '2026-02-09 09:00', '2026-02-09 10:00', NULL, NULL, " + std::to_string(deleted) +
+               ", NULL, 0, '2026-02-09 09:00', '2026-02-09 10:00', x'00', x'00', NULL, NULL, 'UTC', NULL, NULL, 0, "
+               "NULL, NULL, NULL, 0)";
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure,
+                            {"I_EVENT", "I_EVENTX", "C_PERMISSIONS_UID", "U_MODIFIED2", "C_PERMISSIONS_F"}));
+        Exec(db, StubBodies(SchemaObjectKind::Trigger, {"EVENTSX_AI", "EVENTSX_AU", "FOLDERCONTENT_AI"}));
+        Exec(db, {"REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_U FROM PROCEDURE C_PERMISSIONS_F",
+                  "REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_U FROM PROCEDURE I_EVENT",
+                  "GRANT EXECUTE ON PROCEDURE C_PERMISSIONS_F TO PROCEDURE I_EVENT",
+                  "GRANT EXECUTE ON PROCEDURE C_PERMISSIONS TO PROCEDURE C_PERMISSIONS_F",
+                  "GRANT EXECUTE ON PROCEDURE V_PERMISSIONS TO PROCEDURE I_EVENTX",
+                  "REVOKE EXECUTE ON PROCEDURE C_PERMISSIONS_UID FROM PROCEDURE I_EVENTX",
+                  "REVOKE EXECUTE ON PROCEDURE U_MODIFIED2 FROM TRIGGER EVENTSX_AI",
+                  "REVOKE EXECUTE ON PROCEDURE U_MODIFIED2 FROM TRIGGER EVENTSX_AU",
+                  "REVOKE SELECT ON EVENTS FROM TRIGGER FOLDERCONTENT_AI"});
+        calendar = int(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        Exec(db, {"INSERT INTO FOLDERS (UID, FTYPE, SZ_NAME, SZ_USER_OWNER, F_READONLY) VALUES (" +
+                  std::to_string(readOnlyFolder) + ", 3, 'Published', 'DBA', 1)"});
+        for (const auto& [uid, folder] : {std::pair{series, calendar}, std::pair{published, readOnlyFolder}}) {
+            dbtest::EventRow row;
+            row.uid = uid;
+            row.folder = folder;
+            row.start = "2026-02-02 09:00:00";
+            row.end = "2026-02-02 10:00:00";
+            row.zone = {0};
+            Exec(db, dbtest::EventStatements(row));
+        }
+        // The occurrence the old program stored as deleted.
+        Exec(db, {dbtest::OccurrenceStatement({series, "2026-02-09 09:00:00", 1, 0, "2026-02-09 09:00:00",
+                                               "2026-02-09 10:00:00", "NULL", "NULL", {0}})});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The stored occurrence is replaced (changed now) and its event stamped as the upgraded writer does it ...
+    Exec(db, {"UPDATE BASE SET DT_MODIFIED = '2020-01-01 00:00:00' WHERE UID = " + std::to_string(series)});
+    EXPECT_EQ(TryExec(db, storeOccurrence(series, 0)), 0) << EngineError(db);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + std::to_string(series)), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(series)), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM BASE WHERE DT_MODIFIED > '2020-01-01 00:00:00' AND "
+                           "SZ_USER_MODIFIED = 'DBA' AND UID = " + std::to_string(series)),
+              1);
+    // ... and an event of the read-only folder keeps its occurrences.
+    EXPECT_NE(TryExec(db, storeOccurrence(published, 1)), 0);
+    EXPECT_NE(EngineError(db).find("INVALID_PERM"), std::string::npos) << EngineError(db);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTSX WHERE UID = " + std::to_string(published)), 0);
+    // A new event lands in the calendar with its folder in its navigator columns, and none in the read-only folder.
+    const long long eventsBefore = QueryInt(db, "SELECT COUNT(*) FROM EVENTS");
+    EXPECT_NE(TryExec(db, insertEvent(readOnlyFolder)), 0);
+    EXPECT_NE(EngineError(db).find("INVALID_PERM"), std::string::npos) << EngineError(db);
+    EXPECT_EQ(TryExec(db, insertEvent(calendar)), 0) << EngineError(db);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTS"), eventsBefore + 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTS WHERE NAV_FOLDER = " + std::to_string(calendar)), 2);
+    EXPECT_EQ(QueryInt(db, dbtest::kEventsWithStaleNavigatorColumns), 0);
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
 {
     // 4.0.0.10's events did not carry what the date navigator reads of their other rows: its procedure joined the

@@ -592,6 +592,23 @@ TEST_F(DbCalendarEvents, TheNavigatorsRowsAreThoseOfTheAgendaAndOfTheFolder)
     ExpectNavigatorRowsOfAgendaAndFolders(database, AddMixedEvents(database));
 }
 
+// An event's own row written before its folder entry (a new event's entry comes first, which spares it the
+// navigator's update there) still gets its folder from the entry when it comes.
+TEST_F(DbCalendarEvents, AnEventWhoseRowComesBeforeItsFolderEntryGetsTheFolderInItsNavigatorColumns)
+{
+    UserDatabase database({"BOB"});
+    const int calendar = database.FolderUid("DBA", "Calendar", 3);
+    database.Exec({"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                   "(9100, 3, 0, 0, 'DBA', 'filed-late')",
+                   "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, PRIORITY, SZ_TZS, BIN_TZS, BIN_TZE, SZ_NAME) "
+                   "VALUES (9100, 0, TIMESTAMP '2026-12-01 09:00:00', TIMESTAMP '2026-12-01 10:00:00', 3, 'UTC', "
+                   "x'00', x'00', 'Filed late')"});
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM EVENTS WHERE NAV_FOLDER IS NULL AND UID = 9100"), 1);
+    database.Exec({"INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(calendar) + ", 9100)"});
+    EXPECT_EQ(database.QueryInt("SELECT NAV_FOLDER FROM EVENTS WHERE UID = 9100"), calendar);
+    EXPECT_EQ(database.QueryInt(dbtest::kEventsWithStaleNavigatorColumns), 0);
+}
+
 // The navigator reads an event's folder, deleted and private state and smallest category from the event's own row,
 // which the triggers of the rows they come from keep: after moves, deletions, changes of access and owner and of
 // categories it still gives the rows the joining readers give, and those writes are no change of the event (no

@@ -396,11 +396,14 @@ CREATE TRIGGER FOLDERCONTENT_AI FOR FOLDERCONTENT ACTIVE AFTER INSERT POSITION 0
 AS
 -- An item enters its first folder together with its insertion, which the writer logs (I_LOG2 tells the
 -- other users); a contact's list row learns its folder (none is there yet for any other item), and so does the
--- search text of an item whose own row came first.
+-- search text of an item whose own row came first, and so do an event's navigator columns. A new event's own row
+-- comes after this one (I_EVENT): the look for it here spares every new event a call of U_EVENT_MARKS that
+-- would find nothing to write.
 BEGIN
     UPDATE CONTACT_LIST_ROWS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
     UPDATE SEARCH_TEXTS SET UIDFOLDER = NEW.UIDFOLDER WHERE UID = NEW.UID;
-    EXECUTE PROCEDURE U_EVENT_MARKS(NEW.UID);
+    IF (EXISTS (SELECT 1 FROM EVENTS WHERE UID = NEW.UID)) THEN
+        EXECUTE PROCEDURE U_EVENT_MARKS(NEW.UID);
 END^
 
 CREATE TRIGGER FOLDERCONTENT_AU FOR FOLDERCONTENT ACTIVE AFTER UPDATE POSITION 0
@@ -672,8 +675,10 @@ END^
 CREATE TRIGGER EVENTSX_AI FOR EVENTSX ACTIVE AFTER INSERT POSITION 0
 AS
 -- A new stored occurrence is a change of its event.
+-- U_MODIFIED2 itself, not U_MODIFIED, which only calls it: an import stores occurrences by the thousand.
+DECLARE VARIABLE STAMPED TIMESTAMP;
 BEGIN
-    EXECUTE PROCEDURE U_MODIFIED(NEW.UID, NEW.SZ_USER_MODIFIED);
+    EXECUTE PROCEDURE U_MODIFIED2(NEW.UID, NEW.SZ_USER_MODIFIED) RETURNING_VALUES :STAMPED;
 END^
 
 CREATE TRIGGER EVENTSX_BU FOR EVENTSX ACTIVE BEFORE UPDATE POSITION 0
@@ -687,8 +692,10 @@ END^
 
 CREATE TRIGGER EVENTSX_AU FOR EVENTSX ACTIVE AFTER UPDATE POSITION 0
 AS
+-- U_MODIFIED2 itself, not U_MODIFIED, which only calls it: an import stores occurrences by the thousand.
+DECLARE VARIABLE STAMPED TIMESTAMP;
 BEGIN
-    EXECUTE PROCEDURE U_MODIFIED(NEW.UID, NEW.SZ_USER_MODIFIED);
+    EXECUTE PROCEDURE U_MODIFIED2(NEW.UID, NEW.SZ_USER_MODIFIED) RETURNING_VALUES :STAMPED;
 END^
 
 CREATE TRIGGER EVENTSX_BD FOR EVENTSX ACTIVE BEFORE DELETE POSITION 0

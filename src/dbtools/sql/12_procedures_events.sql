@@ -1328,6 +1328,8 @@ AS
 -- time for an all-day one). The folder must exist and the current user may write into it
 -- (C_PERMISSIONS_F: INVALID_DAT, INVALID_PERM). UID is the new event, DT_MODIFIED and DT_MODIFIED_E its
 -- modification times (UTC), the same moment for a new event.
+DECLARE VARIABLE READ_ONLY INTEGER;
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     -- The connection's own name comes back from C_ACTING_USER as it is: a bulk write (an import) passes it
     -- for every event, and is spared the calls.
@@ -1337,7 +1339,18 @@ BEGIN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_CREATED) RETURNING_VALUES :SZ_USER_CREATED;
     IF (SZ_USER_DELETED > '') THEN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_DELETED) RETURNING_VALUES :SZ_USER_DELETED;
-    EXECUTE PROCEDURE C_PERMISSIONS_F(NULL, UIDFOLDER, 1);
+    -- C_PERMISSIONS_F(NULL, UIDFOLDER, 1) written out (its folder rule and C_PERMISSIONS' rule for a change):
+    -- an import writes every event through here, and the call costs the engine more than the check. A change
+    -- of either rule changes this too.
+    READ_ONLY = NULL;
+    SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
+    IF (READ_ONLY IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (READ_ONLY = 1) THEN
+        EXCEPTION INVALID_PERM;
+    EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+    IF (BIN_AND(RIGHTS, 16) <> 0) THEN
+        EXCEPTION INVALID_PERM;
     UID = GEN_ID(UIDGEN, 1);
     INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED,
                       SZ_USER_DELETED, GUID)
@@ -1462,13 +1475,25 @@ AS
 -- lies in the series (UTC), DT_START and DT_END where it lies now. A value that is NULL follows the
 -- series. The description is written only with F_NOTES 1; otherwise a stored occurrence keeps its own
 -- and a new one has none. Returns the occurrence's and the event's modification times (UTC).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
-    -- The connection's own name comes back from C_ACTING_USER as it is (as in I_EVENT).
-    IF (SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
+    -- C_ACTING_USER gives the connection's own user for NULL, an empty name or his name: an import passes
+    -- NULL for every occurrence and is spared the call.
+    IF (SZ_USER_MODIFIED > '' AND SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
         EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
-    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
-    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+    ELSE
         SZ_USER_MODIFIED = CURRENT_USER;
+    -- V_PERMISSIONS(UID, 1) written out: its reasons raised as it raises them, one procedure call less for
+    -- every occurrence an import stores. A change of V_PERMISSIONS changes this too.
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 1) RETURNING_VALUES :REASON;
+    IF (REASON = 2) THEN
+        EXCEPTION INVALID_DAT;
+    IF (REASON = 3) THEN
+        EXCEPTION INVALID_PERM;
+    IF (REASON = 4) THEN
+        EXCEPTION LOCKED_ITEM;
+    IF (REASON = 5) THEN
+        EXCEPTION PRIVATE_ITEM;
     IF (EXISTS (SELECT 1 FROM EVENTSX WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE)) THEN
         UPDATE EVENTSX SET FLAG_DELETED = IIF(COALESCE(:FLAG_DELETED, 0) = 0, 0, 1), DT_INST_START = :DT_INST_START,
                            DT_INST_END = :DT_INST_END, ALLDAY = IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1),

@@ -236,6 +236,7 @@ AS
 -- C_PERMISSIONS_U gives them; NULL user: the current user).
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    -- C_PERMISSIONS_F and I_EVENT hold copies of this rule (they spare every new item a call).
     EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
     IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
         EXCEPTION INVALID_PERM;
@@ -250,8 +251,10 @@ CREATE PROCEDURE C_PERMISSIONS_F (
     F_ACCESS_C INTEGER)
 AS
 -- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a read-only folder raises
--- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does.
+-- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does. I_EVENT runs this check for a
+-- change itself (one call less for every event an import writes).
 DECLARE VARIABLE READ_ONLY INTEGER;
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     READ_ONLY = NULL;
     SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
@@ -259,7 +262,13 @@ BEGIN
         EXCEPTION INVALID_DAT;
     IF (F_ACCESS_C >= 1 AND READ_ONLY = 1) THEN
         EXCEPTION INVALID_PERM;
-    EXECUTE PROCEDURE C_PERMISSIONS(SZ_USER, F_ACCESS_C);
+    -- C_PERMISSIONS' rule, written out again: every new item (an import: every event) passes through here,
+    -- and a procedure call costs the engine more than the rule it would run. A change of it changes both.
+    EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
+    IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
+        EXCEPTION INVALID_PERM;
+    IF (F_ACCESS_C >= 1 AND BIN_AND(RIGHTS, 16) <> 0) THEN
+        EXCEPTION INVALID_PERM;
 END^
 
 -- Checks the user's ownership rights to a folder.
@@ -326,10 +335,18 @@ AS
 -- another user, and, for a change only, 4 another user holds its lock, 3 its folder or the user is read-only.
 DECLARE VARIABLE ACCESS_LEVEL INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE READ_ONLY INTEGER;
 DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     ACCESS_LEVEL = NULL;
-    SELECT FLAG_ACCESS, SZ_USER_OWNER FROM BASE WHERE UID = :UID INTO :ACCESS_LEVEL, :OWNER;
+    -- A change (every write of an import) reads the item's folder with its row: one statement, not two.
+    IF (F_ACCESS_C < 1) THEN
+        SELECT FLAG_ACCESS, SZ_USER_OWNER FROM BASE WHERE UID = :UID INTO :ACCESS_LEVEL, :OWNER;
+    ELSE
+        SELECT B.FLAG_ACCESS, B.SZ_USER_OWNER, F.F_READONLY
+        FROM BASE B LEFT JOIN FOLDERCONTENT C ON C.UID = B.UID LEFT JOIN FOLDERS F ON F.UID = C.UIDFOLDER
+        WHERE B.UID = :UID
+        INTO :ACCESS_LEVEL, :OWNER, :READ_ONLY;
     IF (ACCESS_LEVEL IS NULL) THEN
         RESULT = 2;
     ELSE IF (ACCESS_LEVEL = 1 AND OWNER <> CURRENT_USER) THEN
@@ -338,8 +355,7 @@ BEGIN
         RESULT = 0;
     ELSE IF (EXISTS (SELECT 1 FROM LOCKS WHERE UID = :UID AND SZ_USER_MODIFIED <> CURRENT_USER)) THEN
         RESULT = 4;
-    ELSE IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN FOLDERS F ON F.UID = C.UIDFOLDER
-                     WHERE C.UID = :UID AND F.F_READONLY = 1)) THEN
+    ELSE IF (READ_ONLY = 1) THEN
         RESULT = 3;
     ELSE
     BEGIN
@@ -387,7 +403,8 @@ CREATE PROCEDURE V_PERMISSIONS (
 AS
 -- V_ACTION 0 reads the item, any other value changes, moves or removes it. Raises the exception whose number
 -- C_PERMISSIONS_UID gives: INVALID_DAT (missing item), INVALID_PERM (read-only folder or user),
--- LOCKED_ITEM (locked by another user) or PRIVATE_ITEM (private item of another user).
+-- LOCKED_ITEM (locked by another user) or PRIVATE_ITEM (private item of another user). I_EVENTX raises them
+-- itself, the same way (one call less for every occurrence an import stores).
 DECLARE VARIABLE REASON INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, IIF(V_ACTION = 0, 0, 1)) RETURNING_VALUES :REASON;
@@ -646,9 +663,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000C: 4.0.0.12.
+-- 0x0400000D: 4.0.0.13.
 BEGIN
-    VER = 67108876;
+    VER = 67108877;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
