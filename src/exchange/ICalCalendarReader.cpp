@@ -17,6 +17,7 @@
 #include "exchange/ICalRecurrenceRule.h"
 #include "exchange/ICalZoneLookup.h"
 #include "exchange/IImportItemStore.h"
+#include "exchange/ImportSaveBatch.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CCategoryObj.h"
 #include "items/CNewObjContainer.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,8 +135,9 @@ bool HasParserErrors(const PendingItem& item)
     return false;
 }
 
-// Reads and stores one component; a code other than the skip codes ends the calendar.
-HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, PendingItem& item)
+// Reads one component and hands it to the calendar's batch of saves (none without a store); a code other
+// than the skip codes ends the calendar.
+HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, PendingItem& item, ImportSaveBatch* saves)
 {
     icalcomponent* component = item.component;
     context.m_refusalReason.Empty();
@@ -149,14 +152,13 @@ HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, PendingIt
     const HRESULT hr = ImportICalComponent(context, icalContext, component, holder, isException, instanceDate,
                                            overrideFlags, &item.properties);
     if (hr == S_OK) {
-        if (!context.m_store || !holder.GetObj())
+        if (!saves || !holder.GetObj())
             return S_OK;
         std::vector<std::unique_ptr<CEventObj>> extraDates;
         if (const CEventObj* event = holder.GetObj()->AsEvent(); event && isException == importexception::kNone)
             extraDates = MakeExtraDateEvents(item.properties, *event, &context);
-        context.m_store->SaveImportedItem(*holder.GetObj(), instanceDate, isException, overrideFlags);
-        for (auto& single : extraDates)
-            context.m_store->SaveImportedItem(*single, COleDateTime(0.0), importexception::kNone, 0);
+        saves->Add(std::unique_ptr<CBaseObj>(holder.Detach()), instanceDate, isException, overrideFlags,
+                   std::move(extraDates));
         return S_OK;
     }
     if (IsSkipCode(hr)) {
@@ -249,13 +251,22 @@ HRESULT ImportComponents(CImportInfoICAL& context, CICalContext& icalContext, ic
     for (icalcomponent* zone : zones)
         if (!ImportICalTimeZone(context, zone))
             QLOG_LINE(DecodeICalText(icalcomponent_as_ical_string(zone)), 2);
+    std::optional<ImportSaveBatch> saves;
+    if (context.m_store)
+        saves.emplace(*context.m_store);
     for (auto* pass : {&series, &exceptions}) {
         for (PendingItem& item : *pass) {
-            const HRESULT hr = ImportOne(context, icalContext, item);
-            if (hr != S_OK)
+            const HRESULT hr = ImportOne(context, icalContext, item, saves ? &*saves : nullptr);
+            if (hr != S_OK) {
+                // What was read before the failure is stored, as it was when each item was stored at once.
+                if (saves)
+                    saves->Flush();
                 return QLOG_ERROR(hr, CString());
+            }
         }
     }
+    if (saves)
+        saves->Flush();
     return S_OK;
 }
 
