@@ -2,7 +2,8 @@
 // some hundred at a time. Reading a run of items and then storing them keeps each side's code and data in
 // the processor's caches: one item read between two database calls found the readers' code and the zone
 // tables pushed out by the engine every time, and took half as long again to read. The store sees the same
-// calls in the same order; only when they happen moves, all of them within the calendar's reading.
+// calls in the same order; only when they happen moves, all of them within the calendar's reading. The
+// items held are no larger than their text in the file, whose parsed calendar is held anyway.
 #pragma once
 
 #include "exchange/LibraryExport.h"
