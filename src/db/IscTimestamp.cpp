@@ -2,7 +2,6 @@
 
 #include "platform/dates/SystemTimeCalls.h"
 
-#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -13,9 +12,6 @@ namespace {
 constexpr ISC_DATE kEngineDayOf18991230 = 15018;
 constexpr ISC_TIME kUnitsPerSecond = 10000;
 constexpr ISC_TIME kUnitsPerDay = 86400 * kUnitsPerSecond;
-// The date type's range on its continuous day scale: 0100-01-01 00:00 up to 10000-01-01 00:00.
-constexpr double kFirstDateValue = -657434.0;
-constexpr double kEndDateValue = 2958466.0;
 // The engine days of 1601-01-01 and 9999-12-31: between them (and with a time of day below 24 hours)
 // a timestamp is a valid date value and a FILETIME, and converts by arithmetic alone.
 const ISC_DATE kEngineDayOf16010101 = ISC_DATE(platform::DaysFromCivil(1601, 1, 1)) + kEngineDayOf18991230;
@@ -64,20 +60,12 @@ COleDateTime IscTimestampToDateTime(const ISC_TIMESTAMP* timestamp)
 
 ISC_TIMESTAMP DateTimeToIscTimestamp(const COleDateTime& value)
 {
-    if (value.GetStatus() != COleDateTime::valid)
-        return ISC_TIMESTAMP{0, 0};
     // Every date parameter of every write: the value's day number is the engine's, shifted, and its time
-    // the nearest whole second on the continuous day scale, as the value's own parts are taken (1899-12-30
-    // counts back from there; the type's range is years 100 to 9999). No calendar parts are made.
-    const double continuous = COleDateTime::ToContinuous(value.m_dt);
-    if (!(continuous >= kFirstDateValue && continuous < kEndDateValue))
+    // the second of that day the value's own parts are taken from. No calendar parts are made.
+    int64_t days = 0, secondOfDay = 0;
+    if (!value.SplitDays(days, secondOfDay))
         return ISC_TIMESTAMP{0, 0};
-    const int64_t seconds = int64_t(std::floor(continuous * 86400.0 + 0.5));
-    const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    // A value in the last half second of 9999-12-31 rounds past the type's last second.
-    if (days >= int64_t(kEndDateValue))
-        return ISC_TIMESTAMP{0, 0};
-    return ISC_TIMESTAMP{ISC_DATE(days) + kEngineDayOf18991230, ISC_TIME(seconds - days * 86400) * kUnitsPerSecond};
+    return ISC_TIMESTAMP{ISC_DATE(days) + kEngineDayOf18991230, ISC_TIME(secondOfDay) * kUnitsPerSecond};
 }
 
 FILETIME IscTimestampToFileTime(const ISC_TIMESTAMP* timestamp)

@@ -100,14 +100,16 @@ public:
     static double ToContinuous(DATE value);
     static DATE FromContinuous(double value);
 
+    // The day number (0 = 1899-12-30) and second of that day the value's parts are taken from: the
+    // nearest whole second on the continuous scale. False when the value is invalid or out of range.
+    bool SplitDays(int64_t& days, int64_t& secondOfDay) const;
+
     DATE m_dt = 0;
     DateTimeStatus m_status = valid;
 
 private:
     void CheckRange();
     bool Split(SYSTEMTIME& st, int* dayOfYear = nullptr) const;
-    // The day number (0 = 1899-12-30) and second of that day Split takes its parts from.
-    bool SplitDays(int64_t& days, int64_t& secondOfDay) const;
 };
 
 class QRVN_PLATFORM_EXPORT COleDateTimeSpan {
