@@ -106,9 +106,9 @@ void SetEventInsertSteps(ItemSaveSteps& steps, CDbDataBase& db, CEventObj& event
 }
 
 void WriteEventExceptionIn(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception,
-                           DWORD fieldMask, DWORD changeFlags)
+                           DWORD fieldMask, DWORD changeFlags, const CString* modifier)
 {
-    DbExec_I_EVENTX(&db, &tr, event, exception, fieldMask, changeFlags);
+    DbExec_I_EVENTX(&db, &tr, event, exception, fieldMask, changeFlags, modifier);
     const COleDateTime instanceDate = exception.GetInstanceDate();
     DbExec_I_LOG2(&db, &tr, event.GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated, CString());
 }

@@ -21,9 +21,12 @@ class COleDateTime;
 // it is written (I_EVENT) with steps.modifier as its modifier and leaves its stored time in the event.
 QRVN_DBMAN_EXPORT void SetEventInsertSteps(ItemSaveSteps& steps, CDbDataBase& db, CEventObj& event);
 // One stored exception of an event on any session's connection: the occurrence's row (I_EVENTX with the
-// change words given) and its change-log row for that occurrence. Throws CDbStatus* on failure.
+// change words given, stamped by the modifier given, null: the connection's user; the synchronization passes
+// its "#" name, so that its writes are not taken for the user's) and its change-log row for that occurrence.
+// Throws CDbStatus* on failure.
 QRVN_DBMAN_EXPORT void WriteEventExceptionIn(CDbDataBase& db, CDbTransaction& tr, CEventObj& event,
-                                             CEventInstance& exception, DWORD fieldMask, DWORD changeFlags);
+                                             CEventInstance& exception, DWORD fieldMask, DWORD changeFlags,
+                                             const CString* modifier = nullptr);
 
 class CDbEventFamily {
 public:

@@ -57,7 +57,8 @@ void DbExec_S_DEVICE(CDbDataBase* db, CDbTransaction* tr, CSyncDeviceRecordStora
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
     CDbRowSet rows(db, tr);
-    rows.Open(BuildTableSelectText(row, "S_DEVICE", &parameters), &parameters, row, QDB_SITE);
+    // S_E_DEVICE gives the user's own rows (the roles do not select S_DEVICE: it holds every user's accounts).
+    rows.Open(BuildProcedureSelectText(row, "S_E_DEVICE", &parameters), &parameters, row, QDB_SITE);
     while (rows.Next(QDB_SITE)) {
         auto device = std::make_unique<CSyncDeviceRecord>();
         device->m_uid = row.GetLong(COLID_UID);
@@ -145,15 +146,10 @@ void DbExec_S_D_DATA(CDbDataBase* db, CDbTransaction* tr, int folderRowUid)
 
 void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContactGroupInfo& group)
 {
-    CSQLDataSetter values;
-    values.AddString(COLID_SZ_ID, kAccountTextLength, group.m_resourceName.Left(kAccountTextLength));
-    AddOptionalString(values, COLID_SZ_ETAG, kAccountTextLength, group.m_etag);
-    values.AddLong(COLID_UIDS, group.m_storedRow);
-    const CStringA sql = "UPDATE S_MCATEGORY SET " + values.FormatParameterList(TRUE, TRUE, ",", 0, 2) + " WHERE " +
-                         values.FormatParameterList(TRUE, TRUE, " AND ", 2, 1);
-    BindContainer(values, QDB_SITE);
-    CDbStatement statement;
-    if (statement.Allocate(db->GetHandlePtr()) != 0 || statement.Prepare(tr->GetHandlePtr(), sql.GetString()) != 0 ||
-        statement.Execute(tr->GetHandlePtr(), values.GetRowDescriptor()) != 0 || statement.Drop() != 0)
-        ThrowDbStatus(statement, __FILE__, __LINE__);
+    // Through S_U_MCATEGORY_ID, which writes a group only for its account's user (or an administrator).
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UIDS, group.m_storedRow);
+    parameters.AddString(COLID_SZ_ID, kAccountTextLength, group.m_resourceName.Left(kAccountTextLength));
+    AddOptionalString(parameters, COLID_SZ_ETAG, kAccountTextLength, group.m_etag);
+    DbExecNoResult(db, tr, "S_U_MCATEGORY_ID", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
 }

@@ -34,6 +34,6 @@ QRVN_ONLINE_EXPORT void DbExec_S_G_RESULT(CDbDataBase* db, CDbTransaction* tr, c
                        FILETIME& syncedLocal);
 QRVN_ONLINE_EXPORT void DbExec_S_D_GROUPS(CDbDataBase* db, CDbTransaction* tr, int deviceUid);
 QRVN_ONLINE_EXPORT void DbExec_S_D_DATA(CDbDataBase* db, CDbTransaction* tr, int folderRowUid);
-// "UPDATE S_MCATEGORY SET SZ_ID=?,SZ_ETAG=? WHERE UIDS=?" with the group's resource name, etag (null
-// when empty) and stored row.
+// "EXECUTE PROCEDURE S_U_MCATEGORY_ID(?,?,?)" with the group's stored row, resource name and etag (null
+// when empty): the group's account must be the user's own (an administrator's: anyone's), else INVALID_PERM.
 QRVN_ONLINE_EXPORT void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContactGroupInfo& group);

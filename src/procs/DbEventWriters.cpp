@@ -204,7 +204,7 @@ void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD
 }
 
 void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,
-                     DWORD fieldMask, DWORD changeFlags)
+                     DWORD fieldMask, DWORD changeFlags, const CString* modifier)
 {
     if ((fieldMask & 0x7F3) == 0 && (changeFlags & 0x1) == 0)
         DbExec_V_UPDATE(db, tr, series.GetUid());
@@ -223,7 +223,7 @@ void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEv
     parameters.AddString(COLID_SZ_LOCATION, kLocation250, exception.GetLocation(),
                          exception.Overrides(occurrenceoverride::kLocation) ? 0 : 1);
     parameters.AddLong(COLID_FLAG_DELETED, exception.IsDeleted() ? 1 : 0);
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, modifier ? *modifier : CString());
     parameters.AddLong(COLID_ALLDAY, exception.IsAllDay() ? 1 : 0);
     parameters.AddDateTime(COLID_DT_START, times.start);
     parameters.AddDateTime(COLID_DT_END, times.end);

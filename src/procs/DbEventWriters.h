@@ -32,8 +32,9 @@ QRVN_PROCS_EXPORT void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEven
                     const CString* modifier = nullptr);
 // Stores one exception of the series (changed or deleted occurrence). The notes are written only with
 // the second word's 0x1 for an exception that overrides them.
+// modifier: the name the occurrence is stamped with (null: the connection's user).
 QRVN_PROCS_EXPORT void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,
-                     DWORD fieldMask, DWORD changeFlags);
+                     DWORD fieldMask, DWORD changeFlags, const CString* modifier = nullptr);
 // Removes stored exceptions of the event: with removeAll every one, else the changed ones (deleted
 // occurrences stay). modified, when given, receives the event's new modification time (local).
 QRVN_PROCS_EXPORT void DbExec_D_EVENTXS(CDbDataBase* db, CDbTransaction* tr, int uid, BOOL removeAll, FILETIME* modified);

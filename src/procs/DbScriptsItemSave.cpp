@@ -108,7 +108,9 @@ void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modifie
     condition.AddLong(COLID_UID, uid);
     CSQLDataGetter row;
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    const CStringA sql = BuildTableSelectText(row, "BASE", &condition);
+    // The roles read an item's row only through G_ITEM_MODIFIED: another user's private item gives no row, as
+    // a vanished one does.
+    const CStringA sql = BuildProcedureSelectText(row, "G_ITEM_MODIFIED", &condition);
     BindContainer(condition, QDB_SITE);
     BindContainer(row, QDB_SITE);
     HRESULT code = 0;

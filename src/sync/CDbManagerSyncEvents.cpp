@@ -27,12 +27,15 @@ constexpr DWORD kDeletedExceptionFlags = 0x11000;
 constexpr DWORD kChangedExceptionMask = 0x7F3;
 constexpr DWORD kChangedExceptionFlags = 0x10001;
 
-void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception)
+// Stamped with the synchronization's own name, as its other writes are: a series saved with its exceptions is
+// no change of the user's for the next run to send.
+void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception,
+                    const CString& modifier)
 {
     if (exception.IsDeleted())
-        WriteEventExceptionIn(db, tr, event, exception, kDeletedExceptionMask, kDeletedExceptionFlags);
+        WriteEventExceptionIn(db, tr, event, exception, kDeletedExceptionMask, kDeletedExceptionFlags, &modifier);
     else
-        WriteEventExceptionIn(db, tr, event, exception, kChangedExceptionMask, kChangedExceptionFlags);
+        WriteEventExceptionIn(db, tr, event, exception, kChangedExceptionMask, kChangedExceptionFlags, &modifier);
 }
 
 } // namespace
@@ -51,7 +54,7 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
         CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
         if (exception == nullptr)
             QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
-        WriteException(GetConnection(), *tr, *event, *exception);
+        WriteException(GetConnection(), *tr, *event, *exception, m_modifier);
         return 0;
     }
     // A reminder the source had running is not this database's to keep.
@@ -68,7 +71,7 @@ void CDbManagerSync::WriteEventExceptions(CDbTransaction& tr, CEventObj& event)
     if (!event.IsRecurring())
         return;
     for (int i = 0; i < event.GetExceptionCount(); ++i)
-        WriteException(GetConnection(), tr, event, *event.GetExceptionAt(i));
+        WriteException(GetConnection(), tr, event, *event.GetExceptionAt(i), m_modifier);
 }
 
 void CDbManagerSync::SetEventSaveSteps(ItemSaveSteps& steps, CEventObj& event, bool insert)

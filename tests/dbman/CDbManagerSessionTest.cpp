@@ -105,8 +105,8 @@ TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
         HRESULT result;
     } cases[] = {
         {0x3050000, static_cast<HRESULT>(0x800405A9)},
-        {0x400000C, static_cast<HRESULT>(0x800405A9)},
-        {0x400000E, static_cast<HRESULT>(0x800405AA)},
+        {0x400000D, static_cast<HRESULT>(0x800405A9)},
+        {0x400000F, static_cast<HRESULT>(0x800405AA)},
         {0x80000, static_cast<HRESULT>(0x80040552)},
         {0x90000, static_cast<HRESULT>(0x800405A9)},
     };

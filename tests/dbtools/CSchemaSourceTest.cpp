@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 19},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 187},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 191},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {

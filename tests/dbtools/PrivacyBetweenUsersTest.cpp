@@ -492,6 +492,32 @@ TEST_F(PrivacyBetweenUsers, ForgedOwnersAndAnotherUsersSettingsAreRefused)
               1);
     EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTES WHERE SZ_NAME = 'Planted'"), 1);
 
+    // The other item writers, I_EVENT's owner check among them (written for the import's speed): an event, a
+    // task or a contact of another owner or creator is refused, one row each; the rest of each call is NULL.
+    const auto insertItem = [&](const std::string& procedure, int kind, const std::string& owner,
+                                const std::string& creator) {
+        const long long inputs = QueryInt(m_sysdba, "SELECT COUNT(*) FROM RDB$PROCEDURE_PARAMETERS WHERE "
+                                                    "RDB$PROCEDURE_NAME = '" + procedure + "' AND RDB$PARAMETER_TYPE = 0");
+        std::string sql = "EXECUTE PROCEDURE " + procedure + "(" + std::to_string(m_stan.folderOfKind.at(kind)) + ", '" +
+                          owner + "', '" + creator + "', NULL, 0, 0, 'guid-" + procedure + owner + creator + "'";
+        for (long long i = 7; i < inputs; ++i)
+            sql += ", NULL";
+        return sql + ")";
+    };
+    const struct {
+        const char* procedure;
+        int kind;
+        const char* owner;
+        const char* creator;
+    } forged[] = {{"I_EVENT", 3, "DBA", "STAN"}, {"I_EVENT", 3, "STAN", "DBA"}, {"I_EVENT", 3, "#DBA", "STAN"},
+                  {"I_TASK", 6, "DBA", "STAN"},  {"I_TASK", 6, "STAN", "DBA"},  {"I_CONTACT", 4, "DBA", "STAN"},
+                  {"I_CONTACT", 4, "STAN", "DBA"}};
+    const long long itemsBefore = QueryInt(m_sysdba, "SELECT COUNT(*) FROM BASE");
+    for (const auto& f : forged)
+        EXPECT_EQ(TryExec(stan, insertItem(f.procedure, f.kind, f.owner, f.creator)), kInvalidPerm)
+            << f.procedure << " " << f.owner << " " << f.creator << "\n" << EngineError(stan);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM BASE"), itemsBefore);
+
     // The general settings: another user's stay as they are, one's own are written.
     EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE U_SETTINGSU('DBA', 1, 'overwritten')"), kInvalidPerm);
     EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE U_SETTINGSU('STAN', 1, 'mine')"), 0) << EngineError(stan);
@@ -597,6 +623,12 @@ TEST_F(PrivacyBetweenUsers, StampsLocksAndSettingsFollowTheRuleAndRdbAdminHolder
         // The stamp names the user himself, or his synchronization, and no one else.
         {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", '#STAN')", 0, modifierOf(stanEvent), "#STAN"},
         {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", 'DBA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
+        // Nor another user's synchronization: '#' and another name is that user's modifier.
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", '#DBA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED(" + stanEvent + ", '#RITA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
+        {"RITA", "EXECUTE BLOCK AS DECLARE N INTEGER; DECLARE M INTEGER; BEGIN EXECUTE PROCEDURE "
+                 "G_NOTIFICATIONS_COUNT('#STAN', 0) RETURNING_VALUES :N, :M; END",
+         kInvalidPerm, modifierOf(stanEvent), "#STAN"},
         {"STAN", "EXECUTE PROCEDURE U_MODIFIED(" + stanEvent + ", 'DBA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
         {"STAN", "EXECUTE PROCEDURE U_MODIFIED(" + stanEvent + ", NULL)", 0, modifierOf(stanEvent), "STAN"},
         {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + dbaEvent + ", NULL)", kPrivateItem,
@@ -636,4 +668,183 @@ TEST_F(PrivacyBetweenUsers, StampsLocksAndSettingsFollowTheRuleAndRdbAdminHolder
     }
     for (auto& [name, db] : users)
         db.Detach();
+}
+
+// Notifications: a reader or a writer who asks for a notification about another user's private item addressed
+// to himself, or renews one, reads neither its name nor its start; the recent list of every user's waiting
+// notifications is the administrators'; the modifier of a notification and of a log entry is the caller or his
+// synchronization, never another user.
+TEST_F(PrivacyBetweenUsers, NotificationsAndTheLogCarryNoPrivateTextToAnotherUser)
+{
+    const std::string dbaEvent = std::to_string(m_dba.ItemUid(3));
+    const std::string dbaNote = std::to_string(m_dba.ItemUid(5));
+    // DBA's own notification about his event, with its name: his to read, nobody else's.
+    Exec(m_sysdba, {"EXECUTE PROCEDURE I_NOTIFICATION('DBA', " + dbaEvent + ", 3, NULL, NULL, 0, 'U', NULL)"});
+    ASSERT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = 'DBA' AND SZ_TEXT CONTAINING "
+                                 "'SECRETDBA' AND DT_START IS NOT NULL"),
+              1);
+    constexpr HRESULT kInvalidPerm = HRESULT(0x80040603);
+    const privacytest::User* callers[] = {&privacytest::kReader, &privacytest::kWriter};
+    for (const privacytest::User* caller : callers) {
+        SCOPED_TRACE(caller->text);
+        CDbDataBase db;
+        ASSERT_EQ(m_server.AttachAs(db, privacytest::kFile, caller->name, caller->password, caller->role), 0)
+            << EngineError(db);
+        const std::string me = caller->text;
+        const std::string plant = "EXECUTE PROCEDURE I_NOTIFICATION('" + me + "', " + dbaEvent + ", 3, NULL, NULL, 0, 'U', ";
+        EXPECT_EQ(TryExec(db, plant + "NULL)"), 0) << EngineError(db);
+        EXPECT_EQ(TryExec(db, plant + "NULL)"), 0) << EngineError(db); // renewed
+        EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE I_NOTIFICATION_USER('" + me + "', " + dbaNote +
+                                  ", 5, NULL, '#" + me + "', 0, 'U', NULL)"),
+                  0)
+            << EngineError(db);
+        EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE I_NOTIFICATION('" + me + "', " + dbaEvent +
+                                  ", 3, NULL, 'DBA', 0, 'U', NULL)"),
+                  kInvalidPerm);
+        EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE I_NOTIFICATION_USER('" + me + "', " + dbaEvent +
+                                  ", 3, NULL, '#DBA', 0, 'U', NULL)"),
+                  kInvalidPerm);
+        EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE I_LOG2(" + dbaEvent + ", 3, NULL, NULL, 'U', NULL, 'DBA')"),
+                  kInvalidPerm);
+        EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE I_LOG2(" + dbaNote + ", 5, NULL, NULL, 'U', NULL, NULL)"), 0)
+            << EngineError(db);
+        // What he reads: his own notifications (two about DBA's items), without their texts and starts.
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM E_NOTIFICATIONS('" + me + "', 1, 0, 0) WHERE UID IN (" + dbaEvent +
+                                   ", " + dbaNote + ")"),
+                  2);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM E_NOTIFICATIONS('" + me + "', 1, 0, 0) WHERE SZ_TEXT "
+                               "CONTAINING 'SECRET' OR (UID IN (" + dbaEvent + ", " + dbaNote + ") AND DT_START IS NOT NULL)"),
+                  0);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM E_NOTIFICATIONSRECENT(NULL, 1, 0) WHERE SZ_TEXT CONTAINING 'SECRET'"),
+                  0);
+        EXPECT_EQ(TryExec(db, "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM "
+                              "E_NOTIFICATIONSRECENT(NULL, 1, 1) INTO :N; END"),
+                  kInvalidPerm);
+        db.Detach();
+    }
+    // The database holds no private text of DBA's but in DBA's own notification, and no row names DBA as a
+    // modifier but his own.
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER <> 'DBA' AND SZ_TEXT CONTAINING "
+                                 "'SECRETDBA'"),
+              0);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM LOG WHERE SZ_TEXT CONTAINING 'SECRETDBA'"), 0);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER_MODIFIED IN ('DBA', '#DBA') AND "
+                                 "SZ_USER <> 'DBA'"),
+              0);
+    // The administrator reads every user's waiting notifications.
+    EXPECT_GE(QueryInt(m_sysdba, "SELECT COUNT(*) FROM E_NOTIFICATIONSRECENT(NULL, 1, 1) WHERE SZ_USER_MODIFIED IN "
+                                 "('STAN', 'RITA', '#STAN', '#RITA')"),
+              4);
+}
+
+// The synchronization rows of a user: his accounts (address and sealed tokens), their remote folders, contact
+// groups and binding rows, his internet-calendar subscriptions and the rows of his items. Another user asks
+// for them and writes them and gets nothing; the owner reads and writes his own.
+TEST_F(PrivacyBetweenUsers, AnotherUsersSynchronizationRowsAreNeitherReadNorWritten)
+{
+    const std::string dbaFolder = std::to_string(m_dba.folderOfKind.at(3));
+    const std::string stanFolder = std::to_string(m_stan.folderOfKind.at(3));
+    const std::string dbaEvent = std::to_string(m_dba.ItemUid(3));
+    const std::string stanEvent = std::to_string(m_stan.ItemUid(3));
+    for (const auto& [user, device, folderRow, group, folder, item] :
+         {std::tuple{std::string("DBA"), 8001, 9001, 9101, dbaFolder, dbaEvent},
+          std::tuple{std::string("STAN"), 8002, 9002, 9102, stanFolder, stanEvent}}) {
+        const std::string marker = "SECRET" + user;
+        Exec(m_sysdba,
+             {"INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) VALUES (" +
+                  std::to_string(device) + ", '" + user + "', 1, 'Google', '" + marker + "@example.org', 'dev-" + user +
+                  "', '" + marker + " token', CURRENT_TIMESTAMP)",
+              "INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (" + std::to_string(device) + ", " +
+                  std::to_string(folderRow) + ", " + folder + ", 3, '" + marker + " calendar id')",
+              "INSERT INTO S_MCATEGORY (UIDD, UIDS, F_SYSTEM, SZ_ID, SZ_NAME, SZ_ETAG) VALUES (" + std::to_string(device) +
+                  ", " + std::to_string(group) + ", 0, '" + marker + " group id', 'Group', 'etag')",
+              "INSERT INTO S_DATA (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, GUIDR, GUID, UID) VALUES (" +
+                  std::to_string(folderRow) + ", 1, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, '" + marker + " remote', 'g', " +
+                  item + ")",
+              "INSERT INTO S_DATAX (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, UID, DT_INSTANCE) VALUES (" +
+                  std::to_string(folderRow) + ", 1, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + item + ", '2026-03-05 12:00')",
+              "INSERT INTO S_INFO (UIDS) VALUES (" + std::to_string(folderRow) + ")",
+              "EXECUTE PROCEDURE S_IU_ICAL_FOLDER(NULL, " + folder + ", 'https://example.org/" + marker +
+                  "/private.ics', 'Feed', '', '', NULL, 1, 1, 0)"});
+    }
+    const auto stateOf = [&](const std::string& user, int device, int folderRow, int group) {
+        return QueryText(m_sysdba,
+                         "SELECT (SELECT COUNT(*) FROM S_DATA WHERE UIDS = " + std::to_string(folderRow) + ") || '/' || "
+                         "(SELECT COUNT(*) FROM S_DATAX WHERE UIDS = " + std::to_string(folderRow) + ") || '/' || "
+                         "(SELECT COUNT(*) FROM S_INFO WHERE UIDS = " + std::to_string(folderRow) + ") || '/' || "
+                         "(SELECT SZ_ID FROM S_MCATEGORY WHERE UIDS = " + std::to_string(group) + ") || '/' || "
+                         "(SELECT COUNT(*) FROM S_DEVICE WHERE UID = " + std::to_string(device) + " AND SZ_USER = '" +
+                         user + "') FROM RDB$DATABASE");
+    };
+    const std::string dbaState = stateOf("DBA", 8001, 9001, 9101);
+    ASSERT_EQ(dbaState, "1/1/1/SECRETDBA group id/1");
+    constexpr HRESULT kInvalidPerm = HRESULT(0x80040603);
+    constexpr HRESULT kNoPrivilege = HRESULT(335544352);
+    const auto count = [](const std::string& select) {
+        return "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM (" + select + ") INTO :N; SUSPEND; END";
+    };
+    // The subscription's address S_G_ICAL_FOLDER answers for the folder.
+    const auto ical = [](const std::string& folder) {
+        return "EXECUTE BLOCK RETURNS (A VARCHAR(1023)) AS DECLARE U INTEGER; DECLARE N VARCHAR(255); "
+               "DECLARE D VARCHAR(255); DECLARE E VARCHAR(255); DECLARE T TIMESTAMP; DECLARE S1 DOUBLE PRECISION; "
+               "DECLARE S2 DOUBLE PRECISION; DECLARE F INTEGER; BEGIN EXECUTE PROCEDURE S_G_ICAL_FOLDER(" + folder +
+               ") RETURNING_VALUES :U, :A, :N, :D, :E, :T, :S1, :S2, :F; SUSPEND; END";
+    };
+    const privacytest::User* callers[] = {&privacytest::kReader, &privacytest::kWriter};
+    for (const privacytest::User* caller : callers) {
+        SCOPED_TRACE(caller->text);
+        const bool writer = caller == &privacytest::kWriter;
+        CDbDataBase db;
+        ASSERT_EQ(m_server.AttachAs(db, privacytest::kFile, caller->name, caller->password, caller->role), 0)
+            << EngineError(db);
+        // The tables themselves are closed to the roles.
+        for (const char* table : {"S_DEVICE", "BASE", "S_MCATEGORY", "S_FOLDER", "S_ICAL_FOLDER"})
+            EXPECT_EQ(TryExec(db, "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM " + std::string(table) +
+                                      " INTO :N; END"),
+                      kNoPrivilege)
+                << table;
+        EXPECT_EQ(TryExec(db, "UPDATE S_MCATEGORY SET SZ_ID = 'rebound' WHERE UIDS = 9101"), kNoPrivilege);
+        // The readers give nothing of DBA's.
+        EXPECT_EQ(QueryText(db, ical(dbaFolder)), "<null>");
+        EXPECT_EQ(QueryInt(db, count("SELECT UIDS FROM S_E_FOLDER(8001)")), 0);
+        EXPECT_EQ(QueryInt(db, count("SELECT UIDS FROM S_E_MCATEGORY(8001)")), 0);
+        EXPECT_EQ(QueryInt(db, count("SELECT DT_MODIFIED FROM G_ITEM_MODIFIED(" + dbaEvent + ")")), 0);
+        EXPECT_EQ(TryExec(db, "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM S_E_DEVICE('DBA') INTO :N; "
+                              "END"),
+                  writer ? kInvalidPerm : kNoPrivilege);
+        // Nor do the writers change DBA's rows.
+        if (writer) {
+            EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_U_MCATEGORY_ID(9101, 'rebound', NULL)"), kInvalidPerm);
+            EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_D_DATA(9001)"), kInvalidPerm);
+            EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_U_DATA(1, 'r', 'g', NULL, 0, NULL, NULL, 9001, NULL, 0, 0, 0, 0, "
+                                  "0, NULL, 0, 0, 0, 0, 0, NULL)"),
+                      kInvalidPerm);
+            EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_I_DATAX(9001, 1, " + dbaEvent +
+                                      ", '2026-03-06 12:00', NULL, NULL, 0, 0, 0, 0, 0, 0)"),
+                      kInvalidPerm);
+        }
+        EXPECT_EQ(stateOf("DBA", 8001, 9001, 9101), dbaState);
+        db.Detach();
+    }
+
+    // STAN reads and writes his own.
+    CDbDataBase stan;
+    ASSERT_EQ(m_server.AttachAs(stan, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(stan);
+    EXPECT_EQ(QueryText(stan, ical(stanFolder)), "https://example.org/SECRETSTAN/private.ics");
+    EXPECT_EQ(QueryInt(stan, count("SELECT UIDS FROM S_E_FOLDER(8002)")), 1);
+    EXPECT_EQ(QueryInt(stan, count("SELECT UIDS FROM S_E_MCATEGORY(8002)")), 1);
+    EXPECT_EQ(QueryInt(stan, count("SELECT DT_MODIFIED FROM G_ITEM_MODIFIED(" + stanEvent + ")")), 1);
+    EXPECT_EQ(QueryText(stan, "SELECT LIST(SZ_ID) FROM S_E_DEVICE(NULL)"), "SECRETSTAN@example.org");
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_U_MCATEGORY_ID(9102, 'people/new', NULL)"), 0) << EngineError(stan);
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_I_DATAX(9002, 1, " + stanEvent +
+                                ", '2026-03-06 12:00', NULL, NULL, 0, 0, 0, 0, 0, 0)"),
+              0)
+        << EngineError(stan);
+    EXPECT_EQ(stateOf("STAN", 8002, 9002, 9102), "1/2/1/people/new/1");
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_D_DATA(9002)"), 0) << EngineError(stan);
+    EXPECT_EQ(stateOf("STAN", 8002, 9002, 9102), "0/2/0/people/new/1");
+    stan.Detach();
+    // The administrator reads anyone's.
+    EXPECT_EQ(QueryInt(m_sysdba, count("SELECT UIDS FROM S_E_FOLDER(8002)")), 1);
+    EXPECT_EQ(QueryText(m_sysdba, ical(stanFolder)), "https://example.org/SECRETSTAN/private.ics");
 }

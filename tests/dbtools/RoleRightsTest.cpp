@@ -54,11 +54,12 @@ TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
     };
     const char* itemTables[] = {"EVENTS", "EVENTSX", "CONTACTS", "NOTES", "TASKS", "CATEGORIES", "REMINDERS",
                                 "LINKEDITEMS", "FOLDERS", "FOLDERCONTENT", "CUSTOM_FIELD_VALUE", "ATTACHMENTCONTENT",
-                                "ATTACHMENTS", "SETTINGS"};
+                                "ATTACHMENTS", "SETTINGS", "BASE", "S_DEVICE", "S_MCATEGORY"};
     // The synchronization session (role STANDARD) reads its state and binding rows itself.
     const char* syncTables[] = {"S_DATA", "S_INFO"};
     // Tables the program reads with a SELECT of its own.
-    const char* programTables[] = {"BASE", "FOLDER_REMINDER_VALUES", "EVENT_REMINDER_VALUES"};
+    // (An item's row and the synchronization accounts are read through G_ITEM_MODIFIED and S_E_DEVICE.)
+    const char* programTables[] = {"FOLDER_REMINDER_VALUES", "EVENT_REMINDER_VALUES"};
 
     const struct {
         const char16_t* user;
@@ -110,10 +111,10 @@ std::string StoreOccurrence(int uid, int deleted, const std::string& modifier = 
            "NULL, 0, NULL, NULL, NULL, 0)";
 }
 
-std::string InsertEvent(long long folder, const std::string& owner)
+std::string InsertEvent(long long folder, const std::string& owner, const std::string& guid = "guid")
 {
     return "EXECUTE PROCEDURE I_EVENT(" + std::to_string(folder) + ", '" + owner + "', '" + owner +
-           "', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', x'00', NULL, NULL, "
+           "', NULL, 0, 0, '" + guid + "', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', x'00', NULL, NULL, "
            "'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
 }
 
@@ -196,7 +197,10 @@ TEST_F(RoleRightsTest, TheEventWritersCheckEveryCallersRightsThemselves)
 // C_PERMISSIONS_F holds a copy of C_PERMISSIONS' rule, I_EVENT runs C_PERMISSIONS_F's check for a change itself
 // and I_EVENTX raises C_PERMISSIONS_UID's reasons as V_PERMISSIONS does (each spares a new event or a stored
 // occurrence a procedure call): each copy refuses what its original refuses, a reader whom an administrator gave
-// the writers by mistake included.
+// the writers by mistake included. The table runs every branch of each rule: each level (0 reading, 1 changing, 2
+// administration) for each kind of user (administrator, writer, reader), a missing and a read-only folder and a
+// folder that is an item for each user, and every reason of an item's check (missing, private, locked by another,
+// read-only folder, read-only user) for the users it tells apart, its owner and the holder of its lock.
 TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
 {
     const std::string folder =
@@ -255,6 +259,33 @@ TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
         {&writer, "STAN", itemRights(locked), StoreOccurrence(locked, 1), "LOCKED_ITEM"},
         {&writer, "STAN", itemRights(secret), StoreOccurrence(secret, 1), "PRIVATE_ITEM"},
         {&writer, "STAN", itemRights(missing), StoreOccurrence(missing, 1), "INVALID_DAT"},
+        // The rest of C_PERMISSIONS' levels for each user.
+        {&m_owner, "DBA", rights("1"), folderRights(folder, "1"), ""},
+        {&m_owner, "DBA", rights("0"), folderRights(folder, "0"), ""},
+        {&writer, "STAN", rights("0"), folderRights(folder, "0"), ""},
+        {&reader, "RITA", rights("2"), folderRights(folder, "2"), "INVALID_PERM"},
+        // The folder rule before the user's: a read-only folder is read by all, changed by none, the administrator
+        // included; a missing folder is missing at every level.
+        {&writer, "STAN", rights("0"), folderRights(std::to_string(readOnlyFolder), "0"), ""},
+        {&m_owner, "DBA", folderRights(std::to_string(readOnlyFolder), "1"), InsertEvent(readOnlyFolder, "DBA", "g2"),
+         "INVALID_PERM"},
+        {&m_owner, "DBA", folderRights(std::to_string(readOnlyFolder), "2"), InsertEvent(readOnlyFolder, "DBA", "g3"),
+         "INVALID_PERM"},
+        {&reader, "RITA", folderRights(std::to_string(readOnlyFolder), "1"), InsertEvent(readOnlyFolder, "RITA", "g4"),
+         "INVALID_PERM"},
+        {&reader, "RITA", folderRights(std::to_string(missing), "0"), InsertEvent(missing, "RITA", "g5"), "INVALID_DAT"},
+        {&reader, "RITA", folderRights(std::to_string(plain), "1"), InsertEvent(plain, "RITA", "g6"), "INVALID_DAT"},
+        {&m_owner, "DBA", folderRights(std::to_string(missing), "2"), InsertEvent(missing, "DBA", "g7"), "INVALID_DAT"},
+        {&m_owner, "DBA", folderRights(folder, "1"), InsertEvent(std::stoll(folder), "DBA", "g8"), ""},
+        // Every reason of an item's check, for its owner and lock holder, a writer and a reader.
+        {&m_owner, "DBA", itemRights(secret), StoreOccurrence(secret, 1), ""},
+        {&m_owner, "DBA", itemRights(locked), StoreOccurrence(locked, 1), ""},
+        {&m_owner, "DBA", itemRights(published), StoreOccurrence(published, 1), "INVALID_PERM"},
+        {&m_owner, "DBA", itemRights(missing), StoreOccurrence(missing, 1), "INVALID_DAT"},
+        {&reader, "RITA", itemRights(secret), StoreOccurrence(secret, 1), "PRIVATE_ITEM"},
+        {&reader, "RITA", itemRights(locked), StoreOccurrence(locked, 1), "LOCKED_ITEM"},
+        {&reader, "RITA", itemRights(published), StoreOccurrence(published, 1), "INVALID_PERM"},
+        {&reader, "RITA", itemRights(missing), StoreOccurrence(missing, 1), "INVALID_DAT"},
     };
     const long long eventsBefore = QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS");
     for (const auto& c : cases) {
@@ -269,10 +300,16 @@ TEST_F(RoleRightsTest, TheCopiedRightsRulesRefuseWhatTheirOriginalsRefuse)
             }
         }
     }
-    // STAN's one event in the calendar, none elsewhere.
-    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore + 1);
+    // STAN's one event and DBA's in the calendar, none elsewhere.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTS"), eventsBefore + 2);
     EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE OBJ = 3 AND SZ_USER_OWNER <> 'DBA'"), 1);
-    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID <> " + std::to_string(plain)), 0);
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID NOT IN (" + std::to_string(plain) + ", " +
+                                    std::to_string(secret) + ", " + std::to_string(locked) + ")"),
+              0);
+    // DBA's occurrences of his private and his locked event.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM EVENTSX WHERE UID IN (" + std::to_string(secret) + ", " +
+                                    std::to_string(locked) + ")"),
+              2);
     // STAN's occurrence (a new one: the occurrence's insert trigger) stamped its event as his change.
     EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " +
                                     std::to_string(plain)),

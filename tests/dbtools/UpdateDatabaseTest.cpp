@@ -1207,11 +1207,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 187 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 187u);
+    // All 191 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 191u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              185);
+              189);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.
@@ -1376,4 +1376,56 @@ TEST_F(UpgradeTest, UpdateDbConvertsWhatOlderVersionsKeptElsewhere)
     Exec(db, {"ALTER TABLE FOLDERU DROP REMINDER_SPAN", "ALTER TABLE MCATEGORIES DROP ORDERNUM"});
     run(0x00090000);
     db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40013GetsTheSynchronizationReadersAndWritersThatCheckWhoseRowsTheyAre)
+{
+    // 4.0.0.13's roles selected BASE (both) and S_DEVICE (STANDARD) and STANDARD updated S_MCATEGORY's SZ_ID and
+    // SZ_ETAG itself; the readers of the accounts, items and groups that check whose rows they are did not exist,
+    // and the notification, log and synchronization bodies took any name. The old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x0400000D);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure,
+                            {"S_E_FOLDER", "S_E_MCATEGORY", "S_U_DATA", "S_D_DATA", "S_I_DATAX", "S_U_MCATEGORY_ID",
+                             "I_NOTIFICATION", "I_NOTIFICATION_USER", "I_LOG2", "E_NOTIFICATIONSRECENT",
+                             "S_G_ICAL_FOLDER", "ST_MCATEGORIES"}));
+        Exec(db, StubBodies(SchemaObjectKind::Trigger, {"NOTIFICATIONS_BI", "NOTIFICATIONS_BU"}));
+        Exec(db, {"DROP PROCEDURE S_U_MCATEGORY_ID", "DROP PROCEDURE S_E_DEVICE", "DROP PROCEDURE G_ITEM_MODIFIED",
+                  "DROP PROCEDURE C_SYNC_ACCOUNT", "GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER",
+                  "GRANT SELECT ON S_DEVICE TO ROLE STANDARD",
+                  "GRANT SELECT, UPDATE (SZ_ID, SZ_ETAG) ON S_MCATEGORY TO ROLE STANDARD",
+                  "INSERT INTO USERS (SZ_USER) VALUES ('STAN')", "GRANT STANDARD TO STAN",
+                  "INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                  "VALUES (8001, 'DBA', 1, 'Google', 'dba@example.org', 'dev', 'token', CURRENT_TIMESTAMP)",
+                  "INSERT INTO S_MCATEGORY (UIDD, UIDS, F_SYSTEM, SZ_ID, SZ_NAME) VALUES (8001, 9101, 0, 'people/1', "
+                  "'Group')"});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryText(db, "SELECT LIST(SZ_ID) FROM S_E_DEVICE(NULL)"), "dba@example.org");
+    EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_U_MCATEGORY_ID(9101, 'people/2', NULL)"), 0) << EngineError(db);
+    db.Detach();
+    // The roles' rights on the tables are the schema's own: STAN neither reads them nor rebinds DBA's group.
+    CDbDataBase stan;
+    ASSERT_EQ(AttachLocal(stan, path, u"STAN", u"STANDARD"), 0);
+    constexpr HRESULT kNoPrivilege = HRESULT(335544352);
+    for (const char* table : {"BASE", "S_DEVICE", "S_MCATEGORY"})
+        EXPECT_EQ(TryExec(stan, std::string("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM ") + table +
+                                    " INTO :N; END"),
+                  kNoPrivilege)
+            << table;
+    EXPECT_EQ(TryExec(stan, "UPDATE S_MCATEGORY SET SZ_ID = 'rebound' WHERE UIDS = 9101"), kNoPrivilege);
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_U_MCATEGORY_ID(9101, 'rebound', NULL)"), HRESULT(0x80040603));
+    stan.Detach();
+    CDbDataBase check;
+    ASSERT_EQ(AttachLocal(check, path, kDba), 0);
+    EXPECT_EQ(QueryText(check, "SELECT SZ_ID FROM S_MCATEGORY WHERE UIDS = 9101"), "people/2");
+    check.Detach();
 }

@@ -106,7 +106,7 @@ TEST(DbManagerSyncAdmin, TheServersRegistryAndFilesAreReadThroughTheDatabase)
 TEST(DbManagerSyncAdmin, NotificationsPermissionsAndTheVersionThisBuildNeeds)
 {
     Session session;
-    EXPECT_EQ(CDbManagerSync::GetRequiredDatabaseVersion(), 0x400000Du);
+    EXPECT_EQ(CDbManagerSync::GetRequiredDatabaseVersion(), 0x400000Eu);
     int number = -1;
     ASSERT_EQ(session.manager.GetLastNotificationNumber(number), 0);
     EXPECT_GT(number, 0) << "the new database has notifications";

@@ -425,6 +425,12 @@ TEST_P(CalendarRun, OccurrencesDeletedAndMovedOnGoogleReachTheLocalSeriesOnce)
                                     "2026-03-16 10:00:00.0000 0 2026-03-16 14:00:00.0000");
     EXPECT_EQ(LocalNames(), "Standup");
     EXPECT_EQ(Bindings(), 1);
+    // The series and its stored occurrences carry the synchronization's name, not the user's: the series saved
+    // with its exceptions is no local change.
+    EXPECT_EQ(m_database.QueryText("SELECT SZ_USER_MODIFIED FROM BASE WHERE UID = " + std::to_string(uid)), "#DBA");
+    EXPECT_EQ(m_database.QueryText("SELECT LIST(DISTINCT SZ_USER_MODIFIED) FROM EVENTSX WHERE UID = " +
+                                   std::to_string(uid)),
+              "#DBA");
     // Both sides agree: nothing goes to Google, and the next run only asks for changes.
     EXPECT_EQ(CountRequests("PUT") + CountRequests("POST") + CountRequests("DELETE"), 0);
     ASSERT_EQ(Run(), 0);

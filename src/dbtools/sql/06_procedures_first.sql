@@ -90,7 +90,9 @@ AS
 -- A notification that the recipient has not outlived yet for the same item, occurrence, action and modifier
 -- is renewed instead of repeated: its change flags are combined and it gets a new number (NOTIFICATIONS_BU),
 -- so the recipient reads it once more. Sign-on and shutdown records ('L', 'S') and changes of objects
--- without an identifier (UID 0) are always new rows.
+-- without an identifier (UID 0) are always new rows. The modifier passes C_ACTING_USER (a user records his
+-- own changes, or his synchronization's); the name and start of another user's private item never reach a
+-- recipient who does not own it (NOTIFICATIONS_BI, NOTIFICATIONS_BU).
 DECLARE VARIABLE SOURCE CHAR(1);
 DECLARE VARIABLE NUM INTEGER;
 BEGIN
@@ -107,6 +109,8 @@ BEGIN
         SOURCE = 'P';
         SZ_USER_MODIFIED = CURRENT_USER;
     END
+    ELSE IF (SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
+        EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     IF (SZ_TEXT = '') THEN
         SZ_TEXT = NULL;
     FLAGS_MODIFIED = COALESCE(FLAGS_MODIFIED, 0);
@@ -164,10 +168,12 @@ CREATE PROCEDURE I_NOTIFICATION_USER (
     SZ_TEXT NAME255)
 AS
 -- As I_NOTIFICATION, but a user is not told of his own changes: nothing is written when SZ_USER is empty or
--- is the modifying user (NULL: the current user).
+-- is the modifying user (NULL: the current user; any other name passes C_ACTING_USER).
 BEGIN
     IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
         SZ_USER_MODIFIED = CURRENT_USER;
+    ELSE IF (SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
+        EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     IF (SZ_USER IS NULL OR SZ_USER = '' OR SZ_USER = SZ_USER_MODIFIED) THEN
         EXIT;
     EXECUTE PROCEDURE I_NOTIFICATION(SZ_USER, UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, FLAGS_MODIFIED,
@@ -223,13 +229,30 @@ AS
 -- EXTRA as the change flags. A folder's entry (kind 100) stands for the items one transaction wrote into the
 -- folder (an import: EXTRA is their number, the text defaults to the folder's name); every other user is told
 -- once that the folder changed, as a change of each item would tell him. Other kinds (the program's sign-on
--- record) go to the log only.
+-- record) go to the log only. The modifier passes C_ACTING_USER; the name of another user's private item is
+-- filled in only for an administrator.
+DECLARE VARIABLE ACCESS_LEVEL INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE NAME_HIDDEN INTEGER;
 BEGIN
     IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
         SZ_USER_MODIFIED = CURRENT_USER;
+    ELSE IF (SZ_USER_MODIFIED IS DISTINCT FROM CURRENT_USER) THEN
+        EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     IF (SZ_TEXT = '') THEN
         SZ_TEXT = NULL;
-    IF (SZ_TEXT IS NULL) THEN
+    NAME_HIDDEN = 0;
+    IF (SZ_TEXT IS NULL AND OBJ BETWEEN 3 AND 6) THEN
+    BEGIN
+        SELECT FLAG_ACCESS, SZ_USER_OWNER FROM BASE WHERE UID = :UID INTO :ACCESS_LEVEL, :OWNER;
+        IF (ACCESS_LEVEL = 1 AND OWNER IS DISTINCT FROM CURRENT_USER) THEN
+        BEGIN
+            EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+            NAME_HIDDEN = IIF(BIN_AND(RIGHTS, 512) = 0, 1, 0);
+        END
+    END
+    IF (SZ_TEXT IS NULL AND NAME_HIDDEN = 0) THEN
     BEGIN
         IF (OBJ = 3) THEN
             SELECT SZ_NAME FROM EVENTS WHERE UID = :UID INTO :SZ_TEXT;

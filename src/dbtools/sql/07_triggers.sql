@@ -87,7 +87,8 @@ CREATE TRIGGER NOTIFICATIONS_BI FOR NOTIFICATIONS ACTIVE BEFORE INSERT POSITION 
 AS
 -- Numbers and stamps the row; for an item (kinds 3 to 6) fills in what the row does not give from the item:
 -- its name, its start (an event's or note's start, a task's due date), its lock flag, whether it is public
--- (not private), its creator and its owner.
+-- (not private), its creator and its owner. A private item's name and start are its owner's alone: a row
+-- for anyone else carries neither, whatever the inserting statement gave.
 DECLARE VARIABLE ITEM_NAME VARCHAR(255);
 DECLARE VARIABLE ITEM_START TIMESTAMP;
 BEGIN
@@ -112,6 +113,11 @@ BEGIN
             SELECT SZ_NAME, DT_DUE FROM TASKS WHERE UID = NEW.UID INTO :ITEM_NAME, :ITEM_START;
         NEW.SZ_TEXT = COALESCE(NEW.SZ_TEXT, ITEM_NAME);
         NEW.DT_START = COALESCE(NEW.DT_START, ITEM_START);
+        IF (NEW.FLAG_PUBLIC = 0 AND NEW.SZ_USER IS DISTINCT FROM NEW.SZ_USER_OWNER) THEN
+        BEGIN
+            NEW.SZ_TEXT = NULL;
+            NEW.DT_START = NULL;
+        END
     END
 END^
 
@@ -124,10 +130,16 @@ END^
 
 CREATE TRIGGER NOTIFICATIONS_BU FOR NOTIFICATIONS ACTIVE BEFORE UPDATE POSITION 0
 AS
--- A changed notification is a new one for its reader: it gets the next number and a new time.
+-- A changed notification is a new one for its reader: it gets the next number and a new time. A renewal
+-- brings no private item's name to anyone but its owner (as NOTIFICATIONS_BI).
 BEGIN
     NEW.NUM = GEN_ID(NOTIFYNUMGEN, 1);
     EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES NEW.DT_MODIFIED;
+    IF (NEW.OBJ BETWEEN 3 AND 6 AND NEW.FLAG_PUBLIC = 0 AND NEW.SZ_USER IS DISTINCT FROM NEW.SZ_USER_OWNER) THEN
+    BEGIN
+        NEW.SZ_TEXT = NULL;
+        NEW.DT_START = NULL;
+    END
 END^
 
 CREATE TRIGGER NOTIFICATIONS_AU FOR NOTIFICATIONS ACTIVE AFTER UPDATE POSITION 0

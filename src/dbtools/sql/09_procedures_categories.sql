@@ -530,20 +530,16 @@ AS
 -- Numbers the categories 1, 2, ... in the order of item kind OBJ (3 events, 4 contacts, 5 notes, 6 tasks)
 -- alphabetically by name. F_HIDDEN 0 (or NULL) sorts the visible categories and puts the hidden ones behind
 -- them in their present order; F_HIDDEN 1 sorts hidden and visible ones together. Another kind changes
--- nothing. Only the categories whose number changes are written; every number stays unique on the way
--- (they first move above all present numbers).
-DECLARE VARIABLE ORDER_SHIFT INTEGER;
+-- nothing. Only the categories whose number changes are written; every number stays unique on the way: they
+-- first move to the negative numbers, which no new category takes (MCATEGORIES_BI numbers a new one after the
+-- highest), so that a category another user adds meanwhile keeps its number and the sort its own. The final
+-- numbers 1 to the count of categories the sort sees all lie at or below the highest it sees.
 DECLARE VARIABLE NEW_ORDER INTEGER;
 DECLARE VARIABLE CATEGORY_UID INTEGER;
 DECLARE VARIABLE PRESENT_ORDER INTEGER;
 BEGIN
     IF (OBJ IS NULL OR OBJ < 3 OR OBJ > 6) THEN
         EXIT;
-    SELECT MAXVALUE(COALESCE(MAX(DECODE(:OBJ, 3, ORDN_EVENT, 4, ORDN_CONTACT, 5, ORDN_NOTE, 6, ORDN_TASK)), 0),
-                    COUNT(*))
-    FROM MCATEGORIES
-    INTO :ORDER_SHIFT;
-
     NEW_ORDER = 0;
     FOR SELECT UID, DECODE(:OBJ, 3, ORDN_EVENT, 4, ORDN_CONTACT, 5, ORDN_NOTE, 6, ORDN_TASK)
         FROM MCATEGORIES
@@ -557,19 +553,19 @@ BEGIN
         NEW_ORDER = NEW_ORDER + 1;
         IF (PRESENT_ORDER IS DISTINCT FROM NEW_ORDER) THEN
             UPDATE MCATEGORIES
-            SET ORDN_EVENT = IIF(:OBJ = 3, :ORDER_SHIFT + :NEW_ORDER, ORDN_EVENT),
-                ORDN_CONTACT = IIF(:OBJ = 4, :ORDER_SHIFT + :NEW_ORDER, ORDN_CONTACT),
-                ORDN_NOTE = IIF(:OBJ = 5, :ORDER_SHIFT + :NEW_ORDER, ORDN_NOTE),
-                ORDN_TASK = IIF(:OBJ = 6, :ORDER_SHIFT + :NEW_ORDER, ORDN_TASK)
+            SET ORDN_EVENT = IIF(:OBJ = 3, -:NEW_ORDER, ORDN_EVENT),
+                ORDN_CONTACT = IIF(:OBJ = 4, -:NEW_ORDER, ORDN_CONTACT),
+                ORDN_NOTE = IIF(:OBJ = 5, -:NEW_ORDER, ORDN_NOTE),
+                ORDN_TASK = IIF(:OBJ = 6, -:NEW_ORDER, ORDN_TASK)
             WHERE UID = :CATEGORY_UID;
     END
 
     UPDATE MCATEGORIES
-    SET ORDN_EVENT = IIF(:OBJ = 3, ORDN_EVENT - :ORDER_SHIFT, ORDN_EVENT),
-        ORDN_CONTACT = IIF(:OBJ = 4, ORDN_CONTACT - :ORDER_SHIFT, ORDN_CONTACT),
-        ORDN_NOTE = IIF(:OBJ = 5, ORDN_NOTE - :ORDER_SHIFT, ORDN_NOTE),
-        ORDN_TASK = IIF(:OBJ = 6, ORDN_TASK - :ORDER_SHIFT, ORDN_TASK)
-    WHERE DECODE(:OBJ, 3, ORDN_EVENT, 4, ORDN_CONTACT, 5, ORDN_NOTE, 6, ORDN_TASK) > :ORDER_SHIFT;
+    SET ORDN_EVENT = IIF(:OBJ = 3, -ORDN_EVENT, ORDN_EVENT),
+        ORDN_CONTACT = IIF(:OBJ = 4, -ORDN_CONTACT, ORDN_CONTACT),
+        ORDN_NOTE = IIF(:OBJ = 5, -ORDN_NOTE, ORDN_NOTE),
+        ORDN_TASK = IIF(:OBJ = 6, -ORDN_TASK, ORDN_TASK)
+    WHERE DECODE(:OBJ, 3, ORDN_EVENT, 4, ORDN_CONTACT, 5, ORDN_NOTE, 6, ORDN_TASK) < 0;
 END^
 
 -- Assigns a category to an item.

@@ -57,6 +57,33 @@ BEGIN
         RESULT = 1;
 END^
 
+-- The stored modification time of an item.
+CREATE PROCEDURE G_ITEM_MODIFIED (
+    UID INTEGER)
+RETURNS (
+    DT_MODIFIED TIMESTAMP)
+AS
+-- One row with item UID's modification time (UTC) when the current user may read the item: it is not private,
+-- it is his, or he is an administrator; no row otherwise, as for an item that does not exist. The roles read
+-- an item's row only here (read before a save and by the synchronization session).
+DECLARE VARIABLE ACCESS_LEVEL INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    ACCESS_LEVEL = NULL;
+    SELECT FLAG_ACCESS, SZ_USER_OWNER, DT_MODIFIED FROM BASE WHERE UID = :UID
+    INTO :ACCESS_LEVEL, :OWNER, :DT_MODIFIED;
+    IF (ACCESS_LEVEL IS NULL) THEN
+        EXIT;
+    IF (ACCESS_LEVEL = 1 AND OWNER IS DISTINCT FROM CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXIT;
+    END
+    SUSPEND;
+END^
+
 -- Runs after an item was updated, in the same transaction (the update functions of contacts, events, occurrences,
 -- notes and tasks call it).
 CREATE PROCEDURE V_UPDATE (

@@ -95,12 +95,20 @@ RETURNS (
     SZ_USER_MODIFIED SYSNAME31)
 AS
 -- The notifications waiting for user SZ_USER (NULL: the current user), newest first; GET_PUBLIC 1 adds
--- those of the public pseudo user ('$PUBLIC'), GET_OTHER 1 those waiting for every other user. The owner
--- is the item's (or the one the notification recorded when the item is gone).
+-- those of the public pseudo user ('$PUBLIC'), GET_OTHER 1 those waiting for every other user, which only an
+-- administrator may ask for (INVALID_PERM). The owner is the item's (or the one the notification recorded when
+-- the item is gone).
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
+    IF (GET_OTHER = 1) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
     FOR SELECT N.NUM, N.UID, N.OBJ, N.DT_INSTANCE, N.DT_START, N.SZ_TEXT, N.FLAG_LOCKED,
                COALESCE(B.SZ_USER_OWNER, N.SZ_USER_OWNER), N.FLAG_PUBLIC, N.FLAGS_MODIFIED, N.SZ_ACTSRC, N.SZ_ACTION,
                N.DT_MODIFIED, N.SZ_USER_MODIFIED

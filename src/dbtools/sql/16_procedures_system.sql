@@ -663,9 +663,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000D: 4.0.0.13.
+-- 0x0400000E: 4.0.0.14.
 BEGIN
-    VER = 67108877;
+    VER = 67108878;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it

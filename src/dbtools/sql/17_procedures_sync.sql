@@ -118,6 +118,80 @@ BEGIN
     END
 END^
 
+-- Whether the current user may see and change the rows of a synchronization account.
+CREATE PROCEDURE C_SYNC_ACCOUNT (
+    UIDD INTEGER,
+    UIDS INTEGER)
+RETURNS (
+    RESULT INTEGER)
+AS
+-- The account is UIDD, or, when UIDD is NULL, the account of remote folder UIDS. RESULT 1 when it is the current
+-- user's or he is an administrator (C_PERMISSIONS_U 0x200), 0 when it is another user's; 2 when there is no such
+-- account (nothing of anyone's to protect: a writer goes on and meets the keys as before).
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    OWNER = NULL;
+    IF (UIDD IS NULL) THEN
+        SELECT V.SZ_USER FROM S_FOLDER S JOIN S_DEVICE V ON V.UID = S.UIDD WHERE S.UIDS = :UIDS INTO :OWNER;
+    ELSE
+        SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        RESULT = 2;
+    ELSE IF (OWNER = CURRENT_USER) THEN
+        RESULT = 1;
+    ELSE
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        RESULT = IIF(BIN_AND(RIGHTS, 512) = 0, 0, 1);
+    END
+END^
+
+-- The synchronization accounts of a user.
+CREATE PROCEDURE S_E_DEVICE (
+    SZ_USER SYSNAME31)
+RETURNS (
+    UID INTEGER,
+    DEVICETYPE INTEGER,
+    SZ_NAME NAME255,
+    SZ_ID NAME255,
+    DEVICEID VARCHAR(32),
+    BDATA BLOBBINARY,
+    DT_CREATED TIMESTAMP)
+AS
+-- The S_DEVICE rows of SZ_USER (through C_ACTING_USER: a user reads his own accounts, an administrator anyone's),
+-- in the order of their rows. The roles read the accounts only here: a row holds the account's address and its
+-- sealed tokens.
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    FOR SELECT UID, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED FROM S_DEVICE
+        WHERE SZ_USER = :SZ_USER ORDER BY UID
+        INTO :UID, :DEVICETYPE, :SZ_NAME, :SZ_ID, :DEVICEID, :BDATA, :DT_CREATED
+    DO
+        SUSPEND;
+END^
+
+-- Stores a contact group's resource name and entity tag.
+CREATE PROCEDURE S_U_MCATEGORY_ID (
+    UIDS INTEGER,
+    SZ_ID NAME255,
+    SZ_ETAG NAME255)
+AS
+-- Writes SZ_ID and SZ_ETAG (NULL stays NULL) into contact group UIDS, when its account is the current user's or
+-- he is an administrator (C_SYNC_ACCOUNT; INVALID_PERM otherwise). An unknown UIDS changes nothing.
+DECLARE VARIABLE UIDD INTEGER;
+DECLARE VARIABLE ALLOWED INTEGER;
+BEGIN
+    UIDD = NULL;
+    SELECT UIDD FROM S_MCATEGORY WHERE UIDS = :UIDS INTO :UIDD;
+    IF (UIDD IS NULL) THEN
+        EXIT;
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(UIDD, NULL) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXCEPTION INVALID_PERM;
+    UPDATE S_MCATEGORY SET SZ_ID = :SZ_ID, SZ_ETAG = :SZ_ETAG WHERE UIDS = :UIDS;
+END^
+
 -- Deletes a remote category mapping.
 CREATE PROCEDURE S_D_MCATEGORY (
     UIDS INTEGER)
@@ -305,8 +379,12 @@ RETURNS (
     BDATA BLOBBINARY)
 AS
 -- The remote folders of account UIDD in the order they were first stored; UIDFOLDER is NULL for an unpaired
--- one and BDATA NULL for the contacts.
+-- one and BDATA NULL for the contacts. Another user's account gives nothing (C_SYNC_ACCOUNT).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(UIDD, NULL) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXIT;
     FOR SELECT UIDS, UIDFOLDER, OBJ, F_READONLY, SZ_ID, BDATA FROM S_FOLDER WHERE UIDD = :UIDD ORDER BY UIDS
         INTO :UIDS, :UIDFOLDER, :OBJ, :F_READONLY, :SZ_ID, :BDATA
     DO
@@ -369,8 +447,20 @@ RETURNS (
     SPAN_DEFAULT DOUBLE PRECISION,
     F_ATTACH INTEGER)
 AS
--- The subscription of folder UIDFOLDER; every output is NULL when the folder has none. Times are UTC.
+-- The subscription of folder UIDFOLDER; every output is NULL when the folder has none. Times are UTC. A
+-- subscription belongs to its folder's owner: another user's is answered as none unless the current user is an
+-- administrator (the address of a private feed holds its secret).
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    OWNER = NULL;
+    SELECT SZ_USER_OWNER FROM FOLDERS WHERE UID = :UIDFOLDER INTO :OWNER;
+    IF (OWNER IS DISTINCT FROM CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXIT;
+    END
     SELECT FIRST 1 UIDS, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, SPAN_UPDATE, SPAN_DEFAULT, F_ATTACH
     FROM S_ICAL_FOLDER WHERE UIDFOLDER = :UIDFOLDER ORDER BY UIDS
     INTO :UIDS, :SZ_ID, :SZ_NAME, :SZ_DESC, :SZ_ETAG, :DT_SYNC_HH, :SPAN_UPDATE, :SPAN_DEFAULT, :F_ATTACH;
@@ -526,8 +616,13 @@ RETURNS (
     DT_MODIFIED TIMESTAMP)
 AS
 -- The contact groups of account UIDD in the order they were stored, with the name of each one's category (NULL
--- without one) and the category's modification time (UTC; NULL without a category).
+-- without one) and the category's modification time (UTC; NULL without a category). Another user's account gives
+-- nothing (C_SYNC_ACCOUNT).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(UIDD, NULL) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXIT;
     FOR SELECT M.UIDS, M.UIDFOLDER, M.UID_CATEGORY, M.F_SYSTEM, M.SZ_ID, M.SZ_ETAG, M.SZ_NAME, C.SZ_CATEGORY,
                C.DT_MODIFIED
         FROM S_MCATEGORY M LEFT JOIN MCATEGORIES C ON C.UID = M.UID_CATEGORY
@@ -1077,8 +1172,13 @@ AS
 -- the binding row and its S_DATAX rows. FLAGS bit 1 (deleted on the remote side) is kept as F_EXTRA bit
 -- 0x10000000; bit 16 (an event written with its item) needs nothing here. Times not given are stored as
 -- the zero date, texts not given as empty (ETAG, URL_PHOTO and SRC stay NULL). A UID or UIDFOLDER that does
--- not exist fails with the foreign key, which the library tolerates per record.
+-- not exist fails with the foreign key, which the library tolerates per record. Only the account's user or an
+-- administrator writes its rows (C_SYNC_ACCOUNT: INVALID_PERM).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(NULL, UIDS) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXCEPTION INVALID_PERM;
     DELETE FROM S_DATAX WHERE UIDS = :UIDS AND UIDR = :UIDR;
     IF (COALESCE(UID, 0) = 0) THEN
     BEGIN
@@ -1104,8 +1204,13 @@ END^
 CREATE PROCEDURE S_D_DATA (
     UIDS INTEGER)
 AS
--- Empties remote folder UIDS: its binding rows and its state row go, so that the next run starts afresh.
+-- Empties remote folder UIDS: its binding rows and its state row go, so that the next run starts afresh. Only
+-- the account's user or an administrator empties it (C_SYNC_ACCOUNT: INVALID_PERM).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(NULL, UIDS) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXCEPTION INVALID_PERM;
     DELETE FROM S_DATA WHERE UIDS = :UIDS;
     DELETE FROM S_INFO WHERE UIDS = :UIDS;
 END^
@@ -1126,8 +1231,13 @@ CREATE PROCEDURE S_I_DATAX (
     COLOR_ID INTEGER)
 AS
 -- Inserts one exception row; times not given are stored as the zero date. A row of the same occurrence
--- fails with the primary key (S_U_DATA removes a binding's rows before they are written again).
+-- fails with the primary key (S_U_DATA removes a binding's rows before they are written again). Only the
+-- account's user or an administrator writes its rows (C_SYNC_ACCOUNT: INVALID_PERM).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(NULL, UIDS) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXCEPTION INVALID_PERM;
     INSERT INTO S_DATAX (UIDS, UIDR, UID, DT_INSTANCE, DT_MODIFIED1, DT_MODIFIED2, CRIT, CNOT, F_EXTRA, F_IGNORE,
                          SEQNUM, COLOR_ID)
     VALUES (:UIDS, :UIDR, :UID, :DT_INSTANCE, COALESCE(:DT_MODIFIED1, CAST('1899-12-30 00:00:00' AS TIMESTAMP)),

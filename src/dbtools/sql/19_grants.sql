@@ -192,17 +192,14 @@ GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 -- content through G_ATTACHMENT), the settings through G_SETTINGSU (a user's print settings hold the texts he
 -- writes into his headers and footers, and every user's row would be open to all). What each role may still
 -- select, and why:
---   BASE (both roles): an item's stored modification time, read before a save and by the synchronization
---     session; the row holds the item's kind, flags, times, users and GUID, no texts.
 --   FOLDER_REMINDER_VALUES, EVENT_REMINDER_VALUES (both roles): the reminder spans (numbers) of folders and
 --     events, read with the folder tree and an event's load.
---   S_DEVICE, S_INFO, S_DATA (STANDARD): the synchronization accounts (their tokens sealed with the user's own
---     key), a synchronized folder's state and the binding rows, which the synchronization session reads with
---     plain selects of their keys, checksums and times.
-GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER^
+--   S_INFO, S_DATA (STANDARD): a synchronized folder's state and the binding rows, which the synchronization
+--     session reads with plain selects of their keys, checksums and times.
+-- BASE (another user's private item: its owner, times and GUID) is read through G_ITEM_MODIFIED, S_DEVICE (every
+-- user's account names, addresses and sealed tokens) through S_E_DEVICE: each gives the caller's own rows.
 GRANT SELECT ON FOLDER_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON EVENT_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
-GRANT SELECT ON S_DEVICE TO ROLE STANDARD^
 GRANT SELECT ON S_INFO TO ROLE STANDARD^
 GRANT SELECT ON S_DATA TO ROLE STANDARD^
 
