@@ -1,5 +1,6 @@
 #include "app/CApp.h"
 
+#include "core/paths/OwnerOnlyModes.h"
 #include "app/ItemEditors.h"
 #include "core/log/ResultCodes.h"
 #include "items/CNewObjContainer.h"
@@ -324,6 +325,9 @@ void CApp::StartDictionaries()
 void CApp::OpenDatabaseSession()
 {
     const HRESULT hr = m_itemManager.ConnectAtStartUp();
+    // The database (made just now or long ago), the data and the log folders are the user's alone.
+    CheckPrivateFileModes(m_itemManager.GetDbManager().GetDatabasePath(),
+                          m_options.m_logging ? GetProgramLogPath() : CString());
     if (hr == 0) {
         m_hiddenFrame->UpdateTrayIcon(true);
         if (m_showMainWindow)

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -44,21 +45,33 @@ bool SomeoneListens(const sockaddr_un& address)
     return live;
 }
 
-// Waits until the descriptor is readable; false when the stop pipe was written first.
-bool WaitReadable(int fd, int stopFd)
+// Waits until the descriptor is readable; false when the stop pipe was written first or, with a time-out
+// (milliseconds, -1 none), when it passed first.
+bool WaitReadable(int fd, int stopFd, int timeoutMs = -1)
 {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        if (fds[1].revents)
+        if (ready == 0 || fds[1].revents)
             return false;
         if (fds[0].revents)
             return true;
     }
+}
+
+// Sends and receives on the socket give up after the hand-over's time-out.
+void SetSocketTimeouts(int fd)
+{
+    timeval limit{};
+    limit.tv_sec = instance::kHandOverTimeoutMs / 1000;
+    limit.tv_usec = (instance::kHandOverTimeoutMs % 1000) * 1000;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 void LogRefusal(DWORD error, const char16_t* what)
@@ -164,8 +177,12 @@ void CInstanceListener::Serve(int connection)
         LogRefusal(ERROR_ACCESS_DENIED, u"another user");
         return;
     }
-    if (!WaitReadable(connection, m_stop[0]))
+    // A connection that sends nothing within the time-out is dropped: the next start is heard.
+    if (!WaitReadable(connection, m_stop[0], instance::kRequestTimeoutMs)) {
+        LogRefusal(ERROR_TIMEOUT, u"nothing sent");
         return;
+    }
+    SetSocketTimeouts(connection);
     std::vector<uint8_t> packet(instance::kMaxRequestSize + 1);
     const ssize_t size = ::recv(connection, packet.data(), packet.size(), MSG_TRUNC);
     // Nothing at all: a starting copy only looked whether someone listens here.
@@ -220,6 +237,7 @@ DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest&
     const int fd = MakeSocket();
     if (fd < 0)
         return Win32ErrorFromErrno(errno);
+    SetSocketTimeouts(fd);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int e = errno;
         ::close(fd);
@@ -235,6 +253,9 @@ DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest&
         do
             got = ::recv(fd, reply, sizeof reply, 0);
         while (got < 0 && errno == EINTR);
+        // A running copy that does not answer in time (stuck, or its handler waits for a dialog) is left.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            error = ERROR_TIMEOUT;
     }
     ::close(fd);
     if (error)

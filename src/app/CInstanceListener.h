@@ -1,9 +1,11 @@
 // CInstanceListener: the running copy's ear for later starts of the program. It serves a Unix socket
 // in the user's private runtime folder, named after the class of the window it serves, and hands
 // each request (InstanceRequest.h) to that window on the window's own thread: a send is answered
-// when the window's handler has returned, with no time-out, so a second start waits for the
-// questions its request raises. Only processes of the same user are heard (SO_PEERCRED); a short,
-// oversized or foreign packet is logged and refused, and the listener goes on.
+// when the window's handler has returned (the handlers answer before any dialog of theirs runs). A
+// connection that sends nothing within instance::kRequestTimeoutMs is dropped (logged), and a start whose
+// answer does not come within instance::kHandOverTimeoutMs gives up with ERROR_TIMEOUT. Only processes
+// of the same user are heard (SO_PEERCRED); a short, oversized or foreign packet is logged and refused,
+// and the listener goes on.
 // A socket left behind by a copy that died is replaced; a live one is never taken over.
 #pragma once
 
@@ -49,5 +51,5 @@ private:
 
 // A start's request to the running copy that serves the class: 0 with the handler's result;
 // ERROR_FILE_NOT_FOUND when no copy serves it (or it is gone); the refusal's error; or the system
-// error. The call waits as long as the running copy's handler takes.
+// error; ERROR_TIMEOUT when no answer came within instance::kHandOverTimeoutMs.
 QRVN_APP_EXPORT DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest& request, int64_t& result);

@@ -217,6 +217,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnHotKey(int(wParam));
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case frame::kHandedOverItem:
+        OnHandedOverItem(wParam);
+        return 0;
     case WM_TIMER:
         if (UINT_PTR(wParam) == frame::kBalloonTimer)
             EndBalloon();
@@ -501,15 +504,48 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
         QLOG_LINE(CString(u"A second start's file is refused while the program starts: ") + path, 2);
         return 0;
     }
-    CWindowManager& windows = m_app.GetWindowManager();
-    const bool busy = (m_app.GetFlags() & (appflag::kLongOperation | appflag::kLongOperation2)) != 0;
-    if (!busy && windows.GetModalCount() <= 0) {
+    // The start waits for this answer (for a while only): the item's question and import, or the box that
+    // refuses it, run once the answer is on its way.
+    const WPARAM refusal = HandOverRefusal();
+    if (refusal == 0) {
         QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
-        m_app.OpenCommandLineItem(mode, path);
+        m_handedOver.emplace_back(mode, path);
+        PostMessage(frame::kHandedOverItem, 0, 0);
         return 1;
     }
     m_refusalShown = true;
-    if (windows.GetModalCount() >= 1) {
+    PostMessage(frame::kHandedOverItem, refusal, 0);
+    return 0;
+}
+
+WPARAM CMainFrame::HandOverRefusal()
+{
+    CWindowManager& windows = m_app.GetWindowManager();
+    if (windows.GetModalCount() >= 1)
+        return 1;
+    return (m_app.GetFlags() & (appflag::kLongOperation | appflag::kLongOperation2)) != 0 ? 2 : 0;
+}
+
+void CMainFrame::OnHandedOverItem(WPARAM what)
+{
+    if (what == 0) {
+        if (m_handedOver.empty())
+            return;
+        const auto [mode, path] = m_handedOver.front();
+        m_handedOver.pop_front();
+        // What came up since the item was taken (another item's question or import) refuses it as it would
+        // have refused the start then.
+        what = HandOverRefusal();
+        if (what == 0) {
+            m_app.OpenCommandLineItem(mode, path);
+            return;
+        }
+        if (m_refusalShown)
+            return;
+        m_refusalShown = true;
+    }
+    CWindowManager& windows = m_app.GetWindowManager();
+    if (what == 1) {
         FrontModalWindow(windows);
         HWND owner = windows.GetModalOwner();
         HWND popup = owner ? ::GetLastActivePopup(owner) : nullptr;
@@ -519,7 +555,6 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
         WarningMessageBox(u"The program is busy. Please try again later.", GetActiveOwnerWindow());
     }
     m_refusalShown = false;
-    return 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)

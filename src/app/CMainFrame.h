@@ -13,6 +13,7 @@
 #include "ui/extensions/IReminderPopupHost.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,10 @@ namespace frame {
 constexpr UINT kTrayNotify = WM_USER + 101;
 // A desktop notification of the program was clicked: wParam the balloon kind it told of.
 constexpr UINT kToastClicked = WM_USER + 102;
+// A second start's item (wParam 0: the next one queued) or the refusal of one (1: a dialog is open, 2: the
+// program is busy), posted by the handler of the start's record so that the start has its answer before
+// any question or box of the program runs.
+constexpr UINT kHandedOverItem = WM_USER + 103;
 constexpr UINT kTrayIconId = 12;
 // The registered message that shows (lParam non-zero) or hides (0) the pop-up of today's reminders
 // next to the window in wParam; sent from outside the program.
@@ -135,6 +140,10 @@ private:
     LRESULT OnTrayNotify(LPARAM event);
     LRESULT OnHotKey(int id);
     LRESULT OnCopyData(const COPYDATASTRUCT* copy);
+    // Runs what OnCopyData posted: the next queued item, or the box that tells why it was refused.
+    void OnHandedOverItem(WPARAM what);
+    // Why a second start's item cannot be opened now: 0 it can, 1 a dialog is open, 2 the program is busy.
+    WPARAM HandOverRefusal();
     void OnTimer(UINT_PTR id);
     void RunClockChecks();
     // The system's broadcasts (CMainFrameSystemEvents.cpp).
@@ -185,6 +194,7 @@ private:
     CShellClock m_clock;
     bool m_iconAdded = false;
     bool m_refusalShown = false;
+    std::deque<std::pair<int, CString>> m_handedOver; // second starts' items (mode, path) not yet opened
     // The editors agreed to the exit under way; the rounds it waited for dialogs to end.
     bool m_closeAgreed = false;
     int m_closeRounds = 0;

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ProductInfo.h"
+#include "core/text/ImportFile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -24,6 +25,12 @@ void Import(ICommandLineItemHost& host, int mode, const CString& path)
 {
     if (!FileExists(path)) {
         QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), path);
+        return;
+    }
+    if (!IsRegularImportFile(path)) {
+        const CString text = NotARegularFileText(path);
+        QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION), text);
+        ShowMessageBox(nullptr, text, product::kName, MB_OK | MB_ICONWARNING);
         return;
     }
     CString question;

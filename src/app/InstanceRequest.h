@@ -29,6 +29,12 @@ constexpr size_t kReplySize = 12;
 constexpr uint32_t kMaxNameUnits = 256;
 constexpr uint32_t kMaxCopyData = 4096;
 constexpr size_t kMaxRequestSize = kHeaderSize + 2 * kMaxNameUnits + kMaxCopyData;
+// How long the running copy waits for a connection's request, and a start for the running copy's answer
+// (milliseconds): a connection that sends nothing, or a running copy that does not answer, holds up nobody
+// longer. The start waits longer than the running copy, so that it is still answered when it came in behind
+// a connection that sent nothing.
+constexpr int kRequestTimeoutMs = 1000;
+constexpr int kHandOverTimeoutMs = 2000;
 } // namespace instance
 
 enum class InstanceRequestKind : uint32_t { Post = 0, Send = 1, FindWindow = 2 };

@@ -9,6 +9,9 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr const char16_t* kRunKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -81,6 +84,18 @@ bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& 
     return false;
 }
 
+CString AbsoluteItemPath(int mode, const CString& path)
+{
+    if ((mode != cmdline::kImportICalendar && mode != cmdline::kImportVCard) || path.IsEmpty() || path[0] == u'/')
+        return path;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return path;
+    const std::string joined = (folder / platform::Utf16ToUtf8(path.GetString())).lexically_normal().string();
+    return CString(platform::Utf8ToUtf16(joined).c_str());
+}
+
 void RemoveAutostartEntry()
 {
     HKEY key = nullptr;
@@ -137,11 +152,12 @@ InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
     // The running copy runs as the same user (its socket hears no other), so the original's test of
     // a copy with more rights has nothing to find here.
     if (!info.path.IsEmpty()) {
-        std::vector<uint8_t> record = MakeCommandLineRecord(info.mode, info.path);
+        const CString path = AbsoluteItemPath(info.mode, info.path);
+        std::vector<uint8_t> record = MakeCommandLineRecord(info.mode, path);
         if (record.empty()) {
             // Cut, the path would name another file, which the running copy would then import.
             CString text;
-            text.Format(kPathTooLong, info.path.GetString());
+            text.Format(kPathTooLong, path.GetString());
             MessageBoxW(nullptr, text, product::kName, MB_OK | MB_ICONWARNING | MB_TOPMOST);
             return InstanceOutcome::EndStart;
         }

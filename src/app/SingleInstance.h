@@ -2,7 +2,9 @@
 // "Local\m_qrvn_32" (a lock file in the user's private runtime folder, let go by the system however
 // the process ends) until ExitInstance; a later start hands its command line to the running copy
 // through the copy's socket (CInstanceListener, served for the hidden frame's class) and ends.
-// The hand-over never retries and sets no time-out. Nothing here logs: it runs before the log opens.
+// The hand-over never retries; it waits for the running copy's answer as long as the listener's time-out.
+// A file's path is made absolute first (the running copy works in another folder). Nothing here logs: it
+// runs before the log opens.
 #pragma once
 
 #include "app/CommandLine.h"
@@ -54,6 +56,10 @@ QRVN_APP_EXPORT std::vector<uint8_t> MakeCommandLineRecord(int mode, const CStri
 // The mode and path of a received record; false for a record of another size or identifier, or whose
 // path has no terminator within its 260 units.
 QRVN_APP_EXPORT bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& mode, CString& path);
+
+// The path of a file item (/ics, /vcf) as the running copy must see it: a relative path joined to this
+// process's working folder (the running copy has its own). Addresses (/subscribe) and absolute paths stay.
+QRVN_APP_EXPORT CString AbsoluteItemPath(int mode, const CString& path);
 
 // Removes the autostart entry, the value "Quorvane" of the user's key
 // Software\Microsoft\Windows\CurrentVersion\Run; a missing value counts as done.

@@ -1,5 +1,6 @@
 #include "dbtools/CreateDatabase.h"
 
+#include "core/paths/OwnerOnlyModes.h"
 #include "core/log/CLogMan.h"
 #include "db/CSQLDataSetter.h"
 #include "dbtools/CSchemaSource.h"
@@ -225,6 +226,9 @@ HRESULT CreateDatabase(const CString& path)
     if (hr != 0)
         return QLOG_ERROR(hr, path);
     QLOG_LINE(u"Database successfully created. " + path, 0);
+    // The engine made it readable by the group: the file holds every private item.
+    if (!path.IsEmpty() && path[0] == u'/')
+        MakeOwnerOnly(path);
     if (!WriteProfileString(u"Database", u"R3", path.GetString()))
         QLOG_ERROR(QRVN_E_INTERNAL, u"The database path could not be stored in the profile");
     WriteCreationRecord(path);

@@ -1,6 +1,9 @@
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "dbtools/TemporaryFiles.h"
 
+#include "core/paths/OwnerOnlyModes.h"
+#include "dbtools/BackupWorkFolder.h"
+
 #include "core/crypto/EncryptedContainer.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
@@ -75,27 +78,6 @@ void GiveTheUtilityNoTerminal()
             QLOG_LINE(u"The process leads its terminal's session: the backup utility may ask it", 2);
         ::close(terminal);
     });
-}
-
-// Writes the file's data, then its folder's entry for it, to the disk: a backup that takes the place of
-// the previous one must be there after a power cut. 0, or the platform's error number (logged).
-HRESULT SyncToDisk(const CString& path)
-{
-    const std::string file = WideToUtf8Std(path);
-    std::string folder = file.substr(0, file.find_last_of('/') + 1);
-    if (folder.empty())
-        folder = ".";
-    for (const std::string& name : {file, folder}) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                ::close(fd);
-            return QLOG_ERROR(HRESULT(error), Utf8ToWide(name.c_str()));
-        }
-        ::close(fd);
-    }
-    return 0;
 }
 
 // The number of bytes the backup's last line says were written, or -1.
@@ -329,7 +311,8 @@ HRESULT RunBackupAction(int protocol, const CString& server, int port, const CSt
 HRESULT VerifyBackup(int protocol, const CString& server, int port, const CString& backupFile,
                      const CString& user, const CString& password)
 {
-    const CString copy = CreateTempFileName(CString());
+    // In the backup's private folder: the copy holds every user's items.
+    const CString copy = CreateBackupWorkFile();
     if (copy.IsEmpty())
         return QLOG_ERROR(E_UNEXPECTED, u"No name for the verification copy");
     DeleteFileIfPresent(copy);
@@ -509,7 +492,12 @@ HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, cons
                              const CString& backupFile, const CString& user, const CString& password,
                              const CString& backupPassword)
 {
-    CString temporaryFile = CreateTempFileName(CString());
+    // What backups that were cut short left in the private folder goes first; this one's goes at its end.
+    RemoveDeadBackupWork();
+    struct WorkFolderRelease {
+        ~WorkFolderRelease() { ReleaseBackupWorkFolder(); }
+    } release;
+    CString temporaryFile = CreateBackupWorkFile();
     if (temporaryFile.IsEmpty())
         return QLOG_ERROR(E_UNEXPECTED, u"No name for the temporary backup");
     QLOG_LINE(u"Temporary backup file " + temporaryFile, 1);
@@ -525,7 +513,9 @@ HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, cons
         DeleteFileIfPresent(temporaryFile);
         return QLOG_ERROR(error, backupFile);
     }
-    // The new entry (or, moved to another disk, the copy) is written out too.
+    // The backup is its user's alone (the engine writes it for its group too); the new entry (or, moved to
+    // another disk, the copy) is written out.
+    MakeOwnerOnly(backupFile);
     return SyncToDisk(backupFile);
 }
 

@@ -6,8 +6,11 @@
 #include "core/text/StringConversions.h"
 #include "platform/files/FileMove.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 void DeleteFileIfPresent(const CString& path)
 {
@@ -66,4 +69,23 @@ DWORD SwapFileIntoPlace(const CString& newFile, const CString& path, const CStri
     if (hadFile)
         MoveLogged(keptPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED, restoreError);
     return error;
+}
+
+HRESULT SyncToDisk(const CString& path)
+{
+    const std::string file = WideToUtf8Std(path);
+    std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (folder.empty())
+        folder = ".";
+    for (const std::string& name : {file, folder}) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return QLOG_ERROR(HRESULT(error), Utf8ToWide(name.c_str()));
+        }
+        ::close(fd);
+    }
+    return 0;
 }

@@ -18,6 +18,10 @@ QRVN_DBTOOLS_EXPORT CString MakeSiblingFileName(const CString& path);
 // (not logged: the caller names the step).
 QRVN_DBTOOLS_EXPORT bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error);
 
+// Writes the file's data, then its folder's entry for it, to the disk: a file renamed into its place is
+// there under its name after a power cut. 0, or the platform's error number (logged).
+QRVN_DBTOOLS_EXPORT HRESULT SyncToDisk(const CString& path);
+
 // Overwrites the characters of a text and empties it.
 QRVN_DBTOOLS_EXPORT void WipeText(CString& text);
 

@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
+#include "core/text/ImportFile.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbStatementCache.h"
@@ -40,10 +41,15 @@ public:
     // False (logged) when the file cannot be opened.
     bool Open(const CString& path)
     {
-        m_file = std::fopen(PathToNative(path).GetString(), "r");
+        int error = 0;
+        m_file = OpenImportFile(path, error);
         if (!m_file) {
+            if (error == kNotARegularFile) {
+                QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION), NotARegularFileText(path));
+                return false;
+            }
             CString line;
-            line.Format(u"2 %d %s", errno, path.GetString());
+            line.Format(u"2 %d %s", error, path.GetString());
             QLOG_LINE(line, 3);
             return false;
         }
@@ -170,6 +176,8 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
             hr = ImportICalFromParser(context, icalContext, file.Parser());
             QLOG_LINE(CString(u"ICAL"), kInfo);
         }
+        if (ICalLineTooLong())
+            hr = QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, LineTooLongText(path));
         CString count;
         count.Format(u"%d", context.m_storedItemCount);
         QLOG_LINE(count, kInfo);

@@ -4,6 +4,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/ICalReadLine.h"
+#include "core/text/ImportFile.h"
 #include "db/CDbStatementCache.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"
@@ -336,10 +337,15 @@ HRESULT ImportVCardFolder(CVCardImportContext& context, BOOL includeSubfolders, 
 
 HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path)
 {
-    FILE* file = std::fopen(CStringA(path).GetString(), "r");
+    int error = 0;
+    FILE* file = OpenImportFile(path, error);
     if (!file) {
+        if (error == kNotARegularFile) {
+            QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION), NotARegularFileText(path));
+            return 0;
+        }
         CString line;
-        line.Format(u"2 %d %s", errno, path.GetString());
+        line.Format(u"2 %d %s", error, path.GetString());
         QLOG_LINE(line, 3);
         return 0;
     }
@@ -381,6 +387,8 @@ HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path)
         if (hr == 0)
             hr = QRVN_E_UNEXPECTED_EXCEPTION;
     }
+    if (hr == 0 && ICalLineTooLong())
+        hr = QLOG_ERROR(QRVN_E_VCARD_BAD_FORMAT, LineTooLongText(path));
     if (std::fclose(file) != 0)
         QLOG_ERROR(QRVN_E_INTERNAL, path);
     return hr;

@@ -17,6 +17,7 @@
 #include "db/CryptKey.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/SupportDatabaseAdmin.h"
+#include "dbtools/TemporaryFiles.h"
 #include "itemman/CItemObjMan.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/SystemUptime.h"
@@ -625,6 +626,10 @@ HRESULT CThreadBackup::DoBackup()
         DeleteFileW(temporary);
         return LogBothError(QRVN_E_MISSING_ARGUMENT, u"Backup failed.", __LINE__);
     }
+    // The folder's new entry goes to the disk before the backup counts as made: after a power cut the newest
+    // backup is there under its own name, not its temporary one.
+    if (const HRESULT synced = SyncToDisk(target); synced != 0)
+        LogBothError(synced, u"Failed to flush the folder of " + target, __LINE__);
     if (settings.dated)
         RingDatedBackups(base, target, settings.limit);
     RecordBackup(target, connection);

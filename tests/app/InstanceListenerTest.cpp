@@ -139,3 +139,62 @@ TEST(InstanceListener, BadPacketsAreLoggedAndRefusedAndTheListenerGoesOn)
         ++refusals;
     EXPECT_EQ(refusals, 5u) << log;
 }
+
+// A connection that sends nothing holds up the listener only for its time-out: a start that comes after it
+// is still served.
+TEST(InstanceListener, AConnectionThatSendsNothingIsDroppedAndTheNextStartIsServed)
+{
+    testsupport::TempHome home;
+    constexpr const char16_t* kSilentClass = u"qrvn_listener_silent_test";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ListenerTestProc;
+    wc.lpszClassName = kSilentClass;
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, kSilentClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    CInstanceListener listener;
+    ASSERT_EQ(listener.Start(kSilentClass), ERROR_SUCCESS);
+    std::string path;
+    ASSERT_EQ(CInstanceListener::SocketPath(kSilentClass, path), ERROR_SUCCESS);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int silent = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    CInstanceRequest copy;
+    copy.message = WM_COPYDATA;
+    copy.dwData = 6;
+    copy.data = {'o', 'k'};
+    int64_t result = 0;
+    DWORD delivered = 99;
+    WhilePumping([&] { delivered = SendToRunningCopy(kSilentClass, copy, result); });
+    EXPECT_EQ(delivered, ERROR_SUCCESS);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(g_received, "ok");
+    ::close(silent);
+    listener.Stop();
+    DestroyWindow(window);
+}
+
+// A running copy that takes the connection and never answers: the start gives up after the time-out.
+TEST(InstanceListener, AStartWhoseAnswerDoesNotComeGivesUp)
+{
+    testsupport::TempHome home;
+    constexpr const char16_t* kMuteClass = u"qrvn_listener_mute_test";
+    std::string path;
+    ASSERT_EQ(CInstanceListener::SocketPath(kMuteClass, path), ERROR_SUCCESS);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int mute = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    CInstanceRequest find;
+    find.kind = InstanceRequestKind::FindWindow;
+    find.name = u"anything";
+    int64_t result = 0;
+    EXPECT_EQ(SendToRunningCopy(kMuteClass, find, result), ERROR_TIMEOUT);
+    ::close(mute);
+    ::unlink(path.c_str());
+}

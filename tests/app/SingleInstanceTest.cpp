@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 std::string Probe()
@@ -33,9 +35,14 @@ TEST(SingleInstance, ALaterStartHandsItsItemToTheRunningCopyAsTheRecord)
 
     EXPECT_EQ(LaterStart({"/subscribe", "webcals://example.org/a b&c.ics"}), "ended\n");
     EXPECT_EQ(first.ReadLine(), "record 3 webcals://example.org/a b&c.ics");
-    const std::string path259(259, 'p');
+    const std::string path259 = "/" + std::string(258, 'p');
     EXPECT_EQ(LaterStart({"/ics", path259}), "ended\n");
     EXPECT_EQ(first.ReadLine(), "record 1 " + path259);
+    // A relative path names the file in the later start's working folder, not in the running copy's.
+    EXPECT_EQ(LaterStart({"/vcf", "cards/../notes.vcf"}), "ended\n");
+    EXPECT_EQ(first.ReadLine(), "record 2 " + (std::filesystem::current_path() / "notes.vcf").string());
+    EXPECT_EQ(LaterStart({"/subscribe", "calendar.ics"}), "ended\n");
+    EXPECT_EQ(first.ReadLine(), "record 3 calendar.ics");
 
     EXPECT_EQ(LaterStart({"-quit"}), "ended\n");
     EXPECT_EQ(first.ReadLine(), "command 57665");

@@ -13,6 +13,7 @@
 #include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/window/HotKeys.h"
+#include "platform/window/MessageCore.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/SystemEvents.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,13 @@ std::string DefaultDatabase()
 
 } // namespace
 
+// The permission bits of a file or folder.
+static unsigned StartupModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
+}
+
 TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
 {
     testsupport::TempHome home;
@@ -83,6 +92,12 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
             ADD_FAILURE() << "box: " << platform::Utf16ToUtf8(box.text.GetString());
         EXPECT_TRUE(fs::exists(DefaultDatabase())) << DefaultDatabase();
         EXPECT_EQ(ReadInstallSetting(u"TemplatePath").IsEmpty(), false);
+        // The database and its folder are the user's alone, and so are the log and its folder.
+        EXPECT_EQ(StartupModeOf(DefaultDatabase()), 0600);
+        EXPECT_EQ(StartupModeOf(fs::path(DefaultDatabase()).parent_path().string()), 0700);
+        const std::string log = CStringA(GetProgramLogPath()).GetString();
+        EXPECT_EQ(StartupModeOf(log), 0600) << log;
+        EXPECT_EQ(StartupModeOf(fs::path(log).parent_path().string()), 0700) << log;
 
         // The icon is added without a session, then shown with the session's icon.
         ASSERT_FALSE(tray.shown.empty());
@@ -98,12 +113,17 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
     EXPECT_EQ(keys.released.size(), 2u);
     EXPECT_EQ(tray.removed, std::vector<UINT>{frame::kTrayIconId});
 
+    // A looser mode given meanwhile is taken back at the next start.
+    fs::permissions(DefaultDatabase(), fs::perms(0660));
+    fs::permissions(fs::path(DefaultDatabase()).parent_path(), fs::perms(0755));
     // Started again, it opens the same file.
     const auto written = fs::last_write_time(DefaultDatabase());
     StartedApp again;
     ASSERT_TRUE(again.started);
     EXPECT_TRUE(again.app.GetItemManager().IsConnected());
     EXPECT_GE(fs::last_write_time(DefaultDatabase()), written);
+    EXPECT_EQ(StartupModeOf(DefaultDatabase()), 0600);
+    EXPECT_EQ(StartupModeOf(fs::path(DefaultDatabase()).parent_path().string()), 0700);
     EXPECT_EQ(fs::directory_iterator(fs::path(DefaultDatabase()).parent_path()) != fs::directory_iterator(), true);
 }
 
@@ -178,9 +198,20 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
     const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
     EXPECT_EQ(FindWindowW(instance::kTrayClass, nullptr), frame);
 
+    // The record is answered at once; what it asks for (the item's question, a refusal's box) runs from the
+    // frame's queue afterwards.
+    const auto pump = [] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    };
     std::vector<uint8_t> record = MakeCommandLineRecord(cmdline::kSubscribe, CString(u"webcal://example.org/a.ics"));
     COPYDATASTRUCT copy{instance::kCommandLineRecordId, DWORD(record.size()), record.data()};
+    boxes.Clear();
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    pump();
+    EXPECT_FALSE(boxes.Boxes().empty()); // the subscription's question
     // A record of another size, another id, or without a terminator is not taken.
     copy.cbData = DWORD(record.size() - 2);
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
@@ -218,6 +249,8 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
         return IDOK;
     };
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    pump();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"A dialog box is open. Close it and try again."));
     EXPECT_EQ(nested, 0);
@@ -227,6 +260,7 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
     boxes.Clear();
     run.app.SetFlags(appflag::kLongOperation);
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    pump();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The program is busy. Please try again later."));
     run.app.ClearFlags(appflag::kLongOperation);

@@ -5,6 +5,7 @@
 #include "exchange/ICalTestSupport.h"
 #include "exchange/ImportSession.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "core/log/ResultCodes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -141,6 +144,28 @@ TEST_F(ImportWorker, AFileThatCannotBeOpenedIsSkippedAndTheOthersAreStored)
     ASSERT_EQ(Run({missing, good}), S_OK) << m_session.Log();
     EXPECT_EQ(Events(), 1);
     EXPECT_NE(m_session.Log().find("2 2 " + missing), std::string::npos) << m_session.Log();
+}
+
+// A fifo (no writer: its open would block, its reads wait for ever), a device that never ends (/dev/zero) and
+// a folder are no files to import: each is skipped at once with the reason, and the file after them is stored.
+// A file whose line has no end in sight is read up to the bound and refused with the reason.
+TEST_F(ImportWorker, OnlyRegularFilesAreReadAndALineHasABoundedLength)
+{
+    const std::string fifo = m_session.dir.File("pipe.ics");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = m_session.dir.File("folder.ics");
+    std::filesystem::create_directories(folder);
+    const std::string good = File("good.ics", Calendar(OneEvent("a", "Good")));
+    ASSERT_EQ(Run({fifo, "/dev/zero", folder, good}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 1);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder})
+        EXPECT_NE(m_session.Log().find("\"" + path + "\" is not a regular file"), std::string::npos) << m_session.Log();
+
+    // A summary of 17 MB on one line.
+    const std::string longLine = File("long.ics", Calendar(OneEvent("b", std::string(17u << 20, 'x').c_str())));
+    EXPECT_EQ(Run({longLine}), QRVN_E_ICAL_NOT_FORMATTED) << m_session.Log();
+    EXPECT_NE(m_session.Log().find("is longer than 16 MB"), std::string::npos);
+    EXPECT_EQ(Events(), 1);
 }
 
 TEST_F(ImportWorker, AChosenFolderThatIsNotACalendarEndsTheRunBeforeAnyFileIsOpened)

@@ -5,6 +5,17 @@
 
 #include "core/LibraryExport.h"
 
+// The longest line the parsers are given (bytes): they gather a line in memory whatever its length, and a
+// file without line ends (or with one line of gigabytes) would take all of it.
+inline constexpr size_t kMaxICalLineBytes = size_t(16) << 20;
+
 // At most size - 1 bytes up to and including the next line feed, zero-terminated; null at the end of
-// the file or on a read error (fgets' contract). `stream` is an open FILE*.
+// the file or on a read error (fgets' contract), and once a line of the stream has run past
+// kMaxICalLineBytes, after which ICalLineTooLong says so. `stream` is an open FILE*.
 QRVN_CORE_EXPORT char* ICalReadLine(char* buffer, size_t size, void* stream);
+
+// Forgets the line under way (a new file may come at the address of a closed one); OpenImportFile calls it.
+QRVN_CORE_EXPORT void ICalReadLineReset();
+
+// Whether the last stream this thread read through ICalReadLine was cut at an over-long line.
+QRVN_CORE_EXPORT bool ICalLineTooLong();

@@ -10,6 +10,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
+#include "core/text/ImportFile.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
@@ -84,6 +85,11 @@ void CMainWnd::ImportFile(int kind, const CString& path)
     }
     if (!FileExists(path)) {
         QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), path);
+        return;
+    }
+    // The item's own check told the user already; a pipe or device would block the import's reads.
+    if (!IsRegularImportFile(path)) {
+        QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION), NotARegularFileText(path));
         return;
     }
     std::unique_ptr<CThreadImportBase> worker = ImportWorkerOf(kind);
