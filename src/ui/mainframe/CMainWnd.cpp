@@ -15,6 +15,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CNavigateActionManager.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
@@ -293,17 +294,7 @@ void CMainWnd::SaveWindowState()
     if (!GetSafeHwnd())
         return;
     TrackNormalRect();
-    MainWindowPlacement placement;
-    placement.normal = m_normalRect;
-    if (::IsIconic(m_hWnd)) {
-        placement.showCmd = SW_SHOWMINIMIZED;
-        if (m_restoreMaximized)
-            placement.flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (::IsZoomed(m_hWnd)) {
-        placement.showCmd = SW_SHOWMAXIMIZED;
-    }
-    const std::vector<BYTE> bytes = placement.ToBytes();
-    WriteProfileBinary(kWindowSection, kPlacementEntry, bytes.data(), UINT(bytes.size()));
+    framechrome::WritePlacement(m_hWnd, m_normalRect, m_restoreMaximized != FALSE, kPlacementEntry);
 
     if (!(m_stateFlags & mainwnd::kDatabaseShown))
         return;
@@ -320,11 +311,8 @@ void CMainWnd::SaveWindowState()
 
 void CMainWnd::RestoreWindow()
 {
-    std::vector<BYTE> bytes;
-    const bool stored = GetProfileBinary(kWindowSection, kPlacementEntry, bytes);
-    std::optional<MainWindowPlacement> placement = stored ? MainWindowPlacement::FromBytes(bytes) : std::nullopt;
-    if (placement && !IsOnSomeMonitor(placement->normal))
-        placement.reset();
+    bool stored = false;
+    std::optional<MainWindowPlacement> placement = framechrome::ReadPlacement(kPlacementEntry, &stored);
     if (!stored && m_support)
         m_support->SetDefaultLayout();
 

@@ -19,6 +19,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
@@ -86,16 +87,8 @@ struct Item {
     const char16_t* label;
 };
 
-// A panel named "Name\nkeys": the name shows, the keys are the collapsed panel's key tip.
-CMFCRibbonPanel* AddPanel(CMFCRibbonCategory* category, const char16_t* label)
-{
-    const CString whole(label);
-    const int split = whole.Find(u'\n');
-    CMFCRibbonPanel* panel = category->AddPanel(split < 0 ? label : whole.Left(split).GetString());
-    if (panel && split >= 0)
-        panel->GetDefaultButton().SetKeys(whole.Mid(split + 1));
-    return panel;
-}
+// A panel named "Name\nkeys" (the frames' shared helper).
+auto& AddPanel = AddNamedPanel;
 
 void AddMenuItems(CMFCRibbonButton* button, std::initializer_list<Item> items)
 {
