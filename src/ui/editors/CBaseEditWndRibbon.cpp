@@ -14,6 +14,7 @@
 #include "ui/common/CSymbolicIcons.h"
 #include "platform/window/Icons.h"
 #include "platform/window/SystemColors.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/EditorCommandIcons.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/FrameChrome.h"
@@ -212,7 +213,7 @@ void CBaseEditWnd::AddQuickAccessToolbar(const RibbonImageSizes& sizes)
     state.AddCommand(kRedoCommand, TRUE);
     m_ribbon->SetQuickAccessDefaultState(state);
 
-    const int setting = int(GetProfileInt(u"Common", u"RBT", 0));
+    const int setting = uisettings::RibbonTips();
     m_ribbon->EnableToolTips(setting != 2, setting == 0);
     const int width = MulDiv(178, int(GetDpiForSystem()), 96);
     m_ribbon->SetTooltipFixedWidth(width, width);

@@ -14,6 +14,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CPPToolTip.h"
@@ -113,7 +114,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
         ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() | WS_EX_LAYOUTRTL);
     SetMainFrame(this);
 
-    m_sectionsBarOn = GetProfileInt(u"Sections", u"S", 1) != 0;
+    m_sectionsBarOn = uisettings::SectionButtonsApart();
     const BOOL sectionsVisible = m_sectionsBarOn ? GetProfileInt(u"Sections", u"V", 1) != 0 : TRUE;
     m_sectionsBarWidth = m_sectionsBarOn ? ScaleY(ISectionsBar::kBaseWidth) : 0;
 
@@ -190,7 +191,7 @@ int CMainWnd::ReadStartSection()
 {
     int section = int(GetProfileInt(u"Common", u"SSect", 255));
     if (section == 255)
-        section = int(GetProfileInt(u"Common", u"LSect", 3));
+        section = uisettings::LastSection();
     if (section < section::kFolders || section > section::kTasks) {
         CString text;
         text.Format(u"Unknown start section %d", section);
@@ -242,7 +243,7 @@ void CMainWnd::OnClose()
     }
     SetFocusedChild(nullptr);
     DestroyWindow();
-    if (!underPreview && GetProfileInt(u"Common", u"X", 1) != 0)
+    if (!underPreview && uisettings::ExitNoticeShown())
         m_host.ShowExitNotice();
 }
 

@@ -18,6 +18,7 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
@@ -487,7 +488,7 @@ int CMainWnd::BuildRibbon()
 
 void CMainWnd::ApplyTooltipSetting()
 {
-    const int setting = int(GetProfileInt(u"Common", u"RBT", 0));
+    const int setting = uisettings::RibbonTips();
     m_ribbonToolTips = setting != 2;
     m_ribbonDescriptions = setting == 0;
     // The ribbon's own switches, and its tips 178 pixels wide at 96 DPI.
@@ -538,7 +539,7 @@ void CMainWnd::ShowRibbonCategories(int index)
 
 void CMainWnd::UpdateDayButtonLabel()
 {
-    const int days = std::clamp(int(GetProfileInt(u"Calendar\\Day", u"MDN", 1)), 1, 14);
+    const int days = uisettings::DayViewDays();
     CString label(u"Day\nd");
     if (days != 1)
         label.Format(u"%d Days\nd", days);

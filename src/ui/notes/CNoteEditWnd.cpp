@@ -18,6 +18,7 @@
 #include "platform/files/CFile.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBars.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/CEditorSession.h"
@@ -134,7 +135,7 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
     const int ribbonHeight = m_ribbon->CalcFixedLayout(TRUE, TRUE).cy;
     m_minWidth = (window.right - window.left) - client.right + (page.right - page.left);
     m_minHeight = (window.bottom - window.top) - client.bottom + (page.bottom - page.top) + ribbonHeight;
-    const bool wrap = GetProfileInt(u"Window", u"REW", 1) != 0;
+    const bool wrap = uisettings::NotesWordWrap();
     m_notes.m_richEdit.SetWordWrap(wrap);
     // Wrapped at the editor's width, the notes have nothing to scroll sideways: no horizontal bar.
     if (wrap)
