@@ -6,6 +6,7 @@
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "items/FolderColorPalette.h"
+#include "ui/common/UiSettings.h"
 
 #include <algorithm>
 #include <unicode/ucal.h>
@@ -115,9 +116,7 @@ CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale)
     settings.firstDayOfWeek =
         ClampFirstDayOfWeek(int(GetProfileInt(u"Common", u"FDOW", DefaultFirstDayOfWeek(locale.firstDayOfWeek))));
 
-    const DWORD start = GetProfileInt(u"Common", u"WTS", int(settings.workStart));
-    const DWORD end = GetProfileInt(u"Common", u"WTE", int(settings.workEnd));
-    if (!TakeWorkTime(start, end, settings.workStart, settings.workEnd))
+    if (!uisettings::WorkingHours(settings.workStart, settings.workEnd))
         QLOG_LINE(CString(u"The stored work time is not valid; 08:00-17:00 kept"), 2);
 
     settings.timeScaleMinutes = GetTimeScaleMinutes();

@@ -15,6 +15,7 @@
 #include "framework/CDataExchange.h"
 #include "platform/window/Icons.h"
 #include "platform/window/SystemColors.h"
+#include "ui/common/UiSettings.h"
 
 #include <algorithm>
 
@@ -83,7 +84,7 @@ void CMessageExitDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (m_doNotShow)
-        WriteProfileInt(u"Common", u"X", 0);
+        uisettings::SetExitNoticeShown(false);
     EndDialog(IDOK);
 }
 
@@ -105,7 +106,7 @@ LRESULT CMessageExitDlg::OnKickIdle(WPARAM, LPARAM)
 
 void ShowExitNoticeIfWanted(CWnd* appFrame, const std::function<void(HWND dialog)>& onIdle)
 {
-    if (GetProfileInt(u"Common", u"X", 1) == 0)
+    if (!uisettings::ExitNoticeShown())
         return;
     CMessageExitDlg notice(appFrame);
     notice.onIdle = onIdle;

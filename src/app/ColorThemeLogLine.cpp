@@ -4,6 +4,7 @@
 #include "core/paths/Profile.h"
 #include "platform/window/SystemColors.h"
 #include "ui/common/ColorThemeTable.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/ColorThemeMode.h"
 
 CString ColorThemeLogLine(COLORREF base, int themeMode, bool highContrast)
@@ -21,6 +22,6 @@ CString ColorThemeLogLine(COLORREF base, int themeMode, bool highContrast)
 
 void LogColorTheme()
 {
-    const COLORREF base = COLORREF(GetProfileInt(u"Colors", u"B", 0xFFFFFF));
+    const COLORREF base = COLORREF(uisettings::ThemeBaseColour());
     QLOG_LINE(ColorThemeLogLine(base, GetColorThemeMode(), IsHighContrastColors()), 0);
 }

@@ -56,3 +56,48 @@ constexpr int kCodeNormal = 16;
 constexpr int kCodePrivate = 17;
 constexpr int kCodeSharedWithAll = 18;
 } // namespace itemaccess
+
+// The two change words every save of an item hands to the item manager: the first (field mask) says
+// which values were edited, the second (change flags) which parts and child rows to write. Both are
+// handed unchanged to the stored procedures, so their bits never change. Where a bit means different
+// values for different kinds, each kind's name is given.
+namespace changemask {
+// Field mask (first word).
+constexpr DWORD kFieldSeriesUnchanged = 0x0001;  // event update: the series row itself is not rewritten
+                                                 // (the save writes one occurrence)
+constexpr DWORD kFieldWholeException = 0x0002;   // a stored exception was changed as a whole
+constexpr DWORD kFieldDropExceptions = 0x0004;   // stored exceptions marked for removal are deleted
+                                                 // (the series' stored exceptions changed)
+constexpr DWORD kFieldName = 0x0010;             // the subject or title
+constexpr DWORD kFieldLocation = 0x0020;         // events
+constexpr DWORD kFieldStart = 0x0040;            // events: times; tasks: start date; notes: note date
+constexpr DWORD kFieldEnd = 0x0080;              // events: duration; tasks: due date
+constexpr DWORD kFieldState = 0x0100;            // tasks: state, dates, status and percent as a whole
+constexpr DWORD kFieldPriority = 0x0100;         // events
+constexpr DWORD kFieldShowTimeAs = 0x0200;
+constexpr DWORD kFieldStatus = 0x0400;           // events
+// Change flags (second word).
+constexpr DWORD kChangeNotes = 0x0001;           // the RTF notes
+constexpr DWORD kChangePattern = 0x0002;         // the recurrence pattern (also the age-count flag)
+constexpr DWORD kChangePatternRemoved = 0x0004;  // the recurrence removed (always with kChangePattern)
+constexpr DWORD kChangeNewReminder = 0x0008;     // the reminder part is written (masks of new items only)
+constexpr DWORD kChangeCategories = 0x0010;
+constexpr DWORD kChangeReminder = 0x0040;
+constexpr DWORD kChangeFolderOnly = 0x0100;      // the item moved; nothing else of it changed (the folder)
+constexpr DWORD kChangeOwner = 0x0200;           // notes: the owning user
+constexpr DWORD kChangePrivate = 0x0400;         // the private flag
+constexpr DWORD kChangeLocked = 0x0800;
+constexpr DWORD kChangeDeletedState = 0x1000;    // only the deleted state changed
+constexpr DWORD kChangeAttachments = 0x2000;
+constexpr DWORD kChangeLinkedItems = 0x4000;
+} // namespace changemask
+
+// The two words of one save.
+struct ItemChangeWords {
+    DWORD fieldChanges = 0; // changemask::kField...
+    DWORD partChanges = 0;  // changemask::kChange...
+};
+
+// The words of an event stored as new (a new event, one saved again as new, the new series of a split):
+// every field and part.
+constexpr ItemChangeWords kNewEventChangeWords{0x7F0, 0xF7B};

@@ -25,6 +25,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/common/InterfaceResources.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/ITableCommandHost.h"
 
@@ -870,11 +871,8 @@ void CAgendaTable::OnItemDoubleClick(UINT, int x, int y)
 
 COleDateTime CAgendaTable::WorkDayStartOn(const COleDateTime& day)
 {
-    const DWORD start = GetProfileInt(u"Common", u"WTS", 8u << 16);
-    int hour = int(start >> 16), minute = int(start & 0xFFFF);
-    if (hour >= 24 || minute >= 60)
-        hour = 8, minute = 0;
-    return GetDatePart(day) + COleDateTimeSpan(0, hour, minute, 0);
+    const DWORD start = uisettings::WorkingDayStart();
+    return GetDatePart(day) + COleDateTimeSpan(0, int(start >> 16), int(start & 0xFFFF), 0);
 }
 
 void CAgendaTable::OpenNewEventOn(const COleDateTime& day)

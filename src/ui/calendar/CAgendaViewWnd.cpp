@@ -11,6 +11,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/UiSettings.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void CAgendaViewWnd::RunDayCountCommand(UINT id)
     if (days == 0)
         return;
     m_table.SetDayCount(days);
-    WriteProfileInt(u"Calendar\\Agenda", u"MDN", days);
+    uisettings::SetAgendaDays(days);
     COleDateTime focus;
     m_table.GetFocusDate(focus);
     CReloadItemsParamsNEW request;

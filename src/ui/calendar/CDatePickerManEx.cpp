@@ -18,6 +18,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
 #include "procs/DbCalendarEvents.h"
+#include "ui/common/UiSettings.h"
 
 #include <algorithm>
 #include <new>
@@ -53,7 +54,7 @@ BOOL CDatePickerManEx::LoadSettings(HWND host, UINT notifyId)
     }
     m_bBoldMarked = (m_nMarkingMode & 1) != 0;
     m_bMarkColors = (m_nMarkingMode & 2) != 0;
-    const BOOL made = Init(host, notifyId, FALSE, FALSE, GetProfileInt(u"DN", u"SWN", 1) != 0, FALSE);
+    const BOOL made = Init(host, notifyId, FALSE, FALSE, uisettings::DateNavigatorWeekNumbers(), FALSE);
     // Init reads the mark frame colour; without marking the frame takes the window's colour.
     if (m_nMarkingMode == 0)
         m_clrMarkFrame = GetSysColor(COLOR_WINDOW);

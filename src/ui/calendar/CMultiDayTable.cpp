@@ -16,6 +16,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/FontSettings.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/TableSettings.h"
 
@@ -416,13 +417,9 @@ BOOL CMultiDayTable::ApplyScaleSettings()
 void CMultiDayTable::LoadWorkHours()
 {
     // Hour in the high word, minute in the low word; taken only when sound and the end not before the start.
-    const DWORD start = GetProfileInt(u"Common", u"WTS", 8u << 16), end = GetProfileInt(u"Common", u"WTE", 17u << 16);
-    const int sh = int(start >> 16), sm = int(start & 0xFFFF), eh = int(end >> 16), em = int(end & 0xFFFF);
-    const bool sound = sh < 24 && eh < 24 && sm < 60 && em < 60 && eh * 60 + em >= sh * 60 + sm;
-    if (sound)
-        SetWorkHours(sh, sm, eh, em);
-    else
-        SetWorkHours(8, 0, 17, 0);
+    DWORD start = 0, end = 0;
+    uisettings::WorkingHours(start, end);
+    SetWorkHours(int(start >> 16), int(start & 0xFFFF), int(end >> 16), int(end & 0xFFFF));
 }
 
 void CMultiDayTable::SetWorkHours(int startHour, int startMinute, int endHour, int endMinute)

@@ -17,6 +17,7 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/UiSettings.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ int CMultiDayViewWnd::GetViewType() const
 
 void CMultiDayViewWnd::ReadDayCount()
 {
-    ApplyDayCount(GetViewType() == multidayview::kDays ? int(GetProfileInt(u"Calendar\\Day", u"MDN", 1)) : 7);
+    ApplyDayCount(GetViewType() == multidayview::kDays ? uisettings::DayViewDays() : 7);
 }
 
 void CMultiDayViewWnd::ApplyDayCount(int count)

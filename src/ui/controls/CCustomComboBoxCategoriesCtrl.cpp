@@ -15,6 +15,7 @@
 #include "platform/window/SystemColors.h"
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/ItemHeights.h"
+#include "ui/common/UiSettings.h"
 #include "ui/controls/CategoryFieldDrawing.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBarSync.h"
@@ -174,7 +175,7 @@ void CCustomComboBoxCategoriesCtrl::SetUp()
     m_nCheckMargin = (height - box) / 2;
     m_nCheckColumn = box + 2 * m_nCheckMargin;
     SetItemHeight(0, UINT(height));
-    m_bColorOne = GetProfileInt(u"Common", u"EWABC", 1) != 0;
+    m_bColorOne = uisettings::CategoriesInOneColour();
 
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);

@@ -13,6 +13,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/DrawingHelpers.h"
+#include "ui/common/UiSettings.h"
 #include "ui/controls/ThemedControlState.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLMemDC.h"
@@ -344,7 +345,7 @@ void CCustomDateTimeCtrl::OpenCalendar()
         const DatePickerFactory& factory = GetDatePickerFactory();
         if (!factory)
             return;
-        m_calendar = factory(m_hWnd, m_pColors == nullptr, GetProfileInt(u"DN", u"SWN", 1) != 0);
+        m_calendar = factory(m_hWnd, m_pColors == nullptr, uisettings::DateNavigatorWeekNumbers());
         if (!m_calendar)
             return;
     }

@@ -7,6 +7,7 @@
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
 #include "platform/window/SystemColors.h"
+#include "ui/common/UiSettings.h"
 #include "ui/controls/CategoryFieldDrawing.h"
 #include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
 
@@ -14,7 +15,7 @@ IMPLEMENT_DYNAMIC(CEditCategoriesRO, CEditRO)
 
 void CEditCategoriesRO::SetCategories(const CCategoryMan* categories, const std::vector<UINT>& uids)
 {
-    m_bSingleColor = GetProfileInt(u"Common", u"EWABC", 1) != 0;
+    m_bSingleColor = uisettings::CategoriesInOneColour();
     m_pCategories = categories;
     m_uids = uids;
     const CString separator = CategoryNameSeparator();

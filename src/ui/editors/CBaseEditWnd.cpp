@@ -14,6 +14,7 @@
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/FolderChangeNotice.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/common/StoredWindowPlacement.h"
 #include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr const char16_t* kWindowSection = u"Window";
 
 // Every editor open in the program, in the order they were opened.
 std::vector<CBaseEditWnd*>& OpenEditors()
@@ -300,31 +300,18 @@ void CBaseEditWnd::SaveWindowState()
         QLOG_LINE(text, 2);
         return;
     }
-    StoredWindowPlacement placement;
     if (!::IsIconic(m_hWnd) && !::IsZoomed(m_hWnd))
         GetWindowRect(&m_normalRect);
-    placement.normal = m_normalRect;
-    if (::IsIconic(m_hWnd)) {
-        placement.showCmd = SW_SHOWMINIMIZED;
-        if (m_restoreMaximized)
-            placement.flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (::IsZoomed(m_hWnd)) {
-        placement.showCmd = SW_SHOWMAXIMIZED;
-    }
-    const std::vector<BYTE> bytes = placement.ToBytes();
-    WriteProfileBinary(kWindowSection, PlacementEntry(m_item->GetKind()), bytes.data(), UINT(bytes.size()));
+    framechrome::WritePlacement(m_hWnd, m_normalRect, m_restoreMaximized, PlacementEntry(m_item->GetKind()));
     if (m_ribbon && m_ribbon->GetSafeHwnd())
         m_ribbon->SaveState((GetProfileRegistryPath() + u"EditWindow").GetString());
 }
 
 void CBaseEditWnd::RestoreWindowState()
 {
-    std::vector<BYTE> bytes;
     std::optional<StoredWindowPlacement> placement;
-    if (m_item && GetProfileBinary(kWindowSection, PlacementEntry(m_item->GetKind()), bytes))
-        placement = StoredWindowPlacement::FromBytes(bytes);
-    if (placement && !IsOnSomeMonitor(placement->normal))
-        placement.reset();
+    if (m_item)
+        placement = framechrome::ReadPlacement(PlacementEntry(m_item->GetKind()));
     if (placement) {
         const RECT& normal = placement->normal;
         ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
@@ -371,11 +358,9 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE:
         // The ribbon draws the caption (title, quick access tool bar, the window's buttons) itself, so
         // the frame's own caption would show the title twice.
-        if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->IsReplaceFrameCaption() &&
-            (GetStyle() & WS_CAPTION) == WS_CAPTION) {
+        if (framechrome::RibbonDrawsCaption(*this, m_ribbon.get())) {
             const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
-            if (auto* rect = reinterpret_cast<RECT*>(lParam))
-                rect->top -= ::GetSystemMetrics(SM_CYCAPTION);
+            framechrome::GiveCaptionToRibbon(lParam);
             return result;
         }
         return CFrameWndEx::WindowProc(message, wParam, lParam);

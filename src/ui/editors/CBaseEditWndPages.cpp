@@ -21,6 +21,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/kernel/Sync.h"
 #include "spelling/CSpellChecker.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
@@ -348,7 +349,7 @@ void CBaseEditWnd::OnAdvancedSearch()
 void CBaseEditWnd::OnWordWrapChanged()
 {
     if (m_notes.GetSafeHwnd())
-        WriteProfileInt(u"Window", u"REW", (m_notes.m_richEdit.GetFlags() & CRichEdit20Ctrl::kWordWrap) ? 1 : 0);
+        uisettings::SetNotesWordWrap((m_notes.m_richEdit.GetFlags() & CRichEdit20Ctrl::kWordWrap) != 0);
 }
 
 void CBaseEditWnd::OnUpdateCheckSpelling(CCmdUI* cmdUI)

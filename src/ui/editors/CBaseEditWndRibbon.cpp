@@ -14,8 +14,10 @@
 #include "ui/common/CSymbolicIcons.h"
 #include "platform/window/Icons.h"
 #include "platform/window/SystemColors.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/EditorCommandIcons.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonColorButton.h"
@@ -63,16 +65,6 @@ constexpr unsigned kFontColors[] = {
     0x7E7E7E, 0x141414, 0x1D1D1C, 0x112840, 0x26425E, 0x642C2B, 0x4D5D31, 0x433551, 0x1F5663, 0x7E4D2A,
     0xC80F12, 0xFF1418, 0xFFBF28, 0xFFFF31, 0x8ACF57, 0x00AF54, 0x00AEEE, 0x006FBD, 0x00245F, 0x72329D,
 };
-
-CMFCRibbonPanel* AddNamedPanel(CMFCRibbonCategory* category, const char16_t* label)
-{
-    const CString whole(label);
-    const int split = whole.Find(u'\n');
-    CMFCRibbonPanel* panel = category->AddPanel(split < 0 ? label : whole.Left(split).GetString());
-    if (panel && split >= 0)
-        panel->GetDefaultButton().SetKeys(whole.Mid(split + 1));
-    return panel;
-}
 
 CMFCRibbonBaseElement* MakeFormatButton(UINT id, const CString& tooltip)
 {
@@ -221,7 +213,7 @@ void CBaseEditWnd::AddQuickAccessToolbar(const RibbonImageSizes& sizes)
     state.AddCommand(kRedoCommand, TRUE);
     m_ribbon->SetQuickAccessDefaultState(state);
 
-    const int setting = int(GetProfileInt(u"Common", u"RBT", 0));
+    const int setting = uisettings::RibbonTips();
     m_ribbon->EnableToolTips(setting != 2, setting == 0);
     const int width = MulDiv(178, int(GetDpiForSystem()), 96);
     m_ribbon->SetTooltipFixedWidth(width, width);

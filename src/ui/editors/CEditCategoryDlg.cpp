@@ -3,6 +3,7 @@
 #include "controls/ButtonControl.h"
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/ColorShades.h"
@@ -197,7 +198,7 @@ void CEditCategoryDlg::OnOK()
     if (hr != 0) {
         if (m_openedUid == 0)
             m_category.m_uid = 0;
-        if (hr == HRESULT(0x800405C6)) {
+        if (hr == QRVN_E_NAME_EXISTS) {
             ::SetFocus(nameField);
             WarningMessageBoxRes(kNameTakenText, m_hWnd);
         } else {

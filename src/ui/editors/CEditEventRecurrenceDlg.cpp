@@ -16,6 +16,7 @@
 #include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
 #include "items/CEventObj.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/CEditEventExceptionsDlg.h"
 #include "ui/editors/EventPageColors.h"
 #include "platform/window/WindowMessages.h"
@@ -70,9 +71,7 @@ RecurrenceDialogOptions RecurrenceDialogOptions::Current()
         options.newPatternKind = global->m_drp;
     options.defaultDurationMinutes = GetCoreOptions()->defaultEventDurationMinutes;
     // Hour in the high word, minute in the low word; 8:00 when unset or unsound.
-    const DWORD start = GetProfileInt(u"Common", u"WTS", 8u << 16);
-    if ((start >> 16) < 24 && (start & 0xFFFF) < 60)
-        options.workDayStartMinutes = int(start >> 16) * 60 + int(start & 0xFFFF);
+    options.workDayStartMinutes = settingstable::DayTimeMinutes(uisettings::WorkingDayStart());
     return options;
 }
 

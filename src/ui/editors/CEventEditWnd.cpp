@@ -1,6 +1,7 @@
 #include "ui/editors/CEventEditWnd.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/dates/FileTimes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
@@ -25,6 +26,8 @@
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/CConfirmActionRecurring.h"
+#include "ui/editors/CEditorWindowQuestions.h"
+#include "ui/editors/CEventEditorSession.h"
 #include "ui/editors/EventEditorIcons.h"
 #include "ui/editors/EventSeriesSplit.h"
 #include "ui/editors/EditorTexts.h"
@@ -36,13 +39,6 @@
 #include <vector>
 
 namespace {
-
-// Results of a save that met an item deleted or changed outside the window.
-constexpr HRESULT kDeletedOutside = HRESULT(0x800405C0);
-constexpr HRESULT kDeletedOutside2 = HRESULT(0x800405C1);
-constexpr HRESULT kModifiedOutside = HRESULT(0x800405C5);
-constexpr DWORD kNewItemFieldChanges = 0x7F0;
-constexpr DWORD kNewItemPartChanges = 0xF7B;
 
 bool IsEditorOccurrenceMode(int mode)
 {
@@ -57,21 +53,18 @@ CRichEdit20Ctrl* EventNotesControl(CRichEditContainer& notes)
     return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
 }
 
-// Whether the stored copy was written after the edited one was read.
-bool StoredLater(const FILETIME& edited, const FILETIME& stored)
-{
-    return platform::FileTimeToTicks(edited) < platform::FileTimeToTicks(stored);
-}
+// The event editor's answers: the frame's, and the recurring question's dialog.
+class EventEditorQuestions : public CEditorWindowQuestions {
+public:
+    explicit EventEditorQuestions(CEventEditWnd& editor) : CEditorWindowQuestions(editor.m_hWnd), m_editor(editor) {}
+    OccurrenceSaveChoice AskOccurrenceSave(bool occurrenceOffered) override
+    {
+        return m_editor.AskOccurrenceSave(occurrenceOffered);
+    }
 
-// The work copy becomes a new event: no uid, no guid, no exceptions, no dates of its own.
-void MakeEventNew(CEventObj& work)
-{
-    work.SetUid(0);
-    work.SetGuid(CString());
-    work.RemoveAllExceptions();
-    work.SetCreated(FILETIME{});
-    work.SetModified(FILETIME{});
-}
+private:
+    CEventEditWnd& m_editor;
+};
 
 } // namespace
 
@@ -317,7 +310,7 @@ void CEventEditWnd::UpdateLockCommand(CCmdUI* cmdUI)
                   !IsEditorOccurrenceMode(m_page.GetEditMode()));
 }
 
-CEventEditWnd::OccurrenceSaveChoice CEventEditWnd::AskOccurrenceSave(bool occurrenceEnabled)
+OccurrenceSaveChoice CEventEditWnd::AskOccurrenceSave(bool occurrenceEnabled)
 {
     const CEventObj* edited = GetEvent();
     CConfirmActionRecurring question(CConfirmActionRecurring::kEventKind, CConfirmActionRecurring::kModify,
@@ -340,153 +333,15 @@ CEventEditWnd::OccurrenceSaveChoice CEventEditWnd::AskOccurrenceSave(bool occurr
     }
 }
 
-bool CEventEditWnd::ChooseSaveTarget(const EventChangeWords& words, bool discarded, SaveTarget& target)
+void CEventEditWnd::ApplyPageLists(CEventEditorSession& session)
 {
-    switch (m_page.GetEditMode()) {
-    case eventeditmode::kStoredOccurrence:
-        target = SaveTarget::Occurrence;
-        return true;
-    case eventeditmode::kNewOccurrence:
-        break;
-    default:
-        target = SaveTarget::Whole;
-        return true;
-    }
-    const NewOccurrenceSaveRule rule = DecideNewOccurrenceSave(words, discarded);
-    if (rule.how != NewOccurrenceSave::Ask) {
-        target = rule.how == NewOccurrenceSave::Occurrence ? SaveTarget::Occurrence : SaveTarget::Series;
-        return true;
-    }
-    switch (AskOccurrenceSave(rule.occurrenceOffered)) {
-    case OccurrenceSaveChoice::Cancel:
-        return false;
-    case OccurrenceSaveChoice::Occurrence:
-        target = SaveTarget::Occurrence;
-        return true;
-    case OccurrenceSaveChoice::Following:
-        target = SaveTarget::Following;
-        return true;
-    case OccurrenceSaveChoice::Series:
-        target = SaveTarget::Series;
-        return true;
-    }
-    return false;
-}
-
-bool CEventEditWnd::PrepareOccurrenceSave(CEventObj& work, const COleDateTime& instanceDate, EventChangeWords& words)
-{
-    const CEventObj* edited = GetEvent();
-    CEventInstance* exception = work.GetException(instanceDate, TRUE);
-    if (!exception) {
-        QLOG_LINE(u"EventEditWnd: no exception for the occurrence", 1);
-        ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
-        return false; // the edits stay
-    }
-    if (!exception->SetTimes(work.GetTimes())) {
-        QLOG_LINE(u"EventEditWnd: the occurrence's times were refused", 1);
-        return false;
-    }
-    // The page wrote the occurrence's values into the copy; the series keeps its own.
-    if (words.fieldChanges & 0x10)
-        exception->SetName(TRUE, work.GetStoredName());
-    if (words.fieldChanges & 0x20)
-        exception->SetLocation(TRUE, work.GetLocation());
-    if (words.partChanges & 0x1)
-        exception->SetNotesRtf(TRUE, work.GetNotesRtf());
-    if (words.fieldChanges & 0x100)
-        exception->SetPriority(TRUE, work.GetPriority());
-    if (words.fieldChanges & 0x400)
-        exception->SetStatus(TRUE, work.GetStatus());
-    if (words.fieldChanges & 0x200)
-        exception->SetShowTimeAs(TRUE, work.GetShowTimeAs());
-    work.SetName(edited->GetStoredName());
-    work.SetLocation(edited->GetLocation());
-    work.SetNotesRtf(edited->GetNotesRtf());
-    work.SetPriority(edited->GetPriority());
-    work.SetStatus(edited->GetStatus());
-    work.SetShowTimeAs(edited->GetShowTimeAs());
-    if (!work.SetTimes(edited->GetTimes())) {
-        QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
-        return false;
-    }
-    if (words.partChanges & 0x8)
-        words.partChanges &= ~DWORD(0x10 | 0x20 | 0x40 | 0x200 | 0x400);
-    return true;
-}
-
-CEventEditWnd::StoredCopy CEventEditWnd::ReadStoredCopy(CItemObjMan& manager)
-{
-    StoredCopy result;
-    const CEventObj* edited = GetEvent();
-    if (edited->GetUid() == 0)
-        return result;
-    CNewObjContainer holder(itemkind::kEvent);
-    CBaseObj& item = *holder.GetObj();
-    item.SetUid(edited->GetUid());
-    item.SetCurrentUser(edited->GetCurrentUser());
-    CLoadItemParams load(0.0, &item, 0);
-    const HRESULT loaded = manager.GetItemForEdit(holder, load);
-    if (loaded != 0 && loaded != kDeletedOutside) {
-        // The edits stay in the editor: nothing was stored.
-        ShowErrorCodeMessage(loaded, m_hWnd);
-        result.failed = true;
-        return result;
-    }
-    if (loaded == kDeletedOutside || item.HasStateFlags(itemstate::kDeleted)) {
-        result.deletedOutside = result.changedOutside = true;
-        return result;
-    }
-    if (IsChangedElsewhere() || StoredLater(edited->GetModified(), item.GetModified())) {
-        result.changedOutside = edited->IsRecurring() != FALSE;
-        if (result.changedOutside)
-            return result;
-    }
-    result.item.reset(static_cast<CEventObj*>(holder.Detach()));
-    return result;
-}
-
-bool CEventEditWnd::PrepareFollowingSave(CEventObj& work, const COleDateTime& instanceDate, StoredCopy& stored,
-                                         SaveSet& save)
-{
-    const CEventObj* edited = GetEvent();
-    if (!StartSeriesAtOccurrence(work, *edited, instanceDate))
-        return false;
-    if (stored.changedOutside || stored.deletedOutside) {
-        // The stored series is not touched: the edited part becomes a series of its own.
-        SetChangedElsewhere(FALSE);
-        MakeSplitSeries(work, CEventObj(), instanceDate);
-        save.words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
-    } else if (stored.item && EndSeriesAtCutOff(*stored.item, SeriesSplitCutOff(instanceDate))) {
-        // The old series keeps what lies before the day and loses the stored occurrences from it on,
-        // which the new series takes; the rows before the day are not rewritten.
-        MakeSplitSeries(work, *stored.item, instanceDate);
-        save.spare = std::move(stored.item);
-        save.splitWords = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
-        save.words.fieldChanges = 0x40 | 0x4;
-        save.words.partChanges = 0x40; // its reminder follows the shortened pattern
-    } else {
-        // Nothing of the series lies before the occurrence: the whole series moves to it. Only the
-        // stored occurrences before it go; the pattern bit would drop every changed one.
-        DropExceptionsBefore(work, instanceDate);
-        save.words.fieldChanges |= 0x40 | 0x4;
-    }
-    if (work.HasEnd() && work.GetEndDate() < instanceDate) {
-        QLOG_LINE(u"EventEditWnd: the series ends before the occurrence", 1);
-        return false;
-    }
-    const COleDateTime snoozed = work.GetReminderInstanceDate();
-    if (work.IsSnoozed() && double(snoozed) != 0.0 && !(instanceDate < snoozed))
-        work.ClearSnoozeState();
-    return true;
-}
-
-void CEventEditWnd::ApplyPageLists(CEventObj& work, const COleDateTime& instanceDate, SaveSet& save)
-{
+    CEventObj& work = session.Event();
+    const ItemChangeWords& words = session.Words();
     const CAttachmentContainer* attachments =
         m_attachmentsPage && m_attachmentsPage->GetSafeHwnd() ? &m_attachmentsPage->GetList().GetAttachments() : nullptr;
     const CLinkedItemContainer* links =
         m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd() ? &m_linkedItemsPage->GetList().GetLinks() : nullptr;
-    if (save.spare) {
+    if (session.GetSpare()) {
         // The new series of a split takes the lists as copies; the old series keeps its own.
         if (attachments && attachments->GetSize() > 0) {
             CAttachmentContainer& copies = work.GetAttachments();
@@ -495,23 +350,23 @@ void CEventEditWnd::ApplyPageLists(CEventObj& work, const COleDateTime& instance
             // What was added on the occurrence belongs to the whole new series.
             for (int i = 0; i < copies.GetSize(); ++i)
                 copies[i].m_occurrenceFlags &= ~1;
-            save.splitWords.partChanges |= 0x2000;
+            session.SplitWords().partChanges |= changemask::kChangeAttachments;
         }
         if (links && links->GetSize() > 0) {
             work.GetLinkedItems().Copy(*links);
             work.GetLinkedItems().MarkForCopy(FALSE);
-            save.splitWords.partChanges |= 0x4000;
+            session.SplitWords().partChanges |= changemask::kChangeLinkedItems;
         }
         return;
     }
-    CEventInstance* exception = save.occurrence ? work.FindException(instanceDate) : nullptr;
-    if (attachments && (save.words.partChanges & 0x2000)) {
+    CEventInstance* exception = session.SavesOccurrence() ? work.FindException(GetInstanceDate()) : nullptr;
+    if (attachments && (words.partChanges & changemask::kChangeAttachments)) {
         CAttachmentContainer& target = exception ? exception->GetAttachments() : work.GetAttachments();
         target.Copy(*attachments);
         if (work.GetUid() == 0)
             target.MarkForCopy();
     }
-    if (links && (save.words.partChanges & 0x4000)) {
+    if (links && (words.partChanges & changemask::kChangeLinkedItems)) {
         CLinkedItemContainer& target = exception ? exception->GetLinkedItems() : work.GetLinkedItems();
         target.Copy(*links);
         if (work.GetUid() == 0)
@@ -528,8 +383,14 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         m_currentPage->ReleaseFocus();
     if (edited->GetUid() != 0 && !IsModified() && !m_page.GetState().ChangesDiscarded())
         return EditorSaveOutcome::Stored;
+    IEditorHost* host = GetEditorHost();
+    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
+    if (!manager)
+        return EditorSaveOutcome::Failed;
 
-    CEventObj work(*edited);
+    EventEditorQuestions questions(*this);
+    CEventEditorSession session(*manager, host, questions, *edited, m_page.GetState().GetInstanceDate());
+    CEventObj& work = session.Event();
     if (!m_page.StoreToEvent(work, CEventGeneralDialogBar::StorePurpose::Save))
         return EditorSaveOutcome::Failed;
     bool notesModified = false;
@@ -539,53 +400,31 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
         work.SetNotesRtf(CStringA(rtf.c_str()));
         notesModified = true;
     }
-    SaveSet save;
-    save.words = m_page.GetChangeWords(work, notesModified);
+    ItemChangeWords& words = session.Words();
+    words = m_page.GetChangeWords(work, notesModified);
     if (m_attachmentsPage && m_attachmentsPage->IsModified())
-        save.words.partChanges |= 0x2000;
+        words.partChanges |= changemask::kChangeAttachments;
     if (m_linkedItemsPage && m_linkedItemsPage->IsModified())
-        save.words.partChanges |= 0x4000;
+        words.partChanges |= changemask::kChangeLinkedItems;
     const bool discarded = m_page.GetState().ChangesDiscarded();
-    if (!discarded && save.words.fieldChanges == 0 && save.words.partChanges == 0) {
+    if (!discarded && words.fieldChanges == 0 && words.partChanges == 0) {
         ResetModified();
         return EditorSaveOutcome::Stored;
     }
 
-    SaveTarget target = SaveTarget::Whole;
-    if (!ChooseSaveTarget(save.words, discarded, target))
+    const int editMode = m_page.GetEditMode();
+    if (!session.ChooseTarget(editMode, discarded))
         return EditorSaveOutcome::Failed;
-    const COleDateTime instanceDate = m_page.GetState().GetInstanceDate();
-    save.occurrence = target == SaveTarget::Occurrence;
-    if (save.occurrence && !PrepareOccurrenceSave(work, instanceDate, save.words))
+    if (session.SavesOccurrence() && !session.PrepareOccurrence())
         return EditorSaveOutcome::Failed;
-
-    IEditorHost* host = GetEditorHost();
-    CItemObjMan* manager = host ? host->GetItemManager() : nullptr;
-    if (!manager)
+    if (!session.ReadStored(IsChangedElsewhere() != FALSE))
         return EditorSaveOutcome::Failed;
-    // A fresh look at the stored series: a split starts from it, and a series changed or deleted
-    // elsewhere is not split but saved as a new series.
-    StoredCopy stored = ReadStoredCopy(*manager);
-    if (stored.failed)
+    bool clearsChangedElsewhere = false;
+    const bool prepared = session.PrepareSeries(editMode, discarded, clearsChangedElsewhere);
+    if (clearsChangedElsewhere)
+        SetChangedElsewhere(FALSE);
+    if (!prepared)
         return EditorSaveOutcome::Failed;
-
-    if (target == SaveTarget::Series || target == SaveTarget::Following) {
-        // The occurrence made here is not stored, and date and time edits made on it never move the series.
-        if (!discarded)
-            work.RemoveException(instanceDate);
-        if (!work.SetTimes(edited->GetTimes())) {
-            QLOG_LINE(u"EventEditWnd: the series' times were refused", 1);
-            return EditorSaveOutcome::Failed;
-        }
-        if (target == SaveTarget::Following && !PrepareFollowingSave(work, instanceDate, stored, save))
-            return EditorSaveOutcome::Failed;
-    } else if (target == SaveTarget::Whole && m_page.GetEditMode() == eventeditmode::kSeries) {
-        const COleDateTime snoozed = work.GetReminderInstanceDate();
-        if (work.IsSnoozed() && double(snoozed) != 0.0 && !work.IsOccurrenceDate(snoozed))
-            work.ClearSnoozeState();
-    }
-    if ((save.words.fieldChanges & 0x40) || (save.words.partChanges & (0x40 | 0x2)))
-        work.SetReminderFlags(work.GetReminderFlags() & ~reminderflag::kSnoozed);
     if (!m_page.ConfirmConflicts(m_hWnd, work))
         return EditorSaveOutcome::Failed;
     if (!ConfirmPrivate(work, *manager))
@@ -593,68 +432,18 @@ EditorSaveOutcome CEventEditWnd::SaveItem()
 
     // The views wait until the save and its announcement are through.
     CWaitCursor wait;
-    ReleaseRefreshLock hold(manager);
-    if (save.occurrence)
-        save.words.fieldChanges |= 0x1;
-    else if (!save.spare)
-        save.words.fieldChanges &= ~DWORD(0x1);
-    if (discarded && save.occurrence) {
-        CEventInstance* exception = work.GetException(instanceDate, TRUE);
-        if (!exception) {
-            QLOG_LINE(u"EventEditWnd: no exception for the discarded occurrence", 1);
-            ShowErrorCodeMessage(E_OUTOFMEMORY, m_hWnd);
-            return EditorSaveOutcome::Failed; // the edits stay
-        }
-        exception->SetChangeFlags(exceptionchange::kMarkedForRemoval);
-        save.words.fieldChanges |= 0x4;
-    }
-    ApplyPageLists(work, instanceDate, save);
-    return StoreAndFollow(work, instanceDate, stored, save);
-}
-
-EditorSaveOutcome CEventEditWnd::StoreAndFollow(CEventObj& work, const COleDateTime& instanceDate,
-                                                const StoredCopy& stored, SaveSet& save)
-{
-    IEditorHost* host = GetEditorHost();
-    CItemObjMan& manager = *host->GetItemManager();
-    for (;;) {
-        HRESULT result;
-        if (IsChangedElsewhere()) {
-            SetChangedElsewhere(FALSE);
-            result = stored.deletedOutside ? kDeletedOutside : kModifiedOutside;
-        } else if (save.spare) {
-            result = manager.SaveEvent(*save.spare, COleDateTime(), FALSE, save.words.fieldChanges,
-                                       save.words.partChanges, &work, save.splitWords.fieldChanges,
-                                       save.splitWords.partChanges);
-        } else {
-            result = manager.SaveEvent(work, save.occurrence ? instanceDate : COleDateTime(), save.occurrence,
-                                       save.words.fieldChanges, save.words.partChanges);
-        }
-        if (SUCCEEDED(result))
-            break;
-        if (result == kDeletedOutside || result == kDeletedOutside2 || result == kModifiedOutside) {
-            CString text;
-            text.Format(u"The %s has been already %s outside of the window. Do you want to save your modifications as "
-                        u"a new %s to keep the modified copy?",
-                        u"event", result == kModifiedOutside ? u"modified" : u"deleted", u"event");
-            if (ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNO | MB_ICONWARNING) != IDYES)
-                return EditorSaveOutcome::DroppedByUser;
-            // The edited part is kept as an event of its own; the stored one stays as it is.
-            MakeEventNew(work);
-            if (save.occurrence)
-                work.ClearRecurrence();
-            save.occurrence = false;
-            save.spare.reset();
-            save.words = EventChangeWords{kNewItemFieldChanges, kNewItemPartChanges};
-            continue;
-        }
-        // Every other refusal, "You don't have permission to add items." too, keeps the editor open
-        // with its edits: nothing was stored.
-        ShowErrorCodeMessage(result, m_hWnd);
+    session.HoldNotifications();
+    if (!session.FinishWords(discarded))
         return EditorSaveOutcome::Failed;
+    ApplyPageLists(session);
+    if (IsChangedElsewhere()) {
+        SetChangedElsewhere(FALSE);
+        session.MarkChangedElsewhere(session.StoredDeleted() ? QRVN_E_ITEM_GONE : QRVN_E_ITEM_CHANGED_ELSEWHERE);
     }
-    AfterSave(work, save.occurrence, save.spare.get());
-    return EditorSaveOutcome::Stored;
+    const EditorSaveOutcome outcome = session.Save();
+    if (outcome == EditorSaveOutcome::Stored)
+        AfterSave(session);
+    return outcome;
 }
 
 bool CEventEditWnd::ConfirmPrivate(const CEventObj& work, CItemObjMan& manager)
@@ -677,8 +466,11 @@ bool CEventEditWnd::ConfirmPrivate(const CEventObj& work, CItemObjMan& manager)
     return ShowMessageBox(m_hWnd, text, u"Quorvane", MB_YESNOCANCEL | MB_ICONWARNING) == IDYES;
 }
 
-void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved, CEventObj* oldSeries)
+void CEventEditWnd::AfterSave(CEventEditorSession& session)
 {
+    CEventObj& saved = session.Event();
+    const bool occurrenceSaved = session.SavesOccurrence();
+    CEventObj* oldSeries = session.GetSpare();
     CEventObj* edited = GetEvent();
     const int storedUid = oldSeries ? oldSeries->GetUid() : edited->GetUid();
     edited->Copy(saved);
@@ -698,16 +490,8 @@ void CEventEditWnd::AfterSave(CEventObj& saved, bool occurrenceSaved, CEventObj*
     ResetModified();
     UpdateRecurrenceButtons();
     UpdateTitle();
-    IEditorHost* host = GetEditorHost();
-    if (host && host->GetItemManager()) {
-        host->ClearUndoRedoRefs(edited->GetGuid());
-        CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
-        notice.m_items.Add(saved.Clone());
-        if (oldSeries)
-            notice.m_items.Add(oldSeries->Clone());
-        if (notice.IsWorthBroadcasting())
-            host->UpdateObjects(notice);
-    }
+    CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
+    session.Announce(notice, oldSeries, true);
     if (storedUid != 0 && !occurrenceSaved && (edited->IsRecurring() || oldSeries))
         CloseOccurrenceEditors(storedUid);
 }
@@ -883,15 +667,15 @@ bool CEventEditWnd::FillExportOccurrence(CEventObj& copy, const COleDateTime& in
         return false;
     }
     const EventChangeWords words = m_page.GetChangeWords(copy, notesModified);
-    if (words.fieldChanges & 0x10)
+    if (words.fieldChanges & changemask::kFieldName)
         exception->SetName(TRUE, copy.GetStoredName());
-    if (words.fieldChanges & 0x20)
+    if (words.fieldChanges & changemask::kFieldLocation)
         exception->SetLocation(TRUE, copy.GetLocation());
     if (notesModified)
         exception->SetNotesRtf(TRUE, copy.GetNotesRtf());
-    if (words.fieldChanges & 0x100)
+    if (words.fieldChanges & changemask::kFieldPriority)
         exception->SetPriority(TRUE, copy.GetPriority());
-    if (words.fieldChanges & 0x200)
+    if (words.fieldChanges & changemask::kFieldShowTimeAs)
         exception->SetShowTimeAs(TRUE, copy.GetShowTimeAs());
     exception->SetModified(DateTimeToFileTime(COleDateTime::GetCurrentTime()));
     return true;

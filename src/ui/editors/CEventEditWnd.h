@@ -1,18 +1,19 @@
 // CEventEditWnd: the window in which the user creates and edits one event, a whole series or one
 // occurrence of it, on the editor frame. Its general page (CEventGeneralDialogBar) knows which part of
 // a series is edited; the window adds the ribbon, the commands that switch between an occurrence and
-// its series, the title, and the save: validation, the occurrence-or-series decision, the save-as-new
-// question for an item changed or deleted elsewhere, and the closing of the series' occurrence
-// editors afterwards. A failed store keeps the window open with its edits.
+// its series, the title, and the save: the page's values and lists handed to the save's session
+// (CEventEditorSession: the occurrence-or-series decision, the split, the save-as-new question), and
+// the closing of the series' occurrence editors afterwards. A failed store keeps the window open with
+// its edits.
 #pragma once
 
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/CEventGeneralDialogBar.h"
 #include "ui/editors/EventPageChanges.h"
+#include "ui/editors/IEditorQuestions.h"
 #include "ui/editors/LibraryExport.h"
 
-#include <memory>
-
+class CEventEditorSession;
 class CEventInstance;
 class CEventObj;
 class CItemObjMan;
@@ -24,9 +25,6 @@ public:
     static constexpr UINT kEditSeriesCommand = 31005;
     static constexpr UINT kUndoChangesCommand = 31006;
     static constexpr UINT kPrivateCommand = 31007;
-
-    // What a save of an occurrence without a stored exception writes, when the changes ask.
-    enum class OccurrenceSaveChoice { Occurrence, Series, Following, Cancel };
 
     CEventEditWnd();
     ~CEventEditWnd() override;
@@ -60,6 +58,8 @@ public:
 
     // The ribbon's occurrence and series buttons follow the page's mode.
     void UpdateRecurrenceButtons();
+    // The question of a save of an occurrence without a stored exception, when the changes ask.
+    OccurrenceSaveChoice AskOccurrenceSave(bool occurrenceEnabled);
 
 protected:
     int OnCreate(CREATESTRUCTW* create);
@@ -78,32 +78,6 @@ protected:
     void OnUpdatePrivate(CCmdUI* cmdUI);
 
 private:
-    // What a save writes: the event as a whole, one occurrence, the series from an occurrence, or the
-    // series split at the occurrence.
-    enum class SaveTarget { Whole, Occurrence, Series, Following };
-    // The fresh look at the stored event before a save.
-    struct StoredCopy {
-        std::unique_ptr<CEventObj> item; // kept when neither changed nor deleted elsewhere
-        bool failed = false;             // it could not be read (the user was told)
-        bool deletedOutside = false;
-        bool changedOutside = false;
-    };
-    // The items and words one save writes: with a split, the shortened old series (spare) and the new
-    // series (the work copy) with their own words.
-    struct SaveSet {
-        EventChangeWords words;
-        EventChangeWords splitWords;
-        std::unique_ptr<CEventObj> spare;
-        bool occurrence = false;
-    };
-
-    OccurrenceSaveChoice AskOccurrenceSave(bool occurrenceEnabled);
-    // The occurrence or the series, by the page's mode and the changes (asking when they leave a
-    // choice); false when the user cancelled.
-    bool ChooseSaveTarget(const EventChangeWords& words, bool discarded, SaveTarget& target);
-    // The occurrence's values go into its exception; the work copy keeps the series' own.
-    bool PrepareOccurrenceSave(CEventObj& work, const COleDateTime& instanceDate, EventChangeWords& words);
-    StoredCopy ReadStoredCopy(CItemObjMan& manager);
     // Save As: the occurrence's exception in the copy takes the page's values.
     // Streams the notes into the copy when the user changed them; whether they were changed.
     bool TakeModifiedNotes(CEventObj& copy);
@@ -111,17 +85,12 @@ private:
                               CEventInstance*& exception);
     // Save As of a series: its exceptions as stored now; false when the stored event cannot be read.
     bool TakeStoredExceptions(CEventObj& copy);
-    // "This and all following": the split, or the whole series moved to the occurrence.
-    bool PrepareFollowingSave(CEventObj& work, const COleDateTime& instanceDate, StoredCopy& stored, SaveSet& save);
     // The attachments and linked-items pages' lists go with the save.
-    void ApplyPageLists(CEventObj& work, const COleDateTime& instanceDate, SaveSet& save);
-    // The store with the save-as-new question for an item changed or deleted elsewhere, then AfterSave.
-    EditorSaveOutcome StoreAndFollow(CEventObj& work, const COleDateTime& instanceDate, const StoredCopy& stored,
-                                     SaveSet& save);
+    void ApplyPageLists(CEventEditorSession& session);
     // A private event whose users leave out the session's user asks first; true to go on.
     bool ConfirmPrivate(const CEventObj& work, CItemObjMan& manager);
     // The stored item was written: the edited item, the pages and the other windows follow.
-    void AfterSave(CEventObj& saved, bool occurrenceSaved, CEventObj* oldSeries);
+    void AfterSave(CEventEditorSession& session);
     // Other editors of the series' occurrences: closed when unchanged, else marked changed elsewhere.
     void CloseOccurrenceEditors(int uid);
     CString KindText() const;

@@ -22,6 +22,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/common/UiSettings.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditRemindersDlg.h"
@@ -416,7 +417,7 @@ void CEventGeneralDialogBar::OnSubjectKillFocus()
         return;
     m_lastEdited = 0;
     CString prefix, rest;
-    if (!SplitCategoryShortcut(SubjectText(), GetProfileInt(u"Common", u"U3L", 1) != 0, m_state.GetEditMode(), prefix,
+    if (!SplitCategoryShortcut(SubjectText(), uisettings::CategoryShortcuts(), m_state.GetEditMode(), prefix,
                                rest))
         return;
     const CCategoryMan* categories = m_manager ? &m_manager->GetCategoryMan() : nullptr;

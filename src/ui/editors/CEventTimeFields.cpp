@@ -14,6 +14,7 @@
 #include "framework/DialogManager.h"
 #include "items/EventTimes.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/common/UiSettings.h"
 
 #include <cmath>
 
@@ -60,9 +61,7 @@ CEventTimeFields::Options CEventTimeFields::Options::Current()
 {
     Options options;
     // Hour in the high word, minute in the low word; 8:00 when unset or unsound.
-    const DWORD start = GetProfileInt(u"Common", u"WTS", 8u << 16);
-    if ((start >> 16) < 24 && (start & 0xFFFF) < 60)
-        options.workDayStartMinutes = int(start >> 16) * 60 + int(start & 0xFFFF);
+    options.workDayStartMinutes = settingstable::DayTimeMinutes(uisettings::WorkingDayStart());
     if (const CGlobalOptionsData* global = GetGlobalOptionsData())
         options.newEventAvailability = global->m_newEventAvailability;
     return options;

@@ -9,11 +9,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using namespace changemask;
 
-constexpr DWORD kNewFieldChanges = 0x7F0;
-constexpr DWORD kNewPartChanges = 0xF7B;
-constexpr DWORD kReminderPart = 0x40;
+namespace {
 
 bool SameInstant(const COleDateTime& a, const COleDateTime& b)
 {
@@ -96,64 +94,64 @@ EventChangeWords ComputeEventChangeWords(const EventPageSnapshot& loaded, const 
 {
     EventChangeWords words;
     if (edited.uid == 0) {
-        words.fieldChanges = kNewFieldChanges;
-        words.partChanges = context.reminderAllowed ? kNewPartChanges : kNewPartChanges & ~DWORD(0x8);
+        words = kNewEventChangeWords;
+        if (!context.reminderAllowed)
+            words.partChanges &= ~kChangeNewReminder;
         return words;
     }
     if (loaded.folderUid != edited.folderUid)
-        words.partChanges |= 0x100;
+        words.partChanges |= kChangeFolderOnly;
     if (loaded.primaryCategory != edited.primaryCategory || loaded.categories != edited.categories)
-        words.partChanges |= 0x10;
+        words.partChanges |= kChangeCategories;
     if (context.notesModified)
-        words.partChanges |= 0x1;
+        words.partChanges |= kChangeNotes;
     if (loaded.subject != edited.subject)
-        words.fieldChanges |= 0x10;
+        words.fieldChanges |= kFieldName;
     if (loaded.location != edited.location)
-        words.fieldChanges |= 0x20;
+        words.fieldChanges |= kFieldLocation;
     if (loaded.priority != edited.priority)
-        words.fieldChanges |= 0x100;
+        words.fieldChanges |= kFieldPriority;
     if (loaded.status != edited.status)
-        words.fieldChanges |= 0x400;
+        words.fieldChanges |= kFieldStatus;
     if (loaded.showTimeAs != edited.showTimeAs)
-        words.fieldChanges |= 0x200;
+        words.fieldChanges |= kFieldShowTimeAs;
     if (TimesChanged(loaded.times, edited.times))
-        words.fieldChanges |= 0x40;
+        words.fieldChanges |= kFieldStart;
     if (DurationChanged(loaded.times.duration, edited.times.duration))
-        words.fieldChanges |= 0x80;
+        words.fieldChanges |= kFieldEnd;
     if (context.editMode != eventeditmode::kStoredOccurrence) {
         const bool ageChanged = ((loaded.recurrenceFlags ^ edited.recurrenceFlags) & recur::kCountsAge) != 0;
         if (context.recurrenceLevel >= 3)
-            words.partChanges |= 0x6;
+            words.partChanges |= kChangePattern | kChangePatternRemoved;
         else if (context.recurrenceLevel == 2)
-            words.fieldChanges |= 0x4;
+            words.fieldChanges |= kFieldDropExceptions;
         else if (context.recurrenceLevel == 1 || ageChanged)
-            words.partChanges |= 0x2;
+            words.partChanges |= kChangePattern;
         if (context.reminderAllowed &&
             (loaded.reminderOn != edited.reminderOn || loaded.dontShow != edited.dontShow ||
              !SameLeads(loaded.leadTimes, edited.leadTimes)))
-            words.partChanges |= kReminderPart;
+            words.partChanges |= kChangeReminder;
         if ((loaded.stateFlags ^ edited.stateFlags) & itemstate::kLocked)
-            words.partChanges |= 0x800;
+            words.partChanges |= kChangeLocked;
         if (loaded.access != edited.access)
-            words.partChanges |= 0x400;
+            words.partChanges |= kChangePrivate;
     }
     if (edited.stateFlags & itemstate::kReadOnlyFolder) {
         words.fieldChanges = 0;
-        words.partChanges &= kReminderPart;
+        words.partChanges &= kChangeReminder;
     }
     return words;
 }
 
 NewOccurrenceSaveRule DecideNewOccurrenceSave(const EventChangeWords& words, bool discarded)
 {
-    constexpr DWORD kPattern = 0x2, kNewReminderPart = 0x8, kLock = 0x800, kCategories = 0x10, kPrivate = 0x400;
-    if (words.partChanges & kPattern)
+    if (words.partChanges & kChangePattern)
         return {NewOccurrenceSave::Series, false};
-    if (words.fieldChanges == 0 && (words.partChanges & ~(kNewReminderPart | kReminderPart | kLock)) == 0) {
+    if (words.fieldChanges == 0 && (words.partChanges & ~(kChangeNewReminder | kChangeReminder | kChangeLocked)) == 0) {
         const bool nothing = words.partChanges == 0;
         return {discarded && nothing ? NewOccurrenceSave::Occurrence : NewOccurrenceSave::Series, false};
     }
-    return {NewOccurrenceSave::Ask, words.fieldChanges != 0 || (words.partChanges & ~(kCategories | kPrivate)) != 0};
+    return {NewOccurrenceSave::Ask, words.fieldChanges != 0 || (words.partChanges & ~(kChangeCategories | kChangePrivate)) != 0};
 }
 
 bool LeadTimesFitPattern(const CReminderSpanArray& leads, DWORD flags, int interval)

@@ -6,6 +6,7 @@
 
 #include "items/CBaseAlarmImpl.h"
 #include "items/EventTimes.h"
+#include "items/ItemFlags.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -53,10 +54,7 @@ struct QRVN_UIEDITORS_EXPORT EventChangeContext {
     bool notesModified = false;
 };
 
-struct QRVN_UIEDITORS_EXPORT EventChangeWords {
-    DWORD fieldChanges = 0;
-    DWORD partChanges = 0;
-};
+using EventChangeWords = ItemChangeWords;
 
 // The words for a save of the edited copy against the loaded snapshot. A new item (uid 0) has them all
 // (0x7F0, and 0xF7B, or 0xF73 without a reminder); an item of a read-only folder keeps only its

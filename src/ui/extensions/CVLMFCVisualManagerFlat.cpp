@@ -17,6 +17,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/common/FontSettings.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/ColorThemeMode.h"
 #include "ui/extensions/FlatPaletteRules.h"
 
@@ -168,7 +169,7 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
         QLOG_LINE(u"Colours: the system's high-contrast colours", 0);
         m_bThemeOptions = m_bOEW = m_bOEB = m_bOEC = m_bOECB = m_bORH = m_bODS = m_bODN = FALSE;
     } else {
-        const COLORREF base = GetProfileInt(u"Colors", u"B", 0xFFFFFF);
+        const COLORREF base = COLORREF(uisettings::ThemeBaseColour());
         inputs.textOnLight = GetProfileInt(u"Colors", u"TD", 0x121212);
         inputs.textOnDark = GetProfileInt(u"Colors", u"TL", 0xFFFFFF);
         inputs.accent = GetProfileInt(u"Colors", u"F", int(kNoThemeColor));

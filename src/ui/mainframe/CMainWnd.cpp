@@ -14,7 +14,9 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CNavigateActionManager.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
@@ -112,7 +114,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
         ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() | WS_EX_LAYOUTRTL);
     SetMainFrame(this);
 
-    m_sectionsBarOn = GetProfileInt(u"Sections", u"S", 1) != 0;
+    m_sectionsBarOn = uisettings::SectionButtonsApart();
     const BOOL sectionsVisible = m_sectionsBarOn ? GetProfileInt(u"Sections", u"V", 1) != 0 : TRUE;
     m_sectionsBarWidth = m_sectionsBarOn ? ScaleY(ISectionsBar::kBaseWidth) : 0;
 
@@ -189,7 +191,7 @@ int CMainWnd::ReadStartSection()
 {
     int section = int(GetProfileInt(u"Common", u"SSect", 255));
     if (section == 255)
-        section = int(GetProfileInt(u"Common", u"LSect", 3));
+        section = uisettings::LastSection();
     if (section < section::kFolders || section > section::kTasks) {
         CString text;
         text.Format(u"Unknown start section %d", section);
@@ -241,7 +243,7 @@ void CMainWnd::OnClose()
     }
     SetFocusedChild(nullptr);
     DestroyWindow();
-    if (!underPreview && GetProfileInt(u"Common", u"X", 1) != 0)
+    if (!underPreview && uisettings::ExitNoticeShown())
         m_host.ShowExitNotice();
 }
 
@@ -293,17 +295,7 @@ void CMainWnd::SaveWindowState()
     if (!GetSafeHwnd())
         return;
     TrackNormalRect();
-    MainWindowPlacement placement;
-    placement.normal = m_normalRect;
-    if (::IsIconic(m_hWnd)) {
-        placement.showCmd = SW_SHOWMINIMIZED;
-        if (m_restoreMaximized)
-            placement.flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (::IsZoomed(m_hWnd)) {
-        placement.showCmd = SW_SHOWMAXIMIZED;
-    }
-    const std::vector<BYTE> bytes = placement.ToBytes();
-    WriteProfileBinary(kWindowSection, kPlacementEntry, bytes.data(), UINT(bytes.size()));
+    framechrome::WritePlacement(m_hWnd, m_normalRect, m_restoreMaximized != FALSE, kPlacementEntry);
 
     if (!(m_stateFlags & mainwnd::kDatabaseShown))
         return;
@@ -320,11 +312,8 @@ void CMainWnd::SaveWindowState()
 
 void CMainWnd::RestoreWindow()
 {
-    std::vector<BYTE> bytes;
-    const bool stored = GetProfileBinary(kWindowSection, kPlacementEntry, bytes);
-    std::optional<MainWindowPlacement> placement = stored ? MainWindowPlacement::FromBytes(bytes) : std::nullopt;
-    if (placement && !IsOnSomeMonitor(placement->normal))
-        placement.reset();
+    bool stored = false;
+    std::optional<MainWindowPlacement> placement = framechrome::ReadPlacement(kPlacementEntry, &stored);
     if (!stored && m_support)
         m_support->SetDefaultLayout();
 

@@ -18,7 +18,9 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
@@ -86,16 +88,8 @@ struct Item {
     const char16_t* label;
 };
 
-// A panel named "Name\nkeys": the name shows, the keys are the collapsed panel's key tip.
-CMFCRibbonPanel* AddPanel(CMFCRibbonCategory* category, const char16_t* label)
-{
-    const CString whole(label);
-    const int split = whole.Find(u'\n');
-    CMFCRibbonPanel* panel = category->AddPanel(split < 0 ? label : whole.Left(split).GetString());
-    if (panel && split >= 0)
-        panel->GetDefaultButton().SetKeys(whole.Mid(split + 1));
-    return panel;
-}
+// A panel named "Name\nkeys" (the frames' shared helper).
+auto& AddPanel = AddNamedPanel;
 
 void AddMenuItems(CMFCRibbonButton* button, std::initializer_list<Item> items)
 {
@@ -494,7 +488,7 @@ int CMainWnd::BuildRibbon()
 
 void CMainWnd::ApplyTooltipSetting()
 {
-    const int setting = int(GetProfileInt(u"Common", u"RBT", 0));
+    const int setting = uisettings::RibbonTips();
     m_ribbonToolTips = setting != 2;
     m_ribbonDescriptions = setting == 0;
     // The ribbon's own switches, and its tips 178 pixels wide at 96 DPI.
@@ -545,7 +539,7 @@ void CMainWnd::ShowRibbonCategories(int index)
 
 void CMainWnd::UpdateDayButtonLabel()
 {
-    const int days = std::clamp(int(GetProfileInt(u"Calendar\\Day", u"MDN", 1)), 1, 14);
+    const int days = uisettings::DayViewDays();
     CString label(u"Day\nd");
     if (days != 1)
         label.Format(u"%d Days\nd", days);

@@ -16,6 +16,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
+#include "ui/extensions/FrameChrome.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -268,11 +269,9 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_NCCALCSIZE:
         // The ribbon draws the caption with the quick access tool bar and the window's buttons.
-        if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->IsReplaceFrameCaption() &&
-            (GetStyle() & WS_CAPTION) == WS_CAPTION) {
+        if (framechrome::RibbonDrawsCaption(*this, m_ribbon.get())) {
             const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
-            if (auto* rect = reinterpret_cast<RECT*>(lParam))
-                rect->top -= ::GetSystemMetrics(SM_CYCAPTION);
+            framechrome::GiveCaptionToRibbon(lParam);
             return result;
         }
         break;

@@ -6,6 +6,7 @@
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IInfoPane.h"
@@ -54,7 +55,7 @@ int KindOfCommand(const Table& table, UINT command)
 
 int mainwnd::StoredDayViewCount()
 {
-    return std::clamp(int(GetProfileInt(u"Calendar\\Day", u"MDN", 1)), 1, 14);
+    return uisettings::DayViewDays();
 }
 
 CString mainwnd::ViewProfileSection(int kind)

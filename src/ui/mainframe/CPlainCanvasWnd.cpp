@@ -3,6 +3,7 @@
 #include "core/paths/Profile.h"
 #include "draw/CDC.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "items/CSearchItemsParams.h"
@@ -95,7 +96,7 @@ void CPlainCanvasWnd::OnConnectionChanged(BOOL connected, int reason)
     m_calls.push_back(Numbered(connected ? u"connected" : u"disconnected", reason));
     // The main window closes: the section is the one the next window opens in.
     if (reason == 9 && m_section)
-        WriteProfileInt(u"Common", u"LSect", m_section);
+        uisettings::SetLastSection(m_section);
     if (reason == 9 || !connected)
         m_section = 0;
 }

@@ -6,6 +6,7 @@
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IMainFrame.h"
@@ -247,14 +248,14 @@ void CPlainNavigationBar::SaveState()
         return;
     CRect rect;
     m_pane.GetWindowRect(&rect);
-    WriteProfileInt(u"Window", u"NB", m_pane.IsWindowVisible() ? 1 : 0);
-    WriteProfileInt(u"Window", u"NBS", (rect.Height() << 16) | (rect.Width() & 0xFFFF));
-    WriteProfileInt(u"Window", u"NBE", 0);
+    uisettings::SetNavigationPaneShown(m_pane.IsWindowVisible() != FALSE);
+    uisettings::SetNavigationPaneSize((rect.Height() << 16) | (rect.Width() & 0xFFFF));
+    uisettings::SetNavigationPaneExtendedWidth(0);
 }
 
 void CPlainNavigationBar::LoadState(const RECT&)
 {
-    m_shownOnLoad = GetProfileInt(u"Window", u"NB", 1) != 0;
+    m_shownOnLoad = uisettings::NavigationPaneShown();
 }
 
 BOOL CPlainSupportBarManager::Create(CFrameWndEx* frame)

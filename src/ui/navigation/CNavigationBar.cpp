@@ -14,6 +14,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/FontSettings.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -100,7 +101,7 @@ int CNavigationBar::OnCreateBar(CREATESTRUCTW*)
         trees[i].tree.SetNavigationBar(this);
     }
     // With the separate section buttons at the far left, the pane's own row of them stays hidden.
-    const BOOL separateButtons = GetProfileInt(u"Sections", u"S", 1) != 0;
+    const BOOL separateButtons = uisettings::SectionButtonsApart();
     tabs->m_bButtonRowShown = !separateButtons;
     tabs->SetImages();
     for (size_t i = 0; i < 5; ++i)
@@ -539,17 +540,17 @@ void CNavigationBar::SaveState()
     if (!m_extended)
         GetWindowRect(&rect);
     m_visible = IsWindowVisible();
-    WriteProfileInt(u"Window", u"NB", m_visible ? 1 : 0);
-    WriteProfileInt(u"Window", u"NBS", int((DWORD(rect.Height()) << 16) | DWORD(rect.Width() & 0xFFFF)));
-    WriteProfileInt(u"Window", u"NBE", m_extendedWidth);
+    uisettings::SetNavigationPaneShown(m_visible != FALSE);
+    uisettings::SetNavigationPaneSize(int((DWORD(rect.Height()) << 16) | DWORD(rect.Width() & 0xFFFF)));
+    uisettings::SetNavigationPaneExtendedWidth(m_extendedWidth);
 }
 
 void CNavigationBar::LoadState(const RECT& freeClient)
 {
-    const DWORD stored = DWORD(GetProfileInt(u"Window", u"NBS", 0));
+    const DWORD stored = DWORD(uisettings::NavigationPaneSize());
     const int width = std::max(kMinWidth, int(stored & 0xFFFF));
-    m_visible = GetProfileInt(u"Window", u"NB", 1) != 0;
-    m_extendedWidth = int(GetProfileInt(u"Window", u"NBE", 0));
+    m_visible = uisettings::NavigationPaneShown();
+    m_extendedWidth = uisettings::NavigationPaneExtendedWidth();
     if (!GetSafeHwnd())
         return;
     const CRect free(freeClient);

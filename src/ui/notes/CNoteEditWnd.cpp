@@ -18,18 +18,17 @@
 #include "platform/files/CFile.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBars.h"
+#include "ui/common/UiSettings.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
+#include "ui/editors/CEditorSession.h"
+#include "ui/editors/CEditorWindowQuestions.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 
 namespace {
-
-constexpr HRESULT kItemGone = HRESULT(0x800405C0);
-constexpr HRESULT kItemGoneToo = HRESULT(0x800405C1);
-constexpr HRESULT kItemChangedElsewhere = HRESULT(0x800405C5);
 
 CItemObjMan* ItemManager()
 {
@@ -136,7 +135,7 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
     const int ribbonHeight = m_ribbon->CalcFixedLayout(TRUE, TRUE).cy;
     m_minWidth = (window.right - window.left) - client.right + (page.right - page.left);
     m_minHeight = (window.bottom - window.top) - client.bottom + (page.bottom - page.top) + ribbonHeight;
-    const bool wrap = GetProfileInt(u"Window", u"REW", 1) != 0;
+    const bool wrap = uisettings::NotesWordWrap();
     m_notes.m_richEdit.SetWordWrap(wrap);
     // Wrapped at the editor's width, the notes have nothing to scroll sideways: no horizontal bar.
     if (wrap)
@@ -204,68 +203,39 @@ EditorSaveOutcome CNoteEditWnd::SaveItem()
         m_currentPage->ReleaseFocus();
     if (note->GetUid() != 0 && !IsModified())
         return EditorSaveOutcome::Stored;
+    CEditorWindowQuestions questions(m_hWnd);
+    CEditorSession session(*manager, GetEditorHost(), questions, std::unique_ptr<CBaseObj>(note->Clone()));
+    auto& work = static_cast<CNoteObj&>(session.Work());
     if (m_notes.m_richEdit.SendMessage(EM_GETMODIFY)) {
         std::string rtf;
         m_notes.GetRtf(rtf);
-        note->SetNotesRtf(CStringA(rtf.c_str()));
+        work.SetNotesRtf(CStringA(rtf.c_str()));
     }
-    if (!m_general.StoreToItem(*note, CNoteGeneralDialogBar::kStoreSave))
+    if (!m_general.StoreToItem(work, CNoteGeneralDialogBar::kStoreSave))
         return EditorSaveOutcome::Failed;
-    NoteChangeFlags flags = m_general.GetChangeFlags(*note);
+    const NoteChangeFlags flags = m_general.GetChangeFlags(work);
+    session.Words() = ItemChangeWords{flags.first, flags.second};
     if (m_attachmentsPage->IsModified()) {
-        flags.second |= 0x2000;
-        note->GetAttachments() = m_attachmentsPage->GetList().GetAttachments();
+        session.Words().partChanges |= changemask::kChangeAttachments;
+        work.GetAttachments() = m_attachmentsPage->GetList().GetAttachments();
     }
     if (m_linkedItemsPage->IsModified()) {
-        flags.second |= 0x4000;
-        note->GetLinkedItems() = m_linkedItemsPage->GetList().GetLinks();
+        session.Words().partChanges |= changemask::kChangeLinkedItems;
+        work.GetLinkedItems() = m_linkedItemsPage->GetList().GetLinks();
     }
-    manager->BeginNotificationHold();
     QLOG_LINE(u"NoteEditWnd: saving the note", 0);
-    EditorSaveOutcome outcome = EditorSaveOutcome::Failed;
-    for (;;) {
-        const HRESULT result = manager->SaveNote(*note, flags.first, flags.second);
-        if (result == 0) {
-            ResetModified();
-            note->SetLoadFlags(note->GetLoadFlags() | itemload::kHeldInFull);
-            if (IEditorHost* host = GetEditorHost()) {
-                CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
-                notice.m_items.Add(note->Clone());
-                host->UpdateObjects(notice);
-                host->ClearUndoRedoRefs(note->GetGuid());
-            }
-            UpdateTitle();
-            m_attachmentsPage->LoadFromItem(m_readOnly, TRUE, note, FALSE, COleDateTime());
-            m_linkedItemsPage->LoadFromItem(m_readOnly, TRUE, note, FALSE, COleDateTime());
-            outcome = EditorSaveOutcome::Stored;
-            break;
-        }
-        if (result == kItemGone || result == kItemGoneToo || result == kItemChangedElsewhere) {
-            CString question;
-            question.Format(u"The %s has been already %s outside of the window. Do you want to save your "
-                            u"modifications as a new %s to keep the modified copy?",
-                            u"note", result == kItemChangedElsewhere ? u"modified" : u"deleted", u"note");
-            int answer;
-            {
-                EnterModalState modal(m_hWnd);
-                answer = ShowMessageBox(m_hWnd, question, nullptr, MB_YESNO | MB_ICONWARNING);
-            }
-            if (answer != IDYES) {
-                // Nothing stored: the user chose to give the changes up.
-                outcome = EditorSaveOutcome::DroppedByUser;
-                break;
-            }
-            note->SetUid(0);
-            note->SetGuid(CString());
-            flags = {};
-            continue;
-        }
-        // A refused or failed store (no right to add items included) keeps the editor and its edits.
-        ShowErrorCodeMessage(result, m_hWnd);
-        break;
-    }
-    manager->EndNotificationHold();
-    return outcome;
+    const EditorSaveOutcome outcome = session.Save();
+    if (outcome != EditorSaveOutcome::Stored)
+        return outcome;
+    work.SetLoadFlags(work.GetLoadFlags() | itemload::kHeldInFull);
+    note->CopyFrom(work);
+    ResetModified();
+    CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
+    session.Announce(notice);
+    UpdateTitle();
+    m_attachmentsPage->LoadFromItem(m_readOnly, TRUE, note, FALSE, COleDateTime());
+    m_linkedItemsPage->LoadFromItem(m_readOnly, TRUE, note, FALSE, COleDateTime());
+    return EditorSaveOutcome::Stored;
 }
 
 BOOL CNoteEditWnd::FillExportCopy(CNoteObj& copy, CNoteGeneralDialogBar::StoreMode mode)

@@ -20,6 +20,7 @@
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/common/UiSettings.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/richedit/CRichEditContainer.h"
 
@@ -279,7 +280,7 @@ void CNoteGeneralDialogBar::CommitTitle()
     CString text;
     m_title.GetText(text, FALSE);
     bool prefixUsed = false;
-    if (GetProfileInt(u"Common", u"U3L", 1) != 0 && text.Find(u':') == 3 && m_categoryMan) {
+    if (uisettings::CategoryShortcuts() && text.Find(u':') == 3 && m_categoryMan) {
         const int index = m_categoryMan->FindIndexByPrefix(text.Left(3));
         if (index >= 0) {
             text = text.Mid(4);

@@ -16,6 +16,7 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
@@ -430,7 +431,7 @@ HRESULT CCanvasWnd::ShowDayView(int days)
         [this, days](CCalendarSectionManager& calendar) { return calendar.ShowMultiDayView(this, days, 1, nullptr); });
     if (hr == 0) {
         const int count = std::clamp(days, 1, 14);
-        WriteProfileInt(u"Calendar\\Day", u"MDN", count);
+        uisettings::SetDayViewDays(count);
         SetDayButtonLabel(count);
     }
     return hr;

@@ -10,6 +10,7 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "db/CDbTransaction.h"
@@ -161,7 +162,7 @@ void CBaseSectionManager::Deactivate()
         if (type >= 1 && type <= 15 && !calendarSearch)
             WriteProfileInt(ViewTypeProfileName(type), u"LView", type);
     }
-    WriteProfileInt(u"Common", u"LSect", m_nSection);
+    uisettings::SetLastSection(m_nSection);
     if (m_pActiveView) {
         m_pActiveView->ClearActiveTable();
         if (m_pActiveView->m_hWnd)
@@ -316,7 +317,7 @@ int CCalendarSectionManager::AgendaDays()
 {
     if (m_pAgenda == &m_agenda || m_pAgenda->m_hWnd)
         return ShownDays(*m_pAgenda);
-    return std::clamp(int(GetProfileInt(u"Calendar\\Agenda", u"MDN", 30)), 1, 366);
+    return uisettings::AgendaDays();
 }
 
 CCalendarSectionManager::~CCalendarSectionManager()
@@ -336,7 +337,7 @@ int CCalendarSectionManager::ViewTypeToOpen(int requested)
 
 int CCalendarSectionManager::StoredDayCount()
 {
-    return std::clamp(int(GetProfileInt(u"Calendar\\Day", u"MDN", 1)), 1, 14);
+    return uisettings::DayViewDays();
 }
 
 BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionParams* request, int viewType)
@@ -454,7 +455,7 @@ BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* d
     const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
     const int count = days == -1 ? AgendaDays() : std::max(1, days);
     if (days != -1)
-        WriteProfileInt(u"Calendar\\Agenda", u"MDN", count);
+        uisettings::SetAgendaDays(count);
     if (m_pActiveView == m_pAgenda && m_pAgenda->GetFirstShownDate() == first && AgendaDays() == count)
         return TRUE;
     return SwitchTo(canvas, *m_pAgenda, kAgendaId, count, first, m_pActiveView != m_pAgenda, FALSE);
