@@ -228,10 +228,16 @@ TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
     ASSERT_TRUE(window);
     const ScreenRect r = desktop.RectOf(window);
 
-    // The application button starts the row of tabs below the caption.
-    desktop.Click(r.x + 24, r.y + kCaptionHeight + 12);
+    // The application button starts the row of tabs below the caption (a second click when the first
+    // only woke the window).
     XWindow menu = 0;
-    ASSERT_TRUE(WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 20s)) << "no application menu";
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        desktop.Click(r.x + 24, r.y + kCaptionHeight + 12);
+        WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 5s);
+    }
+    if (!menu)
+        desktop.KeepScreenshot("application-menu-missing-96");
+    ASSERT_TRUE(menu) << "no application menu";
     std::this_thread::sleep_for(300ms);
     const ScreenRect m = desktop.RectOf(menu);
     desktop.KeepScreenshot("application-menu-96", &m);
@@ -323,6 +329,11 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
         desktop.Click(r.x + r.width / 2, r.y + r.height / 2); // the view takes the keyboard
         desktop.Key(XK_minus, {XK_Alt_L});
         std::this_thread::sleep_for(1500ms);
+        // The morning: a click on a slot, then up a page at a time to the day's start.
+        desktop.Click(r.x + r.width / 2, r.y + r.height / 2);
+        for (int i = 0; i < 3; ++i)
+            desktop.Key(XK_Prior);
+        std::this_thread::sleep_for(800ms);
         EXPECT_TRUE(desktop.KeepScreenshot(std::string("week-") + theme + "-96", &r));
         desktop.Key(XK_equal, {XK_Alt_L});
         std::this_thread::sleep_for(1500ms);

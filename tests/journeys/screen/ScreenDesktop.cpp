@@ -373,20 +373,21 @@ bool CScreenDesktop::PointerGrabbed()
     return true;
 }
 
+// A person's click holds the button a moment.
 void CScreenDesktop::Click(int x, int y, int button)
 {
     m_x.MovePointer(x, y);
     std::this_thread::sleep_for(30ms);
-    m_x.Click(x, y, button);
+    m_x.Press(x, y, button);
+    std::this_thread::sleep_for(60ms);
+    m_x.Release(button);
 }
 
 void CScreenDesktop::DoubleClick(int x, int y)
 {
-    m_x.MovePointer(x, y);
-    std::this_thread::sleep_for(30ms);
-    m_x.Click(x, y);
-    std::this_thread::sleep_for(60ms);
-    m_x.Click(x, y);
+    Click(x, y);
+    std::this_thread::sleep_for(80ms);
+    Click(x, y);
 }
 
 void CScreenDesktop::Drag(int fromX, int fromY, int toX, int toY, int button,
