@@ -637,6 +637,7 @@ void CMFCRibbonBar::RecalcLayout()
         m_CaptionButtons[i].SetRect(captionHeight ? CRect(buttonsLeft - w, 0, buttonsLeft, captionHeight) : CRect());
         buttonsLeft -= w;
     }
+    m_CaptionButtons[1].SetID(m_hParentFrame && ::IsZoomed(m_hParentFrame) ? SC_RESTORE : SC_MAXIMIZE);
     m_rectSysMenu = captionHeight ? CRect(0, 0, captionHeight, captionHeight) : CRect();
     const CSize qat = CalcQuickAccessToolbarSize(dc);
     const int tabsTop = captionHeight;
@@ -1037,9 +1038,13 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
     if (m_pFocused && m_pFocused != hit)
         SetKeyboardFocus(nullptr);
     if (!hit) {
-        // The caption, where no element is, moves the frame.
-        if (m_rectCaption.PtInRect(point) && m_hParentFrame)
-            ::PostMessageW(m_hParentFrame, WM_SYSCOMMAND, SC_MOVE | 2, 0);
+        // The caption, where no element is, moves the frame from the point pressed (the move follows
+        // the pointer's way from there).
+        if (m_rectCaption.PtInRect(point) && m_hParentFrame) {
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            ::PostMessageW(m_hParentFrame, WM_SYSCOMMAND, SC_MOVE | 2, LPARAM(MAKELONG(WORD(screen.x), WORD(screen.y))));
+        }
         return;
     }
     if (auto* tab = dynamic_cast<CMFCRibbonTab*>(hit)) {
@@ -1099,8 +1104,16 @@ void CMFCRibbonBar::OnLButtonUp(UINT, CPoint point)
 void CMFCRibbonBar::OnLButtonDblClk(UINT, CPoint point)
 {
     // A double click on a tab minimizes or restores the ribbon.
-    if (dynamic_cast<CMFCRibbonTab*>(HitTest(point, FALSE)))
+    CMFCRibbonBaseElement* hit = HitTest(point, FALSE);
+    if (dynamic_cast<CMFCRibbonTab*>(hit)) {
         SetMinimized(!IsMinimized());
+        return;
+    }
+    // On the caption, where no element is, it maximizes or restores the frame, as on a frame's own
+    // caption.
+    if (!hit && m_rectCaption.PtInRect(point) && m_hParentFrame &&
+        (::GetWindowLongPtrW(m_hParentFrame, GWL_STYLE) & WS_MAXIMIZEBOX))
+        ::PostMessageW(m_hParentFrame, WM_SYSCOMMAND, ::IsZoomed(m_hParentFrame) ? SC_RESTORE : SC_MAXIMIZE, 0);
 }
 
 void CMFCRibbonBar::OnRButtonUp(UINT, CPoint point)

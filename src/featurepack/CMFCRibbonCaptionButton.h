@@ -15,6 +15,8 @@ public:
 
     // The system command (SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CONTEXTHELP).
     UINT GetID() const { return m_nCommand; }
+    // The maximize button becomes the restore button while the frame is maximized, and back.
+    void SetID(UINT command) { m_nCommand = command; }
     BOOL IsMDIChildButton() const { return m_bMDIChild; }
 
 private:

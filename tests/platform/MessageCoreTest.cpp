@@ -1,4 +1,5 @@
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowBackend.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +529,35 @@ TEST_F(MessageCore, VisibilityFollowsTheParents)
     EXPECT_TRUE(IsIconic(top));
     ShowWindow(top, SW_RESTORE);
     EXPECT_FALSE(IsIconic(top));
+}
+
+// A display mirrors a shown window's minimize, maximize and restore: the core tells its backend each
+// change of the state, and nothing when the state stays or the window is only being shown.
+TEST_F(MessageCore, AShownWindowsStateChangesReachTheDisplay)
+{
+    struct StateBackend : IWindowBackend {
+        std::vector<std::pair<bool, bool>> states; // iconic, zoomed, as the backend reads them
+        HWND watched = nullptr;
+        void WindowStateChanged(HWND window) override
+        {
+            if (window == watched)
+                states.emplace_back(IsIconic(window) != FALSE, IsZoomed(window) != FALSE);
+        }
+    } display;
+    IWindowBackend* previous = SetWindowBackend(&display);
+    HWND top = Window(WS_OVERLAPPEDWINDOW);
+    display.watched = top;
+    ShowWindow(top, SW_SHOWMAXIMIZED); // shown with its state: the display takes it with the window
+    EXPECT_TRUE(display.states.empty());
+    ShowWindow(top, SW_RESTORE);
+    ShowWindow(top, SW_MAXIMIZE);
+    ShowWindow(top, SW_MAXIMIZE);
+    ShowWindow(top, SW_MINIMIZE);
+    ShowWindow(top, SW_SHOW);
+    ShowWindow(top, SW_RESTORE);
+    using State = std::pair<bool, bool>;
+    EXPECT_EQ(display.states, (std::vector<State>{{false, false}, {false, true}, {true, false}, {false, false}}));
+    SetWindowBackend(previous);
 }
 
 TEST_F(MessageCore, LongValuesStylesUserDataExtraBytesAndSubclassing)

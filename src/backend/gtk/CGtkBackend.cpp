@@ -43,13 +43,15 @@ bool IsTopLevel(HWND window)
 }
 
 // Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself. A
-// border alone (half of WS_CAPTION's bits, as a dropped list has) is no caption.
+// border alone (half of WS_CAPTION's bits, as a dropped list has) is no caption. A pop-up that belongs
+// to another window (the ribbon's application menu, a dropped list) is one too: the window manager
+// would place it, and keep it unmapped, its grab refused, while it decides.
 bool IsPopUp(HWND window)
 {
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION &&
-           ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST));
+           ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST) || GetWindow(window, GW_OWNER));
 }
 
 POINT DevicePoint(const TopLevel& top, double xRoot, double yRoot)
@@ -241,18 +243,21 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 // the window hears the system command it would have had from its own caption, so that it may go to
 // the notification area instead, and the core's minimized state follows the screen. A minimize the
 // program made itself is the core's state already and sends nothing.
+// A maximize or restore of the window manager's own (a key of the desktop, a tiling) reaches the
+// window the same way.
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
 {
-    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
-        return FALSE;
     auto* top = static_cast<TopLevel*>(data);
     const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    if (iconified == (IsIconic(top->window) != FALSE))
-        return FALSE;
-    WPARAM command = SC_MINIMIZE;
-    if (!iconified)
-        command = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) ? SC_MAXIMIZE : SC_RESTORE;
-    PostMessageW(top->window, WM_SYSCOMMAND, command, 0);
+    const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    WPARAM command = 0;
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && iconified != (IsIconic(top->window) != FALSE))
+        command = iconified ? SC_MINIMIZE : maximized ? SC_MAXIMIZE : SC_RESTORE;
+    else if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && !iconified &&
+             maximized != (IsZoomed(top->window) != FALSE))
+        command = maximized ? SC_MAXIMIZE : SC_RESTORE;
+    if (command)
+        PostMessageW(top->window, WM_SYSCOMMAND, command, 0);
     return FALSE;
 }
 
@@ -531,10 +536,42 @@ void CGtkBackend::WindowShown(HWND window, bool visible)
         hints.min_height = std::max<int>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale);
         gtk_window_set_geometry_hints(GTK_WINDOW(top->widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
     }
-    if (visible)
+    if (visible) {
+        ApplyWindowState(*top); // before the map: the window manager maps it maximized at once
         gtk_widget_show(top->widget);
-    else
+    } else {
         gtk_widget_hide(top->widget);
+    }
+}
+
+void CGtkBackend::WindowStateChanged(HWND window)
+{
+    if (TopLevel* top = Find(window))
+        ApplyWindowState(*top);
+}
+
+// The window manager is asked for the core's minimized and maximized state where the screen differs.
+void CGtkBackend::ApplyWindowState(TopLevel& top)
+{
+    if (IsPopUp(top.window))
+        return;
+    GtkWindow* window = GTK_WINDOW(top.widget);
+    GdkWindow* gdkWindow = gtk_widget_get_window(top.widget);
+    const GdkWindowState shown = gdkWindow ? gdk_window_get_state(gdkWindow) : GdkWindowState(0);
+    const bool zoomed = IsZoomed(top.window) != FALSE;
+    const bool iconic = IsIconic(top.window) != FALSE;
+    if (zoomed != ((shown & GDK_WINDOW_STATE_MAXIMIZED) != 0)) {
+        if (zoomed)
+            gtk_window_maximize(window);
+        else
+            gtk_window_unmaximize(window);
+    }
+    if (iconic != ((shown & GDK_WINDOW_STATE_ICONIFIED) != 0)) {
+        if (iconic)
+            gtk_window_iconify(window);
+        else
+            gtk_window_deiconify(window);
+    }
 }
 
 void CGtkBackend::Place(TopLevel& top, const RECT& rect)
@@ -544,7 +581,13 @@ void CGtkBackend::Place(TopLevel& top, const RECT& rect)
     int height = std::max<int>(1, (RectHeight(rect) + m_scale - 1) / m_scale);
     gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
     gtk_window_resize(GTK_WINDOW(top.widget), width, height);
-    gtk_widget_set_size_request(top.widget, width, height);
+    // GTK gives the window manager a widget's requested size as the window's smallest: a window the
+    // user may size keeps only the smallest size it asks for itself (WindowShown), else a window
+    // could never be made smaller than it opened.
+    if (GetWindowLongPtrW(top.window, GWL_STYLE) & WS_THICKFRAME)
+        gtk_widget_set_size_request(top.widget, -1, -1);
+    else
+        gtk_widget_set_size_request(top.widget, width, height);
 }
 
 void CGtkBackend::WindowMoved(HWND window, const RECT& screenRect)
@@ -692,8 +735,11 @@ void CGtkBackend::CaptureChanged(HWND window)
     GdkWindow* gdkWindow = top ? gtk_widget_get_window(top->widget) : nullptr;
     if (!gdkWindow || !gdk_window_is_viewable(gdkWindow))
         return;
+    // A pop-up (a menu) takes the keyboard too, as a desktop's menus do: Escape and the arrows reach it
+    // even when none of the program's windows had the keyboard (the tray icon's menu).
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    if (gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+    const GdkSeatCapabilities devices = IsPopUp(root) ? GDK_SEAT_CAPABILITY_ALL : GDK_SEAT_CAPABILITY_ALL_POINTING;
+    if (gdk_seat_grab(seat, gdkWindow, devices, TRUE, nullptr, nullptr, nullptr, nullptr) ==
         GDK_GRAB_SUCCESS)
         m_grab = root;
 }

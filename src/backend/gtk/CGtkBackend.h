@@ -51,6 +51,7 @@ public:
     void WindowDestroyed(HWND window) override;
     void WindowShown(HWND window, bool visible) override;
     void WindowMoved(HWND window, const RECT& screenRect) override;
+    void WindowStateChanged(HWND window) override;
     void WindowTextChanged(HWND window) override;
     void WindowRegionChanged(HWND window) override;
     void WindowAlphaChanged(HWND window) override;
@@ -128,6 +129,7 @@ private:
     void ReadScreen();
     TopLevel* Find(HWND window) const;
     void Place(TopLevel& top, const RECT& rect);
+    void ApplyWindowState(TopLevel& top);
     void ApplyShape(TopLevel& top);
     void Ungrab();
 

@@ -6,6 +6,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/Icons.h"
+#include "platform/window/InputRouting.h"
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
@@ -47,10 +48,21 @@ POINT DevicePoint(const Entry& entry, double xRoot, double yRoot)
     return POINT{LONG(std::lround(xRoot * scale)), LONG(std::lround(yRoot * scale))};
 }
 
+// The program learns where the pointer is from its own windows' events; over the icon, which is the
+// tray's, it is told here, so that what the click opens (the icon's menu) comes up at the pointer.
+void NotePointerAt(POINT at)
+{
+    PointerEvent move;
+    move.kind = PointerEvent::Move;
+    move.screen = at;
+    RouteInputEvent(move);
+}
+
 gboolean OnPress(GtkStatusIcon*, GdkEventButton* event, gpointer data)
 {
     auto* entry = static_cast<Entry*>(data);
     POINT at = DevicePoint(*entry, event->x_root, event->y_root);
+    NotePointerAt(at);
     bool left = event->button == 1;
     if (event->type == GDK_2BUTTON_PRESS && left)
         DeliverNotifyIconEvent(entry->window, entry->id, WM_LBUTTONDBLCLK, at);
@@ -63,6 +75,7 @@ gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data)
 {
     auto* entry = static_cast<Entry*>(data);
     POINT at = DevicePoint(*entry, event->x_root, event->y_root);
+    NotePointerAt(at);
     bool left = event->button == 1;
     DeliverNotifyIconEvent(entry->window, entry->id, left ? WM_LBUTTONUP : WM_RBUTTONUP, at);
     // What a version-4 icon hears besides: the selection, or the wish for its menu.

@@ -20,6 +20,9 @@ public:
     virtual void WindowShown(HWND /*window*/, bool /*visible*/) {}
     virtual void WindowEnabled(HWND /*window*/, bool /*enabled*/) {}
     virtual void WindowMoved(HWND /*window*/, const RECT& /*screenRect*/) {}
+    // A shown window was minimized, maximized or restored (ShowWindow; IsIconic and IsZoomed read the
+    // new state): a desktop's window manager is asked to do the same.
+    virtual void WindowStateChanged(HWND /*window*/) {}
     virtual void WindowTextChanged(HWND /*window*/) {}
     // The window's shape changed (SetWindowRegion; GetWindowRegion reads it).
     virtual void WindowRegionChanged(HWND /*window*/) {}

@@ -16,6 +16,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool activate = false;
     bool topLevel;
     bool firstShow = false;
+    bool stateChanged = false;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindNonRootWindowOrFail(hwnd);
@@ -23,6 +24,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = IsTopLevel(w);
+        const DWORD stateBefore = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
         // The state changes here; the visibility itself changes in SetWindowPos, after WM_SHOWWINDOW.
         switch (command) {
         case SW_HIDE:
@@ -62,6 +64,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             SetLastError(ERROR_INVALID_PARAMETER);
             return wasVisible;
         }
+        stateChanged = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) != stateBefore;
         if (nowVisible && w->sizeOnShow) {
             w->sizeOnShow = false;
             firstShow = true;
@@ -81,6 +84,10 @@ BOOL ShowWindow(HWND hwnd, int command)
     } else if (activate && topLevel && nowVisible && sameThread) {
         SetActiveWindow(hwnd);
     }
+    // A window shown already changes its state on the screen too; one being shown takes it with it.
+    if (stateChanged && wasVisible && topLevel)
+        if (auto* backend = Backend())
+            backend->WindowStateChanged(hwnd);
     if (activate && topLevel && nowVisible && !sameThread)
         SetForegroundWindow(hwnd);
     return wasVisible;

@@ -55,6 +55,16 @@ BOOL TallestWorkArea(HMONITOR monitor, HDC, RECT*, LPARAM data)
     return TRUE;
 }
 
+BOOL PrimaryWorkArea(HMONITOR monitor, HDC, RECT*, LPARAM data)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info) || !(info.dwFlags & MONITORINFOF_PRIMARY))
+        return TRUE;
+    *reinterpret_cast<RECT*>(data) = info.rcWork;
+    return FALSE;
+}
+
 } // namespace
 
 CMainWnd::CMainWnd(IMainWndHost& host) : m_host(host)
@@ -341,6 +351,7 @@ void CMainWnd::RestoreWindow()
         if (m_host.IsDatabaseOpen())
             ShowMainPanes(TRUE);
         SetStateFlag(mainwnd::kRestoringPlacement, true);
+        PlaceForFirstStart();
         ShowWindow(SW_SHOW);
         SetStateFlag(mainwnd::kRestoringPlacement, false);
         TrackNormalRect();
@@ -424,6 +435,21 @@ void CMainWnd::UpdateTitle()
         data.szTip[tip.GetLength()] = 0;
         ::Shell_NotifyIconW(NIM_MODIFY, &data);
     }
+}
+
+void CMainWnd::PlaceForFirstStart()
+{
+    RECT primaryWork{0, 0, 0, 0};
+    EnumDisplayMonitors(nullptr, nullptr, PrimaryWorkArea, reinterpret_cast<LPARAM>(&primaryWork));
+    if (IsRectEmpty(&primaryWork))
+        return;
+    // Four fifths of the work area each way leaves the desktop around it in view; never below the
+    // smallest size the window takes, nor beyond the work area.
+    const CRect work(primaryWork);
+    const int width = std::min<int>(work.Width(), std::max<int>(m_minWidth, work.Width() * 4 / 5));
+    const int height = std::min<int>(work.Height(), std::max<int>(m_minHeight, work.Height() * 4 / 5));
+    ::SetWindowPos(m_hWnd, nullptr, work.left + (work.Width() - width) / 2, work.top + (work.Height() - height) / 2,
+                   width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainWnd::TrackNormalRect()

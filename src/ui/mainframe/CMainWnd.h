@@ -59,6 +59,7 @@ constexpr int kRequestFocusCanvas = 22;
 
 // Commands of the main window.
 constexpr UINT kCloseWindow = 32775;
+constexpr UINT kExit = 57665;
 constexpr UINT kNewItems = 35089;
 constexpr UINT kNewTask = 35093;
 constexpr UINT kFirstSection = 35110;
@@ -227,6 +228,7 @@ protected:
 
     // Commands.
     void OnCloseWindow();
+    void OnExit();
     void OnUpdateCloseWindow(CCmdUI* ui);
     void OnNewItem(UINT id);
     void OnAdvancedSearch();
@@ -370,6 +372,8 @@ private:
     void OpenImportedItem(int kind, int uid, const CString& user);
     void UpdateDayButtonLabel();
     void TrackNormalRect();
+    // Without a stored placement: a size that fits the primary monitor's work area, centred on it.
+    void PlaceForFirstStart();
 
     IMainWndHost& m_host;
     HICON m_hIconLarge = nullptr;

@@ -64,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_WM_TIMER()
     ON_WM_ERASEBKGND()
     ON_COMMAND(mainwnd::kCloseWindow, OnCloseWindow)
+    ON_COMMAND(mainwnd::kExit, OnExit)
     ON_UPDATE_COMMAND_UI(mainwnd::kCloseWindow, OnUpdateCloseWindow)
     ON_COMMAND_RANGE(mainwnd::kNewItems, mainwnd::kNewTask, OnNewItem)
     ON_COMMAND(mainwnd::kAdvancedSearch, OnAdvancedSearch)
@@ -399,6 +400,14 @@ void CMainWnd::RestartFocusTimer()
 void CMainWnd::OnCloseWindow()
 {
     SendMessage(WM_CLOSE);
+}
+
+// The application menu's Exit ends the program as the tray menu's does: the hidden frame owns the
+// program's way down (editors asked first, then the windows, the icon and the session).
+void CMainWnd::OnExit()
+{
+    if (HWND hidden = m_host.GetHiddenFrame())
+        ::PostMessageW(hidden, WM_COMMAND, mainwnd::kExit, 0);
 }
 
 void CMainWnd::OnUpdateCloseWindow(CCmdUI* ui)

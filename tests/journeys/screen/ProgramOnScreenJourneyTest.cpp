@@ -1,0 +1,342 @@
+// The program as a person uses it on a screen: qrvn on a fresh account under a private X server of
+// 1600 x 1000 with a window manager (openbox), on the GTK backend, driven by XTest as a person's mouse
+// and keyboard; what it shows is read as the window manager and the person see it (the windows' place,
+// state and size hints; the screen's pixels), what it did from its profile, database and log. The
+// screenshots stay in build/look/program/.
+#include "journeys/screen/ScreenDesktop.h"
+
+#include "core/paths/Profile.h"
+#include "support/TestSupport.h"
+#include "ui/common/StoredWindowPlacement.h"
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace screenjourney;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The ribbon draws the caption: its buttons, each one and a half captions wide, at the top right.
+constexpr int kCaptionHeight = 24;
+constexpr int kCaptionButtonWidth = kCaptionHeight * 3 / 2;
+
+// The middle of a caption button, counted from the right (0 close, 1 maximize or restore, 2 minimize).
+POINT CaptionButton(const ScreenRect& window, int fromRight)
+{
+    return POINT{window.Right() - kCaptionButtonWidth * fromRight - kCaptionButtonWidth / 2 - 1,
+                 window.y + kCaptionHeight / 2};
+}
+
+bool Near(int a, int b, int slack = 2)
+{
+    return std::abs(a - b) <= slack;
+}
+
+std::string Describe(const ScreenRect& r)
+{
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
+}
+
+// The program's main window, once it is up and drawn.
+XWindow WaitForMainWindow(CScreenDesktop& desktop)
+{
+    XWindow window = 0;
+    WaitFor([&] { return (window = desktop.ManagedWindow()) != 0 && desktop.RectOf(window).width > 300; }, 60s);
+    // Drawn: the pixels settle a moment after the map.
+    std::this_thread::sleep_for(500ms);
+    return window;
+}
+
+bool WaitForRect(CScreenDesktop& desktop, XWindow window, const std::function<bool(const ScreenRect&)>& done)
+{
+    return WaitFor([&] { return done(desktop.RectOf(window)); }, 20s);
+}
+
+// An iCalendar file of the current week's events: a meeting today, a long lunch tomorrow that overlaps a
+// call, an all-day conference, a daily stand-up, and a dentist next week.
+std::string ThisWeeksCalendar()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today = *std::localtime(&now);
+    auto day = [&](int offset, const char* time) {
+        std::tm t = today;
+        t.tm_mday += offset;
+        t.tm_hour = 12;
+        std::mktime(&t);
+        char text[32];
+        std::snprintf(text, sizeof(text), "%04d%02d%02d%s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, time);
+        return std::string(text);
+    };
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//quorvane tests//EN\r\n";
+    auto event = [&](const std::string& uid, const std::string& start, const std::string& end,
+                     const std::string& summary, const std::string& extra = std::string()) {
+        ics += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART" + start + "\r\nDTEND" + end +
+               "\r\nSUMMARY:" + summary + "\r\n" + extra + "END:VEVENT\r\n";
+    };
+    event("meeting", ":" + day(0, "T090000"), ":" + day(0, "T103000"), "Team meeting");
+    event("lunch", ":" + day(1, "T120000"), ":" + day(1, "T140000"), "Lunch with Ana");
+    event("call", ":" + day(1, "T130000"), ":" + day(1, "T133000"), "Call with Tokyo office");
+    event("conference", ";VALUE=DATE:" + day(2, ""), ";VALUE=DATE:" + day(4, ""), "Conference in Lyon");
+    event("standup", ":" + day(-3, "T083000"), ":" + day(-3, "T084500"), "Stand-up", "RRULE:FREQ=DAILY;COUNT=20\r\n");
+    event("dentist", ":" + day(7, "T160000"), ":" + day(7, "T170000"), "Dentist");
+    ics += "END:VCALENDAR\r\n";
+    return ics;
+}
+
+} // namespace
+
+// The first start on a screen of 1600 x 1000: the main window takes a size that fits the screen, centred
+// on it, and asks the window manager for no more than its own smallest size (it can be made smaller
+// than it opened). The second start comes back at the place the first left.
+TEST(ProgramOnScreenJourney, TheFirstStartFitsTheScreenCentredAndCanBeMadeSmaller)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
+    desktop.KeepScreenshot("first-start-96");
+
+    const ScreenRect work = desktop.WorkArea();
+    const ScreenRect placed = desktop.RectOf(window);
+    EXPECT_GE(placed.width, work.width * 3 / 4) << Describe(placed);
+    EXPECT_GE(placed.height, work.height * 3 / 4) << Describe(placed);
+    EXPECT_LE(placed.width, work.width);
+    EXPECT_LE(placed.height, work.height);
+    EXPECT_TRUE(Near(placed.x - work.x, work.Right() - placed.Right())) << Describe(placed) << " in " << Describe(work);
+    EXPECT_TRUE(Near(placed.y - work.y, work.Bottom() - placed.Bottom())) << Describe(placed) << " in " << Describe(work);
+    const ScreenRect smallest = desktop.MinimumSizeOf(window);
+    EXPECT_LT(smallest.width, placed.width);
+    EXPECT_LT(smallest.height, placed.height);
+    EXPECT_LE(smallest.width, 659);
+    EXPECT_LE(smallest.height, 553);
+
+    ASSERT_TRUE(desktop.RunSecondStart({"-quit"}));
+    ASSERT_TRUE(desktop.WaitForProgramEnd()) << "the program did not quit";
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow again = WaitForMainWindow(desktop);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(desktop.RectOf(again), placed) << Describe(desktop.RectOf(again));
+}
+
+// The caption as a person uses it: a double click maximizes the window to the work area and a second one
+// gives back its size; the maximize button does the same and becomes the restore button; the minimize
+// button iconifies it.
+TEST(ProgramOnScreenJourney, TheCaptionMaximizesRestoresAndMinimizes)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect normal = desktop.RectOf(window);
+    const ScreenRect work = desktop.WorkArea();
+
+    // A double click on the caption's free part, left of the buttons.
+    const POINT free{CaptionButton(normal, 3).x - kCaptionButtonWidth * 2, normal.y + kCaptionHeight / 2};
+    desktop.DoubleClick(free.x, free.y);
+    EXPECT_TRUE(WaitFor([&] { return desktop.IsMaximized(window) && desktop.RectOf(window) == work; }, 20s))
+        << "not maximized by the caption's double click: " << Describe(desktop.RectOf(window));
+    desktop.KeepScreenshot("maximized-96");
+    const ScreenRect maximized = desktop.RectOf(window);
+    desktop.DoubleClick(CaptionButton(maximized, 3).x - kCaptionButtonWidth * 2, maximized.y + kCaptionHeight / 2);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.IsMaximized(window) && desktop.RectOf(window) == normal; }, 20s))
+        << "not restored by the second double click: " << Describe(desktop.RectOf(window));
+
+    // The caption's maximize button, then the same button as restore.
+    const POINT maximize = CaptionButton(normal, 1);
+    desktop.Click(maximize.x, maximize.y);
+    EXPECT_TRUE(WaitFor([&] { return desktop.IsMaximized(window) && desktop.RectOf(window) == work; }, 20s))
+        << "not maximized by its button: " << Describe(desktop.RectOf(window));
+    const POINT restore = CaptionButton(desktop.RectOf(window), 1);
+    desktop.Click(restore.x, restore.y);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.IsMaximized(window) && desktop.RectOf(window) == normal; }, 20s))
+        << "not restored by its button: " << Describe(desktop.RectOf(window));
+
+    // The minimize button: the window manager iconifies it.
+    const POINT minimize = CaptionButton(normal, 2);
+    desktop.Click(minimize.x, minimize.y);
+    EXPECT_TRUE(WaitFor([&] { return desktop.IsIconic(window); }, 20s)) << "not minimized by its button";
+}
+
+// The window's own border and the window manager size it; a restart keeps the size the person left.
+TEST(ProgramOnScreenJourney, TheBorderAndTheWindowManagerSizeItAndARestartKeepsTheSize)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect opened = desktop.RectOf(window);
+
+    // The bottom-right corner of its own frame, dragged up and left: smaller than it opened.
+    desktop.Drag(opened.Right() - 2, opened.Bottom() - 2, opened.Right() - 202, opened.Bottom() - 102);
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return Near(r.width, opened.width - 200, 4) && Near(r.height, opened.height - 100, 4) && r.x == opened.x &&
+               r.y == opened.y;
+    })) << "the corner did not size it: " << Describe(desktop.RectOf(window));
+    // The left border, dragged right.
+    const ScreenRect cornered = desktop.RectOf(window);
+    desktop.Drag(cornered.x + 1, cornered.y + cornered.height / 2, cornered.x + 81, cornered.y + cornered.height / 2);
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return Near(r.x, cornered.x + 80, 4) && Near(r.width, cornered.width - 80, 4) && r.Right() == cornered.Right();
+    })) << "the left border did not size it: " << Describe(desktop.RectOf(window));
+
+    // The window manager's own sizing (Alt and the right button, near the bottom-right corner).
+    const ScreenRect bordered = desktop.RectOf(window);
+    desktop.Drag(bordered.Right() - 40, bordered.Bottom() - 40, bordered.Right() + 60, bordered.Bottom() + 20, 3,
+                 {XK_Alt_L});
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return r.width > bordered.width + 50 && r.height > bordered.height + 10;
+    })) << "the window manager did not size it: " << Describe(desktop.RectOf(window));
+    std::this_thread::sleep_for(500ms);
+    const ScreenRect left = desktop.RectOf(window);
+    desktop.KeepScreenshot("sized-96");
+
+    ASSERT_TRUE(desktop.RunSecondStart({"-quit"}));
+    ASSERT_TRUE(desktop.WaitForProgramEnd()) << "the program did not quit";
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(GetProfileBinary(u"Window", u"Item0", bytes));
+    const auto stored = StoredWindowPlacement::FromBytes(bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->normal.right - stored->normal.left, left.width);
+    EXPECT_EQ(stored->normal.bottom - stored->normal.top, left.height);
+
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow again = WaitForMainWindow(desktop);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(desktop.RectOf(again), left) << Describe(desktop.RectOf(again));
+}
+
+// File > Exit: the application button's menu, its last item; the program ends and says so in its log.
+TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect r = desktop.RectOf(window);
+
+    // The application button starts the row of tabs below the caption (a second click when the first
+    // only woke the window).
+    XWindow menu = 0;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        desktop.Click(r.x + 24, r.y + kCaptionHeight + 12);
+        WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 5s);
+    }
+    if (!menu)
+        desktop.KeepScreenshot("application-menu-missing-96");
+    ASSERT_TRUE(menu) << "no application menu";
+    std::this_thread::sleep_for(300ms);
+    const ScreenRect m = desktop.RectOf(menu);
+    desktop.KeepScreenshot("application-menu-96", &m);
+    // Exit is the menu's last item.
+    desktop.Click(m.x + 40, m.Bottom() - 16);
+    EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "File > Exit did not end the program";
+    EXPECT_NE(desktop.Log().find("EXIT"), std::string::npos);
+}
+
+// The tray under an XEmbed tray host (trayer): a right click on the icon opens the program's menu and
+// leaves no pointer grabbed once it is closed; a left click opens the main window; the menu's Exit ends
+// the program.
+TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
+{
+    DesktopOptions options;
+    options.tray = true;
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    ScreenRect icon;
+    ASSERT_TRUE(WaitFor([&] { return (icon = desktop.TrayIcon()).width > 1; }, 60s)) << "no icon in the tray";
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+
+    // The main window closed by its close box: the program stays in the tray.
+    const POINT close = CaptionButton(desktop.RectOf(window), 0);
+    desktop.Click(close.x, close.y);
+    ASSERT_TRUE(WaitFor([&] { return desktop.ManagedWindow() == 0; }, 20s)) << "the close box did not close it";
+    EXPECT_FALSE(desktop.ProgramEnded());
+
+    // The right click: the menu comes up; Escape closes it and the pointer is free again.
+    desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
+    XWindow menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 20s)) << "no menu on the right click";
+    std::this_thread::sleep_for(300ms);
+    desktop.KeepScreenshot("tray-menu-96");
+    desktop.Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 20s)) << "Escape did not close the menu";
+    EXPECT_TRUE(WaitFor([&] { return !desktop.PointerGrabbed(); }, 5s)) << "the pointer stays grabbed";
+
+    // The left click opens the main window.
+    desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ManagedWindow() != 0; }, 30s)) << "the left click opened nothing";
+    EXPECT_FALSE(desktop.PointerGrabbed());
+
+    // The menu's last item, Exit.
+    desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
+    ASSERT_TRUE(WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 20s)) << "no menu the second time";
+    std::this_thread::sleep_for(300ms);
+    const ScreenRect m = desktop.RectOf(menu);
+    desktop.Click(m.x + 30, m.Bottom() - 12);
+    EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the tray menu's Exit did not end the program";
+}
+
+// A week and a month of events as a person sees them, in the white and the dark theme: the events come
+// from a calendar file handed over by a second start (the import's question answered with Enter), the
+// views are switched with Alt+- and Alt+=, the header's Next and Previous step the month by the mouse.
+TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
+    testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
+    ASSERT_TRUE(desktop.StartProgram());
+    XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+
+    // The second start hands the file over; the running copy asks whether to import it.
+    bool handedOver = false;
+    std::thread second([&] { handedOver = desktop.RunSecondStart({"/ics", calendar}); });
+    const bool asked = desktop.AnswerWindow("Quorvane", XK_Return);
+    second.join();
+    ASSERT_TRUE(asked) << "no import question";
+    ASSERT_TRUE(handedOver);
+    std::this_thread::sleep_for(2s);
+
+    for (const char* theme : {"white", "dark"}) {
+        if (std::string(theme) == "dark") {
+            ASSERT_TRUE(desktop.RunSecondStart({"-quit"}));
+            ASSERT_TRUE(desktop.WaitForProgramEnd());
+            WriteProfileInt(u"Colors", u"B", 0);
+            ASSERT_TRUE(desktop.StartProgram());
+            window = WaitForMainWindow(desktop);
+            ASSERT_TRUE(window);
+        }
+        const ScreenRect r = desktop.RectOf(window);
+        desktop.Click(r.x + r.width / 2, r.y + r.height / 2); // the view takes the keyboard
+        desktop.Key(XK_minus, {XK_Alt_L});
+        std::this_thread::sleep_for(1500ms);
+        // The morning: a click on a slot, then up a page at a time to the day's start.
+        desktop.Click(r.x + r.width / 2, r.y + r.height / 2);
+        for (int i = 0; i < 3; ++i)
+            desktop.Key(XK_Prior);
+        std::this_thread::sleep_for(800ms);
+        EXPECT_TRUE(desktop.KeepScreenshot(std::string("week-") + theme + "-96", &r));
+        desktop.Key(XK_equal, {XK_Alt_L});
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(desktop.KeepScreenshot(std::string("month-") + theme + "-96", &r));
+    }
+}
