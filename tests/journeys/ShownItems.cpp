@@ -40,19 +40,24 @@ bool ShownBy(CBaseTable& table, const CDrawnTextLog& log, const CBaseVisualItem&
 
 } // namespace
 
-int ShownCount(CBaseTable& table, const CString& text, const std::string& picture)
+std::vector<int> ShownItems(CBaseTable& table, const CString& text, const std::string& picture)
 {
+    std::vector<int> shown;
     if (!table.m_hWnd)
-        return 0;
+        return shown;
     CDrawnTextLog log;
     testsupport::RenderWindowToPng(::GetAncestor(table.m_hWnd, GA_ROOT), testsupport::LookPath("program/" + picture + ".png"));
-    int shown = 0;
     for (int i = 0; i < table.GetVisualItemCount(); ++i) {
         const CBaseVisualItem& item = *table.GetVisualItem(i);
         if (item.GetDisplayText().Find(text.GetString()) >= 0 && ShownBy(table, log, item, i))
-            ++shown;
+            shown.push_back(i);
     }
     return shown;
+}
+
+int ShownCount(CBaseTable& table, const CString& text, const std::string& picture)
+{
+    return int(ShownItems(table, text, picture).size());
 }
 
 bool Shows(CBaseTable& table, const CString& text, const std::string& picture)

@@ -8,6 +8,7 @@
 #include "platform/base/CStringT.h"
 
 #include <string>
+#include <vector>
 
 class CBaseTable;
 
@@ -18,5 +19,7 @@ namespace journey {
 bool Shows(CBaseTable& table, const CString& text, const std::string& picture);
 // The number of items the table shows (each by the rules above) whose text holds the text.
 int ShownCount(CBaseTable& table, const CString& text, const std::string& picture);
+// The indexes of the table's drawn items that it shows (each by the rules above) whose text holds the text.
+std::vector<int> ShownItems(CBaseTable& table, const CString& text, const std::string& picture);
 
 } // namespace journey
