@@ -40,6 +40,7 @@
 #include "spelling/CThreadLoadDictionaries.h"
 #include "spelling/SpellingStartup.h"
 #include "ui/common/InterfaceResources.h"
+#include "ui/tables/ITableQuestions.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/CProgressDlgPresenter.h"
 #include "ui/controls/FolderTreeSource.h"
@@ -146,6 +147,8 @@ BOOL CApp::InitInstance()
 
     // The folder pickers of every window read the item manager's folder tree.
     SetFolderTreeSource(&m_itemManager.GetFolderTreeStorage(), &m_itemManager.GetFolderTreeStamp());
+    // The views' item commands ask with the editors' dialogs.
+    SetTableQuestions(&m_tableQuestions);
     if (!StartUpThroughOptions() || !StartUpThroughFrame() || !StartUpThroughSession())
         return EndStartup();
 
@@ -362,6 +365,8 @@ int CApp::ExitInstance()
         m_itemManager.Disconnect();
     m_itemManager.GetBackupThread().Stop();
     SetFolderTreeSource(nullptr, nullptr);
+    if (GetTableQuestions() == &m_tableQuestions)
+        SetTableQuestions(nullptr);
     CExitInstanceParts parts;
     parts.mailThread = &m_mailThread;
     parts.instanceListener = &m_instanceListener;

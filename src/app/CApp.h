@@ -8,6 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CItemBroadcast.h"
+#include "app/CTableQuestions.h"
 #include "app/CInstanceListener.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineItem.h"
@@ -132,6 +133,7 @@ private:
     CThreadSendEmail m_mailThread;
     CItemBroadcast m_itemBroadcast;
     CAppEditorHost m_editorHost{*this};
+    CTableQuestions m_tableQuestions;
 
     std::vector<std::string> m_args;
     std::string m_programPath;

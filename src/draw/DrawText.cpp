@@ -324,6 +324,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format)
             cairo_rectangle(cr, x, y, line.width, lineHeight);
             cairo_fill(cr);
         }
+        RecordDrawn(cr, line.text, x, y + tm.tmAscent);
         f.DrawLine(cr, line, x, y, color);
         y += lineHeight;
         if (!(format & DT_NOCLIP) && y >= r.bottom + lineHeight)

@@ -1,6 +1,7 @@
 // Text metrics, extents and single-line output.
 #include "draw/GdiText.h"
 
+#include "draw/CDrawnTextLog.h"
 #include "draw/Gdi.h"
 #include "draw/MarlettGlyphs.h"
 #include "draw/TextRuns.h"
@@ -43,6 +44,14 @@ int ToLogicalX(DeviceContext& dc, int pixels)
     POINT a = dc.ToLogical(POINT{0, 0}), b = dc.ToLogical(POINT{pixels, 0});
     return std::abs(b.x - a.x);
 }
+
+// The text for an open drawn-text log, at the surface pixel its baseline starts on.
+void RecordDrawn(cairo_t* cr, const std::u16string& text, double x, double baseline)
+{
+    cairo_user_to_device(cr, &x, &baseline);
+    CDrawnTextLog::Record(text, POINT{int(std::lround(x)), int(std::lround(baseline))});
+}
+
 } // namespace gdi
 
 namespace {
@@ -225,6 +234,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         cairo_fill(cr);
     }
     COLORREF color = dc->TargetColor(dc->state.textColor);
+    RecordDrawn(cr, s, left, baseline);
     if (dx && !s.empty())
         DrawPlaced(cr, face, s, placement, left, baseline, color);
     else

@@ -13,4 +13,6 @@ const CFontFace* CurrentFace(DeviceContext& dc);
 void DrawRun(cairo_t* cr, const CFontFace* face, const CTextLayoutCache::Run& run, const std::u16string& text,
              double x, double baseline, COLORREF color);
 int ToLogicalX(DeviceContext& dc, int pixels);
+// Tells an open drawn-text log of a text drawn from x on the baseline (user coordinates of cr).
+void RecordDrawn(cairo_t* cr, const std::u16string& text, double x, double baseline);
 } // namespace gdi

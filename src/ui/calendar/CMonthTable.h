@@ -112,6 +112,9 @@ public:
     // Every item's horizontal extent, then the lanes: one line an item, bars through their cells; what
     // does not fit is not placed and its cells get the more-items mark.
     void Layout(HDC dc) override;
+    // Sorted first when asked, laid out on the window's own context and repainted: what a load, a change
+    // or a new size of the grid ends with.
+    void Relayout(BOOL sortFirst) override;
     // The item's left from its start cell's item area, its right from its end cell's.
     void SetItemHorizontalExtent(CBaseVisualItem& item);
 

@@ -7,6 +7,8 @@
 #include "items/ItemFlags.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/WindowPaint.h"
 #include "items/views/CCalendarVisualItem.h"
 
 #include <algorithm>
@@ -164,6 +166,18 @@ void CMonthTable::Layout(HDC dc)
     LayoutLanes(runStart, count - 1);
     if (m_bWrappedText)
         LayoutWrapped(dc);
+}
+
+void CMonthTable::Relayout(BOOL sortFirst)
+{
+    if (sortFirst)
+        SortItems();
+    HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
+    Layout(dc);
+    if (dc)
+        ReleaseDC(m_hWnd, dc);
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 namespace {

@@ -281,5 +281,6 @@ void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& r
     // An incremental change reads only the folders it adds and drops the items of those it takes out;
     // every other load shows the month afresh.
     LoadShownItems(tr, m_table, request);
+    m_table.Relayout(TRUE);
     PublishShownPeriod(tr, m_table);
 }

@@ -377,6 +377,8 @@ void CMultiDayViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW
     LoadShownItems(tr, m_table, request);
     if (request.m_relayout && m_hWnd)
         RecalcLayout(FALSE, FALSE);
+    // The header and the date navigator follow every step, as the month view and the agenda do.
+    PublishShownPeriod(tr, m_table);
 }
 
 // ---- Commands ----

@@ -74,7 +74,9 @@ void CMainRibbonStatusBar::SetItemCount(int count, UINT pane)
     if (!element)
         return;
     CString text;
-    if (count >= 0)
+    if (count == 1)
+        text = u"1 item";
+    else if (count >= 0)
         text.Format(u"%d items", count);
     element->SetText(text.GetString());
     RedrawElement(element);

@@ -541,7 +541,7 @@ BOOL CBaseTable::OnMouseWheel(int delta, CPoint screen)
     if (m_nTableType == tabletype::kMonth) {
         if (CWnd* view = GetViewWnd())
             view->SendMessage(WM_COMMAND, delta > 0 ? kPreviousPeriodCommand : kNextPeriodCommand);
-        return FALSE;
+        return TRUE;
     }
     BOOL scrolled = FALSE;
     const DWORD style = GetStyle();
@@ -626,7 +626,11 @@ LRESULT CBaseTable::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         return CWnd::WindowProc(message, wParam, lParam);
     case WM_MOUSEWHEEL:
-        return OnMouseWheel(int16_t(HIWORD(wParam)), CPoint(lParam));
+        // What the table does not scroll itself goes on to the view that holds it (DefWindowProc hands
+        // it to the parent): the day and week views scroll their hours there.
+        if (OnMouseWheel(int16_t(HIWORD(wParam)), CPoint(lParam)))
+            return TRUE;
+        return CWnd::WindowProc(message, wParam, lParam);
     case WM_CANCELMODE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         EndDrag();

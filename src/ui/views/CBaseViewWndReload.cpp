@@ -101,6 +101,10 @@ HRESULT CBaseViewWnd::ReloadItems(const CReloadItemsParamsNEW& request)
         if (!m_pItems || m_pItems->RestoreConnection(m_hWnd) != 1)
             return QRVN_E_DB_ERROR_SHOWN;
     }
+    // The count the status bar shows is the table's once it holds what was just read: a step to
+    // another week or month reloads here without the canvas.
+    if (SUCCEEDED(hr) && request.m_loadItems)
+        UpdateStatusBarCount();
     return hr;
 }
 

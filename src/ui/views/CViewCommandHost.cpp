@@ -5,6 +5,7 @@
 #include "items/CFolderInfo.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/tables/ITableQuestions.h"
 #include "ui/views/CBaseViewWnd.h"
 
 CItemObjMan* CViewCommandHost::GetItemManager()
@@ -17,20 +18,27 @@ void CViewCommandHost::UpdateObjects(CUpdateObjectsParams& params)
     m_view.BroadcastChanges(params);
 }
 
-int CViewCommandHost::AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll)
+int CViewCommandHost::AskRecurringAction(int mode, int kind, const CString& text, BOOL offerApplyToAll,
+                                         BOOL& applyToAll)
 {
     applyToAll = FALSE;
+    if (ITableQuestions* questions = GetTableQuestions())
+        return questions->AskRecurringAction(m_view.m_hWnd, mode, kind, text, offerApplyToAll, applyToAll);
     return recurringanswer::kCancel;
 }
 
-int CViewCommandHost::AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll)
+int CViewCommandHost::AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll)
 {
     applyToAll = FALSE;
+    if (ITableQuestions* questions = GetTableQuestions())
+        return questions->AskDeleteRecurringSimple(m_view.m_hWnd, text, offerApplyToAll, applyToAll);
     return IDCANCEL;
 }
 
-int CViewCommandHost::EditCategories(std::vector<CBaseObj*>&)
+int CViewCommandHost::EditCategories(std::vector<CBaseObj*>& items)
 {
+    if (ITableQuestions* questions = GetTableQuestions())
+        return questions->EditCategories(m_view.m_hWnd, items);
     return IDCANCEL;
 }
 

@@ -1,8 +1,8 @@
 // CViewCommandHost: what a view gives the item commands of its tables (ITableCommandHost): the
 // view's item manager, the program's broadcast, the folder the navigation pane has chosen as the paste
 // target (the table's first folder without a pane), and drops carried out by the view. The questions
-// whose dialogs belong to other windows are declined (nothing is changed) until those dialogs are
-// installed; items open through the main window.
+// are the program's installed ones (ITableQuestions) over the view; without them they are declined
+// (nothing is changed). Items open through the main window.
 #pragma once
 
 #include "ui/tables/ITableCommandHost.h"

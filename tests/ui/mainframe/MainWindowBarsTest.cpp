@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, TheItemCountPaneShowsCountsAndEmptiesForNegatives)
     const struct {
         int count;
         const char16_t* text;
-    } cases[] = {{12, u"12 items"}, {1, u"1 items"}, {0, u"0 items"}, {-1, u""}, {-40, u""}};
+    } cases[] = {{12, u"12 items"}, {1, u"1 item"}, {0, u"0 items"}, {-1, u""}, {-40, u""}};
     for (const auto& c : cases) {
         window.SetStatusItemCount(c.count);
         EXPECT_EQ(items->GetText(), CString(c.text)) << c.count;

@@ -1,0 +1,15 @@
+// CTableQuestions: the program's answers to the questions of the views' item commands, asked with the
+// editors' own dialogs: the occurrence-or-series question (164) and "Confirm Delete" for a series row
+// (30824). The categories of the selected items wait for their dialog and change nothing until it
+// comes.
+#pragma once
+
+#include "ui/tables/ITableQuestions.h"
+
+class CTableQuestions : public ITableQuestions {
+public:
+    int AskRecurringAction(HWND owner, int mode, int kind, const CString& text, BOOL offerApplyToAll,
+                           BOOL& applyToAll) override;
+    int AskDeleteRecurringSimple(HWND owner, const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
+    int EditCategories(HWND owner, std::vector<CBaseObj*>& items) override;
+};
