@@ -147,6 +147,12 @@ public:
 
     // Reloads the held item in place. 0, 0x800405C0 (gone), 0x800405B1 (occurrence answer) or a code.
     HRESULT GetItemForEdit(CNewObjContainer& holder, CLoadItemParams& request);
+    // Reloads many held items at once: one snapshot read of all of them, each of its selects prepared
+    // once for every item (each holder's item names its uid and current user). An item whose read
+    // failed, and every item when that read failed as a whole (a lost connection), is read again on its
+    // own through GetItemForEdit, with the offer to restore the connection. The result: each item's code
+    // as GetItemForEdit gives it, in the holders' order.
+    std::vector<HRESULT> GetItemsForEdit(const std::vector<CNewObjContainer*>& holders);
     BOOL IsItemInGoogleFolder(const CBaseObj& item) const;
     BOOL IsGoogleFolder(int folderUid) const;
     HRESULT MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD fieldMask, DWORD changeFlags);

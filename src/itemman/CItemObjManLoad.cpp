@@ -4,6 +4,8 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "db/CDbStatementCache.h"
+#include "db/DbOperationBoundary.h"
 #include "itemman/IItemManagerHost.h"
 #include "itemman/ItemSaveSnapshot.h"
 #include "items/CBaseRecurrenceImpl.h"
@@ -34,6 +36,43 @@ int CItemObjMan::DeletedItemsFolderUid()
 {
     const CDbTreeFolderElem* folder = m_folderTree.GetDefaultFolder(foldertype::kAnyItem, false);
     return folder ? folder->m_uid : 0;
+}
+
+std::vector<HRESULT> CItemObjMan::GetItemsForEdit(const std::vector<CNewObjContainer*>& holders)
+{
+    std::vector<HRESULT> loaded(holders.size(), E_FAIL);
+    if (holders.empty())
+        return loaded;
+    // What each read needs, kept for the second read: a failed read may have changed the item.
+    struct Key {
+        int uid = 0;
+        CString user;
+    };
+    std::vector<Key> keys(holders.size());
+    for (size_t i = 0; i < holders.size(); ++i)
+        if (const CBaseObj* item = holders[i]->GetObj())
+            keys[i] = Key{item->GetUid(), item->GetCurrentUser()};
+    CDbStatementCache statements(m_db.GetConnection(), true);
+    const HRESULT whole = RunDbTransaction(
+        m_db.GetConnection(), TransactionMode::ReadSnapshot,
+        [&](CDbTransaction& tr) {
+            for (size_t i = 0; i < holders.size(); ++i)
+                if (CBaseObj* item = holders[i]->GetObj()) {
+                    CLoadItemParams load(0.0, item, 0);
+                    loaded[i] = m_db.GetItemForEdit(&tr, *item, &load);
+                }
+        },
+        __FILE__, __LINE__);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        CBaseObj* item = holders[i]->GetObj();
+        if (item == nullptr || (whole == 0 && loaded[i] == 0))
+            continue;
+        item->SetUid(keys[i].uid);
+        item->SetCurrentUser(keys[i].user);
+        CLoadItemParams load(0.0, item, 0);
+        loaded[i] = GetItemForEdit(*holders[i], load);
+    }
+    return loaded;
 }
 
 HRESULT CItemObjMan::GetItemForEdit(CNewObjContainer& holder, CLoadItemParams& request)

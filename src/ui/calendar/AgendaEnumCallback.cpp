@@ -2,7 +2,7 @@
 #include "ui/calendar/AgendaEnumCallback.h"
 
 #include "core/log/CLogMan.h"
-#include "db/CDbStatus.h"
+#include "db/DbOperationBoundary.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbEnumItemsParams.h"
@@ -74,43 +74,40 @@ HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& use
     request.m_focusDate = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     pad.SetUserName(user);
     pad.SetItemSources(categories, folderTree);
-    try {
-        CDbTransaction tr;
-        const TransactionBlock block = GetTransactionBlock(TransactionMode::ReadNoWait);
-        if (const HRESULT hr = db.StartTransaction(tr, block.length, block.bytes); hr != 0)
-            return QLOG_ERROR(hr, CString(u"The agenda pad could not start its transaction"));
-        pad.OnOptionsChanged(&request);
-        if (!pad.BuildDayRows(request))
-            return QLOG_ERROR(E_OUTOFMEMORY, CString(u"The agenda pad could not make its day rows"));
-        CDbEnumItemsParams enumeration;
-        enumeration.m_user = user;
-        COleDateTime from, to;
-        pad.GetShownPeriod(from, to);
-        enumeration.m_rangeStart = from;
-        enumeration.m_rangeEnd = to;
-        enumeration.m_privateMode = 2;
-        enumeration.m_wantReminders = 1;
-        enumeration.m_wantCategories = 1;
-        enumeration.m_wantOccurrences = 1;
-        enumeration.m_notesMode = 1;
-        enumeration.m_categories = categories;
-        enumeration.m_folders.Copy(folders);
-        enumeration.m_context2 = &pad;
-        enumeration.m_callback = [&](CDbEnumItemResultData* row) {
-            CAgendaEnumRecord record;
-            record.table = &pad;
-            record.item = row->m_item;
-            record.categories = categories;
-            record.folders = folderTree;
-            return AgendaEnumCallback(record);
-        };
-        db.EnumItemsForCalendar(tr, enumeration);
-        tr.Commit();
-    } catch (CDbStatus* status) {
-        const HRESULT code = status->GetCode();
-        delete status;
-        return QLOG_ERROR(code, CString(u"The agenda pad could not load its items"));
-    }
+    const HRESULT hr = RunDbTransaction(
+        db.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) -> HRESULT {
+            pad.OnOptionsChanged(&request);
+            if (!pad.BuildDayRows(request))
+                return QLOG_ERROR(E_OUTOFMEMORY, CString(u"The agenda pad could not make its day rows"));
+            CDbEnumItemsParams enumeration;
+            enumeration.m_user = user;
+            COleDateTime from, to;
+            pad.GetShownPeriod(from, to);
+            enumeration.m_rangeStart = from;
+            enumeration.m_rangeEnd = to;
+            enumeration.m_privateMode = 2;
+            enumeration.m_wantReminders = 1;
+            enumeration.m_wantCategories = 1;
+            enumeration.m_wantOccurrences = 1;
+            enumeration.m_notesMode = 1;
+            enumeration.m_categories = categories;
+            enumeration.m_folders.Copy(folders);
+            enumeration.m_context2 = &pad;
+            enumeration.m_callback = [&](CDbEnumItemResultData* row) {
+                CAgendaEnumRecord record;
+                record.table = &pad;
+                record.item = row->m_item;
+                record.categories = categories;
+                record.folders = folderTree;
+                return AgendaEnumCallback(record);
+            };
+            db.EnumItemsForCalendar(tr, enumeration);
+            return S_OK;
+        },
+        __FILE__, __LINE__);
+    if (hr != 0)
+        return hr;
     pad.Relayout(TRUE);
     pad.InvalidateAll();
     return 0;

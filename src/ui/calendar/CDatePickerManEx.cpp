@@ -5,6 +5,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "items/CCategoryMan.h"
 #include "items/CDbEnumDateNavigatorParams.h"
@@ -142,34 +143,18 @@ int CDatePickerManEx::LoadDayData(CDbTransaction* transaction)
     }
     if (m_firstVisibleDay == m_endVisibleDay || (m_firstVisibleDay == m_loadedFrom && m_endVisibleDay == m_loadedTo))
         return 0;
-    try {
-        if (transaction) {
-            ReadEvents(*transaction);
-            return 1;
-        }
-        CDbTransaction own;
-        const TransactionBlock block = GetTransactionBlock(TransactionMode::ReadNoWait);
-        if (const HRESULT hr = m_db->StartTransaction(own, block.length, block.bytes); hr != 0) {
-            QLOG_ERROR(hr, CString(u"The date navigator could not start its transaction"));
-            ResetDayData();
-            return 1;
-        }
-        ReadEvents(own);
-        if (const HRESULT hr = own.Commit(); hr != 0) {
-            QLOG_ERROR(hr, CString(u"The date navigator could not end its transaction"));
-            ResetDayData();
-        }
-    } catch (CDbStatus* status) {
-        QLOG_ERROR(status->GetCode(), CString(u"The date navigator could not read its marks"));
-        delete status;
+    // Inside the caller's transaction, or in one of its own; a failed read leaves no marks.
+    const HRESULT hr = transaction ? RunDbOperation(
+                                         [&]() -> HRESULT {
+                                             ReadEvents(*transaction);
+                                             return S_OK;
+                                         },
+                                         __FILE__, __LINE__)
+                                   : RunDbTransaction(
+                                         m_db->GetConnection(), TransactionMode::ReadNoWait,
+                                         [&](CDbTransaction& own) { ReadEvents(own); }, __FILE__, __LINE__);
+    if (hr != 0)
         ResetDayData();
-    } catch (const std::bad_alloc&) {
-        QLOG_ERROR(E_OUTOFMEMORY, CString(u"The date navigator ran out of memory reading its marks"));
-        ResetDayData();
-    } catch (...) {
-        QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"The date navigator failed reading its marks"));
-        ResetDayData();
-    }
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/CDbTransaction.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CBaseAlarmImpl.h"
@@ -113,33 +114,21 @@ HRESULT CBaseViewWnd::LoadItemsInTransaction(const CReloadItemsParamsNEW& reques
     CDbManager* db = GetDbManager();
     if (!db || !db->m_connected)
         return QRVN_S_NOTHING_DONE;
-    try {
-        CDbTransaction tr;
-        const TransactionBlock block = GetTransactionBlock(TransactionMode::WriteNoWait);
-        if (const HRESULT hr = db->StartTransaction(tr, block.length, block.bytes); hr != 0)
-            throw new CDbStatus(hr);
-        const auto started = std::chrono::steady_clock::now();
-        LoadItems(tr, request);
-        const auto spent = std::chrono::steady_clock::now() - started;
-        if (request.m_loadItems && GetAppLog()->IsOpen()) {
-            CBaseTable* active = GetActiveTable();
-            const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count());
-            QLOG_LINE(FormatLoadLogLine(request.m_sessionOpened, request.m_relayout, request.m_folderSource, m_nKind,
-                                        request.m_folders.GetSize(), active ? active->GetVisualItemCount() : 0, ms),
-                      0);
-        }
-        if (const HRESULT hr = tr.Commit(); hr != 0)
-            throw new CDbStatus(hr);
-        return 0;
-    } catch (CDbStatus* status) {
-        const HRESULT code = status->GetCode();
-        delete status;
-        return QLOG_ERROR(code, CString(u"The view could not load its items"));
-    } catch (const std::bad_alloc&) {
-        return QLOG_ERROR(E_OUTOFMEMORY, CString(u"The view ran out of memory while loading its items"));
-    } catch (...) {
-        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"The view's load failed unexpectedly"));
-    }
+    return RunDbTransaction(
+        db->GetConnection(), TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) {
+            const auto started = std::chrono::steady_clock::now();
+            LoadItems(tr, request);
+            const auto spent = std::chrono::steady_clock::now() - started;
+            if (request.m_loadItems && GetAppLog()->IsOpen()) {
+                CBaseTable* active = GetActiveTable();
+                const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count());
+                QLOG_LINE(FormatLoadLogLine(request.m_sessionOpened, request.m_relayout, request.m_folderSource, m_nKind,
+                                            request.m_folders.GetSize(), active ? active->GetVisualItemCount() : 0, ms),
+                          0);
+            }
+        },
+        __FILE__, __LINE__);
 }
 
 namespace {

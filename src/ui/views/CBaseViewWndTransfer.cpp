@@ -7,8 +7,6 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/MessageBoxes.h"
-#include "db/CDbStatementCache.h"
-#include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
@@ -365,41 +363,22 @@ void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INF
 {
     if (records.empty())
         return;
-    CItemObjMan& items = *m_pItems;
     std::vector<std::unique_ptr<CNewObjContainer>> holders;
-    std::vector<HRESULT> loaded(records.size(), E_FAIL);
+    std::vector<CNewObjContainer*> held;
     for (const tagTRANSFER_ITEM_INFO* record : records) {
         holders.push_back(std::make_unique<CNewObjContainer>(record->kind));
+        held.push_back(holders.back().get());
         if (CBaseObj* item = holders.back()->GetObj()) {
             item->SetUid(record->uid);
             item->SetCurrentUser(m_strUserName);
         }
     }
-    // One read of all of them, each of its selects prepared once for every item; when that read as a
-    // whole fails (a lost connection), or fails for an item, that item is read again on its own, with the
-    // item manager's offer to restore the connection.
-    CDbManager& db = items.GetDbManager();
-    CDbStatementCache statements(db.GetConnection(), true);
-    const HRESULT whole = RunDbTransaction(
-        db.GetConnection(), TransactionMode::ReadSnapshot,
-        [&](CDbTransaction& tr) {
-            for (size_t i = 0; i < holders.size(); ++i)
-                if (CBaseObj* item = holders[i]->GetObj()) {
-                    CLoadItemParams load(0.0, item, 0);
-                    loaded[i] = db.GetItemForEdit(&tr, *item, &load);
-                }
-        },
-        __FILE__, __LINE__);
+    const std::vector<HRESULT> loaded = m_pItems->GetItemsForEdit(held);
     for (size_t i = 0; i < holders.size(); ++i) {
         CBaseObj* item = holders[i]->GetObj();
         if (item == nullptr)
             continue;
         CLoadItemParams load(0.0, item, 0);
-        if (whole != 0 || loaded[i] != 0) {
-            item->SetUid(records[i]->uid);
-            item->SetCurrentUser(m_strUserName);
-            loaded[i] = items.GetItemForEdit(*holders[i], load);
-        }
         if (CheckItemOperation(loaded[i], &notice.m_items, counters, &load, itemop::kMoveToFolder, *item,
                                FILETIME{}) != 0) {
             ++counters.loadFailed;
