@@ -276,10 +276,15 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     const XWindow window = WaitForMainWindow(desktop);
     ASSERT_TRUE(window);
 
-    // The main window closed by its close box: the program stays in the tray.
+    // The main window closed by its close box (clicked again when the first click only woke the
+    // window): the program stays in the tray.
     const POINT close = CaptionButton(desktop.RectOf(window), 0);
-    desktop.Click(close.x, close.y);
-    ASSERT_TRUE(WaitFor([&] { return desktop.ManagedWindow() == 0; }, 20s)) << "the close box did not close it";
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        desktop.Click(close.x, close.y);
+        closed = WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s);
+    }
+    ASSERT_TRUE(closed) << "the close box did not close it";
     EXPECT_FALSE(desktop.ProgramEnded());
 
     // The right click: the menu comes up; Escape closes it and the pointer is free again.
@@ -342,10 +347,12 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
         desktop.Click(r.x + r.width / 2, r.y + r.height / 2); // the view takes the keyboard
         desktop.Key(XK_minus, {XK_Alt_L});
         std::this_thread::sleep_for(1500ms);
-        // The morning: a click on a slot, then up a slot at a time to the working day's start.
-        desktop.Click(r.x + r.width / 2, r.y + r.height / 2);
-        for (int i = 0; i < 12; ++i)
-            desktop.Key(XK_Up);
+        // The morning: the scroll bar's channel above its thumb, clicked twice (a page each), at the
+        // view's right edge left of the support pane.
+        for (int i = 0; i < 2; ++i) {
+            desktop.Click(r.x + r.width * 1058 / 1280, r.y + r.height * 300 / 800);
+            std::this_thread::sleep_for(300ms);
+        }
         std::this_thread::sleep_for(800ms);
         EXPECT_TRUE(desktop.KeepScreenshot(std::string("week-") + theme + "-96", &r));
         desktop.Key(XK_equal, {XK_Alt_L});
