@@ -20,23 +20,23 @@ namespace {
 
 using journey::JourneyProgram;
 
-CInfoPaneWnd* HeaderOf(CMainWnd& window)
+CInfoPaneWnd* ViewHeaderOf(CMainWnd& window)
 {
     ICanvasWnd* canvas = window.GetCanvas();
     HWND header = canvas ? ::GetDlgItem(canvas->GetWnd()->GetSafeHwnd(), CInfoPaneWnd::kControlId) : nullptr;
     return dynamic_cast<CInfoPaneWnd*>(CWnd::FromHandlePermanent(header));
 }
 
-COleDateTime FirstShownDay(CMainWnd& window)
+COleDateTime WeekStartShown(CMainWnd& window)
 {
     auto* view = dynamic_cast<CBaseViewCalendar*>(window.GetActiveView());
     return view ? view->GetFirstShownDate() : COleDateTime();
 }
 
 // A click at the middle of the header's button of the command, where it is drawn.
-bool ClickStep(JourneyProgram& program, CMainWnd& window, UINT command)
+bool ClickHeaderStep(JourneyProgram& program, CMainWnd& window, UINT command)
 {
-    CInfoPaneWnd* header = HeaderOf(window);
+    CInfoPaneWnd* header = ViewHeaderOf(window);
     if (!header || !header->IsPaneVisible())
         return false;
     const CRect button = header->GetStepButtonRect(command);
@@ -66,13 +66,13 @@ TEST(HeaderStepJourney, PreviousAndNextStepTheWeekAndTheMonthByTheMouse)
     // The week: Next a week on, Previous back.
     ASSERT_TRUE(program.ClickRibbon(*window, 35293));
     ASSERT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kFullWeek);
-    const double weekStart = FirstShownDay(*window).m_dt;
+    const double weekStart = WeekStartShown(*window).m_dt;
     ASSERT_NE(weekStart, 0.0);
-    ASSERT_TRUE(ClickStep(program, *window, CInfoPaneWnd::kNextCommand)) << "no Next button in the week's header";
-    EXPECT_DOUBLE_EQ(FirstShownDay(*window).m_dt - weekStart, 7.0);
-    ASSERT_TRUE(ClickStep(program, *window, CInfoPaneWnd::kPreviousCommand));
-    ASSERT_TRUE(ClickStep(program, *window, CInfoPaneWnd::kPreviousCommand));
-    EXPECT_DOUBLE_EQ(FirstShownDay(*window).m_dt - weekStart, -7.0);
+    ASSERT_TRUE(ClickHeaderStep(program, *window, CInfoPaneWnd::kNextCommand)) << "no Next button in the week's header";
+    EXPECT_DOUBLE_EQ(WeekStartShown(*window).m_dt - weekStart, 7.0);
+    ASSERT_TRUE(ClickHeaderStep(program, *window, CInfoPaneWnd::kPreviousCommand));
+    ASSERT_TRUE(ClickHeaderStep(program, *window, CInfoPaneWnd::kPreviousCommand));
+    EXPECT_DOUBLE_EQ(WeekStartShown(*window).m_dt - weekStart, -7.0);
 
     // The month: Next shows the following month.
     ASSERT_TRUE(program.ClickRibbon(*window, 35294));
@@ -80,16 +80,15 @@ TEST(HeaderStepJourney, PreviousAndNextStepTheWeekAndTheMonthByTheMouse)
     auto* month = dynamic_cast<CBaseViewCalendar*>(window->GetActiveView());
     ASSERT_TRUE(month);
     const COleDateTime before = month->GetFirstVisibleDate();
-    ASSERT_TRUE(ClickStep(program, *window, CInfoPaneWnd::kNextCommand)) << "no Next button in the month's header";
+    ASSERT_TRUE(ClickHeaderStep(program, *window, CInfoPaneWnd::kNextCommand)) << "no Next button in the month's header";
     const COleDateTime after = month->GetFirstVisibleDate();
-    EXPECT_EQ((after.GetYear() * 12 + after.GetMonth()) - (before.GetYear() * 12 + before.GetMonth()), 1)
-        << before.Format(u"%Y-%m-%d").GetString() << " -> " << after.Format(u"%Y-%m-%d").GetString();
+    EXPECT_EQ((after.GetYear() * 12 + after.GetMonth()) - (before.GetYear() * 12 + before.GetMonth()), 1);
 
     // The notes have no period to step.
     window->ActivateSection(section::kNotes, FALSE, nullptr);
     program.Pump();
-    ASSERT_TRUE(HeaderOf(*window));
-    EXPECT_FALSE(HeaderOf(*window)->HasStepButtons());
-    EXPECT_TRUE(HeaderOf(*window)->GetStepButtonRect(CInfoPaneWnd::kNextCommand).IsRectEmpty());
+    ASSERT_TRUE(ViewHeaderOf(*window));
+    EXPECT_FALSE(ViewHeaderOf(*window)->HasStepButtons());
+    EXPECT_TRUE(ViewHeaderOf(*window)->GetStepButtonRect(CInfoPaneWnd::kNextCommand).IsRectEmpty());
     SetWorkerCompletionPause(2000);
 }

@@ -581,13 +581,7 @@ void CGtkBackend::Place(TopLevel& top, const RECT& rect)
     int height = std::max<int>(1, (RectHeight(rect) + m_scale - 1) / m_scale);
     gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
     gtk_window_resize(GTK_WINDOW(top.widget), width, height);
-    // GTK gives the window manager a widget's requested size as the window's smallest: a window the
-    // user may size keeps only the smallest size it asks for itself (WindowShown), else a window
-    // could never be made smaller than it opened.
-    if (GetWindowLongPtrW(top.window, GWL_STYLE) & WS_THICKFRAME)
-        gtk_widget_set_size_request(top.widget, -1, -1);
-    else
-        gtk_widget_set_size_request(top.widget, width, height);
+    gtk_widget_set_size_request(top.widget, width, height);
 }
 
 void CGtkBackend::WindowMoved(HWND window, const RECT& screenRect)

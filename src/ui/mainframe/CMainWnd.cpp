@@ -88,6 +88,7 @@ BOOL CMainWnd::CreateMainWindow()
     if (!Create(kWindowClass, m_host.GetTitleText().GetString(), WS_OVERLAPPEDWINDOW, kDefaultRect, nullptr))
         return FALSE;
     m_hAccelTable = CreateMainAccelerators();
+    ::GetWindowRect(m_hWnd, &m_createdRect);
     return TRUE;
 }
 
@@ -439,6 +440,10 @@ void CMainWnd::UpdateTitle()
 
 void CMainWnd::PlaceForFirstStart()
 {
+    CRect now;
+    ::GetWindowRect(m_hWnd, &now);
+    if (now != m_createdRect)
+        return;
     RECT primaryWork{0, 0, 0, 0};
     EnumDisplayMonitors(nullptr, nullptr, PrimaryWorkArea, reinterpret_cast<LPARAM>(&primaryWork));
     if (IsRectEmpty(&primaryWork))

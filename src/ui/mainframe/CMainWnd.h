@@ -372,7 +372,8 @@ private:
     void OpenImportedItem(int kind, int uid, const CString& user);
     void UpdateDayButtonLabel();
     void TrackNormalRect();
-    // Without a stored placement: a size that fits the primary monitor's work area, centred on it.
+    // Without a stored placement: a size that fits the primary monitor's work area, centred on it,
+    // unless the window was given a place since its creation.
     void PlaceForFirstStart();
 
     IMainWndHost& m_host;
@@ -399,6 +400,7 @@ private:
     CWnd* m_printPreview = nullptr;
     // The window's rectangle while neither minimized nor maximized (the placement's normal position).
     CRect m_normalRect;
+    CRect m_createdRect; // where the window stood when it was created
     BOOL m_restoreMaximized = FALSE;
     std::vector<int> m_shownCategories;
     std::array<CMFCRibbonCategory*, 21> m_categories{};
