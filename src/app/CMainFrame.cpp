@@ -278,15 +278,19 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
-// A new item of the kind in its default folder, made whether or not the main window is open.
-void CMainFrame::OnNewItem(int kind, int folderUid)
+// A new item of the kind in its default folder, made whether or not the main window is open; a view
+// that asked for it fills in its chosen day and time before the editor opens.
+void CMainFrame::OnNewItem(int kind, int folderUid, const NewItemPreparer& prepare)
 {
     if (m_app.GetWindowManager().GetModalCount() > 0)
         return;
     try {
         CNewObjContainer holder;
-        if (MakeNewItem(m_app.GetItemManager(), m_app.GetOptions(), kind, folderUid, nullptr, holder))
-            m_app.OpenItem(holder);
+        if (!MakeNewItem(m_app.GetItemManager(), m_app.GetOptions(), kind, folderUid, nullptr, holder))
+            return;
+        if (prepare && holder.GetObj())
+            prepare(*holder.GetObj());
+        m_app.OpenItem(holder);
     } catch (const std::bad_alloc&) {
         ShowErrorCodeMessage(E_OUTOFMEMORY, GetSafeHwnd());
     }

@@ -10,6 +10,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "ui/editors/VItemInfoPrint.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/IReminderPopupHost.h"
 
 #include <array>
@@ -112,7 +113,7 @@ public:
     bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
     // A new item of the kind in the folder (0: the kind's default folder), opened in its editor; nothing
     // while a modal window is up.
-    void OnNewItem(int kind, int folderUid = 0);
+    void OnNewItem(int kind, int folderUid = 0, const NewItemPreparer& prepare = {});
 
     // The program's one print entry, for the main window's view or an item editor's items (the caller
     // keeps them). Until the print windows exist the job is recorded (GetPrintRecords) and logged,

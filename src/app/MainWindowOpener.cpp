@@ -74,7 +74,10 @@ public:
     CItemObjMan* GetItemManager() override { return &m_app.GetItemManager(); }
     void UpdateObjects(CUpdateObjectsParams& notice) override { m_app.UpdateObjects(notice); }
     void OpenItem(CNewObjContainer& holder) override { m_app.OpenItem(holder); }
-    void NewItem(int kind, int folderUid) override { m_frame.OnNewItem(kind, folderUid); }
+    void NewItem(int kind, int folderUid, const NewItemPreparer& prepare) override
+    {
+        m_frame.OnNewItem(kind, folderUid, prepare);
+    }
     void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
     {
         // The editor takes its item out of a holder: a copy of the view's loaded item.

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "ui/extensions/ICanvasView.h"
+#include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 #include "platform/window/WindowTypes.h"
 #include "ui/extensions/LibraryExport.h"
 
+#include <functional>
+
 class CBaseObj;
 class CChangeActiveSectionParams;
 class COleDateTime;
@@ -22,6 +24,9 @@ class IDetailsBar;
 class INavigationBar;
 class ISectionsBar;
 class ISupportBarManager;
+
+// Fills a new item in before its editor opens.
+using NewItemPreparer = std::function<void(CBaseObj&)>;
 
 namespace section {
 constexpr int kFolders = 2;
@@ -83,8 +88,8 @@ public:
     // occurrence of the instance date when occurrence is set, read-only when asked. Here: nothing opens.
     virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
     // A new item of the kind in the folder (0: the kind's default folder), opened in its editor by the
-    // program. Here: nothing is made.
-    virtual void NewItem(int kind, int folderUid) {}
+    // program; prepare, when given, fills it in first (a view's chosen day and time). Here: nothing is made.
+    virtual void NewItem(int kind, int folderUid, const NewItemPreparer& prepare = {}) {}
 };
 
 // The child window that last reported getting the focus (NM_SETFOCUS); the main window gives it the

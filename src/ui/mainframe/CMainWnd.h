@@ -124,7 +124,7 @@ public:
     void UpdateTitle() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
-    void NewItem(int kind, int folderUid) override;
+    void NewItem(int kind, int folderUid, const NewItemPreparer& prepare = {}) override;
 
     // Starts or changes the text search of the active view (the search box confirmed, a recent search
     // picked); nothing for an empty text or the text searched already (ignoring case).

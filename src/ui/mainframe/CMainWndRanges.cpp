@@ -130,9 +130,9 @@ void CMainWnd::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL o
     m_host.OpenLoadedItem(item, instanceDate, occurrence, readOnly);
 }
 
-void CMainWnd::NewItem(int kind, int folderUid)
+void CMainWnd::NewItem(int kind, int folderUid, const NewItemPreparer& prepare)
 {
-    m_host.NewItem(kind, folderUid);
+    m_host.NewItem(kind, folderUid, prepare);
 }
 
 void CMainWnd::OnOpenItem()

@@ -91,8 +91,9 @@ public:
     virtual void CloseAllWindows(HRESULT code) {}
     // Opens the loaded item in its editor.
     virtual void OpenItem(CNewObjContainer& holder) {}
-    // Makes a new item of the kind in the folder (0: the kind's default folder) and opens its editor.
-    virtual void NewItem(int kind, int folderUid) {}
+    // Makes a new item of the kind in the folder (0: the kind's default folder), lets prepare fill it in
+    // (when given) and opens its editor.
+    virtual void NewItem(int kind, int folderUid, const NewItemPreparer& prepare) {}
     // Opens an item a view loaded (given up to the program) in its editor: the occurrence of the instance
     // date when occurrence is set, read-only when asked. Here: nothing opens.
     virtual void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);

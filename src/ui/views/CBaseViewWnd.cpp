@@ -2,7 +2,6 @@
 #include "ui/views/CViewCommandHost.h"
 
 #include "core/dates/DateTimeUtils.h"
-#include "core/windowing/CoreWindows.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
@@ -183,7 +182,13 @@ void CBaseViewWnd::RequestNewItem(UINT command)
     }
     static constexpr int kKinds[] = {itemkind::kContact, itemkind::kEvent, itemkind::kNote, itemkind::kTask};
     const CFolderInfo* folder = frame->GetSelectedFolder();
-    frame->NewItem(kKinds[command - newitemcommand::kContact], folder ? folder->GetTargetFolderId() : 0);
+    // The active table fills in what its selection chose: the calendars' selected cells give the day
+    // and time.
+    CBaseTable* table = GetActiveTable();
+    NewItemPreparer prepare;
+    if (table && table->m_hWnd)
+        prepare = [table](CBaseObj& item) { table->InitNewItem(&item, nullptr, FALSE); };
+    frame->NewItem(kKinds[command - newitemcommand::kContact], folder ? folder->GetTargetFolderId() : 0, prepare);
 }
 
 CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
@@ -238,16 +243,11 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             RequestNewItem(NewItemCommandOfKind(m_nKind));
             return 0;
         }
-        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
-            RequestNewItem(LOWORD(wParam));
-            return 0;
-        }
         // A new contact, event, note or task: the program's frame makes it and opens its editor (the
         // main window hands these commands to the active view, and the tables ask for them by a double
         // click on empty space).
         if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
-            if (HWND frame = GetCoreWindows().hiddenFrame; frame && frame != m_hWnd)
-                ::SendMessageW(frame, WM_COMMAND, LOWORD(wParam), 0);
+            RequestNewItem(LOWORD(wParam));
             return 0;
         }
         // Open Item (Enter or a double-click on a table, Ctrl+O from the main window): the active table

@@ -99,7 +99,7 @@ public:
             request.eventStart = event->GetStart();
         opened.push_back(request);
     }
-    void NewItem(int kind, int folderUid) override { made.emplace_back(kind, folderUid); }
+    void NewItem(int kind, int folderUid, const NewItemPreparer&) override { made.emplace_back(kind, folderUid); }
 };
 
 } // namespace testsupport
