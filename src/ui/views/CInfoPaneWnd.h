@@ -13,6 +13,7 @@ public:
     // The tool bar's height and the 10 pixels below it, at 96 DPI.
     static constexpr int kBaseHeight = 24 + 10;
 
+    using CBaseWnd::Create;
     BOOL Create(CWnd* parent);
     // The height at the screen's DPI.
     static int FixedHeight();
