@@ -637,6 +637,10 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
         // The parser hands over each line it assembles; the caller frees it.
         char* line = icalparser_get_line(parser, ICalReadLine);
         more = line != nullptr;
+        if (LeaveOutOversizedLine(line, &context)) {
+            icalmemory_free_buffer(line);
+            continue;
+        }
         icalcomponent* calendar = icalparser_add_line(parser, line);
         if (line)
             icalmemory_free_buffer(line);

@@ -233,6 +233,22 @@ TEST_F(ImportWorker, APartialImportTellsTheUserAfterTheProgressWindow)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(ImportWorker, AnOversizedValueIsLeftOutOfItsItemAndReported)
+{
+    // A description of 5 MB, folded as the format folds long lines: the event is kept without it.
+    std::string description = "DESCRIPTION:";
+    for (int i = 0; i < 5 * 1024 * 16 - 1; ++i) // just under 5 MB unfolded
+        description += std::string(63, 'x') + "\r\n ";
+    description += "end\r\n";
+    const std::string event = "BEGIN:VEVENT\r\nUID:big\r\nSUMMARY:Big\r\nDTSTART:20300303T090000Z\r\n" +
+                              description + "END:VEVENT\r\n";
+    ASSERT_EQ(Run({File("big.ics", Calendar(event + OneEvent("a", "Small")))}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 2);
+    EXPECT_EQ(m_results.skippedItemCount, 1);
+    ASSERT_EQ(m_results.skipReasons.GetSize(), 1);
+    EXPECT_EQ(m_results.skipReasons[0], CString(u"a DESCRIPTION value of 5 MB was left out (values are kept up to 4 MB)"));
+}
+
 TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
 {
     SetICalLoadFaultForTest(ICalLoadFault::FileMissing);
