@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -588,9 +589,12 @@ std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* compo
 
 namespace {
 
-// At most this many occurrences of a rule the pattern cannot hold become meetings of their own: a
-// rule without end (or with a count in the thousands) cannot be stored whole.
+// At most this many occurrences of the rules the pattern cannot hold become meetings of their own (for
+// one event, all its rules together), and none beyond this many years from the start: a rule without
+// end (or with a count in the thousands) cannot be stored whole, and the library walks a rule that
+// never matches until its end.
 constexpr int kMaxExpandedOccurrences = 500;
+constexpr int kExpandedYears = 10;
 
 // The meetings an event's dates beyond its pattern make: RDATE values, the occurrences of a second
 // RRULE, and those of a rule the pattern cannot express. An EXDATE removes any of them.
@@ -602,7 +606,7 @@ public:
         properties.ForEach(ICAL_EXDATE_PROPERTY, [&](icalproperty* p) {
             COleDateTime date;
             if (DateInZoneTime(m_context, p, icalproperty_get_exdate(p), m_event, date))
-                m_removed.push_back(date);
+                m_removed.insert(double(date));
         });
     }
 
@@ -660,29 +664,44 @@ private:
         return ICalDurationToSpan(value.duration, length) && !value.duration.is_neg;
     }
 
-    void ExpandRule(const icalrecurrencetype& rule, icalproperty* dtstart, const icaltimetype& start)
+    void ExpandRule(icalrecurrencetype rule, icalproperty* dtstart, const icaltimetype& start)
     {
+        // A rule by the second or minute steps through up to millions of moments for one occurrence.
+        if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE) {
+            NoteLeftOut(m_event.GetStartDate());
+            return;
+        }
+        icaltimetype horizon = start;
+        horizon.year += kExpandedYears;
+        const bool beyondHorizon = (rule.count == 0 && icaltime_is_null_time(rule.until)) ||
+                                   (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, horizon) > 0);
+        if (beyondHorizon) {
+            rule.count = 0;
+            rule.until = icaltime_convert_to_zone(horizon, icaltimezone_get_utc_timezone());
+        }
         icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
         if (!iterator) {
             QLOG_LINE(m_event.GetGuid() + u" RRULE", 2);
             return;
         }
-        int taken = 0;
-        COleDateTime last;
+        COleDateTime last = m_event.GetStartDate();
+        bool more = false;
         for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
              next = icalrecur_iterator_next(iterator)) {
-            if (taken == kMaxExpandedOccurrences) {
-                NoteLeftOut(last);
+            if (m_budget == 0) {
+                more = true;
                 break;
             }
+            --m_budget;
             COleDateTime date;
             if (!DateInZoneTime(m_context, dtstart, next, m_event, date))
                 continue;
             Add(date, m_event.GetDuration());
             last = date;
-            ++taken;
         }
         icalrecur_iterator_free(iterator);
+        if (more || beyondHorizon)
+            NoteLeftOut(last);
     }
 
     // Occurrences past the ones made: the import's report counts them.
@@ -694,12 +713,14 @@ private:
                                        last.Format(u"%Y-%m-%d") + u" of a rule the program cannot keep");
     }
 
-    bool Removed(const COleDateTime& date) const
+    // Whether the set holds a value within the tolerance of the date.
+    static bool Holds(const std::set<double>& dates, const COleDateTime& date)
     {
-        return std::any_of(m_removed.begin(), m_removed.end(), [&](const COleDateTime& removed) {
-            return std::fabs(double(removed - date)) < kDateTolerance;
-        });
+        const auto near = dates.lower_bound(double(date) - kDateTolerance);
+        return near != dates.end() && *near < double(date) + kDateTolerance;
     }
+
+    bool Removed(const COleDateTime& date) const { return Holds(m_removed, date); }
 
     // One meeting at the date (the series' zone time) unless the event's own times or pattern give it,
     // an EXDATE removes it, or one was made for it already.
@@ -714,10 +735,7 @@ private:
         }
         const bool given = m_event.IsRecurring() ? m_event.IsOccurrenceDate(date) != FALSE
                                                  : std::fabs(double(start - m_event.GetStart())) < kDateTolerance;
-        const bool made = std::any_of(m_singles.begin(), m_singles.end(), [&](const auto& single) {
-            return std::fabs(double(start - single->GetStart())) < kDateTolerance;
-        });
-        if (given || made)
+        if (given || Holds(m_made, start))
             return;
         // The pattern has no room for dates of their own: each becomes a meeting of its own.
         auto single = std::make_unique<CEventObj>(m_event);
@@ -730,12 +748,15 @@ private:
             return;
         }
         m_singles.push_back(std::move(single));
+        m_made.insert(double(start));
     }
 
     const ICalPropertyIndex& m_properties;
     const CEventObj& m_event;
     CImportInfoICAL* m_context;
-    std::vector<COleDateTime> m_removed;
+    std::set<double> m_removed;                 // EXDATEs, in the series' zone time
+    std::set<double> m_made;                    // the starts of the singles made, local time
+    int m_budget = kMaxExpandedOccurrences;     // occurrences of rules still to walk
     std::vector<std::unique_ptr<CEventObj>> m_singles;
 };
 
