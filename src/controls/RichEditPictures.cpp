@@ -14,6 +14,7 @@ namespace richedit {
 namespace {
 constexpr int kBoxTwips = 480;
 constexpr long long kMaxShownSide = 32767; // pixels
+constexpr int kFittedDpi = 192;  // what a JPEG is decoded for: up to twice the ordinary 96 DPI
 } // namespace
 
 PictureGroup ReadPictureGroup(const std::string& group)
@@ -155,7 +156,12 @@ bool DecodePictureGroup(const std::string& group, const PictureGroup& picture, C
     if (picture.format != imageformat::kPng && picture.format != imageformat::kJpeg)
         return false;
     const std::vector<unsigned char> bytes = HexBytes(group, picture.data);
-    return image.Decode(bytes.data(), bytes.size(), picture.format);
+    if (picture.format != imageformat::kJpeg)
+        return image.Decode(bytes.data(), bytes.size(), picture.format);
+    // A photo is drawn stretched to its shown size: the decoder reduces it (to 1/2, 1/4 or 1/8) to what
+    // covers that size at twice the ordinary DPI, so a camera's 36 megapixels do not cost a second.
+    const SIZE shown = PictureShownSize(picture, kFittedDpi);
+    return image.DecodeFitted(bytes.data(), bytes.size(), picture.format, int(std::max(shown.cx, shown.cy)));
 }
 
 std::string BuildStaticPictureGroup(const CRasterImage& image, int dpi)

@@ -1,5 +1,8 @@
 #include "exchange/CImportInfoICAL.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalZoneLookup.h"
@@ -12,6 +15,8 @@ TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
     keyName = zone.m_strKeyName;
     byName = false;
     rulesAloneFromYear = 0;
+    byDefinition = false;
+    std::fill(std::begin(definedFrom), std::end(definedFrom), 0);
     return *this;
 }
 

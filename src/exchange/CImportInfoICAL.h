@@ -32,6 +32,13 @@ struct QRVN_EXCHANGE_EXPORT TIME_ZONE_INFO_EX {
     // From this year on the file's VTIMEZONE holds nothing but the record's yearly rules (0: it holds
     // more, or the record is not one of a VTIMEZONE).
     int rulesAloneFromYear = 0;
+    // The record is only the offset in force at the file's last change (the VTIMEZONE lists its
+    // changes as dates and no zone of its name is known): each value is converted by the file's own
+    // definition, through libical.
+    bool byDefinition = false;
+    // The earliest onset the file's VTIMEZONE defines (wall time fields, year 0 when none): from then on
+    // its own observances say which offset holds on a day.
+    int definedFrom[3] = {};
 
     TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
 };

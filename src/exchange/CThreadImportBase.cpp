@@ -3,6 +3,8 @@
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
 #include "core/log/LogDateFormatters.h"
+#include "core/log/ProgramLogPath.h"
+#include "core/windowing/MessageBoxes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 
 CThreadImportBase::CThreadImportBase() : CThreadBase(kThreadLetter)
@@ -84,5 +86,24 @@ HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind)
     const HRESULT result = RunThreadWithProgress(owner, CString(u"Importing items..."), worker, run);
     if (kind == ImportRunKind::Wizard && result != 0)
         QLOG_ERROR(result, u"The import failed.");
+    // A run that stored part of its files succeeded, but the user must learn what was left out: the
+    // log alone is not where anyone looks. A run that stored nothing says so with its code.
+    if (const auto* import = dynamic_cast<const CThreadImportBase*>(&worker); import && result == 0) {
+        const CString told = DescribePartialImport(import->GetResults(), GetProgramLogPath());
+        if (!told.IsEmpty())
+            WarningMessageBoxWithLogs(told, owner);
+    }
     return result;
+}
+
+CString DescribePartialImport(const CThreadImportBase::Results& results, const CString& logPath)
+{
+    CString text = DescribeSkippedItems(results);
+    if (text.IsEmpty())
+        return text;
+    if (results.skippedItemCount > results.skipReasons.GetSize())
+        text += u"\n...";
+    text += logPath.IsEmpty() ? CString(u"\n\nThe program's log lists every item that was skipped.")
+                              : u"\n\nThe program's log lists every item that was skipped: " + logPath;
+    return text;
 }

@@ -83,6 +83,11 @@ protected:
 // What the user is told after a run that skipped items: how many were imported and skipped, and the
 // first reasons, a line each. Empty when nothing was skipped.
 QRVN_EXCHANGE_EXPORT CString DescribeSkippedItems(const CThreadImportBase::Results& results);
+// The box shown after a run that stored some items and skipped others: DescribeSkippedItems, "..." when
+// more were skipped than reasons kept, and where the log (at logPath, when known) lists them all.
+// Empty when nothing was skipped.
+QRVN_EXCHANGE_EXPORT CString DescribePartialImport(const CThreadImportBase::Results& results,
+                                                   const CString& logPath);
 
 // Which caller runs the import: the wizard's runs also wait on the worker's end signal and log the
 // wait's result.
@@ -94,5 +99,6 @@ QRVN_EXCHANGE_EXPORT void LogImportFileStatus(const CString& path);
 
 // Runs a started-up import worker (Start done; any worker on the thread base, the CSV and Outlook ones
 // included) behind the progress window "Importing items..." and returns its result; a wizard run logs a
-// failure.
+// failure. After a run that succeeded but skipped items, a warning box tells the user
+// (DescribePartialImport).
 QRVN_EXCHANGE_EXPORT HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind);

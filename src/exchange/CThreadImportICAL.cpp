@@ -4,6 +4,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
 #include "core/text/ImportFile.h"
+#include "exchange/ICalReaderSupport.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
 #include "db/CDbStatementCache.h"
@@ -80,6 +81,10 @@ bool HoldsItems(icalparser* parser)
     int events = 0, tasks = 0;
     for (;;) {
         char* line = icalparser_get_line(parser, ICalReadLine);
+        if (LeaveOutOversizedLine(line, nullptr)) {
+            icalmemory_free_buffer(line);
+            continue;
+        }
         icalcomponent* component = icalparser_add_line(parser, line);
         if (line)
             icalmemory_free_buffer(line);

@@ -542,6 +542,67 @@ int RulesAloneFromYear(icalcomponent* vtimezone)
     return (yearlyPair || oneOffset) && latestStart > 0 ? latestStart + 1 : 0;
 }
 
+// The earliest onset of the VTIMEZONE's observances (their DTSTART) and the offset of its latest one,
+// RDATE onsets counted; false when an observance has no DTSTART or offset.
+bool ReadDefinitionSpan(icalcomponent* vtimezone, icaltimetype& earliest, int& latestOffset)
+{
+    earliest = icaltime_null_time();
+    icaltimetype latest = icaltime_null_time();
+    for (const icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT}) {
+        for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, kind); o;
+             o = icalcomponent_get_next_component(vtimezone, kind)) {
+            icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+            icalproperty* to = icalcomponent_get_first_property(o, ICAL_TZOFFSETTO_PROPERTY);
+            if (!dtstart || !to)
+                return false;
+            const icaltimetype start = icalproperty_get_dtstart(dtstart);
+            if (icaltime_is_null_time(earliest) || icaltime_compare(start, earliest) < 0)
+                earliest = start;
+            icaltimetype onset = start;
+            for (icalproperty* r = icalcomponent_get_first_property(o, ICAL_RDATE_PROPERTY); r;
+                 r = icalcomponent_get_next_property(o, ICAL_RDATE_PROPERTY)) {
+                const icaldatetimeperiodtype value = icalproperty_get_rdate(r);
+                const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+                if (!icaltime_is_null_time(time) && icaltime_compare(time, onset) > 0)
+                    onset = time;
+            }
+            if (icaltime_is_null_time(latest) || icaltime_compare(onset, latest) > 0) {
+                latest = onset;
+                latestOffset = icalproperty_get_tzoffsetto(to);
+            }
+        }
+    }
+    return !icaltime_is_null_time(earliest);
+}
+
+void NoteDefinitionSpan(icalcomponent* vtimezone, TIME_ZONE_INFO_EX& record)
+{
+    icaltimetype earliest;
+    int unused = 0;
+    if (!ReadDefinitionSpan(vtimezone, earliest, unused))
+        return;
+    record.definedFrom[0] = earliest.year;
+    record.definedFrom[1] = earliest.month;
+    record.definedFrom[2] = earliest.day;
+}
+
+// Where the record cannot hold the file's VTIMEZONE and no zone of its name is known: the offset of the
+// last change, every value converted by the file's definition (libical reads it as the file says).
+bool MakeRecordOfDefinition(icalcomponent* vtimezone, const CString& tzid, TIME_ZONE_INFO_EX& record)
+{
+    icaltimetype earliest;
+    int offset = 0;
+    if (!ReadDefinitionSpan(vtimezone, earliest, offset))
+        return false;
+    record = TIME_ZONE_INFO_EX();
+    record.tzi.Bias = -offset / 60;
+    CopyName(record.tzi.StandardName, tzid);
+    record.id = tzid;
+    record.displayName = tzid;
+    record.byDefinition = true;
+    return true;
+}
+
 // The system zone that tzi.ini gives for a TZID.
 const CTimeZoneInfoItem* TziNamedZone(const CTimeZoneInfoStorage* zones, const CString& tzid)
 {
@@ -576,6 +637,10 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
         // The parser hands over each line it assembles; the caller frees it.
         char* line = icalparser_get_line(parser, ICalReadLine);
         more = line != nullptr;
+        if (LeaveOutOversizedLine(line, &context)) {
+            icalmemory_free_buffer(line);
+            continue;
+        }
         icalcomponent* calendar = icalparser_add_line(parser, line);
         if (line)
             icalmemory_free_buffer(line);
@@ -711,11 +776,16 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
         read = ReadObservances(vtimezone, ICAL_XDAYLIGHT_COMPONENT, record.tzi, anyDaylight, unusedName);
     if (read != ZoneRead::Done || !anyStandard) {
         // Rules a zone record cannot hold (RDATE lists, days of the month) or cannot read: the zone of
-        // that name.
-        if (!FindZoneOfNames(vtimezone, tzid, record))
+        // that name, else the file's own definition (the times are well defined by it).
+        if (FindZoneOfNames(vtimezone, tzid, record)) {
+            record.id = tzid;
+        } else if (read == ZoneRead::Refused || !MakeRecordOfDefinition(vtimezone, tzid, record)) {
             return 0;
-        record.id = tzid;
+        }
+        NoteDefinitionSpan(vtimezone, record);
         context.AddTimeZone(record);
+        if (record.byDefinition)
+            context.NoteZoneSource(tzid, vtimezone);
         return 1;
     }
     const TIME_ZONE_INFORMATION rules = record.tzi;
@@ -735,6 +805,7 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
     }
     record.id = tzid;
     record.rulesAloneFromYear = RulesAloneFromYear(vtimezone);
+    NoteDefinitionSpan(vtimezone, record);
     context.AddTimeZone(record);
     if (platform::SameZoneRules(record.tzi, rules))
         context.NoteZoneSource(tzid, vtimezone);

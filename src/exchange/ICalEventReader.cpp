@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -145,7 +146,7 @@ HRESULT Skip(const CString& name)
 }
 
 // A second RRULE: the same rule written twice is one rule; another one cannot be kept beside the
-// first, which is the one read.
+// first, which is the one read (its occurrences become meetings of their own, MakeExtraDateEvents).
 void WarnOfFurtherRules(const ICalPropertyIndex& properties, const CString& guid)
 {
     icalproperty* first = properties.First(ICAL_RRULE_PROPERTY);
@@ -178,7 +179,8 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, const 
         return S_OK;
     WarnOfFurtherRules(properties, event.GetGuid());
     if (read == icalrule::kInexpressible) {
-        // The first meeting is worth more than nothing: the event stays a single one at its start.
+        // The event stays a single one at its start; the rule's other occurrences become meetings of
+        // their own (MakeExtraDateEvents).
         QLOG_LINE(u"RRULE " + event.GetGuid(), 2);
         return S_OK;
     }
@@ -390,6 +392,16 @@ void ReadAlarms(CImportInfoICAL& context, icalcomponent* component, CEventObj& e
 
 namespace {
 
+// Whether the day of the wall time lies on or after the earliest onset the zone's VTIMEZONE defines.
+bool DefinitionCovers(const TIME_ZONE_INFO_EX& zone, const icaltimetype& time)
+{
+    if (zone.definedFrom[0] <= 0)
+        return false;
+    const int day[3] = {time.year, time.month, time.day};
+    return !std::lexicographical_compare(std::begin(day), std::end(day), std::begin(zone.definedFrom),
+                                         std::end(zone.definedFrom));
+}
+
 // ReadICalZonedTime into a ZonedValue whose time is set.
 int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                    const ICalPropertyIndex& properties, icalproperty_kind kind, ZonedValue& value,
@@ -448,18 +460,26 @@ int ReadZonedValue(CImportInfoICAL& context, const CICalContext& icalContext, ic
         COleDateTime recordUtc;
         if (!ZoneTimeToUtcAndLocalTime(&zone.tzi, &local, &recordUtc))
             return QLOG_ERROR(1, CString()), 0;
-        // libical's own reading of the file's VTIMEZONE serves as a cross-check only, of a zone read
-        // from its rules: one the program took by name replaced a VTIMEZONE it could not read, whose
-        // expansion by the library can take seconds (a sixth Sunday searched for). Where the VTIMEZONE
-        // holds nothing but the record's yearly rules the two readings are the same rules: no check.
+        // libical's own reading of the file's VTIMEZONE, of a zone read from its rules: one the program
+        // took by name replaced a VTIMEZONE it could not read, whose expansion by the library can take
+        // seconds (a sixth Sunday searched for). Where the VTIMEZONE holds nothing but the record's
+        // yearly rules the two readings are the same rules: no check. Where they differ on a date the
+        // VTIMEZONE defines (it carries its history: other rules in earlier years, or its changes as a
+        // list of dates), the file's rule for that date holds; the record has only today's.
         const bool sameRules = zone.rulesAloneFromYear > 0 && time.year >= zone.rulesAloneFromYear;
         icaltimetype libraryUtc = time;
         COleDateTime libraryValue;
         if (!zone.byName && !sameRules && icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
             ICalFieldsToDateTime(libraryUtc.year, libraryUtc.month, libraryUtc.day, libraryUtc.hour,
                                  libraryUtc.minute, libraryUtc.second, libraryValue) &&
-            std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance)
-            QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
+            std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance) {
+            if (zone.byDefinition || DefinitionCovers(zone, time)) {
+                QLOG_LINE(u"TZID " + zone.id + u" " + libraryValue.Format() + u" " + recordUtc.Format(), 2);
+                local = UtcToLocalDateTime(libraryValue);
+            } else {
+                QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
+            }
+        }
         zoned = 1;
     }
     // Every conversion above makes its result of a SYSTEMTIME's fields, whole seconds already (splitting
@@ -567,38 +587,186 @@ std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* compo
     return MakeExtraDateEvents(ICalPropertyIndex(component), event, nullptr);
 }
 
+namespace {
+
+// At most this many occurrences of the rules the pattern cannot hold become meetings of their own (for
+// one event, all its rules together), and none beyond this many years from the start: a rule without
+// end (or with a count in the thousands) cannot be stored whole, and the library walks a rule that
+// never matches until its end.
+constexpr int kMaxExpandedOccurrences = 500;
+constexpr int kExpandedYears = 10;
+
+// The meetings an event's dates beyond its pattern make: RDATE values, the occurrences of a second
+// RRULE, and those of a rule the pattern cannot express. An EXDATE removes any of them.
+class ExtraDateMaker {
+public:
+    ExtraDateMaker(const ICalPropertyIndex& properties, const CEventObj& event, CImportInfoICAL* context)
+        : m_properties(properties), m_event(event), m_context(context)
+    {
+        properties.ForEach(ICAL_EXDATE_PROPERTY, [&](icalproperty* p) {
+            COleDateTime date;
+            if (DateInZoneTime(m_context, p, icalproperty_get_exdate(p), m_event, date))
+                m_removed.insert(double(date));
+        });
+    }
+
+    void AddExtraDates()
+    {
+        m_properties.ForEach(ICAL_RDATE_PROPERTY, [&](icalproperty* p) {
+            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+            const bool period = icaltime_is_null_time(value.time);
+            const icaltimetype time = period ? value.period.start : value.time;
+            COleDateTime date;
+            if (icaltime_is_null_time(time) || !DateInZoneTime(m_context, p, time, m_event, date)) {
+                QLOG_LINE(m_event.GetGuid() + u" RDATE", 2);
+                return;
+            }
+            COleDateTimeSpan length = m_event.GetDuration();
+            if (period && !PeriodLength(p, value.period, date, length)) {
+                QLOG_LINE(m_event.GetGuid() + u" RDATE", 2);
+                return;
+            }
+            Add(date, length);
+        });
+    }
+
+    // The rules the pattern does not hold: every RRULE of an event left single (its first rule could
+    // not be expressed), else those that differ from the first.
+    void AddRuleOccurrences(icalcomponent* component)
+    {
+        icalproperty* first = m_properties.First(ICAL_RRULE_PROPERTY);
+        icalproperty* dtstart = m_properties.First(ICAL_DTSTART_PROPERTY);
+        if (!first || !dtstart)
+            return;
+        const icaltimetype start = icalproperty_get_datetime_with_component(dtstart, component);
+        const std::string firstText = icalproperty_get_value_as_string(first);
+        m_properties.ForEach(ICAL_RRULE_PROPERTY, [&](icalproperty* p) {
+            if (m_event.IsRecurring() && (p == first || firstText == icalproperty_get_value_as_string(p)))
+                return;
+            ExpandRule(icalproperty_get_rrule(p), dtstart, start);
+        });
+    }
+
+    std::vector<std::unique_ptr<CEventObj>> Take() { return std::move(m_singles); }
+
+private:
+    // The length of an RDATE period: its end (in the zone of its start) or its duration.
+    bool PeriodLength(icalproperty* p, const icalperiodtype& value, const COleDateTime& start,
+                      COleDateTimeSpan& length) const
+    {
+        if (!icaltime_is_null_time(value.end)) {
+            COleDateTime end;
+            if (!DateInZoneTime(m_context, p, value.end, m_event, end) || end < start)
+                return false;
+            length = end - start;
+            return true;
+        }
+        return ICalDurationToSpan(value.duration, length) && !value.duration.is_neg;
+    }
+
+    void ExpandRule(icalrecurrencetype rule, icalproperty* dtstart, const icaltimetype& start)
+    {
+        // A rule by the second or minute steps through up to millions of moments for one occurrence.
+        if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE) {
+            NoteLeftOut(m_event.GetStartDate());
+            return;
+        }
+        icaltimetype horizon = start;
+        horizon.year += kExpandedYears;
+        const bool beyondHorizon = (rule.count == 0 && icaltime_is_null_time(rule.until)) ||
+                                   (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, horizon) > 0);
+        if (beyondHorizon) {
+            rule.count = 0;
+            rule.until = icaltime_convert_to_zone(horizon, icaltimezone_get_utc_timezone());
+        }
+        icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
+        if (!iterator) {
+            QLOG_LINE(m_event.GetGuid() + u" RRULE", 2);
+            return;
+        }
+        COleDateTime last = m_event.GetStartDate();
+        bool more = false;
+        for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
+             next = icalrecur_iterator_next(iterator)) {
+            if (m_budget == 0) {
+                more = true;
+                break;
+            }
+            --m_budget;
+            COleDateTime date;
+            if (!DateInZoneTime(m_context, dtstart, next, m_event, date))
+                continue;
+            Add(date, m_event.GetDuration());
+            last = date;
+        }
+        icalrecur_iterator_free(iterator);
+        if (more || beyondHorizon)
+            NoteLeftOut(last);
+    }
+
+    // Occurrences past the ones made: the import's report counts them.
+    void NoteLeftOut(const COleDateTime& last)
+    {
+        QLOG_LINE(m_event.GetGuid() + u" RRULE " + last.Format(u"%Y-%m-%d"), 2);
+        if (m_context)
+            m_context->NoteSkippedItem(u"\"" + m_event.GetStoredName() + u"\": the occurrences after " +
+                                       last.Format(u"%Y-%m-%d") + u" of a rule the program cannot keep");
+    }
+
+    // Whether the set holds a value within the tolerance of the date.
+    static bool Holds(const std::set<double>& dates, const COleDateTime& date)
+    {
+        const auto near = dates.lower_bound(double(date) - kDateTolerance);
+        return near != dates.end() && *near < double(date) + kDateTolerance;
+    }
+
+    bool Removed(const COleDateTime& date) const { return Holds(m_removed, date); }
+
+    // One meeting at the date (the series' zone time) unless the event's own times or pattern give it,
+    // an EXDATE removes it, or one was made for it already.
+    void Add(const COleDateTime& date, const COleDateTimeSpan& length)
+    {
+        if (Removed(date))
+            return;
+        COleDateTime start = date;
+        if (!m_event.IsAllDay() && !ZoneTimeToLocalTime(&m_event.GetStartZone(), &start)) {
+            QLOG_LINE(m_event.GetGuid() + u" RDATE", 2);
+            return;
+        }
+        const bool given = m_event.IsRecurring() ? m_event.IsOccurrenceDate(date) != FALSE
+                                                 : std::fabs(double(start - m_event.GetStart())) < kDateTolerance;
+        if (given || Holds(m_made, start))
+            return;
+        // The pattern has no room for dates of their own: each becomes a meeting of its own.
+        auto single = std::make_unique<CEventObj>(m_event);
+        single->RemoveAllExceptions();
+        single->ClearRecurrence();
+        if (!single->SetTimes(m_event.IsAllDay(), start, start + length, &m_event.GetStartZone(),
+                              &m_event.GetEndZone(), m_event.GetStartZoneId(), m_event.GetEndZoneId(),
+                              m_event.GetStartZoneName(FALSE), m_event.GetEndZoneName(FALSE))) {
+            QLOG_LINE(m_event.GetGuid() + u" RDATE", 2);
+            return;
+        }
+        m_singles.push_back(std::move(single));
+        m_made.insert(double(start));
+    }
+
+    const ICalPropertyIndex& m_properties;
+    const CEventObj& m_event;
+    CImportInfoICAL* m_context;
+    std::set<double> m_removed;                 // EXDATEs, in the series' zone time
+    std::set<double> m_made;                    // the starts of the singles made, local time
+    int m_budget = kMaxExpandedOccurrences;     // occurrences of rules still to walk
+    std::vector<std::unique_ptr<CEventObj>> m_singles;
+};
+
+} // namespace
+
 std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(const ICalPropertyIndex& properties, const CEventObj& event,
                                                             CImportInfoICAL* context)
 {
-    std::vector<std::unique_ptr<CEventObj>> singles;
-    properties.ForEach(ICAL_RDATE_PROPERTY, [&](icalproperty* p) {
-        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-        const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-        COleDateTime date, start;
-        if (icaltime_is_null_time(time) || !DateInZoneTime(context, p, time, event, date)) {
-            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            return;
-        }
-        start = date;
-        if (!event.IsAllDay() && !ZoneTimeToLocalTime(&event.GetStartZone(), &start)) {
-            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            return;
-        }
-        const bool given = event.IsRecurring() ? event.IsOccurrenceDate(date) != FALSE
-                                               : std::fabs(double(start - event.GetStart())) < kDateTolerance;
-        if (given)
-            return;
-        // The pattern has no room for dates of their own: each becomes a meeting of its own.
-        auto single = std::make_unique<CEventObj>(event);
-        single->RemoveAllExceptions();
-        single->ClearRecurrence();
-        if (!single->SetTimes(event.IsAllDay(), start, start + event.GetDuration(), &event.GetStartZone(),
-                              &event.GetEndZone(), event.GetStartZoneId(), event.GetEndZoneId(),
-                              event.GetStartZoneName(FALSE), event.GetEndZoneName(FALSE))) {
-            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
-            return;
-        }
-        singles.push_back(std::move(single));
-    });
-    return singles;
+    ExtraDateMaker maker(properties, event, context);
+    maker.AddExtraDates();
+    maker.AddRuleOccurrences(properties.Inner());
+    return maker.Take();
 }

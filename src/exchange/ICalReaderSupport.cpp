@@ -16,7 +16,10 @@
 #include "platform/base/LegacyCodePage.h"
 #include "richtext/RichTextConversion.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 #include <new>
 #include <cstdlib>
 #include <cstring>
@@ -203,4 +206,22 @@ icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind)
 {
     icalcomponent* inner = component ? icalcomponent_get_inner(component) : nullptr;
     return inner ? icalcomponent_get_first_property(inner, kind) : nullptr;
+}
+
+bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context)
+{
+    if (!line)
+        return false;
+    const size_t length = std::strlen(line);
+    if (length <= kMaxICalLineBytes)
+        return false;
+    const size_t nameLength = std::min(std::strcspn(line, ":;"), size_t(40));
+    const CString name = DecodeSingleLine(std::string(line, nameLength).c_str());
+    CString reason;
+    reason.Format(u"a %s value of %d MB was left out (values are kept up to %d MB)", name.GetString(),
+                  int((length + (1 << 20) - 1) >> 20), int(kMaxICalLineBytes >> 20));
+    QLOG_LINE(reason, 2);
+    if (context)
+        context->NoteSkippedItem(reason);
+    return true;
 }

@@ -10,6 +10,7 @@ class QRVN_FEATUREPACK_EXPORT CDockablePane : public CBasePane {
 public:
     CDockablePane() = default;
 
+    using CBasePane::Create;
     // A child of the frame with the caption as its window text.
     virtual BOOL Create(LPCWSTR caption, CWnd* parent, const RECT& rect, BOOL hasGripper, UINT id,
                         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);

@@ -12,6 +12,7 @@ class QRVN_FEATUREPACK_EXPORT CMFCButton : public CWnd {
 public:
     CMFCButton() = default;
 
+    using CWnd::Create;
     BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // One of the framework's glyphs as the button's image (-1: none).
     void SetStdImage(int glyph) { m_nStdImage = glyph; }

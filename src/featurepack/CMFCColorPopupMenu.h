@@ -21,6 +21,7 @@ public:
                        int columns, COLORREF automaticColor, UINT commandId, CMFCColorMenuButton* parentBtn = nullptr);
     ~CMFCColorPopupMenu() override;
 
+    using CWnd::Create;
     // Opens the menu with its top-left corner at the screen point (moved above or left of it when the
     // work area ends there); the bar's command goes to the target. FALSE when no window was made.
     virtual BOOL Create(CWnd* target, int x, int y);

@@ -64,6 +64,7 @@ public:
     void SetParentFrame(HWND frame) { m_hParentFrame = frame; }
     void SetVisible(BOOL on) { m_bVisible = on; }
 
+    using CBasePane::Create;
     // The window, a child of the frame at its top.
     virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_RIBBON_BAR);
 

@@ -27,6 +27,7 @@ public:
     int GetRecentFileCount() const { return int(m_arRecent.size()); }
     CMFCRibbonBaseElement* GetRecentFile(int i) const { return m_arRecent[size_t(i)].get(); }
 
+    using CMFCRibbonPanel::Reposition;
     // Lays the menu out from the point: the items' column, then the right column; the whole size.
     virtual CSize Reposition(HDC dc, CPoint topLeft);
     CSize RepositionMenu(HDC dc, CPoint topLeft) override { return Reposition(dc, topLeft); }

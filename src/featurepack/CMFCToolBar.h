@@ -49,6 +49,7 @@ public:
     CMFCToolBar() = default;
     ~CMFCToolBar() override;
 
+    using CBasePane::Create;
     virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = 0xE800);
     // The commands (0: a separator) and the bitmap strip of their images, cells imageWidth wide; a bar
     // loaded before keeps its first bitmap. locked: the image size stays what the bar has.

@@ -17,6 +17,7 @@ public:
     ~CMFCToolTipCtrl() override;
 
     // A tooltip window routed through this object.
+    using CToolTipCtrl::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
 
     // The look; null takes the visual manager's again.

@@ -22,6 +22,7 @@ public:
     // The width of every divider created from now on (4 unless a visual manager changes it).
     static int m_nDefaultWidth;
 
+    using CBasePane::CreateEx;
     // A horizontal divider lies between an upper and a lower pane and moves up and down.
     BOOL CreateEx(BOOL horizontal, const RECT& rect, CWnd* parent, UINT id, CPaneContainerManager* manager);
     BOOL IsHorizontal() const { return m_bHorizontal; }

@@ -30,10 +30,39 @@ size_t FindNoCase(const std::string& text, const std::string& lowerNeedle, size_
     return std::string::npos;
 }
 
+// The text rebuilt once with each value range replaced by its placeholder: replacing in place would
+// move the rest of the text for every secret, a cost that grows with the square of a long reply.
+class RedactedCopy {
+public:
+    explicit RedactedCopy(const std::string& text) : m_text(text) {}
+    // Hides text[start, end); ranges come in increasing order and do not overlap.
+    void Hide(size_t start, size_t end)
+    {
+        m_out.append(m_text, m_copied, start - m_copied);
+        m_out += Placeholder(end - start);
+        m_copied = end;
+        m_hidden = true;
+    }
+    void Finish(std::string& text)
+    {
+        if (!m_hidden)
+            return; // nothing hidden: the text stays as it is
+        m_out.append(m_text, m_copied, std::string::npos);
+        text.swap(m_out);
+    }
+
+private:
+    const std::string& m_text;
+    std::string m_out;
+    size_t m_copied = 0;
+    bool m_hidden = false;
+};
+
 // "Authorization: Bearer xyz" keeps the scheme and hides the credentials, up to the line's end.
 void RedactHeaderLines(std::string& text, const char* lowerName)
 {
     const std::string name = std::string(lowerName) + ":";
+    RedactedCopy copy(text);
     for (size_t pos = FindNoCase(text, name, 0); pos != std::string::npos; pos = FindNoCase(text, name, pos + 1)) {
         if (pos > 0 && (IsNameChar(text[pos - 1]) || text[pos - 1] == '-'))
             continue;
@@ -45,15 +74,19 @@ void RedactHeaderLines(std::string& text, const char* lowerName)
         const size_t blank = text.find(' ', start);
         if (blank != std::string::npos && blank < end)
             start = blank + 1;   // the scheme stays
-        if (end > start)
-            text.replace(start, end - start, Placeholder(end - start));
+        if (end > start) {
+            copy.Hide(start, end);
+            pos = end - 1; // a hidden value is not searched again
+        }
     }
+    copy.Finish(text);
 }
 
 // name=value in a form body or a query.
 void RedactFormField(std::string& text, const std::string& name)
 {
     const std::string key = name + "=";
+    RedactedCopy copy(text);
     for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + 1)) {
         if (pos > 0 && (IsNameChar(text[pos - 1]) || text[pos - 1] == '"'))
             continue;
@@ -61,15 +94,19 @@ void RedactFormField(std::string& text, const std::string& name)
         size_t end = text.find_first_of("& \r\n\"", start);
         if (end == std::string::npos)
             end = text.size();
-        if (end > start)
-            text.replace(start, end - start, Placeholder(end - start));
+        if (end > start) {
+            copy.Hide(start, end);
+            pos = end - 1;
+        }
     }
+    copy.Finish(text);
 }
 
 // "name": "value" in a JSON text.
 void RedactJsonMember(std::string& text, const std::string& name)
 {
     const std::string key = "\"" + name + "\"";
+    RedactedCopy copy(text);
     for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + 1)) {
         size_t i = pos + key.size();
         while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -85,9 +122,12 @@ void RedactJsonMember(std::string& text, const std::string& name)
         while (i < text.size() && text[i] != '"')
             i += text[i] == '\\' ? 2 : 1;
         const size_t end = std::min(i, text.size());
-        if (end > start)
-            text.replace(start, end - start, Placeholder(end - start));
+        if (end > start) {
+            copy.Hide(start, end);
+            pos = end - 1;
+        }
     }
+    copy.Finish(text);
 }
 
 } // namespace

@@ -418,10 +418,17 @@ void CRichTextEditCore::InsertDocument(int position, CRichTextDoc part)
     const auto color = [&](int index) {
         return index > 0 && size_t(index) < part.colors.size() ? m_doc.ColorIndex(part.colors[size_t(index)]) : 0;
     };
+    const auto font = [&](int index) {
+        return index >= 0 && size_t(index) < part.fonts.size() ? m_doc.FontIndex(part.fonts[size_t(index)]) : 0;
+    };
     for (RtfParagraph& paragraph : part.paragraphs) {
+        // A numbered list's number font is an index into the part's table as well.
+        int& numberingFont = paragraph.format.numberingFont;
+        if (numberingFont >= 0)
+            numberingFont = size_t(numberingFont) < part.fonts.size() ? font(numberingFont) : -1;
         for (RtfRun& run : paragraph.runs) {
             RtfCharFormat& f = run.format;
-            f.font = size_t(f.font) < part.fonts.size() ? m_doc.FontIndex(part.fonts[size_t(f.font)]) : 0;
+            f.font = font(f.font);
             f.textColor = color(f.textColor);
             f.backColor = color(f.backColor);
             f.underlineColor = color(f.underlineColor);

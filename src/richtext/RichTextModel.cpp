@@ -61,7 +61,8 @@ std::u16string CRichTextDoc::Characters(int start, int end) const
     start = std::max(start, 0);
     if (end <= start)
         return out;
-    out.reserve(size_t(end - start));
+    // No room is reserved for the range asked for: callers ask for "everything" with a far end
+    // (GetText(0, 1 << 30) would reserve 2 GiB); the text grows by what the runs hold.
     int position = 0;
     for (const RtfParagraph& paragraph : paragraphs) {
         if (position >= end)

@@ -10,6 +10,7 @@
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"
 #include "items/CLoadItemParams.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "support/db/DatabaseContents.h"
 #include "support/db/DbQueries.h"
 #include "support/ical/ImportBenchCalendar.h"
@@ -226,6 +227,51 @@ TEST_F(ImportWorker, TheRunSaysHowManyItemsWereImportedAndSkippedAndWhy)
     EXPECT_EQ(Events(), 2);
     EXPECT_EQ(m_results.skippedItemCount, 0);
     EXPECT_EQ(DescribeSkippedItems(m_results), CString());
+}
+
+TEST_F(ImportWorker, APartialImportTellsTheUserAfterTheProgressWindow)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter shown(boxes);
+    const std::string unknownZone = "BEGIN:VEVENT\r\nUID:lost\r\nSUMMARY:Lost\r\n"
+                                    "DTSTART;TZID=Nowhere/Atlantis:20300303T090000\r\nEND:VEVENT\r\n";
+    ASSERT_EQ(Run({File("part.ics", Calendar(OneEvent("a", "Kept") + unknownZone))}), S_OK) << m_session.Log();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const CString text = boxes.Boxes()[0].text;
+    EXPECT_EQ(text.Find(u"1 item was imported, 1 was skipped:\n\"Lost\": the time zone \"Nowhere/Atlantis\" is unknown"),
+              0) << CStringA(text).GetString();
+    EXPECT_NE(text.Find(u"The program's log lists every item that was skipped"), -1) << CStringA(text).GetString();
+
+    // More skipped than reasons kept: the box says there are more.
+    CThreadImportBase::Results many;
+    many.storedItemCount = 2;
+    many.skippedItemCount = 5;
+    for (const char16_t* reason : {u"one", u"two", u"three"})
+        many.skipReasons.Add(reason);
+    EXPECT_EQ(DescribePartialImport(many, u"/var/log/x.txt"),
+              CString(u"2 items were imported, 5 were skipped:\none\ntwo\nthree\n...\n\n"
+                      u"The program's log lists every item that was skipped: /var/log/x.txt"));
+
+    // A whole import shows nothing.
+    boxes.Clear();
+    ASSERT_EQ(Run({File("whole.ics", Calendar(OneEvent("b", "Whole")))}), S_OK);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ImportWorker, AnOversizedValueIsLeftOutOfItsItemAndReported)
+{
+    // A description of 5 MB, folded as the format folds long lines: the event is kept without it.
+    std::string description = "DESCRIPTION:";
+    for (int i = 0; i < 5 * 1024 * 16 - 1; ++i) // just under 5 MB unfolded
+        description += std::string(63, 'x') + "\r\n ";
+    description += "end\r\n";
+    const std::string event = "BEGIN:VEVENT\r\nUID:big\r\nSUMMARY:Big\r\nDTSTART:20300303T090000Z\r\n" +
+                              description + "END:VEVENT\r\n";
+    ASSERT_EQ(Run({File("big.ics", Calendar(event + OneEvent("a", "Small")))}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 2);
+    EXPECT_EQ(m_results.skippedItemCount, 1);
+    ASSERT_EQ(m_results.skipReasons.GetSize(), 1);
+    EXPECT_EQ(m_results.skipReasons[0], CString(u"a DESCRIPTION value of 5 MB was left out (values are kept up to 4 MB)"));
 }
 
 TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)

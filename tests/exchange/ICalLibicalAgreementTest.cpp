@@ -8,6 +8,7 @@
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalItemWriter.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -50,7 +51,7 @@ bool InRange(icaltimetype time)
     return time.year >= 1970 && time.year < 2040;
 }
 
-// libical's expansion of every series (DTSTART, RRULE, RDATE, less EXDATE), with the overrides in place
+// libical's expansion of every series (DTSTART, every RRULE, RDATE, less EXDATE), with the overrides in place
 // of the occurrences they name (by day for an all-day series).
 Occurrences LibicalOccurrences(const std::string& text)
 {
@@ -78,7 +79,8 @@ Occurrences LibicalOccurrences(const std::string& text)
              p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
             excluded.insert(LibicalKey(icalproperty_get_exdate(p)));
         std::vector<icaltimetype> times{start};
-        if (icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); rrule;
+             rrule = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rrule), start);
             for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && t.year < 2040;
                  t = icalrecur_iterator_next(it))
@@ -181,6 +183,26 @@ const char* const kBerlinRdateZone =
     "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\nDTSTART:20251026T030000\r\n"
     "RDATE:20251026T030000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
 
+// A server's zone under a name no zone list knows, its changes given as dates only.
+const char* const kUnknownRdateZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Server Zone 7\r\n"
+    "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\nDTSTART:20241027T030000\r\n"
+    "RDATE:20241027T030000,20251026T030000\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nDTSTART:20250330T020000\r\n"
+    "RDATE:20250330T020000\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+// An eastern American zone with its history: the rules of 1987 to 2006, then those of today.
+const char* const kEasternWithHistory =
+    "BEGIN:VTIMEZONE\r\nTZID:Eastern With History\r\n"
+    "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nTZNAME:EDT\r\nDTSTART:19870405T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=4;BYDAY=1SU;UNTIL=20060402T070000Z\r\nEND:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nTZNAME:EST\r\nDTSTART:19671029T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU;UNTIL=20061029T060000Z\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nTZNAME:EDT\r\nDTSTART:20070311T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nTZNAME:EST\r\nDTSTART:20071104T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
 struct Case {
     const char* name;
     std::string items;   // the calendar's inner lines
@@ -218,6 +240,18 @@ const std::vector<Case>& Cases()
              NamedEvent("rdatezone", "DTSTART;TZID=Berlin Server Zone:20250320T100000\r\nDURATION:PT1H\r\n"
                                 "RRULE:FREQ=WEEKLY;COUNT=4\r\n"),
          1, 0},
+        {"VTimezoneOfRdateListsUnderAnUnknownName",
+         std::string(kUnknownRdateZone) +
+             NamedEvent("summer", "DTSTART;TZID=Server Zone 7:20250715T100000\r\nDURATION:PT1H\r\n") +
+             NamedEvent("winter", "DTSTART;TZID=Server Zone 7:20251115T100000\r\nDURATION:PT1H\r\n"),
+         2, 0},
+        {"VTimezoneWithHistoryAppliesTheRuleOfTheEventsYear",
+         // 20 March 2005 was standard time under the rules of then (daylight time began on 3 April),
+         // daylight time under today's; 2025 is today's rules either way.
+         std::string(kEasternWithHistory) +
+             NamedEvent("then", "DTSTART;TZID=Eastern With History:20050320T100000\r\nDURATION:PT1H\r\n") +
+             NamedEvent("now", "DTSTART;TZID=Eastern With History:20250320T100000\r\nDURATION:PT1H\r\n"),
+         2, 0},
         {"FaultyAlarmAndDescriptionValue",
          NamedEvent("faulty", "DTSTART:20250320T100000Z\r\nDURATION:PT1H\r\nDESCRIPTION;VALUE=FOO:notes\r\n"
                          "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=TIME:100000\r\nEND:VALARM\r\n"),
@@ -231,12 +265,32 @@ const std::vector<Case>& Cases()
          NamedEvent("tworules", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
                            "RRULE:FREQ=DAILY;COUNT=5\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"),
          1, 0},
-        {"TwoDifferentRulesKeepTheFirst",
+        {"TwoDifferentRulesLoseNoOccurrence",
+         // The first rule is the pattern; the second one's occurrences it does not give are meetings of
+         // their own (03-10 and 03-17; 03-03 is the series' own), less the one an EXDATE removes.
          NamedEvent("otherrule", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
-                            "RRULE:FREQ=DAILY;COUNT=5\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"),
-         1, 0, false, "otherrule RRULE FREQ=WEEKLY;COUNT=2",
+                            "RRULE:FREQ=DAILY;COUNT=5\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                            "EXDATE;TZID=Europe/Berlin:20250324T080000\r\n"),
+         3, 0, true, "otherrule RRULE FREQ=WEEKLY;COUNT=4",
          [](importtest::ImportSession& session) {
              EXPECT_EQ(session.LoadEvent(FirstUid(session, "EVENTS"))->GetOccurrenceCount(), 5);
+         }},
+        {"RdateThatAnExdateRemoves",
+         NamedEvent("removedrdate", "DTSTART;TZID=Europe/Berlin:20250303T080000\r\nDURATION:PT1H\r\n"
+                               "RRULE:FREQ=WEEKLY;COUNT=3\r\nRDATE;TZID=Europe/Berlin:20250311T150000,20250312T150000\r\n"
+                               "EXDATE;TZID=Europe/Berlin:20250311T150000\r\n") +
+             NamedEvent("removedsingle", "DTSTART:20250310T090000Z\r\nDURATION:PT30M\r\n"
+                                    "RDATE:20250312T090000Z\r\nEXDATE:20250312T090000Z\r\n"),
+         3, 0},
+        {"RdatePeriodsKeepTheirOwnLength",
+         NamedEvent("periods", "DTSTART:20250310T090000Z\r\nDURATION:PT30M\r\n"
+                          "RDATE;VALUE=PERIOD:20250501T120000Z/PT2H,20250502T120000Z/20250502T121500Z\r\n"),
+         3, 0, true, nullptr,
+         [](importtest::ImportSession& session) {
+             std::multiset<double> minutes;
+             for (int uid : StoredEventUids(session))
+                 minutes.insert(std::round(double(session.LoadEvent(uid)->GetDuration()) * 24 * 60));
+             EXPECT_EQ(minutes, (std::multiset<double>{15, 30, 120}));
          }},
         {"FloatingUntilOnAZonedSeries",
          NamedEvent("floatinguntil", "DTSTART;TZID=America/New_York:20250101T200000\r\nDURATION:PT1H\r\n"
@@ -257,9 +311,9 @@ const std::vector<Case>& Cases()
          6, 0},
         {"EndBeforeStart",
          NamedEvent("backwards", "DTSTART:20250310T090000Z\r\nDTEND:20250310T080000Z\r\n"), 1, 0, true, "DTEND backwards"},
-        {"RuleThePatternCannotExpressKeepsTheFirstMeeting",
-         NamedEvent("hourly", "DTSTART:20250310T090000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY;COUNT=3\r\n"), 1, 0,
-         false, "RRULE hourly",
+        {"RuleThePatternCannotExpressBecomesItsMeetings",
+         NamedEvent("hourly", "DTSTART:20250310T090000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY;COUNT=3\r\n"), 3, 0,
+         true, "RRULE hourly",
          [](importtest::ImportSession& session) {
              const auto event = session.LoadEvent(FirstUid(session, "EVENTS"));
              EXPECT_FALSE(event->IsRecurring());
@@ -337,5 +391,22 @@ TEST_P(ICalLibicalAgreement, StoredOccurrencesAreLibicalsAndSurviveTheExport)
 
 INSTANTIATE_TEST_SUITE_P(Constructs, ICalLibicalAgreement, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rule the pattern cannot hold and that never ends: its first occurrences become meetings, and the
+// rest is counted in the import's report rather than lost without a word.
+TEST(ICalUnholdableRule, OccurrencesBeyondWhatIsMadeAreCounted)
+{
+    icaltest::ScopedZones zones{kComputerZone};
+    const std::string text =
+        Calendar(NamedEvent("endless", "DTSTART:20250310T090000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY\r\n"));
+    importtest::ImportSession session;
+    CImportInfoICAL context;
+    ASSERT_EQ(session.ImportText(text, context), S_OK) << session.Log();
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTS"), 500);
+    EXPECT_EQ(context.m_skippedItemCount, 1);
+    ASSERT_EQ(context.m_skipReasons.GetSize(), 1);
+    EXPECT_NE(Text(context.m_skipReasons[0]).find("\"endless\": the occurrences after 2025-03-31"), std::string::npos)
+        << Text(context.m_skipReasons[0]);
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/LegacyCodePage.h"
 
+#include <algorithm>
 #include <new>
 #include <cstring>
 
@@ -34,8 +35,14 @@ void CByteStream::Attach(const void* bytes, size_t length)
 void CByteStream::WriteInt16(uint16_t value)
 {
     BYTE bytes[2] = {BYTE(value), BYTE(value >> 8)};
-    Reserve(2, true);
     Write(bytes, 2);
+}
+
+void CByteStream::GrowFor(size_t count)
+{
+    if (GetRemaining() >= count)
+        return;
+    Reserve(std::max(count, GetWrittenLength() + 256), false);
 }
 
 void CByteStream::WriteZeros(size_t count)
@@ -50,6 +57,7 @@ void CByteStream::WriteZeros(size_t count)
 
 void CByteStream::WriteStringW(const CString& text)
 {
+    GrowFor(4 + size_t(text.GetLength()) * 2); // at most the count and every unit
     ::CByteStream::WriteStringW(text.GetString());
 }
 

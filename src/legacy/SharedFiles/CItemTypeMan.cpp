@@ -26,7 +26,11 @@ CString ReadText(CByteStream& stream, DWORD version)
 COleDateTimeSpan ReadStatusSpan(CByteStream& stream)
 {
     COleDateTimeSpan span;
-    span.m_status = COleDateTimeSpan::DateTimeSpanStatus(stream.ReadInt32());
+    // The status is one of three values; any other in a damaged record makes the span invalid (the
+    // enumeration cannot hold it, and writing it back would load a value it does not have).
+    const DWORD status = stream.ReadInt32();
+    span.m_status = status <= DWORD(COleDateTimeSpan::null) ? COleDateTimeSpan::DateTimeSpanStatus(status)
+                                                            : COleDateTimeSpan::invalid;
     span.m_span = stream.ReadDate();
     return span;
 }

@@ -20,6 +20,12 @@ constexpr unsigned long long kMaxHuffmanPixelsPerByte = 64 * 8;
 constexpr unsigned long long kMaxArithmeticPixelsPerByte = kMaxHuffmanPixelsPerByte * 8;
 // libjpeg's reduced scales are 1/2, 1/4 and 1/8.
 constexpr unsigned kSmallestScale = 8;
+// A progressive file decodes every scan over all of the picture's blocks, whatever the scale of the
+// output: a few kilobytes that repeat a scan thousands of times would cost minutes. Real files have
+// about ten scans (a dozen at most from the encoders that tune them); the bounds leave room for a
+// 36-megapixel photo with fourteen.
+constexpr int kMaxScans = 64;
+constexpr unsigned long long kMaxPixelScans = 512ull << 20;
 
 // For a picture shown fitted into a square of the side: the largest reduction that still covers the
 // side with the shorter edge, then further while the decoded picture would pass maxPixels.
@@ -56,6 +62,22 @@ void OnJpegError(j_common_ptr info)
     JpegError* error = reinterpret_cast<JpegError*>(info->err);
     (*info->err->format_message)(info, error->message);
     longjmp(error->jump, 1);
+}
+
+// Called as the decoder reads its input, at least once for every scan it starts: a file that passes
+// the scan bounds stops before its next scan is decoded.
+void OnJpegProgress(j_common_ptr common)
+{
+    if (!common->is_decompressor)
+        return;
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    const auto scans = (unsigned long long)std::max(info->input_scan_number, 0);
+    const unsigned long long pixels = (unsigned long long)info->image_width * info->image_height;
+    if (scans > (unsigned long long)kMaxScans || pixels * scans > kMaxPixelScans) {
+        JpegError* error = reinterpret_cast<JpegError*>(info->err);
+        std::snprintf(error->message, sizeof error->message, "too many scans for the picture's size");
+        longjmp(error->jump, 1);
+    }
 }
 
 // Warnings (corrupt but readable data) are not worth a line on the terminal; those that say the
@@ -99,9 +121,11 @@ bool RunDecode(const BYTE* data, size_t size, int fitSide, size_t maxPixels, Dec
     static_assert(sizeof(RgbaPixel) == 4);
     jpeg_decompress_struct info{};
     JpegError jerr{};
+    jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&jerr.manager);
     jerr.manager.error_exit = OnJpegError;
     jerr.manager.emit_message = OnJpegMessage;
+    progress.progress_monitor = OnJpegProgress;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&info);
         error = std::string("JPEG: ") + jerr.message;
@@ -113,6 +137,7 @@ bool RunDecode(const BYTE* data, size_t size, int fitSide, size_t maxPixels, Dec
         return false;
     };
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (!IsAcceptableSize(info.image_width, info.image_height))

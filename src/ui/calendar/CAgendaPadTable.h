@@ -46,6 +46,7 @@ public:
     // The clock's tick: the rows of items that have ended go.
     void RemoveEndedItems();
     void SetUserName(const CString& name) { m_userName = name; }
+    using CBaseTableReportEx::GetStartDate;
     const COleDateTime& GetStartDate() const { return m_startDate; }
     const COleDateTime& GetEndDate() const { return m_endDate; }
     int GetTimeColumnWidth() const { return m_nTimeColumnWidth; }

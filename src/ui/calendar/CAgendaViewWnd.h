@@ -28,6 +28,7 @@ public:
     void ApplyDayCount(int days) override { m_table.SetDayCount(days); }
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
+    using CBaseViewCalendar::ShowDate;
     // Shows the days from the date (kept so that the last day stays before 4001-01-01); nothing when
     // the agenda starts there already.
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;

@@ -14,6 +14,7 @@ public:
     CDatePickerWnd() = default;
     ~CDatePickerWnd() override;
 
+    using CBaseWnd::Create;
     // Makes the hidden pop-up owned by the field, one month block plus the margins and the border;
     // FALSE when the engine's fonts cannot be made.
     BOOL Create(HWND owner, BOOL systemColors, BOOL weekNumbers);

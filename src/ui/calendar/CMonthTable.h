@@ -91,7 +91,7 @@ public:
     // The measures from the fonts (CalcRowMetrics), or given: header, day-number band, item line and
     // week-number column, in pixels.
     void SetMetrics(int headerHeight, int bandHeight, int lineHeight, int weekNumberWidth);
-    int GetHeaderHeight() const { return m_nHeaderHeight; }
+    int GetHeaderHeight() override { return m_nHeaderHeight; }
     int GetBandHeight() const { return m_nBandHeight; }
     int GetLineHeight() const { return m_nLineHeight; }
     int GetWeekNumberWidth() const { return m_nWeekNumberWidth; }

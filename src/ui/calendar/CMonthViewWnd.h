@@ -47,6 +47,7 @@ public:
 
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
+    using CBaseViewCalendar::ShowDate;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
     COleDateTime GetNavigatorDate() override;
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;

@@ -76,6 +76,7 @@ public:
     void LayoutTables(int width, int height, BOOL repaint) override;
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
+    using CBaseViewCalendar::ShowDate;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;

@@ -23,6 +23,7 @@ public:
 
     CCheckListBoxEx() = default;
 
+    using CListBox::Create;
     // Owner-drawn (fixed rows unless LBS_OWNERDRAWVARIABLE is given).
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE or BS_AUTO3STATE; 0 behaves as BS_AUTOCHECKBOX.

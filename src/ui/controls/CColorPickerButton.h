@@ -14,6 +14,7 @@ public:
     CColorPickerButton() = default;
     ~CColorPickerButton() override;
 
+    using CButton::Create;
     BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // The swatch's colour: the button's own solid brush of it replaces the one it had.
     void SetColor(COLORREF color);

@@ -19,6 +19,7 @@ public:
     CCustomComboBox() = default;
     ~CCustomComboBox() override;
 
+    using CComboBox::Create;
     // Creates the combo box and subclasses its parts.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 

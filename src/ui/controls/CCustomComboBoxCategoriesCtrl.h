@@ -70,6 +70,7 @@ public:
     CCustomComboBoxCategoriesCtrl() = default;
     ~CCustomComboBoxCategoriesCtrl() override;
 
+    using CCustomComboBox::Create;
     // Creates the combo box (a drop-down list, owner-drawn, without strings) and sets it up as
     // subclassing does.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);

@@ -16,6 +16,7 @@ public:
     CCustomComboBoxFoldersCtrl() = default;
     ~CCustomComboBoxFoldersCtrl() override;
 
+    using CCustomComboBox::Create;
     // Creates the picker (a drop-down list, owner-drawn, with strings) and sets it up as subclassing does.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // The folders listed (see CCustomComboTreeFolders::SetFolderType), given to the tree as well.

@@ -31,6 +31,7 @@ class QRVN_UICONTROLS_EXPORT CCustomComboBoxTimeCtrl : public CCustomComboBox {
 public:
     CCustomComboBoxTimeCtrl() = default;
 
+    using CCustomComboBox::Create;
     // Creates the combo box and fills its list.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetTime(const COleDateTime& time);

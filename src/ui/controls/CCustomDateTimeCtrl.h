@@ -23,6 +23,7 @@ public:
     CCustomDateTimeCtrl() = default;
     ~CCustomDateTimeCtrl() override;
 
+    using CDateTimeCtrl::Create;
     // Creates the field and sets it up as subclassing does.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // The format in the locale's order (day first for day-month-year locales, else month first),

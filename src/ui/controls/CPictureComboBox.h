@@ -9,6 +9,7 @@
 class QRVN_UICONTROLS_EXPORT CPictureComboBox : public CCustomComboBox {
     DECLARE_DYNAMIC(CPictureComboBox)
 public:
+    using CCustomComboBox::Create;
     // Creates the combo box and fills its list.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     virtual void FillList() = 0;

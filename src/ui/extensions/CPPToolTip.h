@@ -28,6 +28,7 @@ public:
     CPPToolTip();
     ~CPPToolTip() override;
 
+    using CWnd::Create;
     BOOL Create(CWnd* owner);
     BOOL DestroyWindow() override;
     // TRUE when the message was a click on the tooltip (consumed).

@@ -11,6 +11,7 @@ public:
     CProgressBar() = default;
     ~CProgressBar() override;
 
+    using CProgressCtrl::Create;
     // FALSE at once without a parent or when the control cannot be made.
     bool Create(CWnd* parent);
     // The range 0..100 and the step 1; false without a window.

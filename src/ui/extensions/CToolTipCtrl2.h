@@ -19,6 +19,7 @@ public:
     explicit CToolTipCtrl2(IReminderPopupHost& host);
     ~CToolTipCtrl2() override;
 
+    using CWnd::Create;
     BOOL Create();
     // The window next to which the pop-up opens (set before showing or hiding).
     void SetAnchorWindow(HWND anchor) { m_hAnchor = anchor; }

@@ -20,6 +20,7 @@ class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonBar : public CMFCRibbonBar {
 public:
     CVLMFCRibbonBar(UINT qatImagesAbove, UINT qatImagesBelow);
 
+    using CMFCRibbonBar::Create;
     // The window at the top of a framework frame; FALSE for no window or another parent.
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_RIBBON_BAR) override;
     CMFCRibbonCategory* AddPrintPreviewCategory() override;

@@ -26,6 +26,7 @@ public:
     CVLMFCRibbonMainPanel();
     explicit CVLMFCRibbonMainPanel(LPCWSTR name);
 
+    using CMFCRibbonMainPanel::Reposition;
     CSize Reposition(HDC dc, CPoint topLeft) override;
     // A line across the menu between groups of items.
     void AddSeparator() { Add(new CMFCRibbonSeparator(TRUE)); }

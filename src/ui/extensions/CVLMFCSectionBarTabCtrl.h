@@ -45,6 +45,7 @@ public:
     CVLMFCSectionBarTabCtrl();
     ~CVLMFCSectionBarTabCtrl() override;
 
+    using CMFCBaseTabCtrl::Create;
     BOOL Create(const RECT& rect, CWnd* parent, UINT id);
     void AddSection(CWnd* page, LPCWSTR label, UINT image, BOOL hidden = FALSE);
     BOOL SetActiveTab(int tab) override;

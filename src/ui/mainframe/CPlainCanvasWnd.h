@@ -26,6 +26,7 @@ public:
     // The view's commands it carried out, in order (a plain view handles every one it is given).
     std::vector<UINT> m_viewCommands;
 
+    using CWnd::Create;
     // ICanvasWnd.
     BOOL Create(CWnd* parent, UINT id) override;
     CWnd* GetWnd() override { return this; }

@@ -52,6 +52,7 @@ public:
     CNavigationBar(CDbTreeFolderStorage* storage, const CCategoryMan* categories, FatalHandler fatal);
     ~CNavigationBar() override;
 
+    using CVLMFCSectionBar::Create;
     // ---- INavigationBar ----
     BOOL Create(CFrameWndEx* frame, const RECT& rect, UINT id) override;
     CDockablePane* GetPane() override { return this; }
@@ -74,7 +75,9 @@ public:
     void ReloadPages() override;
     BOOL IsExtended() const override { return m_extended; }
     void SetExtendedWidth(BOOL extend) override { ExtendPane(extend); }
+    using CVLMFCSectionBar::SaveState;
     void SaveState() override;
+    using CVLMFCSectionBar::LoadState;
     void LoadState(const RECT& freeClient) override;
     BOOL GetShownOnLoad() const override { return m_visible; }
     void OnSysColorChange() override { ApplyVisualStyle(); }

@@ -11,6 +11,7 @@ class QRVN_UINAVIGATION_EXPORT CPaneTrackingWnd : public CWnd {
 public:
     static constexpr const char16_t* kClassName = u"Afx:TrackingWnd";
 
+    using CWnd::Create;
     // Shown over the rectangle (screen coordinates) without taking the activation.
     BOOL Create(const RECT& rect, CWnd* owner);
     // The colour the bar is painted in.

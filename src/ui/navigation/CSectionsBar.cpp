@@ -275,7 +275,7 @@ LRESULT CSectionsBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NOTIFY:
         if (m_toolTip && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == m_toolTip->GetSafeHwnd())
-            return OnNotify(lParam);
+            return OnToolTipNotify(lParam);
         break;
     case WM_DESTROY:
         if (m_toolTip && m_toolTip->GetSafeHwnd())
@@ -449,7 +449,7 @@ void CSectionsBar::UpdateToolTip()
     m_toolTip->FollowPart(this, button >= 0 ? &rect : nullptr);
 }
 
-LRESULT CSectionsBar::OnNotify(LPARAM lParam)
+LRESULT CSectionsBar::OnToolTipNotify(LPARAM lParam)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header->code == TTN_GETDISPINFOW || header->code == TTN_NEEDTEXTW) {

@@ -35,6 +35,7 @@ public:
     CSectionsBar();
     ~CSectionsBar() override;
 
+    using CVLDockablePane::Create;
     // ISectionsBar: the main window makes, docks and follows the strip through these.
     BOOL Create(CFrameWndEx* frame, int width, BOOL visible) override;
     CDockablePane* GetPane() override { return this; }
@@ -91,7 +92,7 @@ private:
     // Whether the point of the client area is the strip's own (not covered by another window).
     bool OwnsPoint(CPoint point) const;
     void UpdateToolTip();
-    LRESULT OnNotify(LPARAM lParam);
+    LRESULT OnToolTipNotify(LPARAM lParam);
 
     int m_selected = -1;
     int m_hot = -1;

@@ -56,6 +56,7 @@ public:
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // A plain-text field: the themed border, text only on the clipboard, EN_CHANGE (and EN_LINK with
     // linkNotify) to the parent, the selection shown without the focus; with autoUrl, web and e-mail

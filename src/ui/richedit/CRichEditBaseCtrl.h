@@ -21,6 +21,7 @@ public:
     CRichEditBaseCtrl() = default;
     ~CRichEditBaseCtrl() override;
 
+    using CRichEdit20Ctrl::Create;
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     // The selection's paragraphs take the alignment (PFA_*) without telling the parent.

@@ -35,6 +35,7 @@ public:
     CRichEditContainer() = default;
     ~CRichEditContainer() override;
 
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* parent, UINT id);
 
     // The whole content as RTF.

@@ -49,6 +49,7 @@ constexpr int kChosenDate = 2; // a date chosen, or a step of a week or a year
 
 class QRVN_UIVIEWS_EXPORT CBaseViewCalendar : public CBaseViewWnd {
 public:
+    using CBaseViewWnd::IsCalendarView;
     BOOL IsCalendarView() override { return TRUE; }
 
     // One period back or forward (single: the smallest step of the view).

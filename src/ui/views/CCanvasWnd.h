@@ -23,6 +23,7 @@ public:
     explicit CCanvasWnd(CItemObjMan* items, const ICalendarViewMaker* calendarViews = nullptr);
     ~CCanvasWnd() override;
 
+    using CBaseWnd::Create;
     // ICanvasWnd.
     BOOL Create(CWnd* parent, UINT id) override;
     CWnd* GetWnd() override { return this; }

@@ -17,6 +17,7 @@ public:
     static constexpr UINT kPreviousCommand = 34733;
     static constexpr UINT kNextCommand = 34734;
 
+    using CBaseWnd::Create;
     BOOL Create(CWnd* parent);
     // The height at the screen's DPI.
     static int FixedHeight();

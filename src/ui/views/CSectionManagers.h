@@ -40,6 +40,7 @@ public:
     CStandInCalendarTable& Table() { return m_table; }
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
+    using CBaseViewCalendar::ShowDate;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
     // The events (and calendar notes and tasks) of the view's folders within the shown days.
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;

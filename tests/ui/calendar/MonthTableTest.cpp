@@ -466,6 +466,8 @@ TEST_F(MonthTable, MetricsAndTheWeekNumberFontFollowTheFontAndTheDpi)
         EXPECT_EQ(m_table.GetLineHeight(), m_table.m_nRowHeight + 5) << "the row and the bottom inset";
         EXPECT_EQ(m_table.GetBandHeight(), m_table.m_nFontHeight + 3);
         EXPECT_GT(m_table.GetHeaderHeight(), m_table.GetBandHeight() - 3);
+        // The table's own answer is the one a caller through the base table gets: where the rows begin.
+        EXPECT_EQ(static_cast<CBaseTable&>(m_table).GetHeaderHeight(), m_table.GetHeaderHeight());
 
         ::SelectObject(sheet.Dc(), m_table.GetWeekNumberFont());
         SIZE digits{};
