@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +77,14 @@ CString CStartTrace::Describe() const
             line.Format(u"\nstep %d at %.1f took %.1f", entry.step, at, Milliseconds(m_entries[i + 1].at - entry.at));
         else
             line.Format(u"\nstep %d at %.1f", entry.step, at);
+        text += line;
+    }
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) == 0) {
+        const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+        CString line;
+        line.Format(u"\nthe process's CPU time so far %.1f", cpu);
         text += line;
     }
     return text;

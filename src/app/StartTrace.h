@@ -20,7 +20,8 @@ public:
     void Mark(const char16_t* what);
     bool HasMark(const char16_t* what) const;
     // "Start trace (ms): ..." with one line per step: its number, when it began after the process
-    // started and how long it took up to the next step or moment; the moments follow.
+    // started and how long it took up to the next step or moment; the moments follow, and the CPU time
+    // the process used so far ends it.
     CString Describe() const;
 
 private:
