@@ -148,7 +148,7 @@ void CApp::ReleaseStartWork()
     }
     if (m_itemManager.GetBackupThread().IsInitialized())
         m_itemManager.GetBackupThread().ReleaseRuns();
-    if (m_firstPaintDone)
+    if (m_firstPaintDone && m_startupFinished)
         m_firstPaintDone();
 }
 

@@ -69,8 +69,8 @@ public:
     // display) the first idle moment after the start-up follows the window's paints.
     void SetScreenReportsDraws(bool reports) { m_screenReportsDraws = reports; }
     void NoteWindowDrawn(HWND window);
-    // Called once after the main window's first paint (or, without one, after the start-up): what the
-    // start held back runs from the next idle moment.
+    // Called once, after a start-up that ran on, at the first idle moment after the main window's first
+    // paint (without a main window: after the start-up), when the work the start held back is let go.
     void SetFirstPaintHandler(std::function<void()> handler) { m_firstPaintDone = std::move(handler); }
     // Whether the work held back during the start (the profile's writes, the automatic backups) was let go.
     bool IsStartWorkReleased() const { return m_startWorkReleased; }
