@@ -333,6 +333,7 @@ function(qrvn_add_library name)
     endif()
 
     add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
+    qrvn_beside_program(${name})
     target_link_libraries(${name} PUBLIC ${_layer_deps} ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
@@ -347,6 +348,21 @@ function(qrvn_add_library name)
     endforeach()
     target_link_libraries(${name}_static PUBLIC ${_static_deps} ${_other_deps} ${ARG_PRIVATE_DEPS})
     target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
+endfunction()
+
+# qrvn_beside_program(<target>): a library the program loads at its start lies in the build's bin folder
+# beside the program, as it lies beside it when installed, and finds the others there through $ORIGIN
+# alone: the loader then looks in that one folder for each library instead of along every folder of the
+# build (forty, each tried for every system library before the system's own places, with an empty entry at
+# the end that made it try the current folder too).
+function(qrvn_beside_program target)
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "SHARED_LIBRARY" OR _type STREQUAL "MODULE_LIBRARY")
+        set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    else()
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    endif()
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the

@@ -36,6 +36,7 @@
 #include "items/CNewObjContainer.h"
 #include "online/UpdateCheck.h"
 #include "platform/kernel/ModuleLoader.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/window/DataObject.h"
 #include "spelling/CThreadLoadDictionaries.h"
 #include "spelling/SpellingStartup.h"
@@ -58,6 +59,9 @@ CApp* g_app = nullptr;
 // The reason of a close the user asked for ("Close Database"): the views' reaction rebuilds the
 // navigation pane itself then.
 constexpr int kSessionClosedByUser = 3;
+
+// How long the work held back during the start waits for the main window's first paint at most.
+constexpr UINT kStartWorkLimitMs = 10000;
 
 // The clipboard formats of the program's drags and copies, registered in this order.
 constexpr const char16_t* kClipboardFormats[] = {u"QRVN_DD_NavTree", u"QRVN_DD_Table", u"QRVN_CB_Format"};
@@ -94,6 +98,7 @@ HRESULT CApp::UpdateObjects(CUpdateObjectsParams& notice)
 
 CApp::~CApp()
 {
+    EndProfileWriteHold();
     if (g_app == this)
         g_app = nullptr;
     if (GetEditorHost() == &m_editorHost)
@@ -104,14 +109,93 @@ CApp::~CApp()
 
 void CApp::Step(int number)
 {
-    m_trace.push_back(number);
+    m_trace.Step(number);
 }
 
 BOOL CApp::EndStartup(const char* outcome)
 {
+    ReleaseStartWork();
     if (m_startupDone)
         m_startupDone(outcome);
     return FALSE;
+}
+
+// What a person did not ask for waits until the window is on screen: the profile's writes of the start
+// stay in memory and go to the file once, and the automatic backups (a missed daily one would copy the
+// whole database beside the start) are held.
+void CApp::HoldStartWork()
+{
+    if (m_startWorkHeld || m_startWorkReleased)
+        return;
+    platform::RegistryStore::HoldWrites();
+    m_startWorkHeld = true;
+}
+
+void CApp::ReleaseStartWork()
+{
+    if (m_startWorkReleased)
+        return;
+    m_startWorkReleased = true;
+    m_waitingForFirstPaint = false;
+    if (m_releaseTimer) {
+        KillTimer(nullptr, m_releaseTimer);
+        m_releaseTimer = 0;
+    }
+    if (m_trace.Steps().size() > 1)
+        QLOG_LINE(m_trace.Describe(), 1);
+    EndProfileWriteHold();
+    if (m_startupFinished) {
+        StartDictionaries();
+        LogDatabaseServiceState();
+    }
+    if (m_itemManager.GetBackupThread().IsInitialized())
+        m_itemManager.GetBackupThread().ReleaseRuns();
+    if (m_firstPaintDone && m_startupFinished)
+        m_firstPaintDone();
+}
+
+void CApp::CheckpointProfileWrites()
+{
+    if (!m_startWorkHeld)
+        return;
+    EndProfileWriteHold();
+    platform::RegistryStore::HoldWrites();
+    m_startWorkHeld = true;
+}
+
+void CApp::EndProfileWriteHold()
+{
+    if (!m_startWorkHeld)
+        return;
+    m_startWorkHeld = false;
+    if (const LONG error = platform::RegistryStore::FlushHeldWrites())
+        QLOG_ERROR(HRESULT_FROM_WIN32(DWORD(error)), CString(u"The profile's changes of the start"));
+}
+
+// Should the window never be drawn (an unmapped window, a screen that stopped answering), the held work
+// goes anyway after a while.
+void CApp::ReleaseStartWorkLate(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_app)
+        g_app->ReleaseStartWork();
+}
+
+void CApp::NoteWindowDrawn(HWND window)
+{
+    if (!m_waitingForFirstPaint || !window || window != GetCoreWindows().mainWindow)
+        return;
+    m_waitingForFirstPaint = false;
+    m_trace.Mark(u"first paint on screen");
+}
+
+BOOL CApp::OnIdle(LONG count)
+{
+    if (count == 0 && m_startupFinished && !m_startWorkReleased && !m_waitingForFirstPaint) {
+        if (!m_trace.HasMark(u"first paint on screen"))
+            m_trace.Mark(u"first idle moment");
+        ReleaseStartWork();
+    }
+    return CWinAppEx::OnIdle(count);
 }
 
 BOOL CApp::InitInstance()
@@ -119,6 +203,7 @@ BOOL CApp::InitInstance()
     if (m_programPath.empty())
         m_programPath = platform::GetProgramFilePath();
 
+    HoldStartWork();
     Step(1);
     if (GetWindowsVersionClass() < 4) {
         MessageBeep(MB_ICONERROR);
@@ -157,6 +242,9 @@ BOOL CApp::InitInstance()
     if (!m_showMainWindow)
         TrimWorkingSet();
     QLOG_LINE(CString(u"Start-up done"), 0);
+    m_startupFinished = true;
+    m_waitingForFirstPaint = m_screenReportsDraws && GetCoreWindows().mainWindow != nullptr;
+    m_releaseTimer = SetTimer(nullptr, 0, kStartWorkLimitMs, &CApp::ReleaseStartWorkLate);
     if (m_startupDone)
         m_startupDone("running");
     return TRUE;
@@ -271,11 +359,15 @@ BOOL CApp::StartUpThroughFrame()
     if (const DWORD error = m_instanceListener.Start(instance::kTrayClass))
         QLOG_ERROR(HRESULT_FROM_WIN32(error), CString(u"The listener for a second start"));
 
+    // Step 30: the dictionaries load on their thread once the window is painted (ReleaseStartWork): the
+    // spelling of an editor is the first to need them.
     Step(30);
-    StartDictionaries();
     Step(31);
-    if (m_itemManager.GetBackupThread().Init())
+    if (m_itemManager.GetBackupThread().Init()) {
+        if (!m_startWorkReleased)
+            m_itemManager.GetBackupThread().HoldRuns();
         m_itemManager.GetBackupThread().Start();
+    }
     Step(32);
     m_itemManager.PrepareUpdateCheck(RequestLatestVersion);
     Step(33);
@@ -294,6 +386,9 @@ BOOL CApp::StartUpThroughFrame()
 BOOL CApp::StartUpThroughSession()
 {
     Step(36);
+    // The database engine's functions read the profile's files themselves (the template's path the
+    // install folder's record wrote): what the start changed so far reaches the files first.
+    CheckpointProfileWrites();
     OpenDatabaseSession();
     if (const long refused = GetRefusedIcuProbes()) {
         CString line;
@@ -318,6 +413,8 @@ bool CApp::FindAndRecordInstallFolder()
 
 void CApp::StartDictionaries()
 {
+    if (m_dictionaryLoader)
+        return;
     try {
         m_dictionaryLoader = StartSpelling(m_spellChecker);
     } catch (const std::bad_alloc&) {
@@ -331,10 +428,13 @@ void CApp::OpenDatabaseSession()
     // The database (made just now or long ago), the data and the log folders are the user's alone.
     CheckPrivateFileModes(m_itemManager.GetDbManager().GetDatabasePath(),
                           m_options.m_logging ? GetProgramLogPath() : CString());
+    m_trace.Mark(u"the database session opened");
     if (hr == 0) {
         m_hiddenFrame->UpdateTrayIcon(true);
-        if (m_showMainWindow)
+        if (m_showMainWindow) {
             m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+            m_trace.Mark(u"the main window made");
+        }
         return;
     }
     QLOG_ERROR(hr, CString(u"The database at start-up"));
@@ -358,6 +458,12 @@ void CApp::BindNotifications()
 
 int CApp::ExitInstance()
 {
+    // Backups still held for the start end with the thread's stop below, without a run.
+    EndProfileWriteHold();
+    if (m_releaseTimer) {
+        KillTimer(nullptr, m_releaseTimer);
+        m_releaseTimer = 0;
+    }
     if (m_dictionaryLoader)
         ExitSpelling(m_spellChecker);
     // The frame's close ended the session; a start-up that ended early may have left one open.

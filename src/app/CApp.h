@@ -16,6 +16,7 @@
 #include "app/ItemEditors.h"
 #include "app/LibraryExport.h"
 #include "app/SingleInstance.h"
+#include "app/StartTrace.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CThreadSendEmail.h"
 #include "core/windowing/CWindowManager.h"
@@ -63,7 +64,18 @@ public:
     void SetStartupDoneHandler(std::function<void(const char*)> handler) { m_startupDone = std::move(handler); }
 
     // The step numbers the start-up ran, in order.
-    const std::vector<int>& GetStartupTrace() const { return m_trace; }
+    const std::vector<int>& GetStartupTrace() const { return m_trace.Steps(); }
+    // Before InitInstance: the screen reports when a window is drawn (NoteWindowDrawn), so the work
+    // held back during the start waits for the main window's first paint on screen; without it (no
+    // display) the first idle moment after the start-up follows the window's paints.
+    void SetScreenReportsDraws(bool reports) { m_screenReportsDraws = reports; }
+    void NoteWindowDrawn(HWND window);
+    // Called once, after a start-up that ran on, at the first idle moment after the main window's first
+    // paint (without a main window: after the start-up), when the work the start held back is let go.
+    void SetFirstPaintHandler(std::function<void()> handler) { m_firstPaintDone = std::move(handler); }
+    // Whether the work held back during the start (the profile's writes, the automatic backups) was let go.
+    bool IsStartWorkReleased() const { return m_startWorkReleased; }
+    BOOL OnIdle(LONG count) override;
     HRESULT GetPendingStartupError() const { return m_pendingStartupError; }
     void ClearPendingStartupError() { m_pendingStartupError = 0; }
     bool IsMainWindowToBeShown() const { return m_showMainWindow; }
@@ -105,6 +117,11 @@ private:
     bool FindAndRecordInstallFolder();
     void StartDictionaries();
     void OpenDatabaseSession();
+    void HoldStartWork();
+    void ReleaseStartWork();
+    void EndProfileWriteHold();
+    void CheckpointProfileWrites();
+    static void ReleaseStartWorkLate(HWND, UINT, UINT_PTR, DWORD);
 
     // ICommandLineItemHost
     bool MainWindowExists() override;
@@ -149,8 +166,15 @@ private:
     bool m_showMainWindow = false;
     bool m_httpLibraryStarted = false;
     bool m_notificationsBound = false;
-    std::vector<int> m_trace;
+    CStartTrace m_trace;
     std::function<void(const char*)> m_startupDone;
+    std::function<void()> m_firstPaintDone;
+    bool m_screenReportsDraws = false;
+    bool m_startWorkHeld = false;
+    bool m_startWorkReleased = false;
+    bool m_waitingForFirstPaint = false;
+    bool m_startupFinished = false;
+    UINT_PTR m_releaseTimer = 0;
 };
 
 // The running application object, or null.

@@ -1,6 +1,7 @@
 #include "app/CToastLibrary.h"
 
 #include "core/log/CLogMan.h"
+#include "platform/kernel/SessionBus.h"
 
 #include <libnotify/notify.h>
 
@@ -46,6 +47,11 @@ bool CToastLibrary::Bind(const char* programName)
     if (m_bound) {
         ++m_uses;
         return true;
+    }
+    // Without a session bus there is no service to ask, and asking would try to start a bus.
+    if (!platform::HasSessionBus()) {
+        QLOG_LINE(CString(u"No session bus: no desktop notification service"), 1);
+        return false;
     }
     if (!notify_is_initted() && !notify_init(programName))
         return false;

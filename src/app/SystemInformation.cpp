@@ -258,11 +258,17 @@ void LogKeyboardLayouts(const std::string& keyboardFile)
     }
 }
 
-void WriteSystemInformationBlock(bool startUp)
+void LogDatabaseServiceState()
 {
     const int service = CheckServiceState();
     if (service != kServiceNotInstalled)
         QLOG_LINE(CString(u"ZURIV ") + FormatHex32(uint32_t(service)).c_str(), 2);
+}
+
+void WriteSystemInformationBlock(bool startUp)
+{
+    if (!startUp)
+        LogDatabaseServiceState();
     if (startUp) {
         CLogMan* log = GetAppLog();
         CString line;

@@ -11,9 +11,13 @@
 
 #include <string>
 
-// The block. startUp adds the log file's own line and sets the process's priority to normal; without
-// it (a reopened log) the line of Common\IQO and the system's recent starts and shutdowns end it.
+// The block. startUp adds the log file's own line and sets the process's priority to normal, and leaves
+// the database service's state to LogDatabaseServiceState after the window is painted (asking systemd
+// starts a process); without it (a reopened log) the block begins with that state, and the line of
+// Common\IQO and the system's recent starts and shutdowns end it.
 QRVN_APP_EXPORT void WriteSystemInformationBlock(bool startUp);
+// "ZURIV <state>" (a warning) when a database server runs as a system service beside the program.
+QRVN_APP_EXPORT void LogDatabaseServiceState();
 // A log reopened after a rotation or a resume: "RL CMD" with the command line, the uptime in hours,
 // then the block.
 QRVN_APP_EXPORT void WriteSystemInformation();

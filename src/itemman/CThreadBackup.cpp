@@ -192,7 +192,7 @@ CThreadBackup::CThreadBackup(CItemObjMan* manager) : m_manager(manager), m_lastR
 CThreadBackup::~CThreadBackup()
 {
     Stop();
-    for (HANDLE* handle : {&m_timer, &m_stopEvent, &m_doneEvent}) {
+    for (HANDLE* handle : {&m_timer, &m_stopEvent, &m_doneEvent, &m_runsAllowed}) {
         if (*handle && !CloseHandle(*handle))
             LogBothError(HRESULT(GetLastError()), u"CloseHandle", __LINE__);
         *handle = nullptr;
@@ -234,7 +234,9 @@ int CThreadBackup::Init()
         m_timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     if (!m_doneEvent)
         m_doneEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!m_stopEvent || !m_timer || !m_doneEvent) {
+    if (!m_runsAllowed)
+        m_runsAllowed = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (!m_stopEvent || !m_timer || !m_doneEvent || !m_runsAllowed) {
         LogBothError(HRESULT(GetLastError()), u"The backup thread's handles", __LINE__);
         LogBothError(kHandleFailure, CString(), __LINE__);
         return 0;
@@ -297,6 +299,33 @@ void CThreadBackup::Stop()
     m_thread = nullptr;
 }
 
+void CThreadBackup::HoldRuns()
+{
+    if (m_runsAllowed)
+        ResetEvent(m_runsAllowed);
+}
+
+void CThreadBackup::ReleaseRuns()
+{
+    if (m_runsAllowed)
+        SetEvent(m_runsAllowed);
+}
+
+bool CThreadBackup::WaitWhileHeld()
+{
+    if (m_oneShot || !m_runsAllowed)
+        return true;
+    const HANDLE handles[] = {m_runsAllowed, m_stopEvent};
+    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, kHeldRunsLimitMs);
+    if (wait == WAIT_OBJECT_0 + 1) {
+        LogBoth(u"The backup thread was asked to stop before its first run", 0, __LINE__);
+        return false;
+    }
+    if (wait == WAIT_TIMEOUT)
+        LogBoth(u"The backups were held longer than the start should take: they run now", 2, __LINE__);
+    return true;
+}
+
 DWORD CThreadBackup::ThreadProc(void* self)
 {
     static_cast<CThreadBackup*>(self)->Run();
@@ -317,6 +346,8 @@ CString CThreadBackup::GetScheduleText() const
 
 void CThreadBackup::Run()
 {
+    if (!WaitWhileHeld())
+        return;
     const HRESULT armed = ArmTimer();
     if (armed != 0) {
         LogBothError(armed, u"The backup timer", __LINE__);

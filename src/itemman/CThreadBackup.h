@@ -59,6 +59,13 @@ public:
     int BackUpNow(const CString& targetFile);
     // Cancels the timer, signals the stop event and waits for the thread to end.
     void Stop();
+    // The program's start holds the automatic backups (the missed daily one included) until its window
+    // is on screen and the program idle: a held thread waits for ReleaseRuns, for its stop (which then
+    // ends it at once) or, should the release never come, for kHeldRunsLimitMs. One-shot backups
+    // (BackUpNow) are never held. Both calls come after Init.
+    static constexpr DWORD kHeldRunsLimitMs = 30000;
+    void HoldRuns();
+    void ReleaseRuns();
 
     // Arms the timer for the next backup (making a missed daily one first): 0, 1 without a session,
     // 6 when the timer cannot be set.
@@ -84,6 +91,8 @@ public:
 protected:
     // The thread's body.
     virtual void Run();
+    // Waits while the runs are held: false when the thread was asked to stop meanwhile.
+    bool WaitWhileHeld();
 
 private:
     static DWORD ThreadProc(void* self);
@@ -106,6 +115,7 @@ private:
     HANDLE m_stopEvent = nullptr;
     HANDLE m_timer = nullptr;
     HANDLE m_doneEvent = nullptr;
+    HANDLE m_runsAllowed = nullptr; // manual reset: set unless the start holds the runs
     HANDLE m_thread = nullptr;
     CString m_targetFile;
     CLogMan m_log;

@@ -12,6 +12,7 @@
 #include "core/paths/Profile.h"
 #include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,47 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
     EXPECT_EQ(StartupModeOf(DefaultDatabase()), 0600);
     EXPECT_EQ(StartupModeOf(fs::path(DefaultDatabase()).parent_path().string()), 0700);
     EXPECT_EQ(fs::directory_iterator(fs::path(DefaultDatabase()).parent_path()) != fs::directory_iterator(), true);
+}
+
+// Nothing a person did not ask for runs before the window is painted: the day's missed backup waits
+// while the start-up runs and until the message loop's first idle moment after the window's paints
+// (display-less here), and is made within a minute of it. The profile's changes made after the database
+// session opened (the window's) reach the file then too.
+TEST(Startup, TheDaysFirstBackupWaitsForTheFirstPaintAndRunsWithinAMinuteOfIt)
+{
+    testsupport::TempHome home;
+    testsupport::TempDir backups;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    WriteProfileInt(u"Common", u"MSS", 0);
+    WriteProfileInt(u"Backup", u"BA", 1);
+    WriteProfileInt(u"Backup", u"Period", 1440);
+    WriteProfileInt(u"Backup", u"Time", 0); // due at midnight: today's is missed
+    WriteProfileString(u"Backup", u"Folder", CString(backups.Path().c_str()));
+    const std::string profile = platform::GetRegistryHivePath(HKEY_CURRENT_USER);
+    auto backupFiles = [&] {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(backups.Path()))
+            count += entry.path().extension() == ".fbk";
+        return count;
+    };
+
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.app.IsStartWorkReleased());
+    const auto profileWritten = fs::last_write_time(profile);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(backupFiles(), 0u) << "no backup before the first paint";
+    EXPECT_EQ(fs::last_write_time(profile), profileWritten) << "the start's profile changes wait in memory";
+
+    const auto painted = std::chrono::steady_clock::now();
+    run.app.OnIdle(0);
+    EXPECT_TRUE(run.app.IsStartWorkReleased());
+    EXPECT_NE(fs::last_write_time(profile), profileWritten) << "written once the window is painted";
+    while (backupFiles() == 0 && std::chrono::steady_clock::now() - painted < std::chrono::minutes(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(backupFiles(), 1u) << "the day's backup within a minute of the first paint";
 }
 
 TEST(Startup, WithoutItsInstallFolderTheProgramAsksToBeReinstalledAndEnds)

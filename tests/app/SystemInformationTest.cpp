@@ -91,6 +91,21 @@ TEST(SystemInformation, TheStartUpBlockNamesLogSwitchesProgramDisplayAndAutostar
     EXPECT_EQ(text.find("EVR"), std::string::npos) << text; // the start-up writes the events later
 }
 
+// The start asks systemd nothing (a process started before the window is painted); the state is logged
+// once the window is on screen.
+TEST(SystemInformation, TheStartUpBlockLeavesTheServiceStateForLater)
+{
+    testsupport::TempHome home;
+    platform::CRecordingProcessLauncher launcher;
+    AnswerService(launcher, "active");
+    platform::CScopedProcessLauncher scoped(launcher);
+    testsupport::CapturedAppLog log;
+    WriteSystemInformationBlock(true);
+    EXPECT_EQ(log.Text().find("ZURIV"), std::string::npos) << log.Text();
+    LogDatabaseServiceState();
+    EXPECT_NE(log.Text().find(" W ZURIV 0x00000064"), std::string::npos) << log.Text();
+}
+
 TEST(SystemInformation, AReopenedLogBeginsWithCommandLineAndUptimeAndShowsARunningService)
 {
     testsupport::TempHome home;

@@ -459,3 +459,29 @@ TEST(ThreadBackup, ABackupIsWrittenBesideTheBackupsAndRenamedIntoPlace)
     EXPECT_TRUE(fs::is_empty(elsewhere));
     fs::remove_all(elsewhere, error);
 }
+
+// Held by the start, a day's missed backup waits: asked to stop meanwhile (the program ends before its
+// window was painted) the thread ends at once and makes nothing; released, it makes the backup.
+TEST(ThreadBackup, AHeldThreadEndsAtOnceWhenStoppedAndBacksUpWhenReleased)
+{
+    BackupFixture f;
+    f.clock.SetLocal(COleDateTime(2030, 3, 4, 19, 0, 0)); // today's 18:00 backup is missed
+    f.backup.HoldRuns();
+    ASSERT_EQ(f.backup.Start(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto stopping = std::chrono::steady_clock::now();
+    f.backup.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5)) << "the stop waits for nothing";
+    EXPECT_TRUE(FilesIn(f.folder).empty());
+
+    f.backup.HoldRuns();
+    ASSERT_EQ(f.backup.Start(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(FilesIn(f.folder).empty()) << "nothing while held";
+    f.backup.ReleaseRuns();
+    const auto released = std::chrono::steady_clock::now();
+    while (FilesIn(f.folder).empty() && std::chrono::steady_clock::now() - released < std::chrono::minutes(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    f.backup.Stop();
+    EXPECT_EQ(FilesIn(f.folder).size(), 1u) << f.env.Log();
+}

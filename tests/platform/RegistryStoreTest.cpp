@@ -235,3 +235,68 @@ TEST(RegistryStore, AHiveThatCannotBeReadGivesAccessDenied)
     RegistryStore store(dir.File("h.reg"), 0600, 0700);
     EXPECT_EQ(store.OpenKey({}), LONG(ERROR_ACCESS_DENIED));
 }
+
+// While writes are held the file stays as it was and reads see the changes; another store's write to the
+// same file meanwhile (another process) is kept, and the held changes are written once over it at the end.
+TEST(RegistryStore, HeldWritesReachTheFileOnceAtTheEndOverAnotherWritersChanges)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("h.reg");
+    RegistryStore mine(file, 0600, 0700);
+    ASSERT_EQ(mine.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(mine.SetValue(kAppKey, u"Kept", 1, Utf16Bytes(u"before")), ERROR_SUCCESS);
+    const std::string before = testsupport::ReadFileBytes(file);
+
+    RegistryStore::HoldWrites();
+    bool created = false;
+    EXPECT_EQ(mine.CreateKey({u"New", u"Below"}, &created), ERROR_SUCCESS);
+    EXPECT_TRUE(created);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(mine.SetValue(kAppKey, u"Count", 4, std::string(4, char(i))), ERROR_SUCCESS);
+    ASSERT_EQ(mine.DeleteValue(kAppKey, u"Kept"), ERROR_SUCCESS);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before) << "nothing is written while the writes are held";
+    RegistryValue value;
+    ASSERT_EQ(mine.GetValue(kAppKey, u"Count", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, std::string(4, char(19)));
+    EXPECT_EQ(mine.GetValue(kAppKey, u"Kept", value), LONG(ERROR_FILE_NOT_FOUND));
+
+    // Another process replaces the file meanwhile (written straight to it here): its change is read and
+    // kept, and the held changes are applied over it.
+    RegistryStore::HoldWrites();
+    EXPECT_EQ(RegistryStore::FlushHeldWrites(), ERROR_SUCCESS) << "an inner hold ends without writing";
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    std::string changed = before + "[\"Elsewhere\"]\n\"From\"=sz:\"another process\"\n";
+    testsupport::WriteFileBytes(file + ".new", changed);
+    std::filesystem::rename(file + ".new", file);
+    ASSERT_EQ(mine.GetValue({u"Elsewhere"}, u"From", value), ERROR_SUCCESS) << "the file was read again";
+    ASSERT_EQ(mine.GetValue(kAppKey, u"Count", value), ERROR_SUCCESS) << "the held changes stay over it";
+    EXPECT_EQ(value.data, std::string(4, char(19)));
+
+    EXPECT_EQ(RegistryStore::FlushHeldWrites(), ERROR_SUCCESS);
+    RegistryStore fresh(file, 0600, 0700);
+    ASSERT_EQ(fresh.GetValue(kAppKey, u"Count", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, std::string(4, char(19)));
+    EXPECT_EQ(fresh.GetValue(kAppKey, u"Kept", value), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(fresh.OpenKey({u"New", u"Below"}), ERROR_SUCCESS);
+    ASSERT_EQ(fresh.GetValue({u"Elsewhere"}, u"From", value), ERROR_SUCCESS);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"h.reg", "h.reg.lock"}));
+}
+
+// A store that goes while it holds changes writes them first.
+TEST(RegistryStore, AStoreDestroyedDuringAHoldWritesItsChanges)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("h.reg");
+    RegistryStore::HoldWrites();
+    {
+        RegistryStore store(file, 0600, 0700);
+        ASSERT_EQ(store.CreateKey(kAppKey, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(store.SetValue(kAppKey, u"A", 4, std::string(4, '\1')), ERROR_SUCCESS);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(RegistryStore::FlushHeldWrites(), ERROR_SUCCESS);
+    RegistryStore check(file, 0600, 0700);
+    RegistryValue value;
+    ASSERT_EQ(check.GetValue(kAppKey, u"A", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, std::string(4, '\1'));
+}

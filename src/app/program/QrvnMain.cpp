@@ -2,11 +2,14 @@
 // through the GTK backend; without one (QRVN_DISPLAY=none, or no display to open) the program runs
 // display-less, which the tests and a server without a desktop use. QRVN_READY_FILE names a file the
 // program writes once its start-up is over ("running", "handed over" or "ended"), so that a script
-// can wait for it.
+// can wait for it. QRVN_PAINTED_FILE names a file it writes ("painted") once the main window's first
+// paint is on screen (display-less: once its paints are done and the program is idle), or, without a
+// main window, once the start-up is over.
 #include "app/CApp.h"
 #include "app/InstallLayout.h"
 #include "backend/gtk/CGtkBackend.h"
 #include "app/CMessageBoxEx.h"
+#include "platform/kernel/SessionBus.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <cstdio>
@@ -26,9 +29,9 @@ bool WantsDisplay()
     return display && *display;
 }
 
-void SignalStartupDone(const char* outcome)
+void WriteSignalFile(const char* variable, const char* outcome)
 {
-    const char* path = std::getenv("QRVN_READY_FILE");
+    const char* path = std::getenv(variable);
     if (!path || !*path)
         return;
     const std::string temporary = std::string(path) + ".new";
@@ -50,6 +53,9 @@ int main(int argc, char** argv)
     CAppMessageBoxPresenter boxes;
     IMessageBoxPresenter* previousBoxes = nullptr;
     if (WantsDisplay()) {
+        // Without a session bus GTK's accessibility bridge would try to start one (dbus-launch) and warn.
+        if (!platform::HasSessionBus())
+            ::setenv("NO_AT_BRIDGE", "1", 0);
         std::string error;
         backend = CGtkBackend::Open(error);
         if (!backend)
@@ -62,10 +68,17 @@ int main(int argc, char** argv)
     {
         CApp app;
         app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        app.SetStartupDoneHandler(SignalStartupDone);
+        app.SetStartupDoneHandler([](const char* outcome) { WriteSignalFile("QRVN_READY_FILE", outcome); });
+        app.SetFirstPaintHandler([] { WriteSignalFile("QRVN_PAINTED_FILE", "painted"); });
+        if (backend) {
+            app.SetScreenReportsDraws(true);
+            backend->SetDrawObserver([&app](HWND window) { app.NoteWindowDrawn(window); });
+        }
         code = app.InitInstance() ? app.Run() : app.ExitInstance();
     }
-    if (backend)
+    if (backend) {
+        backend->SetDrawObserver(nullptr);
         SetMessageBoxPresenter(previousBoxes);
+    }
     return code;
 }

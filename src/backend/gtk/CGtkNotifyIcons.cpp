@@ -5,6 +5,7 @@
 #include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
 #include "platform/images/CRasterImage.h"
+#include "platform/kernel/SessionBus.h"
 #include "platform/window/Icons.h"
 #include "platform/window/InputRouting.h"
 
@@ -211,6 +212,13 @@ bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
             g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
             g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
             g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+        } else if (!platform::HasSessionBus()) {
+            // An indicator lives on the session bus: without one there is nowhere to show the icon.
+            if (!m_indicatorLogged) {
+                m_indicatorLogged = true;
+                QLOG_LINE(CString("No XEmbed tray host and no session bus: the program has no tray icon"), 1);
+            }
+            return true;
         } else {
             if (!m_indicatorLogged) {
                 m_indicatorLogged = true;
@@ -219,6 +227,8 @@ bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
             MakeIndicator(*entry);
         }
     }
+    if (!entry->status && !entry->indicator)
+        return true;
     if (entry->indicator) {
         std::string tip = platform::Utf16ToUtf8(icon.tip);
         app_indicator_set_title(APP_INDICATOR(entry->indicator), tip.c_str());
@@ -262,7 +272,7 @@ void CGtkNotifyIcons::BalloonClosed(void* notification)
 bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon& icon, const std::u16string& title, const std::u16string& text,
                                   DWORD flags, UINT timeout)
 {
-    if (!notify_is_initted() && !notify_init("Quorvane"))
+    if (!platform::HasSessionBus() || (!notify_is_initted() && !notify_init("Quorvane")))
         return false;
     std::string summary = platform::Utf16ToUtf8(title.empty() ? std::u16string(u"Quorvane") : title);
     NotifyNotification* note =

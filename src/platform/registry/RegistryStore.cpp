@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,6 +27,7 @@ using Node = RegistryStore::Node;
 
 constexpr std::string_view kHeader = "QRVNREG 1";
 std::atomic<long> g_writeFault{-1};
+std::atomic<int> g_holdWrites{0};
 std::atomic<unsigned> g_tempCounter{0};
 
 std::u16string Fold(std::u16string_view name)
@@ -364,6 +367,10 @@ bool Parse(std::string_view text, Node& root)
 
 LONG LastSystemError() { return LONG(Win32ErrorFromErrno(errno)); }
 
+// Every store of this process, so that the end of a hold writes each of them.
+std::mutex g_liveStoresMutex;
+std::set<RegistryStore*> g_liveStores;
+
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -416,14 +423,54 @@ LONG WriteAll(int fd, const std::string& bytes)
 RegistryStore::RegistryStore(std::string filePath, unsigned fileMode, unsigned folderMode)
     : m_filePath(std::move(filePath)), m_fileMode(fileMode), m_folderMode(folderMode), m_root(std::make_unique<Node>())
 {
+    std::lock_guard<std::mutex> guard(g_liveStoresMutex);
+    g_liveStores.insert(this);
 }
 
-RegistryStore::~RegistryStore() = default;
+RegistryStore::~RegistryStore()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_liveStoresMutex);
+        g_liveStores.erase(this);
+    }
+    FlushHeld();
+}
+
+RegistryStore::FileIdentity RegistryStore::IdentityOf(const struct stat& st)
+{
+    return FileIdentity{true, uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                        int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+}
+
+void RegistryStore::HoldWrites() { ++g_holdWrites; }
+
+LONG RegistryStore::FlushHeldWrites()
+{
+    if (--g_holdWrites > 0)
+        return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> guard(g_liveStoresMutex);
+    LONG first = ERROR_SUCCESS;
+    for (RegistryStore* store : g_liveStores)
+        if (LONG error = store->FlushHeld(); error && !first)
+            first = error;
+    return first;
+}
 
 void RegistryStore::SetWriteFaultForTesting(long afterBytes) { g_writeFault = afterBytes; }
 
 LONG RegistryStore::Refresh()
 {
+    // The tree in memory serves every read while the file is the one it was read from: a stat, not an
+    // open and a parse, per call.
+    if (m_loaded) {
+        struct stat st {};
+        if (::stat(m_filePath.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode) && IdentityOf(st) == m_identity)
+                return ERROR_SUCCESS;
+        } else if (errno == ENOENT && !m_identity.exists) {
+            return ERROR_SUCCESS;
+        }
+    }
     int fd = ::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
@@ -432,6 +479,7 @@ LONG RegistryStore::Refresh()
             m_root = std::make_unique<Node>();
             m_identity = FileIdentity();
             m_loaded = true;
+            ReplayHeldWrites();
         }
         return ERROR_SUCCESS;
     }
@@ -441,8 +489,7 @@ LONG RegistryStore::Refresh()
         ::close(fd);
         return error;
     }
-    FileIdentity identity{true, uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-                          int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+    const FileIdentity identity = IdentityOf(st);
     if (m_loaded && identity == m_identity) {
         ::close(fd);
         return ERROR_SUCCESS;
@@ -471,7 +518,17 @@ LONG RegistryStore::Refresh()
     m_root = std::move(root);
     m_identity = identity;
     m_loaded = true;
+    ReplayHeldWrites();
     return ERROR_SUCCESS;
+}
+
+// Another writer replaced the file while changes were held: they go onto its new content again.
+void RegistryStore::ReplayHeldWrites()
+{
+    for (const WriteStep& step : m_held) {
+        bool changed = false;
+        step(*m_root, changed);
+    }
 }
 
 LONG RegistryStore::Save()
@@ -502,8 +559,7 @@ LONG RegistryStore::Save()
     }
     struct stat st {};
     if (::stat(m_filePath.c_str(), &st) == 0)
-        m_identity = FileIdentity{true, uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-                                  int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+        m_identity = IdentityOf(st);
     else
         m_loaded = false;
     return ERROR_SUCCESS;
@@ -518,27 +574,48 @@ LONG RegistryStore::Read(F&& f)
     return f(*m_root);
 }
 
-// f(root, changed) edits the tree and sets changed when there is something to write.
-template <typename F>
-LONG RegistryStore::Write(F&& f)
+// step(root, changed) edits the tree and sets changed when there is something to write. A step that
+// changes nothing (a value set to what it is) costs no lock and no write. A change joins the held steps;
+// while writes are held it stays in memory until FlushHeldWrites, else it is written at once.
+LONG RegistryStore::Write(const WriteStep& step)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (DWORD error = CreateFolderChain(FolderOf(m_filePath), m_folderMode))
-        return LONG(error);
-    HiveLock lock;
-    if (LONG error = lock.Acquire(m_filePath + ".lock", m_fileMode))
-        return error;
     if (LONG error = Refresh())
         return error;
     bool changed = false;
-    LONG result = f(*m_root, changed);
-    if (result || !changed)
+    const LONG result = step(*m_root, changed);
+    if (result != ERROR_SUCCESS || !changed)
         return result;
-    if (LONG error = Save()) {
-        m_loaded = false; // the tree holds a change the file does not: read the file again next time
-        return error;
-    }
-    return ERROR_SUCCESS;
+    m_held.push_back(step);
+    if (g_holdWrites.load() > 0)
+        return ERROR_SUCCESS;
+    return WriteHeld();
+}
+
+// Under the hive's lock: the file read again when another writer changed it meanwhile (the held steps
+// applied again over it), and written once.
+LONG RegistryStore::WriteHeld()
+{
+    LONG error = LONG(CreateFolderChain(FolderOf(m_filePath), m_folderMode));
+    HiveLock lock;
+    if (!error)
+        error = lock.Acquire(m_filePath + ".lock", m_fileMode);
+    if (!error)
+        error = Refresh();
+    if (!error)
+        error = Save();
+    m_held.clear();
+    if (error)
+        m_loaded = false; // the tree holds changes the file does not: read the file again next time
+    return error;
+}
+
+LONG RegistryStore::FlushHeld()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_held.empty())
+        return ERROR_SUCCESS;
+    return WriteHeld();
 }
 
 LONG RegistryStore::OpenKey(const KeyPath& key)
@@ -554,14 +631,16 @@ LONG RegistryStore::CreateKey(const KeyPath& key, bool* created)
     // machine's, for a user) still opens for "create".
     if (OpenKey(key) == ERROR_SUCCESS)
         return ERROR_SUCCESS;
-    bool made = false;
-    LONG result = Write([&](Node& root, bool& changed) {
-        MakeKey(root, key, &made);
-        changed = made;
+    auto made = std::make_shared<bool>(false);
+    LONG result = Write([key, made](Node& root, bool& changed) {
+        bool madeNow = false;
+        MakeKey(root, key, &madeNow);
+        *made = *made || madeNow;
+        changed = madeNow;
         return LONG(ERROR_SUCCESS);
     });
     if (created)
-        *created = made && result == ERROR_SUCCESS;
+        *created = *made && result == ERROR_SUCCESS;
     return result;
 }
 
@@ -581,7 +660,7 @@ LONG RegistryStore::GetValue(const KeyPath& key, std::u16string_view name, Regis
 
 LONG RegistryStore::SetValue(const KeyPath& key, std::u16string_view name, DWORD type, std::string data)
 {
-    return Write([&](Node& root, bool& changed) {
+    return Write([key, name = std::u16string(name), type, data = std::move(data)](Node& root, bool& changed) {
         Node* node = FindKey(root, key);
         if (!node)
             return LONG(ERROR_KEY_DELETED);
@@ -590,9 +669,9 @@ LONG RegistryStore::SetValue(const KeyPath& key, std::u16string_view name, DWORD
             return LONG(ERROR_SUCCESS);
         if (found) {
             found->type = type;
-            found->data = std::move(data);
+            found->data = data;
         } else {
-            node->values.push_back(RegistryValue{std::u16string(name), type, std::move(data)});
+            node->values.push_back(RegistryValue{name, type, data});
         }
         changed = true;
         return LONG(ERROR_SUCCESS);
@@ -601,7 +680,7 @@ LONG RegistryStore::SetValue(const KeyPath& key, std::u16string_view name, DWORD
 
 LONG RegistryStore::DeleteValue(const KeyPath& key, std::u16string_view name)
 {
-    return Write([&](Node& root, bool& changed) {
+    return Write([key, name = std::u16string(name)](Node& root, bool& changed) {
         Node* node = FindKey(root, key);
         if (!node)
             return LONG(ERROR_KEY_DELETED);
@@ -620,7 +699,7 @@ LONG RegistryStore::DeleteKey(const KeyPath& key, bool withSubKeys)
 {
     if (key.empty())
         return ERROR_ACCESS_DENIED; // the hive itself cannot be deleted
-    return Write([&](Node& root, bool& changed) {
+    return Write([key, withSubKeys](Node& root, bool& changed) {
         KeyPath parentPath(key.begin(), key.end() - 1);
         Node* parent = FindKey(root, parentPath);
         Node* node = parent ? FindChild(*parent, key.back()) : nullptr;
@@ -636,7 +715,7 @@ LONG RegistryStore::DeleteKey(const KeyPath& key, bool withSubKeys)
 
 LONG RegistryStore::ClearKey(const KeyPath& key)
 {
-    return Write([&](Node& root, bool& changed) {
+    return Write([key](Node& root, bool& changed) {
         Node* node = FindKey(root, key);
         if (!node)
             return LONG(ERROR_KEY_DELETED);

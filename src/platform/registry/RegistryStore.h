@@ -15,6 +15,14 @@
 // children, values in the order they were first set. Key and value names compare without regard
 // to case and keep the case they were created with; key names never contain a backslash.
 //
+// Reads are served from the tree in memory; a stat of the file per call tells when another writer
+// replaced it, and only then is it read and parsed again.
+//
+// Held writes: between HoldWrites and FlushHeldWrites (the program's start) the changes of every store
+// of the process stay in memory (reads see them) and each hive is written once at the end, under its
+// lock, the held changes applied again over the file's content when another writer changed it meanwhile.
+// A store destroyed while holding changes writes them first.
+//
 // Safety: a change takes an advisory lock (flock on "<file>.lock"), rereads the file when another
 // writer changed it, and replaces the file atomically (a temporary file in the same folder, fsync,
 // rename, fsync of the folder), so readers never see a half-written hive and a crash loses nothing
@@ -26,12 +34,15 @@
 #include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct stat;
 
 namespace platform {
 
@@ -84,6 +95,11 @@ public:
     // as a full disk or a crash would cut them; -1 switches it off.
     static void SetWriteFaultForTesting(long afterBytes);
 
+    // Holds (counted) the writes of every store of this process in memory; FlushHeldWrites ends one hold
+    // and, after the last, writes each store that holds changes: ERROR_SUCCESS or the first store's error.
+    static void HoldWrites();
+    static LONG FlushHeldWrites();
+
     struct Node; // the tree of keys (private to the implementation)
 
 private:
@@ -94,10 +110,16 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
 
+    using WriteStep = std::function<LONG(Node& root, bool& changed)>;
+
+    static FileIdentity IdentityOf(const struct stat& st);
     LONG Refresh();
     LONG Save();
+    void ReplayHeldWrites();
+    LONG FlushHeld();
+    LONG WriteHeld();
     template <typename F> LONG Read(F&& f);
-    template <typename F> LONG Write(F&& f);
+    LONG Write(const WriteStep& step);
 
     std::string m_filePath;
     unsigned m_fileMode, m_folderMode;
@@ -105,6 +127,7 @@ private:
     std::unique_ptr<Node> m_root;
     bool m_loaded = false;
     FileIdentity m_identity;
+    std::vector<WriteStep> m_held; // changes made while writes were held, in their order
 };
 
 // The key names of a path below a root ("A\\B" gives A and B); empty names (a doubled or a trailing

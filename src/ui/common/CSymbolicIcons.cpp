@@ -130,6 +130,7 @@ void CSymbolicIcons::ClearLocked()
         DestroyIcon(icon);
     m_icons.clear();
     m_files.clear();
+    m_trees.clear();
 }
 
 void CSymbolicIcons::SetSearchFolders(std::vector<std::string> folders)
@@ -145,28 +146,38 @@ size_t CSymbolicIcons::GetCachedCount() const
     return m_icons.size();
 }
 
+const std::map<std::string, std::string>& CSymbolicIcons::ScalableFiles(const std::string& folder, const char* theme)
+{
+    const std::string key = folder + "/" + theme;
+    if (const auto listed = m_trees.find(key); listed != m_trees.end())
+        return listed->second;
+    std::map<std::string, std::string>& files = m_trees[key];
+    // Symbolic icons live in the scalable tree, one folder per context (actions, places ...).
+    const std::filesystem::path scalable = std::filesystem::path(folder) / theme / "scalable";
+    std::error_code ec;
+    for (const auto& context : std::filesystem::directory_iterator(scalable, ec)) {
+        std::error_code inner;
+        for (const auto& file : std::filesystem::directory_iterator(context.path(), inner))
+            if (file.is_regular_file(inner))
+                files.emplace(file.path().filename().string(), file.path().string());
+    }
+    return files;
+}
+
 std::string CSymbolicIcons::ResolveFile(const std::string& name, bool rightToLeft)
 {
     const auto known = m_files.find({name, rightToLeft});
     if (known != m_files.end())
         return known->second;
     std::string found;
-    const std::vector<std::string> candidates = Candidates(name, rightToLeft);
-    std::error_code ec;
-    for (const std::string& candidate : candidates) {
+    for (const std::string& candidate : Candidates(name, rightToLeft)) {
         for (const char* theme : kIconThemes) {
             for (const std::string& folder : m_folders) {
-                // Symbolic icons live in the scalable tree, one folder per context (actions, places ...).
-                const std::filesystem::path scalable = std::filesystem::path(folder) / theme / "scalable";
-                for (const auto& context : std::filesystem::directory_iterator(scalable, ec)) {
-                    const std::filesystem::path file = context.path() / candidate;
-                    if (std::filesystem::is_regular_file(file, ec)) {
-                        found = file.string();
-                        break;
-                    }
-                }
-                if (!found.empty())
+                const std::map<std::string, std::string>& files = ScalableFiles(folder, theme);
+                if (const auto file = files.find(candidate); file != files.end()) {
+                    found = file->second;
                     break;
+                }
             }
             if (!found.empty())
                 break;

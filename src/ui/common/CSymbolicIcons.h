@@ -50,10 +50,14 @@ private:
 
     using Key = std::tuple<std::string, int, COLORREF, bool>;
     std::string ResolveFile(const std::string& name, bool rightToLeft);
+    // The icon files of one theme's scalable tree by file name (the first context folder that holds a
+    // name), listed on the first look and kept: each name's look is then no listing of the folders.
+    const std::map<std::string, std::string>& ScalableFiles(const std::string& folder, const char* theme);
     void ClearLocked();
 
     mutable std::mutex m_lock;
     std::vector<std::string> m_folders;
     std::map<std::pair<std::string, bool>, std::string> m_files; // name and direction -> file ("" for none)
+    std::map<std::string, std::map<std::string, std::string>> m_trees; // "<folder>/<theme>" -> its files
     std::map<Key, HICON> m_icons;
 };
