@@ -168,7 +168,8 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
         QLOG_LINE(u"Colours: the system's high-contrast colours", 0);
         m_bThemeOptions = m_bOEW = m_bOEB = m_bOEC = m_bOECB = m_bORH = m_bODS = m_bODN = FALSE;
     } else {
-        const COLORREF base = GetProfileInt(u"Colors", u"B", 0xFFFFFF);
+        // No theme of the program's own picked yet: the desktop's light or dark preference.
+        const COLORREF base = GetProfileInt(u"Colors", u"B", DesktopPrefersDark() ? 0 : 0xFFFFFF);
         inputs.textOnLight = GetProfileInt(u"Colors", u"TD", 0x121212);
         inputs.textOnDark = GetProfileInt(u"Colors", u"TL", 0xFFFFFF);
         inputs.accent = GetProfileInt(u"Colors", u"F", int(kNoThemeColor));
