@@ -4,6 +4,7 @@
 #include "app/DialogLines.h"
 #include "controls/ButtonControl.h"
 #include "controls/ControlStyles.h"
+#include "controls/MessageBoxWindow.h"
 #include "controls/StaticControl.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
@@ -51,7 +52,7 @@ CAboutDialog::~CAboutDialog() { DeleteGdiObjects(); }
 BOOL CAboutDialog::OnInitDialog()
 {
     CDialogSpecial::OnInitDialog();
-    m_windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    m_windowBrush = CreateSolidBrush(HeaderBandColor());
     SetDlgItemText(IDC_ABOUT_VERSION, FormatAboutVersionLine(GetDlgItem(IDC_ABOUT_VERSION)->GetWindowText()));
     MakeFonts();
     StretchToRightEdge(m_hWnd, int(IDC_ABOUT_TOP_LINE));
@@ -94,7 +95,8 @@ LRESULT CAboutDialog::OnCtlColorStatic(WPARAM dc, LPARAM control)
     switch (::GetDlgCtrlID(HWND(control))) {
     case IDC_ABOUT_NAME:
     case IDC_ABOUT_VERSION:
-        SetBkColor(HDC(dc), GetSysColor(COLOR_WINDOW));
+        SetBkColor(HDC(dc), HeaderBandColor());
+        SetTextColor(HDC(dc), HeaderTextColor());
         return LRESULT(m_windowBrush);
     case IDC_ABOUT_ICON:
     case IDC_ABOUT_BAND:
@@ -109,8 +111,23 @@ LRESULT CAboutDialog::OnSysColorChangeMessage(WPARAM, LPARAM)
     const LRESULT result = Default();
     if (m_windowBrush)
         DeleteObject(m_windowBrush);
-    m_windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    m_windowBrush = CreateSolidBrush(HeaderBandColor());
     return result;
+}
+
+// The header band behind the name and the version: the theme's field colour where the program's
+// colour theme colours the dialogs (the dark theme drew its light text on a white band), else the
+// window's.
+COLORREF CAboutDialog::HeaderBandColor()
+{
+    const MessageBoxColors theme = MessageBoxThemeColors();
+    return theme.field != CLR_NONE ? theme.field : theme.background != CLR_NONE ? theme.background : GetSysColor(COLOR_WINDOW);
+}
+
+COLORREF CAboutDialog::HeaderTextColor()
+{
+    const MessageBoxColors theme = MessageBoxThemeColors();
+    return theme.fieldText != CLR_NONE ? theme.fieldText : theme.text != CLR_NONE ? theme.text : GetSysColor(COLOR_WINDOWTEXT);
 }
 
 void CAboutDialog::OnCheckForUpdates()

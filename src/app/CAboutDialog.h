@@ -25,6 +25,9 @@ protected:
 private:
     void MakeFonts();
     void DeleteGdiObjects();
+    // The header band's colours in the program's colour theme (the window's without one).
+    static COLORREF HeaderBandColor();
+    static COLORREF HeaderTextColor();
 
     CFont m_versionFont;
     CFont m_nameFont;

@@ -32,6 +32,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -874,6 +875,40 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
     DeleteDC(source);
 }
 
+double LinearChannel(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(COLORREF c)
+{
+    return 0.2126 * LinearChannel(GetRValue(c)) + 0.7152 * LinearChannel(GetGValue(c)) + 0.0722 * LinearChannel(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A stored text colour as it is shown on the background: one too close to it (dark red or a link's
+// blue on a dark field) is moved towards white on a dark background, black on a light one, until it
+// reads (4.5:1), for display only; the document keeps its colour.
+COLORREF ReadableInk(COLORREF ink, COLORREF back)
+{
+    constexpr double kReadable = 4.5;
+    if (Contrast(ink, back) >= kReadable)
+        return ink;
+    const COLORREF away = Contrast(RGB(255, 255, 255), back) >= Contrast(RGB(0, 0, 0), back) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    COLORREF shown = ink;
+    for (int percent = 10; percent <= 100 && Contrast(shown, back) < kReadable; percent += 10)
+        shown = RGB((GetRValue(ink) * (100 - percent) + GetRValue(away) * percent) / 100,
+                    (GetGValue(ink) * (100 - percent) + GetGValue(away) * percent) / 100,
+                    (GetBValue(ink) * (100 - percent) + GetBValue(away) * percent) / 100);
+    return shown;
+}
+
 // Addresses acting as links show in a blue that reads on the field's background, light or dark.
 COLORREF AddressLinkColor(const RichEditData* d)
 {
@@ -903,7 +938,9 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
             PaintObject(dc, const_cast<RichEditData*>(d), line, piece, xAt(piece.start), top);
             continue;
         }
-        COLORREF color = ColorOf(doc, piece.format->textColor, AutomaticTextColor(d));
+        const COLORREF fieldBack = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+        const COLORREF back = piece.format->backColor > 0 ? ColorOf(doc, piece.format->backColor, fieldBack) : fieldBack;
+        const COLORREF color = ReadableInk(ColorOf(doc, piece.format->textColor, AutomaticTextColor(d)), back);
         // Stretches apart where the selection or an address acting as a link begins or ends.
         std::vector<int> cuts{piece.start, piece.end, std::clamp(selStart, piece.start, piece.end),
                               std::clamp(selEnd, piece.start, piece.end)};

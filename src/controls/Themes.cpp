@@ -3,6 +3,7 @@
 // colour theme's own colours while it hands them over.
 #include "controls/Themes.h"
 
+#include "controls/TreeExpander.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -246,16 +247,7 @@ HRESULT DrawTreePart(HDC dc, int part, int state, const RECT& r)
     }
     if (part != TVP_GLYPH)
         return E_INVALIDARG;
-    RECT s = Square(r);
-    int w = std::max(2, RectWidth(s) / 4);
-    int cx = s.left + RectWidth(s) / 2, cy = s.top + RectHeight(s) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, Mix(Sys(COLOR_WINDOWTEXT), Sys(COLOR_WINDOW), 40));
-    HGDIOBJ old = SelectObject(dc, pen);
-    POINT closed[3] = {{cx - w / 2, cy - w}, {cx + w / 2, cy}, {cx - w / 2, cy + w + 1}};
-    POINT opened[3] = {{cx - w, cy - w / 2}, {cx, cy + w / 2}, {cx + w + 1, cy - w / 2 - 1}};
-    Polyline(dc, state == GLPS_OPENED ? opened : closed, 3);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    DrawTreeExpander(dc, r, state == GLPS_OPENED, Mix(Sys(COLOR_WINDOWTEXT), Sys(COLOR_WINDOW), 40));
     return S_OK;
 }
 } // namespace

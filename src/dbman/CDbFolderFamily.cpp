@@ -13,11 +13,61 @@
 #include "procs/DbFolderTree.h"
 #include "procs/DbFolders.h"
 
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The user's calendar folders that have no colour yet (a new database's Calendar, the folders of a
+// database from before calendar folders were coloured when they were made).
+std::vector<CDbTreeFolderElem*> UncolouredCalendars(CDbTreeFolderStorage& tree)
+{
+    CArray<CFolderInfo> calendars;
+    tree.CollectFoldersByFolderType(foldertype::kEvents, calendars);
+    std::vector<CDbTreeFolderElem*> uncoloured;
+    for (int i = 0; i < calendars.GetSize(); ++i) {
+        CDbTreeFolderElem* folder = tree.FindByUid(calendars[i].m_uid);
+        if (folder && folder->m_folderType == foldertype::kEvents && folder->m_backgroundColor == kNoColor)
+            uncoloured.push_back(folder);
+    }
+    return uncoloured;
+}
+
+} // namespace
+
 HRESULT CDbFolderFamily::LoadFolderTree(CDbTreeFolderStorage& tree)
 {
-    return RunDbTransaction(
+    const HRESULT hr = RunDbTransaction(
         m_session.GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { DbExec_E_FOLDERTREE(&m_session.GetConnection(), &tr, tree); }, __FILE__, __LINE__);
+    if (SUCCEEDED(hr))
+        ColourUncolouredCalendars(tree);
+    return hr;
+}
+
+// The calendar views paint events in their folder's colour: a calendar folder without one takes the
+// next palette entry once, when the tree is first read, and keeps it. A failure is logged where it
+// happens and leaves the folders as they were read; the tree is still usable.
+void CDbFolderFamily::ColourUncolouredCalendars(CDbTreeFolderStorage& tree)
+{
+    const std::vector<CDbTreeFolderElem*> uncoloured = UncolouredCalendars(tree);
+    if (uncoloured.empty())
+        return;
+    std::vector<std::unique_ptr<CDbTreeFolderElem>> written;
+    const HRESULT hr = RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            written.clear();
+            for (const CDbTreeFolderElem* folder : uncoloured) {
+                written.push_back(std::make_unique<CDbTreeFolderElem>(*folder));
+                DbExec_IU_FOLDERU(&m_session.GetConnection(), &tr, *written.back());
+            }
+        },
+        __FILE__, __LINE__);
+    if (FAILED(hr))
+        return;
+    for (size_t i = 0; i < uncoloured.size(); ++i)
+        uncoloured[i]->CopySettings(*written[i]);
 }
 
 HRESULT CDbFolderFamily::LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups)

@@ -45,5 +45,8 @@ public:
     void ListFolderContentIn(CDbTransaction& tr, int folderUid, int itemKind, CUIntArray& uids);
 
 private:
+    // Gives each calendar folder of the tree without a colour its palette entry and stores it.
+    void ColourUncolouredCalendars(CDbTreeFolderStorage& tree);
+
     CDbManager& m_session;
 };

@@ -296,6 +296,20 @@ int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format)
         return dc->ToLogicalY(height);
     }
 
+    // Wrapped text that runs past the rectangle's foot ends in an ellipsis on its last whole line (at
+    // least the first): the rest of the text is joined to it and cut to the width.
+    if ((format & DT_WORDBREAK) && (format & DT_END_ELLIPSIS) && !(format & (DT_SINGLELINE | DT_NOCLIP)) && lineHeight > 0) {
+        const size_t fitting = size_t(std::max(1, RectHeight(r) / lineHeight));
+        if (lines.size() > fitting) {
+            Line& last = lines[fitting - 1];
+            last.text += u' ';
+            last.text += lines[fitting].text;
+            last.width = f.Width(last.text);
+            f.Ellipsize(last);
+            lines.resize(fitting);
+        }
+    }
+
     int top = r.top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)

@@ -31,6 +31,11 @@ std::shared_ptr<GdiObject> MakeObject(int type)
     return object;
 }
 
+// The stock fonts are 9 points at the screen's DPI as it is when they are asked for.
+LONG StockFontHeight() { return -MulDiv(9, GetScreenDpiY(), 72); }
+
+bool IsStockFont(int index) { return index == SYSTEM_FONT || index == DEFAULT_GUI_FONT; }
+
 HGDIOBJ MakeStock(int index)
 {
     auto o = std::make_shared<GdiObject>();
@@ -59,7 +64,7 @@ HGDIOBJ MakeStock(int index)
     case SYSTEM_FONT:
     case DEFAULT_GUI_FONT: {
         o->type = OBJ_FONT;
-        o->font.lfHeight = -MulDiv(9, GetScreenDpiY(), 72);
+        o->font.lfHeight = StockFontHeight();
         o->font.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
         o->font.lfCharSet = DEFAULT_CHARSET;
         std::u16string face = u"Segoe UI";
@@ -135,8 +140,18 @@ HGDIOBJ StockObject(int index)
         return nullptr;
     {
         std::lock_guard<std::mutex> lock(Table().lock);
-        if (Table().stock[index])
-            return Table().stock[index];
+        if (HGDIOBJ cached = Table().stock[index]) {
+            // The screen's DPI may have changed since the font was made (a scale change, or pictures
+            // at another DPI): the stock font follows it, so what is measured and drawn with it
+            // from now on has the size of the DPI in force.
+            if (IsStockFont(index)) {
+                auto it = Table().objects.find(reinterpret_cast<uintptr_t>(cached));
+                const LONG height = StockFontHeight();
+                if (it != Table().objects.end() && it->second->font.lfHeight != height)
+                    it->second->font.lfHeight = height;
+            }
+            return cached;
+        }
     }
     HGDIOBJ made = MakeStock(index);
     std::lock_guard<std::mutex> lock(Table().lock);

@@ -27,6 +27,10 @@ public:
 
 protected:
     void OnSize(UINT type, int cx, int cy);
+    // A scale change: the visual manager's fonts and metrics are made again at the new DPI, every
+    // window below hears WM_DPICHANGED_AFTERPARENT, the frame takes the rectangle it was offered, lays
+    // its panes out again and repaints everything.
+    LRESULT OnDpiChanged(WPARAM dpi, LPARAM suggested);
     DECLARE_MESSAGE_MAP()
 
 private:

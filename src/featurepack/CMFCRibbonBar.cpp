@@ -23,6 +23,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
@@ -159,12 +160,17 @@ void CMFCRibbonBar::OnNeedToolTipText(NMHDR* header)
 
 HFONT CMFCRibbonBar::GetFont() const
 {
-    if (!m_hFont) {
-        // The message font at the screen's DPI: the ribbon's labels read like the dialogs'.
-        LOGFONTW font{};
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-        const_cast<CMFCRibbonBar*>(this)->m_hFont = CreateFontIndirectW(&font);
-    }
+    // The message font at the screen's DPI: the ribbon's labels read like the dialogs'. It is made
+    // again when the DPI has changed since (the stock font follows the DPI in force).
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    LOGFONTW made{};
+    if (m_hFont && GetObjectW(m_hFont, sizeof(made), &made) && made.lfHeight == font.lfHeight)
+        return m_hFont;
+    auto* self = const_cast<CMFCRibbonBar*>(this);
+    if (m_hFont)
+        DeleteObject(m_hFont);
+    self->m_hFont = CreateFontIndirectW(&font);
     return m_hFont;
 }
 
@@ -850,6 +856,7 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
     case WM_SIZE: RecalcLayout(); ::InvalidateRect(m_hWnd, nullptr, TRUE); return 0;
+    case WM_DPICHANGED_AFTERPARENT: RecalcLayout(); ::InvalidateRect(m_hWnd, nullptr, TRUE); return 0;
     case WM_MOUSEMOVE: OnMouseMove(UINT(wParam), PointOf(lParam)); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_LBUTTONDOWN: OnLButtonDown(UINT(wParam), PointOf(lParam)); return 0;

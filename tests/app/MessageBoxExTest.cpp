@@ -131,7 +131,7 @@ TEST(MessageExitDlg, TellsHowToExitAndOnceTurnedOffIsNotShownAgain)
     ShowExitNoticeIfWanted(&frame, [&](HWND) { first.Next(); });
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(caption, CString(u"Quorvane"));
-    EXPECT_EQ(howToExit, CString(u"To exit Quorvane, right click the taskbar icon and select \"Exit\" from the menu."));
+    EXPECT_EQ(howToExit, CString(u"To exit Quorvane, right click its icon in the notification area and select \"Exit\" from the menu."));
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(picture);
     EXPECT_EQ(beeps.Beeps(), (std::vector<UINT>{MB_ICONWARNING}));

@@ -21,6 +21,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -155,6 +156,20 @@ TEST(ShellLook, TheShellsWindowsInTheWhiteDarkAndCustomThemesAt96And144Dpi)
             ASSERT_NE(about, nullptr);
             const std::string aboutPath = PicturePath("about", theme, dpi);
             EXPECT_TRUE(testsupport::RenderWindowToPng(about, aboutPath));
+            // The name reads on its band in every theme (the dark theme's light name stood on white).
+            {
+                const HWND name = GetDlgItem(about, IDC_ABOUT_NAME);
+                RECT area{};
+                GetClientRect(name, &area);
+                MapWindowPoints(name, about, reinterpret_cast<POINT*>(&area), 2);
+                const std::vector<COLORREF> pixels = testsupport::WindowPixels(about, area);
+                ASSERT_FALSE(pixels.empty());
+                const COLORREF band = pixels.front();
+                double strongest = 1;
+                for (COLORREF pixel : pixels)
+                    strongest = std::max(strongest, testsupport::ContrastRatio(pixel, band));
+                EXPECT_GE(strongest, 4.5) << aboutPath;
+            }
             SendMessageW(about, WM_COMMAND, IDOK, 0);
 
             CAppMessageBoxPresenter presenter;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace controlstest;
@@ -507,4 +509,62 @@ TEST(RichEdit, PictureOfAFormattedNote)
         EXPECT_GT(CountColor(edit, client, GetSysColor(COLOR_HIGHLIGHT)), s(40));
     }
     SetScreenDpi(96, 96);
+}
+
+namespace {
+
+double Luminance(COLORREF c)
+{
+    const auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// A stored colour too close to the field's background (a link's blue or dark red on a dark field) is
+// shown lighter, enough to read (4.5:1); one that reads already is shown as stored; the document keeps
+// its colours either way.
+TEST(RichEdit, StoredColoursTooCloseToTheBackgroundAreShownReadable)
+{
+    const struct {
+        COLORREF background;
+        const char* color; // the colour table's entry
+        COLORREF stored;
+        bool kept;
+    } cases[] = {
+        {RGB(25, 25, 25), "\\red3\\green3\\blue227", RGB(3, 3, 227), false},
+        {RGB(25, 25, 25), "\\red128\\green0\\blue0", RGB(128, 0, 0), false},
+        {RGB(25, 25, 25), "\\red255\\green200\\blue0", RGB(255, 200, 0), true},
+        {RGB(255, 255, 255), "\\red3\\green3\\blue227", RGB(3, 3, 227), true},
+        {RGB(255, 255, 255), "\\red255\\green255\\blue170", RGB(255, 255, 170), false},
+    };
+    for (const auto& c : cases) {
+        CTestParent parent(320, 120);
+        HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{10, 10, 310, 110});
+        SendMessageW(edit, EM_SETBKGNDCOLOR, 0, LPARAM(c.background));
+        StreamIn(edit, SF_RTF, std::string("{\\rtf1{\\colortbl;") + c.color + ";}\\cf1\\fs40 WWWWWWWW}");
+        SetSelection(edit, 0, 0);
+        RepaintNow(edit);
+        const RECT firstLine{4, 4, 200, 30};
+        COLORREF inkiest = c.background;
+        for (COLORREF pixel : ControlPixels(edit, firstLine))
+            if (Contrast(pixel, c.background) > Contrast(inkiest, c.background))
+                inkiest = pixel;
+        EXPECT_GE(Contrast(inkiest, c.background), 4.5) << c.color;
+        // The glyphs' cores in the stored colour, or (smoothed) within a few steps of it.
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+        const bool stored = near(GetRValue(inkiest), GetRValue(c.stored)) && near(GetGValue(inkiest), GetGValue(c.stored)) &&
+                            near(GetBValue(inkiest), GetBValue(c.stored));
+        EXPECT_EQ(stored, c.kept) << c.color << ": shown as " << std::hex << inkiest;
+        EXPECT_NE(StreamOut(edit, SF_RTF).find(c.color), std::string::npos) << "the document keeps " << c.color;
+    }
 }

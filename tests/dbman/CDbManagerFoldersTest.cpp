@@ -7,6 +7,7 @@
 #include "items/CDbFolderGroupObj.h"
 #include "items/CDbFolderGroupObjStorage.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/FolderColorPalette.h"
 #include "procs/DbFolders.h"
 #include "dbman/SessionTestSupport.h"
 
@@ -43,6 +44,61 @@ TEST(DbManagerFolders, TheFolderTreeIsReadAgainOnlyForSynchronizedFolders)
 namespace {
 
 std::string FolderUidText(int uid) { return std::to_string(uid); }
+
+// The background the palette entry gives.
+COLORREF PaletteBackground(int index)
+{
+    COLORREF background = 0, text = 0;
+    EXPECT_TRUE(GetColorPaletteEntry(index, background, text)) << index;
+    return background;
+}
+
+} // namespace
+
+// A new database's Calendar folder has no colour of its own: the first load of the tree gives it the
+// palette entry of the folder colour index and stores it; later loads keep it and use no more entries;
+// a calendar folder that lost its colour (a database from before) takes the next entry at its next load;
+// folders of the other kinds are left without one.
+TEST(DbManagerFolders, ColourlessCalendarFoldersTakeTheirPaletteColourAtTheFirstLoad)
+{
+    SessionEnvironment env;
+    ResetFolderColorIndexForTesting();
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    const int calendar = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 3"));
+    const int notes = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
+    const std::string storedColour = "SELECT COALESCE(MAX(COLOR_BKGR), -1) FROM FOLDERU WHERE SZ_USER = 'DBA' AND UID = ";
+    EXPECT_EQ(QueryInt(manager.GetConnection(), storedColour + FolderUidText(calendar)), -1) << "a new database";
+    const int first = GetFolderColorIndex();
+
+    CDbTreeFolderStorage tree;
+    ASSERT_EQ(manager.LoadFolderTree(tree), 0);
+    const CDbTreeFolderElem* loaded = tree.FindByUid(calendar);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_backgroundColor, PaletteBackground(first));
+    EXPECT_EQ(loaded->m_darkBackground, GetDarkShade(PaletteBackground(first)));
+    EXPECT_EQ(QueryInt(manager.GetConnection(), storedColour + FolderUidText(calendar)), int32_t(PaletteBackground(first)));
+    EXPECT_EQ(GetFolderColorIndex(), (first + 1) % kFolderPaletteSize);
+    ASSERT_NE(tree.FindByUid(notes), nullptr);
+    EXPECT_EQ(tree.FindByUid(notes)->m_backgroundColor, kNoColor);
+
+    CDbTreeFolderStorage again;
+    ASSERT_EQ(manager.LoadFolderTree(again), 0);
+    EXPECT_EQ(again.FindByUid(calendar)->m_backgroundColor, PaletteBackground(first));
+    EXPECT_EQ(GetFolderColorIndex(), (first + 1) % kFolderPaletteSize) << "no entry used by a coloured folder";
+
+    ASSERT_EQ(TryExec(manager.GetConnection(), "UPDATE FOLDERU SET COLOR_BKGR = NULL, COLOR_TEXT = NULL WHERE UID = " +
+                                                    FolderUidText(calendar)),
+              0);
+    CDbTreeFolderStorage older;
+    ASSERT_EQ(manager.LoadFolderTree(older), 0);
+    EXPECT_EQ(older.FindByUid(calendar)->m_backgroundColor, PaletteBackground((first + 1) % kFolderPaletteSize));
+    EXPECT_EQ(QueryInt(manager.GetConnection(), storedColour + FolderUidText(calendar)),
+              int32_t(PaletteBackground((first + 1) % kFolderPaletteSize)));
+    ResetFolderColorIndexForTesting();
+}
+
+namespace {
 
 // A folder of the database's default notes folder, made through the manager.
 CDbTreeFolderElem NewNotesFolder(CDbManager& manager, int parentUid, const char16_t* name)

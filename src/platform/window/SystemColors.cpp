@@ -24,6 +24,7 @@ constexpr COLORREF kHighContrast[kSystemColorCount] = {
     RGB(0, 0, 0),
 };
 std::atomic<bool> g_highContrast{false};
+std::atomic<bool> g_desktopDark{false};
 } // namespace
 
 COLORREF GetSysColor(int index)
@@ -41,4 +42,14 @@ void SetHighContrastColors(bool on)
 bool IsHighContrastColors()
 {
     return g_highContrast;
+}
+
+void SetDesktopPrefersDark(bool dark)
+{
+    g_desktopDark = dark;
+}
+
+bool DesktopPrefersDark()
+{
+    return g_desktopDark;
 }

@@ -48,3 +48,7 @@ QRVN_PLATFORM_EXPORT COLORREF GetSysColor(int index);
 // The high-contrast scheme (white on black) in place of the standard one.
 QRVN_PLATFORM_EXPORT void SetHighContrastColors(bool on);
 QRVN_PLATFORM_EXPORT bool IsHighContrastColors();
+// The desktop asks programs for dark windows (its theme's dark variant or its colour-scheme setting):
+// the program's own theme follows it until the person picks one. The display backend sets it.
+QRVN_PLATFORM_EXPORT void SetDesktopPrefersDark(bool dark);
+QRVN_PLATFORM_EXPORT bool DesktopPrefersDark();

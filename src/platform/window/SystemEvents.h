@@ -18,6 +18,11 @@ constexpr UINT WM_THEMECHANGED = 0x031A;
 // The desktop's compositor came or went.
 constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
 constexpr WPARAM SPI_SETNONCLIENTMETRICS = 0x002A; // the fonts and sizes of windows' parts (and the DPI)
+// The DPI of a top-level window changed (the monitor's scale or the desktop's font DPI): wParam the new
+// DPI (x in the low word, y in the high word), lParam the RECT* the window is asked to take in screen
+// coordinates. The window sends WM_DPICHANGED_AFTERPARENT to its descendants once it has its new size.
+constexpr UINT WM_DPICHANGED = 0x02E0;
+constexpr UINT WM_DPICHANGED_AFTERPARENT = 0x02E3;
 
 // WM_POWERBROADCAST events.
 constexpr WPARAM PBT_APMSUSPEND = 0x0004;

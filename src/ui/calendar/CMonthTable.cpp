@@ -318,7 +318,8 @@ void CMonthTable::CreateFonts(HDC dc, const CString& section)
     CBaseTableCalendar::CreateFonts(dc, section);
     LOGFONTW font;
     LoadLogFontSetting(font, section, u"Font", DefaultTableFontPoints(IsPrintTable() != FALSE, m_nViewKind), FW_NORMAL);
-    const int points = std::max(6, std::abs(int(font.lfHeight)) - 1);
+    // The week numbers take the items' size: a point smaller, they were hard to find.
+    const int points = std::max(6, std::abs(int(font.lfHeight)));
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     font.lfHeight = -MulDiv(points, dpi > 0 ? dpi : 96, 72);
     font.lfWeight = FW_NORMAL;
@@ -424,10 +425,12 @@ void CMonthTable::GetMoreItemsRect(int cell, RECT& rect)
 {
     RECT area;
     GetCellRect(cell, area, 4);
+    // The strip below the last item the layout leaves free is 10 pixels tall (scaled): the mark fills
+    // it, its triangle as wide as a capital letter of the items' text is tall and more.
     const int dpi = GetScreenDpiY();
     rect.right = area.right - 1;
     rect.bottom = area.bottom - 1;
-    rect.left = rect.right - MulDiv(13, dpi, 96);
+    rect.left = rect.right - std::max(MulDiv(18, dpi, 96), m_nFontHeight * 3 / 2);
     rect.top = rect.bottom - MulDiv(10, dpi, 96);
 }
 

@@ -99,8 +99,9 @@ public:
     HFONT GetWeekNumberFont() const { return m_fontWeekNumber; }
     // The week-number cell of a row; empty without week numbers.
     void GetWeekNumberRect(int row, RECT& rect);
-    // The more-items mark of a cell: 13 x 10 pixels at 96 DPI in the bottom-right corner of the item
-    // area, moved up and left by one pixel.
+    // The more-items mark of a cell: 10 pixels tall at 96 DPI (scaled) and as wide as one and a half
+    // lines of the items' text (18 pixels at least) in the bottom-right corner of the item area, moved up
+    // and left by one pixel.
     void GetMoreItemsRect(int cell, RECT& rect);
 
     // ---- Items (CMonthTableItems.cpp) ----

@@ -234,11 +234,15 @@ void CMonthTable::DrawMoreItemsMark(HDC dc, int cell)
     COLORREF back = 0, text = 0;
     GetCellColors(cell, back, text);
     FillSolid(dc, mark, back);
-    const int dpi = GetScreenDpiY();
+    // A triangle pointing down in the cell's text colour, filling its box but for a pixel's margin
+    // (scaled): the 7-pixel one was easy to miss.
     const int width = mark.right - mark.left, height = mark.bottom - mark.top;
-    const POINT points[3] = {{mark.left + MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
-                             {mark.right - MulDiv(2, dpi, 96), mark.top + MulDiv(2, dpi, 96)},
-                             {mark.left + width / 2, mark.top + height - MulDiv(1, dpi, 96)}};
+    const int inset = std::max(1, MulDiv(1, GetScreenDpiY(), 96));
+    const int half = std::max(2, std::min((width - 2 * inset) / 2, height - 2 * inset));
+    const int middle = mark.left + width / 2;
+    const POINT points[3] = {{middle - half, mark.top + inset},
+                             {middle + half, mark.top + inset},
+                             {middle, mark.top + inset + half}};
     HBRUSH brush = CreateSolidBrush(text);
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));

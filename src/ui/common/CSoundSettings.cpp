@@ -7,13 +7,13 @@
 // hold error texts.
 namespace {
 
-// "%d munute%s " and "%d second%s": the pause of a repeating sound as the reminder texts have always
-// spelt it (the minutes part ends with a blank).
+// "%d minute%s " and "%d second%s": the pause of a repeating sound (the minutes part ends with a blank).
+// The text is only shown, never read back.
 CString PauseText(int minutes, int seconds)
 {
     CString text, part;
     if (minutes != 0) {
-        part.Format(u"%d munute%s ", minutes, minutes == 1 ? u"" : u"s");
+        part.Format(u"%d minute%s ", minutes, minutes == 1 ? u"" : u"s");
         text += part;
     }
     if (seconds != 0) {

@@ -1,6 +1,7 @@
 #include "ui/common/UiSettings.h"
 
 #include "core/paths/Profile.h"
+#include "platform/window/SystemColors.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ struct Row {
     LPCWSTR key;
     DWORD defaultValue;
 };
-#define QRVN_SETTING(name, section, key, kind, defaultValue, low, high) constexpr Row k##name{section, key, DWORD(defaultValue)};
+#define QRVN_SETTING(name, section, key, kind, defaultValue, low, high) [[maybe_unused]] const Row k##name{section, key, DWORD(defaultValue)};
 #include "ui/common/UiSettings.inc"
 #undef QRVN_SETTING
 

@@ -1,6 +1,7 @@
 #include "ui/controls/CFolderTreeCtrl.h"
 
 #include "controls/CustomDraw.h"
+#include "controls/TreeExpander.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/CDC.h"
 #include "draw/Gdi.h"
@@ -373,10 +374,11 @@ void CFolderTreeCtrl::PaintRow(const NMTVCUSTOMDRAW& draw)
         const int right = box ? int(label.left) - box - 3 : int(label.left);
         const RECT area{right - m_buttonAreaWidth, draw.nmcd.rc.top, right, draw.nmcd.rc.bottom};
         const bool expanded = (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        const SIZE size = expanded ? m_expandedTriangle : m_collapsedTriangle;
-        const int x = area.left + (RectWidth(area) - size.cx + 1) / 2;
-        const int y = area.top + (RectHeight(area) - size.cy + 1) / 2;
-        DrawTriangle(dc, expanded ? 3 : 2, text, TRUE, x, y, size.cx, size.cy);
+        // The trees' one expander, in the names' colour.
+        const int side = std::min<int>(RectWidth(area), 2 * int(m_collapsedTriangle.cy));
+        const int x = area.left + (RectWidth(area) - side + 1) / 2;
+        const int y = area.top + (RectHeight(area) - side + 1) / 2;
+        DrawTreeExpander(dc, RECT{x, y, x + side, y + side}, expanded, text);
     }
 
     const int glyph = GlyphOfFolderType(folderType);

@@ -169,6 +169,7 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
         QLOG_LINE(u"Colours: the system's high-contrast colours", 0);
         m_bThemeOptions = m_bOEW = m_bOEB = m_bOEC = m_bOECB = m_bORH = m_bODS = m_bODN = FALSE;
     } else {
+        // No theme of the program's own picked yet: the desktop's light or dark preference (the row's default).
         const COLORREF base = COLORREF(uisettings::ThemeBaseColour());
         inputs.textOnLight = GetProfileInt(u"Colors", u"TD", 0x121212);
         inputs.textOnDark = GetProfileInt(u"Colors", u"TL", 0xFFFFFF);

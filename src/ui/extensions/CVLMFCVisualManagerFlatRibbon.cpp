@@ -646,7 +646,12 @@ BOOL CVLMFCVisualManagerFlat::OnDrawRibbonButtonImage(HDC dc, CMFCRibbonButton* 
         color = m_clrHighlightBorder;
     else if (!m_bFlatActive)
         color = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    const int side = std::min(rectImage.right - rectImage.left, rectImage.bottom - rectImage.top);
+    int side = std::min(rectImage.right - rectImage.left, rectImage.bottom - rectImage.top);
+    // The symbolic icons are drawn on a 16-pixel grid: at the large buttons' 32 their strokes were twice
+    // a label's and read as solid black; at 24 (scaled with the DPI) they keep close to the text's weight.
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (side >= MulDiv(32, dpi, 96))
+        side = MulDiv(24, dpi, 96);
     // A missing icon leaves the frame empty: the button still works and shows its label.
     CCommandIcons::Draw(dc, button->GetID(), rectImage, side, color);
     return TRUE;
@@ -692,7 +697,9 @@ void CVLMFCVisualManagerFlat::DrawCaptionText(HDC dc, const RECT& rectText, cons
 
 bool CVLMFCVisualManagerFlat::IsCaptionThemed() const
 {
-    return m_bFlatActive && GetColorThemeMode() != kColorThemeWhite;
+    // Every theme of the flat look, the white one included: one flat caption in the bars' colour with
+    // one set of caption glyphs (the desktop's window icons), never the system's caption gradient.
+    return m_bFlatActive;
 }
 
 void CVLMFCVisualManagerFlat::DrawThemedCaptionButton(HDC dc, const RECT& rect, UINT command, int state, BOOL active)

@@ -3,6 +3,7 @@
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
 #include "controls/CustomDraw.h"
+#include "controls/TreeExpander.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
@@ -252,12 +253,12 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
     if (ItemHasChildren(item) && m_buttonAreaWidth > 0) {
         const int right = int(label.left) - colourColumn - checkColumn;
         const RECT area{right - m_buttonAreaWidth, row.top, right, row.bottom};
+        // The trees' one expander (the platform's tree draws it too), in the names' colour.
         const bool expanded = (itemState & TVIS_EXPANDED) != 0;
-        const int width = expanded ? m_metrics.expandedSide : m_metrics.collapsedWidth;
-        const int height = expanded ? m_metrics.expandedSide : m_metrics.collapsedHeight;
-        const int x = area.left + (RectWidth(area) - width + 1) / 2;
-        const int y = area.top + (RectHeight(area) - height + 1) / 2;
-        DrawTriangle(dc, expanded ? 3 : 2, text, TRUE, x, y, width, height);
+        const int side = std::min<int>(RectWidth(area), 2 * m_metrics.collapsedHeight);
+        const int x = area.left + (RectWidth(area) - side + 1) / 2;
+        const int y = area.top + (RectHeight(area) - side + 1) / 2;
+        DrawTreeExpander(dc, RECT{x, y, x + side, y + side}, expanded, text);
     }
 
     if (checkColumn > 0) {
@@ -271,9 +272,11 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
         FolderTypeHasBox(data.m_folderType)) {
         const RECT square{label.left - 1 - box, label.top + m_metrics.rowOffset, label.left - 1,
                           label.top + m_metrics.rowOffset + box};
+        // A folder without a colour shows its glyph alone: a black square around it read as a frame
+        // of its own.
         const bool hasColour = data.m_folderColor != COLORREF(-1);
-        FrameSolid(dc, square, hasColour ? ColourBoxFrameColor(data.m_folderColor) : ItemText(0));
         if (hasColour) {
+            FrameSolid(dc, square, ColourBoxFrameColor(data.m_folderColor));
             RECT inside = square;
             InflateRect(&inside, -1, -1);
             FillSolid(dc, inside, data.m_folderColor);
@@ -289,6 +292,11 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
         RECT name = label;
         OffsetRect(&name, TextOffset(data), 0);
         name.right = std::max(name.right, row.right);
+        // A name wider than the pane ends in an ellipsis at the pane's edge, not cut there.
+        RECT client{};
+        GetClientRect(&client);
+        if (client.right > name.left)
+            name.right = std::min(name.right, client.right - 2);
         PaintName(dc, name, data, text, bold);
     }
 }
@@ -304,7 +312,7 @@ void CNavigationTreeCtrl::PaintName(HDC dc, RECT text, const CCtrlTreeFolderElem
         CString shown = name;
         if (data.m_count != 0)
             shown.AppendFormat(u" (%d)", data.m_count);
-        DrawTextW(dc, shown, shown.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(dc, shown, shown.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     } else {
         const auto hits = FindFilterOccurrences(name, m_filterText);
         if (hits.empty() && !bold)
@@ -321,8 +329,8 @@ void CNavigationTreeCtrl::PaintName(HDC dc, RECT text, const CCtrlTreeFolderElem
             GetTextExtentPoint32W(dc, chars, length, &size);
             if (hit) {
                 const RECT cell{x, y, x + size.cx, y + size.cy};
-                const COLORREF before = ::SetTextColor(dc, kFilterHitText);
-                FillSolid(dc, cell, kFilterHitBackground);
+                const COLORREF before = ::SetTextColor(dc, FilterHitText());
+                FillSolid(dc, cell, FilterHitBackground());
                 ExtTextOutW(dc, x, y, 0, nullptr, chars, UINT(length), nullptr);
                 ::SetTextColor(dc, before);
             } else {

@@ -1,5 +1,6 @@
 #include "ui/navigation/NavigationTreeMetrics.h"
 
+#include "platform/window/SystemColors.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/common/ColorMaths.h"
 
@@ -88,4 +89,14 @@ COLORREF DimmedNameColor(COLORREF text)
 COLORREF ColourBoxFrameColor(COLORREF folderColor)
 {
     return IsDarkColor(folderColor) ? LightenColor(127, folderColor) : DarkenColor(127, folderColor);
+}
+
+COLORREF FilterHitBackground()
+{
+    return GetSysColor(COLOR_HIGHLIGHT);
+}
+
+COLORREF FilterHitText()
+{
+    return GetSysColor(COLOR_HIGHLIGHTTEXT);
 }

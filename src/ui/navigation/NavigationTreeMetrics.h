@@ -40,6 +40,7 @@ QRVN_UINAVIGATION_EXPORT COLORREF DimmedNameColor(COLORREF text);
 // The frame of a folder's colour box: its colour moved 127 away from its own side (lightened when
 // dark, darkened otherwise), so the box shows on either theme.
 QRVN_UINAVIGATION_EXPORT COLORREF ColourBoxFrameColor(COLORREF folderColor);
-// The highlight of a filter hit: white text on this colour.
-constexpr COLORREF kFilterHitBackground = 0xFF0FEF;
-constexpr COLORREF kFilterHitText = 0xFFFFFF;
+// The highlight of a filter hit: the selection's colours, as the platform's lists mark a match (it was
+// a pure magenta).
+QRVN_UINAVIGATION_EXPORT COLORREF FilterHitBackground();
+QRVN_UINAVIGATION_EXPORT COLORREF FilterHitText();

@@ -9,6 +9,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/common/InterfaceResources.h"
+#include "core/windowing/ColorShades.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
@@ -56,6 +57,31 @@ int FirstLineLength(HDC dc, const CString& caption, int width)
         if (caption[i] == u' ')
             return i;
     return 0;
+}
+
+// How an item without a colour of its own (no category colour, no folder colour) is painted: a pale
+// tint of the accent over the cell, a 1-pixel frame in the accent and a band of it at the left edge,
+// so that the item stands out from the grid in the white and the dark theme alike (the frame has at
+// least 3:1 against the cell).
+struct PlainItemLook {
+    COLORREF fill, frame, edge;
+};
+
+PlainItemLook PlainItemColors(COLORREF cell)
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    const COLORREF accent = manager && manager->m_controlColors.inForce && manager->m_controlColors.focusFrame != kNoColor
+                                ? manager->m_controlColors.focusFrame
+                                : GetSysColor(COLOR_HIGHLIGHT);
+    if (IsLightColor(cell))
+        return {MixColors(cell, accent, 15), MixColors(accent, 0, 10), MixColors(accent, 0, 30)};
+    return {MixColors(cell, accent, 30), MixColors(accent, 0xFFFFFF, 25), MixColors(accent, 0xFFFFFF, 50)};
+}
+
+int PlainItemEdgeWidth(HDC dc)
+{
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    return MulDiv(3, dpi > 0 ? dpi : 96, 96);
 }
 
 } // namespace
@@ -123,6 +149,14 @@ void CBaseTableCalendar::DrawItem(HDC dc, int, CBaseVisualItem* baseItem, const 
     BOOL hasColor = FALSE;
     COLORREF text = m_clrText, fill = m_clrBackground, frame = m_clrText, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, frame, gradient1, gradient2);
+    const bool plain = !hasColor && !IsPrintTable() && !m_bSwapColors;
+    COLORREF edge = frame;
+    if (plain) {
+        const PlainItemLook look = PlainItemColors(m_clrBackground);
+        fill = look.fill;
+        frame = look.frame;
+        edge = look.edge;
+    }
     const CString caption = item.BuildCaption(m_bShowStartTime, m_bShowEndTime, m_bShowLocation,
                                               item.HasFlags(rowflag::kContinuesEarlier),
                                               item.HasFlags(rowflag::kContinuesLater));
@@ -138,6 +172,12 @@ void CBaseTableCalendar::DrawItem(HDC dc, int, CBaseVisualItem* baseItem, const 
         textRect.left = bar.right;
     }
     FillSolid(dc, textRect, fill);
+    if (plain && textRect.left == itemRect.left + 1) {
+        RECT band = textRect;
+        band.right = std::min(textRect.right, band.left + PlainItemEdgeWidth(dc));
+        FillSolid(dc, band, edge);
+        textRect.left = band.right;
+    }
     const bool twoLines = textRect.bottom - textRect.top >= fonts.firstHeight + fonts.notesHeight;
 
     int glyph = -1;
@@ -156,8 +196,9 @@ void CBaseTableCalendar::DrawItem(HDC dc, int, CBaseVisualItem* baseItem, const 
     }
 
     // A caption that does not fit its item ends with an ellipsis, not cut at the edge: on one line at
-    // its end, over several lines in every word wider than the item (a narrow column's times).
-    UINT flags = (twoLines ? DT_WORDBREAK | DT_WORD_ELLIPSIS : DT_SINGLELINE | DT_END_ELLIPSIS) | DT_NOPREFIX;
+    // its end, over several lines on the last line that fits and in every word wider than the item (a
+    // narrow column's times).
+    UINT flags = (twoLines ? DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS : DT_SINGLELINE | DT_END_ELLIPSIS) | DT_NOPREFIX;
     textRect.left += 1;
     if (m_bCentreAllDayCaptions && item.IsAllDay() && item.m_kind == itemkind::kEvent &&
         TextWidth(dc, caption) <= textRect.right - textRect.left - glyphWidth - 1)

@@ -187,10 +187,13 @@ TEST_F(MonthTableLook, TheMonthInEveryThemeAndDpiTwoWeeksAndWorkDaysOnly)
             // The header's fill, a grid line between the first two columns, the mark's ink.
             EXPECT_EQ(sheet->Pixel(MulDiv(600, dpi, 96), m_header / 2), m_colors.header) << theme.name << dpi;
             // The mark lies on the cell's own fill (not on what was under the window) in the cell's ink.
-            const COLORREF fill = sheet->Pixel(m_mark.left - 2, m_mark.top + 1);
+            // (Below it: the last item of a full cell may reach beside the mark at 144 DPI.)
+            const COLORREF fill = sheet->Pixel(m_mark.left + 1, m_mark.bottom);
             EXPECT_EQ(sheet->Pixel(m_mark.left + 1, m_mark.top + 1), fill) << theme.name << dpi;
             EXPECT_NE(sheet->Pixel((m_mark.left + m_mark.right) / 2, m_mark.top + MulDiv(3, dpi, 96)), fill)
                 << theme.name << dpi;
+            // Wider than a line of the items' text is tall, not a 7-pixel speck.
+            EXPECT_GE(m_mark.right - m_mark.left, MulDiv(18, dpi, 96)) << theme.name << dpi;
             CMFCVisualManager::DestroyInstance();
         }
     auto twoWeeks = Render(kThemes[0], 96, [](CMonthTable& table) { table.ApplyWeekSettings(TRUE, TRUE, TRUE, 2, FALSE); });

@@ -3,7 +3,8 @@
 // 60 minutes (24- and 12-hour clocks), one day, three days, the work week, work hours only, narrow
 // columns, the current-time line and a drag's ghosts, in the white, dark
 // and "Majorelle blue" themes at 96 and 144 DPI; pixel probes of the header, the ruler and the band;
-// golden images of the week at 96 DPI.
+// golden images of the week at 96 DPI; the contrast of every drawn item's box and text, and of the
+// header's texts, read from the rendered pixels.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -16,6 +17,7 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using tabletest::CTableHost;
 
@@ -295,6 +298,68 @@ TEST_F(MultiDayTableLook, DragGhostsOfTableItemsAndOfAListRow)
         EXPECT_TRUE(sheet->WritePng(LookFile(std::string("week-drag-ghost-") + theme.name + "-96.png")));
         CMFCVisualManager::DestroyInstance();
     }
+}
+
+// Every item of the week stands out from the cell it lies on (its frame at least 3:1 against the cell
+// beside each side not covered by another item) and its text from its fill (3:1), in the white and the
+// dark theme at 96 and 144 DPI; so do the day header's texts from the header.
+TEST_F(MultiDayTableLook, ItemsAndTextsStandOutFromWhatLiesUnderThem)
+{
+    constexpr double kLeast = 3.0;
+    for (const Theme& theme : {kThemes[0], kThemes[1]})
+        for (const int dpi : {96, 144}) {
+            std::vector<RECT> boxes;
+            RECT visible{};
+            auto sheet = Render(theme, dpi, Look{}, {}, [&](CLookTable& table, HWND) {
+                const RECT grid = table.GetGridRect(), band = table.GetBandRect();
+                for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+                    RECT box{};
+                    table.GetItemRect(i, box); // where it is drawn, the scrolled rows taken off
+                    const bool inGrid = box.top >= grid.top && box.bottom <= grid.bottom;
+                    const bool inBand = box.top >= band.top && box.bottom <= band.bottom;
+                    if (!IsRectEmpty(&box) && box.left >= grid.left && (inGrid || inBand))
+                        boxes.push_back(box);
+                }
+                visible = RECT{grid.left, band.top, grid.right, grid.bottom};
+            });
+            cairo_surface_t* surface = sheet->Surface();
+            const auto covered = [&](int x, int y) {
+                const POINT at{x, y};
+                if (!PtInRect(&visible, at))
+                    return true;
+                for (const RECT& other : boxes)
+                    if (PtInRect(&other, at))
+                        return true;
+                return false;
+            };
+            const std::string where = std::string(theme.name) + " at " + std::to_string(dpi) + " DPI";
+            ASSERT_GE(boxes.size(), 10u) << where;
+            const int edge = MulDiv(3, dpi, 96);
+            for (const RECT& box : boxes) {
+                const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+                const struct {
+                    const char* side;
+                    POINT frame, cell;
+                } sides[] = {{"left", {box.left, midY}, {box.left - 2, midY}},
+                             {"right", {box.right - 1, midY}, {box.right + 1, midY}},
+                             {"top", {midX, box.top}, {midX, box.top - 2}},
+                             {"bottom", {midX, box.bottom - 1}, {midX, box.bottom + 1}}};
+                const std::string item = where + ", the item at " + std::to_string(box.left) + "," + std::to_string(box.top);
+                for (const auto& s : sides) {
+                    if (covered(s.cell.x, s.cell.y))
+                        continue;
+                    const COLORREF frame = testsupport::SurfacePixel(surface, s.frame.x, s.frame.y);
+                    const COLORREF cell = testsupport::SurfacePixel(surface, s.cell.x, s.cell.y);
+                    EXPECT_GE(testsupport::ContrastRatio(frame, cell), kLeast) << item << ": its " << s.side << " frame";
+                }
+                const COLORREF fill = testsupport::SurfacePixel(surface, box.right - 2, box.bottom - 2);
+                const RECT text{box.left + 2 + edge, box.top + 2, box.right - 2, box.bottom - 2};
+                EXPECT_GE(testsupport::StrongestInkContrast(surface, text, fill), kLeast) << item << ": its text";
+            }
+            const RECT header{m_ruler + 2, 2, MulDiv(1280, dpi, 96) - 2, m_header - 2};
+            EXPECT_GE(testsupport::StrongestInkContrast(surface, header, m_colors.header), kLeast) << where << ": the header";
+            CMFCVisualManager::DestroyInstance();
+        }
 }
 
 TEST_F(MultiDayTableLook, GoldenWeekWhiteAndDark96)

@@ -10,6 +10,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
@@ -239,4 +240,46 @@ TEST_F(MainWindowLookTest, TheDayWeeksAndRecentSearchesMenusInBothThemesAt96And1
             shootMenu(35207, "recent-searches");
             Close();
         }
+}
+
+// A scale change while the program runs: the window opened at 96 DPI hears WM_DPICHANGED for 144 with
+// the rectangle of its size at 144, takes it, lays the ribbon and the panes out again at the new DPI
+// (the ribbon's font and bar follow it) and repaints; the picture is kept beside the ones opened at 144.
+TEST_F(MainWindowLookTest, AScaleChangeLaysTheWindowOutAgainAtTheNewDpi)
+{
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]}) {
+        Apply(theme, 96);
+        m_host.open = TRUE;
+        WriteProfileString(u"Window", nullptr, nullptr);
+        WriteProfileInt(u"Common", u"SSect", 3);
+        CMainWnd& window = Open();
+        Command(35110);
+        // Small enough at 96 DPI that its size at 144 still fits the screen.
+        ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 760, 560, SWP_NOZORDER | SWP_NOMOVE);
+        CVLMFCRibbonBar* ribbon = window.GetRibbon();
+        RECT before{}, ribbonBefore{};
+        ::GetWindowRect(window.GetSafeHwnd(), &before);
+        ::GetWindowRect(ribbon->GetSafeHwnd(), &ribbonBefore);
+        LOGFONTW font{};
+        ::GetObjectW(ribbon->GetFont(), sizeof(font), &font);
+        EXPECT_EQ(font.lfHeight, -MulDiv(9, 96, 72));
+
+        Apply(theme, 144);
+        RECT suggested{before.left, before.top, before.left + MulDiv(before.right - before.left, 3, 2),
+                       before.top + MulDiv(before.bottom - before.top, 3, 2)};
+        window.SendMessage(WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+        RECT after{}, ribbonAfter{};
+        ::GetWindowRect(window.GetSafeHwnd(), &after);
+        ::GetWindowRect(ribbon->GetSafeHwnd(), &ribbonAfter);
+        EXPECT_EQ(after.right - after.left, suggested.right - suggested.left) << theme.name;
+        EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top) << theme.name;
+        ::GetObjectW(ribbon->GetFont(), sizeof(font), &font);
+        EXPECT_EQ(font.lfHeight, -MulDiv(9, 144, 72)) << "the ribbon's labels follow the DPI";
+        const int heightBefore = ribbonBefore.bottom - ribbonBefore.top, heightAfter = ribbonAfter.bottom - ribbonAfter.top;
+        EXPECT_GE(heightAfter, heightBefore * 13 / 10) << theme.name << ": the ribbon grew with the DPI";
+        EXPECT_LE(heightAfter, heightBefore * 17 / 10) << theme.name;
+        Shoot("dpi-changed-from-96", theme, 144);
+        Close();
+    }
 }

@@ -3,6 +3,8 @@
 // it misses.
 #include "ui/navigation/NavigationTreeMetrics.h"
 
+#include "platform/window/SystemColors.h"
+
 #include <gtest/gtest.h>
 
 TEST(NavigationTreeMetricsTest, RowGeometryAtEachDensity)
@@ -76,7 +78,9 @@ TEST(NavigationTreeMetricsTest, UnmatchedNamesAreDimmedTowardTheBackground)
     EXPECT_EQ(GetRValue(onWhite), GetBValue(onWhite));
     const COLORREF onDark = DimmedNameColor(RGB(255, 255, 255));
     EXPECT_LT(GetRValue(onDark), 100);
-    EXPECT_EQ(kFilterHitBackground, COLORREF(0xFF0FEF));
+    // A hit is marked in the selection's colours.
+    EXPECT_EQ(FilterHitBackground(), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(FilterHitText(), GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
 TEST(NavigationTreeMetricsTest, AColourBoxIsFramedAwayFromItsOwnColour)

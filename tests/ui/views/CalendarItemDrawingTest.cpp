@@ -55,13 +55,14 @@ public:
 
 constexpr COLORREF kOwnFrame = 0x00336699;
 
-// A table whose items are black on white in a frame of their own colour.
+// A table whose items are black on white in a frame of their own colour (colours of their own: an item
+// without any is drawn in the accent's tint).
 class FramedTable : public DrawTable {
 public:
     void GetItemColors(HDC, const CBaseVisualItem*, BOOL& hasColor, COLORREF& text, COLORREF& fill, COLORREF& frame,
                        COLORREF&, COLORREF&) override
     {
-        hasColor = FALSE;
+        hasColor = TRUE;
         text = kBlack;
         fill = kWhite;
         frame = kOwnFrame;
@@ -161,7 +162,7 @@ TEST_F(CalendarItemDrawing, NotesAndTasksDrawTheirGlyphsInBoxesByFontSize)
     };
     for (const Case& c : {Case{itemkind::kNote, 0, 5}, Case{itemkind::kTask, 0, 13},
                           Case{itemkind::kTask, rowflag::kTaskCompleted, 3}}) {
-        DrawTable table;
+        FramedTable table; // black on white, its own colours
         testsupport::CDrawingSheet sheet(400, 200);
         Prepare(table, sheet);
         const RECT rect{10, 10, 200, 10 + table.m_nRowHeight};
@@ -185,7 +186,7 @@ TEST_F(CalendarItemDrawing, NotesAndTasksDrawTheirGlyphsInBoxesByFontSize)
     }
 
     // An event has no glyph: its caption starts right at the left edge.
-    DrawTable table;
+    FramedTable table; // black on white, its own colours
     testsupport::CDrawingSheet sheet(400, 200);
     Prepare(table, sheet);
     const RECT rect{10, 10, 200, 10 + table.m_nRowHeight};
@@ -196,7 +197,7 @@ TEST_F(CalendarItemDrawing, NotesAndTasksDrawTheirGlyphsInBoxesByFontSize)
 
 TEST_F(CalendarItemDrawing, TheEndTimeIsDroppedWhenTheBarIsTooNarrow)
 {
-    DrawTable table;
+    FramedTable table; // black on white, its own colours
     testsupport::CDrawingSheet sheet(400, 200);
     Prepare(table, sheet);
     table.m_bShowEndTime = TRUE;

@@ -106,8 +106,8 @@ TEST(CategorySound, TheDescriptionFollowsTheRecord)
         {0x0002, 0, 30, u"/sounds/bell.wav", u"Default sound options"},
         {0x1000, 0, 30, u"", u"No sound"},
         {0x1001, 0, 30, u"", u"Default Beep"},
-        {0x1011, 2, 0, u"", u"Default Beep ( Repeat every 2 munutes  )"},
-        {0x1011, 1, 1, u"", u"Default Beep ( Repeat every 1 munute 1 second )"},
+        {0x1011, 2, 0, u"", u"Default Beep ( Repeat every 2 minutes  )"},
+        {0x1011, 1, 1, u"", u"Default Beep ( Repeat every 1 minute 1 second )"},
         {0x1012, 0, 45, u"C:\\Media\\chimes.wav", u"chimes.wav ( Repeat every 45 seconds ) < not found >"},
         {0x1002, 0, 30, u"/nowhere/gong.wav", u"gong.wav < not found >"},
     };

@@ -222,8 +222,9 @@ TEST_F(EventEditorLook, ListsNotesBarAndMnemonicsFollowTheThemeAndTheKeyboard)
         CEventTimeFields& times = page.GetTimeFields();
         ASSERT_TRUE(times.StartZone().IsWindowVisible());
         const COLORREF list = FieldPixel(page.Priority());
-        for (CWnd* other : {static_cast<CWnd*>(&page.ShowTimeAs()), static_cast<CWnd*>(&page.Folder()),
-                            static_cast<CWnd*>(&times.StartZone()), static_cast<CWnd*>(&times.EndZone())})
+        // (The folder list shows its folder in the folder's own colour: a new database's Calendar has one.)
+        for (CWnd* other : {static_cast<CWnd*>(&page.ShowTimeAs()), static_cast<CWnd*>(&times.StartZone()),
+                            static_cast<CWnd*>(&times.EndZone())})
             EXPECT_EQ(FieldPixel(*other), list) << theme.name << " list " << other->GetDlgCtrlID();
         if (theme.base == kWhite.base)
             EXPECT_EQ(list, ::GetSysColor(COLOR_WINDOW)) << "the item on the plain field's white";

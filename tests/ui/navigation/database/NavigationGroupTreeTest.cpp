@@ -403,7 +403,7 @@ TEST_F(NavigationGroupTreeTest, RowsPaintCalendarBoxesTheActiveRowAndFilterHits)
         int count = 0;
         for (int py = r.top; py < r.bottom; ++py)
             for (int px = r.left; px < r.right; ++px)
-                count += pixels[size_t(py * client.right + px)] == kFilterHitBackground ? 1 : 0;
+                count += pixels[size_t(py * client.right + px)] == FilterHitBackground() ? 1 : 0;
         return count;
     };
     EXPECT_GT(hitsIn(kWork), 10);
