@@ -213,13 +213,13 @@ bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context)
     if (!line)
         return false;
     const size_t length = std::strlen(line);
-    if (length <= kMaxICalLineBytes)
+    if (length <= kMaxICalPropertyBytes)
         return false;
     const size_t nameLength = std::min(std::strcspn(line, ":;"), size_t(40));
     const CString name = DecodeSingleLine(std::string(line, nameLength).c_str());
     CString reason;
     reason.Format(u"a %s value of %d MB was left out (values are kept up to %d MB)", name.GetString(),
-                  int((length + (1 << 20) - 1) >> 20), int(kMaxICalLineBytes >> 20));
+                  int((length + (1 << 20) - 1) >> 20), int(kMaxICalPropertyBytes >> 20));
     QLOG_LINE(reason, 2);
     if (context)
         context->NoteSkippedItem(reason);

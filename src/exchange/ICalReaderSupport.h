@@ -24,8 +24,8 @@ CString DecodeMultiLine(const char* text);
 HRESULT WarnAndRefuse(icalcomponent* component);
 // A property (an unfolded line) longer than this is not handed to the parser: a description of a
 // hundred megabytes cost seventeen times its size on its way into a note.
-constexpr size_t kMaxICalLineBytes = size_t(4) << 20;
-// Whether the parser's next line is longer than kMaxICalLineBytes; such a line is logged with its
+constexpr size_t kMaxICalPropertyBytes = size_t(4) << 20;
+// Whether the parser's next line is longer than kMaxICalPropertyBytes; such a line is logged with its
 // property's name and size and, with a context, noted in the import's report as left out.
 QRVN_EXCHANGE_EXPORT bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context);
 // Decimal integer from the start of the library's text (its digits are ASCII in every encoding the
