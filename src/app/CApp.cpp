@@ -46,6 +46,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <curl/curl.h>
 
@@ -327,14 +328,14 @@ void CApp::OpenDatabaseSession()
     if (hr == 0) {
         m_hiddenFrame->UpdateTrayIcon(true);
         if (m_showMainWindow)
-            m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+            m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
         return;
     }
     QLOG_ERROR(hr, CString(u"The database at start-up"));
     if (m_pendingStartupError == 0 && hr != QRVN_S_NOTHING_DONE && !IsQuietProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
         m_pendingStartupError = hr;
     m_itemManager.Disconnect();
-    m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+    m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
 }
 
 // The desktop's notification service, when the session has one; without it the balloons serve.
@@ -392,7 +393,7 @@ bool CApp::HasWritableSession()
 void CApp::BringUpMainWindow()
 {
     if (m_hiddenFrame)
-        m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+        m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
 }
 
 // The main window runs the import (BringUpMainWindow made it).

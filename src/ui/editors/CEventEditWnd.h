@@ -19,11 +19,6 @@ class CItemObjMan;
 
 class QRVN_UIEDITORS_EXPORT CEventEditWnd : public CBaseEditWnd {
 public:
-    static constexpr UINT kEventPageCommand = 35052;
-    static constexpr UINT kRecurrenceCommand = 31001;
-    static constexpr UINT kEditSeriesCommand = 31005;
-    static constexpr UINT kUndoChangesCommand = 31006;
-    static constexpr UINT kPrivateCommand = 31007;
 
     // What a save of an occurrence without a stored exception writes, when the changes ask.
     enum class OccurrenceSaveChoice { Occurrence, Series, Following, Cancel };
