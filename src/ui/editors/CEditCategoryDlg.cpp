@@ -197,7 +197,7 @@ void CEditCategoryDlg::OnOK()
     if (hr != 0) {
         if (m_openedUid == 0)
             m_category.m_uid = 0;
-        if (hr == HRESULT(0x800405C6)) {
+        if (hr == QRVN_E_NAME_EXISTS) {
             ::SetFocus(nameField);
             WarningMessageBoxRes(kNameTakenText, m_hWnd);
         } else {
