@@ -49,6 +49,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <curl/curl.h>
 
@@ -432,7 +433,7 @@ void CApp::OpenDatabaseSession()
     if (hr == 0) {
         m_hiddenFrame->UpdateTrayIcon(true);
         if (m_showMainWindow) {
-            m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+            m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
             m_trace.Mark(u"the main window made");
         }
         return;
@@ -441,7 +442,7 @@ void CApp::OpenDatabaseSession()
     if (m_pendingStartupError == 0 && hr != QRVN_S_NOTHING_DONE && !IsQuietProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
         m_pendingStartupError = hr;
     m_itemManager.Disconnect();
-    m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+    m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
 }
 
 // The desktop's notification service, when the session has one; without it the balloons serve.
@@ -507,7 +508,7 @@ bool CApp::HasWritableSession()
 void CApp::BringUpMainWindow()
 {
     if (m_hiddenFrame)
-        m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+        m_hiddenFrame->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
 }
 
 // The main window runs the import (BringUpMainWindow made it).

@@ -26,6 +26,7 @@
 #include "platform/window/NotifyIcons.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -251,26 +252,26 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case frame::kRestoreWindow:
+    case cmd::kRestoreWindow:
         if (m_app.GetWindowManager().GetModalCount() < 1)
             OnRestoreWindow();
         return TRUE;
-    case frame::kExit:
+    case cmd::kExit:
         PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
         return TRUE;
-    case frame::kAbout:
+    case cmd::kAbout:
         ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
-    case frame::kNewContact:
+    case cmd::kNewContact:
         OnNewItem(itemkind::kContact);
         return TRUE;
-    case frame::kNewEvent:
+    case cmd::kNewEvent:
         OnNewItem(itemkind::kEvent);
         return TRUE;
-    case frame::kNewNote:
+    case cmd::kNewNote:
         OnNewItem(itemkind::kNote);
         return TRUE;
-    case frame::kNewTask:
+    case cmd::kNewTask:
         OnNewItem(itemkind::kTask);
         return TRUE;
     default:
@@ -384,7 +385,7 @@ void CMainFrame::PostNcDestroy()
 void CMainFrame::RestoreFromTray()
 {
     BringMainWindowToFront(GetSafeHwnd());
-    SendMessage(WM_COMMAND, frame::kRestoreWindow);
+    SendMessage(WM_COMMAND, cmd::kRestoreWindow);
 }
 
 LRESULT CMainFrame::OnTrayNotify(LPARAM event)
@@ -425,21 +426,21 @@ void CMainFrame::ShowTrayMenu()
     const bool session = m_app.GetItemManager().IsConnected();
     // The commands that need windows this program does not have yet are shown, greyed.
     const UINT unavailable = MF_STRING | MF_GRAYED;
-    AppendMenuW(menu, MF_STRING, frame::kRestoreWindow, u"Restore &Window");
-    AppendMenuW(menu, unavailable, frame::kAdvancedSearch, u"Advanced &Search...");
+    AppendMenuW(menu, MF_STRING, cmd::kRestoreWindow, u"Restore &Window");
+    AppendMenuW(menu, unavailable, cmd::kAdvancedSearch, u"Advanced &Search...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, unavailable, frame::kNewContact, u"New &Contact...");
+    AppendMenuW(menu, unavailable, cmd::kNewContact, u"New &Contact...");
     // Events and notes have their editors.
-    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewEvent, u"New &Event...");
-    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kNewNote, u"New &Note...");
-    AppendMenuW(menu, unavailable, frame::kNewTask, u"New &Task...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewEvent, u"New &Event...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewNote, u"New &Note...");
+    AppendMenuW(menu, unavailable, cmd::kNewTask, u"New &Task...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kShowReminders, u"Show &Reminders");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, frame::kAbout, u"&About...");
+    AppendMenuW(menu, MF_STRING, cmd::kAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, frame::kExit, u"E&xit");
-    SetMenuDefaultItem(menu, frame::kRestoreWindow, FALSE);
+    AppendMenuW(menu, MF_STRING, cmd::kExit, u"E&xit");
+    SetMenuDefaultItem(menu, cmd::kRestoreWindow, FALSE);
 
     BringMainWindowToFront(GetSafeHwnd());
     POINT at{};
@@ -469,7 +470,7 @@ LRESULT CMainFrame::OnHotKey(int id)
     case 128:
     case 129:
         BringMainWindowToFront(GetSafeHwnd());
-        SendMessage(WM_COMMAND, frame::kNewContact + UINT(id - 126));
+        SendMessage(WM_COMMAND, cmd::kNewContact + UINT(id - 126));
         break;
     case 130:
     case 131:
@@ -477,7 +478,7 @@ LRESULT CMainFrame::OnHotKey(int id)
             SetForegroundWindow(GetSafeHwnd());
         break;
     case 132:
-        SendMessage(WM_COMMAND, frame::kAdvancedSearch);
+        SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
         break;
     default:
         break;

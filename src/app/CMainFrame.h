@@ -38,18 +38,6 @@ constexpr UINT kTrayIconId = 12;
 constexpr const char16_t* kReminderPopupMessage = u"zt_dc_tool_32";
 constexpr UINT kIconNoSession = 354;
 constexpr UINT kIconSession = 128;
-constexpr UINT kNewContact = 35090;
-constexpr UINT kNewEvent = 35091;
-constexpr UINT kNewNote = 35092;
-constexpr UINT kNewTask = 35093;
-constexpr UINT kAdvancedSearch = 35240;
-constexpr UINT kShowReminders = 32919;
-constexpr UINT kAbout = 57664;
-constexpr UINT kRestoreWindow = 32818;
-constexpr UINT kExit = 57665;
-constexpr UINT kMinimizeReminders = 32791;
-constexpr UINT kShowReminderWindow = 32897;
-constexpr UINT kStopSound = 34815;
 // The one-shot timer that ends a balloon after its time-out.
 constexpr UINT_PTR kBalloonTimer = 7;
 // The timer that tries the exit again while a modal state without a dialog to cancel holds it up.

@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <filesystem>
 #include <system_error>
@@ -141,12 +142,12 @@ InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
     if (!RunningCopyHasWindow(instance::kTrayClass))
         return InstanceOutcome::EndStart;
     if (info.action == CommandLineAction::Uninstall) {
-        Send(WM_COMMAND, instance::kUninstallCommand);
+        Send(WM_COMMAND, cmd::kUninstall);
         RemoveAutostartEntry();
         return InstanceOutcome::EndStart;
     }
     if (info.action == CommandLineAction::Quit) {
-        Send(WM_COMMAND, instance::kExitCommand);
+        Send(WM_COMMAND, cmd::kExit);
         return InstanceOutcome::EndStart;
     }
     // The running copy runs as the same user (its socket hears no other), so the original's test of
@@ -168,6 +169,6 @@ InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
     if (RunningCopyHasWindow(instance::kMainClass) && GetProfileInt(u"Common", u"B2", 0) != 0)
         MessageBeep(MB_ICONWARNING);
     Ask(UINT(InstanceRequestKind::Post), 0, 0, instance::kTaskbarCreated);
-    Ask(UINT(InstanceRequestKind::Post), WM_COMMAND, instance::kRestoreWindowCommand);
+    Ask(UINT(InstanceRequestKind::Post), WM_COMMAND, cmd::kRestoreWindow);
     return InstanceOutcome::EndStart;
 }

@@ -20,9 +20,6 @@ inline constexpr const char16_t* kTaskbarCreated = u"TaskbarCreated";
 constexpr ULONG_PTR kCommandLineRecordId = 0x10000000;
 constexpr size_t kRecordSize = 524;
 constexpr int kMaxRecordPath = 259; // characters; longer paths are refused, never cut
-constexpr UINT kUninstallCommand = 35301;
-constexpr UINT kExitCommand = 57665;
-constexpr UINT kRestoreWindowCommand = 32818;
 } // namespace instance
 
 enum class InstanceOutcome {

@@ -1,4 +1,5 @@
 #include "exchange/CsvEventWriter.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
@@ -133,7 +134,7 @@ HRESULT WriteCsvOccurrences(const CsvExportContext& context, CEventObj& event)
 HRESULT WriteCsvEvent(const CsvExportContext& context, CEventObj& event)
 {
     if (EndsBeforeItStarts(event)) {
-        GetAppLog()->LogError(0x80040552, event.GetOccurrenceName(nullptr), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, event.GetOccurrenceName(nullptr), CString(), 3, __FILE__, __LINE__);
         return 0;
     }
     event.RemoveStaleExceptions();

@@ -47,7 +47,7 @@ constexpr UINT kIdsPasswordIncorrect = 61557;
 // dialog log.
 constexpr HRESULT kFileNotFound = 2;
 constexpr HRESULT kUnexpected = static_cast<HRESULT>(0x8000FFFF);
-constexpr HRESULT kReconnectGivesUp[] = {static_cast<HRESULT>(0x80040551), static_cast<HRESULT>(0x800405A2),
+constexpr HRESULT kReconnectGivesUp[] = {QRVN_E_MODULE_MISSING, QRVN_E_DB_INTEGRITY,
                                           QRVN_E_EVENTS_NOT_REGISTERED};
 // The rights bit masked while the stored notifications are offered at open.
 constexpr DWORD kRightsNotificationBit = 0x100;

@@ -2,6 +2,7 @@
 // events, or by polling when the events have no connection of their own.
 
 #include "itemman/CItemObjMan.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/log/CLogMan.h"
 #include "itemman/IItemManagerHost.h"
@@ -25,8 +26,8 @@ constexpr UINT_PTR kTimerIndexOffset = 2;
 constexpr WPARAM kUpdateCheckDue = 3;
 
 constexpr HRESULT kClosingCodes[] = {
-    static_cast<HRESULT>(0x800405A2), static_cast<HRESULT>(0x800405A6), static_cast<HRESULT>(0x800405A7),
-    static_cast<HRESULT>(0x800405B6), static_cast<HRESULT>(0x800405D1)};
+    QRVN_E_DB_INTEGRITY, QRVN_E_DB_PERMISSIONS_CHANGED, QRVN_E_DB_SAME_USER_SIGNED_ON,
+    QRVN_E_DB_SHUTDOWN, QRVN_E_CONNECTION_LOST};
 
 bool EndsSession(HRESULT hr)
 {

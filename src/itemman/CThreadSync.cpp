@@ -1,4 +1,5 @@
 #include "itemman/CThreadSync.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/FileTimes.h"
@@ -70,8 +71,7 @@ const char16_t* ModeName(int mode)
 // Codes of a run that the program takes as "nothing was done" or as handled inside the library.
 bool IsQuietCode(HRESULT hr)
 {
-    const uint32_t code = uint32_t(hr);
-    return hr == 1 || (code >= 0x80040500u && code <= 0x8004052Fu);
+    return hr == 1 || IsQuietProgramCode(hr);
 }
 
 // Lines written while the mirror counter is raised go into the synchronization log too.

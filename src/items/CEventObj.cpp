@@ -1,6 +1,7 @@
 // The event's data: construction, copies, the validating time setter, zones and texts, the
 // occurrence-aware getters, conversions from other items and the taking over of changes.
 #include "items/CEventObj.h"
+#include "core/log/ResultCodes.h"
 
 #include "items/CContactObj.h"
 #include "items/CItemChangeRecord.h"
@@ -310,7 +311,7 @@ bool CEventObj::ConvertFromEvent(CEventObj& source, const COleDateTime& instance
     // The one occurrence becomes a single event with the occurrence's own values and times.
     const CEventInstance* exception = source.GetException(instanceDate, TRUE);
     if (!exception) {
-        QLOG_ERROR(0x80040552, CString(u"The occurrence cannot be made into an event of its own."));
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"The occurrence cannot be made into an event of its own."));
         ClearRecurrence();
         return false;
     }

@@ -20,8 +20,7 @@ namespace {
 // Codes that refuse an item without a reason of their own.
 bool IsSilentRefusal(HRESULT code)
 {
-    const DWORD value = static_cast<DWORD>(code);
-    return value == 1 || (value >= 0x80040500 && value <= 0x8004052F);
+    return code == 1 || IsQuietProgramCode(code);
 }
 
 void AppendCopy(CItemRefreshList* refresh, const CBaseObj& item)

@@ -1,4 +1,5 @@
 #include "procs/DbScriptsBase.h"
+#include "core/log/ResultCodes.h"
 
 #include "items/CCategoryObj.h"
 #include "core/log/CLogMan.h"
@@ -109,7 +110,7 @@ void DbExec_V_INTEGRITY(CDbDataBase* db, CDbTransaction* tr, int uid, DbIntegrit
     answer.owner.TrimRight();
     answer.date = row.GetFileTime(COLID_DT_DATE);
     if (answer.retCode != 0) {
-        GetAppLog()->LogError(static_cast<HRESULT>(0x800405A2), CString(), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(QRVN_E_DB_INTEGRITY, CString(), CString(), 3, __FILE__, __LINE__);
         GetAppLog()->LogError(answer.retCode, CString(), CString(), 3, __FILE__, __LINE__);
         answer.info.Empty();
         answer.companion.Empty();

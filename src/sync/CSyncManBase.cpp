@@ -1,4 +1,5 @@
 #include "sync/CSyncManBase.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/dates/FileTimes.h"
 #include "sync/CDbManagerSync.h"
@@ -31,8 +32,7 @@ CString ErrorCodeText(HRESULT code)
 
 bool syncman::IsBenign(HRESULT code)
 {
-    const uint32_t value = uint32_t(code);
-    return code == 0 || code == 1 || (value >= 0x80040500u && value <= 0x8004052Fu);
+    return code == 0 || code == 1 || IsQuietProgramCode(code);
 }
 
 CSyncManBase::CSyncManBase(HWND parentWindow_, CSyncStorageDatabase* databaseStorage_,

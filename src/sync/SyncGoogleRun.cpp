@@ -38,8 +38,7 @@ constexpr size_t kAccountRecordStep = 1024;
 
 bool IsSoftSessionCode(HRESULT code)
 {
-    const uint32_t value = uint32_t(code);
-    return code == 1 || (value >= 0x80040500u && value <= 0x8004052Fu);
+    return code == 1 || IsQuietProgramCode(code);
 }
 
 bool HasSelected(const CGoogleFoldersArray& folders, int kind)

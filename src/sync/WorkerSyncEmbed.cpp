@@ -1,4 +1,5 @@
 #include "sync/WorkerSyncEmbed.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
@@ -23,8 +24,7 @@ namespace {
 // The soft codes: a run that ends with one of these still has its recording failure reported.
 bool IsSoftRunCode(HRESULT code)
 {
-    const uint32_t value = uint32_t(code);
-    return code == 0 || code == 1 || (value >= 0x80040500u && value <= 0x8004052Fu);
+    return code == 0 || code == 1 || IsQuietProgramCode(code);
 }
 
 uint64_t PackFileTime(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }

@@ -27,6 +27,7 @@
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/mainframe/CPlainPanes.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ struct ProgramWithWindow {
             return;
         support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
         if (support && !support->IsPaneVisible())
-            window->SendMessage(WM_COMMAND, mainwnd::kSupportPane);
+            window->SendMessage(WM_COMMAND, cmd::kSupportPane);
         navigation = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
     }
     CMonthViewWnd* Month() const
@@ -158,7 +159,7 @@ TEST(MainFrameEvents, TheClockMovesTheMainWindowOnToANewDayUnlessTheViewsAreHeld
     EXPECT_EQ(month->Table().GetTodayCell(), firstToday + 2);
 
     // A hidden support pane is not asked.
-    program.window->SendMessage(WM_COMMAND, mainwnd::kSupportPane);
+    program.window->SendMessage(WM_COMMAND, cmd::kSupportPane);
     ASSERT_FALSE(program.support->IsPaneVisible());
     clock.Set(COleDateTime(2031, 5, 9, 0, 1, 30));
     program.Tick();

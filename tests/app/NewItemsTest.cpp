@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/editors/CBaseEditWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(NewItems, TheNewItemsOfTheSessionTakeTheirFoldersDefaultsAndTheOptions)
     EXPECT_EQ(holder.GetObj()->GetFolderUid(), items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
 
     // The tray's command makes one too, whether or not the main window is open, and opens its editor.
-    ::SendMessageW(run.app.GetAppFrame()->GetSafeHwnd(), WM_COMMAND, frame::kNewEvent, 0);
+    ::SendMessageW(run.app.GetAppFrame()->GetSafeHwnd(), WM_COMMAND, cmd::kNewEvent, 0);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(CBaseEditWnd::GetOpenEditors().size(), 1u);
 

@@ -29,6 +29,7 @@
 #include "support/db/CreatedDatabase.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/editors/CEventEditWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST_F(ProgramWithEditors, ANewEventFromTheTrayOpensItsEditorWhichWaitsForNoPain
 {
     ASSERT_TRUE(run.started);
     const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
-    ::SendMessageW(frame, WM_COMMAND, frame::kNewEvent, 0);
+    ::SendMessageW(frame, WM_COMMAND, cmd::kNewEvent, 0);
     CEventEditWnd* editor = OnlyEventEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(::IsWindowVisible(editor->GetSafeHwnd()));
@@ -350,7 +351,7 @@ void ProgramWithEditors::EndWithADialogOverAnEditor(bool sessionEnds)
         if (sessionEnds)
             ::PostMessageW(frame, WM_ENDSESSION, TRUE, 0);
         else
-            ::PostMessageW(frame, WM_COMMAND, frame::kExit, 0);
+            ::PostMessageW(frame, WM_COMMAND, cmd::kExit, 0);
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(modalDepth, 1);

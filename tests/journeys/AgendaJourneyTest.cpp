@@ -25,13 +25,12 @@
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
 namespace agendajourney {
 
-constexpr UINT kAgendaView = 35295;
-constexpr UINT kFourteenDays = 35391;
 
 int Lines(const std::u16string& text, const char16_t* name)
 {
@@ -149,7 +148,7 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         ::SetForegroundWindow(window->GetSafeHwnd());
         ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
         program.Pump();
-        ASSERT_TRUE(program.ClickRibbon(*window, kAgendaView));
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kAgendaView));
         CAgendaViewWnd* agenda = AgendaOf(*window);
         ASSERT_TRUE(agenda) << "the agenda of the calendar library";
         CItemObjMan& items = program.app.GetItemManager();
@@ -181,7 +180,7 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         // "14 Days" from the ribbon's agenda menu (its command reaches the main window) keeps the
         // agenda's first day, whichever row has the focus.
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
-        window->SendMessage(WM_COMMAND, kFourteenDays, 0);
+        window->SendMessage(WM_COMMAND, cmd::kAgendaFourteenDays, 0);
         program.Pump();
         EXPECT_EQ(table.GetDayCount(), 14);
         EXPECT_EQ(agenda->GetFirstShownDate(), monday) << "the ribbon keeps the first day";
@@ -192,7 +191,7 @@ TEST(AgendaJourney, FourteenDaysFromTheFocusedDayCopiesAndIsKeptOverARestart)
         program.Click(RowOnScreen(table, 0));
         program.Click(RowOnScreen(table, RowOf(table, u"Conference", wednesday)));
         ASSERT_EQ(table.GetFocusCell(), RowOf(table, u"Conference", wednesday));
-        agenda->SendMessage(WM_COMMAND, kFourteenDays, 0);
+        agenda->SendMessage(WM_COMMAND, cmd::kAgendaFourteenDays, 0);
         program.Pump();
         EXPECT_EQ(table.GetDayCount(), 14);
         EXPECT_EQ(agenda->GetFirstShownDate(), wednesday)

@@ -28,6 +28,7 @@
 #include "ui/editors/RecurrencePatternForm.h"
 #include "ui/editors/database/EventEditorSession.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
                                             UINT(BST_CHECKED));
                                   ClickDialogControl(dialog, IDOK);
                               }});
-        editor->SendMessage(WM_COMMAND, CEventEditWnd::kRecurrenceCommand);
+        editor->SendMessage(WM_COMMAND, cmd::kEventRecurrence);
         program.Pump();
         ASSERT_TRUE(answerer.Asked());
         ASSERT_TRUE(editor->GetEvent()->IsRecurring()) << "the pattern is the editor's";
@@ -186,7 +187,7 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
 
         // Save & Close from the ribbon: the new series is stored and the editor goes.
         const HWND first = editor->GetSafeHwnd();
-        ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), CBaseEditWnd::kSaveAndCloseCommand));
+        ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kSaveAndClose));
         program.Pump();
         EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
         EXPECT_FALSE(::IsWindow(first)) << "saved and closed";
@@ -244,7 +245,7 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
             ClickDialogControl(dialog, IDOK);
         });
         const HWND second = wednesday->GetSafeHwnd();
-        ASSERT_TRUE(program.ClickRibbon(*wednesday->GetRibbonBar(), CBaseEditWnd::kSaveAndCloseCommand));
+        ASSERT_TRUE(program.ClickRibbon(*wednesday->GetRibbonBar(), cmd::kSaveAndClose));
         program.Pump();
         EXPECT_TRUE(answerer.Asked());
         EXPECT_FALSE(::IsWindow(second));

@@ -14,6 +14,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
 
     // The week on the ribbon, the month by Alt+=, three days by Alt+3.
-    ASSERT_TRUE(program.ClickRibbon(*window, 35293));
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
     EXPECT_EQ(ShownKind(*window), viewkind::kFullWeek);
     program.Keys({VK_MENU, VK_OEM_PLUS});
     EXPECT_EQ(ShownKind(*window), viewkind::kMonth);
@@ -62,12 +63,12 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     // Next moves the three days on; with Shift held one day.
     const double first = FirstShownDay(*window);
     ASSERT_NE(first, 0.0);
-    window->SendMessage(WM_COMMAND, 34734);
+    window->SendMessage(WM_COMMAND, cmd::kNextPeriod);
     EXPECT_DOUBLE_EQ(FirstShownDay(*window) - first, 3.0);
     BYTE keys[256] = {};
     keys[VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    window->SendMessage(WM_COMMAND, 34734);
+    window->SendMessage(WM_COMMAND, cmd::kNextPeriod);
     ResetKeyboardState();
     EXPECT_DOUBLE_EQ(FirstShownDay(*window) - first, 4.0);
 
@@ -76,14 +77,14 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     ASSERT_TRUE(window->GetActiveView());
     EXPECT_TRUE(window->GetActiveView()->IsSearchResults());
     EXPECT_EQ(GetProfileString(u"RecentSearch\\Events", u"Item1"), CString(u"dentist"));
-    window->SendMessage(WM_COMMAND, 35209); // Close Search
+    window->SendMessage(WM_COMMAND, cmd::kCloseSearch); // Close Search
     EXPECT_FALSE(window->GetActiveView() && window->GetActiveView()->IsSearchResults());
 
     // Ctrl+F4 closes the database; Open brings it back.
     program.Keys({VK_CONTROL, VK_F4});
     EXPECT_FALSE(program.app.GetItemManager().IsConnected());
     EXPECT_EQ(window->GetActiveSection(), 0);
-    window->SendMessage(WM_COMMAND, 34802);
+    window->SendMessage(WM_COMMAND, cmd::kOpenDatabase);
     EXPECT_TRUE(program.app.GetItemManager().IsConnected());
     EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
 

@@ -19,6 +19,7 @@
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         program.Click(onScreen(ribbon->GetSafeHwnd(), ribbon->GetApplicationButton()->GetRect()));
         CMFCRibbonPanelMenu* file = ribbon->GetApplicationMenu();
         ASSERT_TRUE(file);
-        CMFCRibbonBaseElement* closeWindow = ribbon->GetMainPanel()->FindByID(32775);
+        CMFCRibbonBaseElement* closeWindow = ribbon->GetMainPanel()->FindByID(cmd::kCloseWindow);
         ASSERT_TRUE(closeWindow);
         program.Click(onScreen(file->GetSafeHwnd(), closeWindow->GetRect()));
         EXPECT_EQ(GetCoreWindows().mainWindow, nullptr);

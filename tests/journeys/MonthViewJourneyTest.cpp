@@ -18,6 +18,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/mainframe/CPlainPanes.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         EXPECT_EQ(support->GetLastDatePickerRequest().m_periodDays, 31);
 
         // "Two Weeks" from the ribbon's weeks menu.
-        window->SendMessage(WM_COMMAND, monthcommand::kOneWeek + 1, 0);
+        window->SendMessage(WM_COMMAND, cmd::kOneWeek + 1, 0);
         program.Pump();
         EXPECT_TRUE(month->Table().IsWeekMode());
         EXPECT_EQ(month->Table().GetWeekRows(), 2) << "Two Weeks";

@@ -29,6 +29,7 @@
 #include "ui/notes/CNoteEditWnd.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +259,7 @@ TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
     // A table of 3 columns and 2 rows from the ribbon.
     program.Chord(0, VK_RETURN);
     AnswerNextDialog({{CInsertTableDlg::kColumnsEdit, u"3"}, {CInsertTableDlg::kRowsEdit, u"2"}});
-    ASSERT_TRUE(ClickEditorRibbon(program, *editor, 33846));
+    ASSERT_TRUE(ClickEditorRibbon(program, *editor, cmd::kInsertTable));
     std::string withTable;
     editor->GetNotesContainer().GetRtf(withTable);
     EXPECT_NE(withTable.find("\\trowd"), std::string::npos) << "the table is in";

@@ -14,6 +14,7 @@
 #include "ui/tables/CFieldSortOrderDlg.h"
 
 #include "controls/CommonControls.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(TableColumnsJourney, ArrangeTheListAndFindItKept)
         POINT onDuration{(duration.left + duration.right) / 2, (duration.top + duration.bottom) / 2};
         ScreenToClient(list.table->m_hWnd, &onDuration);
         ASSERT_EQ(list.table->GetContextMenuId(CPoint(onDuration)), 9);
-        list.table->SendMessage(WM_COMMAND, 34748);
+        list.table->SendMessage(WM_COMMAND, cmd::kRemoveColumn);
         EXPECT_EQ(list.Column(fieldid::kDuration), -1);
         {
             CFieldChooserDlg chooser(FALSE, list.table.get(), list.table.get());

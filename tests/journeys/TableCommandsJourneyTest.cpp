@@ -30,6 +30,7 @@
 #include "ui/tables/ITableCommandHost.h"
 
 #include "controls/CommonControls.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -235,14 +236,14 @@ TEST(TableCommandsJourney, CopyEventsIntoTasksDeleteOneAndUndo)
         events.Click(0);
         events.Click(2, true);
         ASSERT_EQ(events.table.GetSelectedCount(), 3);
-        EXPECT_TRUE(events.table.IsCommandEnabled(tablecommand::kCopy));
-        events.Command(tablecommand::kCopy);
+        EXPECT_TRUE(events.table.IsCommandEnabled(cmd::kCopy));
+        events.Command(cmd::kCopy);
         EXPECT_TRUE(IsClipboardFormatAvailable(CBaseTable::ItemClipboardFormat()));
 
         // Paste them into the task list: three tasks of the same names.
         ::SetFocus(tasks.table.m_hWnd);
-        EXPECT_TRUE(tasks.table.IsCommandEnabled(tablecommand::kPaste));
-        tasks.Command(tablecommand::kPaste);
+        EXPECT_TRUE(tasks.table.IsCommandEnabled(cmd::kPaste));
+        tasks.Command(cmd::kPaste);
         tasks.Show();
         ASSERT_EQ(tasks.table.GetVisualItemCount(), 3) << env.Log();
         std::vector<CString> names;

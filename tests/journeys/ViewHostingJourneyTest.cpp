@@ -14,6 +14,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
             UINT command;
             int kind;
         };
-        for (const Step& step : {Step{35293, viewkind::kFullWeek}, Step{35294, viewkind::kMonth},
-                                 Step{35295, viewkind::kAgenda}, Step{35291, viewkind::kDays}}) {
+        for (const Step& step : {Step{cmd::kWeekView, viewkind::kFullWeek}, Step{cmd::kMonthView, viewkind::kMonth},
+                                 Step{cmd::kAgendaView, viewkind::kAgenda}, Step{cmd::kDayView, viewkind::kDays}}) {
             ASSERT_TRUE(program.ClickRibbon(*window, step.command)) << step.command;
             EXPECT_EQ(ShownKind(*window), step.kind) << step.command;
         }
@@ -68,7 +69,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
         ASSERT_EQ(CanvasOf(*window)->ShowDayView(3), 0);
         EXPECT_EQ(GetProfileInt(u"Calendar\\Day", u"MDN", 0), 3u);
 
-        ASSERT_TRUE(program.ClickRibbon(*window, 35293));
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
         EXPECT_EQ(ShownKind(*window), viewkind::kFullWeek);
         CSearchItemsParams search;
         search.m_searchText = u"Planning";
@@ -78,7 +79,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
         CanvasOf(*window)->EndSearch(FALSE, TRUE);
         EXPECT_EQ(ShownKind(*window), viewkind::kFullWeek) << "the search ends in the week view";
 
-        ASSERT_TRUE(program.ClickRibbon(*window, 35291));
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kDayView));
         EXPECT_EQ(ShownKind(*window), viewkind::kDays);
         testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("views/main-window-canvas.png"));
         window->SendMessage(WM_CLOSE);

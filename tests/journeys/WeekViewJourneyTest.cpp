@@ -14,6 +14,7 @@
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,6 @@ const CCalendarVisualItem* Find(CMultiDayTable& table, const char16_t* caption)
     return nullptr;
 }
 
-constexpr UINT kFullWeek = 35293;
 
 TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
 {
@@ -52,7 +52,7 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         ::SetForegroundWindow(window->GetSafeHwnd());
         ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
         program.Pump();
-        ASSERT_TRUE(program.ClickRibbon(*window, kFullWeek));
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
         CMultiDayViewWnd* week = WeekOf(*window);
         ASSERT_TRUE(week) << "the week view of the calendar library";
         week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);

@@ -2,8 +2,9 @@
 """The layer check on a small tree of its own: two libraries, "low" below "high", built for real, and
 "online" (headers only) below "high" too. A clean tree passes; each break of the chain (an include or a
 link upward, a drawing library linked below the drawing layer, a symbol exported by both, the online
-library's private account codec included outside it, Firebird's header read by a header of db's face)
-fails the check with its own line."""
+library's private account codec included outside it, Firebird's header read by a header of db's face, a
+result code of the program or a command id written as a number in ui/ outside its table, a header of db/
+other than the transaction's included from ui/) fails the check with its own line."""
 import json, os, subprocess, sys, tempfile
 
 check = sys.argv[1]
@@ -23,7 +24,7 @@ def library(folder, name, source, *link):
 
 
 def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n',
-        high_include='high/High.h', low_header='int Low(void);\n', db_files=None):
+        high_include='high/High.h', low_header='int Low(void);\n', db_files=None, view_source=None):
     src = os.path.join(tree, 'src')
     write(os.path.join(src, 'low', 'Low.h'), low_header)
     write(os.path.join(src, 'high', 'High.h'), '#include "low/Low.h"\nint High(void);\n')
@@ -36,6 +37,16 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
     write(os.path.join(src, 'db', 'DbRowDescriptor.h'), '#include <ibase.h>\n')
     for name, text in (db_files or {}).items():
         write(os.path.join(src, 'db', name), text)
+    # A window library with its command table; its source names the command and the code, includes the
+    # transaction, and writes the system's own interface code (not the program's) as a number.
+    write(os.path.join(src, 'ui', 'views', 'ViewCommands.inc'),
+          'QRVN_COMMAND(35291, kDayView, u"Day\\nd", nullptr, u"view-paged", 0, false)\n')
+    write(os.path.join(src, 'ui', 'views', 'View.cpp'), view_source or (
+        '#include "db/CDbTransaction.h"\n'
+        'UINT DayCommand() { return cmd::kDayView; } // 35291, as the table says\n'
+        'HRESULT Gone() { return QRVN_E_ITEM_GONE; }  /* 0x800405C0 */\n'
+        'HRESULT Format() { return 0x80040064; }\n'
+        'const char* Text() { return "35291 0x800405C0"; }\n'))
     build = os.path.join(tree, 'build')
     os.makedirs(build, exist_ok=True)
     high = library(build, 'qrvn_high', high_source)
@@ -48,6 +59,8 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
                         'deps': [], 'header_deps': []},
         'qrvn_db': {'folder': 'db', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
                     'deps': [], 'header_deps': []},
+        'qrvn_uiviews': {'folder': 'ui/views', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
+                         'deps': ['qrvn_db'], 'header_deps': []},
     }
     write(os.path.join(build, 'layers.json'), json.dumps(layers))
     result = subprocess.run([check, build, '--source', tree], capture_output=True, text=True)
@@ -82,6 +95,15 @@ cases = [
      {'db_files': {'CDbDataBase.h': '#include <ibase.h>\n'}}),
     ("cairo's header in a face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
      "src/low/Low.h:1: a header outside draw and backend includes <cairo.h>", {'low_header': '#include <cairo.h>\nint Low(void);\n'}),
+    ('a result code of the program written as a number in ui/', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     'src/ui/views/View.cpp:2: result code 0x800405C0 written as a number',
+     {'view_source': '#include "db/CDbTransaction.h"\nHRESULT Gone() { return HRESULT(0x800405C0); }\n'}),
+    ('a command id written as a number in ui/', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     'src/ui/views/View.cpp:1: command id 35291 written as a number',
+     {'view_source': 'void Day(CWnd* main) { main->SendMessage(WM_COMMAND, 35291); }\n'}),
+    ("a statement header of db/ included from ui/", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     'src/ui/views/View.cpp:1: ui includes "db/CDbStatementCache.h"',
+     {'view_source': '#include "db/CDbStatementCache.h"\n'}),
 ]
 for what, low_source, include, links, high_source, expected, *extra in cases:
     with tempfile.TemporaryDirectory() as tree:

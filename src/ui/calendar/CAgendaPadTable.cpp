@@ -19,6 +19,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/calendar/AgendaEnumCallback.h"
 #include "ui/common/ColorMaths.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,6 @@ const char16_t kAgendaPadEmptyText[] = u"There are no scheduled events in the ne
 namespace {
 
 constexpr char16_t kAgendaPadSection[] = u"AgendaPad";
-constexpr UINT kNewEventCommand = 35091;
 constexpr UINT kTitleField = 15;
 constexpr UINT kStartField = 256;
 constexpr DWORD kContinuesEarlier = rowflag::kContinuesEarlier;
@@ -264,7 +264,7 @@ void CAgendaPadTable::RemoveEndedItems()
 void CAgendaPadTable::RequestNewItem()
 {
     if (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
-        ::SendMessageW(parent, WM_COMMAND, kNewEventCommand, 0);
+        ::SendMessageW(parent, WM_COMMAND, cmd::kNewEvent, 0);
 }
 
 void CAgendaPadTable::CalcRowMetrics(HDC dc)

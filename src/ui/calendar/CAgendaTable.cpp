@@ -28,6 +28,7 @@
 #include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -930,7 +931,7 @@ void CAgendaTable::MoveFocusByKey(UINT key)
         if (shiftOrAlt)
             MessageBeep(MB_ICONWARNING);
         else
-            SendToMainWindow(key == VK_LEFT ? agendacommand::kPreviousPeriod : agendacommand::kNextPeriod);
+            SendToMainWindow(key == VK_LEFT ? cmd::kPreviousPeriod : cmd::kNextPeriod);
         return;
     }
     const int last = m_items.GetSize() - 1;

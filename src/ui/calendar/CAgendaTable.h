@@ -25,12 +25,6 @@ struct QRVN_UICALENDAR_EXPORT AgendaRowMetrics {
     static AgendaRowMetrics From(int lineHeight, int headerHeight);
 };
 
-// The agenda's commands to the main window for the previous and the next period.
-namespace agendacommand {
-constexpr UINT kPreviousPeriod = 34733;
-constexpr UINT kNextPeriod = 34734;
-} // namespace agendacommand
-
 class QRVN_UICALENDAR_EXPORT CAgendaTable : public CBaseTableCalendar {
 public:
     CAgendaTable();

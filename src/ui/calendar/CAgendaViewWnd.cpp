@@ -13,6 +13,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/common/UiSettings.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +49,9 @@ LRESULT CAgendaViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 int CAgendaViewWnd::DaysOfCommand(UINT id)
 {
     static constexpr int kLonger[] = {14, 30, 60, 90, 180};
-    if (id < agendacommand::kFirstDayCount || id > agendacommand::kLastDayCount)
+    if (id < cmd::kAgendaOneDay || id > cmd::kAgenda180Days)
         return 0;
-    const int offset = int(id - agendacommand::kFirstDayCount);
+    const int offset = int(id - cmd::kAgendaOneDay);
     return offset < 7 ? offset + 1 : kLonger[offset - 7];
 }
 
@@ -71,20 +72,16 @@ void CAgendaViewWnd::RunDayCountCommand(UINT id)
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }
 
-BOOL CAgendaViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+
+BEGIN_MESSAGE_MAP(CAgendaViewWnd, CBaseViewCalendar)
+    ON_COMMAND_RANGE(cmd::kAgendaOneDay, cmd::kAgenda180Days, RunDayCountCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kAgendaOneDay, cmd::kAgenda180Days, OnUpdateDayCount)
+END_MESSAGE_MAP()
+
+void CAgendaViewWnd::OnUpdateDayCount(CCmdUI* ui)
 {
-    if (DaysOfCommand(id) == 0 || handlerInfo)
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    if (code == CN_UPDATE_COMMAND_UI) {
-        auto* ui = static_cast<CCmdUI*>(extra);
-        ui->Enable(TRUE);
-        ui->SetCheck(DaysOfCommand(id) == m_table.GetDayCount() ? 1 : 0);
-        return TRUE;
-    }
-    if (code != CN_COMMAND)
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    RunDayCountCommand(id);
-    return TRUE;
+    ui->Enable(TRUE);
+    ui->SetCheck(DaysOfCommand(ui->m_nID) == m_table.GetDayCount() ? 1 : 0);
 }
 
 COleDateTime CAgendaViewWnd::GetFirstShownDate()

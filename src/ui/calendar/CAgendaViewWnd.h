@@ -7,11 +7,6 @@
 #include "ui/calendar/LibraryExport.h"
 #include "ui/views/CBaseViewCalendar.h"
 
-namespace agendacommand {
-constexpr UINT kFirstDayCount = 35384; // 1 day ... 35390 7 days
-constexpr UINT kLastDayCount = 35395;  // 35391 14, 35392 30, 35393 60, 35394 90, 35395 180 days
-} // namespace agendacommand
-
 class QRVN_UICALENDAR_EXPORT CAgendaViewWnd : public CBaseViewCalendar {
 public:
     static constexpr UINT kTableId = 723;
@@ -23,7 +18,6 @@ public:
     static int DaysOfCommand(UINT id);
     // The day count stored and shown from the focused row's day, the items read again.
     void RunDayCountCommand(UINT id);
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     void ApplyDayCount(int days) override { m_table.SetDayCount(days); }
     void ShowPreviousPeriod(BOOL single) override;
@@ -40,6 +34,8 @@ public:
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
 
 protected:
+    void OnUpdateDayCount(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

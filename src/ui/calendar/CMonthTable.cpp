@@ -84,14 +84,6 @@ void CMonthTable::ApplyWeekSettings(BOOL showWorkDays, BOOL showNonWorkDays, BOO
     }
 }
 
-BOOL CMonthTable::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    if (CBaseTableCalendar::OnCmdMsg(id, code, extra, handlerInfo))
-        return TRUE;
-    CWnd* view = m_hWnd ? CWnd::FromHandlePermanent(::GetParent(m_hWnd)) : nullptr;
-    return view && CMonthViewWnd::IsLayoutCommand(id) && view->OnCmdMsg(id, code, extra, handlerInfo);
-}
-
 void CMonthTable::LoadSettings(int loadColumns)
 {
     CBaseTableCalendar::LoadSettings(loadColumns);

@@ -138,8 +138,6 @@ public:
     void MoveFocusByKey(UINT key) override;
     void GetContentRect(RECT& rect) override;
     void LoadSettings(int loadColumns) override;
-    // The month view's week and weekday commands reach the focused table first: it hands them to its view.
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // The table's fonts, then the week numbers' font: the section's font one point smaller (6 at least).
     void CreateFonts(HDC dc, const CString& section) override;
     // With the bold font: the widest weekday name and the header (text height + 6); the day-number band

@@ -15,6 +15,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -39,6 +40,19 @@ void CMonthViewWnd::ReloadSettings()
 {
     LoadViewSettings();
     CBaseViewCalendar::ReloadSettings();
+}
+
+BEGIN_MESSAGE_MAP(CMonthViewWnd, CBaseViewCalendar)
+    ON_COMMAND_RANGE(cmd::kOneWeek, cmd::kFullMonth, RunLayoutCommand)
+    ON_COMMAND_RANGE(cmd::kWeekendsOnly, cmd::kAllDays, RunLayoutCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kOneWeek, cmd::kFullMonth, OnUpdateLayoutCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kWeekendsOnly, cmd::kAllDays, OnUpdateLayoutCommand)
+END_MESSAGE_MAP()
+
+void CMonthViewWnd::OnUpdateLayoutCommand(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+    ui->SetCheck(IsCommandChecked(ui->m_nID) ? 1 : 0);
 }
 
 LRESULT CMonthViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -79,21 +93,21 @@ BOOL CMonthViewWnd::IsCommandChecked(UINT command)
 {
     if (!GetActiveTable())
         return FALSE;
-    if (command >= monthcommand::kOneWeek && command <= monthcommand::kTenWeeks)
-        return m_table.IsWeekMode() && m_table.GetWeekRows() == int(command - (monthcommand::kOneWeek - 1));
+    if (command >= cmd::kOneWeek && command <= cmd::kTenWeeks)
+        return m_table.IsWeekMode() && m_table.GetWeekRows() == int(command - (cmd::kOneWeek - 1));
     switch (command) {
-    case monthcommand::kFullMonth: return !m_table.IsWeekMode();
-    case monthcommand::kAllDays: return m_table.GetDayFilter() == dayfilter::kAllDays;
-    case monthcommand::kWeekdaysOnly: return m_table.GetDayFilter() == dayfilter::kWorkDays;
-    case monthcommand::kWeekendsOnly: return m_table.GetDayFilter() == dayfilter::kNonWorkDays;
+    case cmd::kFullMonth: return !m_table.IsWeekMode();
+    case cmd::kAllDays: return m_table.GetDayFilter() == dayfilter::kAllDays;
+    case cmd::kWeekdaysOnly: return m_table.GetDayFilter() == dayfilter::kWorkDays;
+    case cmd::kWeekendsOnly: return m_table.GetDayFilter() == dayfilter::kNonWorkDays;
     default: return FALSE;
     }
 }
 
 bool CMonthViewWnd::IsLayoutCommand(UINT id)
 {
-    return (id >= monthcommand::kOneWeek && id <= monthcommand::kFullMonth) ||
-           (id >= monthcommand::kWeekendsOnly && id <= monthcommand::kAllDays);
+    return (id >= cmd::kOneWeek && id <= cmd::kFullMonth) ||
+           (id >= cmd::kWeekendsOnly && id <= cmd::kAllDays);
 }
 
 void CMonthViewWnd::RunLayoutCommand(UINT command)
@@ -102,15 +116,15 @@ void CMonthViewWnd::RunLayoutCommand(UINT command)
     int rows = m_table.GetWeekRows();
     const int filter = m_table.GetDayFilter();
     BOOL workDays = filter != dayfilter::kNonWorkDays, nonWorkDays = filter != dayfilter::kWorkDays;
-    if (command >= monthcommand::kOneWeek && command <= monthcommand::kTenWeeks)
-        weekMode = TRUE, rows = int(command - monthcommand::kOneWeek) + 1;
-    else if (command == monthcommand::kFullMonth)
+    if (command >= cmd::kOneWeek && command <= cmd::kTenWeeks)
+        weekMode = TRUE, rows = int(command - cmd::kOneWeek) + 1;
+    else if (command == cmd::kFullMonth)
         weekMode = FALSE;
-    else if (command == monthcommand::kAllDays)
+    else if (command == cmd::kAllDays)
         workDays = nonWorkDays = TRUE;
-    else if (command == monthcommand::kWeekdaysOnly)
+    else if (command == cmd::kWeekdaysOnly)
         workDays = TRUE, nonWorkDays = FALSE;
-    else if (command == monthcommand::kWeekendsOnly)
+    else if (command == cmd::kWeekendsOnly)
         workDays = FALSE, nonWorkDays = TRUE;
     else
         return;
@@ -126,32 +140,6 @@ void CMonthViewWnd::RunLayoutCommand(UINT command)
     }
 }
 
-BOOL CMonthViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    // The calendar views answer their date commands as window commands; the main window routes the
-    // keys and buttons here as command messages.
-    const bool dateCommand = id == calendarcommand::kStepBack || id == calendarcommand::kStepForward ||
-                             id == calendarcommand::kGoToToday || id == calendarcommand::kGoToDate;
-    if (dateCommand && !handlerInfo && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
-        if (code == CN_UPDATE_COMMAND_UI)
-            static_cast<CCmdUI*>(extra)->Enable(TRUE);
-        else
-            ::SendMessageW(m_hWnd, WM_COMMAND, id, 0);
-        return TRUE;
-    }
-    if (!IsLayoutCommand(id) || handlerInfo)
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    if (code == CN_UPDATE_COMMAND_UI) {
-        auto* ui = static_cast<CCmdUI*>(extra);
-        ui->Enable(TRUE);
-        ui->SetCheck(IsCommandChecked(id) ? 1 : 0);
-        return TRUE;
-    }
-    if (code != CN_COMMAND)
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    RunLayoutCommand(id);
-    return TRUE;
-}
 
 COleDateTime CMonthViewWnd::GetNavigatorDate()
 {

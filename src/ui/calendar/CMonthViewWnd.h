@@ -14,16 +14,6 @@ constexpr int kPreviousPeriod = 5;
 constexpr int kNextPeriod = 6;
 } // namespace showdatereason
 
-// The month view's week and weekday commands.
-namespace monthcommand {
-constexpr UINT kOneWeek = 32881; // ... 32890 ten weeks
-constexpr UINT kTenWeeks = 32890;
-constexpr UINT kFullMonth = 32891;
-constexpr UINT kWeekendsOnly = 34862;
-constexpr UINT kWeekdaysOnly = 34863;
-constexpr UINT kAllDays = 34864;
-} // namespace monthcommand
-
 class QRVN_UICALENDAR_EXPORT CMonthViewWnd : public CBaseViewCalendar {
 public:
     static constexpr UINT kTableId = 722;
@@ -41,9 +31,6 @@ public:
     // the items are read again.
     void RunLayoutCommand(UINT command);
     static bool IsLayoutCommand(UINT id);
-    // Answers the week and weekday commands and their checks, and runs the calendar's date commands
-    // (step back and forward, Go to Today, Go to Date); other commands go to the base.
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
@@ -53,6 +40,9 @@ public:
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
 
 protected:
+    // The week and weekday commands' checks (the commands run RunLayoutCommand).
+    void OnUpdateLayoutCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

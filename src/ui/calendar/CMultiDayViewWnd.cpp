@@ -1,4 +1,5 @@
 #include "ui/calendar/CMultiDayViewWnd.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -19,6 +20,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/common/UiSettings.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -37,8 +39,7 @@ COleDateTimeSpan PeriodDays(int days)
 // Reload results that count as success: 0, 1 and the item codes the user was already told of.
 bool ReloadSucceeded(HRESULT hr)
 {
-    const auto code = uint32_t(hr);
-    return hr == 0 || hr == 1 || (code >= 0x80040500u && code <= 0x8004052Fu);
+    return hr == 0 || hr == 1 || IsQuietProgramCode(hr);
 }
 
 } // namespace
@@ -386,8 +387,8 @@ void CMultiDayViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW
 int CMultiDayViewWnd::MinutesOfCommand(UINT command)
 {
     static const int minutes[] = {60, 30, 15, 10, 6, 5};
-    return command >= multidayview::kSixtyMinutes && command <= multidayview::kFiveMinutes
-               ? minutes[command - multidayview::kSixtyMinutes]
+    return command >= cmd::kSixtyMinutes && command <= cmd::kFiveMinutes
+               ? minutes[command - cmd::kSixtyMinutes]
                : 0;
 }
 
@@ -429,43 +430,38 @@ HRESULT CMultiDayViewWnd::SetTimeScale(int minutes, BOOL workHoursOnly)
     return hr;
 }
 
+BEGIN_MESSAGE_MAP(CMultiDayViewWnd, CBaseViewCalendar)
+    ON_COMMAND_RANGE(cmd::kSixtyMinutes, cmd::kFiveMinutes, OnTimeScale)
+    ON_COMMAND(cmd::kWorkingHoursOnly, OnWorkingHoursOnly)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kSixtyMinutes, cmd::kFiveMinutes, OnUpdateTimeScale)
+    ON_UPDATE_COMMAND_UI(cmd::kWorkingHoursOnly, OnUpdateTimeScale)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kOneDay, cmd::kFourteenDays, OnUpdateTimeScale)
+END_MESSAGE_MAP()
+
+void CMultiDayViewWnd::OnTimeScale(UINT id)
+{
+    SetTimeScale(MinutesOfCommand(id), m_table.IsWorkHoursOnly());
+}
+
+void CMultiDayViewWnd::OnWorkingHoursOnly()
+{
+    SetTimeScale(m_table.GetMinutesPerRow(), !m_table.IsWorkHoursOnly());
+}
+
+void CMultiDayViewWnd::OnUpdateTimeScale(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+    ui->SetCheck(IsTimeScaleChecked(ui->m_nID) ? 1 : 0);
+}
+
 BOOL CMultiDayViewWnd::IsTimeScaleChecked(UINT command)
 {
     if (!m_table.m_hWnd)
         return FALSE;
-    if (command == multidayview::kWorkingHoursOnly)
+    if (command == cmd::kWorkingHoursOnly)
         return m_table.IsWorkHoursOnly();
-    if (command >= multidayview::kOneDay && command <= multidayview::kFourteenDays)
-        return m_nWeekMode == multidaymode::kDays && m_table.GetDayCount() + int(multidayview::kOneDay) - 1 == int(command);
+    if (command >= cmd::kOneDay && command <= cmd::kFourteenDays)
+        return m_nWeekMode == multidaymode::kDays && m_table.GetDayCount() + int(cmd::kOneDay) - 1 == int(command);
     return MinutesOfCommand(command) == m_table.GetMinutesPerRow();
 }
 
-BOOL CMultiDayViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    const bool dateCommand = id == calendarcommand::kStepBack || id == calendarcommand::kStepForward ||
-                             id == calendarcommand::kGoToToday || id == calendarcommand::kGoToDate;
-    if (dateCommand && !handlerInfo && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
-        if (code == CN_UPDATE_COMMAND_UI)
-            static_cast<CCmdUI*>(extra)->Enable(TRUE);
-        else
-            ::SendMessageW(m_hWnd, WM_COMMAND, id, 0);
-        return TRUE;
-    }
-    const bool scale = MinutesOfCommand(id) != 0 || id == multidayview::kWorkingHoursOnly;
-    const bool days = id >= multidayview::kOneDay && id <= multidayview::kFourteenDays;
-    if (handlerInfo || (!scale && !(days && code == CN_UPDATE_COMMAND_UI)))
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    if (code == CN_UPDATE_COMMAND_UI) {
-        auto* ui = static_cast<CCmdUI*>(extra);
-        ui->Enable(TRUE);
-        ui->SetCheck(IsTimeScaleChecked(id) ? 1 : 0);
-        return TRUE;
-    }
-    if (code != CN_COMMAND)
-        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
-    if (id == multidayview::kWorkingHoursOnly)
-        SetTimeScale(m_table.GetMinutesPerRow(), !m_table.IsWorkHoursOnly());
-    else
-        SetTimeScale(MinutesOfCommand(id), m_table.IsWorkHoursOnly());
-    return TRUE;
-}

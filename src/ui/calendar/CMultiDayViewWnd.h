@@ -10,16 +10,11 @@
 #include "ui/calendar/LibraryExport.h"
 #include "ui/views/CBaseViewCalendar.h"
 
-// The view types of the multi-day view, and its commands.
+// The view types of the multi-day view.
 namespace multidayview {
 constexpr int kDays = 1;
 constexpr int kWorkWeek = 2;
 constexpr int kFullWeek = 3;
-constexpr UINT kSixtyMinutes = 32794; // ... 32799 five minutes
-constexpr UINT kFiveMinutes = 32799;
-constexpr UINT kWorkingHoursOnly = 34867;
-constexpr UINT kOneDay = 32867; // ... 32880 fourteen days (the main window runs them)
-constexpr UINT kFourteenDays = 32880;
 } // namespace multidayview
 
 class QRVN_UICALENDAR_EXPORT CMultiDayViewWnd : public CBaseViewCalendar, public IMultiDayTableOwner {
@@ -79,9 +74,14 @@ public:
     using CBaseViewCalendar::ShowDate;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
     void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 protected:
+    // The time scale and working-hours commands, and the checks of those and of the day counts (the
+    // main window runs the day counts).
+    void OnTimeScale(UINT id);
+    void OnWorkingHoursOnly();
+    void OnUpdateTimeScale(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -19,7 +19,7 @@ struct QRVN_UICOMMON_EXPORT CommandIcon {
 
 class QRVN_UICOMMON_EXPORT CCommandIcons {
 public:
-    // Adds or replaces the entries (the table must outlive the process's windows: a static table).
+    // Adds or replaces the entries (copied; the names must be static texts).
     static void Register(std::span<const CommandIcon> table);
     // The entry of the command, null when it has none.
     static const CommandIcon* Find(UINT id);

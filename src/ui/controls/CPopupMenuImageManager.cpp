@@ -7,6 +7,7 @@
 #include "ui/common/BitmapHelpers.h"
 #include "ui/common/ImageListHelpers.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,10 +15,11 @@
 
 namespace {
 constexpr UINT kCommands[CPopupMenuImageManager::kImageCount] = {
-    57634, 57635, 57637, 32811, 57643, 57644, 57608, 32917, 32918, // copy ... sort descending
-    34891, 34892, 34893, 34894,                                   // free, tentative, busy, out of office
-    35337,                                                         // edit hyperlink
-    35091, 35090, 35092, 35093};                                   // new event, contact, note, task
+    cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kDeleteItem, cmd::kEditUndo, cmd::kEditRedo, 57608,
+    cmd::kSortAscending, cmd::kSortDescending,
+    cmd::kShowAsFree, cmd::kShowAsTentative, cmd::kShowAsBusy, cmd::kShowAsOutOfOffice,
+    cmd::kEditHyperlink,
+    cmd::kNewEvent, cmd::kNewContact, cmd::kNewNote, cmd::kNewTask};
 // The new items' icons in image order (event, contact, note, task).
 constexpr UINT kNewItemIcons[] = {412, 411, 413, 414};
 constexpr int kStripCell = 16;

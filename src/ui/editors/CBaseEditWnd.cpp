@@ -26,6 +26,9 @@
 #include "framework/Accelerators.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/KeyboardInput.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <algorithm>
 #include <vector>
@@ -54,14 +57,14 @@ HACCEL CreateEditorAccelerators()
     constexpr BYTE CS = FVIRTKEY | FCONTROL | FSHIFT;
     constexpr BYTE S = FVIRTKEY | FSHIFT;
     static const ACCEL keys[] = {
-        {C, 'F', 57636},          {CS, 'F', 35240},         {C, 'S', 34964},          {C, 'P', 57607},
-        {CS, 'D', 34868},         {CS, 'S', 34969},         {V, 0x76 /* F7 */, 33857},        {CS, VK_OEM_PERIOD, 33850},
-        {CS, VK_OEM_COMMA, 33849}, {C, 'B', 33831},         {C, 'I', 33832},          {C, 'U', 33833},
-        {CS, '7', 33844},         {CS, '8', 33841},         {CS, 'L', 33841},         {C, VK_OEM_6, 33839},
-        {C, 'T', 33839},          {C, VK_OEM_4, 33840},     {CS, 'T', 33840},         {C, 'K', 33853},
-        {C, 'L', 33834},          {C, 'E', 33837},          {C, 'R', 33838},          {C, 'J', 33848},
-        {C, 'C', 57634},          {C, VK_INSERT, 57634},    {C, 'X', 57635},          {S, VK_DELETE, 57635},
-        {C, 'V', 57637},          {S, VK_INSERT, 57637},    {C, 'D', 32811},
+        {C, 'F', 57636},          {CS, 'F', cmd::kAdvancedSearch},         {C, 'S', cmd::kSave},          {C, 'P', cmd::kPrint},
+        {CS, 'D', cmd::kInsertDateTime},         {CS, 'S', cmd::kSaveAndClose},         {V, 0x76 /* F7 */, cmd::kCheckSpelling},        {CS, VK_OEM_PERIOD, cmd::kGrowFont},
+        {CS, VK_OEM_COMMA, cmd::kShrinkFont}, {C, 'B', cmd::kBold},         {C, 'I', cmd::kItalic},          {C, 'U', cmd::kUnderline},
+        {CS, '7', cmd::kNumbering},         {CS, '8', cmd::kBullets},         {CS, 'L', cmd::kBullets},         {C, VK_OEM_6, cmd::kIncreaseIndent},
+        {C, 'T', cmd::kIncreaseIndent},          {C, VK_OEM_4, cmd::kDecreaseIndent},     {CS, 'T', cmd::kDecreaseIndent},         {C, 'K', cmd::kInsertHyperlink},
+        {C, 'L', cmd::kAlignLeft},          {C, 'E', cmd::kCenter},          {C, 'R', cmd::kAlignRight},          {C, 'J', cmd::kJustify},
+        {C, 'C', cmd::kCopy},          {C, VK_INSERT, cmd::kCopy},    {C, 'X', cmd::kCut},          {S, VK_DELETE, cmd::kCut},
+        {C, 'V', cmd::kPaste},          {S, VK_INSERT, cmd::kPaste},    {C, 'D', cmd::kDeleteItem},
     };
     return CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -91,31 +94,31 @@ BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWndEx)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_SIZE()
-    ON_COMMAND(CBaseEditWnd::kCloseCommand, OnCloseCommand)
-    ON_COMMAND(CBaseEditWnd::kSaveCommand, OnSave)
-    ON_COMMAND(CBaseEditWnd::kQuickSaveCommand, OnSave)
-    ON_COMMAND(CBaseEditWnd::kSaveAndCloseCommand, OnSaveAndClose)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kSaveCommand, OnUpdateSave)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kQuickSaveCommand, OnUpdateSave)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kSaveAndCloseCommand, OnUpdateSave)
-    ON_COMMAND(CBaseEditWnd::kSaveAsCommand, OnSaveAs)
-    ON_COMMAND(CBaseEditWnd::kQuickSaveAsCommand, OnSaveAs)
-    ON_COMMAND(CBaseEditWnd::kPrintCommand, OnPrint)
-    ON_COMMAND(CBaseEditWnd::kQuickPrintCommand, OnPrint)
-    ON_COMMAND(CBaseEditWnd::kDeleteCommand, OnDelete)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kDeleteCommand, OnUpdateDelete)
-    ON_COMMAND(CBaseEditWnd::kLockCommand, OnLock)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kLockCommand, OnUpdateLock)
-    ON_COMMAND(CBaseEditWnd::kAttachmentsCommand, OnAttachmentsPage)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kAttachmentsCommand, OnUpdateAttachmentsPage)
-    ON_COMMAND(CBaseEditWnd::kLinkedItemsCommand, OnLinkedItemsPage)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kLinkedItemsCommand, OnUpdateLinkedItemsPage)
-    ON_COMMAND(CBaseEditWnd::kCollapseRibbonCommand, OnCollapseRibbon)
-    ON_COMMAND(CBaseEditWnd::kAdvancedSearchCommand, OnAdvancedSearch)
-    ON_COMMAND(CBaseEditWnd::kWordWrapChanged, OnWordWrapChanged)
-    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kCheckSpellingCommand, OnUpdateCheckSpelling)
-    ON_COMMAND(CBaseEditWnd::kCheckSpellingCommand, OnCheckSpelling)
-    ON_COMMAND_RANGE(CBaseEditWnd::kFirstDictionaryCommand, CBaseEditWnd::kLastDictionaryCommand, OnSelectDictionary)
+    ON_COMMAND(cmd::kCloseEditor, OnCloseCommand)
+    ON_COMMAND(cmd::kSave, OnSave)
+    ON_COMMAND(cmd::kQuickSave, OnSave)
+    ON_COMMAND(cmd::kSaveAndClose, OnSaveAndClose)
+    ON_UPDATE_COMMAND_UI(cmd::kSave, OnUpdateSave)
+    ON_UPDATE_COMMAND_UI(cmd::kQuickSave, OnUpdateSave)
+    ON_UPDATE_COMMAND_UI(cmd::kSaveAndClose, OnUpdateSave)
+    ON_COMMAND(cmd::kSaveAs, OnSaveAs)
+    ON_COMMAND(cmd::kQuickSaveAs, OnSaveAs)
+    ON_COMMAND(cmd::kPrint, OnPrint)
+    ON_COMMAND(cmd::kQuickPrint, OnPrint)
+    ON_COMMAND(cmd::kDeleteEditedItem, OnDelete)
+    ON_UPDATE_COMMAND_UI(cmd::kDeleteEditedItem, OnUpdateDelete)
+    ON_COMMAND(cmd::kLock, OnLock)
+    ON_UPDATE_COMMAND_UI(cmd::kLock, OnUpdateLock)
+    ON_COMMAND(cmd::kAttachments, OnAttachmentsPage)
+    ON_UPDATE_COMMAND_UI(cmd::kAttachments, OnUpdateAttachmentsPage)
+    ON_COMMAND(cmd::kLinkedItems, OnLinkedItemsPage)
+    ON_UPDATE_COMMAND_UI(cmd::kLinkedItems, OnUpdateLinkedItemsPage)
+    ON_COMMAND(cmd::kCollapseRibbon, OnCollapseRibbon)
+    ON_COMMAND(cmd::kAdvancedSearch, OnAdvancedSearch)
+    ON_COMMAND(cmd::kWordWrapSwitched, OnWordWrapChanged)
+    ON_UPDATE_COMMAND_UI(cmd::kCheckSpelling, OnUpdateCheckSpelling)
+    ON_COMMAND(cmd::kCheckSpelling, OnCheckSpelling)
+    ON_COMMAND_RANGE(cmd::kFirstDictionary, cmd::kLastDictionary, OnSelectDictionary)
 END_MESSAGE_MAP()
 
 CBaseEditWnd::CBaseEditWnd() = default;

@@ -40,30 +40,10 @@ struct QRVN_UIEDITORS_EXPORT CEditItemRequest {
 
 class QRVN_UIEDITORS_EXPORT CBaseEditWnd : public CFrameWndEx {
 public:
-    static constexpr UINT kCloseCommand = 34722;
-    static constexpr UINT kSaveCommand = 34964;
-    static constexpr UINT kQuickSaveCommand = 34967;
-    static constexpr UINT kSaveAndCloseCommand = 34969;
-    static constexpr UINT kSaveAsCommand = 34965;
-    static constexpr UINT kQuickSaveAsCommand = 34968;
-    static constexpr UINT kPrintCommand = 57607;
-    static constexpr UINT kQuickPrintCommand = 34972;
-    static constexpr UINT kDeleteCommand = 34997;
-    static constexpr UINT kLockCommand = 31008;
-    static constexpr UINT kAttachmentsCommand = 35056;
-    static constexpr UINT kLinkedItemsCommand = 35057;
-    static constexpr UINT kCollapseRibbonCommand = 35225;
-    static constexpr UINT kAdvancedSearchCommand = 35240;
-    static constexpr UINT kWordWrapChanged = 35311;
-    static constexpr UINT kCheckSpellingCommand = 33857;
-    static constexpr UINT kFirstDictionaryCommand = 33901;
-    static constexpr UINT kLastDictionaryCommand = 33970;
     // The spelling dialog, run modally over the fields (the spell checker's lock held); the spelling
     // library's dialog installs itself here.
     using SpellingDialogRunner = std::function<void(CSpellChecker& checker, const std::vector<CRichEdit20Ctrl*>& fields, CWnd& frame)>;
     static void SetSpellingDialogRunner(SpellingDialogRunner runner);
-    static constexpr UINT kUndoCommand = 34970;
-    static constexpr UINT kRedoCommand = 34971;
     // The ids the frame's pages and notes carry.
     static constexpr UINT kFirstPageId = 59648;
     static constexpr UINT kNotesContainerId = 1041;

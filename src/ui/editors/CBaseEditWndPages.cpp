@@ -28,6 +28,9 @@
 #include "ui/editors/EditorTexts.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/editors/EditorCommands.h"
 
 namespace {
 
@@ -193,7 +196,7 @@ BOOL CBaseEditWnd::PreTranslateMessage(MSG* msg)
         const bool escape = key == VK_ESCAPE && msg->message == WM_KEYDOWN && !AnyMenuTracked();
         const bool altF4 = key == VK_F4 && msg->message == WM_SYSKEYDOWN;
         if ((escape || altF4) && (inNotes || (page && IsWithin(page->m_hWnd, focus) && page->IsKeyForControl(focus)))) {
-            PostMessage(WM_COMMAND, kCloseCommand);
+            PostMessage(WM_COMMAND, cmd::kCloseEditor);
             return TRUE;
         }
     }
@@ -343,7 +346,7 @@ void CBaseEditWnd::OnAdvancedSearch()
 {
     if (IEditorHost* host = GetEditorHost())
         if (HWND main = host->GetMainFrameWindow())
-            ::PostMessageW(main, WM_COMMAND, kAdvancedSearchCommand, 0);
+            ::PostMessageW(main, WM_COMMAND, cmd::kAdvancedSearch, 0);
 }
 
 void CBaseEditWnd::OnWordWrapChanged()
@@ -411,7 +414,7 @@ void CBaseEditWnd::OnSelectDictionary(UINT id)
     if (!checker)
         return;
     CSingleLock lock(&checker->GetLock(), TRUE);
-    const int index = int(id - kFirstDictionaryCommand);
+    const int index = int(id - cmd::kFirstDictionary);
     if (checker->SelectDictionary(index) != -1)
         return;
     const auto& installed = checker->GetInstalledDictionaries();

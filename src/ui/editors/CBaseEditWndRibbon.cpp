@@ -25,29 +25,24 @@
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/editors/EditorCommands.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
-struct KeyTip {
-    UINT id;
-    const char16_t* keys;
-};
-
-constexpr KeyTip kFormatKeyTips[] = {
-    {33831, u"1"},  {33832, u"2"},  {33833, u"3"},  {33842, u"4"},  {33836, u"5"},  {33835, u"6"},
-    {33850, u"fg"}, {33849, u"fk"}, {33847, u"h"},  {33845, u"fc"}, {33834, u"al"}, {33837, u"ac"},
-    {33838, u"ar"}, {33848, u"aj"}, {33841, u"u"},  {33844, u"n"},  {33840, u"ao"}, {33839, u"ai"},
-    {33846, u"it"}, {33829, u"ip"}, {33853, u"ih"},
-};
-
+// The format command's key tip: the part of its label after the line break.
 const char16_t* FormatKeyTip(UINT id)
 {
-    for (const KeyTip& tip : kFormatKeyTips)
-        if (tip.id == id)
-            return tip.keys;
-    return u"";
+    const CommandRow* row = FindCommandRow(RichEditCommandTable(), id);
+    if (!row || !row->label)
+        return u"";
+    const std::u16string_view label(row->label);
+    const size_t split = label.find(u'\n');
+    return split == std::u16string_view::npos ? u"" : row->label + split + 1;
 }
 
 // The theme, shade and standard colours of the font colour button, row by row.
@@ -69,11 +64,11 @@ constexpr unsigned kFontColors[] = {
 CMFCRibbonBaseElement* MakeFormatButton(UINT id, const CString& tooltip)
 {
     CMFCRibbonBaseElement* element = nullptr;
-    if (id == 33847) {
+    if (id == cmd::kHighlightColor) {
         auto* highlight = new CVLMFCRibbonColorButton(id, u"", -1, Rgb(0xFFFF00));
         highlight->EnableAutomaticButton(u"&No Color", ::GetSysColor(COLOR_WINDOW));
         element = highlight;
-    } else if (id == 33845) {
+    } else if (id == cmd::kFontColor) {
         auto* color = new CVLMFCRibbonColorButton(id, u"", -1, Rgb(0xFF0000));
         color->EnableAutomaticButton(u"&Automatic", ::GetSysColor(COLOR_WINDOWTEXT));
         color->EnableOtherButton(u"&More Colors...");
@@ -143,11 +138,11 @@ BOOL CBaseEditWnd::CreateRibbonBar(RibbonImageSizes& sizes)
         return FALSE;
     file->RemovePanel(0);
     auto* menu = static_cast<CVLMFCRibbonMainPanel*>(file->TakePanel(new CVLMFCRibbonMainPanel(u"File")));
-    menu->Add(new CVLMFCRibbonButtonMenuItem(kSaveCommand, u"Save\ns"));
-    menu->Add(new CVLMFCRibbonButtonMenuItem(kSaveAsCommand, u"Save As...\na"));
-    menu->Add(new CVLMFCRibbonButtonMenuItem(kPrintCommand, u"Print\np"));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kSave, EditorRibbonLabel(cmd::kSave)));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kSaveAs, EditorRibbonLabel(cmd::kSaveAs)));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kPrint, EditorRibbonLabel(cmd::kPrint)));
     menu->AddSeparator();
-    menu->Add(new CVLMFCRibbonButtonMenuItem(kCloseCommand, u"Close\nc"));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kCloseEditor, EditorRibbonLabel(cmd::kCloseEditor)));
     return TRUE;
 }
 
@@ -157,12 +152,12 @@ void CBaseEditWnd::AddFormatPanels(const RibbonImageSizes& sizes, CMFCRibbonCate
         return;
     const bool note = GetItem() && GetItem()->GetKind() == 5;
     CMFCRibbonPanel* clipboard = AddNamedPanel(category, u"Clipboard\nzc");
-    clipboard->Add(new CMFCRibbonButton(57637, u"Paste\nv", -1, note ? 5 : 0));
-    auto* cut = new CMFCRibbonButton(57635, u"\nx", note ? 6 : 1, -1);
-    cut->SetToolTipText(EditorCommandLabel(57635));
+    clipboard->Add(new CMFCRibbonButton(cmd::kPaste, EditorRibbonLabel(cmd::kPaste), -1, note ? 5 : 0));
+    auto* cut = new CMFCRibbonButton(cmd::kCut, EditorRibbonLabel(cmd::kCut), note ? 6 : 1, -1);
+    cut->SetToolTipText(EditorCommandLabel(cmd::kCut));
     clipboard->Add(cut);
-    auto* copy = new CMFCRibbonButton(57634, u"\nc", note ? 5 : 0, -1);
-    copy->SetToolTipText(EditorCommandLabel(57634));
+    auto* copy = new CMFCRibbonButton(cmd::kCopy, EditorRibbonLabel(cmd::kCopy), note ? 5 : 0, -1);
+    copy->SetToolTipText(EditorCommandLabel(cmd::kCopy));
     clipboard->Add(copy);
 
     const int dpi = int(GetDpiForSystem());
@@ -199,18 +194,18 @@ void CBaseEditWnd::AddQuickAccessToolbar(const RibbonImageSizes& sizes)
 
     CMFCRibbonCategory* hidden = m_ribbon->AddCategory(u"QAT Only", 0, 0, SIZE{16, 16}, SIZE{0, 0});
     CMFCRibbonPanel* panel = AddNamedPanel(hidden, u"QAT Only");
-    panel->Add(new CVLMFCRibbonButtonUndoRedo(kUndoCommand, u"Undo", 0));
-    panel->Add(new CVLMFCRibbonButtonUndoRedo(kRedoCommand, u"Redo", 1));
-    panel->Add(new CVLMFCRibbonButton(kQuickPrintCommand, u"Print", 2, -1, TRUE));
-    panel->Add(new CVLMFCRibbonButton(kQuickSaveCommand, u"Save...", 4, -1, TRUE));
-    panel->Add(new CVLMFCRibbonButton(kQuickSaveAsCommand, u"Save As...", 5, -1, TRUE));
+    panel->Add(new CVLMFCRibbonButtonUndoRedo(cmd::kUndo, EditorRibbonLabel(cmd::kUndo), 0));
+    panel->Add(new CVLMFCRibbonButtonUndoRedo(cmd::kRedo, EditorRibbonLabel(cmd::kRedo), 1));
+    panel->Add(new CVLMFCRibbonButton(cmd::kQuickPrint, EditorRibbonLabel(cmd::kQuickPrint), 2, -1, TRUE));
+    panel->Add(new CVLMFCRibbonButton(cmd::kQuickSave, EditorRibbonLabel(cmd::kQuickSave), 4, -1, TRUE));
+    panel->Add(new CVLMFCRibbonButton(cmd::kQuickSaveAs, EditorRibbonLabel(cmd::kQuickSaveAs), 5, -1, TRUE));
     hidden->SetVisible(FALSE);
     CMFCRibbonQuickAccessToolBarDefaultState state;
-    state.AddCommand(kQuickSaveCommand, FALSE);
-    state.AddCommand(kQuickSaveAsCommand, TRUE);
-    state.AddCommand(kQuickPrintCommand, TRUE);
-    state.AddCommand(kUndoCommand, TRUE);
-    state.AddCommand(kRedoCommand, TRUE);
+    state.AddCommand(cmd::kQuickSave, FALSE);
+    state.AddCommand(cmd::kQuickSaveAs, TRUE);
+    state.AddCommand(cmd::kQuickPrint, TRUE);
+    state.AddCommand(cmd::kUndo, TRUE);
+    state.AddCommand(cmd::kRedo, TRUE);
     m_ribbon->SetQuickAccessDefaultState(state);
 
     const int setting = uisettings::RibbonTips();

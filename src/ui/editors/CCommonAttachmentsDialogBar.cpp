@@ -8,6 +8,7 @@
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
+#include "ui/editors/EditorCommands.h"
 
 IMPLEMENT_DYNAMIC(CCommonAttachmentsDialogBar, CBaseEditDialogBar)
 
@@ -107,7 +108,7 @@ BOOL CCommonAttachmentsDialogBar::LoadFromItem(BOOL readOnly, BOOL, CBaseObj* it
     }
     m_list->SetOwner(item->GetUid(), item->GetKind());
     m_list->FillRows();
-    SetRibbonCountLabel(m_ribbon, kRibbonCommand, u"Attachments", m_list->GetRowCount());
+    SetRibbonCountLabel(m_ribbon, cmd::kAttachments, u"Attachments", m_list->GetRowCount());
     return TRUE;
 }
 

@@ -15,7 +15,6 @@ public:
     static constexpr int kPlaceholderId = 1527;
     // An id no window of the page carries: the frame's Shift+Tab and Ctrl+Enter never start here.
     static constexpr int kNoControlId = 1162;
-    static constexpr UINT kRibbonCommand = 35056;
 
     CCommonAttachmentsDialogBar();
     ~CCommonAttachmentsDialogBar() override;

@@ -7,6 +7,7 @@
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
+#include "ui/editors/EditorCommands.h"
 
 IMPLEMENT_DYNAMIC(CCommonLinkedItemsDialogBar, CBaseEditDialogBar)
 
@@ -61,7 +62,7 @@ void CCommonLinkedItemsDialogBar::RefreshLabel()
             if (links[i].m_state != linkstate::kRemoved && links[i].m_state != linkstate::kHiddenInOccurrence)
                 ++count;
     }
-    SetRibbonCountLabel(m_ribbon, kRibbonCommand, u"Linked Items", count);
+    SetRibbonCountLabel(m_ribbon, cmd::kLinkedItems, u"Linked Items", count);
 }
 
 BOOL CCommonLinkedItemsDialogBar::SetInitialFocus()

@@ -14,7 +14,6 @@ public:
     static constexpr UINT kTemplateId = 30972;
     static constexpr int kPlaceholderId = 1863;
     static constexpr int kNoControlId = 1162;
-    static constexpr UINT kRibbonCommand = 35057;
 
     CCommonLinkedItemsDialogBar();
     ~CCommonLinkedItemsDialogBar() override;

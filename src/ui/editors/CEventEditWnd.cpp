@@ -34,6 +34,8 @@
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
+#include "ui/editors/EditorCommandIcons.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <string>
 #include <vector>
@@ -71,16 +73,16 @@ private:
 BEGIN_MESSAGE_MAP(CEventEditWnd, CBaseEditWnd)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
-    ON_COMMAND(CEventEditWnd::kEventPageCommand, OnEventPage)
-    ON_UPDATE_COMMAND_UI(CEventEditWnd::kEventPageCommand, OnUpdateEventPage)
-    ON_COMMAND(CEventEditWnd::kRecurrenceCommand, OnRecurrence)
-    ON_UPDATE_COMMAND_UI(CEventEditWnd::kRecurrenceCommand, OnUpdateRecurrence)
-    ON_COMMAND(CEventEditWnd::kEditSeriesCommand, OnEditSeries)
-    ON_UPDATE_COMMAND_UI(CEventEditWnd::kEditSeriesCommand, OnUpdateEditSeries)
-    ON_COMMAND(CEventEditWnd::kUndoChangesCommand, OnUndoChanges)
-    ON_UPDATE_COMMAND_UI(CEventEditWnd::kUndoChangesCommand, OnUpdateUndoChanges)
-    ON_COMMAND(CEventEditWnd::kPrivateCommand, OnPrivate)
-    ON_UPDATE_COMMAND_UI(CEventEditWnd::kPrivateCommand, OnUpdatePrivate)
+    ON_COMMAND(cmd::kEventPage, OnEventPage)
+    ON_UPDATE_COMMAND_UI(cmd::kEventPage, OnUpdateEventPage)
+    ON_COMMAND(cmd::kEventRecurrence, OnRecurrence)
+    ON_UPDATE_COMMAND_UI(cmd::kEventRecurrence, OnUpdateRecurrence)
+    ON_COMMAND(cmd::kEditSeries, OnEditSeries)
+    ON_UPDATE_COMMAND_UI(cmd::kEditSeries, OnUpdateEditSeries)
+    ON_COMMAND(cmd::kUndoChanges, OnUndoChanges)
+    ON_UPDATE_COMMAND_UI(cmd::kUndoChanges, OnUpdateUndoChanges)
+    ON_COMMAND(cmd::kPrivate, OnPrivate)
+    ON_UPDATE_COMMAND_UI(cmd::kPrivate, OnUpdatePrivate)
 END_MESSAGE_MAP()
 
 CEventEditWnd::CEventEditWnd() = default;
@@ -199,23 +201,23 @@ BOOL CEventEditWnd::CreateRibbon()
     m_eventCategory = m_ribbon->AddCategory(u"Event\nh", 444, 446);
     CMFCRibbonCategory* format = m_ribbon->AddCategory(u"Format Text\no", 456, 458);
     CMFCRibbonPanel* actions = m_eventCategory->AddPanel(u"Actions");
-    actions->Add(new CMFCRibbonButton(kSaveAndCloseCommand, u"Save && Close\nc", 0, 0));
-    actions->Add(new CMFCRibbonButton(kDeleteCommand, u"Delete\nd", 1, 1));
+    actions->Add(new CMFCRibbonButton(cmd::kSaveAndClose, EditorRibbonLabel(cmd::kSaveAndClose), 0, 0));
+    actions->Add(new CMFCRibbonButton(cmd::kDeleteEditedItem, EditorRibbonLabel(cmd::kDeleteEditedItem), 1, 1));
     CMFCRibbonPanel* show = m_eventCategory->AddPanel(u"Show");
-    show->Add(new CMFCRibbonButton(kEventPageCommand, u"Event\nse", 5, 5));
-    show->Add(new CMFCRibbonButton(kAttachmentsCommand, u"Attachments\nsa", 2, 2));
-    show->Add(new CMFCRibbonButton(kLinkedItemsCommand, u"Linked Items\nsl", 9, 9));
+    show->Add(new CMFCRibbonButton(cmd::kEventPage, EditorRibbonLabel(cmd::kEventPage), 5, 5));
+    show->Add(new CMFCRibbonButton(cmd::kAttachments, EditorRibbonLabel(cmd::kAttachments), 2, 2));
+    show->Add(new CMFCRibbonButton(cmd::kLinkedItems, EditorRibbonLabel(cmd::kLinkedItems), 9, 9));
     CMFCRibbonPanel* recurrence = m_eventCategory->AddPanel(u"Recurrence");
-    recurrence->Add(new CVLMFCRibbonButton(kRecurrenceCommand, u"Recurrence\nrr", 6, 6, TRUE));
-    auto* series = new CVLMFCRibbonButton(kEditSeriesCommand, u"Edit Series\nrs", 7, 7, TRUE);
+    recurrence->Add(new CVLMFCRibbonButton(cmd::kEventRecurrence, EditorRibbonLabel(cmd::kEventRecurrence), 6, 6, TRUE));
+    auto* series = new CVLMFCRibbonButton(cmd::kEditSeries, EditorRibbonLabel(cmd::kEditSeries), 7, 7, TRUE);
     series->SetVisible(FALSE);
     recurrence->Add(series);
-    auto* undo = new CVLMFCRibbonButton(kUndoChangesCommand, u"Undo Changes\nru", 8, 8, TRUE);
+    auto* undo = new CVLMFCRibbonButton(cmd::kUndoChanges, EditorRibbonLabel(cmd::kUndoChanges), 8, 8, TRUE);
     undo->SetVisible(FALSE);
     recurrence->Add(undo);
     CMFCRibbonPanel* options = m_eventCategory->AddPanel(u"Options");
-    options->Add(new CVLMFCRibbonButton(kLockCommand, u"Lock\nol", 3, 3, TRUE));
-    auto* privateButton = new CVLMFCRibbonButton(kPrivateCommand, u"Private\nov", 4, 4, TRUE);
+    options->Add(new CVLMFCRibbonButton(cmd::kLock, EditorRibbonLabel(cmd::kLock), 3, 3, TRUE));
+    auto* privateButton = new CVLMFCRibbonButton(cmd::kPrivate, EditorRibbonLabel(cmd::kPrivate), 4, 4, TRUE);
     privateButton->SetVisible(FALSE);
     options->Add(privateButton);
     AddQuickAccessToolbar(sizes);
@@ -230,8 +232,8 @@ void CEventEditWnd::UpdateRecurrenceButtons()
         return;
     const bool occurrence = IsEditorOccurrenceMode(m_page.GetEditMode());
     bool changed = false;
-    for (const auto& [id, visible] : {std::pair{kRecurrenceCommand, !occurrence}, std::pair{kEditSeriesCommand, occurrence},
-                                      std::pair{kUndoChangesCommand, occurrence}}) {
+    for (const auto& [id, visible] : {std::pair{cmd::kEventRecurrence, !occurrence}, std::pair{cmd::kEditSeries, occurrence},
+                                      std::pair{cmd::kUndoChanges, occurrence}}) {
         CMFCRibbonBaseElement* button = m_ribbon->FindByID(id);
         if (button && (button->IsVisible() != FALSE) != visible) {
             button->SetVisible(visible);

@@ -20,11 +20,6 @@ class CItemObjMan;
 
 class QRVN_UIEDITORS_EXPORT CEventEditWnd : public CBaseEditWnd {
 public:
-    static constexpr UINT kEventPageCommand = 35052;
-    static constexpr UINT kRecurrenceCommand = 31001;
-    static constexpr UINT kEditSeriesCommand = 31005;
-    static constexpr UINT kUndoChangesCommand = 31006;
-    static constexpr UINT kPrivateCommand = 31007;
 
     CEventEditWnd();
     ~CEventEditWnd() override;

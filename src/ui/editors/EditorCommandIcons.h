@@ -13,5 +13,8 @@ QRVN_UIEDITORS_EXPORT std::span<const CommandIcon> EditorCommandIcons();
 QRVN_UIEDITORS_EXPORT void RegisterEditorCommandIcons();
 // The command's tooltip and label ("description\nlabel"), empty for a command without one.
 QRVN_UIEDITORS_EXPORT CString EditorCommandText(UINT id);
+// The ribbon label with its key tip ("Save && Close\nc"), as the editors' or the rich edit's table
+// words it; empty for a command without one.
+QRVN_UIEDITORS_EXPORT const char16_t* EditorRibbonLabel(UINT id);
 // The label part alone (after the line break, "&&" shown as "&").
 QRVN_UIEDITORS_EXPORT CString EditorCommandLabel(UINT id);

@@ -9,6 +9,7 @@
 #include "framework/MessageMap.h"
 #include "core/text/StringConversions.h"
 #include "ui/editors/EditorTexts.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <filesystem>
 #include <system_error>
@@ -29,8 +30,6 @@ LinkedItemsListFactory& LinkedItemsFactory()
     return factory;
 }
 
-// The editors' command that deletes the selected entries of the focused list.
-constexpr UINT kDeleteSelectedCommand = 32811;
 
 // The list box of a plain list: it carries out the Delete command itself, as the command routing
 // offers commands to the focused window first.
@@ -41,7 +40,7 @@ public:
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override
     {
-        if (id != kDeleteSelectedCommand || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
+        if (id != cmd::kDeleteItem || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
             return CListBox::OnCmdMsg(id, code, extra, handlerInfo);
         const int row = GetCurSel();
         const bool possible = row >= 0 && canDelete && canDelete();

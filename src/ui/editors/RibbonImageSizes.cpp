@@ -1,6 +1,7 @@
 #include "ui/editors/RibbonImageSizes.h"
 
 #include "platform/window/WindowTypes.h"
+#include "ui/richedit/RichEditCommands.h"
 
 RibbonImageSizes RibbonImageSizes::ForDpi(int dpi, BOOL alternate)
 {
@@ -31,10 +32,10 @@ FormatToolbarResources FormatToolbarResources::ForDpi(int dpi, BOOL alternate)
 
 std::span<const UINT> FormatToolbarButtons(UINT resource)
 {
-    static constexpr UINT kFont[] = {33831, 33832, 33833, 33842, 0, 33836, 33835, 0, 33850, 33849, 0, 33845, 33847};
-    static constexpr UINT kParagraphSmall[] = {33841, 33844, 33840, 33839, 0, 33834, 33837, 33838, 33848};
-    static constexpr UINT kParagraphLarge[] = {33834, 33837, 33838, 33848, 0, 33841, 33844, 33840, 33839};
-    static constexpr UINT kInsert[] = {33846, 33829, 33853};
+    static constexpr UINT kFont[] = {cmd::kBold, cmd::kItalic, cmd::kUnderline, cmd::kStrikethrough, 0, cmd::kSubscript, cmd::kSuperscript, 0, cmd::kGrowFont, cmd::kShrinkFont, 0, cmd::kFontColor, cmd::kHighlightColor};
+    static constexpr UINT kParagraphSmall[] = {cmd::kBullets, cmd::kNumbering, cmd::kDecreaseIndent, cmd::kIncreaseIndent, 0, cmd::kAlignLeft, cmd::kCenter, cmd::kAlignRight, cmd::kJustify};
+    static constexpr UINT kParagraphLarge[] = {cmd::kAlignLeft, cmd::kCenter, cmd::kAlignRight, cmd::kJustify, 0, cmd::kBullets, cmd::kNumbering, cmd::kDecreaseIndent, cmd::kIncreaseIndent};
+    static constexpr UINT kInsert[] = {cmd::kInsertTable, cmd::kInsertPicture, cmd::kInsertHyperlink};
     switch (resource) {
     case 504: case 505: case 510: case 511: case 516: case 517:
         return kFont;

@@ -8,6 +8,7 @@
 #include "platform/window/Icons.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -18,7 +19,6 @@ IMPLEMENT_DYNCREATE(CVLMFCRibbonButtonNewItems, CVLMFCRibbonButton)
 IMPLEMENT_DYNCREATE(CVLMFCRibbonButtonUndoRedo, CMFCRibbonButton)
 
 namespace {
-constexpr UINT kToggleCommand = 35225;
 CVLMFCRibbonButtonUndoRedo::ActionNameSource g_actionNames = nullptr;
 
 int ScaleX(int n)
@@ -80,7 +80,7 @@ void CVLMFCRibbonButton::DrawDropDownArrow(HDC dc, const CRect& rect, BOOL)
     CMenuImages::DrawInColor(dc, CMenuImages::IdArrowDown, rect, arrow);
 }
 
-CVLMFCRibbonButtonToggleState::CVLMFCRibbonButtonToggleState() : CVLMFCRibbonButton(kToggleCommand, u"Collapse the ribbon")
+CVLMFCRibbonButtonToggleState::CVLMFCRibbonButtonToggleState() : CVLMFCRibbonButton(cmd::kCollapseRibbon, u"Collapse the ribbon")
 {
 }
 
@@ -253,7 +253,7 @@ CString CVLMFCRibbonButtonUndoRedo::GetToolTipText() const
 {
     if (!m_bQuickAccessMode && m_bAlwaysShowDescription && !m_strDescription.IsEmpty())
         return CString();
-    const BOOL undo = m_nID == 34970 || m_nID == 57643, redo = m_nID == 34971 || m_nID == 57644;
+    const BOOL undo = m_nID == cmd::kUndo || m_nID == cmd::kEditUndo, redo = m_nID == cmd::kRedo || m_nID == cmd::kEditRedo;
     if (!undo && !redo)
         return CString();
     CString name = g_actionNames ? g_actionNames(redo) : CString();

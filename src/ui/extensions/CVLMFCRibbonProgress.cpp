@@ -13,6 +13,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ void SetVisibleStyle(HWND window, bool visible)
 
 CVLMFCRibbonProgress::CVLMFCRibbonProgress(int width, int height) : m_sizeRegular(width, height)
 {
-    m_nID = kSyncProgressCommand;
+    m_nID = cmd::kSyncProgress;
     const int dpiX = int(GetDpiForSystem()), dpiY = int(GetDpiForSystem());
     m_sizeIcon = CSize(MulDiv(16, dpiX, 96), MulDiv(16, dpiY, 96));
     // The system's warning icon, shared (not the element's to destroy); none when it is missing.
@@ -194,5 +195,5 @@ void CVLMFCRibbonProgress::OnLButtonDblClk(CPoint)
     if (!m_bWarning && m_strText.IsEmpty())
         return;
     if (HWND parent = GetParentWnd())
-        ::PostMessageW(parent, WM_COMMAND, WPARAM(kShowSyncLogCommand), 0);
+        ::PostMessageW(parent, WM_COMMAND, WPARAM(cmd::kShowSyncLog), 0);
 }

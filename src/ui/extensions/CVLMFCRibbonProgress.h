@@ -9,8 +9,6 @@
 #include "ui/extensions/CProgressBar.h"
 #include "ui/extensions/LibraryExport.h"
 
-constexpr UINT kSyncProgressCommand = 35276;
-constexpr UINT kShowSyncLogCommand = 34799;
 
 class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonProgress : public CMFCRibbonBaseElement {
     DECLARE_DYNCREATE(CVLMFCRibbonProgress)

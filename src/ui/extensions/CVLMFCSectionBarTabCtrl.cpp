@@ -15,6 +15,7 @@
 #include "ui/extensions/CVLMFCSectionBarToolBar.h"
 #include "ui/extensions/SectionsOrder.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -333,7 +334,7 @@ BOOL CVLMFCSectionBarTabCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     if (id == kSectionsCustomizeCommand) {
         if (CFrameWnd* frame = GetParentFrame())
-            frame->SendMessage(WM_COMMAND, kCustomizeSectionsFrameCommand, 0);
+            frame->SendMessage(WM_COMMAND, cmd::kCustomizeSections, 0);
         return TRUE;
     }
     if (id >= kSectionButtonFirstCommand && id < kSectionButtonFirstCommand + UINT(GetTabsNum())) {

@@ -18,8 +18,6 @@ class CVLMFCSectionBarToolBar;
 // Commands of the row: 0xF203 + n for the n-th section button; 0xF202 the customize command.
 constexpr UINT kSectionButtonFirstCommand = 0xF203;
 constexpr UINT kSectionsCustomizeCommand = 0xF202;
-// The frame's command that opens the sections customization.
-constexpr UINT kCustomizeSectionsFrameCommand = 35173;
 constexpr UINT kInfoBoxControlId = 0xE80C;
 
 struct QRVN_UIEXTENSIONS_EXPORT SectionButton {

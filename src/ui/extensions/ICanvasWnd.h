@@ -53,6 +53,9 @@ public:
     // Leaves search mode; without keepFilter the view's filter goes off too.
     virtual void EndSearch(BOOL keepFilter, BOOL flag) = 0;
     virtual HRESULT ApplySearch(const CSearchItemsParams& criteria) = 0;
+    // Ctrl+F outside the navigation pane: the view header's search box takes the focus. FALSE while
+    // the header has no box.
+    virtual BOOL FocusSearchBox() { return FALSE; }
 
     // The view commands of the calendar and folders sections.
     virtual HRESULT ShowDayView(int days) = 0;

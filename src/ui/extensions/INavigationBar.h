@@ -20,8 +20,6 @@ class CWnd;
 class QRVN_UIEXTENSIONS_EXPORT INavigationBar {
 public:
     static constexpr UINT kControlId = 700;
-    // The first section command (Ctrl+1); 35110..35114 name the tabs by index.
-    static constexpr UINT kFirstSectionCommand = 35110;
     // The trees of the five pages: calendar, contacts, notes, tasks, and the Folders section's tree of
     // the whole folder hierarchy.
     static constexpr UINT kCalendarTreeId = 701;
@@ -74,6 +72,9 @@ public:
     virtual void RestoreTabOrder() {}
     // The pages, their fonts and trees made again after the pane's customization.
     virtual void ReloadPages() {}
+    // Ctrl+F with the focus in the pane: the search box of its current page takes the focus. FALSE
+    // without one.
+    virtual BOOL FocusSearchBox() { return FALSE; }
     // A new folder group (the main window's command): the names of the active tree's root groups in
     // tree order, answering the tree's section; once the group dialog has made the group, its node
     // joins the end of the active tree.

@@ -8,6 +8,7 @@
 #include "framework/CWinApp.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/MessageCore.h"
+#include "ui/extensions/MainCommands.h"
 
 IMPLEMENT_DYNAMIC(CMainRibbonStatusBar, CMFCRibbonStatusBar)
 
@@ -42,7 +43,7 @@ void CMainRibbonStatusBar::Relayout()
 
 void CMainRibbonStatusBar::SetSyncPaneVisible(int visible)
 {
-    CMFCRibbonBaseElement* pane = FindElement(statuspane::kSyncNow);
+    CMFCRibbonBaseElement* pane = FindElement(cmd::kSyncNow);
     if (!pane)
         return;
     pane->SetVisible(visible != 0);
@@ -52,7 +53,7 @@ void CMainRibbonStatusBar::SetSyncPaneVisible(int visible)
 void CMainRibbonStatusBar::SetPreviewMode(int entering)
 {
     if (entering)
-        if (CMFCRibbonBaseElement* items = FindElement(statuspane::kItems)) {
+        if (CMFCRibbonBaseElement* items = FindElement(cmd::kStatusItems)) {
             items->SetText(u"");
             RedrawElement(items);
         }
@@ -61,7 +62,7 @@ void CMainRibbonStatusBar::SetPreviewMode(int entering)
 
 void CMainRibbonStatusBar::SetInfoText(const CString& text)
 {
-    CMFCRibbonBaseElement* items = FindElement(statuspane::kItems);
+    CMFCRibbonBaseElement* items = FindElement(cmd::kStatusItems);
     if (!items)
         return;
     items->SetText(text.GetString());

@@ -5,11 +5,9 @@
 
 #include "featurepack/CMFCRibbonStatusBar.h"
 #include "ui/mainframe/LibraryExport.h"
+#include "ui/extensions/MainCommands.h"
 
 namespace statuspane {
-constexpr UINT kItems = 35274;
-constexpr UINT kSyncProgress = 35276;
-constexpr UINT kSyncNow = 35277;
 constexpr UINT kBarId = 59393;
 } // namespace statuspane
 
@@ -25,7 +23,7 @@ public:
     void SetPreviewMode(int entering);
     void SetInfoText(const CString& text);
     // "%d items"; a negative count empties the pane.
-    void SetItemCount(int count, UINT pane = statuspane::kItems);
+    void SetItemCount(int count, UINT pane = cmd::kStatusItems);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -57,30 +57,6 @@ constexpr int kRequestSearch = 20;
 constexpr int kRequestCloseSearch = 21;
 constexpr int kRequestFocusCanvas = 22;
 
-// Commands of the main window.
-constexpr UINT kCloseWindow = 32775;
-constexpr UINT kExit = 57665;
-constexpr UINT kNewItems = 35089;
-constexpr UINT kNewTask = 35093;
-constexpr UINT kFirstSection = 35110;
-constexpr UINT kLastSection = 35114;
-constexpr UINT kNavigationPane = 35150;
-constexpr UINT kSupportPane = 35151;
-constexpr UINT kDateNavigator = 35152;
-constexpr UINT kAgenda = 35153;
-constexpr UINT kTaskPad = 35154;
-constexpr UINT kPreviewPane = 35155;
-constexpr UINT kPreviewRight = 35156;
-constexpr UINT kPreviewBottom = 35157;
-constexpr UINT kPreviewOff = 35158;
-constexpr UINT kBack = 35171;
-constexpr UINT kForward = 35172;
-constexpr UINT kAdvancedSearch = 35240;
-constexpr UINT kAdvancedSearchAlt = 34974;
-constexpr UINT kRecentSearches = 35207;
-constexpr UINT kSyncNow = 35277;
-constexpr UINT kNextPane = 57680;
-constexpr UINT kPreviousPane = 57681;
 // The commands the active view gets before anyone else (time scale, today, past items, working hours
 // ...), after a print preview.
 QRVN_UIMAINFRAME_EXPORT bool IsActiveViewCommand(UINT id);
@@ -325,6 +301,9 @@ protected:
     void OnUpdateSearchScope(CCmdUI* ui);
     void OnRecentSearch(UINT id);
     void OnCloseSearch();
+    // Ctrl+F: the focus in the navigation pane goes to its page's search box, else to the view
+    // header's.
+    void OnFocusSearchBox();
     LRESULT OnBeforeShowRibbonItemMenu(WPARAM, LPARAM element);
     DECLARE_MESSAGE_MAP()
 

@@ -31,7 +31,7 @@ bool IsListEmpty(IMainWndHost& host, BOOL undo)
 // own answers the open has told the user already.
 bool IsQuietOpenResult(HRESULT hr)
 {
-    return hr == 0 || hr == 1 || (uint32_t(hr) >= 0x80040500u && uint32_t(hr) <= 0x8004052Fu);
+    return hr == 0 || hr == 1 || IsQuietProgramCode(hr);
 }
 
 constexpr const char16_t* kFirewallWarning =

@@ -18,6 +18,7 @@
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainWindowCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ bool IsChangeableNode(const CCtrlTreeFolderElem& node)
     return !node.IsSystem() && node.m_itemKind != treeitemkind::kContactGroup;
 }
 
-constexpr UINT kCustomizeNavigationPane = 35165;
-constexpr UINT kCustomizePreviewPane = 35170;
-constexpr UINT kCustomizeSupportPane = 35252;
 
 } // namespace
 
@@ -150,11 +148,11 @@ void CMainWnd::OnCustomizePane(UINT command)
 void CMainWnd::ApplyPaneSheetAnswer(UINT command, const PaneSheetAnswer& answer)
 {
     switch (command) {
-    case kCustomizeNavigationPane:
+    case cmd::kCustomizeNavigationPane:
         if (answer.changed && m_navigation)
             m_navigation->ReloadPages();
         break;
-    case kCustomizePreviewPane:
+    case cmd::kCustomizePreviewPane:
         // The preview shows the current selection again in its new form.
         if (answer.changed && m_preview && IsPaneVisible(m_preview->GetPane()) && m_preview->IsShowing()) {
             m_preview->ShowItemDetails(nullptr);
@@ -162,7 +160,7 @@ void CMainWnd::ApplyPaneSheetAnswer(UINT command, const PaneSheetAnswer& answer)
                 view->UpdatePreview();
         }
         break;
-    case kCustomizeSupportPane:
+    case cmd::kCustomizeSupportPane:
         if (m_support)
             m_support->ReloadBars(answer.changed || answer.moreChanged, answer.result, answer.result);
         break;

@@ -21,6 +21,7 @@
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -385,7 +386,7 @@ void CMainWnd::OnSupportPart(UINT id)
 {
     if (!m_support || !m_support->IsPaneVisible())
         return;
-    const int part = int(id - mainwnd::kDateNavigator);
+    const int part = int(id - cmd::kDateNavigator);
     static const char16_t* const names[] = {u"Date Navigator", u"Agenda", u"TaskPad"};
     if (m_support->IsPartShown(part)) {
         CWnd* wnd = m_support->GetPartWnd(part);

@@ -12,23 +12,20 @@
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainWindowCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <array>
 
 namespace {
 
-constexpr UINT kFirstDayCount = 32867;
-constexpr UINT kLastWeekCount = 32890;
-constexpr UINT kFirstAgendaDays = 35390;
 constexpr std::array<int, 5> kAgendaDays{7, 14, 30, 60, 90};
-constexpr UINT kOpenItem = 32809;
 
 } // namespace
 
 void CMainWnd::OnDayCount(UINT id)
 {
     if (m_canvas)
-        EndSessionOnCanvasFailure(m_canvas->ShowDayView(int(id - kFirstDayCount) + 1), __FILE__, __LINE__);
+        EndSessionOnCanvasFailure(m_canvas->ShowDayView(int(id - cmd::kOneDay) + 1), __FILE__, __LINE__);
 }
 
 // 32881..32890 show 1 to 10 weeks; 32891 "Full Month" the whole month.
@@ -36,7 +33,7 @@ void CMainWnd::OnWeekCount(UINT id)
 {
     if (!m_canvas)
         return;
-    const HRESULT hr = id <= kLastWeekCount ? m_canvas->SetMonthWeeks(TRUE, int(id - kLastWeekCount) + 10)
+    const HRESULT hr = id <= cmd::kTenWeeks ? m_canvas->SetMonthWeeks(TRUE, int(id - cmd::kTenWeeks) + 10)
                                             : m_canvas->SetMonthWeeks(FALSE, 5);
     EndSessionOnCanvasFailure(hr, __FILE__, __LINE__);
 }
@@ -62,7 +59,7 @@ void CMainWnd::OnShowWeekends()
 void CMainWnd::OnAgendaDays(UINT id)
 {
     if (m_canvas)
-        EndSessionOnCanvasFailure(m_canvas->SetAgendaPeriod(kAgendaDays[id - kFirstAgendaDays]), __FILE__, __LINE__);
+        EndSessionOnCanvasFailure(m_canvas->SetAgendaPeriod(kAgendaDays[id - cmd::kAgendaSevenDays]), __FILE__, __LINE__);
 }
 
 // The days, weeks, shown-days and agenda menus: while a calendar view is shown.
@@ -139,7 +136,7 @@ void CMainWnd::OnOpenItem()
 {
     if (ICanvasView* view = GetActiveView())
         if (CWnd* wnd = view->GetViewWnd(); wnd && wnd->GetSafeHwnd())
-            ::PostMessageW(wnd->m_hWnd, WM_COMMAND, kOpenItem, 0);
+            ::PostMessageW(wnd->m_hWnd, WM_COMMAND, cmd::kOpenItem, 0);
 }
 
 // Import, Export and Print Preview: not under a print preview, and on a writable database.

@@ -30,6 +30,7 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/mainframe/MainWindowIcons.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <iterator>
@@ -38,55 +39,25 @@ namespace {
 
 constexpr int kDataCategory = 14;
 constexpr int kQuickAccessOnly = 20;
-constexpr UINT kSearchScope = 35188;
 
-struct CommandText {
-    UINT id;
-    const char16_t* text; // "description\ntitle"
-};
-
-// The tooltip texts of the ribbon's commands.
-constexpr CommandText kCommandTexts[] = {
-    {32805, u"Show today in the calendar.\nToday"},
-    {32808, u"Customizes the current view.\nCustomize View"},
-    {34802, u"\nOpen"},
-    {34867, u"\nWorking Hours Only"},
-    // The folder Properties button tells what it opens, not the Linked Items page of an item.
-    {35057, u"Show the properties of the selected folder.\nFolder Properties"},
-    {35089, u"Create a new item.\nNew Items"},
-    {35099, u"Show phone list.\nPhone"},
-    {35100, u"Show the contact list.\nList"},
-    {35101, u"Show the note list.\nDetailed List"},
-    {35102, u"Show simple list.\nSimple"},
-    {35103, u"Show all tasks.\nAll Tasks"},
-    {35104, u"Show active tasks.\nActive Tasks"},
-    {35105, u"Show overdue tasks.\nOverdue Tasks"},
-    {35106, u"Show completed tasks.\nCompleted Tasks"},
-    {35107, u"Show tasks scheduled for today.\nToday"},
-    {35108, u"Show tasks scheduled for next 7 days.\nNext 7 Days"},
-    {35150, u"Show or hide the Navigation Pane.\nNavigation Pane"},
-    {35151, u"Show or hide the Support Pane and select what is shown.\nSupport Pane"},
-    {35155, u"Show or hide the Preview Pane.\nPreview Pane"},
-    {35159, u"Show the snippet view.\nSnippet View"},
-    {35160, u"Show the simple list.\nSimple List"},
-    {35161, u"Create a new folder in the Navigation Pane.\nNew Folder"},
-    {35163, u"Move the selected folder to a new location.\nMove This Folder"},
-    {35164, u"Delete the selected folder.\nDelete This Folder"},
-    {35166, u"Show business cards.\nCard"},
-    {35167, u"Subscribe to Internet Calendar.\nSubscribe"},
-    {35225, u"Show only the tab names.\nCollapse the ribbon"},
-    {35291, u"Show the daily view.\nDay"},
-    {35292, u"Show the work week.\nWork Week"},
-    {35293, u"Show the full week.\nWeek"},
-    {35294, u"Show the month.\nMonth"},
-    {35296, u"Show the event list.\nList"},
-    {57609, u"Previews pages before printing."},
-};
-
+// A menu entry: its command and, where this place words it otherwise, its own label (null: the
+// command table's); id 0 is a separator.
 struct Item {
     UINT id;
-    const char16_t* label;
+    const char16_t* label = nullptr;
 };
+
+// The command's label with its key tip, as the command table words it.
+const char16_t* Label(UINT id)
+{
+    const CommandRow* row = FindCommandRow(MainCommandTable(), id);
+    return row && row->label ? row->label : u"";
+}
+
+const char16_t* LabelOf(const Item& item)
+{
+    return item.label ? item.label : Label(item.id);
+}
 
 // A panel named "Name\nkeys" (the frames' shared helper).
 auto& AddPanel = AddNamedPanel;
@@ -97,7 +68,7 @@ void AddMenuItems(CMFCRibbonButton* button, std::initializer_list<Item> items)
         if (item.id == 0)
             button->AddSubItem(new CMFCRibbonSeparator(TRUE));
         else
-            button->AddSubItem(new CMFCRibbonButton(item.id, item.label));
+            button->AddSubItem(new CMFCRibbonButton(item.id, LabelOf(item)));
     }
 }
 
@@ -115,73 +86,73 @@ void AddDaysMenu(CMFCRibbonButton* button)
 
 void AddWeeksMenu(CMFCRibbonButton* button)
 {
-    AddMenuItems(button, {{32881, u"One Week\n1"}, {32882, u"Two Weeks\n2"}, {32883, u"Three Weeks\n3"},
-                          {32884, u"Four Weeks\n4"}, {32885, u"Five Weeks\n5"}, {32886, u"Six Weeks\n6"},
-                          {32887, u"Seven Weeks\n7"}, {32888, u"Eight Weeks\n8"}, {32889, u"Nine Weeks\n9"},
-                          {32890, u"Ten Weeks\n0"}, {0, nullptr}, {32891, u"Full Month\nf"}, {0, nullptr},
-                          {34864, u"Show All Days\na"}, {34863, u"Show Weekdays Only\nw"},
-                          {34862, u"Show Weekends Only\ne"}});
+    AddMenuItems(button, {{cmd::kOneWeek}, {cmd::kTwoWeeks}, {cmd::kThreeWeeks},
+                          {cmd::kFourWeeks}, {cmd::kFiveWeeks}, {cmd::kSixWeeks},
+                          {cmd::kSevenWeeks}, {cmd::kEightWeeks}, {cmd::kNineWeeks},
+                          {cmd::kTenWeeks}, {0, nullptr}, {cmd::kFullMonth}, {0, nullptr},
+                          {cmd::kAllDays}, {cmd::kWeekdaysOnly},
+                          {cmd::kWeekendsOnly}});
 }
 
 void AddAgendaMenu(CMFCRibbonButton* button)
 {
-    AddMenuItems(button, {{35390, u"7 Days\nd"}, {35391, u"14 Days\n1"}, {35392, u"30 Days\n3"},
-                          {35393, u"60 Days\n6"}, {35394, u"90 Days\n9"}});
+    AddMenuItems(button, {{cmd::kAgendaSevenDays}, {cmd::kAgendaFourteenDays}, {cmd::kAgendaThirtyDays},
+                          {cmd::kAgendaSixtyDays}, {cmd::kAgendaNinetyDays}});
 }
 
 void AddNewItemsMenu(CMFCRibbonButton* button)
 {
-    AddMenuItems(button, {{35090, u"Contact\nc"}, {35091, u"Event\ne"}, {35092, u"Note\nn"}, {35093, u"Task\nt"}});
+    AddMenuItems(button, {{cmd::kNewContact}, {cmd::kNewEvent}, {cmd::kNewNote}, {cmd::kNewTask}});
 }
 
 void AddCustomizeMenu(CMFCRibbonButton* button)
 {
-    AddMenuItems(button, {{32808, u"Customize View\nv"}, {35165, u"Customize Navigation Pane\nn"},
-                          {35170, u"Customize Preview Pane\np"}, {35252, u"Customize Support Pane\ns"}});
+    AddMenuItems(button, {{cmd::kCustomizeView}, {cmd::kCustomizeNavigationPane},
+                          {cmd::kCustomizePreviewPane}, {cmd::kCustomizeSupportPane}});
 }
 
 void AddCalendarViewButtons(CMFCRibbonPanel* panel, bool withToday)
 {
     if (withToday)
-        panel->Add(new CMFCRibbonButton(32805, u"Today\nt", 9, 9));
-    auto* day = new CVLMFCRibbonButton(35291, u"Day\nd", 5, 5, FALSE);
+        panel->Add(new CMFCRibbonButton(cmd::kGoToToday, Label(cmd::kGoToToday), 9, 9));
+    auto* day = new CVLMFCRibbonButton(cmd::kDayView, Label(cmd::kDayView), 5, 5, FALSE);
     AddDaysMenu(day);
     panel->Add(day);
-    panel->Add(new CMFCRibbonButton(35292, u"Work Week\nw", 6, 6));
-    panel->Add(new CMFCRibbonButton(35293, u"Week\nf", 7, 7));
-    auto* month = new CVLMFCRibbonButton(35294, u"Month\nm", 8, 8, TRUE);
+    panel->Add(new CMFCRibbonButton(cmd::kWorkWeekView, Label(cmd::kWorkWeekView), 6, 6));
+    panel->Add(new CMFCRibbonButton(cmd::kWeekView, Label(cmd::kWeekView), 7, 7));
+    auto* month = new CVLMFCRibbonButton(cmd::kMonthView, Label(cmd::kMonthView), 8, 8, TRUE);
     AddWeeksMenu(month);
     panel->Add(month);
-    auto* agenda = new CVLMFCRibbonButton(35295, u"Agenda\na", 12, 12, TRUE);
+    auto* agenda = new CVLMFCRibbonButton(cmd::kAgendaView, Label(cmd::kAgendaView), 12, 12, TRUE);
     AddAgendaMenu(agenda);
     panel->Add(agenda);
-    panel->Add(new CMFCRibbonButton(35296, u"List\nl", 4, 4));
+    panel->Add(new CMFCRibbonButton(cmd::kEventListView, Label(cmd::kEventListView), 4, 4));
 }
 
 void AddSectionViewButtons(CMFCRibbonPanel* panel, int section, bool viewCategory)
 {
     switch (section) {
     case 2:
-        panel->Add(new CMFCRibbonButton(35166, u"Card\nc", -1, 7));
-        panel->Add(new CMFCRibbonButton(35102, u"Simple\nc", -1, 8));
-        panel->Add(new CMFCRibbonButton(35099, u"Phone\nh", -1, 6));
-        panel->Add(new CMFCRibbonButton(35100, u"List\nl", viewCategory ? 4 : 3, 4));
+        panel->Add(new CMFCRibbonButton(cmd::kContactCardView, Label(cmd::kContactCardView), -1, 7));
+        panel->Add(new CMFCRibbonButton(cmd::kContactSimpleView, Label(cmd::kContactSimpleView), -1, 8));
+        panel->Add(new CMFCRibbonButton(cmd::kContactPhoneView, Label(cmd::kContactPhoneView), -1, 6));
+        panel->Add(new CMFCRibbonButton(cmd::kContactListView, Label(cmd::kContactListView), viewCategory ? 4 : 3, 4));
         break;
     case 3:
-        panel->Add(new CMFCRibbonButton(35159, u"Snippet View\ns", 5, 5));
-        panel->Add(new CMFCRibbonButton(35160, u"Simple List\ni", 6, 6));
-        panel->Add(new CMFCRibbonButton(35101, u"Detailed List\nl", 4, 4));
+        panel->Add(new CMFCRibbonButton(cmd::kNoteSnippetView, Label(cmd::kNoteSnippetView), 5, 5));
+        panel->Add(new CMFCRibbonButton(cmd::kNoteSimpleView, Label(cmd::kNoteSimpleView), 6, 6));
+        panel->Add(new CMFCRibbonButton(cmd::kNoteDetailedView, Label(cmd::kNoteDetailedView), 4, 4));
         break;
     case 4:
-        panel->Add(new CMFCRibbonButton(35103, u"All Tasks\nl", 4, 4));
-        panel->Add(new CMFCRibbonButton(35104, u"Active\nv", 7, 7));
-        panel->Add(new CMFCRibbonButton(35105, u"Overdue\no", 8, 8));
-        panel->Add(new CMFCRibbonButton(35106, u"Completed\nc", 9, 9));
-        panel->Add(new CMFCRibbonButton(35107, u"Today\ny", 6, 6));
-        panel->Add(new CMFCRibbonButton(35108, u"Next 7 Days\nd", 5, 5));
+        panel->Add(new CMFCRibbonButton(cmd::kAllTasks, Label(cmd::kAllTasks), 4, 4));
+        panel->Add(new CMFCRibbonButton(cmd::kActiveTasks, Label(cmd::kActiveTasks), 7, 7));
+        panel->Add(new CMFCRibbonButton(cmd::kOverdueTasks, Label(cmd::kOverdueTasks), 8, 8));
+        panel->Add(new CMFCRibbonButton(cmd::kCompletedTasks, Label(cmd::kCompletedTasks), 9, 9));
+        panel->Add(new CMFCRibbonButton(cmd::kTodayTasks, Label(cmd::kTodayTasks), 6, 6));
+        panel->Add(new CMFCRibbonButton(cmd::kNextSevenDaysTasks, Label(cmd::kNextSevenDaysTasks), 5, 5));
         break;
     case 5:
-        panel->Add(new CMFCRibbonButton(35109, u"List\nl", 4, 4));
+        panel->Add(new CMFCRibbonButton(cmd::kDeletedItemsView, Label(cmd::kDeletedItemsView), 4, 4));
         break;
     default:
         break;
@@ -191,21 +162,19 @@ void AddSectionViewButtons(CMFCRibbonPanel* panel, int section, bool viewCategor
 void AddLayoutPanel(CMFCRibbonCategory* category)
 {
     CMFCRibbonPanel* layout = AddPanel(category, u"Layout\nzl");
-    layout->Add(new CMFCRibbonButton(35150, u"Navigation Pane\ng", 1, 1));
-    auto* preview = new CVLMFCRibbonButton(35155, u"Preview Pane\ns", 2, 2, TRUE);
-    AddMenuItems(preview, {{35156, u"Right\nr"}, {35157, u"Bottom\nb"}, {35158, u"Off\no"}});
+    layout->Add(new CMFCRibbonButton(cmd::kNavigationPane, Label(cmd::kNavigationPane), 1, 1));
+    auto* preview = new CVLMFCRibbonButton(cmd::kPreviewPane, Label(cmd::kPreviewPane), 2, 2, TRUE);
+    AddMenuItems(preview, {{cmd::kPreviewRight}, {cmd::kPreviewBottom}, {cmd::kPreviewOff}});
     layout->Add(preview);
-    auto* support = new CVLMFCRibbonButton(35151, u"Support Pane\ns", 3, 3, TRUE);
-    AddMenuItems(support, {{35152, u"Date Navigator\nn"}, {35153, u"Agenda\na"}, {35154, u"TaskPad\nt"}});
+    auto* support = new CVLMFCRibbonButton(cmd::kSupportPane, Label(cmd::kSupportPane), 3, 3, TRUE);
+    AddMenuItems(support, {{cmd::kDateNavigator}, {cmd::kAgendaPart}, {cmd::kTaskPad}});
     layout->Add(support);
 }
 
 const char16_t* TooltipOf(UINT id)
 {
-    for (const CommandText& entry : kCommandTexts)
-        if (entry.id == id)
-            return entry.text;
-    return nullptr;
+    const CommandRow* row = FindCommandRow(MainCommandTable(), id);
+    return row ? row->tip : nullptr;
 }
 
 // The element's tooltip title and description from the command texts, as the setting allows.
@@ -278,34 +247,34 @@ int CMainWnd::BuildRibbon()
         return -1;
     file->RemovePanel(0);
     auto* menu = static_cast<CVLMFCRibbonMainPanel*>(file->TakePanel(new CVLMFCRibbonMainPanel(u"File")));
-    const Item items[] = {{35240, u"Advanced Search...\ns"}, {32772, u"Options...\no"}, {0, nullptr},
-                          {57607, u"Print...\np"}, {57609, u"Print Preview\nw"}, {0, nullptr},
-                          {32783, u"Import...\ni"}, {35251, u"Export...\ne"}, {0, nullptr},
-                          {32825, u"Back Up Data...\nu"}, {34728, u"Restore Data...\nr"}, {0, nullptr},
-                          {32919, u"Show Reminders\nb"}, {35321, u"Play Sound\nv"},
-                          {35318, u"View Reminders Window\nv"}, {0, nullptr}, {34846, u"View Log...\nl"},
+    const Item items[] = {{cmd::kAdvancedSearch}, {cmd::kOptions}, {0, nullptr},
+                          {cmd::kPrint}, {cmd::kPrintPreview}, {0, nullptr},
+                          {cmd::kImport}, {cmd::kExport}, {0, nullptr},
+                          {cmd::kBackUpData}, {cmd::kRestoreData}, {0, nullptr},
+                          {cmd::kShowReminders}, {cmd::kPlaySound},
+                          {cmd::kViewRemindersWindow}, {0, nullptr}, {cmd::kViewLog},
                           {0, nullptr}};
     const int itemImages[] = {0, -1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1};
     for (size_t i = 0; i < std::size(items); ++i) {
         if (items[i].id == 0)
             menu->AddSeparator();
         else
-            menu->Add(new CVLMFCRibbonButtonMenuItem(items[i].id, items[i].label, itemImages[i]));
+            menu->Add(new CVLMFCRibbonButtonMenuItem(items[i].id, LabelOf(items[i]), itemImages[i]));
     }
     auto* help = new CVLMFCRibbonButtonMenuItem(UINT(-1), u"Help\nh");
-    for (const Item& item : {Item{57670, u"Help Topics\nh"}, Item{34822, u"Keyboard Shortcuts\nk"},
-                             Item{35299, u"Technical Support\nt"}, Item{35300, u"Quorvane on the Web\nw"},
-                             Item{0, nullptr}, Item{57664, u"About...\na"}}) {
+    for (const Item& item : {Item{cmd::kHelpTopics}, Item{cmd::kKeyboardShortcuts},
+                             Item{cmd::kTechnicalSupport}, Item{cmd::kProgramOnTheWeb},
+                             Item{0, nullptr}, Item{cmd::kAbout}}) {
         if (item.id == 0)
             help->AddSubItem(new CMFCRibbonSeparator(TRUE));
         else
-            help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, item.label));
+            help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, LabelOf(item)));
     }
     menu->Add(help);
     menu->AddSeparator();
-    menu->Add(new CVLMFCRibbonButtonMenuItem(32775, u"Close Window\nc", 8));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kCloseWindow, Label(cmd::kCloseWindow), 8));
     menu->AddSeparator();
-    menu->Add(new CVLMFCRibbonButtonMenuItem(57665, u"Exit\nx", 9));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(cmd::kExit, Label(cmd::kExit), 9));
 
     m_ribbon->EnablePrintPreview(TRUE);
     m_ribbon->AddPrintPreviewCategory();
@@ -319,29 +288,29 @@ int CMainWnd::BuildRibbon()
         m_categories[size_t(index)] = m_ribbon->AddCategory(names[index], 0, 0, small, large, -1,
                                                             RUNTIME_CLASS(CVLMFCRibbonCategory));
     }
-    for (UINT context = 35183; context <= 35187; ++context) {
+    for (UINT context = cmd::kEventSearchTools; context <= cmd::kDeletedSearchTools; ++context) {
         m_ribbon->AddSearchCategory(context, SIZE{16, 16}, SIZE{32, 32});
-        m_categories[size_t(15 + context - 35183)] = m_ribbon->GetCategory(m_ribbon->GetCategoryCount() - 2);
+        m_categories[size_t(15 + context - cmd::kEventSearchTools)] = m_ribbon->GetCategory(m_ribbon->GetCategoryCount() - 2);
     }
     m_categories[kQuickAccessOnly] = m_ribbon->AddCategory(u"QAT Only", 0, 0, SIZE{16, 16}, SIZE{0, 0});
 
     // The tab row's elements.
     auto* contact = new CVLMFCRibbonButton(0, u"CONTACT US");
-    AddMenuItems(contact, {{35282, u"Report a Bug\nb"}, {35283, u"Send Feedback\nf"}});
+    AddMenuItems(contact, {{cmd::kReportBug}, {cmd::kSendFeedback}});
     contact->SetDefaultCommand(FALSE);
     contact->SetKeys(u"mu");
     m_ribbon->AddToTabs(contact);
     auto* helpTab = new CVLMFCRibbonButton(0, u"HELP");
-    AddMenuItems(helpTab, {{57670, u"Help Topics\nh"}, {34822, u"Keyboard Shortcuts\nk"},
-                           {35299, u"Technical Support\nt"}, {35300, u"Quorvane on the Web\nw"}, {0, nullptr},
-                           {57664, u"About...\na"}});
+    AddMenuItems(helpTab, {{cmd::kHelpTopics}, {cmd::kKeyboardShortcuts},
+                           {cmd::kTechnicalSupport}, {cmd::kProgramOnTheWeb}, {0, nullptr},
+                           {cmd::kAbout}});
     helpTab->SetDefaultCommand(FALSE);
     helpTab->SetKeys(u"mh");
     m_ribbon->AddToTabs(helpTab);
     auto* customize = new CVLMFCRibbonButton(0, u"");
     AddCustomizeMenu(customize);
     customize->AddSubItem(new CMFCRibbonSeparator(TRUE));
-    customize->AddSubItem(new CMFCRibbonButton(32772, u"Options\no"));
+    customize->AddSubItem(new CMFCRibbonButton(cmd::kOptions, u"Options\no"));
     customize->SetDefaultCommand(FALSE);
     customize->SetToolTipText(u"Customize...");
     customize->SetKeys(u"mc");
@@ -356,7 +325,7 @@ int CMainWnd::BuildRibbon()
     for (int index = 1; index <= 5; ++index) {
         CMFCRibbonCategory* category = m_categories[size_t(index)];
         CMFCRibbonPanel* create = AddPanel(category, u"New\nzn");
-        auto* newItems = new CVLMFCRibbonButtonNewItems(35089, u"New Items\nn", 0, 0, newItemsWidth);
+        auto* newItems = new CVLMFCRibbonButtonNewItems(cmd::kNewItems, Label(cmd::kNewItems), 0, 0, newItemsWidth);
         AddNewItemsMenu(newItems);
         create->Add(newItems);
         CMFCRibbonPanel* view = AddPanel(category, u"View\nzv");
@@ -366,8 +335,8 @@ int CMainWnd::BuildRibbon()
             AddSectionViewButtons(view, index, false);
         if (index == 1) {
             CMFCRibbonPanel* actions = AddPanel(category, u"Actions\nza");
-            auto* internet = new CVLMFCRibbonButton(35167, u"Internet Calendar\ns", 11, 11, TRUE);
-            AddMenuItems(internet, {{35169, u"Add &Holidays..."}, {35168, u"&Subscribe to Internet Calendar..."}});
+            auto* internet = new CVLMFCRibbonButton(cmd::kInternetCalendar, Label(cmd::kInternetCalendar), 11, 11, TRUE);
+            AddMenuItems(internet, {{cmd::kAddHolidays}, {cmd::kSubscribeInternetCalendar}});
             internet->SetDefaultCommand(FALSE);
             actions->Add(internet);
         }
@@ -377,24 +346,24 @@ int CMainWnd::BuildRibbon()
     // Item (6), Folder (8).
     {
         CMFCRibbonCategory* item = m_categories[6];
-        auto* newItems = new CVLMFCRibbonButtonNewItems(35089, u"New Items\nn", -1, 0, newItemsWidth);
+        auto* newItems = new CVLMFCRibbonButtonNewItems(cmd::kNewItems, Label(cmd::kNewItems), -1, 0, newItemsWidth);
         AddNewItemsMenu(newItems);
         AddPanel(item, u"New\nzn")->Add(newItems);
         CMFCRibbonPanel* actions = AddPanel(item, u"Actions\nza");
-        actions->Add(new CMFCRibbonButton(32811, u"Delete\nd", -1, 1));
-        actions->Add(new CMFCRibbonButton(35222, u"Move to Folder\nm", -1, 3));
-        actions->Add(new CMFCRibbonButton(35223, u"Copy to Folder\nc", -1, 4));
+        actions->Add(new CMFCRibbonButton(cmd::kDeleteItem, Label(cmd::kDeleteItem), -1, 1));
+        actions->Add(new CMFCRibbonButton(cmd::kMoveToFolder, Label(cmd::kMoveToFolder), -1, 3));
+        actions->Add(new CMFCRibbonButton(cmd::kCopyToFolder, Label(cmd::kCopyToFolder), -1, 4));
         CMFCRibbonPanel* clipboard = AddPanel(item, u"Clipboard\nzc");
-        clipboard->Add(new CMFCRibbonButton(57637, u"Paste\nv", -1, 2));
-        clipboard->Add(new CMFCRibbonButton(57635, u"\nx", 1, -1));
-        clipboard->Add(new CMFCRibbonButton(57634, u"\nc", 0, -1));
+        clipboard->Add(new CMFCRibbonButton(cmd::kPaste, Label(cmd::kPaste), -1, 2));
+        clipboard->Add(new CMFCRibbonButton(cmd::kCut, Label(cmd::kCut), 1, -1));
+        clipboard->Add(new CMFCRibbonButton(cmd::kCopy, Label(cmd::kCopy), 0, -1));
 
         CMFCRibbonCategory* folder = m_categories[8];
-        AddPanel(folder, u"New\nzn")->Add(new CVLMFCRibbonButtonNewItems(35161, u"New Folder\nn", 0, 0, newItemsWidth));
+        AddPanel(folder, u"New\nzn")->Add(new CVLMFCRibbonButtonNewItems(cmd::kNewFolder, Label(cmd::kNewFolder), 0, 0, newItemsWidth));
         CMFCRibbonPanel* folderActions = AddPanel(folder, u"Actions\nza");
-        folderActions->Add(new CMFCRibbonButton(35163, u"Move Folder\nm", 2, -1));
-        folderActions->Add(new CMFCRibbonButton(35164, u"Delete Folder\nd", 3, -1));
-        AddPanel(folder, u"Properties\nzp")->Add(new CMFCRibbonButton(35057, u"Properties\np", -1, 1));
+        folderActions->Add(new CMFCRibbonButton(cmd::kMoveFolder, Label(cmd::kMoveFolder), 2, -1));
+        folderActions->Add(new CMFCRibbonButton(cmd::kDeleteFolder, Label(cmd::kDeleteFolder), 3, -1));
+        AddPanel(folder, u"Properties\nzp")->Add(new CMFCRibbonButton(cmd::kFolderProperties, Label(cmd::kFolderProperties), -1, 1));
     }
 
     // The View categories (9..13).
@@ -402,20 +371,20 @@ int CMainWnd::BuildRibbon()
     for (int index = 9; index <= 13; ++index) {
         CMFCRibbonCategory* category = m_categories[size_t(index)];
         auto* customizeView =
-            new CVLMFCRibbonButtonNewItems(32808, u"Customize View\nz", -1, customizeImage[index - 9], newItemsWidth);
+            new CVLMFCRibbonButtonNewItems(cmd::kCustomizeView, u"Customize View\nz", -1, customizeImage[index - 9], newItemsWidth);
         AddCustomizeMenu(customizeView);
         AddPanel(category, u"View\nzv")->Add(customizeView);
         if (index == 9) {
             CMFCRibbonPanel* current = AddPanel(category, u"Current View\nzw");
             auto* scale = new CVLMFCRibbonButton(0, u"Time Scale\nt", -1, -1, TRUE);
-            AddMenuItems(scale, {{32794, u"60 Minutes\n0"}, {32795, u"30 Minutes\n3"}, {32796, u"15 Minutes\n1"},
-                                 {32797, u"10 Minutes\nm"}, {32798, u"6 Minutes\n6"}, {32799, u"5 Minutes\n5"}});
+            AddMenuItems(scale, {{cmd::kSixtyMinutes}, {cmd::kThirtyMinutes}, {cmd::kFifteenMinutes},
+                                 {cmd::kTenMinutes}, {cmd::kSixMinutes}, {cmd::kFiveMinutes}});
             scale->SetDefaultCommand(FALSE);
             scale->SetToolTipText(u"Time Scale");
             scale->SetDescription(u"Change the time scale shown in the calendar.");
             current->Add(scale);
-            current->Add(new CVLMFCRibbonCheckBox(34867, u"Working Hours Only\no"));
-            current->Add(new CVLMFCRibbonCheckBox(32810, u"Include Past Items\np"));
+            current->Add(new CVLMFCRibbonCheckBox(cmd::kWorkingHoursOnly, Label(cmd::kWorkingHoursOnly)));
+            current->Add(new CVLMFCRibbonCheckBox(cmd::kIncludePastItems, Label(cmd::kIncludePastItems)));
             AddCalendarViewButtons(AddPanel(category, u"View Mode\nzv"), false);
         } else {
             AddSectionViewButtons(AddPanel(category, index == 10 ? u"View\nzv" : u"View Mode\nzv"), index - 8, true);
@@ -425,7 +394,7 @@ int CMainWnd::BuildRibbon()
 
     // Data (14).
     AddPanel(m_categories[kDataCategory], u"Actions\nza")->Add(
-        new CVLMFCRibbonButtonNewItems(34802, u"Open...\no", 0, 0, newItemsWidth));
+        new CVLMFCRibbonButtonNewItems(cmd::kOpenDatabase, Label(cmd::kOpenDatabase), 0, 0, newItemsWidth));
 
     // The search tools (15..19).
     const char16_t* allFolders[] = {u"All Event Folders\nsa", u"All Contact Folders\nsa", u"All Note Folders\nsa",
@@ -433,51 +402,51 @@ int CMainWnd::BuildRibbon()
     for (int index = 15; index <= 19; ++index) {
         CMFCRibbonCategory* category = m_categories[size_t(index)];
         CMFCRibbonPanel* scope = AddPanel(category, u"Scope\nzs");
-        scope->Add(index == 19 ? new CMFCRibbonButton(kSearchScope, u"Current Folder\nsf", 3, -1)
-                               : new CMFCRibbonButton(kSearchScope, u"Selected Folders\nsf", 5, -1));
-        scope->Add(new CMFCRibbonButton(35189, u"Subfolders\nss", 4, -1));
-        scope->Add(new CMFCRibbonButton(35190, allFolders[index - 15], 6 + index - 15, -1));
+        scope->Add(index == 19 ? new CMFCRibbonButton(cmd::kSearchSelectedFolders, u"Current Folder\nsf", 3, -1)
+                               : new CMFCRibbonButton(cmd::kSearchSelectedFolders, u"Selected Folders\nsf", 5, -1));
+        scope->Add(new CMFCRibbonButton(cmd::kSearchSubfolders, Label(cmd::kSearchSubfolders), 4, -1));
+        scope->Add(new CMFCRibbonButton(cmd::kSearchAllFolders, allFolders[index - 15], 6 + index - 15, -1));
         if (index != 17) {
             CMFCRibbonPanel* refine = AddPanel(category, u"Refine\nzr");
             std::vector<Item> boxes;
             if (index == 15 || index == 18)
-                boxes = {{35191, u"Title\nrt"}, {35192, u"Location\nrl"}, {35193, u"Notes\nrn"}};
+                boxes = {{cmd::kSearchTitle}, {cmd::kSearchLocation}, {cmd::kSearchNotes}};
             else if (index == 16)
-                boxes = {{35194, u"Name Fields\nrn"}, {35195, u"Company Field\nrc"}, {35196, u"Phone Number Fields\nrp"},
-                         {35197, u"E-mail Fields\nre"}, {35198, u"Address Fields\nra"}, {35199, u"Other Fields\nro"},
-                         {35193, u"Notes\nrn"}};
+                boxes = {{cmd::kSearchNameFields}, {cmd::kSearchCompanyField}, {cmd::kSearchPhoneFields},
+                         {cmd::kSearchEmailFields}, {cmd::kSearchAddressFields}, {cmd::kSearchOtherFields},
+                         {cmd::kSearchNotes}};
             else
-                boxes = {{35200, u"Text Fields\nrt"}, {35193, u"Notes\nrn"}};
+                boxes = {{cmd::kSearchTextFields}, {cmd::kSearchNotes}};
             for (const Item& box : boxes)
-                refine->Add(new CMFCRibbonCheckBox(box.id, box.label));
+                refine->Add(new CMFCRibbonCheckBox(box.id, LabelOf(box)));
         }
         CMFCRibbonPanel* options = AddPanel(category, u"Options\nzo");
-        auto* recent = new CVLMFCRibbonButton(35207, u"Recent Searches\nor", 0, 0, TRUE);
-        recent->AddSubItem(new CMFCRibbonButton(35210, u"No Recent Searches"));
+        auto* recent = new CVLMFCRibbonButton(cmd::kRecentSearches, Label(cmd::kRecentSearches), 0, 0, TRUE);
+        recent->AddSubItem(new CMFCRibbonButton(cmd::kNoRecentSearches, Label(cmd::kNoRecentSearches)));
         recent->SetDefaultCommand(FALSE);
         options->Add(recent);
         options->AddSeparator();
-        options->Add(new CMFCRibbonButton(35240, u"Advanced Search\nas", 1, 1));
-        AddPanel(category, u"Close\nzc")->Add(new CMFCRibbonButton(35209, u"Close Search\ncs", 2, 2));
+        options->Add(new CMFCRibbonButton(cmd::kAdvancedSearch, u"Advanced Search\nas", 1, 1));
+        AddPanel(category, u"Close\nzc")->Add(new CMFCRibbonButton(cmd::kCloseSearch, Label(cmd::kCloseSearch), 2, 2));
     }
 
     // The quick-access-only category (20), never shown.
     CMFCRibbonPanel* hidden = AddPanel(m_categories[kQuickAccessOnly], u"QAT Only");
-    hidden->Add(new CVLMFCRibbonButtonUndoRedo(34970, u"Undo", 0));
-    hidden->Add(new CVLMFCRibbonButtonUndoRedo(34971, u"Redo", 1));
-    const Item quick[] = {{34972, u"Print"}, {34973, u"Print Preview"}, {34974, u"Advanced Search..."},
-                          {35171, u"Back"}, {35172, u"Forward"}};
+    hidden->Add(new CVLMFCRibbonButtonUndoRedo(cmd::kUndo, Label(cmd::kUndo), 0));
+    hidden->Add(new CVLMFCRibbonButtonUndoRedo(cmd::kRedo, Label(cmd::kRedo), 1));
+    const Item quick[] = {{cmd::kQuickPrint}, {cmd::kQuickPrintPreview}, {cmd::kQuickAdvancedSearch},
+                          {cmd::kBack}, {cmd::kForward}};
     for (size_t i = 0; i < std::size(quick); ++i)
-        hidden->Add(new CVLMFCRibbonButton(quick[i].id, quick[i].label, int(i) + 2, -1, TRUE));
+        hidden->Add(new CVLMFCRibbonButton(quick[i].id, LabelOf(quick[i]), int(i) + 2, -1, TRUE));
     m_categories[kQuickAccessOnly]->SetVisible(FALSE);
     CMFCRibbonQuickAccessToolBarDefaultState state;
-    state.AddCommand(34972, TRUE);
-    state.AddCommand(34973, FALSE);
-    state.AddCommand(34974, TRUE);
-    state.AddCommand(35171, TRUE);
-    state.AddCommand(35172, TRUE);
-    state.AddCommand(34970, TRUE);
-    state.AddCommand(34971, TRUE);
+    state.AddCommand(cmd::kQuickPrint, TRUE);
+    state.AddCommand(cmd::kQuickPrintPreview, FALSE);
+    state.AddCommand(cmd::kQuickAdvancedSearch, TRUE);
+    state.AddCommand(cmd::kBack, TRUE);
+    state.AddCommand(cmd::kForward, TRUE);
+    state.AddCommand(cmd::kUndo, TRUE);
+    state.AddCommand(cmd::kRedo, TRUE);
     m_ribbon->SetQuickAccessDefaultState(state);
 
     ApplyTooltipSetting();
@@ -545,7 +514,7 @@ void CMainWnd::UpdateDayButtonLabel()
         label.Format(u"%d Days\nd", days);
     for (int index : {1, 9})
         if (CMFCRibbonCategory* category = GetRibbonCategory(index))
-            if (CMFCRibbonBaseElement* day = category->FindByID(35291))
+            if (CMFCRibbonBaseElement* day = category->FindByID(cmd::kDayView))
                 day->SetText(label.GetString());
 }
 
@@ -566,7 +535,7 @@ void CMainWnd::ShowSearchContextCategory(int context)
         const bool folders = GetActiveSection() == section::kFolders;
         for (int i = 15; i <= 19; ++i)
             if (CMFCRibbonCategory* category = m_categories[size_t(i)]; category && int(category->GetContextID()) == context)
-                if (auto* scope = dynamic_cast<CMFCRibbonButton*>(category->FindByID(kSearchScope)))
+                if (auto* scope = dynamic_cast<CMFCRibbonButton*>(category->FindByID(cmd::kSearchSelectedFolders)))
                     scope->SetText(folders ? u"Current Folder\nsf" : u"Selected Folders\nsf");
         m_ribbon->ShowContextCategories(UINT(context), TRUE);
     } else if (!anyShown) {

@@ -2,6 +2,8 @@
 // fields and the folders it looks in, the recent searches per item kind and closing the search.
 #include "ui/mainframe/CMainWnd.h"
 
+#include "featurepack/CDockablePane.h"
+
 #include "featurepack/CMFCRibbonButton.h"
 #include "framework/CCmdUI.h"
 #include "items/CSearchItemsParams.h"
@@ -9,12 +11,12 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IInfoPane.h"
 #include "ui/mainframe/RecentSearches.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <array>
 
 namespace {
 
-constexpr UINT kFirstField = 35191;
 // The field bit of each "Refine" check box, 35191 onwards: title, location, notes, name fields,
 // company, phone numbers, e-mail addresses, addresses, other fields, text fields.
 constexpr std::array<int, 10> kFieldBits{1, 2, 4, 16, 32, 64, 128, 256, 512, 1024};
@@ -22,14 +24,10 @@ constexpr std::array<int, 10> kFieldBits{1, 2, 4, 16, 32, 64, 128, 256, 512, 102
 constexpr int kSelectedFolders = 0;
 constexpr int kWithSubfolders = 1;
 constexpr int kAllFolders = 3;
-constexpr UINT kScopeSelected = 35188;
-constexpr UINT kScopeSubfolders = 35189;
-constexpr UINT kRecentSearches = 35207;
-constexpr UINT kFirstRecentSearch = 35211;
 
 int ScopeOfCommand(UINT id)
 {
-    return id == kScopeSelected ? kSelectedFolders : id == kScopeSubfolders ? kWithSubfolders : kAllFolders;
+    return id == cmd::kSearchSelectedFolders ? kSelectedFolders : id == cmd::kSearchSubfolders ? kWithSubfolders : kAllFolders;
 }
 
 // The running search's criteria in search mode, the preset otherwise.
@@ -82,7 +80,7 @@ void CMainWnd::ChangeSearchCriteria(const std::function<bool(CSearchItemsParams&
 // The check box shows whether the bit is set in the criteria in effect: a click flips it there.
 void CMainWnd::OnToggleSearchField(UINT id)
 {
-    const int bit = kFieldBits[id - kFirstField];
+    const int bit = kFieldBits[id - cmd::kSearchTitle];
     ChangeSearchCriteria([bit](CSearchItemsParams& criteria) {
         criteria.m_fieldMask ^= bit;
         return true;
@@ -94,7 +92,7 @@ void CMainWnd::OnUpdateSearchField(CCmdUI* ui)
     ICanvasView* view = GetActiveView();
     const CSearchItemsParams* criteria = view ? CriteriaInEffect(*view) : nullptr;
     ui->Enable(view != nullptr);
-    ui->SetCheck(criteria && (criteria->m_fieldMask & kFieldBits[ui->m_nID - kFirstField]) != 0);
+    ui->SetCheck(criteria && (criteria->m_fieldMask & kFieldBits[ui->m_nID - cmd::kSearchTitle]) != 0);
 }
 
 void CMainWnd::OnSearchScope(UINT id)
@@ -113,7 +111,7 @@ void CMainWnd::OnUpdateSearchScope(CCmdUI* ui)
 {
     ICanvasView* view = GetActiveView();
     const CSearchItemsParams* criteria = view ? CriteriaInEffect(*view) : nullptr;
-    ui->Enable(view && (ui->m_nID != kScopeSubfolders || GetActiveSection() == section::kFolders));
+    ui->Enable(view && (ui->m_nID != cmd::kSearchSubfolders || GetActiveSection() == section::kFolders));
     ui->SetCheck(criteria && criteria->m_searchIn == ScopeOfCommand(ui->m_nID));
 }
 
@@ -122,14 +120,14 @@ LRESULT CMainWnd::OnBeforeShowRibbonItemMenu(WPARAM, LPARAM element)
 {
     auto* button = reinterpret_cast<CMFCRibbonButton*>(element);
     ICanvasView* view = GetActiveView();
-    if (!button || button->GetID() != kRecentSearches || !view)
+    if (!button || button->GetID() != cmd::kRecentSearches || !view)
         return 0;
     const std::vector<CString> recent = LoadRecentSearches(view->GetViewKind());
     if (recent.empty())
         return 0;
     button->RemoveAllSubItems();
     for (size_t i = 0; i < recent.size() && i < size_t(recentsearch::kShown); ++i)
-        button->AddSubItem(new CMFCRibbonButton(kFirstRecentSearch + UINT(i), recent[i].GetString()));
+        button->AddSubItem(new CMFCRibbonButton(cmd::kRecentSearch1 + UINT(i), recent[i].GetString()));
     return 0;
 }
 
@@ -139,7 +137,7 @@ void CMainWnd::OnRecentSearch(UINT id)
     if (!view)
         return;
     const std::vector<CString> recent = LoadRecentSearches(view->GetViewKind());
-    const size_t index = id - kFirstRecentSearch;
+    const size_t index = id - cmd::kRecentSearch1;
     if (index < recent.size())
         SearchText(recent[index]);
 }
@@ -153,4 +151,16 @@ void CMainWnd::OnCloseSearch()
         m_canvas->EndSearch(FALSE, FALSE);
     else if (CWnd* wnd = view->GetViewWnd(); wnd && wnd->GetSafeHwnd())
         wnd->SetFocus();
+}
+
+void CMainWnd::OnFocusSearchBox()
+{
+    const HWND focus = ::GetFocus();
+    CWnd* pane = m_navigation ? m_navigation->GetPane() : nullptr;
+    if (focus && pane && pane->GetSafeHwnd() && (focus == pane->m_hWnd || ::IsChild(pane->m_hWnd, focus))) {
+        m_navigation->FocusSearchBox();
+        return;
+    }
+    if (m_canvas)
+        m_canvas->FocusSearchBox();
 }

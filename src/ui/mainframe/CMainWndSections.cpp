@@ -23,6 +23,7 @@
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainFrameSettings.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -95,8 +96,8 @@ void CMainWnd::GetActiveFolders(CArray<CFolderInfo>& folders)
 int CMainWnd::SectionFromCommand(UINT command)
 {
     if (m_sectionsBar) {
-        const int index = int(command) - int(mainwnd::kFirstSection);
-        if (index > int(mainwnd::kLastSection - mainwnd::kFirstSection))
+        const int index = int(command) - int(cmd::kFoldersSection);
+        if (index > int(cmd::kTasksSection - cmd::kFoldersSection))
             return section::kCalendar;
         return m_sectionsBar->GetSectionAt(index);
     }

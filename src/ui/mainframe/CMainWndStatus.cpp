@@ -12,20 +12,21 @@
 #include "platform/dates/COleDateTime.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/extensions/MainCommands.h"
 
 BOOL CMainWnd::CreateStatusBar()
 {
     if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | 0x8200, statuspane::kBarId))
         return FALSE;
     auto* items = new CMFCRibbonStatusBarPane();
-    items->SetID(statuspane::kItems);
+    items->SetID(cmd::kStatusItems);
     items->SetText(u"");
     m_statusBar.AddElement(items, u"Displayed Items");
     items->SetText(u""); // the label names the pane; the pane itself starts empty
     m_statusBar.AddElement(new CMFCRibbonSeparator(), nullptr);
 
     auto* progress = new CVLMFCRibbonProgress(100, 18);
-    progress->SetID(statuspane::kSyncProgress);
+    progress->SetID(cmd::kSyncProgress);
     if (!progress->Create(&m_statusBar)) {
         delete progress;
         return FALSE;
@@ -38,7 +39,7 @@ BOOL CMainWnd::CreateStatusBar()
     m_statusBar.AddExtendedElement(progress, u"Synchronization Status");
 
     auto* sync = new CVLMFCRibbonStatusBarPane();
-    sync->SetID(statuspane::kSyncNow);
+    sync->SetID(cmd::kSyncNow);
     m_statusBar.AddExtendedElement(sync, u"Synchronization with Google");
     sync->SetText(u"");
     return TRUE;
@@ -51,7 +52,7 @@ void CMainWnd::SetStatusItemCount(int count)
 
 void CMainWnd::UpdateSyncStatusText()
 {
-    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(m_statusBar.FindElement(statuspane::kSyncProgress));
+    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(m_statusBar.FindElement(cmd::kSyncProgress));
     if (!progress)
         return;
     CString text;
@@ -62,7 +63,7 @@ void CMainWnd::UpdateSyncStatusText()
 
 LRESULT CMainWnd::OnSyncProgress(WPARAM what, LPARAM value)
 {
-    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(m_statusBar.FindElement(statuspane::kSyncProgress));
+    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(m_statusBar.FindElement(cmd::kSyncProgress));
     if (!progress)
         return 0;
     switch (what) {
@@ -86,7 +87,7 @@ LRESULT CMainWnd::OnSyncProgress(WPARAM what, LPARAM value)
 void CMainWnd::OnSyncNow()
 {
     if (HWND hidden = m_host.GetHiddenFrame())
-        ::PostMessageW(hidden, WM_COMMAND, statuspane::kSyncNow, 0);
+        ::PostMessageW(hidden, WM_COMMAND, cmd::kSyncNow, 0);
 }
 
 void CMainWnd::OnUpdateSyncNow(CCmdUI* ui)

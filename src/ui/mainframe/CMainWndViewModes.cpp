@@ -12,6 +12,7 @@
 #include "ui/extensions/IInfoPane.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainWindowCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -19,20 +20,17 @@
 
 namespace {
 
-constexpr UINT kDayView = 35291;
-constexpr UINT kListView = 35296;
-constexpr UINT kFirstTaskFilter = 35103;
 
 // The calendar view commands in the order of their buttons, with the view kind each shows.
-constexpr std::array<std::pair<UINT, int>, 6> kCalendarViews{{{35291, viewkind::kDays},
-                                                               {35292, viewkind::kWorkWeek},
-                                                               {35293, viewkind::kFullWeek},
-                                                               {35294, viewkind::kMonth},
-                                                               {35295, viewkind::kAgenda},
-                                                               {35296, viewkind::kEventList}}};
+constexpr std::array<std::pair<UINT, int>, 6> kCalendarViews{{{cmd::kDayView, viewkind::kDays},
+                                                               {cmd::kWorkWeekView, viewkind::kWorkWeek},
+                                                               {cmd::kWeekView, viewkind::kFullWeek},
+                                                               {cmd::kMonthView, viewkind::kMonth},
+                                                               {cmd::kAgendaView, viewkind::kAgenda},
+                                                               {cmd::kEventListView, viewkind::kEventList}}};
 constexpr std::array<std::pair<UINT, int>, 4> kContactViews{
-    {{35166, viewkind::kContactCards}, {35102, viewkind::kContactSimple}, {35099, viewkind::kContactPhone},
-     {35100, viewkind::kContactList}}};
+    {{cmd::kContactCardView, viewkind::kContactCards}, {cmd::kContactSimpleView, viewkind::kContactSimple}, {cmd::kContactPhoneView, viewkind::kContactPhone},
+     {cmd::kContactListView, viewkind::kContactList}}};
 // Note commands: the view kind and the note table's display mode that checks the button.
 struct NoteView {
     UINT command;
@@ -40,7 +38,7 @@ struct NoteView {
     int displayMode;
 };
 constexpr std::array<NoteView, 3> kNoteViews{
-    {{35159, viewkind::kNoteSnippets, 1}, {35160, viewkind::kNoteSimpleList, 0}, {35101, viewkind::kNoteDetailedList, 2}}};
+    {{cmd::kNoteSnippetView, viewkind::kNoteSnippets, 1}, {cmd::kNoteSimpleView, viewkind::kNoteSimpleList, 0}, {cmd::kNoteDetailedView, viewkind::kNoteDetailedList, 2}}};
 
 template <typename Table>
 int KindOfCommand(const Table& table, UINT command)
@@ -92,21 +90,21 @@ void CMainWnd::OnCalendarView(UINT id)
         return;
     HRESULT hr = 0;
     switch (id) {
-    case kDayView:
+    case cmd::kDayView:
         if (IInfoPane* info = m_canvas->GetInfoPane())
             info->SetSearchMode(0);
         hr = m_canvas->ShowDayView(mainwnd::StoredDayViewCount());
         break;
-    case 35292:
+    case cmd::kWorkWeekView:
         hr = m_canvas->ShowWorkWeekView();
         break;
-    case 35293:
+    case cmd::kWeekView:
         hr = m_canvas->ShowFullWeekView();
         break;
-    case 35294:
+    case cmd::kMonthView:
         hr = m_canvas->ShowMonthView();
         break;
-    case 35295:
+    case cmd::kAgendaView:
         hr = m_canvas->ShowAgendaView();
         break;
     default:
@@ -161,7 +159,7 @@ void CMainWnd::OnUpdateNoteView(CCmdUI* ui)
 void CMainWnd::OnTaskFilter(UINT id)
 {
     if (m_canvas)
-        EndSessionOnCanvasFailure(m_canvas->SetTaskFilter(int(id - kFirstTaskFilter)), __FILE__, __LINE__);
+        EndSessionOnCanvasFailure(m_canvas->SetTaskFilter(int(id - cmd::kAllTasks)), __FILE__, __LINE__);
 }
 
 void CMainWnd::OnUpdateTaskFilter(CCmdUI* ui)
@@ -170,7 +168,7 @@ void CMainWnd::OnUpdateTaskFilter(CCmdUI* ui)
     const int filter = view && view->GetViewKind() == viewkind::kTasks ? view->GetTaskFilter() : -1;
     const bool shown = filter >= 0 && filter <= 5;
     ui->Enable(shown);
-    ui->SetCheck(shown && int(ui->m_nID - kFirstTaskFilter) == filter);
+    ui->SetCheck(shown && int(ui->m_nID - cmd::kAllTasks) == filter);
 }
 
 void CMainWnd::OnUpdateDeletedItemsList(CCmdUI* ui)

@@ -43,6 +43,11 @@ public:
     void GetSearchText(CString& text) override { text = m_searchText; }
     void EndSearch(BOOL keepFilter, BOOL flag) override;
     HRESULT ApplySearch(const CSearchItemsParams& criteria) override;
+    BOOL FocusSearchBox() override
+    {
+        m_calls.push_back(u"focus search box");
+        return TRUE;
+    }
     HRESULT ShowDayView(int days) override;
     HRESULT ShowWorkWeekView() override { return SetCalendarKind(viewkind::kWorkWeek); }
     HRESULT ShowFullWeekView() override { return SetCalendarKind(viewkind::kFullWeek); }

@@ -11,6 +11,7 @@
 #include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/SectionsOrder.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -134,7 +135,7 @@ int CPlainNavigationBar::SectionOfTab(int tab) const
 
 int CPlainNavigationBar::SectionFromCommand(UINT command) const
 {
-    const int index = int(command) - int(kFirstSectionCommand);
+    const int index = int(command) - int(cmd::kFoldersSection);
     return index >= 0 && index < int(m_tabs.size()) ? m_tabs[size_t(index)] : section::kCalendar;
 }
 

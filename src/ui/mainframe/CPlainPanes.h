@@ -76,6 +76,13 @@ public:
     // Each section's tree selects the default folder of its kind (the folders section the calendar's).
     void ReloadFolders(BOOL connected, CDbManager*, int) override;
     void StoreTreeState() override {}
+    // Counts the requests: the plain pane has no search box.
+    BOOL FocusSearchBox() override
+    {
+        ++m_searchBoxFocused;
+        return TRUE;
+    }
+    int m_searchBoxFocused = 0;
     BOOL IsExtended() const override { return m_extended; }
     void SetExtendedWidth(BOOL extend) override { m_extended = extend; }
     void SaveState() override;

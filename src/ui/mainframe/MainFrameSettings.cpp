@@ -5,6 +5,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <iterator>
 
@@ -17,18 +18,18 @@ HACCEL CreateMainAccelerators()
     constexpr BYTE CA = FVIRTKEY | FCONTROL | FALT;
     constexpr BYTE S = FVIRTKEY | FSHIFT;
     static const ACCEL keys[] = {
-        {C, 'C', 57634}, {C, VK_INSERT, 57634}, {C, 'X', 57635}, {C, 'V', 57637}, {S, VK_INSERT, 57637},
-        {C, 'A', 57642}, {C, 'Z', 57643}, {A, VK_BACK, 57643}, {C, 'Y', 57644}, {CS, 'F', 35240},
-        {CA, 'F', 34974}, {C, 'P', 57607}, {CA, 'P', 57609}, {C, 'F', 35182}, {V, VK_F6, 57680},
-        {C, VK_TAB, 57680}, {S, VK_F6, 57681}, {CS, VK_TAB, 57681}, {C, 'T', 32805}, {C, 'G', 32806},
-        {C, 'N', 35089}, {CS, 'C', 35090}, {CS, 'E', 35091}, {CS, 'N', 35092}, {CS, 'T', 35093},
-        {V, VK_F3, 35155}, {A, 'Q', 35150}, {V, VK_F4, 35151}, {A, VK_LEFT, 35171}, {A, VK_RIGHT, 35172},
-        {V, VK_F12, 35225}, {A, 'L', 35296}, {A, VK_OEM_PLUS, 35294}, {A, VK_OEM_MINUS, 35293},
-        {A, '0', 35292}, {A, 'A', 35295}, {C, '1', 35110}, {C, '2', 35111}, {C, '3', 35112}, {C, '4', 35113},
-        {C, '5', 35114}, {A, '1', 32867}, {A, '2', 32868}, {A, '3', 32869}, {A, '4', 32870}, {A, '5', 32871},
-        {A, '6', 32872}, {A, '7', 32873}, {A, '8', 32874}, {A, '9', 32875}, {A, VK_F4, 32775},
-        {A, VK_UP, 34792}, {A, VK_DOWN, 34793}, {C, VK_F4, 34817}, {C, 'D', 32811}, {C, 'O', 32809},
-        {V, VK_F5, 34735},
+        {C, 'C', cmd::kCopy}, {C, VK_INSERT, cmd::kCopy}, {C, 'X', cmd::kCut}, {C, 'V', cmd::kPaste}, {S, VK_INSERT, cmd::kPaste},
+        {C, 'A', cmd::kSelectAll}, {C, 'Z', cmd::kEditUndo}, {A, VK_BACK, cmd::kEditUndo}, {C, 'Y', cmd::kEditRedo}, {CS, 'F', cmd::kAdvancedSearch},
+        {CA, 'F', cmd::kQuickAdvancedSearch}, {C, 'P', cmd::kPrint}, {CA, 'P', cmd::kPrintPreview}, {C, 'F', cmd::kFocusSearchBox}, {V, VK_F6, cmd::kNextPane},
+        {C, VK_TAB, cmd::kNextPane}, {S, VK_F6, cmd::kPreviousPane}, {CS, VK_TAB, cmd::kPreviousPane}, {C, 'T', cmd::kGoToToday}, {C, 'G', cmd::kGoToDate},
+        {C, 'N', cmd::kNewItems}, {CS, 'C', cmd::kNewContact}, {CS, 'E', cmd::kNewEvent}, {CS, 'N', cmd::kNewNote}, {CS, 'T', cmd::kNewTask},
+        {V, VK_F3, cmd::kPreviewPane}, {A, 'Q', cmd::kNavigationPane}, {V, VK_F4, cmd::kSupportPane}, {A, VK_LEFT, cmd::kBack}, {A, VK_RIGHT, cmd::kForward},
+        {V, VK_F12, cmd::kCollapseRibbon}, {A, 'L', cmd::kEventListView}, {A, VK_OEM_PLUS, cmd::kMonthView}, {A, VK_OEM_MINUS, cmd::kWeekView},
+        {A, '0', cmd::kWorkWeekView}, {A, 'A', cmd::kAgendaView}, {C, '1', cmd::kFoldersSection}, {C, '2', cmd::kCalendarSection}, {C, '3', cmd::kContactsSection}, {C, '4', cmd::kNotesSection},
+        {C, '5', cmd::kTasksSection}, {A, '1', cmd::kOneDay}, {A, '2', cmd::kTwoDays}, {A, '3', cmd::kThreeDays}, {A, '4', cmd::kFourDays}, {A, '5', cmd::kFiveDays},
+        {A, '6', cmd::kSixDays}, {A, '7', cmd::kSevenDays}, {A, '8', cmd::kEightDays}, {A, '9', cmd::kNineDays}, {A, VK_F4, cmd::kCloseWindow},
+        {A, VK_UP, cmd::kStepBack}, {A, VK_DOWN, cmd::kStepForward}, {C, VK_F4, cmd::kCloseDatabase}, {C, 'D', cmd::kDeleteItem}, {C, 'O', cmd::kOpenItem},
+        {V, VK_F5, cmd::kRefresh},
     };
     return CreateAcceleratorTableW(keys, int(std::size(keys)));
 }

@@ -21,6 +21,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/navigation/CNavigationBarInfoPane.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -223,7 +224,7 @@ int CNavigationBar::FindTabBySection(int section) const
 int CNavigationBar::GetSectionForCommand(UINT command) const
 {
     const CVLMFCSectionBarTabCtrl* tabs = CVLMFCSectionBar::GetTabControl();
-    const int place = int(command) - int(kFirstSectionCommand);
+    const int place = int(command) - int(cmd::kFoldersSection);
     if (!tabs || place < 0 || place > 4 || place >= int(tabs->GetTabsOrder().size()))
         return 3;
     const int section = SectionOfTab(tabs->GetTabsOrder()[size_t(place)]);
@@ -558,4 +559,14 @@ void CNavigationBar::LoadState(const RECT& freeClient)
     if (auto* frame = dynamic_cast<CFrameWndEx*>(GetParent()))
         if (CDockingManager* docking = frame->GetDockingManager())
             docking->SetStripExtent(this, width);
+}
+
+BOOL CNavigationBar::FocusSearchBox()
+{
+    // The pages share the strip above them: its box searches the current page's tree.
+    CWnd* box = m_infoPane ? &m_infoPane->GetEdit() : nullptr;
+    if (!box || !box->GetSafeHwnd() || !box->IsWindowVisible())
+        return FALSE;
+    box->SetFocus();
+    return TRUE;
 }

@@ -39,9 +39,6 @@ public:
     static constexpr UINT kExtendTimeout = 700;
     static constexpr int kMinWidth = 120;
     static constexpr int kMinHeight = 341;
-    // The commands of the strip's first button.
-    static constexpr UINT kExtendCommand = 34737;
-    static constexpr UINT kRestoreCommand = 34738;
 
     // What ends the program after the trees could not be made to match the folders (the fatal
     // procedure); null: logged only.
@@ -131,6 +128,7 @@ public:
     // The text of the folder search box for the tree (null: the active one); the same text twice
     // changes nothing.
     void SetFolderSearchText(const CString& text, CNavigationTreeCtrl* tree);
+    BOOL FocusSearchBox() override;
     const CString& GetFolderSearchText() const { return m_searchText; }
     CNavigationBarInfoPane* GetInfoPane() const { return m_infoPane.get(); }
     // The trees' background, tooltips and scroll bars again after a theme or colour change.

@@ -11,6 +11,7 @@
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/extensions/MainCommands.h"
 
 IMPLEMENT_DYNAMIC(CNavigationBarInfoPane, CWnd)
 
@@ -88,7 +89,7 @@ void CNavigationBarInfoPane::SetExtended(BOOL extended)
 
 UINT CNavigationBarInfoPane::GetButtonCommand() const
 {
-    return m_extendedShown ? CNavigationBar::kRestoreCommand : CNavigationBar::kExtendCommand;
+    return m_extendedShown ? cmd::kRestorePanel : cmd::kExtendPanel;
 }
 
 void CNavigationBarInfoPane::LayOut(int width, int height)

@@ -4,6 +4,7 @@
 // its back), the folder tree is read again and the trees made once more; only when that fails too
 // does the program close.
 #include "ui/navigation/CNavigationBar.h"
+#include "core/log/ResultCodes.h"
 
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
@@ -53,8 +54,6 @@ bool LeavesTreesAlone(int reason)
 }
 
 constexpr int kSaveStateFirst = 6;
-// The code of the fatal procedure.
-constexpr HRESULT kMismatch = HRESULT(0x80040559);
 
 } // namespace
 
@@ -269,9 +268,9 @@ bool CNavigationBar::FillGroup(CNavigationGroupTreeCtrl& tree, const CDbFolderGr
 
 void CNavigationBar::OnFatalMismatch()
 {
-    QLOG_ERROR(kMismatch, CString(u"The navigation trees could not be made to match the folders"));
+    QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"The navigation trees could not be made to match the folders"));
     if (m_fatal)
-        m_fatal(kMismatch);
+        m_fatal(QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CNavigationBar::StoreTreeState()

@@ -18,6 +18,7 @@
 #include "ui/extensions/CVLMemDC.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/SectionsOrder.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <vector>
 
@@ -123,7 +124,7 @@ void CSectionsBar::LoadButtons(BOOL noLayout, int section)
             continue; // the next button keeps the command of its own position
         const ButtonKind& kind = kKinds[size_t(kinds[position] - 1)];
         tagSectionButtonInfo button;
-        button.command = int(kFirstCommand + position);
+        button.command = int(cmd::kFoldersSection + position);
         button.section = kind.section;
         button.image = kind.image;
         button.color = kind.color;
@@ -426,17 +427,17 @@ void CSectionsBar::OnContextMenu(CPoint screen)
     if (HitTest(client) >= 0 || !menus)
         return;
     HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuW(menu, MF_STRING, kCustomizeCommand, u"Customize &Sections Pane...");
+    ::AppendMenuW(menu, MF_STRING, cmd::kCustomizeSectionsPane, u"Customize &Sections Pane...");
     const UINT chosen = menus->TrackPopupMenu(menu, screen.x, screen.y, this);
     ::DestroyMenu(menu);
     // The strip or the main window may be gone once the menu is closed.
-    if (chosen == kCustomizeCommand && ::IsWindow(m_hWnd) && m_frame && ::IsWindow(m_frame->GetSafeHwnd()))
+    if (chosen == cmd::kCustomizeSectionsPane && ::IsWindow(m_hWnd) && m_frame && ::IsWindow(m_frame->GetSafeHwnd()))
         OnCustomize();
 }
 
 void CSectionsBar::OnCustomize()
 {
-    m_frame->SendMessage(WM_COMMAND, kCustomizeCommand);
+    m_frame->SendMessage(WM_COMMAND, cmd::kCustomizeSectionsPane);
 }
 
 void CSectionsBar::UpdateToolTip()

@@ -27,8 +27,6 @@ struct QRVN_UINAVIGATION_EXPORT tagSectionButtonInfo {
 class QRVN_UINAVIGATION_EXPORT CSectionsBar : public CVLDockablePane, public ISectionsBar {
     DECLARE_DYNAMIC(CSectionsBar)
 public:
-    static constexpr UINT kFirstCommand = 35110;
-    static constexpr UINT kCustomizeCommand = 35317;
     // The image side at 96 DPI.
     static constexpr int kBaseImageSize = 45;
 

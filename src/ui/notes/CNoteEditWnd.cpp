@@ -27,6 +27,8 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
+#include "ui/editors/EditorCommandIcons.h"
+#include "ui/editors/EditorCommands.h"
 
 namespace {
 
@@ -41,10 +43,10 @@ CItemObjMan* ItemManager()
 BEGIN_MESSAGE_MAP(CNoteEditWnd, CBaseEditWnd)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
-    ON_COMMAND(CNoteEditWnd::kNotePageCommand, OnNotePage)
-    ON_UPDATE_COMMAND_UI(CNoteEditWnd::kNotePageCommand, OnUpdateNotePage)
-    ON_COMMAND(CNoteEditWnd::kPrivateCommand, OnPrivate)
-    ON_UPDATE_COMMAND_UI(CNoteEditWnd::kPrivateCommand, OnUpdatePrivate)
+    ON_COMMAND(cmd::kNotePage, OnNotePage)
+    ON_UPDATE_COMMAND_UI(cmd::kNotePage, OnUpdateNotePage)
+    ON_COMMAND(cmd::kPrivate, OnPrivate)
+    ON_UPDATE_COMMAND_UI(cmd::kPrivate, OnUpdatePrivate)
 END_MESSAGE_MAP()
 
 CString CNoteEditWnd::CategoryKeyTip(const CString& stored)
@@ -82,14 +84,14 @@ BOOL CNoteEditWnd::CreateRibbon()
         return panel;
     };
     CMFCRibbonPanel* actions = addPanel(u"Actions", u"za");
-    actions->Add(new CVLMFCRibbonButton(kSaveAndCloseCommand, u"Save && Close\nc", 0, 0, TRUE));
-    actions->Add(new CMFCRibbonButton(kDeleteCommand, u"Delete\nd", 1, 1));
+    actions->Add(new CVLMFCRibbonButton(cmd::kSaveAndClose, EditorRibbonLabel(cmd::kSaveAndClose), 0, 0, TRUE));
+    actions->Add(new CMFCRibbonButton(cmd::kDeleteEditedItem, EditorRibbonLabel(cmd::kDeleteEditedItem), 1, 1));
     CMFCRibbonPanel* show = addPanel(u"Show", u"zs");
-    show->Add(new CVLMFCRibbonButton(kNotePageCommand, u"Note\nsn", 4, 4, TRUE));
-    show->Add(new CVLMFCRibbonButton(kAttachmentsCommand, u"Attachments\nsa", 2, 2, TRUE));
-    show->Add(new CVLMFCRibbonButton(kLinkedItemsCommand, u"Linked Items\nsl", 6, 6, TRUE));
+    show->Add(new CVLMFCRibbonButton(cmd::kNotePage, EditorRibbonLabel(cmd::kNotePage), 4, 4, TRUE));
+    show->Add(new CVLMFCRibbonButton(cmd::kAttachments, EditorRibbonLabel(cmd::kAttachments), 2, 2, TRUE));
+    show->Add(new CVLMFCRibbonButton(cmd::kLinkedItems, EditorRibbonLabel(cmd::kLinkedItems), 6, 6, TRUE));
     CMFCRibbonPanel* options = addPanel(u"Options", u"zo");
-    options->Add(new CVLMFCRibbonButton(kLockCommand, u"Lock\nol", 3, 3, TRUE));
+    options->Add(new CVLMFCRibbonButton(cmd::kLock, EditorRibbonLabel(cmd::kLock), 3, 3, TRUE));
     AddFormatPanels(sizes, category);
     return TRUE;
 }

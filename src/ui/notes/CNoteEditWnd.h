@@ -12,8 +12,6 @@ class CNoteObj;
 
 class QRVN_UINOTES_EXPORT CNoteEditWnd : public CBaseEditWnd {
 public:
-    static constexpr UINT kNotePageCommand = 35053;
-    static constexpr UINT kPrivateCommand = 31007;
 
     CNoteEditWnd() = default;
     ~CNoteEditWnd() override = default;

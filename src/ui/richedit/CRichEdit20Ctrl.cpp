@@ -21,6 +21,8 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/extensions/FlatPalette.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <algorithm>
 
@@ -31,16 +33,16 @@ BEGIN_MESSAGE_MAP(CRichEdit20Ctrl, CWnd)
     ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnEditCommand)
     ON_COMMAND_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnEditCommand)
     ON_COMMAND_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnEditCommand)
-    ON_COMMAND_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnEditCommand)
-    ON_COMMAND(CRichEdit20Ctrl::kToggleWordWrap, OnToggleWordWrap)
-    ON_COMMAND(CRichEdit20Ctrl::kInsertDateTime, OnInsertDateTime)
+    ON_COMMAND_RANGE(cmd::kUndo, cmd::kRedo, OnEditCommand)
+    ON_COMMAND(cmd::kToggleWordWrap, OnToggleWordWrap)
+    ON_COMMAND(cmd::kInsertDateTime, OnInsertDateTime)
     ON_WM_CONTEXTMENU()
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_CLEAR, ID_EDIT_CLEAR, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI(CRichEdit20Ctrl::kInsertDateTime, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kUndo, cmd::kRedo, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(cmd::kInsertDateTime, OnUpdateEditCommand)
     ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSize)
     ON_MESSAGE(WM_NCPAINT, OnNcPaint)
     ON_MESSAGE(WM_PAINT, OnPaint)
@@ -373,9 +375,9 @@ void CRichEdit20Ctrl::OnEditCommand(UINT id)
     case ID_EDIT_CLEAR: SendMessage(WM_CLEAR); break;
     case ID_EDIT_SELECT_ALL: SendMessage(EM_SETSEL, 0, -1); break;
     case ID_EDIT_UNDO:
-    case kUndo2: SendMessage(EM_UNDO); break;
+    case cmd::kUndo: SendMessage(EM_UNDO); break;
     case ID_EDIT_REDO:
-    case kRedo2: SendMessage(EM_REDO); break;
+    case cmd::kRedo: SendMessage(EM_REDO); break;
     default: break;
     }
 }
@@ -392,10 +394,10 @@ void CRichEdit20Ctrl::OnUpdateEditCommand(CCmdUI* ui)
     case ID_EDIT_PASTE: ui->Enable(CanPaste()); break;
     case ID_EDIT_SELECT_ALL: ui->Enable(TRUE); break;
     case ID_EDIT_UNDO:
-    case kUndo2: ui->Enable(editable && SendMessage(EM_CANUNDO)); break;
+    case cmd::kUndo: ui->Enable(editable && SendMessage(EM_CANUNDO)); break;
     case ID_EDIT_REDO:
-    case kRedo2: ui->Enable(editable && SendMessage(EM_CANREDO)); break;
-    case kInsertDateTime: ui->Enable(editable); break;
+    case cmd::kRedo: ui->Enable(editable && SendMessage(EM_CANREDO)); break;
+    case cmd::kInsertDateTime: ui->Enable(editable); break;
     default: ui->ContinueRouting(); break;
     }
 }

@@ -11,6 +11,7 @@
 #include "framework/MessageMap.h"
 #include "platform/base/Containers.h"
 #include "ui/richedit/LibraryExport.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <string>
 
@@ -47,11 +48,6 @@ public:
     static constexpr DWORD kDialogOpen = 0x100;     // a dialog of the editor is open over the field
     static constexpr DWORD kInternalChange = 0x200; // the program replaces or inserts content
     static constexpr DWORD kNoDrawnScrollBars = 0x1000;
-    // The command the owner gets after the user switched word wrap.
-    static constexpr UINT kWordWrapSwitched = 35311;
-    static constexpr UINT kToggleWordWrap = 35310;
-    static constexpr UINT kUndo2 = 34970, kRedo2 = 34971;
-    static constexpr UINT kInsertDateTime = 34868;
 
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
@@ -134,7 +130,7 @@ public:
     static std::string BuildMailLinkRtf(const CString& text, BOOL bold, const CString& face, int points);
     // Switches wrapping at the window edge; 0 when the host does not let the user switch it.
     int SetWordWrap(BOOL on);
-    // The user's switch: wrapping changes and the owner (else the parent) is told kWordWrapSwitched.
+    // The user's switch: wrapping changes and the owner (else the parent) is told cmd::kWordWrapSwitched.
     void OnToggleWordWrap();
     // Insert Date & Time: the date and time dialog over the control, inside the program's modal state;
     // its text replaces the selection as one step the user can undo.
@@ -155,8 +151,6 @@ public:
 
     // ---- Spelling suggestions (CRichEdit20CtrlSpelling.cpp) ----
 
-    static constexpr UINT kNoSuggestions = 33856, kAddToDictionary = 33860, kFirstSuggestion = 33861,
-                          kLastSuggestion = 33900;
     // The program's spell checker, which the context menus ask (null: none, no suggestions).
     static void SetSpellChecker(CSpellChecker* checker);
     static CSpellChecker* GetSpellChecker();
@@ -165,7 +159,7 @@ public:
     // letters), -1 when there is none.
     int GetWordAtSelection(int selectionStart, int selectionEnd, int& wordStart, int& wordEnd, CString& word);
     // What the context menu offers for the word at the selection, at the menu's top: the suggestions
-    // (at most 40, commands kFirstSuggestion on), or "(no suggestions)" disabled, then "&Add to
+    // (at most 40, commands cmd::kFirstSuggestion on), or "(no suggestions)" disabled, then "&Add to
     // Dictionary" between separators; nothing for a correct word, no word or no spell checker.
     void AddSpellingSuggestions(HMENU menu, int selectionStart, int selectionEnd);
     // Carries out a suggestion or "&Add to Dictionary" chosen in the menu; false for other commands.

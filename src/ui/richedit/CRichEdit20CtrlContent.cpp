@@ -15,6 +15,7 @@
 #include "framework/ControlMessages.h"
 #include "richtext/RtfHelpers.h"
 #include "ui/controls/CInsertDateTimeDlg.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -236,7 +237,7 @@ void CRichEdit20Ctrl::OnToggleWordWrap()
     if (!owner)
         owner = ::GetParent(m_hWnd);
     if (owner)
-        ::SendMessageW(owner, WM_COMMAND, kWordWrapSwitched, 0);
+        ::SendMessageW(owner, WM_COMMAND, cmd::kWordWrapSwitched, 0);
 }
 
 void CRichEdit20Ctrl::OnInsertDateTime()

@@ -9,12 +9,11 @@
 #include "framework/MenuTracking.h"
 #include "framework/Resources.h"
 #include "platform/window/RichEditTypes.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 namespace {
 constexpr UINT kContextMenu = 208;
-constexpr UINT kEditHyperlink = 35337, kSelectHyperlink = 35340, kOpenHyperlink = 35341, kRemoveHyperlink = 35342,
-               kInsertDateTime = 34868, kDownloadDictionaries = 33855, kCheckSpelling = 33857, kFirstDictionary = 33901,
-               kLastDictionary = 33970;
 // The sub-menus of menu 208.
 constexpr int kReadOnlySingleLine = 0, kReadOnlyMultiLine = 1, kEditable = 2;
 
@@ -28,8 +27,8 @@ int PositionOf(HMENU menu, UINT id)
 
 bool GoesToFrame(UINT id)
 {
-    return id == kDownloadDictionaries || id == kCheckSpelling || (id >= kFirstDictionary && id <= kLastDictionary)
-        || id == kEditHyperlink || (id >= kSelectHyperlink && id <= kRemoveHyperlink);
+    return id == cmd::kDownloadDictionaries || id == cmd::kCheckSpelling || (id >= cmd::kFirstDictionary && id <= cmd::kLastDictionary)
+        || id == cmd::kEditHyperlink || (id >= cmd::kSelectHyperlink && id <= cmd::kRemoveHyperlink);
 }
 } // namespace
 
@@ -65,11 +64,11 @@ void CRichEdit20Ctrl::OnContextMenu(CWnd*, CPoint point)
 
 bool CRichEdit20Ctrl::FitContextMenu(HMENU menu)
 {
-    EnableMenuItem(menu, kToggleWordWrap, MF_BYCOMMAND | ((m_flags & kUserMaySwitchWrap) ? MF_ENABLED : MF_GRAYED));
-    CheckMenuItem(menu, kToggleWordWrap,
+    EnableMenuItem(menu, cmd::kToggleWordWrap, MF_BYCOMMAND | ((m_flags & kUserMaySwitchWrap) ? MF_ENABLED : MF_GRAYED));
+    CheckMenuItem(menu, cmd::kToggleWordWrap,
                   MF_BYCOMMAND | ((m_flags & (kUserMaySwitchWrap | kWordWrap)) == (kUserMaySwitchWrap | kWordWrap) ? MF_CHECKED : MF_UNCHECKED));
     const bool spelling = !IsReadOnly() && (m_flags & kSpellingAllowed);
-    EnableMenuItem(menu, kCheckSpelling, MF_BYCOMMAND | (spelling ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, cmd::kCheckSpelling, MF_BYCOMMAND | (spelling ? MF_ENABLED : MF_GRAYED));
 
     bool lookUpWord = spelling;
     if (!IsReadOnly()) {
@@ -78,21 +77,21 @@ bool CRichEdit20Ctrl::FitContextMenu(HMENU menu)
         if (oneLink)
             lookUpWord = lookUpWord && link.address.IsEmpty();
         if (!oneLink) {
-            for (UINT id : {kEditHyperlink, kSelectHyperlink, kOpenHyperlink, kRemoveHyperlink})
+            for (UINT id : {cmd::kEditHyperlink, cmd::kSelectHyperlink, cmd::kOpenHyperlink, cmd::kRemoveHyperlink})
                 DeleteMenu(menu, id, MF_BYCOMMAND);
         } else {
-            DeleteMenu(menu, kSelectHyperlink, MF_BYCOMMAND);
-            DeleteMenu(menu, kOpenHyperlink, MF_BYCOMMAND);
+            DeleteMenu(menu, cmd::kSelectHyperlink, MF_BYCOMMAND);
+            DeleteMenu(menu, cmd::kOpenHyperlink, MF_BYCOMMAND);
             if (link.address.IsEmpty() || link.kind != 2)
-                DeleteMenu(menu, kRemoveHyperlink, MF_BYCOMMAND);
-            if (const int dateTime = PositionOf(menu, kInsertDateTime); dateTime >= 0)
+                DeleteMenu(menu, cmd::kRemoveHyperlink, MF_BYCOMMAND);
+            if (const int dateTime = PositionOf(menu, cmd::kInsertDateTime); dateTime >= 0)
                 InsertMenuW(menu, UINT(dateTime), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
         }
     }
     // Without spelling, Check Spelling goes, and with it the dictionaries' sub-menu and its separator.
-    if (const int check = PositionOf(menu, kCheckSpelling); check >= 0) {
+    if (const int check = PositionOf(menu, cmd::kCheckSpelling); check >= 0) {
         if (HMENU dictionaries = check >= 1 ? GetSubMenu(menu, check - 1) : nullptr)
-            EnableMenuItem(dictionaries, kDownloadDictionaries, MF_BYCOMMAND | (spelling ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(dictionaries, cmd::kDownloadDictionaries, MF_BYCOMMAND | (spelling ? MF_ENABLED : MF_GRAYED));
         if (!spelling)
             for (int i = check; i >= 0 && i >= check - 2; --i)
                 DeleteMenu(menu, UINT(i), MF_BYPOSITION);

@@ -7,12 +7,13 @@
 #include "framework/MenuHandles.h"
 #include "platform/kernel/Sync.h"
 #include "spelling/CSpellChecker.h"
+#include "ui/richedit/RichEditCommands.h"
 
 namespace {
 
 CSpellChecker* g_spellChecker = nullptr;
 
-constexpr int kMaxSuggestions = int(CRichEdit20Ctrl::kLastSuggestion - CRichEdit20Ctrl::kFirstSuggestion + 1);
+constexpr int kMaxSuggestions = int(cmd::kLastSuggestion - cmd::kFirstSuggestion + 1);
 
 bool IsWordCharacter(char16_t c) { return (richedit::CharClassOf(c) & (richedit::kClassAlpha | richedit::kClassDigit)) != 0; }
 // Characters that belong to a word only between two word characters (don't, e-mail, snake_case, C#x).
@@ -91,26 +92,26 @@ void CRichEdit20Ctrl::AddSpellingSuggestions(HMENU menu, int selectionStart, int
         const CString& suggestion = m_spellingOffer.suggestions[i];
         if (suggestion.IsEmpty())
             continue;
-        InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, kFirstSuggestion + UINT(i), suggestion.GetString());
+        InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, cmd::kFirstSuggestion + UINT(i), suggestion.GetString());
     }
     if (position == 0)
-        InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING | MF_GRAYED, kNoSuggestions, u"(no suggestions)");
+        InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING | MF_GRAYED, cmd::kNoSuggestions, u"(no suggestions)");
     InsertMenuW(menu, position++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-    InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, kAddToDictionary, u"&Add to Dictionary");
+    InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, cmd::kAddToDictionary, u"&Add to Dictionary");
     InsertMenuW(menu, position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
 }
 
 bool CRichEdit20Ctrl::RunSpellingCommand(UINT command)
 {
-    if (command != kAddToDictionary && command != kNoSuggestions &&
-        (command < kFirstSuggestion || command > kLastSuggestion))
+    if (command != cmd::kAddToDictionary && command != cmd::kNoSuggestions &&
+        (command < cmd::kFirstSuggestion || command > cmd::kLastSuggestion))
         return false;
     const SpellingOffer offer = m_spellingOffer;
     m_spellingOffer = SpellingOffer{};
     richedit::ITextStory* story = GetStory();
     if (!story || offer.start < 0)
         return true;
-    if (command == kAddToDictionary) {
+    if (command == cmd::kAddToDictionary) {
         CSpellChecker* checker = g_spellChecker;
         if (!checker)
             return true;
@@ -128,8 +129,8 @@ bool CRichEdit20Ctrl::RunSpellingCommand(UINT command)
         }
         return true;
     }
-    const int index = int(command - kFirstSuggestion);
-    if (command == kNoSuggestions || index >= offer.suggestions.GetSize())
+    const int index = int(command - cmd::kFirstSuggestion);
+    if (command == cmd::kNoSuggestions || index >= offer.suggestions.GetSize())
         return true;
     const CString& suggestion = offer.suggestions[index];
     richedit::CTextRange range(*story, offer.start, offer.end);

@@ -19,6 +19,8 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
 #include "richtext/RtfHelpers.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,17 +41,17 @@ BEGIN_MESSAGE_MAP(CRichEditContainer, CWnd)
     ON_COMMAND(CRichEditContainer::kFontSize, ApplyFontSize)
     ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplace)
     ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
-    ON_COMMAND_RANGE(CRichEditContainer::kBold, CRichEditContainer::kJustify, OnFormatCommand)
-    ON_COMMAND_RANGE(CRichEditContainer::kShrinkFont, CRichEditContainer::kGrowFont, OnFormatCommand)
-    ON_COMMAND(CRichEditContainer::kInsertHyperlink, EditHyperlinkFromDialog)
-    ON_COMMAND(CRichEditContainer::kEditHyperlink, EditHyperlinkFromDialog)
-    ON_COMMAND(CRichEditContainer::kRemoveHyperlink, OnRemoveHyperlink)
-    ON_COMMAND(CRichEditContainer::kInsertPicture, OnInsertPicture)
-    ON_UPDATE_COMMAND_UI_RANGE(CRichEditContainer::kBold, CRichEditContainer::kGrowFont, OnUpdateFormatCommand)
-    ON_UPDATE_COMMAND_UI(CRichEditContainer::kInsertHyperlink, OnUpdateFormatCommand)
-    ON_UPDATE_COMMAND_UI(CRichEditContainer::kEditHyperlink, OnUpdateFormatCommand)
-    ON_UPDATE_COMMAND_UI(CRichEditContainer::kRemoveHyperlink, OnUpdateFormatCommand)
-    ON_UPDATE_COMMAND_UI(CRichEditContainer::kInsertPicture, OnUpdateFormatCommand)
+    ON_COMMAND_RANGE(cmd::kBold, cmd::kJustify, OnFormatCommand)
+    ON_COMMAND_RANGE(cmd::kShrinkFont, cmd::kGrowFont, OnFormatCommand)
+    ON_COMMAND(cmd::kInsertHyperlink, EditHyperlinkFromDialog)
+    ON_COMMAND(cmd::kEditHyperlink, EditHyperlinkFromDialog)
+    ON_COMMAND(cmd::kRemoveHyperlink, OnRemoveHyperlink)
+    ON_COMMAND(cmd::kInsertPicture, OnInsertPicture)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kBold, cmd::kGrowFont, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(cmd::kInsertHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(cmd::kEditHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(cmd::kRemoveHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(cmd::kInsertPicture, OnUpdateFormatCommand)
     ON_MESSAGE(WM_CREATE, OnCreateMessage)
     ON_MESSAGE(WM_SIZE, OnSizeMessage)
     ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
@@ -73,22 +75,22 @@ struct EffectCommand {
     DWORD mask, effect;
 };
 constexpr EffectCommand kEffectCommands[] = {
-    {CRichEditContainer::kBold, CFM_BOLD, CFE_BOLD},
-    {CRichEditContainer::kItalic, CFM_ITALIC, CFE_ITALIC},
-    {CRichEditContainer::kUnderline, CFM_UNDERLINE, CFE_UNDERLINE},
-    {CRichEditContainer::kStrikethrough, CFM_STRIKEOUT, CFE_STRIKEOUT},
-    {CRichEditContainer::kSuperscript, CFM_SUPERSCRIPT, CFE_SUPERSCRIPT},
-    {CRichEditContainer::kSubscript, CFM_SUBSCRIPT, CFE_SUBSCRIPT},
+    {cmd::kBold, CFM_BOLD, CFE_BOLD},
+    {cmd::kItalic, CFM_ITALIC, CFE_ITALIC},
+    {cmd::kUnderline, CFM_UNDERLINE, CFE_UNDERLINE},
+    {cmd::kStrikethrough, CFM_STRIKEOUT, CFE_STRIKEOUT},
+    {cmd::kSuperscript, CFM_SUPERSCRIPT, CFE_SUPERSCRIPT},
+    {cmd::kSubscript, CFM_SUBSCRIPT, CFE_SUBSCRIPT},
 };
 struct AlignCommand {
     UINT id;
     WORD alignment;
 };
 constexpr AlignCommand kAlignCommands[] = {
-    {CRichEditContainer::kAlignLeft, PFA_LEFT},
-    {CRichEditContainer::kCenter, PFA_CENTER},
-    {CRichEditContainer::kAlignRight, PFA_RIGHT},
-    {CRichEditContainer::kJustify, PFA_JUSTIFY},
+    {cmd::kAlignLeft, PFA_LEFT},
+    {cmd::kCenter, PFA_CENTER},
+    {cmd::kAlignRight, PFA_RIGHT},
+    {cmd::kJustify, PFA_JUSTIFY},
 };
 
 bool IsWithin(HWND window, HWND root) { return window && root && (window == root || ::IsChild(root, window)); }
@@ -174,9 +176,9 @@ int CRichEditContainer::IsFormatCommandChecked(UINT id)
     for (const AlignCommand& c : kAlignCommands)
         if (c.id == id)
             return (paragraph.dwMask & PFM_ALIGNMENT) && paragraph.wAlignment == c.alignment ? 1 : 0;
-    if (id == kBullets)
+    if (id == cmd::kBullets)
         return paragraph.wNumbering == PFN_BULLET ? 1 : 0;
-    if (id == kNumbering)
+    if (id == cmd::kNumbering)
         return paragraph.wNumbering > PFN_BULLET ? 1 : 0;
     return -1;
 }
@@ -235,15 +237,15 @@ BOOL CRichEditContainer::RunFormatCommand(UINT id)
             return TRUE;
         }
     switch (id) {
-    case kIncreaseIndent: m_richEdit.IncreaseIndent(); return TRUE;
-    case kDecreaseIndent: m_richEdit.DecreaseIndent(); return TRUE;
-    case kBullets: ToggleNumbering(true); return TRUE;
-    case kNumbering: ToggleNumbering(false); return TRUE;
-    case kGrowFont:
-    case kShrinkFont: {
+    case cmd::kIncreaseIndent: m_richEdit.IncreaseIndent(); return TRUE;
+    case cmd::kDecreaseIndent: m_richEdit.DecreaseIndent(); return TRUE;
+    case cmd::kBullets: ToggleNumbering(true); return TRUE;
+    case cmd::kNumbering: ToggleNumbering(false); return TRUE;
+    case cmd::kGrowFont:
+    case cmd::kShrinkFont: {
         // The size box steps through its own sizes and shows the new one; without a ribbon, the same list.
         auto* box = m_ribbon ? dynamic_cast<CVLMFCRibbonFontSizeComboBox*>(m_ribbon->FindByID(kFontSize)) : nullptr;
-        const int size = box ? box->StepSize(id == kGrowFont ? 1 : -1) : NextFontSize(SelectionPoints(), id == kGrowFont);
+        const int size = box ? box->StepSize(id == cmd::kGrowFont ? 1 : -1) : NextFontSize(SelectionPoints(), id == cmd::kGrowFont);
         if (size > 0)
             SetSelectionFontSize(size);
         return TRUE;
@@ -265,9 +267,9 @@ void CRichEditContainer::OnFormatCommand(UINT id)
 {
     if (!IsFormatCommandEnabled())
         return;
-    if (id == kInsertTable)
+    if (id == cmd::kInsertTable)
         InsertTableFromDialog();
-    else if (id == kFontColor || id == kHighlightColor)
+    else if (id == cmd::kFontColor || id == cmd::kHighlightColor)
         ApplyColor(id);
     else
         RunFormatCommand(id);
@@ -276,16 +278,16 @@ void CRichEditContainer::OnFormatCommand(UINT id)
 // The ids of the range this container does not carry out (the ribbon's colour buttons) go on to others.
 void CRichEditContainer::OnUpdateFormatCommand(CCmdUI* ui)
 {
-    static constexpr UINT kOwn[] = {kBold, kItalic, kUnderline, kAlignLeft, kSuperscript, kSubscript, kCenter, kAlignRight,
-                                    kIncreaseIndent, kDecreaseIndent, kBullets, kStrikethrough, kNumbering, kInsertTable,
-                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink,
-                                    kFontColor, kHighlightColor, kInsertPicture};
+    static constexpr UINT kOwn[] = {cmd::kBold, cmd::kItalic, cmd::kUnderline, cmd::kAlignLeft, cmd::kSuperscript, cmd::kSubscript, cmd::kCenter, cmd::kAlignRight,
+                                    cmd::kIncreaseIndent, cmd::kDecreaseIndent, cmd::kBullets, cmd::kStrikethrough, cmd::kNumbering, cmd::kInsertTable,
+                                    cmd::kJustify, cmd::kShrinkFont, cmd::kGrowFont, cmd::kInsertHyperlink, cmd::kEditHyperlink, cmd::kRemoveHyperlink,
+                                    cmd::kFontColor, cmd::kHighlightColor, cmd::kInsertPicture};
     if (std::find(std::begin(kOwn), std::end(kOwn), ui->m_nID) == std::end(kOwn)) {
         ui->ContinueRouting();
         return;
     }
     BOOL enabled = IsFormatCommandEnabled();
-    if (enabled && (ui->m_nID == kInsertHyperlink || ui->m_nID == kEditHyperlink)) {
+    if (enabled && (ui->m_nID == cmd::kInsertHyperlink || ui->m_nID == cmd::kEditHyperlink)) {
         HyperlinkInfo info;
         enabled = m_richEdit.GetHyperlinkInfo(info, FALSE, FALSE) == 0;
     }
@@ -402,7 +404,7 @@ void CRichEditContainer::ApplyColor(UINT id)
     const bool automatic = color == COLORREF(-1) || color == 0xFF000000;
     CHARFORMAT2W change{};
     change.cbSize = sizeof change;
-    if (id == kFontColor) {
+    if (id == cmd::kFontColor) {
         change.dwMask = CFM_COLOR;
         change.dwEffects = automatic ? CFE_AUTOCOLOR : 0;
         change.crTextColor = automatic ? 0 : color;

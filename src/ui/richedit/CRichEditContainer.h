@@ -22,13 +22,8 @@ class QRVN_UIRICHEDIT_EXPORT CRichEditContainer : public CWnd {
     DECLARE_DYNAMIC(CRichEditContainer)
 public:
     static constexpr UINT kControlId = 744;
-    // The commands, by the ribbon's and accelerators' ids.
-    static constexpr UINT kBold = 33831, kItalic = 33832, kUnderline = 33833, kAlignLeft = 33834, kSuperscript = 33835,
-                          kSubscript = 33836, kCenter = 33837, kAlignRight = 33838, kIncreaseIndent = 33839,
-                          kDecreaseIndent = 33840, kBullets = 33841, kStrikethrough = 33842, kNumbering = 33844,
-                          kJustify = 33848, kShrinkFont = 33849, kGrowFont = 33850, kInsertHyperlink = 33853,
-                          kInsertTable = 33846, kFontColor = 33845, kHighlightColor = 33847, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636,
-                          kInsertPicture = 33829;
+    // The find command (the framework's), the others are the rich edit's command table's.
+    static constexpr UINT kFind = 57636;
     static constexpr int kMaxPoints = 1638;
     static constexpr UINT kFontName = 750, kFontSize = 751;
 

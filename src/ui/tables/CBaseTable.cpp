@@ -16,6 +16,7 @@
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/tables/COccurrenceSet.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cmath>
 
@@ -25,11 +26,6 @@ namespace {
 
 // Lines one notch of the wheel scrolls (the desktop's usual setting).
 constexpr int kWheelScrollLines = 3;
-// The view's previous and next period commands, which the wheel gives in a month table.
-constexpr UINT kPreviousPeriodCommand = 34733;
-constexpr UINT kNextPeriodCommand = 34734;
-// The owner's open-item command.
-constexpr UINT kOpenItemCommand = 32809;
 
 } // namespace
 
@@ -208,7 +204,7 @@ void CBaseTable::OpenSelectedItem()
 {
     HWND owner = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     if (owner)
-        ::SendMessageW(owner, WM_COMMAND, kOpenItemCommand, 0);
+        ::SendMessageW(owner, WM_COMMAND, cmd::kOpenItem, 0);
 }
 
 void CBaseTable::InvalidateAll()
@@ -539,8 +535,9 @@ BOOL CBaseTable::OnMouseWheel(int delta, CPoint screen)
         return FALSE;
     const int lines = -(delta * kWheelScrollLines / WHEEL_DELTA);
     if (m_nTableType == tabletype::kMonth) {
-        if (CWnd* view = GetViewWnd())
-            view->SendMessage(WM_COMMAND, delta > 0 ? kPreviousPeriodCommand : kNextPeriodCommand);
+        // The period steps are the main window's commands (its ribbon's Previous and Next).
+        if (CWnd* frame = GetTopLevelParent())
+            frame->SendMessage(WM_COMMAND, delta > 0 ? cmd::kPreviousPeriod : cmd::kNextPeriod);
         return TRUE;
     }
     BOOL scrolled = FALSE;

@@ -49,25 +49,10 @@ struct QRVN_UITABLES_EXPORT CTableDeleteRequest {
     CVisualItemList rows{true};
 };
 
-// The item commands a table handles for its selected rows.
+// The quick print command a table handles for its selected rows (its other item commands are rows of
+// the command table).
 namespace tablecommand {
-constexpr UINT kOpen = 32809;
-constexpr UINT kDelete = 32811;
-constexpr UINT kFree = 34891;
-constexpr UINT kTentative = 34892;
-constexpr UINT kBusy = 34893;
-constexpr UINT kOutOfOffice = 34894;
-constexpr UINT kReactivateReminder = 34895;
-constexpr UINT kCategories = 34925;
-constexpr UINT kLock = 35306;
-constexpr UINT kUnlock = 35308;
-constexpr UINT kMarkComplete = 34751;
-constexpr UINT kCopy = 57634;
-constexpr UINT kCut = 57635;
-constexpr UINT kPaste = 57637;
 constexpr UINT kQuickPrint = 57608;
-constexpr UINT kSaveAsICalendar = 34966;
-constexpr UINT kSaveAsVCard = 35238;
 } // namespace tablecommand
 
 // The table types (m_nTableType).

@@ -22,6 +22,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/TableRowMarks.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <functional>
 #include <memory>
@@ -281,7 +282,7 @@ HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
 
 void CBaseTable::OnShowTimeAs(UINT commandId)
 {
-    if (commandId < 34891 || commandId > 34894)
+    if (commandId < cmd::kShowAsFree || commandId > cmd::kShowAsOutOfOffice)
         return;
     RunOnSelection(*this, itemkind::kEvent, TRUE,
                    [&](CVisualItemList& rows) { SetShowTimeAs(int(commandId) - 34890, rows); });

@@ -25,6 +25,7 @@
 #include "ui/tables/CBaseTableReport.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/TableRowMarks.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <memory>
 
@@ -33,23 +34,23 @@ namespace {
 bool IsTableItemCommand(UINT id)
 {
     switch (id) {
-    case tablecommand::kOpen:
-    case tablecommand::kDelete:
-    case tablecommand::kFree:
-    case tablecommand::kTentative:
-    case tablecommand::kBusy:
-    case tablecommand::kOutOfOffice:
-    case tablecommand::kReactivateReminder:
-    case tablecommand::kCategories:
-    case tablecommand::kLock:
-    case tablecommand::kUnlock:
-    case tablecommand::kMarkComplete:
-    case tablecommand::kCopy:
-    case tablecommand::kCut:
-    case tablecommand::kPaste:
+    case cmd::kOpenItem:
+    case cmd::kDeleteItem:
+    case cmd::kShowAsFree:
+    case cmd::kShowAsTentative:
+    case cmd::kShowAsBusy:
+    case cmd::kShowAsOutOfOffice:
+    case cmd::kReactivateReminder:
+    case cmd::kCategories:
+    case cmd::kLockItem:
+    case cmd::kUnlockItem:
+    case cmd::kMarkComplete:
+    case cmd::kCopy:
+    case cmd::kCut:
+    case cmd::kPaste:
     case tablecommand::kQuickPrint:
-    case tablecommand::kSaveAsICalendar:
-    case tablecommand::kSaveAsVCard:
+    case cmd::kSaveAsICalendar:
+    case cmd::kSaveAsVCard:
         return true;
     default:
         return false;
@@ -100,14 +101,14 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
     const bool editing = IsInplaceEditing() != FALSE;
     const bool deletedItems = m_nTableType == tabletype::kDeletedItems;
     switch (id) {
-    case tablecommand::kOpen:
+    case cmd::kOpenItem:
         return IsSingleItemSelected();
-    case tablecommand::kDelete:
+    case cmd::kDeleteItem:
         return CanDeleteItems();
-    case tablecommand::kFree:
-    case tablecommand::kTentative:
-    case tablecommand::kBusy:
-    case tablecommand::kOutOfOffice: {
+    case cmd::kShowAsFree:
+    case cmd::kShowAsTentative:
+    case cmd::kShowAsBusy:
+    case cmd::kShowAsOutOfOffice: {
         if (!selected || deletedItems || editing || !writable)
             return FALSE;
         if (GetSelectedCount() != 1)
@@ -119,7 +120,7 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
             *check = GetRowShowTimeAs(*row) == int(id) - 34890 ? 1 : 0;
         return TRUE;
     }
-    case tablecommand::kReactivateReminder: {
+    case cmd::kReactivateReminder: {
         if (!writable || !IsSingleItemSelected())
             return FALSE;
         const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
@@ -127,27 +128,27 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
         return row != nullptr && row->HasFlags(rowflag::kReminder) &&
                GetUserName().CompareNoCase(items->GetDbManager().GetSessionUserName()) == 0;
     }
-    case tablecommand::kCategories:
+    case cmd::kCategories:
         return CanDeleteItems() && !deletedItems;
-    case tablecommand::kLock:
-    case tablecommand::kUnlock:
+    case cmd::kLockItem:
+    case cmd::kUnlockItem:
         return selected && !editing && writable;
-    case tablecommand::kMarkComplete:
+    case cmd::kMarkComplete:
         return GetSelectedCount() > 0 && !deletedItems && !editing && writable;
-    case tablecommand::kCopy:
+    case cmd::kCopy:
         return selected && !editing;
-    case tablecommand::kCut:
+    case cmd::kCut:
         return CanDeleteItems() && !deletedItems;
-    case tablecommand::kPaste:
+    case cmd::kPaste:
         return writable && !deletedItems && !editing && CanPaste();
     case tablecommand::kQuickPrint:
         return selected;
-    case tablecommand::kSaveAsICalendar:
-    case tablecommand::kSaveAsVCard: {
+    case cmd::kSaveAsICalendar:
+    case cmd::kSaveAsVCard: {
         const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
         if (row == nullptr)
             return FALSE;
-        if (id == tablecommand::kSaveAsVCard)
+        if (id == cmd::kSaveAsVCard)
             return row->m_kind == itemkind::kContact;
         return row->m_kind == itemkind::kEvent || row->m_kind == itemkind::kTask;
     }
@@ -159,19 +160,19 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
 void CBaseTable::RunItemCommand(UINT id)
 {
     switch (id) {
-    case tablecommand::kOpen: OnOpenItem(); break;
-    case tablecommand::kDelete: OnDeleteItems(); break;
-    case tablecommand::kReactivateReminder: OnReactivateReminder(); break;
-    case tablecommand::kCategories: OnCategories(); break;
-    case tablecommand::kLock: OnLockItem(TRUE); break;
-    case tablecommand::kUnlock: OnLockItem(FALSE); break;
-    case tablecommand::kMarkComplete: OnMarkComplete(); break;
-    case tablecommand::kCopy: OnCopy(TRUE); break;
-    case tablecommand::kCut: OnCopy(FALSE); break;
-    case tablecommand::kPaste: OnPaste(); break;
+    case cmd::kOpenItem: OnOpenItem(); break;
+    case cmd::kDeleteItem: OnDeleteItems(); break;
+    case cmd::kReactivateReminder: OnReactivateReminder(); break;
+    case cmd::kCategories: OnCategories(); break;
+    case cmd::kLockItem: OnLockItem(TRUE); break;
+    case cmd::kUnlockItem: OnLockItem(FALSE); break;
+    case cmd::kMarkComplete: OnMarkComplete(); break;
+    case cmd::kCopy: OnCopy(TRUE); break;
+    case cmd::kCut: OnCopy(FALSE); break;
+    case cmd::kPaste: OnPaste(); break;
     case tablecommand::kQuickPrint: OnQuickPrint(); break;
-    case tablecommand::kSaveAsICalendar: OnSaveAs(FALSE); break;
-    case tablecommand::kSaveAsVCard: OnSaveAs(TRUE); break;
+    case cmd::kSaveAsICalendar: OnSaveAs(FALSE); break;
+    case cmd::kSaveAsVCard: OnSaveAs(TRUE); break;
     default: OnShowTimeAs(id); break;
     }
 }
@@ -190,7 +191,7 @@ BOOL CBaseTable::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* ha
     if (code == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(extra);
         ui->Enable(enabled);
-        if (id >= tablecommand::kFree && id <= tablecommand::kOutOfOffice)
+        if (id >= cmd::kShowAsFree && id <= cmd::kShowAsOutOfOffice)
             ui->SetCheck(check);
         return TRUE;
     }

@@ -199,6 +199,13 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The header's context menu: sort by its column, the field chooser, the sort order dialog; and
+    // Select All.
+    void OnSortByMenuColumn(UINT id);
+    void OnAddColumns();
+    void OnSortOrder();
+    void OnSelectAll();
+    DECLARE_MESSAGE_MAP()
     // The header's answer for a notification; TRUE when the table handled it.
     BOOL OnHeaderNotify(NMHDR* header, LRESULT* result);
     void OnKeyDownMessage(UINT key, UINT flags);

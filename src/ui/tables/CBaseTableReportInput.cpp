@@ -20,6 +20,7 @@
 #include "ui/tables/CFieldChooserDlg.h"
 #include "ui/tables/CFieldSortOrderDlg.h"
 #include "ui/tables/ColumnHeaderItems.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kMinimumColumnWidth = 9;
 constexpr UINT kLastColumnMessage = 59427; // "At least one column must be shown in the view."
-constexpr UINT kSortAscendingCommand = 32917;
-constexpr UINT kSortDescendingCommand = 32918;
-constexpr UINT kRemoveColumnCommand = 34748;
-constexpr UINT kSelectAllCommand = 57642;
-constexpr UINT kSortOrderCommand = 34927;
-constexpr UINT kAddColumnsCommand = 34779;
 constexpr int kHeaderMenuPosition = 9;
 
 bool KeyHeld(int key)
@@ -771,6 +766,53 @@ CString CBaseTableReport::GetRowToolText(int id)
 
 // ---- messages -----------------------------------------------------------------------------------
 
+BEGIN_MESSAGE_MAP(CBaseTableReport, CBaseTable)
+    ON_COMMAND_RANGE(cmd::kSortAscending, cmd::kSortDescending, OnSortByMenuColumn)
+    ON_COMMAND(cmd::kRemoveColumn, RemoveMenuColumn)
+    ON_COMMAND(cmd::kAddColumns, OnAddColumns)
+    ON_COMMAND(cmd::kSortOrder, OnSortOrder)
+    ON_COMMAND(cmd::kSelectAll, OnSelectAll)
+END_MESSAGE_MAP()
+
+void CBaseTableReport::OnSortByMenuColumn(UINT id)
+{
+    const int wanted = id == cmd::kSortAscending ? kSortAscending : kSortDescending;
+    if (m_nMenuColumn >= 0) {
+        CHeaderCtrlEx::ColumnSortInfo info = m_header.GetColumnSortInfo(m_nMenuColumn);
+        if (info.direction == -1)
+            for (const CSortingColumnInfo& column : m_sortingColumns)
+                if (UINT(column.m_nColumn) == info.fieldId)
+                    info.direction = column.m_nDirection;
+        if (info.direction != wanted)
+            SortByColumn(m_nMenuColumn, wanted == kSortAscending ? 0 : 1);
+    }
+    m_nMenuColumn = -1;
+}
+
+void CBaseTableReport::OnAddColumns()
+{
+    CFieldChooserDlg dialog(FALSE, this, this);
+    GetColumnLayout(dialog.m_columns);
+    if (dialog.DoModal() == IDOK) {
+        SetColumnLayout(dialog.m_columns);
+        SaveSettings();
+        NotifyOwnerColumnsChanged();
+    }
+}
+
+void CBaseTableReport::OnSortOrder()
+{
+    CFieldSortOrderDlg dialog(this, this);
+    if (dialog.DoModal() == IDOK)
+        ApplySortOrder(dialog.m_sortingColumns, dialog.m_fieldsToShow);
+}
+
+void CBaseTableReport::OnSelectAll()
+{
+    if (m_items.GetSize() > 0)
+        SelectAll();
+}
+
 LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -834,50 +876,6 @@ LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return result;
         return CBaseTable::WindowProc(message, wParam, lParam);
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case kSortAscendingCommand:
-        case kSortDescendingCommand: {
-            const int wanted = LOWORD(wParam) == kSortAscendingCommand ? kSortAscending : kSortDescending;
-            if (m_nMenuColumn >= 0) {
-                CHeaderCtrlEx::ColumnSortInfo info = m_header.GetColumnSortInfo(m_nMenuColumn);
-                if (info.direction == -1)
-                    for (const CSortingColumnInfo& column : m_sortingColumns)
-                        if (UINT(column.m_nColumn) == info.fieldId)
-                            info.direction = column.m_nDirection;
-                if (info.direction != wanted)
-                    SortByColumn(m_nMenuColumn, wanted == kSortAscending ? 0 : 1);
-            }
-            m_nMenuColumn = -1;
-            return 0;
-        }
-        case kRemoveColumnCommand:
-            RemoveMenuColumn();
-            return 0;
-        case kAddColumnsCommand: {
-            CFieldChooserDlg dialog(FALSE, this, this);
-            GetColumnLayout(dialog.m_columns);
-            if (dialog.DoModal() == IDOK) {
-                SetColumnLayout(dialog.m_columns);
-                SaveSettings();
-                NotifyOwnerColumnsChanged();
-            }
-            return 0;
-        }
-        case kSortOrderCommand: {
-            CFieldSortOrderDlg dialog(this, this);
-            if (dialog.DoModal() == IDOK)
-                ApplySortOrder(dialog.m_sortingColumns, dialog.m_fieldsToShow);
-            return 0;
-        }
-        case kSelectAllCommand:
-            if (m_items.GetSize() > 0)
-                SelectAll();
-            return 0;
-        default:
-            break;
-        }
-        return CBaseTable::WindowProc(message, wParam, lParam);
     default:
         return CBaseTable::WindowProc(message, wParam, lParam);
     }

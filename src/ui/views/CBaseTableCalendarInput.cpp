@@ -18,6 +18,7 @@
 #include "platform/window/WindowPaint.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -25,10 +26,6 @@ namespace {
 
 constexpr UINT kMinuteTimer = 8;
 constexpr UINT kMinuteMs = 60000;
-constexpr UINT kShowDayViewCommand = 35291;
-constexpr UINT kShowWeekCommand = 35293;
-constexpr UINT kNewEventCommand = 35091;
-constexpr UINT kMoreItemsCommand = 32907;
 
 bool OptionOn(BYTE CGlobalOptionsData::*field, bool fallback)
 {
@@ -225,9 +222,9 @@ void CBaseTableCalendar::OnItemButtonDown(UINT keys, int x, int y)
         if (code == calhit::kMoreItems) {
             SetCursor(LoadCursorW(nullptr, IDC_ARROW));
             if (OptionOn(&CGlobalOptionsData::m_ode, true))
-                SendToMainWindow(kShowDayViewCommand);
+                SendToMainWindow(cmd::kDayView);
             else if (HWND owner = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
-                ::PostMessageW(owner, WM_COMMAND, kMoreItemsCommand, 0);
+                ::PostMessageW(owner, WM_COMMAND, cmd::kMoreItems, 0);
             return;
         }
     } else if (code == calhit::kItem || code == calhit::kMoveStrip) {
@@ -314,7 +311,7 @@ void CBaseTableCalendar::OnItemDoubleClick(UINT, int x, int y)
     const int code = HitTest(point, &index);
     if (code == calhit::kCellHeading) {
         if (IsReadOnlyUser() || OptionOn(&CGlobalOptionsData::m_doubleClickOpensDay, true))
-            SendToMainWindow(kShowDayViewCommand);
+            SendToMainWindow(cmd::kDayView);
         else
             RequestNewItem();
     } else if (IsItemHit(code)) {
@@ -331,7 +328,7 @@ void CBaseTableCalendar::OnItemDoubleClick(UINT, int x, int y)
         if (cell >= 0)
             m_nFocusCell = cell;
         SetCellSelection(m_nAnchorCell, m_nFocusCell, FALSE);
-        SendToMainWindow(kShowWeekCommand);
+        SendToMainWindow(cmd::kWeekView);
     } else if (IsReadOnlyUser()) {
         MessageBeep(MB_ICONWARNING);
     } else {
@@ -341,7 +338,7 @@ void CBaseTableCalendar::OnItemDoubleClick(UINT, int x, int y)
 
 void CBaseTableCalendar::RequestNewItem()
 {
-    SendToMainWindow(kNewEventCommand);
+    SendToMainWindow(cmd::kNewEvent);
 }
 
 LRESULT CBaseTableCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

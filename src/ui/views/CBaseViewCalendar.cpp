@@ -1,4 +1,5 @@
 #include "ui/views/CBaseViewCalendar.h"
+#include "framework/CCmdUI.h"
 
 #include "core/windowing/CWindowManager.h"
 #include "platform/window/WindowPaint.h"
@@ -27,13 +28,13 @@
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CCanvasWnd.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr UINT kGoToDayViewCommand = 35291;
 constexpr int kViewDays = 1;
 constexpr int kViewWorkWeek = 2;
 constexpr int kViewFullWeek = 3;
@@ -198,32 +199,50 @@ int CBaseViewCalendar::CompareCalendarPrintItems(const CCalendarVisualItem& a, c
     return a.m_uid >= b.m_uid ? 1 : -1;
 }
 
+BEGIN_MESSAGE_MAP(CBaseViewCalendar, CBaseViewWnd)
+    ON_COMMAND(cmd::kStepBack, OnStepBack)
+    ON_COMMAND(cmd::kStepForward, OnStepForward)
+    ON_COMMAND(cmd::kGoToToday, OnGoToToday)
+    ON_COMMAND(cmd::kGoToDate, OnGoToDate)
+    ON_COMMAND(cmd::kGoToThisDay, OnGoToThisDay)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kStepBack, cmd::kStepForward, OnUpdateDateCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kGoToToday, cmd::kGoToDate, OnUpdateDateCommand)
+END_MESSAGE_MAP()
+
+void CBaseViewCalendar::OnStepBack()
+{
+    StepBack();
+}
+
+void CBaseViewCalendar::OnStepForward()
+{
+    StepForward();
+}
+
+void CBaseViewCalendar::OnGoToToday()
+{
+    const COleDateTime today = GetCurrentDate();
+    ShowDate(showdatereason::kToday, today, today);
+}
+
+void CBaseViewCalendar::OnGoToDate()
+{
+    GoToDate();
+}
+
+void CBaseViewCalendar::OnGoToThisDay()
+{
+    if (CanGoToThisDay())
+        SendToMainWindow(cmd::kDayView);
+}
+
+void CBaseViewCalendar::OnUpdateDateCommand(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+}
+
 LRESULT CBaseViewCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && HIWORD(wParam) == 0) {
-        switch (LOWORD(wParam)) {
-        case calendarcommand::kStepBack:
-            StepBack();
-            return 0;
-        case calendarcommand::kStepForward:
-            StepForward();
-            return 0;
-        case calendarcommand::kGoToToday: {
-            const COleDateTime today = GetCurrentDate();
-            ShowDate(showdatereason::kToday, today, today);
-            return 0;
-        }
-        case calendarcommand::kGoToDate:
-            GoToDate();
-            return 0;
-        case calendarcommand::kGoToThisDay:
-            if (CanGoToThisDay())
-                SendToMainWindow(kGoToDayViewCommand);
-            return 0;
-        default:
-            break;
-        }
-    }
     if (message == kAppCommandMessage) {
         POINT cursor{};
         GetCursorPos(&cursor);

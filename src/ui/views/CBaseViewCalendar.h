@@ -32,15 +32,6 @@ struct QRVN_UIVIEWS_EXPORT CalendarDropRequest {
     int targetFolderType = 0;
 };
 
-// The calendar views' commands.
-namespace calendarcommand {
-constexpr UINT kStepBack = 34792;     // Alt+Up
-constexpr UINT kStepForward = 34793;  // Alt+Down
-constexpr UINT kGoToToday = 32805;    // Ctrl+T
-constexpr UINT kGoToDate = 32806;     // Ctrl+G
-constexpr UINT kGoToThisDay = 32812;
-} // namespace calendarcommand
-
 // Why a calendar view shows a date.
 namespace showdatereason {
 constexpr int kToday = 1;
@@ -119,6 +110,15 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The date commands every calendar view answers: a step back or forward (Alt+Up, Alt+Down), today
+    // (Ctrl+T), a date asked for (Ctrl+G), and the day view of the one selected day.
+    void OnStepBack();
+    void OnStepForward();
+    void OnGoToToday();
+    void OnGoToDate();
+    void OnGoToThisDay();
+    void OnUpdateDateCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
     // One event's objects (its occurrences, or the event itself): moved in one save, each occurrence
     // into its exception; or each copied as a new event.
     HRESULT MoveEventTo(CItemObjMan& items, CEditStepRecorder& recorder, CUpdateObjectsParams& notice,

@@ -17,6 +17,7 @@
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -166,10 +167,10 @@ void CBaseViewWnd::LayoutTables(int width, int height, BOOL repaint)
 UINT CBaseViewWnd::NewItemCommandOfKind(int viewKind)
 {
     switch (viewKind) {
-    case 1: case 2: case 3: case 4: case 11: case 15: return newitemcommand::kEvent;
-    case 8: case 9: case 12: return newitemcommand::kNote;
-    case 13: return newitemcommand::kTask;
-    default: return newitemcommand::kContact;
+    case 1: case 2: case 3: case 4: case 11: case 15: return cmd::kNewEvent;
+    case 8: case 9: case 12: return cmd::kNewNote;
+    case 13: return cmd::kNewTask;
+    default: return cmd::kNewContact;
     }
 }
 
@@ -188,7 +189,7 @@ void CBaseViewWnd::RequestNewItem(UINT command)
     NewItemPreparer prepare;
     if (table && table->m_hWnd)
         prepare = [table](CBaseObj& item) { table->InitNewItem(&item, nullptr, FALSE); };
-    frame->NewItem(kKinds[command - newitemcommand::kContact], folder ? folder->GetTargetFolderId() : 0, prepare);
+    frame->NewItem(kKinds[command - cmd::kNewContact], folder ? folder->GetTargetFolderId() : 0, prepare);
 }
 
 CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
@@ -209,6 +210,29 @@ void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
         target = GetAncestor(from, GA_ROOT);
     if (target && target != from)
         ::SendMessageW(target, WM_COMMAND, command, 0);
+}
+
+BEGIN_MESSAGE_MAP(CBaseViewWnd, CBaseWnd)
+    ON_COMMAND(cmd::kNewItems, OnNewItemOfViewKind)
+    ON_COMMAND_RANGE(cmd::kNewContact, cmd::kNewTask, OnNewItemOfKind)
+    ON_COMMAND(cmd::kOpenItem, OnOpenItem)
+END_MESSAGE_MAP()
+
+void CBaseViewWnd::OnNewItemOfViewKind()
+{
+    RequestNewItem(NewItemCommandOfKind(m_nKind));
+}
+
+void CBaseViewWnd::OnNewItemOfKind(UINT id)
+{
+    RequestNewItem(id);
+}
+
+void CBaseViewWnd::OnOpenItem()
+{
+    // The table's item commands are its own run-time state (CBaseTable::OnCmdMsg).
+    if (CBaseTable* table = GetActiveTable())
+        table->OnCmdMsg(cmd::kOpenItem, CN_COMMAND, nullptr, nullptr);
 }
 
 LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -238,26 +262,6 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW));
         return 0;
     }
-    case WM_COMMAND:
-        if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
-            RequestNewItem(NewItemCommandOfKind(m_nKind));
-            return 0;
-        }
-        // A new contact, event, note or task: the program's frame makes it and opens its editor (the
-        // main window hands these commands to the active view, and the tables ask for them by a double
-        // click on empty space).
-        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= newitemcommand::kContact && LOWORD(wParam) <= newitemcommand::kTask) {
-            RequestNewItem(LOWORD(wParam));
-            return 0;
-        }
-        // Open Item (Enter or a double-click on a table, Ctrl+O from the main window): the active table
-        // opens its selected item.
-        if (HIWORD(wParam) == 0 && LOWORD(wParam) == tablecommand::kOpen) {
-            if (CBaseTable* table = GetActiveTable())
-                table->OnCmdMsg(tablecommand::kOpen, CN_COMMAND, nullptr, nullptr);
-            return 0;
-        }
-        return CBaseWnd::WindowProc(message, wParam, lParam);
     default:
         return CBaseWnd::WindowProc(message, wParam, lParam);
     }

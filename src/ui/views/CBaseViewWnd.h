@@ -35,15 +35,6 @@ class CReloadItemsParamsNEW;
 class CUpdateObjectsParams;
 class CViewCommandHost;
 
-// The new-item commands of the views.
-namespace newitemcommand {
-constexpr UINT kNewItems = 35089; // of the view's kind
-constexpr UINT kContact = 35090;
-constexpr UINT kEvent = 35091;
-constexpr UINT kNote = 35092;
-constexpr UINT kTask = 35093;
-} // namespace newitemcommand
-
 class QRVN_UIVIEWS_EXPORT CBaseViewWnd : public CBaseWnd, public ICanvasView {
 public:
     CBaseViewWnd();
@@ -200,6 +191,15 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
+    // New Items (an item of the view's kind), New Contact ... New Task: the program's frame makes the
+    // item and opens its editor (the main window hands these commands to the active view, and the
+    // tables ask for them by a double click on empty space).
+    void OnNewItemOfViewKind();
+    void OnNewItemOfKind(UINT id);
+    // Open Item (Enter or a double click on a table, Ctrl+O from the main window): the active table
+    // opens its selected item.
+    void OnOpenItem();
+    DECLARE_MESSAGE_MAP()
     // A new item of the command's kind (35090..35093) in the folder selected in the navigation pane,
     // made and opened by the program; without the main window the application's frame makes it in the
     // kind's default folder.

@@ -22,6 +22,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/ViewSession.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -30,7 +31,6 @@ namespace {
 constexpr HRESULT kNoSuitableSection = QRVN_E_INVALID_DATA;  // 0x80040552
 constexpr HRESULT kViewNotSwitched = QRVN_E_INTERNAL;        // 0x80040553
 constexpr DWORD kCanvasStyle = 0x56000000; // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-constexpr UINT kDayButton = 35291;
 
 bool IsCalendarType(int type)
 {
@@ -49,7 +49,7 @@ void SetDayButtonLabel(int days)
         if (!ribbon)
             continue;
         for (int i = 0; i < ribbon->GetCategoryCount(); ++i)
-            if (CMFCRibbonBaseElement* button = ribbon->GetCategory(i)->FindByID(kDayButton))
+            if (CMFCRibbonBaseElement* button = ribbon->GetCategory(i)->FindByID(cmd::kDayView))
                 button->SetText(label.GetString());
         ribbon->RecalcLayout();
     }
@@ -480,14 +480,14 @@ HRESULT CCanvasWnd::RunMonthLayoutCommand(UINT command)
 
 HRESULT CCanvasWnd::SetMonthWeeks(BOOL weeksMode, int weeks)
 {
-    return RunMonthLayoutCommand(weeksMode ? kOneWeekCommand + UINT(std::clamp(weeks, 1, 10) - 1) : kFullMonthCommand);
+    return RunMonthLayoutCommand(weeksMode ? cmd::kOneWeek + UINT(std::clamp(weeks, 1, 10) - 1) : cmd::kFullMonth);
 }
 
 HRESULT CCanvasWnd::SetMonthShownDays(BOOL weekdays, BOOL weekends)
 {
-    return RunMonthLayoutCommand(weekdays == weekends ? kAllDaysCommand
-                                 : weekdays           ? kWeekdaysOnlyCommand
-                                                      : kWeekendsOnlyCommand);
+    return RunMonthLayoutCommand(weekdays == weekends ? cmd::kAllDays
+                                 : weekdays           ? cmd::kWeekdaysOnly
+                                                      : cmd::kWeekendsOnly);
 }
 
 HRESULT CCanvasWnd::SetAgendaPeriod(int days)
@@ -563,41 +563,6 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
     return 0;
 }
 
-// ---- View commands ----
-
-BOOL CCanvasWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
-    if (id < kFirstViewCommand || id > kLastViewCommand || handlerInfo)
-        return CBaseWnd::OnCmdMsg(id, code, extra, handlerInfo);
-    if (code == CN_UPDATE_COMMAND_UI) {
-        auto* ui = static_cast<CCmdUI*>(extra);
-        CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
-        UINT current = 0;
-        switch (view ? view->GetViewKind() : 0) {
-        case 1: current = 35291; break;
-        case 2: current = 35292; break;
-        case 3: current = 35293; break;
-        case 4: current = 35294; break;
-        case 11: current = 35296; break;
-        case 15: current = 35295; break;
-        default: break;
-        }
-        ui->Enable(current != 0);
-        ui->SetCheck(current == id ? 1 : 0);
-        return TRUE;
-    }
-    if (code != CN_COMMAND)
-        return CBaseWnd::OnCmdMsg(id, code, extra, handlerInfo);
-    switch (id) {
-    case 35291: ShowDayView(CCalendarSectionManager::StoredDayCount()); break;
-    case 35292: ShowWorkWeekView(); break;
-    case 35293: ShowFullWeekView(); break;
-    case 35294: ShowMonthView(); break;
-    case 35295: ShowAgendaView(); break;
-    default: ShowEventListView(); break;
-    }
-    return TRUE;
-}
 
 // ---- Window ----
 

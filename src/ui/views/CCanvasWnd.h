@@ -66,12 +66,6 @@ public:
     // The session's context for a user (empty: the session's own user); no items without a session.
     CViewContext SessionContext(const CString& userName) const;
     BOOL IsSessionOpen() const;
-    // The calendar's view commands 35291 Day, 35292 Work Week, 35293 Week, 35294 Month, 35295 Agenda and
-    // 35296 List, and their update: with an active view, the command of its kind is checked and all
-    // six enabled; otherwise all are unchecked and disabled.
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    static constexpr UINT kFirstViewCommand = 35291;
-    static constexpr UINT kLastViewCommand = 35296;
     // The ribbon's day button for a day count: "Day" for 1, else "%d Days".
     static CString DayButtonLabel(int days);
     // The caption the header shows for a view type.
@@ -89,11 +83,6 @@ private:
     // Shows the month view and hands it one of its week (32881 one week ... 32891 the month) or
     // weekday (34862 weekends, 34863 weekdays, 34864 all days) commands.
     HRESULT RunMonthLayoutCommand(UINT command);
-    static constexpr UINT kOneWeekCommand = 32881;
-    static constexpr UINT kFullMonthCommand = 32891;
-    static constexpr UINT kWeekendsOnlyCommand = 34862;
-    static constexpr UINT kWeekdaysOnlyCommand = 34863;
-    static constexpr UINT kAllDaysCommand = 34864;
     void SetUpHeader();
     void DeleteManager(BOOL deactivate);
 

@@ -17,7 +17,7 @@ constexpr int kLowestAccessLevel = 0;
 // The reason views give when a reload ends the session.
 constexpr int kViewSessionError = 11;
 
-// 0, 1 and the program's silent codes 0x80040500..0x8004052F.
+// 0, 1 and the program's quiet codes (IsQuietProgramCode).
 QRVN_UIVIEWS_EXPORT bool IsReloadSuccess(HRESULT code);
 // Whether a failed reload means the session cannot go on: a status of the database engine or one of
 // the program's database codes, except 0x800405A1 (the user declined to reconnect: the item manager

@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cstdio>
 
@@ -43,7 +44,7 @@ LRESULT TrayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_COMMAND) {
         Report("command " + std::to_string(wParam));
-        if (wParam == instance::kExitCommand)
+        if (wParam == cmd::kExit)
             PostQuitMessage(0);
         return 0;
     }

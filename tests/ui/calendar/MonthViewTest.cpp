@@ -11,6 +11,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "ui/calendar/CMonthViewWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -133,17 +134,17 @@ TEST_F(MonthView, TheTablesKeysLeavingTheGridPageTheView)
 TEST_F(MonthView, ChecksOfTheWeekAndWeekdayCommands)
 {
     Go(2027, 2, 10);
-    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kFullMonth));
-    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kAllDays));
-    EXPECT_FALSE(m_view.IsCommandChecked(monthcommand::kOneWeek + 1));
+    EXPECT_TRUE(m_view.IsCommandChecked(cmd::kFullMonth));
+    EXPECT_TRUE(m_view.IsCommandChecked(cmd::kAllDays));
+    EXPECT_FALSE(m_view.IsCommandChecked(cmd::kOneWeek + 1));
     m_view.Table().ApplyWeekSettings(TRUE, FALSE, TRUE, 2, FALSE);
-    for (UINT command = monthcommand::kOneWeek; command <= monthcommand::kTenWeeks; ++command)
+    for (UINT command = cmd::kOneWeek; command <= cmd::kTenWeeks; ++command)
         EXPECT_EQ(m_view.IsCommandChecked(command), command == 32882u) << command;
-    EXPECT_FALSE(m_view.IsCommandChecked(monthcommand::kFullMonth));
-    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kWeekdaysOnly));
-    EXPECT_FALSE(m_view.IsCommandChecked(monthcommand::kWeekendsOnly));
+    EXPECT_FALSE(m_view.IsCommandChecked(cmd::kFullMonth));
+    EXPECT_TRUE(m_view.IsCommandChecked(cmd::kWeekdaysOnly));
+    EXPECT_FALSE(m_view.IsCommandChecked(cmd::kWeekendsOnly));
     m_view.Table().ApplyWeekSettings(FALSE, TRUE, TRUE, 2, FALSE);
-    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kWeekendsOnly));
+    EXPECT_TRUE(m_view.IsCommandChecked(cmd::kWeekendsOnly));
 }
 
 TEST_F(MonthView, TitlesOfTheShownPeriod)
@@ -160,15 +161,16 @@ TEST_F(MonthView, CommandsRoutedAsTheMainWindowDoes)
 {
     // Go to Today as a command message: the view runs its window command.
     Go(2027, 2, 24);
-    m_view.OnCmdMsg(calendarcommand::kGoToToday, CN_COMMAND, nullptr, nullptr);
+    m_view.OnCmdMsg(cmd::kGoToToday, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(Focus(), GetCurrentDate());
-    // The week commands reach the focused table first, which hands them to the view.
-    EXPECT_TRUE(m_view.Table().OnCmdMsg(monthcommand::kOneWeek + 1, CN_COMMAND, nullptr, nullptr));
+    // The week commands are the view's own (the canvas hands them over; the table keeps none of them).
+    EXPECT_FALSE(m_view.Table().OnCmdMsg(cmd::kOneWeek + 1, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_view.OnCmdMsg(cmd::kOneWeek + 1, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(m_view.Table().IsWeekMode());
     EXPECT_EQ(m_view.Table().GetWeekRows(), 2);
     EXPECT_EQ(GetProfileInt(u"Calendar\\Month", u"SW", 0), 2u);
-    EXPECT_TRUE(m_view.Table().OnCmdMsg(monthcommand::kWeekdaysOnly, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_view.OnCmdMsg(cmd::kWeekdaysOnly, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(m_view.Table().GetColumnCount(), 5);
-    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kWeekdaysOnly));
-    EXPECT_FALSE(m_view.Table().OnCmdMsg(32806 + 1000, CN_COMMAND, nullptr, nullptr)) << "others are not the view's";
+    EXPECT_TRUE(m_view.IsCommandChecked(cmd::kWeekdaysOnly));
+    EXPECT_FALSE(m_view.OnCmdMsg(cmd::kGoToDate + 1000, CN_COMMAND, nullptr, nullptr)) << "others are not the view's";
 }

@@ -12,6 +12,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -142,15 +143,15 @@ TEST_F(MultiDayView, EveryRowFittingLeavesTheGridBarNothingToScroll)
 TEST_F(MultiDayView, TheTimeScaleCommandsCheckTheTablesScale)
 {
     m_view.Table().SetScale(15, FALSE);
-    EXPECT_TRUE(m_view.IsTimeScaleChecked(multidayview::kSixtyMinutes + 2));
-    EXPECT_FALSE(m_view.IsTimeScaleChecked(multidayview::kSixtyMinutes));
-    EXPECT_EQ(CMultiDayViewWnd::MinutesOfCommand(multidayview::kFiveMinutes), 5);
+    EXPECT_TRUE(m_view.IsTimeScaleChecked(cmd::kSixtyMinutes + 2));
+    EXPECT_FALSE(m_view.IsTimeScaleChecked(cmd::kSixtyMinutes));
+    EXPECT_EQ(CMultiDayViewWnd::MinutesOfCommand(cmd::kFiveMinutes), 5);
     // Without a session the reload does nothing and counts as done: the scale is stored.
     EXPECT_EQ(m_view.SetTimeScale(60, FALSE), 1);
     EXPECT_EQ(GetProfileInt(u"Calendar\\Day", u"TimeScale", 4), 5u);
     EXPECT_EQ(m_view.SetTimeScale(60, TRUE), 1);
     EXPECT_EQ(GetProfileInt(u"Calendar\\Day", u"WTO", 0), 1u);
-    EXPECT_TRUE(m_view.IsTimeScaleChecked(multidayview::kWorkingHoursOnly));
+    EXPECT_TRUE(m_view.IsTimeScaleChecked(cmd::kWorkingHoursOnly));
 }
 
 } // namespace multidayviewtest

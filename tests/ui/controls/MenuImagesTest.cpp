@@ -8,6 +8,7 @@
 #include "support/CapturedAppLog.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/UiImageResources.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace themedtest;
 
@@ -60,16 +61,16 @@ TEST_F(MenuImagesTest, FindsTheTableCommandsOnly)
     CPopupMenuImageManager images;
     EXPECT_EQ(images.GetImageSize().cx, 0) << "no list before loading";
     images.Load(TRUE);
-    EXPECT_EQ(images.FindImage(57634), 0);  // Copy
-    EXPECT_EQ(images.FindImage(34893), 11); // Busy
-    EXPECT_EQ(images.FindImage(35093), 17); // New Task
+    EXPECT_EQ(images.FindImage(cmd::kCopy), 0);  // Copy
+    EXPECT_EQ(images.FindImage(cmd::kShowAsBusy), 11); // Busy
+    EXPECT_EQ(images.FindImage(cmd::kNewTask), 17); // New Task
     EXPECT_EQ(images.FindImage(12345), -1);
     testsupport::CDrawingSheet sheet(40, 40, 96);
     EXPECT_FALSE(images.DrawImage(sheet.Dc(), 18, 0, 0, ILD_TRANSPARENT));
     EXPECT_FALSE(images.DrawDisabledImage(sheet.Dc(), -1, 0, 0, ILD_TRANSPARENT));
     // Reloading without filling keeps the table.
     images.Load(FALSE);
-    EXPECT_EQ(images.FindImage(57635), 1);
+    EXPECT_EQ(images.FindImage(cmd::kCut), 1);
 }
 
 // The disabled copy is grey and fainter; the dark theme takes the light-ink strip.

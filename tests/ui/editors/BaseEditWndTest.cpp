@@ -15,6 +15,7 @@
 #include "ui/common/StoredWindowPlacement.h"
 
 #include "support/TestSupport.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -136,14 +137,14 @@ TEST_F(BaseEditWndTest, AFailedSaveKeepsTheEditorOpenWithItsEdits)
 
     // Save & Close with a failing store: nothing closes, nothing is dropped, nothing asked.
     editor->outcome = EditorSaveOutcome::Failed;
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_TRUE(editor->modified);
     EXPECT_TRUE(m_boxes.Boxes().empty());
 
     // Close, Yes, the store fails again: still open with the edits. Cancel: the same.
     m_boxes.QueueReply(IDYES);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kCloseEditor);
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_TRUE(editor->modified);
     m_boxes.QueueReply(IDCANCEL);

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ public:
         if (!CreateRibbonBar(sizes))
             return FALSE;
         CMFCRibbonPanel* show = m_ribbon->AddCategory(u"Note\nh", 0, 0)->AddPanel(u"Show");
-        show->Add(new CMFCRibbonButton(35056, u"Attachments\nsa", 2, 2));
-        show->Add(new CMFCRibbonButton(35057, u"Linked Items\nsl", 6, 6));
+        show->Add(new CMFCRibbonButton(cmd::kAttachments, u"Attachments\nsa", 2, 2));
+        show->Add(new CMFCRibbonButton(cmd::kLinkedItems, u"Linked Items\nsl", 6, 6));
         AddQuickAccessToolbar(sizes);
         return TRUE;
     }
@@ -100,16 +101,16 @@ TEST_F(EditorPagesTest, TheAttachmentsPageListsTheRecordsAndCountsThemOnTheRibbo
     FillNote(holder, 3, 0);
     PagesHost* host = Open(holder);
     CCommonAttachmentsDialogBar& page = host->Attachments();
-    EXPECT_EQ(Label(*host, 35056), CString(u"Attachments"));
+    EXPECT_EQ(Label(*host, cmd::kAttachments), CString(u"Attachments"));
     ASSERT_TRUE(page.LoadFromItem(FALSE, FALSE, host->GetItem(), FALSE, COleDateTime()));
     EXPECT_EQ(page.GetList().GetRowCount(), 3);
-    EXPECT_EQ(Label(*host, 35056), CString(u"Attachments (3)"));
+    EXPECT_EQ(Label(*host, cmd::kAttachments), CString(u"Attachments (3)"));
     EXPECT_FALSE(page.IsModified());
     EXPECT_EQ(page.GetFirstControlId(), 1162);
     EXPECT_EQ(page.GetDlgItem(1162), nullptr);
 
     // Esc closes the editor only from the list itself, never from the ribbon.
-    host->SendMessage(WM_COMMAND, CBaseEditWnd::kAttachmentsCommand);
+    host->SendMessage(WM_COMMAND, cmd::kAttachments);
     EXPECT_TRUE(page.IsWindowVisible());
     page.GetList().GetWindow()->SetFocus();
     EXPECT_TRUE(page.IsKeyForControl(page.GetList().GetWindow()->m_hWnd));
@@ -142,8 +143,8 @@ TEST_F(EditorPagesTest, TheLinkedItemsPageFillsItsRowsWhenFirstShown)
     EXPECT_FALSE(page.IsLoaded());
     EXPECT_EQ(page.GetList().GetRowCount(), 0);
     // Before the rows exist the label counts the links that stay.
-    EXPECT_EQ(Label(*host, 35057), CString(u"Linked Items (1)"));
-    host->SendMessage(WM_COMMAND, CBaseEditWnd::kLinkedItemsCommand);
+    EXPECT_EQ(Label(*host, cmd::kLinkedItems), CString(u"Linked Items (1)"));
+    host->SendMessage(WM_COMMAND, cmd::kLinkedItems);
     EXPECT_TRUE(page.IsLoaded());
     EXPECT_EQ(page.GetList().GetRowCount(), 1);
     EXPECT_EQ(host->GetCurrentPage(), &page);

@@ -17,6 +17,9 @@
 #include "ui/editors/EditorCommandIcons.h"
 #include "ui/editors/RibbonImageSizes.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/editors/EditorCommands.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +128,7 @@ TEST(EditorRibbonImages, TheFormatToolBarsFollowTheDpi)
     EXPECT_TRUE(at144.scaled);
     EXPECT_EQ(at144.scaledSmallWidth, 24);
     EXPECT_EQ(at144.scaledLargeHeight, 48);
-    EXPECT_EQ(EditorCommandLabel(34969), CString(u"Save & Close"));
+    EXPECT_EQ(EditorCommandLabel(cmd::kSaveAndClose), CString(u"Save & Close"));
 }
 
 TEST_F(EditorRibbonTest, TheFileMenuAndTheQuickAccessToolBarCarryTheirCommandsAndKeyTips)
@@ -138,24 +141,24 @@ TEST_F(EditorRibbonTest, TheFileMenuAndTheQuickAccessToolBarCarryTheirCommandsAn
     std::map<UINT, CString> keys;
     for (int i = 0; i < menu->GetCount(); ++i)
         keys[menu->GetElement(i)->GetID()] = menu->GetElement(i)->GetKeys();
-    EXPECT_EQ(keys[34964], CString(u"s"));
-    EXPECT_EQ(keys[34965], CString(u"a"));
-    EXPECT_EQ(keys[57607], CString(u"p"));
-    EXPECT_EQ(keys[34722], CString(u"c"));
+    EXPECT_EQ(keys[cmd::kSave], CString(u"s"));
+    EXPECT_EQ(keys[cmd::kSaveAs], CString(u"a"));
+    EXPECT_EQ(keys[cmd::kPrint], CString(u"p"));
+    EXPECT_EQ(keys[cmd::kCloseEditor], CString(u"c"));
 
     const CMFCRibbonQuickAccessToolBarDefaultState& state = ribbon->GetQuickAccessToolbar().GetDefaultState();
-    EXPECT_EQ(state.m_arCommands, (std::vector<UINT>{34967, 34968, 34972, 34970, 34971}));
+    EXPECT_EQ(state.m_arCommands, (std::vector<UINT>{cmd::kQuickSave, cmd::kQuickSaveAs, cmd::kQuickPrint, cmd::kUndo, cmd::kRedo}));
     EXPECT_EQ(state.m_arVisibleState, (std::vector<BOOL>{FALSE, TRUE, TRUE, TRUE, TRUE}));
     // The format panels: the font boxes and the colour buttons by their ids.
     for (UINT id : {750u, 751u, 33831u, 33845u, 33847u, 33841u, 33853u, 57637u})
         EXPECT_NE(ribbon->FindByID(id), nullptr) << id;
-    EXPECT_EQ(ribbon->FindByID(33845)->GetKeys(), CString(u"fc"));
+    EXPECT_EQ(ribbon->FindByID(cmd::kFontColor)->GetKeys(), CString(u"fc"));
 }
 
 TEST_F(EditorRibbonTest, ReadOnlyDeletedAndNewEditorsAllowOnlyWhatTheyMay)
 {
-    const UINT changing[] = {34964, 34967, 34969, 34997, 31008, 33857};
-    const UINT always[] = {34968, 34972, 57607};
+    const UINT changing[] = {cmd::kSave, cmd::kQuickSave, cmd::kSaveAndClose, cmd::kDeleteEditedItem, cmd::kLock, cmd::kCheckSpelling};
+    const UINT always[] = {cmd::kQuickSaveAs, cmd::kQuickPrint, cmd::kPrint};
     RibbonEditor* readOnly = Open(5, TRUE);
     RibbonEditor* deleted = Open(6, FALSE, itemstate::kDeleted);
     for (RibbonEditor* editor : {readOnly, deleted}) {
@@ -166,15 +169,15 @@ TEST_F(EditorRibbonTest, ReadOnlyDeletedAndNewEditorsAllowOnlyWhatTheyMay)
     }
     RibbonEditor* fresh = Open(0, FALSE);
     for (UINT id : changing)
-        EXPECT_EQ(Enabled(*fresh, id), id != 34997) << id;
+        EXPECT_EQ(Enabled(*fresh, id), id != cmd::kDeleteEditedItem) << id;
 }
 
 TEST_F(EditorRibbonTest, LockFlipsTheCopysFlagAndMarksNothingStored)
 {
     RibbonEditor* editor = Open(7, FALSE);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kLockCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kLock);
     EXPECT_NE(editor->GetItem()->GetStateFlags() & itemstate::kLocked, 0u);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kLockCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kLock);
     EXPECT_EQ(editor->GetItem()->GetStateFlags() & itemstate::kLocked, 0u);
 }
 

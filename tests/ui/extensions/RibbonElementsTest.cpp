@@ -16,6 +16,7 @@
 #include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(RibbonElementsTest, UndoAndRedoTooltipsNameTheAction)
 {
     static CString next;
     CVLMFCRibbonButtonUndoRedo::SetActionNameSource([](BOOL) { return next; });
-    CVLMFCRibbonButtonUndoRedo undo(34970, u"Undo", 0), redo(57644, u"Redo", 1), other(40000, u"Other", 2);
+    CVLMFCRibbonButtonUndoRedo undo(cmd::kUndo, u"Undo", 0), redo(cmd::kEditRedo, u"Redo", 1), other(40000, u"Other", 2);
     next = u"Typing";
     EXPECT_EQ(undo.GetToolTipText(), CString(u"Undo Typing (Ctrl+Z)"));
     EXPECT_EQ(redo.GetToolTipText(), CString(u"Redo Typing (Ctrl+Y)"));

@@ -20,6 +20,7 @@
 #include "ui/extensions/CVLMFCSectionBarToolBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLOutlookCustomizeButton.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST_F(SectionsPaneTest, ANarrowPaneMovesTheLastButtonsIntoTheCustomizeMenu)
 
     Tabs()->SendMessage(WM_COMMAND, menu.back().command, 0);
     ASSERT_FALSE(m_frame.commands.empty());
-    EXPECT_EQ(m_frame.commands.back(), kCustomizeSectionsFrameCommand);
+    EXPECT_EQ(m_frame.commands.back(), cmd::kCustomizeSections);
 }
 
 TEST_F(SectionsPaneTest, TheActivePageFillsThePageAreaUnderTheInformationBox)

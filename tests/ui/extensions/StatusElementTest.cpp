@@ -12,6 +12,7 @@
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "control-gallery/RibbonSheet.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(StatusElementTest, ADoubleClickAsksForTheLogOnlyWithTextOrWarning)
         CPoint at = element->GetRect().CenterPoint();
         ::SendMessageW(bar.GetSafeHwnd(), WM_LBUTTONDBLCLK, 0, LPARAM(MAKELONG(WORD(at.x), WORD(at.y))));
         PumpMessages();
-        EXPECT_EQ(frame.commands == std::vector<UINT>{kShowSyncLogCommand}, c.asks) << c.warning;
+        EXPECT_EQ(frame.commands == std::vector<UINT>{cmd::kShowSyncLog}, c.asks) << c.warning;
         if (!c.asks)
             EXPECT_TRUE(frame.commands.empty());
     }

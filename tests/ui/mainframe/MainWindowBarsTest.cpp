@@ -15,13 +15,15 @@
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
 
 using namespace mainframetest;
 
 TEST_F(MainWindowTest, TheItemCountPaneShowsCountsAndEmptiesForNegatives)
 {
     CMainWnd& window = Open();
-    CMFCRibbonBaseElement* items = window.GetStatusBar().FindElement(statuspane::kItems);
+    CMFCRibbonBaseElement* items = window.GetStatusBar().FindElement(cmd::kStatusItems);
     ASSERT_TRUE(items);
     const struct {
         int count;
@@ -39,17 +41,17 @@ TEST_F(MainWindowTest, APrintPreviewHidesTheSyncPaneAndEmptiesTheCount)
     CMainRibbonStatusBar& bar = window.GetStatusBar();
     window.SetStatusItemCount(7);
     bar.SetPreviewMode(1);
-    EXPECT_EQ(bar.FindElement(statuspane::kItems)->GetText(), CString());
-    EXPECT_FALSE(bar.FindElement(statuspane::kSyncNow)->IsVisible());
+    EXPECT_EQ(bar.FindElement(cmd::kStatusItems)->GetText(), CString());
+    EXPECT_FALSE(bar.FindElement(cmd::kSyncNow)->IsVisible());
     bar.SetPreviewMode(0);
-    EXPECT_TRUE(bar.FindElement(statuspane::kSyncNow)->IsVisible());
-    EXPECT_EQ(bar.FindElement(statuspane::kItems)->GetText(), CString());
+    EXPECT_TRUE(bar.FindElement(cmd::kSyncNow)->IsVisible());
+    EXPECT_EQ(bar.FindElement(cmd::kStatusItems)->GetText(), CString());
 }
 
 TEST_F(MainWindowTest, SyncProgressIsClampedToItsRange)
 {
     CMainWnd& window = Open();
-    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(window.GetStatusBar().FindElement(statuspane::kSyncProgress));
+    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(window.GetStatusBar().FindElement(cmd::kSyncProgress));
     ASSERT_TRUE(progress);
     window.SendMessage(mainwnd::kSyncProgressMessage, 1, 0);
     EXPECT_TRUE(progress->IsProgressShown());
@@ -63,7 +65,7 @@ TEST_F(MainWindowTest, QuickAccessHidesPrintPreviewAndShowsTheOtherSix)
 {
     CMainWnd& window = Open();
     const std::vector<UINT> shown = window.GetRibbon()->GetQuickAccessCommands();
-    EXPECT_EQ(shown, (std::vector<UINT>{34972, 34974, 35171, 35172, 34970, 34971}));
+    EXPECT_EQ(shown, (std::vector<UINT>{cmd::kQuickPrint, cmd::kQuickAdvancedSearch, cmd::kBack, cmd::kForward, cmd::kUndo, cmd::kRedo}));
     const auto& state = window.GetRibbon()->GetQuickAccessToolbar().GetDefaultState();
     ASSERT_EQ(state.m_arCommands.size(), 7u);
     EXPECT_EQ(state.m_arCommands[1], 34973u);
@@ -85,7 +87,7 @@ TEST_F(MainWindowTest, RibbonTooltipsFollowRBT)
         EXPECT_EQ(window.GetRibbon()->IsToolTipEnabled() != FALSE, c.tooltips);
         EXPECT_EQ(window.GetRibbon()->IsToolTipDescrEnabled() != FALSE, c.descriptions);
         EXPECT_EQ(window.GetRibbon()->GetTooltipFixedWidthRegular(), MulDiv(178, GetScreenDpiX(), 96));
-        auto* today = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(32805));
+        auto* today = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(cmd::kGoToToday));
         ASSERT_TRUE(today);
         EXPECT_EQ(today->GetDescription(), CString(c.descriptions ? u"Show today in the calendar." : u"")) << c.rbt;
         window.DestroyWindow();
@@ -96,7 +98,7 @@ TEST_F(MainWindowTest, FolderPropertiesTellWhatTheyOpen)
 {
     WriteProfileInt(u"Common", u"RBT", 0);
     CMainWnd& window = Open(false);
-    auto* properties = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(8)->FindByID(35057));
+    auto* properties = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(8)->FindByID(cmd::kFolderProperties));
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->GetDescription(), CString(u"Show the properties of the selected folder."));
     EXPECT_EQ(properties->GetToolTipText(), CString(u"Folder Properties"));
@@ -120,10 +122,10 @@ TEST_F(MainWindowTest, FileIsTheApplicationMenuOfTheMainCategory)
 
     // The items in their groups (0: a separator) with their key tips.
     const std::pair<UINT, const char16_t*> expected[] = {
-        {35240, u"s"}, {32772, u"o"}, {0, u""},     {57607, u"p"}, {57609, u"w"}, {0, u""},     {32783, u"i"},
-        {35251, u"e"}, {0, u""},     {32825, u"u"}, {34728, u"r"}, {0, u""},     {32919, u"b"}, {35321, u"v"},
-        {35318, u"v"}, {0, u""},     {34846, u"l"}, {0, u""},     {UINT(-1), u"h"}, {0, u""}, {32775, u"c"},
-        {0, u""},     {57665, u"x"}};
+        {cmd::kAdvancedSearch, u"s"}, {cmd::kOptions, u"o"}, {0, u""},     {cmd::kPrint, u"p"}, {cmd::kPrintPreview, u"w"}, {0, u""},     {cmd::kImport, u"i"},
+        {cmd::kExport, u"e"}, {0, u""},     {cmd::kBackUpData, u"u"}, {cmd::kRestoreData, u"r"}, {0, u""},     {cmd::kShowReminders, u"b"}, {cmd::kPlaySound, u"v"},
+        {cmd::kViewRemindersWindow, u"v"}, {0, u""},     {cmd::kViewLog, u"l"}, {0, u""},     {UINT(-1), u"h"}, {0, u""}, {cmd::kCloseWindow, u"c"},
+        {0, u""},     {cmd::kExit, u"x"}};
     ASSERT_EQ(menu->GetCount(), int(std::size(expected)));
     for (int i = 0; i < menu->GetCount(); ++i) {
         CMFCRibbonBaseElement* element = menu->GetElement(i);
@@ -162,7 +164,7 @@ TEST_F(MainWindowTest, FileOpensByClickOrKeyTipAndItsItemsRunThroughTheWindow)
     m_host.hidden.commands.clear();
     ClickAt(open->GetSafeHwnd(), ribbon.GetMainPanel()->GetElement(0)->GetRect());
     EXPECT_EQ(ribbon.GetApplicationMenu(), nullptr);
-    EXPECT_EQ(m_host.hidden.commands, std::vector<UINT>{mainwnd::kAdvancedSearch});
+    EXPECT_EQ(m_host.hidden.commands, std::vector<UINT>{cmd::kAdvancedSearch});
 
     // Key tips: "f" opens it, "c" closes the window to the tray.
     WriteProfileInt(u"Common", u"MCT", 1);
@@ -177,7 +179,7 @@ TEST_F(MainWindowTest, FileOpensByClickOrKeyTipAndItsItemsRunThroughTheWindow)
 TEST_F(MainWindowTest, NewItemsIsAtLeast63PixelsWideAt96Dpi)
 {
     CMainWnd& window = Open();
-    auto* newItems = dynamic_cast<CVLMFCRibbonButtonNewItems*>(window.GetRibbonCategory(1)->FindByID(35089));
+    auto* newItems = dynamic_cast<CVLMFCRibbonButtonNewItems*>(window.GetRibbonCategory(1)->FindByID(cmd::kNewItems));
     ASSERT_TRUE(newItems);
     window.ShowRibbonCategories(1);
     EXPECT_GE(newItems->GetRect().Width(), 63);
@@ -215,12 +217,12 @@ TEST_F(MainWindowTest, APrintPreviewGetsCommandsFirstAndCloseWindowIsDisabled)
     CPreview preview;
     ASSERT_TRUE(preview.CreateEx(0, nullptr, u"preview", WS_CHILD, CRect(0, 0, 10, 10), &window, 0));
     window.SetPrintPreview(&preview);
-    Command(35113);
-    EXPECT_EQ(preview.commands, std::vector<UINT>{35113});
+    Command(cmd::kNotesSection);
+    EXPECT_EQ(preview.commands, std::vector<UINT>{cmd::kNotesSection});
     EXPECT_NE(window.GetActiveSection(), section::kTasks);
     window.SetPrintPreview(nullptr);
     CCmdUI ui;
-    ui.m_nID = mainwnd::kCloseWindow;
+    ui.m_nID = cmd::kCloseWindow;
     window.SetPrintPreview(&preview);
     preview.commands.clear();
     window.SetPrintPreview(nullptr);
@@ -268,9 +270,9 @@ TEST_F(MainWindowTest, ViewCommandsGoToTheActiveViewAndCopyToTheFocusedChild)
     const struct {
         UINT id;
         bool toView;
-    } routes[] = {{32794, true},  {32795, true},  {32796, true},  {32797, true},  {32798, true},  {32799, true},
-                  {32805, true},  {32806, true},  {32810, true},  {34792, true},  {34793, true},  {34867, true},
-                  {57634, false}, {57637, false}, {32793, false}, {32800, false}, {34868, false}};
+    } routes[] = {{cmd::kSixtyMinutes, true},  {cmd::kThirtyMinutes, true},  {cmd::kFifteenMinutes, true},  {cmd::kTenMinutes, true},  {cmd::kSixMinutes, true},  {cmd::kFiveMinutes, true},
+                  {cmd::kGoToToday, true},  {cmd::kGoToDate, true},  {cmd::kIncludePastItems, true},  {cmd::kStepBack, true},  {cmd::kStepForward, true},  {cmd::kWorkingHoursOnly, true},
+                  {cmd::kCopy, false}, {cmd::kPaste, false}, {32793, false}, {32800, false}, {cmd::kInsertDateTime, false}};
     for (const auto& route : routes) {
         Canvas().m_viewCommands.clear();
         child.commands.clear();
@@ -288,7 +290,7 @@ TEST_F(MainWindowTest, TheCollapseButtonShowsItsTwoChevronsNotItsLabel)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         CMainWnd& window = Open();
-        auto* toggle = dynamic_cast<CVLMFCRibbonButtonToggleState*>(window.GetRibbon()->FindByID(35225));
+        auto* toggle = dynamic_cast<CVLMFCRibbonButtonToggleState*>(window.GetRibbon()->FindByID(cmd::kCollapseRibbon));
         ASSERT_TRUE(toggle);
         SIZE open{}, collapsed{};
         ASSERT_TRUE(GetIconSize(toggle->GetIcon(), &open));

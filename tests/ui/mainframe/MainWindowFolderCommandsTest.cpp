@@ -13,6 +13,7 @@
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/mainframe/CPlainPanes.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace mainframetest;
 using namespace itemmantest;
@@ -20,10 +21,6 @@ using namespace sessiontest;
 
 namespace {
 
-constexpr UINT kNewFolder = 35161;
-constexpr UINT kMoveFolder = 35163;
-constexpr UINT kDeleteFolder = 35164;
-constexpr UINT kProperties = 35057;
 constexpr const char16_t* kRestartText = u"Please restart the program to apply new settings.";
 
 // The host answers the sections sheet as the test says, counting how often it was shown.
@@ -139,19 +136,19 @@ TEST_F(MainWindowFolderCommandsTest, MoveDeleteAndPropertiesFollowTheSelectedNod
     };
     for (const auto& c : cases) {
         Select(c.section, c.node);
-        EXPECT_EQ(StateOf(window, kMoveFolder).enabled, c.move) << c.what;
-        EXPECT_EQ(StateOf(window, kDeleteFolder).enabled, c.remove) << c.what;
-        EXPECT_EQ(StateOf(window, kProperties).enabled, c.properties) << c.what;
+        EXPECT_EQ(StateOf(window, cmd::kMoveFolder).enabled, c.move) << c.what;
+        EXPECT_EQ(StateOf(window, cmd::kDeleteFolder).enabled, c.remove) << c.what;
+        EXPECT_EQ(StateOf(window, cmd::kFolderProperties).enabled, c.properties) << c.what;
     }
 
     // A read-only session changes no folder; without a selected node there is nothing to change.
     Select(section::kFolders, NodeOf(Folder(ideas)));
     m_host.writable = FALSE;
-    for (UINT id : {kMoveFolder, kDeleteFolder, kProperties})
+    for (UINT id : {cmd::kMoveFolder, cmd::kDeleteFolder, cmd::kFolderProperties})
         EXPECT_EQ(StateOf(window, id).enabled, 0) << id;
     m_host.writable = TRUE;
     Select(section::kFolders, CCtrlTreeFolderElem());
-    for (UINT id : {kMoveFolder, kDeleteFolder, kProperties})
+    for (UINT id : {cmd::kMoveFolder, cmd::kDeleteFolder, cmd::kFolderProperties})
         EXPECT_EQ(StateOf(window, id).enabled, 0) << id;
 }
 
@@ -160,7 +157,7 @@ TEST_F(MainWindowFolderCommandsTest, TheCommandsAskTheNavigationPaneForItsOperat
     Open();
     const int ideas = NewNotesFolder(u"Ideas");
     Select(section::kFolders, NodeOf(Folder(ideas)));
-    for (UINT id : {kNewFolder, kMoveFolder, kDeleteFolder, kProperties})
+    for (UINT id : {cmd::kNewFolder, cmd::kMoveFolder, cmd::kDeleteFolder, cmd::kFolderProperties})
         Command(id);
     CString uid;
     uid.Format(u"%d", ideas);
@@ -234,7 +231,7 @@ TEST_F(MainWindowSectionsSheetTest, ANewOrderRebuildsTheButtonsAndASwitchAsksFor
     WriteProfileInt(u"Sections", u"Order", 0x02010305);
     m_sheetHost.sheetResult = IDOK;
     m_sheetHost.sheetAnswer.orderChanged = TRUE;
-    Command(35173);
+    Command(cmd::kCustomizeSections);
     EXPECT_EQ(m_sheetHost.sheets, 1);
     EXPECT_EQ(bar->GetSectionAt(0), section::kFolders);
     EXPECT_EQ(bar->GetSectionAt(1), section::kNotes);
@@ -244,14 +241,14 @@ TEST_F(MainWindowSectionsSheetTest, ANewOrderRebuildsTheButtonsAndASwitchAsksFor
     // The bar switched off in the sheet (through the strip's own menu item this time).
     WriteProfileInt(u"Sections", u"S", 0);
     m_sheetHost.sheetAnswer = SectionsSheetAnswer{FALSE, TRUE};
-    Command(35317);
+    Command(cmd::kCustomizeSectionsPane);
     EXPECT_EQ(m_sheetHost.sheets, 2);
     EXPECT_EQ(m_boxes.texts, (std::vector<CString>{kRestartText}));
     EXPECT_TRUE(::IsWindowVisible(bar->GetPane()->GetSafeHwnd())) << "the bar stays until the next start";
 
     // Cancelled: nothing happens.
     m_sheetHost.sheetResult = IDCANCEL;
-    Command(35173);
+    Command(cmd::kCustomizeSections);
     EXPECT_EQ(m_boxes.texts.size(), 1u);
 }
 
@@ -266,28 +263,28 @@ TEST_F(MainWindowSectionsSheetTest, APanesSheetRenewsWhatItChanged)
     IDetailsBar& preview = *window.GetDetailsBar();
 
     m_sheetHost.paneAnswer = PaneSheetAnswer{FALSE, FALSE, 0};
-    Command(35165);
+    Command(cmd::kCustomizeNavigationPane);
     EXPECT_TRUE(navigation.m_calls.empty()) << "nothing changed";
     m_sheetHost.paneAnswer = PaneSheetAnswer{TRUE, FALSE, 0};
-    Command(35165);
+    Command(cmd::kCustomizeNavigationPane);
     EXPECT_EQ(navigation.m_calls, (std::vector<CString>{u"ReloadPages"}));
 
     m_sheetHost.paneAnswer = PaneSheetAnswer{FALSE, TRUE, 7};
-    Command(35252);
+    Command(cmd::kCustomizeSupportPane);
     EXPECT_EQ(support.m_calls, (std::vector<CString>{u"ReloadBars 1 7 7"}));
 
     CEventObj shown;
-    Command(mainwnd::kPreviewRight);
-    ASSERT_EQ(StateOf(window, 35170).enabled, 1);
+    Command(cmd::kPreviewRight);
+    ASSERT_EQ(StateOf(window, cmd::kCustomizePreviewPane).enabled, 1);
     preview.ShowItemDetails(&shown);
     m_sheetHost.paneAnswer = PaneSheetAnswer{TRUE, FALSE, 0};
-    Command(35170);
+    Command(cmd::kCustomizePreviewPane);
     EXPECT_FALSE(preview.IsShowing()) << "the remembered item is let go; the view shows its selection again";
-    EXPECT_EQ(m_sheetHost.paneSheets, (std::vector<UINT>{35165, 35165, 35252, 35170}));
+    EXPECT_EQ(m_sheetHost.paneSheets, (std::vector<UINT>{cmd::kCustomizeNavigationPane, cmd::kCustomizeNavigationPane, cmd::kCustomizeSupportPane, cmd::kCustomizePreviewPane}));
 
     // Cancelled: nothing renewed.
     m_sheetHost.paneResult = IDCANCEL;
-    Command(35252);
+    Command(cmd::kCustomizeSupportPane);
     EXPECT_EQ(support.m_calls.size(), 1u);
 }
 
@@ -307,18 +304,18 @@ TEST_F(MainWindowSectionsSheetTest, TheRibbonCollapsedAndExpandedTwiceLeavesTheP
     const CRect canvasBefore = rectOf(canvas);
     const CRect navigationBefore = rectOf(navigation);
     for (int round = 0; round < 2; ++round) {
-        Command(35225);
+        Command(cmd::kCollapseRibbon);
         EXPECT_TRUE(window.GetRibbon()->IsMinimized());
         EXPECT_GT(rectOf(canvas).Height(), canvasBefore.Height());
-        Command(35225);
+        Command(cmd::kCollapseRibbon);
         EXPECT_FALSE(window.GetRibbon()->IsMinimized());
         EXPECT_EQ(rectOf(canvas), canvasBefore) << round;
         EXPECT_EQ(rectOf(navigation), navigationBefore) << round;
     }
 
-    Command(34737);
+    Command(cmd::kExtendPanel);
     EXPECT_TRUE(window.GetNavigationBar()->IsExtended());
-    Command(34738);
+    Command(cmd::kRestorePanel);
     EXPECT_FALSE(window.GetNavigationBar()->IsExtended());
 }
 
@@ -351,14 +348,14 @@ TEST_F(MainWindowSectionsSheetTest, NewGroupIsMadeForTheActiveSectionAndAddedAft
 {
     CMainWnd& window = OpenWithSheet();
     auto& navigation = *dynamic_cast<CPlainNavigationBar*>(window.GetNavigationBar());
-    EXPECT_EQ(StateOf(window, 35080).enabled, 1);
+    EXPECT_EQ(StateOf(window, cmd::kNewFolderGroup).enabled, 1);
     window.ActivateSection(section::kContacts, FALSE, nullptr);
-    Command(35080);
+    Command(cmd::kNewFolderGroup);
     window.ActivateSection(section::kFolders, FALSE, nullptr);
     m_sheetHost.groupResult = IDCANCEL;
-    Command(35080);
+    Command(cmd::kNewFolderGroup);
     EXPECT_EQ(m_sheetHost.groupDialogs, (std::vector<std::pair<int, int>>{{4, 4}, {2, 255}}));
     EXPECT_EQ(navigation.m_calls, (std::vector<CString>{u"AddGroupNode Family 77"})) << "a cancelled dialog adds none";
     m_sheetHost.writable = FALSE;
-    EXPECT_EQ(StateOf(window, 35080).enabled, 0);
+    EXPECT_EQ(StateOf(window, cmd::kNewFolderGroup).enabled, 0);
 }

@@ -10,6 +10,7 @@
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/CSymbolicIcons.h"
 #include "ui/mainframe/MainWindowIcons.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <set>
 #include <vector>
@@ -59,7 +60,7 @@ TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColourAndTheAccentWhenHot)
         WriteProfileInt(u"Colors", u"B", int(base));
         m_manager.OnUpdateSystemColors();
         CMainWnd& window = Open();
-        auto* newItems = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(35089));
+        auto* newItems = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(cmd::kNewItems));
         ASSERT_NE(newItems, nullptr);
         // A 32-pixel document outline: dozens of pixels of the solid text colour.
         EXPECT_GT(PixelsOfColourInLargeImage(*newItems, m_manager.m_clrBarText, 96), 30) << std::hex << base;

@@ -19,6 +19,7 @@
 #include "platform/files/ProcessLauncher.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbQueries.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <filesystem>
 
@@ -215,7 +216,7 @@ TEST_F(MainWindowImportTest, TheWizardsChoiceIsImportedAndTheListsReadAgain)
     m_host.onRefreshReminders = [&] {
         categoryKnownAtReminders = session.item.GetCategories()->FindIndexByName(u"Dentistry") >= 0;
     };
-    Command(32783);
+    Command(cmd::kImport);
     EXPECT_EQ(modalInWizard, 1);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Wizard'"), 2) << env.Log();
     EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
@@ -237,14 +238,14 @@ TEST_F(MainWindowImportTest, AnUnknownSourceIsToldAndACancelledWizardChangesNoth
         choices.source = importsource::kICalendar;
         return INT_PTR(IDCANCEL);
     };
-    Command(32783);
+    Command(cmd::kImport);
     EXPECT_EQ(session.item.GetUndoList().GetCount(), 1);
     EXPECT_EQ(m_host.reminderRefreshes, 0);
     EXPECT_TRUE(m_host.importFlags.empty());
 
     // A wizard that could not run is told as a lack of memory.
     m_host.importWizard = [](ImportWizardChoices&) { return INT_PTR(-1); };
-    Command(32783);
+    Command(cmd::kImport);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_OUT_OF_MEMORY)), -1) << CStringA(m_boxes.texts[0]).GetString();
 
@@ -254,7 +255,7 @@ TEST_F(MainWindowImportTest, AnUnknownSourceIsToldAndACancelledWizardChangesNoth
         choices.source = 5;
         return INT_PTR(12325);
     };
-    Command(32783);
+    Command(cmd::kImport);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_NOT_IMPLEMENTED)), -1) << CStringA(m_boxes.texts[0]).GetString();
     EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
@@ -280,7 +281,7 @@ TEST_F(MainWindowImportTest, TheExportWizardsChoiceIsWrittenAndShownInTheFileMan
         choices.run.path = CString(target.c_str());
         return INT_PTR(12325);
     };
-    Command(35251);
+    Command(cmd::kExport);
     EXPECT_EQ(modalInWizard, 1);
     EXPECT_NE(testsupport::ReadFileBytes(target).find("SUMMARY:Exported"), std::string::npos) << env.Log();
     EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
@@ -300,12 +301,12 @@ TEST_F(MainWindowImportTest, TheExportWizardsChoiceIsWrittenAndShownInTheFileMan
         choices.run.path = CString(target.c_str());
         return INT_PTR(12325);
     };
-    Command(35251);
+    Command(cmd::kExport);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_NOT_IMPLEMENTED)), -1) << CStringA(m_boxes.texts[0]).GetString();
     RecordAStep();
     m_host.exportWizard = [](ExportWizardChoices&) { return INT_PTR(IDCANCEL); };
-    Command(35251);
+    Command(cmd::kExport);
     EXPECT_EQ(session.item.GetUndoList().GetCount(), 1);
     EXPECT_EQ(launcher.Ran().size(), 1u);
 }
@@ -335,13 +336,13 @@ TEST_F(MainWindowImportTest, AcceptedBackupOptionsRestartTheBackupThread)
         WriteProfileInt(u"Backup", u"Period", 1000);
         return INT_PTR(IDCANCEL);
     };
-    Command(32825);
+    Command(cmd::kBackUpData);
     EXPECT_EQ(modalInDialog, 1);
     Sleep(50);
     EXPECT_EQ(backup.GetPeriod(), 180) << "cancelled: the thread runs on as it was";
 
     m_host.backupOptions = [&](CDbManager&) { return INT_PTR(IDOK); };
-    Command(32825);
+    Command(cmd::kBackUpData);
     EXPECT_TRUE(periodBecomes(1000)) << backup.GetPeriod();
     backup.Stop();
 }
@@ -351,9 +352,9 @@ TEST_F(MainWindowImportTest, AcceptedBackupOptionsRestartTheBackupThread)
 TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADatabase)
 {
     CMainWnd& window = Open();
-    EXPECT_EQ(StateOf(window, 34728).enabled, 1);
+    EXPECT_EQ(StateOf(window, cmd::kRestoreData).enabled, 1);
     m_host.writable = FALSE;
-    EXPECT_EQ(StateOf(window, 34728).enabled, 0) << "read-only user";
+    EXPECT_EQ(StateOf(window, cmd::kRestoreData).enabled, 0) << "read-only user";
     m_host.writable = TRUE;
 
     int modalInDialog = -1;
@@ -361,7 +362,7 @@ TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADataba
         modalInDialog = int(m_windows.GetModalCount());
         return INT_PTR(IDOK);
     };
-    Command(34728);
+    Command(cmd::kRestoreData);
     EXPECT_EQ(modalInDialog, 1);
     EXPECT_EQ(m_boxes.texts, (std::vector<CString>{u"Database successfully restored."}));
     EXPECT_TRUE(session.item.IsConnected());
@@ -369,7 +370,7 @@ TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADataba
     // Cancelled with the database still open: nothing changes.
     m_boxes.texts.clear();
     m_host.restore = [](CDbManager&) { return INT_PTR(IDCANCEL); };
-    Command(34728);
+    Command(cmd::kRestoreData);
     EXPECT_TRUE(session.item.IsConnected());
     EXPECT_GT(session.item.GetFolderTreeStorage().GetChildCount(), 0);
 
@@ -379,7 +380,7 @@ TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADataba
         db.Disconnect(TRUE);
         return INT_PTR(IDCANCEL);
     };
-    Command(34728);
+    Command(cmd::kRestoreData);
     EXPECT_FALSE(session.item.IsConnected());
     EXPECT_EQ(session.item.GetFolderTreeStorage().GetChildCount(), 0) << "the session was closed";
     EXPECT_TRUE(m_boxes.texts.empty());
@@ -397,7 +398,7 @@ TEST_F(MainWindowImportTest, PicturesOfTheRestoredAndFirewallBoxes)
             m_manager.OnUpdateSystemColors();
             CMainWnd& window = Open();
             const std::string tail = std::string("-") + theme + "-" + std::to_string(dpi) + ".png";
-            EXPECT_TRUE(ShootFirstBox("mainframe/commands-box-restored" + tail, [&] { Command(34728); }));
+            EXPECT_TRUE(ShootFirstBox("mainframe/commands-box-restored" + tail, [&] { Command(cmd::kRestoreData); }));
             m_host.pendingSessionError = QRVN_E_EVENTS_NOT_REGISTERED;
             EXPECT_TRUE(ShootFirstBox("mainframe/commands-box-firewall" + tail, [&] { window.OpenDatabase(); }));
             EXPECT_TRUE(session.item.IsConnected()) << env.Log();

@@ -17,6 +17,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/INavigationBar.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace mainframetest;
 
@@ -98,7 +99,7 @@ TEST_F(MainWindowInputTest, BackOverALinkedPlaceWithoutGroupsLogsMinusOne)
     folder.m_kind = folderkind::kLinkedFolder; // its group list is empty
     linked.Add(folder);
     GetBackHistory().Push(section::kContacts, linked);
-    Command(mainwnd::kBack);
+    Command(cmd::kBack);
     // The section still changes; the folder that could not be named is logged as -1.
     EXPECT_EQ(window.GetActiveSection(), section::kContacts);
     EXPECT_TRUE(log.Contains("-1")) << log.Text();

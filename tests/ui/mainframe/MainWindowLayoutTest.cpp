@@ -14,6 +14,7 @@
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISupportBarManager.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace mainframetest;
 
@@ -41,7 +42,7 @@ protected:
     {
         WriteProfileInt(u"Common", u"SSect", 3);
         CMainWnd& window = Open();
-        Command(35111);
+        Command(cmd::kCalendarSection);
         EXPECT_EQ(window.GetActiveSection(), section::kContacts);
         return window;
     }
@@ -186,16 +187,16 @@ TEST_F(MainWindowLayoutTest, ABottomPreviewGetsAThirdOfTheCanvasOrItsMinimum)
     window.GetCanvas()->GetWnd()->GetWindowRect(&canvas);
     const int canvasHeight = canvas.Height();
     preview->SetCanvasHeight(0);
-    Command(mainwnd::kPreviewBottom);
+    Command(cmd::kPreviewBottom);
     EXPECT_EQ(preview->GetDockSide(), previewside::kBottom);
     EXPECT_TRUE(preview->GetPane()->IsWindowVisible());
     CRect pane;
     preview->GetPane()->GetWindowRect(&pane);
     EXPECT_GE(pane.Height(), std::max(canvasHeight / 3, 120) - 1);
     EXPECT_GT(pane.Width(), pane.Height());
-    Command(mainwnd::kPreviewRight);
+    Command(cmd::kPreviewRight);
     EXPECT_EQ(preview->GetDockSide(), previewside::kRight);
-    Command(mainwnd::kPreviewOff);
+    Command(cmd::kPreviewOff);
     EXPECT_FALSE(preview->GetPane()->IsWindowVisible());
     EXPECT_EQ(GetProfileInt(u"Window\\Contacts", u"DB", 9), 0u);
 }
@@ -205,33 +206,33 @@ TEST_F(MainWindowLayoutTest, TaskPadNeedsRoomAndTellsWhenThereIsNone)
     CMainWnd& window = OpenContacts();
     ISupportBarManager* support = window.GetSupportBarManager();
     ASSERT_TRUE(support->IsPaneVisible());
-    Command(mainwnd::kTaskPad); // shown: hidden now
+    Command(cmd::kTaskPad); // shown: hidden now
     EXPECT_FALSE(support->IsPartShown(supportpart::kTaskPad));
     ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 1280, 560, SWP_NOZORDER | SWP_NOMOVE);
-    Command(mainwnd::kTaskPad);
+    Command(cmd::kTaskPad);
     EXPECT_FALSE(support->IsPartShown(supportpart::kTaskPad));
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show TaskPad. Please resize the main window."));
     ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 1280, 900, SWP_NOZORDER | SWP_NOMOVE);
-    Command(mainwnd::kTaskPad);
+    Command(cmd::kTaskPad);
     EXPECT_TRUE(support->IsPartShown(supportpart::kTaskPad));
     // Hiding the last shown part hides the pane.
-    Command(mainwnd::kDateNavigator);
-    Command(mainwnd::kAgenda);
-    Command(mainwnd::kTaskPad);
+    Command(cmd::kDateNavigator);
+    Command(cmd::kAgendaPart);
+    Command(cmd::kTaskPad);
     EXPECT_FALSE(support->IsPaneVisible());
 }
 
 TEST_F(MainWindowLayoutTest, F3WithoutRoomWarnsExceptWhileStarting)
 {
     CMainWnd& window = OpenContacts();
-    Command(mainwnd::kPreviewOff);
+    Command(cmd::kPreviewOff);
     ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 659, 553, SWP_NOZORDER | SWP_NOMOVE);
     m_host.startingUp = TRUE;
-    Command(mainwnd::kPreviewPane);
+    Command(cmd::kPreviewPane);
     EXPECT_TRUE(m_boxes.texts.empty());
     m_host.startingUp = FALSE;
-    Command(mainwnd::kPreviewPane);
+    Command(cmd::kPreviewPane);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show the Preview pane. Please resize the main window."));
     EXPECT_FALSE(window.GetDetailsBar()->GetPane()->IsWindowVisible());
@@ -265,7 +266,7 @@ TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
         ASSERT_EQ(ribbon.GetActiveCategory(), home);
         const CRect homeTab = home->GetTab().GetRect(), viewTab = view->GetTab().GetRect();
         const CRect first = home->GetPanel(0)->GetRect(), second = home->GetPanel(1)->GetRect();
-        CMFCRibbonBaseElement* newItems = home->FindByID(35089);
+        CMFCRibbonBaseElement* newItems = home->FindByID(cmd::kNewItems);
         if (rightToLeft) {
             EXPECT_GT(file.left, bar.Width() / 2);
             EXPECT_GT(ribbon.GetSysMenuRect().left, bar.Width() / 2);

@@ -20,6 +20,7 @@
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "framework/MenuTracking.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <functional>
 #include <string>
@@ -91,16 +92,16 @@ TEST_F(MainWindowLookTest, TheWindowInEverySectionAndStateOfEveryThemeAt96And144
             const struct {
                 UINT command;
                 const char* name;
-            } sections[] = {{35110, "calendar"}, {35111, "contacts"}, {35112, "notes"}, {35113, "tasks"},
-                            {35114, "folders"}};
+            } sections[] = {{cmd::kFoldersSection, "calendar"}, {cmd::kCalendarSection, "contacts"}, {cmd::kContactsSection, "notes"}, {cmd::kNotesSection, "tasks"},
+                            {cmd::kTasksSection, "folders"}};
             for (const auto& s : sections) {
                 Command(s.command);
                 Shoot(std::string("section-") + s.name, theme, dpi);
             }
-            Command(35111);
-            Command(mainwnd::kPreviewBottom);
+            Command(cmd::kCalendarSection);
+            Command(cmd::kPreviewBottom);
             Shoot("preview-bottom", theme, dpi);
-            Command(mainwnd::kPreviewRight);
+            Command(cmd::kPreviewRight);
             window.SendMessage(mainwnd::kSyncProgressMessage, 1, 0);
             window.SendMessage(mainwnd::kSyncProgressMessage, 2, 60);
             Shoot("synchronizing", theme, dpi);
@@ -122,7 +123,7 @@ TEST_F(MainWindowLookTest, TheWindowInEverySectionAndStateOfEveryThemeAt96And144
             {
                 ScopedCoreOptions options([](CCoreOptions& o) { o.rightToLeftLayout = true; });
                 Open();
-                Command(35111);
+                Command(cmd::kCalendarSection);
                 Shoot("right-to-left", theme, dpi);
                 Close();
             }
@@ -140,7 +141,7 @@ TEST_F(MainWindowLookTest, GoldenWindowWhiteAndDarkAt96And144Dpi)
             WriteProfileInt(u"Common", u"SSect", 3);
             CMainWnd& window = Open();
             window.SetStatusItemCount(42);
-            Command(35110);
+            Command(cmd::kFoldersSection);
             const std::string name = std::string("mainframe-") + theme.name + "-" + std::to_string(dpi) + ".png";
             const std::string rendered = testsupport::LookPath("mainframe/golden-" + name);
             ::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
@@ -191,7 +192,7 @@ TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
                 std::function<void()> command;
             } boxes[] = {
                 {"restart", [&] { window.ApplySectionsAnswer(SectionsSheetAnswer{FALSE, TRUE}); }},
-                {"does-not-exist", [&] { Command(34799); }},
+                {"does-not-exist", [&] { Command(cmd::kShowSyncLog); }},
             };
             for (const auto& box : boxes) {
                 const std::string name = std::string("mainframe/commands-box-") + box.name + "-" + theme.name + "-" +
@@ -215,7 +216,7 @@ TEST_F(MainWindowLookTest, TheDayWeeksAndRecentSearchesMenusInBothThemesAt96And1
             Apply(theme, dpi);
             m_host.open = TRUE;
             CMainWnd& window = Open();
-            Command(35110);
+            Command(cmd::kFoldersSection);
             const std::string tail = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
             auto shootMenu = [&](UINT buttonId, const std::string& name) {
                 auto* button = dynamic_cast<CMFCRibbonButton*>(window.GetRibbon()->FindByID(buttonId, TRUE));
@@ -231,13 +232,13 @@ TEST_F(MainWindowLookTest, TheDayWeeksAndRecentSearchesMenusInBothThemesAt96And1
                 window.GetRibbon()->ShowElementMenu(button);
                 EXPECT_TRUE(shot) << name;
             };
-            shootMenu(35291, "day");
-            shootMenu(35294, "weeks");
+            shootMenu(cmd::kDayView, "day");
+            shootMenu(cmd::kMonthView, "weeks");
             for (const char16_t* text : {u"dentist", u"plumber", u"Anna's birthday"})
                 window.SearchText(text);
-            window.ShowSearchContextCategory(35183); // what the calendar's search results ask for
+            window.ShowSearchContextCategory(cmd::kEventSearchTools); // what the calendar's search results ask for
             Shoot("commands-search-category", theme, dpi);
-            shootMenu(35207, "recent-searches");
+            shootMenu(cmd::kRecentSearches, "recent-searches");
             Close();
         }
 }

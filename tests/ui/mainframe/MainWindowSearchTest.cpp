@@ -6,7 +6,11 @@
 #include "featurepack/CMFCRibbonButton.h"
 #include "framework/CCmdUI.h"
 #include "items/CSearchItemsParams.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CPlainPanes.h"
 #include "ui/mainframe/RecentSearches.h"
+
+#include <algorithm>
 
 using namespace mainframetest;
 
@@ -50,7 +54,7 @@ TEST(RecentSearches, KindNamesFollowTheViewKind)
 TEST_F(MainWindowTest, SearchingTheSameTextInAnotherCaseDoesNothing)
 {
     Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     m_window->SearchText(u"ABC");
     m_window->SearchText(u"dentist");
     m_window->SearchText(u"ABC");
@@ -63,7 +67,7 @@ TEST_F(MainWindowTest, SearchingTheSameTextInAnotherCaseDoesNothing)
     m_window->SearchText(u"");
     EXPECT_EQ(Canvas().m_calls.size(), calls);
     // The first entry picked again keeps the list as it is.
-    Command(35211);
+    Command(cmd::kRecentSearch1);
     EXPECT_EQ(Stored(u"Events"), (std::vector<CString>{u"ABC", u"dentist"}));
     // The search box confirmed (the header's request) searches its text.
     Canvas().m_searchText = u"Plumber";
@@ -75,7 +79,7 @@ TEST_F(MainWindowTest, SearchingTheSameTextInAnotherCaseDoesNothing)
 TEST_F(MainWindowTest, TwelveSearchesAreStoredAndTheMenuOffersTheNewestTen)
 {
     CMainWnd& window = Open();
-    Command(35111); // contacts
+    Command(cmd::kCalendarSection); // contacts
     for (int i = 1; i <= 12; ++i)
         window.SearchText(Numbered(u"name", i));
     const std::vector<CString> stored = Stored(u"Contacts");
@@ -84,25 +88,25 @@ TEST_F(MainWindowTest, TwelveSearchesAreStoredAndTheMenuOffersTheNewestTen)
     EXPECT_EQ(stored.back(), CString(u"name 1"));
     EXPECT_TRUE(Stored(u"Events").empty());
 
-    CMFCRibbonButton button(35207, u"Recent Searches");
-    button.AddSubItem(new CMFCRibbonButton(35210, u"No Recent Searches"));
+    CMFCRibbonButton button(cmd::kRecentSearches, u"Recent Searches");
+    button.AddSubItem(new CMFCRibbonButton(cmd::kNoRecentSearches, u"No Recent Searches"));
     static const UINT beforeShow = ::RegisterWindowMessageW(u"AFX_WM_ON_BEFORE_SHOW_RIBBON_ITEM_MENU");
     window.SendMessage(beforeShow, 0, reinterpret_cast<LPARAM>(&button));
     ASSERT_EQ(button.GetSubItemCount(), 10);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(button.GetSubItem(i)->GetID(), UINT(35211 + i));
+        EXPECT_EQ(button.GetSubItem(i)->GetID(), UINT(cmd::kRecentSearch1 + i));
         EXPECT_EQ(button.GetSubItem(i)->GetText(), Numbered(u"name", 12 - i));
     }
     // Picking the fourth searches it and makes it the newest.
-    Command(35214);
+    Command(cmd::kRecentSearch4);
     EXPECT_EQ(Canvas().m_calls.back(), CString(u"search name 9"));
     EXPECT_EQ(Stored(u"Contacts").front(), CString(u"name 9"));
     EXPECT_EQ(Stored(u"Contacts").size(), 12u);
 
     // A kind without searches keeps the menu's own entry.
-    Command(35112);
-    CMFCRibbonButton notes(35207, u"Recent Searches");
-    notes.AddSubItem(new CMFCRibbonButton(35210, u"No Recent Searches"));
+    Command(cmd::kContactsSection);
+    CMFCRibbonButton notes(cmd::kRecentSearches, u"Recent Searches");
+    notes.AddSubItem(new CMFCRibbonButton(cmd::kNoRecentSearches, u"No Recent Searches"));
     window.SendMessage(beforeShow, 0, reinterpret_cast<LPARAM>(&notes));
     ASSERT_EQ(notes.GetSubItemCount(), 1);
     EXPECT_EQ(notes.GetSubItem(0)->GetID(), 35210u);
@@ -111,7 +115,7 @@ TEST_F(MainWindowTest, TwelveSearchesAreStoredAndTheMenuOffersTheNewestTen)
 TEST_F(MainWindowTest, AStoredEntryIsReadAsSixtyFourCharactersAndTheSearchedTextIsStoredWhole)
 {
     Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     const CString eighty(u'x', 80);
     WriteProfileString(u"RecentSearch\\Events", u"Item1", eighty);
     WriteProfileString(u"RecentSearch\\Events", u"Item3", u"after a gap");
@@ -130,20 +134,20 @@ TEST_F(MainWindowTest, AStoredEntryIsReadAsSixtyFourCharactersAndTheSearchedText
 TEST_F(MainWindowTest, RefineAndScopeChangeThePresetOutsideASearchAndTheSearchInsideOne)
 {
     CMainWnd& window = Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     CSearchItemsParams& preset = Canvas().m_preset;
     ASSERT_EQ(preset.m_fieldMask, 7);
     // Title off without a search: only the preset changes, nothing is searched.
     const size_t calls = Canvas().m_calls.size();
-    Command(35191);
+    Command(cmd::kSearchTitle);
     EXPECT_EQ(preset.m_fieldMask, 6);
     EXPECT_EQ(Canvas().m_calls.size(), calls);
-    EXPECT_EQ(StateOf(window, 35191).checked, 0);
-    EXPECT_EQ(StateOf(window, 35192).checked, 1);
-    Command(35188); // the selected folders only
+    EXPECT_EQ(StateOf(window, cmd::kSearchTitle).checked, 0);
+    EXPECT_EQ(StateOf(window, cmd::kSearchLocation).checked, 1);
+    Command(cmd::kSearchSelectedFolders); // the selected folders only
     EXPECT_EQ(preset.m_searchIn, 0);
-    EXPECT_EQ(StateOf(window, 35188).checked, 1);
-    EXPECT_EQ(StateOf(window, 35190).checked, 0);
+    EXPECT_EQ(StateOf(window, cmd::kSearchSelectedFolders).checked, 1);
+    EXPECT_EQ(StateOf(window, cmd::kSearchAllFolders).checked, 0);
 
     // The next search starts without titles.
     window.SearchText(u"dentist");
@@ -151,21 +155,21 @@ TEST_F(MainWindowTest, RefineAndScopeChangeThePresetOutsideASearchAndTheSearchIn
     EXPECT_EQ(Canvas().m_running.m_searchIn, 0);
 
     // In a search the running criteria change and are applied again; the preset stays.
-    Command(35193); // notes off
+    Command(cmd::kSearchNotes); // notes off
     EXPECT_EQ(Canvas().m_running.m_fieldMask, 2);
     EXPECT_EQ(Canvas().m_calls.back(), CString(u"search dentist"));
     EXPECT_EQ(preset.m_fieldMask, 6);
-    EXPECT_EQ(StateOf(window, 35193).checked, 0);
+    EXPECT_EQ(StateOf(window, cmd::kSearchNotes).checked, 0);
     // The scope already in effect applies nothing.
     const size_t before = Canvas().m_calls.size();
-    Command(35188);
+    Command(cmd::kSearchSelectedFolders);
     EXPECT_EQ(Canvas().m_calls.size(), before);
-    Command(35190);
+    Command(cmd::kSearchAllFolders);
     EXPECT_EQ(Canvas().m_running.m_searchIn, 3);
     EXPECT_EQ(Canvas().m_calls.size(), before + 1);
 
     // Close Search ends it.
-    Command(35209);
+    Command(cmd::kCloseSearch);
     EXPECT_FALSE(Canvas().IsSearchResults());
     EXPECT_EQ(Canvas().m_calls.back(), CString(u"end search"));
 }
@@ -176,12 +180,37 @@ TEST_F(MainWindowTest, SubfoldersOnlyInTheFoldersSection)
     const struct {
         UINT section;
         int subfolders;
-    } cases[] = {{35110, 0}, {35111, 0}, {35113, 0}, {35114, 1}};
+    } cases[] = {{cmd::kFoldersSection, 0}, {cmd::kCalendarSection, 0}, {cmd::kNotesSection, 0}, {cmd::kTasksSection, 1}};
     for (const auto& c : cases) {
         Command(c.section);
-        EXPECT_EQ(StateOf(window, 35189).enabled, c.subfolders) << c.section;
-        EXPECT_EQ(StateOf(window, 35188).enabled, 1) << c.section;
-        EXPECT_EQ(StateOf(window, 35190).enabled, 1) << c.section;
-        EXPECT_EQ(StateOf(window, 35194).enabled, 1) << c.section;
+        EXPECT_EQ(StateOf(window, cmd::kSearchSubfolders).enabled, c.subfolders) << c.section;
+        EXPECT_EQ(StateOf(window, cmd::kSearchSelectedFolders).enabled, 1) << c.section;
+        EXPECT_EQ(StateOf(window, cmd::kSearchAllFolders).enabled, 1) << c.section;
+        EXPECT_EQ(StateOf(window, cmd::kSearchNameFields).enabled, 1) << c.section;
     }
+}
+
+TEST_F(MainWindowTest, CtrlFFocusesThePanesSearchBoxFromThePaneAndTheViewHeadersOtherwise)
+{
+    CMainWnd& window = Open();
+    auto& navigation = *dynamic_cast<CPlainNavigationBar*>(window.GetNavigationBar());
+    CWnd* pane = navigation.GetPane();
+    ASSERT_TRUE(pane && pane->GetSafeHwnd());
+    CWnd inPane;
+    ASSERT_TRUE(inPane.CreateEx(0, nullptr, u"tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pane, 0));
+    inPane.SetFocus();
+    ASSERT_EQ(::GetFocus(), inPane.GetSafeHwnd());
+    Canvas().m_calls.clear();
+    Command(cmd::kFocusSearchBox);
+    EXPECT_EQ(navigation.m_searchBoxFocused, 1);
+    EXPECT_TRUE(std::find(Canvas().m_calls.begin(), Canvas().m_calls.end(), CString(u"focus search box")) ==
+                Canvas().m_calls.end());
+
+    // The focus anywhere else (the canvas): the view header's box.
+    Canvas().SetFocus();
+    Command(cmd::kFocusSearchBox);
+    EXPECT_EQ(navigation.m_searchBoxFocused, 1);
+    EXPECT_TRUE(std::find(Canvas().m_calls.begin(), Canvas().m_calls.end(), CString(u"focus search box")) !=
+                Canvas().m_calls.end());
+    inPane.DestroyWindow();
 }

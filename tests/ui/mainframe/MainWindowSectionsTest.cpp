@@ -12,6 +12,7 @@
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -37,10 +38,10 @@ TEST_F(MainWindowTest, TheActiveSectionsCommandDoesNothing)
     ASSERT_EQ(window.GetActiveSection(), section::kCalendar);
     GetBackHistory().RemoveAll();
     const size_t calls = Canvas().m_calls.size();
-    Command(35110); // Ctrl+1: the first button, the calendar
+    Command(cmd::kFoldersSection); // Ctrl+1: the first button, the calendar
     EXPECT_EQ(Canvas().m_calls.size(), calls);
     EXPECT_TRUE(GetBackHistory().IsEmpty());
-    Command(35113); // Ctrl+4: tasks
+    Command(cmd::kNotesSection); // Ctrl+4: tasks
     EXPECT_EQ(window.GetActiveSection(), section::kTasks);
     EXPECT_EQ(GetBackHistory().GetCount(), 1);
     EXPECT_EQ(GetBackHistory().GetHead()->m_kind, section::kCalendar);
@@ -64,7 +65,7 @@ TEST_F(MainWindowTest, CtrlDigitsFollowTheUsersOrderOfTheSectionButtons)
         for (int i = 0; i < window.GetSectionsBar()->GetButtonCount(); ++i)
             bar.push_back(window.GetSectionsBar()->GetSectionAt(i));
         EXPECT_EQ(bar, c.sections) << std::hex << c.order;
-        for (UINT command = 35110; command <= 35114; ++command) {
+        for (UINT command = cmd::kFoldersSection; command <= cmd::kTasksSection; ++command) {
             Command(command);
             opened.push_back(window.GetActiveSection());
         }
@@ -82,18 +83,18 @@ TEST_F(MainWindowTest, EachSectionShowsItsCategories)
         int section;
         std::vector<int> categories;
     } cases[] = {
-        {35111, section::kContacts, {2, 6, 8, 10}},
-        {35112, section::kNotes, {3, 6, 8, 11}},
-        {35113, section::kTasks, {4, 6, 8, 12}},
-        {35110, section::kCalendar, {1, 6, 8, 9}},
-        {35114, section::kFolders, {1, 6, 8, 9}}, // the default calendar folder selected
+        {cmd::kCalendarSection, section::kContacts, {2, 6, 8, 10}},
+        {cmd::kContactsSection, section::kNotes, {3, 6, 8, 11}},
+        {cmd::kNotesSection, section::kTasks, {4, 6, 8, 12}},
+        {cmd::kFoldersSection, section::kCalendar, {1, 6, 8, 9}},
+        {cmd::kTasksSection, section::kFolders, {1, 6, 8, 9}}, // the default calendar folder selected
     };
     for (const auto& c : cases) {
         Command(c.command);
         EXPECT_EQ(window.GetActiveSection(), c.section);
         EXPECT_EQ(VisibleCategories(window), c.categories) << c.section;
     }
-    Command(35111);
+    Command(cmd::kCalendarSection);
     EXPECT_EQ(window.GetRibbon()->GetActiveCategory(), window.GetRibbonCategory(2));
 }
 
@@ -154,24 +155,24 @@ TEST_F(MainWindowTest, BackThenForwardReturnsToWhereBackStarted)
 {
     CMainWnd& window = Open();
     window.ActivateSection(section::kCalendar, TRUE, nullptr);
-    Command(35111); // contacts
+    Command(cmd::kCalendarSection); // contacts
     window.GetNavigationBar()->SelectFolder(12);
     window.ReloadFromNavigation(0, nullptr);
-    Command(35112); // notes
+    Command(cmd::kContactsSection); // notes
     ASSERT_EQ(window.GetActiveSection(), section::kNotes);
     ASSERT_EQ(GetBackHistory().GetCount(), 2);
     EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
 
-    Command(mainwnd::kBack);
+    Command(cmd::kBack);
     EXPECT_EQ(window.GetActiveSection(), section::kContacts);
     EXPECT_EQ(GetForwardHistory().GetCount(), 1);
-    Command(mainwnd::kForward);
+    Command(cmd::kForward);
     EXPECT_EQ(window.GetActiveSection(), section::kNotes);
-    Command(mainwnd::kBack);
-    Command(mainwnd::kBack);
+    Command(cmd::kBack);
+    Command(cmd::kBack);
     EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
     EXPECT_TRUE(GetBackHistory().IsEmpty());
-    Command(mainwnd::kBack); // nothing left: nothing changes
+    Command(cmd::kBack); // nothing left: nothing changes
     EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
 }
 
@@ -184,7 +185,7 @@ TEST_F(MainWindowTest, BackToADeletedFolderStillSwitchesTheSection)
     folder.m_uid = 4242;
     gone.Add(folder);
     GetBackHistory().Push(section::kContacts, gone);
-    Command(mainwnd::kBack);
+    Command(cmd::kBack);
     EXPECT_EQ(window.GetActiveSection(), section::kContacts);
     EXPECT_TRUE(GetForwardHistory().IsEmpty()); // the place left is not recorded
 }

@@ -11,6 +11,7 @@
 #include "items/CItemChangeRecord.h"
 #include "items/CNoteObj.h"
 #include "support/db/DbQueries.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace mainframetest;
 using namespace itemmantest;
@@ -76,32 +77,32 @@ TEST_F(MainWindowUndoTest, UndoAndRedoFollowTheListsAndTellTheWindows)
     // Nothing recorded: both disabled, and the commands do nothing.
     for (UINT id : {57643u, 34970u, 57644u, 34971u})
         EXPECT_EQ(EnablingOf(window, id), 0) << id;
-    Command(57643);
+    Command(cmd::kEditUndo);
     EXPECT_TRUE(m_host.broadcasts.empty());
 
     CNoteObj note = SavedNote(u"Dentist");
     RecordRenames({&note}, {u"Dentist at 9"});
-    EXPECT_EQ(EnablingOf(window, 57643), 1);
-    EXPECT_EQ(EnablingOf(window, 34970), 1);
-    EXPECT_EQ(EnablingOf(window, 57644), 0);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditUndo), 1);
+    EXPECT_EQ(EnablingOf(window, cmd::kUndo), 1);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditRedo), 0);
 
     // Ctrl+Z's command brings the old name back and enables Redo.
-    Command(57643);
+    Command(cmd::kEditUndo);
     EXPECT_EQ(NameOf(note), "Dentist") << env.Log();
     ASSERT_EQ(m_host.broadcasts.size(), 1u);
     EXPECT_EQ(m_host.broadcasts[0].operation, 14);
     EXPECT_EQ(m_host.broadcasts[0].uids, std::vector<int>{note.GetUid()});
-    EXPECT_EQ(EnablingOf(window, 57643), 0);
-    EXPECT_EQ(EnablingOf(window, 57644), 1);
-    EXPECT_EQ(EnablingOf(window, 34971), 1);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditUndo), 0);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditRedo), 1);
+    EXPECT_EQ(EnablingOf(window, cmd::kRedo), 1);
 
     // Ctrl+Y's command does it again.
-    Command(34971);
+    Command(cmd::kRedo);
     EXPECT_EQ(NameOf(note), "Dentist at 9") << env.Log();
     ASSERT_EQ(m_host.broadcasts.size(), 2u);
     EXPECT_EQ(m_host.broadcasts[1].operation, 15);
-    EXPECT_EQ(EnablingOf(window, 57643), 1);
-    EXPECT_EQ(EnablingOf(window, 57644), 0);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditUndo), 1);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditRedo), 0);
     EXPECT_TRUE(m_boxes.texts.empty());
 }
 
@@ -121,16 +122,16 @@ TEST_F(MainWindowUndoTest, AStepLeftWithoutItemsIsNotRedoneAndRefusalsAreReporte
         dbtest::Exec(other, {"UPDATE NOTES SET SZ_NAME = 'Budget elsewhere' WHERE UID = " + uid,
                              "UPDATE BASE SET DT_MODIFIED = DATEADD(1 MINUTE TO DT_MODIFIED) WHERE UID = " + uid});
     }
-    Command(57643);
+    Command(cmd::kEditUndo);
     EXPECT_EQ(NameOf(changedElsewhere), "Budget elsewhere");
     EXPECT_TRUE(Items().GetRedoList().IsEmpty());
-    EXPECT_EQ(EnablingOf(window, 57644), 0);
+    EXPECT_EQ(EnablingOf(window, cmd::kEditRedo), 0);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0],
               CString(u"Some modifications cannot be undone.\n(The items might have been modified or deleted.)"));
 
     // The older step still runs, and is the one Redo offers.
-    Command(57643);
+    Command(cmd::kEditUndo);
     EXPECT_EQ(NameOf(untouched), "Agenda");
     EXPECT_EQ(Items().GetRedoList().GetCount(), 1);
     EXPECT_EQ(m_boxes.texts.size(), 1u);
@@ -144,12 +145,12 @@ TEST_F(MainWindowUndoTest, AMissingLogIsNamedInsteadOfOpened)
     ASSERT_FALSE(log.IsEmpty());
     GetAppLog()->Flush();
     ASSERT_EQ(::remove(CStringA(log).GetString()), 0);
-    Command(34846);
+    Command(cmd::kViewLog);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], u"The file does not exist.\n\n" + log);
 
     m_boxes.texts.clear();
-    Command(34799); // no synchronization has run yet
+    Command(cmd::kShowSyncLog); // no synchronization has run yet
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], u"The file does not exist.\n\n" + GetFullSyncLogName());
 }
@@ -161,22 +162,22 @@ TEST_F(MainWindowUndoTest, ClosingAndOpeningTheDatabase)
     CMainWnd& window = Open();
     ASSERT_TRUE(Items().IsConnected());
     ASSERT_NE(window.GetActiveSection(), 0);
-    EXPECT_EQ(StateOf(window, 34817).enabled, 1);
-    Command(34817);
+    EXPECT_EQ(StateOf(window, cmd::kCloseDatabase).enabled, 1);
+    Command(cmd::kCloseDatabase);
     EXPECT_FALSE(Items().IsConnected());
     EXPECT_EQ(window.GetActiveSection(), 0);
-    EXPECT_EQ(StateOf(window, 34817).enabled, 0);
+    EXPECT_EQ(StateOf(window, cmd::kCloseDatabase).enabled, 0);
     EXPECT_TRUE(m_boxes.texts.empty());
 
     m_host.pendingSessionError = HRESULT(0x800405C4);
-    Command(34802);
+    Command(cmd::kOpenDatabase);
     EXPECT_TRUE(Items().IsConnected()) << env.Log();
     EXPECT_NE(window.GetActiveSection(), 0);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CString(u"Failed to establish a secondary connection\non port 16041 for instant "
                                         u"notification processing.\n\nYou need to set up your firewall.\n\nPlease "
                                         u"contact your network administrator."));
-    Command(34802);
+    Command(cmd::kOpenDatabase);
     EXPECT_TRUE(Items().IsConnected());
     EXPECT_EQ(m_boxes.texts.size(), 1u);
 }

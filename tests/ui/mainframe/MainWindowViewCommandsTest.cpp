@@ -7,6 +7,7 @@
 #include "framework/CCmdUI.h"
 #include "platform/window/KeyboardInput.h"
 #include "ui/mainframe/MainWindowCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ std::vector<CString> CallsSince(const CPlainCanvasWnd& canvas, size_t from)
     return std::vector<CString>(canvas.m_calls.begin() + long(from), canvas.m_calls.end());
 }
 
-constexpr UINT kCalendarViews[] = {35291, 35292, 35293, 35294, 35295, 35296};
+constexpr UINT kCalendarViews[] = {cmd::kDayView, cmd::kWorkWeekView, cmd::kWeekView, cmd::kMonthView, cmd::kAgendaView, cmd::kEventListView};
 
 void HoldShift(bool down)
 {
@@ -35,12 +36,12 @@ void HoldShift(bool down)
 TEST_F(MainWindowTest, CalendarViewCommandsShowTheirKindAndCheckOnlyIt)
 {
     CMainWnd& window = Open();
-    Command(35110); // the calendar
+    Command(cmd::kFoldersSection); // the calendar
     const struct {
         UINT command;
         int kind;
-    } cases[] = {{35292, viewkind::kWorkWeek}, {35293, viewkind::kFullWeek}, {35294, viewkind::kMonth},
-                 {35295, viewkind::kAgenda},   {35296, viewkind::kEventList}, {35291, viewkind::kDays}};
+    } cases[] = {{cmd::kWorkWeekView, viewkind::kWorkWeek}, {cmd::kWeekView, viewkind::kFullWeek}, {cmd::kMonthView, viewkind::kMonth},
+                 {cmd::kAgendaView, viewkind::kAgenda},   {cmd::kEventListView, viewkind::kEventList}, {cmd::kDayView, viewkind::kDays}};
     for (const auto& c : cases) {
         Command(c.command);
         EXPECT_EQ(Canvas().GetViewKind(), c.kind) << c.command;
@@ -51,14 +52,14 @@ TEST_F(MainWindowTest, CalendarViewCommandsShowTheirKindAndCheckOnlyIt)
         }
     }
     // Outside the calendar all six are unchecked and disabled, and so are its additions.
-    Command(35111); // contacts
+    Command(cmd::kCalendarSection); // contacts
     for (UINT id : kCalendarViews) {
         EXPECT_EQ(StateOf(window, id).enabled, 0) << id;
         EXPECT_EQ(StateOf(window, id).checked, 0) << id;
     }
     for (UINT id : {35167u, 35168u, 35169u})
         EXPECT_EQ(StateOf(window, id).enabled, 0) << id;
-    Command(35110);
+    Command(cmd::kFoldersSection);
     for (UINT id : {35167u, 35168u, 35169u})
         EXPECT_EQ(StateOf(window, id).enabled, 1) << id;
 }
@@ -66,7 +67,7 @@ TEST_F(MainWindowTest, CalendarViewCommandsShowTheirKindAndCheckOnlyIt)
 TEST_F(MainWindowTest, TheDayButtonShowsTheStoredDayCountWithinOneToFourteen)
 {
     Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     const struct {
         int stored; // 999: none stored
         const char16_t* shown;
@@ -77,7 +78,7 @@ TEST_F(MainWindowTest, TheDayButtonShowsTheStoredDayCountWithinOneToFourteen)
         else
             WriteProfileInt(u"Calendar\\Day", u"MDN", c.stored);
         const size_t from = Canvas().m_calls.size();
-        Command(35291);
+        Command(cmd::kDayView);
         EXPECT_EQ(CallsSince(Canvas(), from), std::vector<CString>{c.shown}) << c.stored;
     }
 }
@@ -92,13 +93,13 @@ TEST_F(MainWindowTest, ContactNoteAndTaskViewCommands)
         std::vector<UINT> checked;   // of the group
         std::vector<UINT> unchecked; // of the group
     } cases[] = {
-        {35111, 35102, viewkind::kContactSimple, {35102}, {35166, 35099, 35100}},
-        {35111, 35099, viewkind::kContactPhone, {35099}, {35166, 35102, 35100}},
-        {35111, 35100, viewkind::kContactList, {35100}, {35166, 35102, 35099}},
-        {35111, 35166, viewkind::kContactCards, {35166}, {35102, 35099, 35100}},
-        {35112, 35160, viewkind::kNoteSimpleList, {35160}, {35159, 35101}},
-        {35112, 35101, viewkind::kNoteDetailedList, {35101}, {35159, 35160}},
-        {35112, 35159, viewkind::kNoteSnippets, {35159}, {35160, 35101}},
+        {cmd::kCalendarSection, cmd::kContactSimpleView, viewkind::kContactSimple, {cmd::kContactSimpleView}, {cmd::kContactCardView, cmd::kContactPhoneView, cmd::kContactListView}},
+        {cmd::kCalendarSection, cmd::kContactPhoneView, viewkind::kContactPhone, {cmd::kContactPhoneView}, {cmd::kContactCardView, cmd::kContactSimpleView, cmd::kContactListView}},
+        {cmd::kCalendarSection, cmd::kContactListView, viewkind::kContactList, {cmd::kContactListView}, {cmd::kContactCardView, cmd::kContactSimpleView, cmd::kContactPhoneView}},
+        {cmd::kCalendarSection, cmd::kContactCardView, viewkind::kContactCards, {cmd::kContactCardView}, {cmd::kContactSimpleView, cmd::kContactPhoneView, cmd::kContactListView}},
+        {cmd::kContactsSection, cmd::kNoteSimpleView, viewkind::kNoteSimpleList, {cmd::kNoteSimpleView}, {cmd::kNoteSnippetView, cmd::kNoteDetailedView}},
+        {cmd::kContactsSection, cmd::kNoteDetailedView, viewkind::kNoteDetailedList, {cmd::kNoteDetailedView}, {cmd::kNoteSnippetView, cmd::kNoteSimpleView}},
+        {cmd::kContactsSection, cmd::kNoteSnippetView, viewkind::kNoteSnippets, {cmd::kNoteSnippetView}, {cmd::kNoteSimpleView, cmd::kNoteDetailedView}},
     };
     for (const auto& c : cases) {
         Command(c.section);
@@ -113,37 +114,37 @@ TEST_F(MainWindowTest, ContactNoteAndTaskViewCommands)
     }
     // The view already shown: the canvas keeps it.
     const int reloads = Canvas().m_viewReloads;
-    Command(35159);
+    Command(cmd::kNoteSnippetView);
     EXPECT_EQ(Canvas().m_viewReloads, reloads);
 
     // Task filters: the chosen one checked, all six enabled only in the task view.
-    Command(35113);
-    for (UINT filter = 35103; filter <= 35108; ++filter) {
+    Command(cmd::kNotesSection);
+    for (UINT filter = cmd::kAllTasks; filter <= cmd::kNextSevenDaysTasks; ++filter) {
         Command(filter);
-        for (UINT id = 35103; id <= 35108; ++id) {
+        for (UINT id = cmd::kAllTasks; id <= cmd::kNextSevenDaysTasks; ++id) {
             EXPECT_EQ(StateOf(window, id).enabled, 1) << filter << " " << id;
             EXPECT_EQ(StateOf(window, id).checked, id == filter ? 1 : 0) << filter << " " << id;
         }
     }
-    EXPECT_EQ(StateOf(window, 35109).checked, 1); // the deleted items' only view
-    Command(35110);
-    for (UINT id = 35103; id <= 35108; ++id)
+    EXPECT_EQ(StateOf(window, cmd::kDeletedItemsView).checked, 1); // the deleted items' only view
+    Command(cmd::kFoldersSection);
+    for (UINT id = cmd::kAllTasks; id <= cmd::kNextSevenDaysTasks; ++id)
         EXPECT_EQ(StateOf(window, id).enabled, 0) << id;
 }
 
 TEST_F(MainWindowTest, RangeCommandsAskTheCanvasForTheirRange)
 {
     Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     const struct {
         UINT command;
         const char16_t* call;
     } cases[] = {
-        {32867, u"days 1"},          {32873, u"days 7"},          {32880, u"days 14"},
-        {32881, u"weeks 1"},         {32885, u"weeks 5"},         {32890, u"weeks 10"},
-        {32891, u"whole month 5"},   {34864, u"shown days 1 1"},  {34863, u"shown days 1 0"},
-        {34862, u"shown days 0 1"},  {35390, u"agenda 7"},        {35391, u"agenda 14"},
-        {35392, u"agenda 30"},       {35393, u"agenda 60"},       {35394, u"agenda 90"},
+        {cmd::kOneDay, u"days 1"},          {cmd::kSevenDays, u"days 7"},          {cmd::kFourteenDays, u"days 14"},
+        {cmd::kOneWeek, u"weeks 1"},         {cmd::kFiveWeeks, u"weeks 5"},         {cmd::kTenWeeks, u"weeks 10"},
+        {cmd::kFullMonth, u"whole month 5"},   {cmd::kAllDays, u"shown days 1 1"},  {cmd::kWeekdaysOnly, u"shown days 1 0"},
+        {cmd::kWeekendsOnly, u"shown days 0 1"},  {cmd::kAgendaSevenDays, u"agenda 7"},        {cmd::kAgendaFourteenDays, u"agenda 14"},
+        {cmd::kAgendaThirtyDays, u"agenda 30"},       {cmd::kAgendaSixtyDays, u"agenda 60"},       {cmd::kAgendaNinetyDays, u"agenda 90"},
     };
     for (const auto& c : cases) {
         const size_t from = Canvas().m_calls.size();
@@ -156,7 +157,7 @@ TEST_F(MainWindowTest, RangeCommandsAskTheCanvasForTheirRange)
 TEST_F(MainWindowTest, AFailingCanvasCallEndsTheSessionWithItsCode)
 {
     Open();
-    Command(35110);
+    Command(cmd::kFoldersSection);
     Canvas().m_failWith = HRESULT(0x80040520);
     for (UINT command : {35294u, 32870u, 32891u, 34863u, 35392u, 35100u, 34734u}) {
         m_host.sessionErrors.clear();
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, AFailingCanvasCallEndsTheSessionWithItsCode)
     }
     Canvas().m_failWith = 0;
     m_host.sessionErrors.clear();
-    Command(35294);
+    Command(cmd::kMonthView);
     EXPECT_TRUE(m_host.sessionErrors.empty());
 }
 
@@ -182,16 +183,16 @@ TEST_F(MainWindowTest, TheEnableRulesOfTheViewAndDataCommands)
         bool preview;
         std::vector<std::pair<UINT, int>> states; // command, enabled
     } cases[] = {
-        {"calendar", 35110, TRUE, TRUE, false,
-         {{32867, 1}, {32880, 1}, {32885, 1}, {34864, 1}, {35392, 1}, {34733, 1}, {34734, 1}, {34735, 1},
-          {32808, 1}, {32783, 1}, {35251, 1}, {57609, 1}, {34973, 1}, {57607, 1}, {34972, 1}}},
-        {"contacts", 35111, TRUE, TRUE, false,
-         {{32867, 0}, {32880, 0}, {32885, 0}, {34864, 0}, {35392, 0}, {34733, 0}, {34734, 0}, {34735, 1},
-          {32808, 1}}},
-        {"read-only", 35110, TRUE, FALSE, false,
-         {{32783, 0}, {35251, 0}, {57609, 0}, {34973, 0}, {57607, 0}, {34972, 0}, {34733, 1}, {32808, 1}}},
-        {"print preview", 35110, TRUE, TRUE, true,
-         {{32783, 0}, {35251, 0}, {57609, 0}, {34973, 0}, {57607, 1}, {34972, 1}, {32775, 0}}},
+        {"calendar", cmd::kFoldersSection, TRUE, TRUE, false,
+         {{cmd::kOneDay, 1}, {cmd::kFourteenDays, 1}, {cmd::kFiveWeeks, 1}, {cmd::kAllDays, 1}, {cmd::kAgendaThirtyDays, 1}, {cmd::kPreviousPeriod, 1}, {cmd::kNextPeriod, 1}, {cmd::kRefresh, 1},
+          {cmd::kCustomizeView, 1}, {cmd::kImport, 1}, {cmd::kExport, 1}, {cmd::kPrintPreview, 1}, {cmd::kQuickPrintPreview, 1}, {cmd::kPrint, 1}, {cmd::kQuickPrint, 1}}},
+        {"contacts", cmd::kCalendarSection, TRUE, TRUE, false,
+         {{cmd::kOneDay, 0}, {cmd::kFourteenDays, 0}, {cmd::kFiveWeeks, 0}, {cmd::kAllDays, 0}, {cmd::kAgendaThirtyDays, 0}, {cmd::kPreviousPeriod, 0}, {cmd::kNextPeriod, 0}, {cmd::kRefresh, 1},
+          {cmd::kCustomizeView, 1}}},
+        {"read-only", cmd::kFoldersSection, TRUE, FALSE, false,
+         {{cmd::kImport, 0}, {cmd::kExport, 0}, {cmd::kPrintPreview, 0}, {cmd::kQuickPrintPreview, 0}, {cmd::kPrint, 0}, {cmd::kQuickPrint, 0}, {cmd::kPreviousPeriod, 1}, {cmd::kCustomizeView, 1}}},
+        {"print preview", cmd::kFoldersSection, TRUE, TRUE, true,
+         {{cmd::kImport, 0}, {cmd::kExport, 0}, {cmd::kPrintPreview, 0}, {cmd::kQuickPrintPreview, 0}, {cmd::kPrint, 1}, {cmd::kQuickPrint, 1}, {cmd::kCloseWindow, 0}}},
     };
     for (const auto& c : cases) {
         m_host.open = c.open;
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, TheEnableRulesOfTheViewAndDataCommands)
         window.SetPrintPreview(nullptr);
     }
     // Closed: the period commands go off with the connection, the shared rules with the database.
-    Command(35110);
+    Command(cmd::kFoldersSection);
     m_host.open = FALSE;
     for (UINT command : {34733u, 34734u, 34735u, 32808u, 32783u, 57607u})
         EXPECT_EQ(StateOf(window, command).enabled, 0) << command;
@@ -213,16 +214,16 @@ TEST_F(MainWindowTest, TheEnableRulesOfTheViewAndDataCommands)
 TEST_F(MainWindowTest, PreviousAndNextTakeTheAlternateStepWithShiftOrIPS)
 {
     Open();
-    Command(35110);
-    Command(35294); // the month view
+    Command(cmd::kFoldersSection);
+    Command(cmd::kMonthView); // the month view
     const struct {
         int ips;
         bool shift;
         UINT command;
         const char16_t* call;
     } cases[] = {
-        {0, false, 34734, u"next 0"},     {0, true, 34734, u"next 1"},     {1, false, 34734, u"next 1"},
-        {1, true, 34734, u"next 0"},      {0, false, 34733, u"previous 0"}, {1, false, 34733, u"previous 1"},
+        {0, false, cmd::kNextPeriod, u"next 0"},     {0, true, cmd::kNextPeriod, u"next 1"},     {1, false, cmd::kNextPeriod, u"next 1"},
+        {1, true, cmd::kNextPeriod, u"next 0"},      {0, false, cmd::kPreviousPeriod, u"previous 0"}, {1, false, cmd::kPreviousPeriod, u"previous 1"},
     };
     for (const auto& c : cases) {
         WriteProfileInt(u"Calendar\\Month", u"IPS", c.ips);
@@ -236,12 +237,12 @@ TEST_F(MainWindowTest, PreviousAndNextTakeTheAlternateStepWithShiftOrIPS)
     WriteProfileInt(u"Calendar\\Month", u"IPS", 0);
     WriteProfileInt(u"Calendar\\Day", u"IPS", 1);
     const size_t from = Canvas().m_calls.size();
-    Command(34734);
+    Command(cmd::kNextPeriod);
     EXPECT_EQ(CallsSince(Canvas(), from), std::vector<CString>{u"next 0"});
     // Outside calendar views nothing moves.
-    Command(35111);
+    Command(cmd::kCalendarSection);
     const size_t contacts = Canvas().m_calls.size();
-    Command(34734);
+    Command(cmd::kNextPeriod);
     EXPECT_EQ(Canvas().m_calls.size(), contacts);
 }
 

@@ -23,6 +23,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cairo.h>
 #include <string>
@@ -111,7 +112,7 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
 {
     WriteProfileInt(u"Common", u"SSect", 3);
     Open();
-    Command(35111); // the contacts, with the preview at the right
+    Command(cmd::kCalendarSection); // the contacts, with the preview at the right
     IDetailsBar* details = m_window->GetDetailsBar();
     CDockablePane* preview = details->GetPane();
     ASSERT_TRUE(preview->IsWindowVisible());
@@ -149,7 +150,7 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
     EXPECT_EQ(m_window->GetSupportBarManager()->GetPaneWidth(), 120);
 
     // At the bottom the view keeps 341 pixels of height.
-    Command(mainwnd::kPreviewBottom);
+    Command(cmd::kPreviewBottom);
     ASSERT_EQ(details->GetDockSide(), previewside::kBottom);
     divider = preview->GetDefaultPaneDivider();
     EXPECT_EQ(divider->GetDlgCtrlID(), 771);
@@ -350,8 +351,8 @@ TEST_F(NavigationDividerTest, PicturesWhileADividerIsDragged)
     for (const auto& theme : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
             OpenInTheme(theme.base, dpi, u"SSect", 4);
-            Command(35111);
-            Command(mainwnd::kPreviewBottom);
+            Command(cmd::kCalendarSection);
+            Command(cmd::kPreviewBottom);
             auto* divider = dynamic_cast<CPaneDividerEx*>(Navigation().GetDefaultPaneDivider());
             ASSERT_NE(divider, nullptr);
             CRect line;

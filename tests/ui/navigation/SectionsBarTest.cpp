@@ -7,6 +7,7 @@
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCToolTipCtrl.h"
 #include "framework/MenuHandles.h"
+#include "ui/extensions/MainCommands.h"
 
 using namespace navigationtest;
 
@@ -32,15 +33,15 @@ TEST_F(SectionsBarTest, TheButtonsFollowTheStoredOrderAndCtrlDigitsOpenThem)
         std::vector<int> shown, opened;
         for (int i = 0; i < bar.GetButtonCount(); ++i) {
             shown.push_back(bar.GetSectionAt(i));
-            EXPECT_EQ(bar.GetButton(i)->command, int(35110 + i));
+            EXPECT_EQ(bar.GetButton(i)->command, int(cmd::kFoldersSection + i));
         }
         EXPECT_EQ(shown, c.sections) << std::hex << c.order;
         EXPECT_EQ(bar.GetToolTipText(0), CString(c.firstTip));
-        for (UINT command = 35110; command <= 35114; ++command) {
+        for (UINT command = cmd::kFoldersSection; command <= cmd::kTasksSection; ++command) {
             Command(command);
             opened.push_back(m_window->GetActiveSection());
             // The strip follows section changes made elsewhere.
-            EXPECT_EQ(bar.GetSelected(), int(command - 35110));
+            EXPECT_EQ(bar.GetSelected(), int(command - cmd::kFoldersSection));
         }
         EXPECT_EQ(opened, c.sections) << std::hex << c.order;
         Close();

@@ -16,6 +16,8 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/notes/CNoteEditWnd.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <string>
 
@@ -133,9 +135,9 @@ TEST_F(NoteEditorLookTest, TheNoteEditorInThreeThemesAt96And144Dpi)
             if (dpi == 96) {
                 Shoot("note-read-only-" + suffix, 0, TRUE, 0);
                 Shoot("note-deleted-" + suffix, itemstate::kDeleted, FALSE, 0);
-                Shoot("note-attachments-" + suffix, 0, FALSE, CBaseEditWnd::kAttachmentsCommand);
-                Shoot("note-linked-items-" + suffix, 0, FALSE, CBaseEditWnd::kLinkedItemsCommand);
-                Shoot("note-ribbon-collapsed-" + suffix, 0, FALSE, CBaseEditWnd::kCollapseRibbonCommand);
+                Shoot("note-attachments-" + suffix, 0, FALSE, cmd::kAttachments);
+                Shoot("note-linked-items-" + suffix, 0, FALSE, cmd::kLinkedItems);
+                Shoot("note-ribbon-collapsed-" + suffix, 0, FALSE, cmd::kCollapseRibbon);
             }
         }
     }

@@ -28,6 +28,9 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/IEditorHost.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +202,7 @@ TEST_F(NoteEditorTest, ShiftDeleteAsksOnlyThePermanentQuestionAndTheNoteLeavesTh
     BYTE keys[256] = {};
     keys[VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kDeleteCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kDeleteEditedItem);
     ResetKeyboardState();
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_EQ(env.Boxes().Boxes()[0].text,
@@ -314,7 +317,7 @@ TEST_F(NoteEditorTest, EscOverAnOpenPopUpMenuClosesOnlyTheMenu)
         MSG posted{};
         bool asked = false;
         while (::PeekMessageW(&posted, window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
-            asked = asked || LOWORD(posted.wParam) == CBaseEditWnd::kCloseCommand;
+            asked = asked || LOWORD(posted.wParam) == cmd::kCloseEditor;
         return asked;
     };
 
@@ -383,7 +386,7 @@ TEST_F(NoteEditorTest, SaveAsWritesTheStoredRtfBytesWithTheTypedText)
 
     // Untouched: the stored bytes, whole.
     files.QueuePath(dir.WFile("as-stored.rtf"));
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAsCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAs);
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].fileName, CString(u"Minutes"));
     EXPECT_EQ(files.Requests()[0].defaultExtension, CString(u"rtf"));
@@ -394,7 +397,7 @@ TEST_F(NoteEditorTest, SaveAsWritesTheStoredRtfBytesWithTheTypedText)
     std::string expected;
     editor->GetNotesContainer().GetRtf(expected);
     files.QueuePath(dir.WFile("typed.rtf"));
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kQuickSaveAsCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kQuickSaveAs);
     ASSERT_EQ(files.Requests().size(), 2u);
     const std::string typed = read(dir.File("typed.rtf"));
     EXPECT_EQ(typed, expected);
@@ -429,7 +432,7 @@ TEST_F(NoteEditorTest, CheckSpellingTellsOfAMissingDictionaryAndHandsTheTextToTh
     CNoteEditWnd* editor = Open(holder);
     CRichEdit20Ctrl& notes = editor->GetNotesContainer().m_richEdit;
 
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kCheckSpellingCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kCheckSpelling);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"There is no dictionary selected."));
     EXPECT_EQ(env.Boxes().Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
@@ -444,7 +447,7 @@ TEST_F(NoteEditorTest, CheckSpellingTellsOfAMissingDictionaryAndHandsTheTextToTh
             for (CRichEdit20Ctrl* field : fields)
                 flagged.push_back(field->GetFlags() & CRichEdit20Ctrl::kSpellingDialogRuns);
         });
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kCheckSpellingCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kCheckSpelling);
     EXPECT_EQ(env.Boxes().Boxes().size(), 1u) << "a dictionary: no box";
     ASSERT_FALSE(flagged.empty());
     for (DWORD flag : flagged)
@@ -452,7 +455,7 @@ TEST_F(NoteEditorTest, CheckSpellingTellsOfAMissingDictionaryAndHandsTheTextToTh
     EXPECT_EQ(notes.GetFlags() & CRichEdit20Ctrl::kSpellingDialogRuns, 0u) << "cleared after the dialog";
 
     // The last dictionary command names no installed dictionary: it cannot be loaded.
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kLastDictionaryCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kLastDictionary);
     ASSERT_EQ(env.Boxes().Boxes().size(), 2u);
     EXPECT_EQ(env.Boxes().Boxes()[1].text, CString(u"Unable to load the  language."));
     CBaseEditWnd::SetSpellingDialogRunner(nullptr);
@@ -666,7 +669,7 @@ TEST_F(NoteEditorTest, EveryKeyOfTheNoteTableDoesItsCommandThroughTheFrame)
              PumpThroughFrames();
          }},
         {{VK_CONTROL, VK_SHIFT, 'F'}, [&] { select(0, 0); },
-         [&] { EXPECT_EQ(main.commands, std::vector<UINT>{CBaseEditWnd::kAdvancedSearchCommand}); }},
+         [&] { EXPECT_EQ(main.commands, std::vector<UINT>{cmd::kAdvancedSearch}); }},
         {{kF7}, [&] { env.Boxes().Clear(); },
          [&] {
              ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
@@ -680,13 +683,13 @@ TEST_F(NoteEditorTest, EveryKeyOfTheNoteTableDoesItsCommandThroughTheFrame)
          [&] {
              auto& list = editor->GetAttachmentsPage()->GetList();
              ASSERT_EQ(list.AddFiles({files.WFile("ticket.pdf")}), 1);
-             editor->SendMessage(WM_COMMAND, CBaseEditWnd::kAttachmentsCommand);
+             editor->SendMessage(WM_COMMAND, cmd::kAttachments);
              list.GetWindow()->SetFocus();
              list.GetWindow()->SendMessage(LB_SETCURSEL, 0);
          },
          [&] {
              EXPECT_EQ(editor->GetAttachmentsPage()->GetList().GetRowCount(), 0) << "the entry was deleted";
-             editor->SendMessage(WM_COMMAND, CNoteEditWnd::kNotePageCommand);
+             editor->SendMessage(WM_COMMAND, cmd::kNotePage);
          }},
         {{VK_CONTROL, 'S'}, [&] { select(0, 0); },
          [&] {

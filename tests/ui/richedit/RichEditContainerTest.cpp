@@ -18,6 +18,7 @@
 #include "platform/images/CRasterImage.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/richedit/CRichEditContainer.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <string>
 #include <tuple>
@@ -67,7 +68,7 @@ protected:
     bool AllBold(int start, int end)
     {
         Select(start, end);
-        return m_editor.IsFormatCommandChecked(CRichEditContainer::kBold) == 1;
+        return m_editor.IsFormatCommandChecked(cmd::kBold) == 1;
     }
 
     CRichEditContainer m_editor;
@@ -78,24 +79,24 @@ TEST_F(RichEditContainerTest, BoldTakesTheCaretsWordAndTogglesByWhatTheSelection
 {
     m_editor.m_richEdit.SetPlainText(u"one two three");
     Select(5, 5); // inside "two"
-    Command(CRichEditContainer::kBold);
+    Command(cmd::kBold);
     EXPECT_TRUE(AllBold(4, 7));
     EXPECT_FALSE(AllBold(0, 3));
     EXPECT_FALSE(AllBold(8, 13));
     Select(2, 9); // partly bold: all of it becomes bold
-    Command(CRichEditContainer::kBold);
+    Command(cmd::kBold);
     EXPECT_TRUE(AllBold(2, 9));
-    Command(CRichEditContainer::kBold); // all bold: off
+    Command(cmd::kBold); // all bold: off
     EXPECT_FALSE(AllBold(2, 3));
     EXPECT_FALSE(AllBold(4, 7));
     Select(0, 3);
-    Command(CRichEditContainer::kSuperscript);
-    EXPECT_EQ(m_editor.IsFormatCommandChecked(CRichEditContainer::kSuperscript), 1);
-    Command(CRichEditContainer::kSubscript);
-    EXPECT_EQ(m_editor.IsFormatCommandChecked(CRichEditContainer::kSuperscript), 0);
-    EXPECT_EQ(m_editor.IsFormatCommandChecked(CRichEditContainer::kSubscript), 1);
-    Command(CRichEditContainer::kCenter);
-    EXPECT_EQ(m_editor.IsFormatCommandChecked(CRichEditContainer::kCenter), 1);
+    Command(cmd::kSuperscript);
+    EXPECT_EQ(m_editor.IsFormatCommandChecked(cmd::kSuperscript), 1);
+    Command(cmd::kSubscript);
+    EXPECT_EQ(m_editor.IsFormatCommandChecked(cmd::kSuperscript), 0);
+    EXPECT_EQ(m_editor.IsFormatCommandChecked(cmd::kSubscript), 1);
+    Command(cmd::kCenter);
+    EXPECT_EQ(m_editor.IsFormatCommandChecked(cmd::kCenter), 1);
     EXPECT_EQ(NoteText(m_editor), u"one two three");
 }
 
@@ -103,9 +104,9 @@ TEST_F(RichEditContainerTest, NumberingOnBulletsStartsAtOnePeriodAndBack)
 {
     m_editor.m_richEdit.SetPlainText(u"first\r\nsecond");
     Select(0, 8);
-    Command(CRichEditContainer::kBullets);
-    EXPECT_EQ(m_editor.IsFormatCommandChecked(CRichEditContainer::kBullets), 1);
-    Command(CRichEditContainer::kNumbering);
+    Command(cmd::kBullets);
+    EXPECT_EQ(m_editor.IsFormatCommandChecked(cmd::kBullets), 1);
+    Command(cmd::kNumbering);
     PARAFORMAT2 p{};
     p.cbSize = sizeof p;
     m_editor.m_richEdit.SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
@@ -113,7 +114,7 @@ TEST_F(RichEditContainerTest, NumberingOnBulletsStartsAtOnePeriodAndBack)
     EXPECT_EQ(p.wNumberingStart, 1);
     EXPECT_EQ(p.wNumberingStyle, PFNS_PERIOD);
     EXPECT_EQ(p.dxOffset, 360);
-    Command(CRichEditContainer::kNumbering);
+    Command(cmd::kNumbering);
     m_editor.m_richEdit.SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
     EXPECT_EQ(p.wNumbering, 0);
     EXPECT_EQ(p.dxOffset, 0);
@@ -136,7 +137,7 @@ TEST_F(RichEditContainerTest, TheSizeBoxRefusesWhatIsNoSizeAndStopsAt1638)
     EXPECT_EQ(CRichEditContainer::NextFontSize(8, false), 7);
     Select(0, 5);
     m_editor.ApplyFontSizeText(u"12");
-    Command(CRichEditContainer::kGrowFont);
+    Command(cmd::kGrowFont);
     EXPECT_EQ(m_editor.SelectionPoints(), 14);
 }
 
@@ -147,12 +148,12 @@ TEST_F(RichEditContainerTest, CommandsAreOffWhileReadOnlyOrFocusedElsewhere)
     m_frame.SetFocus();
     EXPECT_FALSE(m_editor.IsFormatCommandEnabled());
     Select(0, 4);
-    Command(CRichEditContainer::kBold);
+    Command(cmd::kBold);
     EXPECT_FALSE(AllBold(0, 4));
     m_editor.m_richEdit.SetFocus();
     m_editor.SetReadOnly(TRUE);
     EXPECT_FALSE(m_editor.IsFormatCommandEnabled());
-    Command(CRichEditContainer::kBold);
+    Command(cmd::kBold);
     EXPECT_FALSE(AllBold(0, 4));
     m_editor.SetReadOnly(FALSE);
     EXPECT_TRUE(m_editor.IsFormatCommandEnabled());
@@ -219,17 +220,17 @@ TEST_F(RichEditContainerTest, TheRibbonsStateComesThroughCommandRouting)
 {
     m_editor.m_richEdit.SetPlainText(u"plain words");
     Select(0, 5);
-    m_editor.OnCmdMsg(CRichEditContainer::kItalic, CN_COMMAND, nullptr, nullptr);
-    for (UINT id : {CRichEditContainer::kItalic, CRichEditContainer::kBold, CRichEditContainer::kInsertHyperlink}) {
+    m_editor.OnCmdMsg(cmd::kItalic, CN_COMMAND, nullptr, nullptr);
+    for (UINT id : {cmd::kItalic, cmd::kBold, cmd::kInsertHyperlink}) {
         CRecordedCmdUI ui;
         ui.m_nID = id;
         EXPECT_TRUE(ui.DoUpdate(&m_editor, FALSE)) << id;
         EXPECT_EQ(ui.enabled, TRUE) << id;
-        EXPECT_EQ(ui.checked, id == CRichEditContainer::kItalic ? 1 : id == CRichEditContainer::kBold ? 0 : -1) << id;
+        EXPECT_EQ(ui.checked, id == cmd::kItalic ? 1 : id == cmd::kBold ? 0 : -1) << id;
     }
     m_editor.SetReadOnly(TRUE);
     CRecordedCmdUI off;
-    off.m_nID = CRichEditContainer::kBold;
+    off.m_nID = cmd::kBold;
     off.DoUpdate(&m_editor, FALSE);
     EXPECT_EQ(off.enabled, FALSE);
     // The fitted column width: the visible width less a scroll bar and 9 pixels, at 96 DPI, in twips.
@@ -247,7 +248,7 @@ TEST_F(RichEditContainerTest, ANoteWrittenFormattedAndReadBack)
     }
     EXPECT_EQ(NoteText(m_editor), u"Gr\u00fc\u00dfe \u0436 \U0001F600 from Lisbon");
     Select(13, 13); // in "from"
-    Command(CRichEditContainer::kBold);
+    Command(cmd::kBold);
     Select(18, 24);
     InsertHyperlink(note, 18, 24, u"Lisbon", u"https://example.org/lisbon");
     note.SendMessage(WM_CHAR, u'\r');
@@ -336,19 +337,19 @@ TEST_F(RichEditContainerTest, TheRibbonsFontBoxesFollowTheSelectionAndApplyWhatI
     EXPECT_EQ(std::u16string(format.szFaceName), u"DejaVu Serif");
 
     // The colour buttons: a colour, then the automatic choice back.
-    auto* color = new CMFCRibbonColorButton(CRichEditContainer::kFontColor, u"Font Color", -1, RGB(200, 0, 0));
-    auto* highlight = new CMFCRibbonColorButton(CRichEditContainer::kHighlightColor, u"Text Highlight Color", -1, RGB(255, 240, 0));
+    auto* color = new CMFCRibbonColorButton(cmd::kFontColor, u"Font Color", -1, RGB(200, 0, 0));
+    auto* highlight = new CMFCRibbonColorButton(cmd::kHighlightColor, u"Text Highlight Color", -1, RGB(255, 240, 0));
     panel->Add(color);
     panel->Add(highlight);
-    Command(CRichEditContainer::kFontColor);
-    Command(CRichEditContainer::kHighlightColor);
+    Command(cmd::kFontColor);
+    Command(cmd::kHighlightColor);
     CHARFORMAT2W colors{};
     colors.cbSize = sizeof colors;
     m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
     EXPECT_EQ(colors.crTextColor, RGB(200, 0, 0));
     EXPECT_EQ(colors.crBackColor, RGB(255, 240, 0));
     color->SetColor(COLORREF(-1));
-    Command(CRichEditContainer::kFontColor);
+    Command(cmd::kFontColor);
     m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
     EXPECT_TRUE(colors.dwEffects & CFE_AUTOCOLOR);
     m_editor.SetRibbonBar(nullptr);

@@ -11,6 +11,8 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <string>
 #include <tuple>
@@ -129,9 +131,9 @@ TEST_F(RichEditContentTest, WordWrapSwitchesOnlyWhenTheHostLetsTheUser)
             EXPECT_EQ(text.SetWordWrap(FALSE), 0);
             EXPECT_EQ(text.SendMessage(EM_GETLINECOUNT), wrapped);
         }
-        const int before = m_frame.Count(CRichEdit20Ctrl::kWordWrapSwitched, 0);
+        const int before = m_frame.Count(cmd::kWordWrapSwitched, 0);
         text.OnToggleWordWrap();
-        EXPECT_EQ(m_frame.Count(CRichEdit20Ctrl::kWordWrapSwitched, 0), before + (allowed ? 1 : 0)) << allowed;
+        EXPECT_EQ(m_frame.Count(cmd::kWordWrapSwitched, 0), before + (allowed ? 1 : 0)) << allowed;
         EXPECT_EQ(bool(text.GetFlags() & CRichEdit20Ctrl::kWordWrap), allowed);
         EXPECT_EQ(text.SendMessage(EM_GETLINECOUNT), wrapped);
         EXPECT_GT(wrapped, 1);
@@ -299,7 +301,7 @@ TEST_F(RichEditContentTest, APlainFieldsClipboardCommandsMoveTextOnly)
     EXPECT_EQ(TextOf(field), u"bold bold end");
     EXPECT_EQ(StreamedRtf(field).find("\\b bold bold"), std::string::npos) << "the pasted word is not bold";
     EXPECT_TRUE(EditCommandEnabled(field, ID_EDIT_UNDO));
-    field.OnCmdMsg(CRichEdit20Ctrl::kUndo2, CN_COMMAND, nullptr, nullptr);
+    field.OnCmdMsg(cmd::kUndo, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(TextOf(field), u"plain bold end");
     field.SendMessage(EM_SETSEL, 0, 6);
     EXPECT_TRUE(field.CutSelection());

@@ -13,6 +13,8 @@
 #include "support/framework/KeyScript.h"
 #include "spelling/CSpellChecker.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
+#include "ui/richedit/RichEditCommands.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
 #include <vector>
@@ -56,7 +58,7 @@ protected:
         for (int i = 0; i < GetMenuItemCount(items); ++i)
             ids.push_back(GetMenuItemID(items, i));
         if (wrapState)
-            *wrapState = GetMenuState(items, CRichEdit20Ctrl::kToggleWordWrap, MF_BYCOMMAND);
+            *wrapState = GetMenuState(items, cmd::kToggleWordWrap, MF_BYCOMMAND);
         DestroyMenu(menu);
         return ids;
     }
@@ -68,16 +70,16 @@ TEST_F(RichEditContextMenuTest, TheMenuFitsTheControlTheLinkAndSpelling)
     CRichEdit20Ctrl control;
     Make(control, ES_MULTILINE);
     control.SendMessage(EM_SETSEL, 6, 6); // in "site"
-    const std::vector<UINT> inLink{57643, kSeparator, 57635, 57634, 57637, 57632, kSeparator, 57642, kSeparator,
-                                   35337, 35342, kSeparator, 34868, kSeparator, 35310};
+    const std::vector<UINT> inLink{cmd::kEditUndo, kSeparator, cmd::kCut, cmd::kCopy, cmd::kPaste, 57632, kSeparator, cmd::kSelectAll, kSeparator,
+                                   cmd::kEditHyperlink, cmd::kRemoveHyperlink, kSeparator, cmd::kInsertDateTime, kSeparator, cmd::kToggleWordWrap};
     UINT wrap = 0;
     EXPECT_EQ(Fitted(control, 2, &wrap), inLink);
     EXPECT_TRUE(wrap & MF_GRAYED) << "the user may not switch wrapping here";
 
     // Plain text could become a link: only Edit Hyperlink.
     control.SendMessage(EM_SETSEL, 1, 1);
-    const std::vector<UINT> plain{57643, kSeparator, 57635, 57634, 57637, 57632, kSeparator, 57642, kSeparator,
-                                  35337, kSeparator, 34868, kSeparator, 35310};
+    const std::vector<UINT> plain{cmd::kEditUndo, kSeparator, cmd::kCut, cmd::kCopy, cmd::kPaste, 57632, kSeparator, cmd::kSelectAll, kSeparator,
+                                  cmd::kEditHyperlink, kSeparator, cmd::kInsertDateTime, kSeparator, cmd::kToggleWordWrap};
     control.ModifyFlags(0, CRichEdit20Ctrl::kUserMaySwitchWrap | CRichEdit20Ctrl::kWordWrap);
     EXPECT_EQ(Fitted(control, 2, &wrap), plain);
     EXPECT_FALSE(wrap & MF_GRAYED);
@@ -86,18 +88,18 @@ TEST_F(RichEditContextMenuTest, TheMenuFitsTheControlTheLinkAndSpelling)
     // Spelling allowed keeps the dictionaries and Check Spelling.
     control.ModifyFlags(0, CRichEdit20Ctrl::kSpellingAllowed);
     std::vector<UINT> spelling = plain;
-    spelling.insert(spelling.end(), {kSeparator, UINT(-1), 33857});
+    spelling.insert(spelling.end(), {kSeparator, UINT(-1), cmd::kCheckSpelling});
     EXPECT_EQ(Fitted(control, 2), spelling);
 
     // A single-line field has no link items.
     CRichEdit20Ctrl field;
     Make(field, 0);
-    EXPECT_EQ(Fitted(field, 2), (std::vector<UINT>{57643, kSeparator, 57635, 57634, 57637, 57632, kSeparator, 57642,
-                                                  kSeparator, 34868, kSeparator, 35310}));
+    EXPECT_EQ(Fitted(field, 2), (std::vector<UINT>{cmd::kEditUndo, kSeparator, cmd::kCut, cmd::kCopy, cmd::kPaste, 57632, kSeparator, cmd::kSelectAll,
+                                                  kSeparator, cmd::kInsertDateTime, kSeparator, cmd::kToggleWordWrap}));
 
     CRichEdit20Ctrl readOnly;
     Make(readOnly, ES_MULTILINE | ES_READONLY);
-    EXPECT_EQ(Fitted(readOnly, 1), (std::vector<UINT>{57634, kSeparator, 57642, kSeparator, 35310}));
+    EXPECT_EQ(Fitted(readOnly, 1), (std::vector<UINT>{cmd::kCopy, kSeparator, cmd::kSelectAll, kSeparator, cmd::kToggleWordWrap}));
 }
 
 TEST_F(RichEditContextMenuTest, ARightClickOutsideTheSelectionMovesTheCaretAndTheChoiceIsCarriedOut)
@@ -184,7 +186,7 @@ TEST_F(RichEditContextMenuTest, AMisspelledWordIsOfferedTheDictionarysSuggestion
     ASSERT_GE(shrt.size(), 4u);
     const auto shortAt = std::find(shrt.begin(), shrt.end(), CString(u"short"));
     ASSERT_NE(shortAt, shrt.end()) << "the dictionary suggests \"short\"";
-    const UINT takeShort = CRichEdit20Ctrl::kFirstSuggestion + UINT(shortAt - shrt.begin());
+    const UINT takeShort = cmd::kFirstSuggestion + UINT(shortAt - shrt.begin());
     EXPECT_EQ(shrt[shrt.size() - 3], CString(u"-"));
     EXPECT_EQ(shrt[shrt.size() - 2], CString(u"&Add to Dictionary"));
     EXPECT_EQ(shrt[shrt.size() - 1], CString(u"-"));
@@ -209,12 +211,12 @@ TEST_F(RichEditContextMenuTest, AMisspelledWordIsOfferedTheDictionarysSuggestion
     control.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 7u);
     EXPECT_EQ(end, 7u);
-    EXPECT_FALSE(control.RunSpellingCommand(57642)) << "other commands are the control's";
+    EXPECT_FALSE(control.RunSpellingCommand(cmd::kSelectAll)) << "other commands are the control's";
 
     // Added to the dictionary, the word is correct from then on.
     control.SetRtf("{\\rtf1 Quorvane notes}", FALSE);
     ASSERT_GE(offered(1).size(), 3u);
-    EXPECT_TRUE(control.RunSpellingCommand(CRichEdit20Ctrl::kAddToDictionary));
+    EXPECT_TRUE(control.RunSpellingCommand(cmd::kAddToDictionary));
     EXPECT_NE(spelling.checker.IsCorrect(u"Quorvane"), 0);
     EXPECT_EQ(offered(1)[0], CString(u"&Undo"));
 

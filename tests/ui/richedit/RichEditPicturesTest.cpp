@@ -11,6 +11,7 @@
 #include "platform/window/RichEditTypes.h"
 #include "support/TestSupport.h"
 #include "ui/richedit/CRichEditContainer.h"
+#include "ui/richedit/RichEditCommands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -187,7 +188,7 @@ TEST_F(RichEditPicturesTest, InsertPictureAsksForAFileAndTakesBitmapsAsPngTiffAs
     editor.GetRtf(empty);
 
     // A cancelled dialog changes nothing and says nothing.
-    editor.SendMessage(WM_COMMAND, CRichEditContainer::kInsertPicture, 0);
+    editor.SendMessage(WM_COMMAND, cmd::kInsertPicture, 0);
     ASSERT_EQ(files.Requests().size(), 1u);
     const FileDialogRequest request = files.Requests()[0];
     EXPECT_TRUE(request.open);
@@ -203,7 +204,7 @@ TEST_F(RichEditPicturesTest, InsertPictureAsksForAFileAndTakesBitmapsAsPngTiffAs
 
     // A bitmap goes in as PNG data at its size.
     files.QueuePath(CString(WriteFile(folder / "red.bmp", RedBmp(40, 30)).c_str()));
-    editor.SendMessage(WM_COMMAND, CRichEditContainer::kInsertPicture, 0);
+    editor.SendMessage(WM_COMMAND, cmd::kInsertPicture, 0);
     editor.GetRtf(rtf);
     EXPECT_NE(rtf.find("\\picwgoal600\\pichgoal450\\pngblip\\picw40\\pich30 "), std::string::npos) << rtf.substr(0, 300);
     EXPECT_GE(RedPixels(editor), 40 * 30 * 9 / 10);

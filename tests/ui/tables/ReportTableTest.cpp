@@ -13,6 +13,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/tables/ColumnHeaderItems.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cstring>
 
@@ -293,10 +294,10 @@ TEST_F(ReportTableTest, TheLastColumnStays)
     WriteInts(u"Sizes", {15, 200, 16, 100});
     Open(3);
     m_table.m_nMenuColumn = 1;
-    m_table.SendMessage(WM_COMMAND, 34748);
+    m_table.SendMessage(WM_COMMAND, cmd::kRemoveColumn);
     EXPECT_EQ(Columns(m_table), (std::vector<UINT>{15}));
     m_table.m_nMenuColumn = 0;
-    m_table.SendMessage(WM_COMMAND, 34748);
+    m_table.SendMessage(WM_COMMAND, cmd::kRemoveColumn);
     EXPECT_EQ(Columns(m_table), (std::vector<UINT>{15}));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(CString(boxes.Boxes()[0].text), CString(u"At least one column must be shown in the view."));

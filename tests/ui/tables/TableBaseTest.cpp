@@ -7,6 +7,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -214,8 +215,8 @@ TEST(TableBase, TheWheelScrollsLinesOrMovesTheMonth)
         {tabletype::kEvents, WS_VSCROLL, WHEEL_DELTA, {0x0FF, 0x0FF, 0x0FF}, {}},
         {tabletype::kEvents, WS_HSCROLL, -WHEEL_DELTA, {0xFF01}, {}},
         {tabletype::kEvents, 0, -WHEEL_DELTA, {}, {}},
-        {tabletype::kMonth, WS_VSCROLL, WHEEL_DELTA, {}, {34733}},
-        {tabletype::kMonth, WS_VSCROLL, -WHEEL_DELTA, {}, {34734}},
+        {tabletype::kMonth, WS_VSCROLL, WHEEL_DELTA, {}, {cmd::kPreviousPeriod}},
+        {tabletype::kMonth, WS_VSCROLL, -WHEEL_DELTA, {}, {cmd::kNextPeriod}},
     };
     for (const auto& c : cases) {
         RecordingTable table;

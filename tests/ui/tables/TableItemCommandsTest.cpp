@@ -52,6 +52,7 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -641,7 +642,7 @@ TEST(TableChange, ShowTimeAsChangesOnlyTheDifferingEvents)
     f.Save(free);
     f.Row(*f.Reload(busy));
     f.Row(*f.Reload(free));
-    f.table.OnShowTimeAs(34893);
+    f.table.OnShowTimeAs(cmd::kShowAsBusy);
     const auto showTimeAs = [&](const CEventObj& event) { return f.Reload(event)->AsEvent()->GetShowTimeAs(); };
     EXPECT_EQ(showTimeAs(free), 3) << f.env.Log();
     const CEditActionManager& undo = f.Items().GetUndoList();
@@ -661,7 +662,7 @@ TEST(TableChange, ShowTimeAsOnOccurrencesIsOneSaveAndOneEntry)
     DeleteFixture f(tabletype::kMultiDay, TRUE);
     const COleDateTime monday(2026, 3, 2, 9, 0, 0);
     CEventObj event = ThreeSelectedOccurrences(f, monday);
-    f.table.OnShowTimeAs(34894);
+    f.table.OnShowTimeAs(cmd::kShowAsOutOfOffice);
     EXPECT_EQ(f.host.asked, std::vector<int>{itemkind::kEvent});
     const auto outOfOffice = [&] {
         return CountStoredOccurrences(f, event, monday, [](const CEventObj& stored, const CEventInstance& exception) {
@@ -901,44 +902,44 @@ TEST(TableCommands, EachCommandIsEnabledByItsRule)
     using namespace tablecommand;
     DeleteFixture f(tabletype::kNotes);
     CNoteObj note = f.Saved<CNoteObj>(u"Note");
-    for (UINT id : {kOpen, kDelete, kLock, kUnlock, kMarkComplete, kCategories, kBusy, kReactivateReminder})
+    for (UINT id : {cmd::kOpenItem, cmd::kDeleteItem, cmd::kLockItem, cmd::kUnlockItem, cmd::kMarkComplete, cmd::kCategories, cmd::kShowAsBusy, cmd::kReactivateReminder})
         EXPECT_FALSE(Enabled(f.table, id)) << "nothing selected: " << id;
     CBaseVisualItem* row = f.Row(note);
-    for (UINT id : {kOpen, kDelete, kLock, kUnlock, kMarkComplete, kCategories})
+    for (UINT id : {cmd::kOpenItem, cmd::kDeleteItem, cmd::kLockItem, cmd::kUnlockItem, cmd::kMarkComplete, cmd::kCategories})
         EXPECT_TRUE(Enabled(f.table, id)) << id;
-    EXPECT_FALSE(Enabled(f.table, kBusy)) << "one row that is no event";
-    EXPECT_FALSE(Enabled(f.table, kReactivateReminder)) << "no reminder mark";
+    EXPECT_FALSE(Enabled(f.table, cmd::kShowAsBusy)) << "one row that is no event";
+    EXPECT_FALSE(Enabled(f.table, cmd::kReactivateReminder)) << "no reminder mark";
 
     row->m_flags = rowflag::kReadOnlyFolder;
-    EXPECT_FALSE(Enabled(f.table, kDelete));
-    EXPECT_FALSE(Enabled(f.table, kCategories));
-    EXPECT_TRUE(Enabled(f.table, kLock));
+    EXPECT_FALSE(Enabled(f.table, cmd::kDeleteItem));
+    EXPECT_FALSE(Enabled(f.table, cmd::kCategories));
+    EXPECT_TRUE(Enabled(f.table, cmd::kLockItem));
     row->m_flags = rowflag::kReminder;
-    EXPECT_TRUE(Enabled(f.table, kReactivateReminder));
+    EXPECT_TRUE(Enabled(f.table, cmd::kReactivateReminder));
     f.table.user = u"SOMEONE";
-    EXPECT_FALSE(Enabled(f.table, kReactivateReminder)) << "only for the view's own user";
+    EXPECT_FALSE(Enabled(f.table, cmd::kReactivateReminder)) << "only for the view's own user";
     f.table.user = u"DBA";
 
     f.table.editing = TRUE;
-    for (UINT id : {kDelete, kLock, kMarkComplete, kCategories})
+    for (UINT id : {cmd::kDeleteItem, cmd::kLockItem, cmd::kMarkComplete, cmd::kCategories})
         EXPECT_FALSE(Enabled(f.table, id)) << "in-place edit: " << id;
-    EXPECT_TRUE(Enabled(f.table, kOpen));
+    EXPECT_TRUE(Enabled(f.table, cmd::kOpenItem));
     f.table.editing = FALSE;
 
     f.table.m_nTableType = tabletype::kDeletedItems;
-    EXPECT_FALSE(Enabled(f.table, kMarkComplete));
-    EXPECT_FALSE(Enabled(f.table, kCategories));
-    EXPECT_TRUE(Enabled(f.table, kDelete));
+    EXPECT_FALSE(Enabled(f.table, cmd::kMarkComplete));
+    EXPECT_FALSE(Enabled(f.table, cmd::kCategories));
+    EXPECT_TRUE(Enabled(f.table, cmd::kDeleteItem));
 
     // Commands that are not the table's go on to the window's own map.
     RecordedUi other;
-    EXPECT_FALSE(f.table.OnCmdMsg(57643, CN_UPDATE_COMMAND_UI, &other, nullptr));
+    EXPECT_FALSE(f.table.OnCmdMsg(cmd::kEditUndo, CN_UPDATE_COMMAND_UI, &other, nullptr));
     // A command asked for while disabled does nothing.
     f.table.m_nTableType = tabletype::kNotes;
     row->m_state = 0;
-    EXPECT_TRUE(f.table.OnCmdMsg(kLock, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(f.table.OnCmdMsg(cmd::kLockItem, CN_COMMAND, nullptr, nullptr));
     row->m_state = visualstate::kSelected;
-    EXPECT_TRUE(f.table.OnCmdMsg(kLock, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(f.table.OnCmdMsg(cmd::kLockItem, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(f.Reload(note)->HasStateFlags(itemstate::kLocked)) << f.env.Log();
     EXPECT_EQ(f.Items().GetUndoList().GetCount(), 1);
 }
@@ -1133,7 +1134,7 @@ TEST(TableClipboard, CopyWritesTheRowsAndACutLeavesOutTheLockedOnes)
     f.Row(open);
     CBaseVisualItem* lockedRow = f.Row(*f.Reload(locked), rowflag::kLocked);
     EmptyTheClipboard();
-    f.table.OnCmdMsg(tablecommand::kCopy, CN_COMMAND, nullptr, nullptr);
+    f.table.OnCmdMsg(cmd::kCopy, CN_COMMAND, nullptr, nullptr);
     {
         ClipboardNow clipboard;
         ASSERT_TRUE(clipboard.hasBlock) << f.env.Log();
@@ -1143,7 +1144,7 @@ TEST(TableClipboard, CopyWritesTheRowsAndACutLeavesOutTheLockedOnes)
         EXPECT_EQ(clipboard.block.entries[0].guid, open.GetGuid());
         EXPECT_EQ(clipboard.text, CString(u"Open\r\nLocked\r\n"));
     }
-    f.table.OnCmdMsg(tablecommand::kCut, CN_COMMAND, nullptr, nullptr);
+    f.table.OnCmdMsg(cmd::kCut, CN_COMMAND, nullptr, nullptr);
     {
         ClipboardNow clipboard;
         EXPECT_EQ(clipboard.block.flags, itemclip::kAlwaysSet | itemclip::kNotReport);
@@ -1174,7 +1175,7 @@ TEST(TableClipboard, CopiedEventsPastedIntoTasksBecomeTasks)
     }
     f.table.OnCopy(TRUE);
     f.host.pasteTarget = FolderOf(f, itemkind::kTask);
-    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kPaste));
+    EXPECT_TRUE(f.table.IsCommandEnabled(cmd::kPaste));
     EXPECT_EQ(f.table.PasteClipboardItems(nullptr), 0) << f.env.Log();
     EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 3);
     EXPECT_EQ(f.Query("SELECT COUNT(*) FROM EVENTS"), 3) << "copies leave the events";
@@ -1531,15 +1532,15 @@ TEST(TableSaveAs, TheProposedNameCannotLeaveTheChosenFolder)
     CEventObj event = DailyEvent(f, first);
     CBaseVisualItem* row = f.Row(event);
     row->AddField(new CTextColumnField(fieldid::kTitle, u"../../etc/Plan: Q3 *review*\\x"));
-    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kSaveAsICalendar));
-    EXPECT_FALSE(f.table.IsCommandEnabled(tablecommand::kSaveAsVCard));
+    EXPECT_TRUE(f.table.IsCommandEnabled(cmd::kSaveAsICalendar));
+    EXPECT_FALSE(f.table.IsCommandEnabled(cmd::kSaveAsVCard));
     EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kQuickPrint));
 
     CScriptedFileDialogPresenter dialogs;
     CScopedFileDialogPresenter install(dialogs);
-    f.table.OnCmdMsg(tablecommand::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
+    f.table.OnCmdMsg(cmd::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
     f.Row(event, rowflag::kRecurring, first + eventtest::Days(1));
-    f.table.OnCmdMsg(tablecommand::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
+    f.table.OnCmdMsg(cmd::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
     const std::vector<FileDialogRequest> requests = dialogs.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].fileName, CString(u"etcPlan Q3 reviewx"));
@@ -1549,9 +1550,9 @@ TEST(TableSaveAs, TheProposedNameCannotLeaveTheChosenFolder)
 
     f.table.DeleteAllVisualItems();
     f.Row(f.Saved<CContactObj>(u"Ann"));
-    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kSaveAsVCard));
-    EXPECT_FALSE(f.table.IsCommandEnabled(tablecommand::kSaveAsICalendar));
-    f.table.OnCmdMsg(tablecommand::kSaveAsVCard, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(f.table.IsCommandEnabled(cmd::kSaveAsVCard));
+    EXPECT_FALSE(f.table.IsCommandEnabled(cmd::kSaveAsICalendar));
+    f.table.OnCmdMsg(cmd::kSaveAsVCard, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(dialogs.Requests().size(), 3u);
     EXPECT_EQ(dialogs.Requests()[2].defaultExtension, CString(u"vcf"));
     EXPECT_TRUE(f.env.Boxes().Boxes().empty()) << "cancelling writes and shows nothing";
@@ -1911,7 +1912,7 @@ TEST(TableCommands, TheContextMenuChoosesACommandAndPassesItOn)
     {
         MenuFixture f(tabletype::kNotes);
         f.Row(f.Saved<CNoteObj>(u"Fixed"), rowflag::kReadOnlyFolder);
-        ASSERT_FALSE(f.table.IsCommandEnabled(tablecommand::kCut));
+        ASSERT_FALSE(f.table.IsCommandEnabled(cmd::kCut));
         WithContextMenu(f.table, [](HWND menu) {
             ::PostMessageW(menu, WM_CHAR, 't', 0); // Cu&t, greyed
             PressInMenu(menu, VK_ESCAPE);
@@ -1919,7 +1920,7 @@ TEST(TableCommands, TheContextMenuChoosesACommandAndPassesItOn)
         EXPECT_TRUE(f.trail.empty());
         WithContextMenu(f.table, [](HWND menu) { ::PostMessageW(menu, WM_CHAR, 'c', 0); }); // &Copy
         ASSERT_FALSE(f.trail.empty());
-        EXPECT_EQ(f.trail[0], (std::pair<std::string, UINT>{"parent", tablecommand::kCopy}));
+        EXPECT_EQ(f.trail[0], (std::pair<std::string, UINT>{"parent", cmd::kCopy}));
     }
 }
 

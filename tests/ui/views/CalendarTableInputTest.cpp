@@ -17,6 +17,7 @@
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
 #include "ui/views/CBaseTableCalendar.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST_F(CalendarTableInput, NoDragWithinTheDragDistance)
 TEST_F(CalendarTableInput, TheMoreItemsMarkShowsTheDay)
 {
     m_table.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Lp(kWeekColumn + 3 * kCellWidth - 4, kHeight - 3));
-    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{35291}));
+    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{cmd::kDayView}));
     EXPECT_EQ(SelectedCells(m_table), (std::vector<int>{2}));
     EXPECT_NE(GetCapture(), m_table.m_hWnd);
 
@@ -230,7 +231,7 @@ TEST_F(CalendarTableInput, TheMoreItemsMarkShowsTheDay)
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessageW(&msg);
     SetGlobalOptionsData(kept);
-    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{32907}));
+    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{cmd::kMoreItems}));
     EXPECT_EQ(SelectedCells(m_table), (std::vector<int>{4}));
 }
 
@@ -273,7 +274,7 @@ TEST_F(CalendarTableInput, DoubleClicksByWhatLiesUnderThePointer)
     m_table.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, Lp(CellX(5), 150)); // a cell, read-only: beep
     m_table.readOnly = FALSE;
     m_table.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, Lp(CellX(5), 150)); // a cell: a new event
-    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{35293, 35291, 35091}));
+    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{cmd::kWeekView, cmd::kDayView, cmd::kNewEvent}));
     EXPECT_EQ(m_boxes.Beeps().size(), 1u);
 
     m_table.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, Lp(CellX(1), kHeading + 10)); // unselected item

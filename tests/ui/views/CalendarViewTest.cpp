@@ -13,6 +13,7 @@
 #include "ui/views/CBaseViewCalendar.h"
 
 #include "core/windowing/CoreWindows.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +105,12 @@ TEST_F(CalendarView, NewItemsOfTheViewsKind)
     const struct {
         int kind;
         UINT command;
-    } cases[] = {{1, 35091}, {4, 35091}, {11, 35091}, {15, 35091}, {8, 35092}, {12, 35092},
-                 {13, 35093}, {5, 35090}, {10, 35090}, {14, 35090}, {0, 35090}};
+    } cases[] = {{1, cmd::kNewEvent}, {4, cmd::kNewEvent}, {11, cmd::kNewEvent}, {15, cmd::kNewEvent}, {8, cmd::kNewNote}, {12, cmd::kNewNote},
+                 {13, cmd::kNewTask}, {5, cmd::kNewContact}, {10, cmd::kNewContact}, {14, cmd::kNewContact}, {0, cmd::kNewContact}};
     for (const auto& c : cases) {
         CTableHost::Commands().clear();
         m_view.SetKind(c.kind, 43);
-        Command(35089);
+        Command(cmd::kNewItems);
         EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{c.command})) << c.kind;
     }
     EXPECT_EQ(CBaseViewWnd::FormatLoadLogLine(FALSE, TRUE, 2, 15, 1, 37, 16), CString(u"0,1,2,15,[1,37],16"));
@@ -131,19 +132,19 @@ TEST_F(CalendarView, DayViewStepsAWeekWithinTheLimits)
     m_view.SetKind(1, 68);
     CBaseTableCalendar& table = AddTable(tabletype::kMultiDay, COleDateTime(1601, 1, 7, 0, 0, 0), 1);
     table.SetSelectedCells(0, 0);
-    Command(calendarcommand::kStepBack);
+    Command(cmd::kStepBack);
     table.SetShownDates(COleDateTime(1601, 1, 1, 0, 0, 0), 1);
-    Command(calendarcommand::kStepBack);
+    Command(cmd::kStepBack);
     EXPECT_EQ(m_view.calls, (std::vector<std::string>{"show 2 1601-01-01 1601-01-01"}));
     EXPECT_EQ(m_boxes.Beeps().size(), 1u);
 
     m_view.calls.clear();
     table.SetShownDates(COleDateTime(2024, 3, 4, 0, 0, 0), 1);
     table.SetSelectedCells(0, 0);
-    Command(calendarcommand::kStepForward);
+    Command(cmd::kStepForward);
     table.SetShownDates(COleDateTime(4000, 12, 25, 0, 0, 0), 1);
     table.SetSelectedCells(0, 0);
-    Command(calendarcommand::kStepForward);
+    Command(cmd::kStepForward);
     EXPECT_EQ(m_view.calls, (std::vector<std::string>{"show 2 2024-03-11 2024-03-11"}));
     EXPECT_EQ(m_boxes.Beeps().size(), 2u);
 }
@@ -153,10 +154,10 @@ TEST_F(CalendarView, MonthViewStepsAYearKeepingTheDay)
     m_view.SetKind(4, 73);
     CBaseTableCalendar& table = AddTable(tabletype::kMonth, COleDateTime(2024, 2, 26, 0, 0, 0), 42);
     table.SetSelectedCells(34, 34); // 2024-03-31
-    Command(calendarcommand::kStepBack);
+    Command(cmd::kStepBack);
     table.SetSelectedCells(3, 3); // 2024-02-29
-    Command(calendarcommand::kStepBack);
-    Command(calendarcommand::kStepForward);
+    Command(cmd::kStepBack);
+    Command(cmd::kStepForward);
     EXPECT_EQ(m_view.calls, (std::vector<std::string>{"show 2 2023-03-31 2023-03-31", "show 2 2023-02-28 2023-02-28",
                                                       "show 2 2025-02-28 2025-02-28"}));
 }
@@ -165,8 +166,8 @@ TEST_F(CalendarView, WeekViewsStepByPeriodsAndBrowserKeysBySingleSteps)
 {
     m_view.SetKind(3, 70);
     AddTable(tabletype::kMultiDay, COleDateTime(2024, 3, 4, 0, 0, 0), 7);
-    Command(calendarcommand::kStepBack);
-    Command(calendarcommand::kStepForward);
+    Command(cmd::kStepBack);
+    Command(cmd::kStepForward);
     RECT view;
     ::GetWindowRect(m_view.m_hWnd, &view);
     SetCursorPos(view.left + 20, view.top + 20);
@@ -184,12 +185,12 @@ TEST_F(CalendarView, GoToThisDayWantsOneSelectedCell)
     CBaseTableCalendar& table = AddTable(tabletype::kMultiDay, COleDateTime(2024, 3, 4, 0, 0, 0), 7);
     table.SetSelectedCells(1, 2);
     EXPECT_FALSE(m_view.CanGoToThisDay());
-    Command(calendarcommand::kGoToThisDay);
+    Command(cmd::kGoToThisDay);
     table.SetSelectedCells(2, 2);
     EXPECT_TRUE(m_view.CanGoToThisDay());
-    Command(calendarcommand::kGoToThisDay);
-    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{35291}));
-    Command(calendarcommand::kGoToToday);
+    Command(cmd::kGoToThisDay);
+    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{cmd::kDayView}));
+    Command(cmd::kGoToToday);
     EXPECT_EQ(m_view.calls.back(), "show 1 " + RecordingView::Text(GetCurrentDate()) + " " +
                                        RecordingView::Text(GetCurrentDate()));
 }

@@ -15,6 +15,7 @@
 #include "ui/views/CSectionManagers.h"
 #include "ui/views/ICustomizeViewSheet.h"
 #include "ui/views/IGoToDatePrompt.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F(ViewBase, GoToDateAsksItsPromptAndCustomizeViewItsSheet)
     EXPECT_EQ(prompt.offered, view.GetFirstVisibleDate());
     EXPECT_EQ(view.Table().GetFirstShownDate(), before) << "cancelled: unchanged";
     prompt.answer = COleDateTime(2031, 7, 14, 0, 0, 0);
-    ::SendMessageW(view.m_hWnd, WM_COMMAND, calendarcommand::kGoToDate, 0);
+    ::SendMessageW(view.m_hWnd, WM_COMMAND, cmd::kGoToDate, 0);
     EXPECT_EQ(view.Table().GetFirstShownDate(), COleDateTime(2031, 7, 14, 0, 0, 0));
     SetGoToDatePrompt(previous);
     view.DestroyWindow();

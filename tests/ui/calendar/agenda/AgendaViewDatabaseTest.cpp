@@ -30,6 +30,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 #include "ui/views/ICustomizeViewSheet.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ protected:
 TEST(AgendaDayCountCommands, GiveTheirDays)
 {
     const int expected[] = {1, 2, 3, 4, 5, 6, 7, 14, 30, 60, 90, 180};
-    for (UINT id = 35384; id <= 35395; ++id)
-        EXPECT_EQ(CAgendaViewWnd::DaysOfCommand(id), expected[id - 35384]) << id;
+    for (UINT id = cmd::kAgendaOneDay; id <= cmd::kAgenda180Days; ++id)
+        EXPECT_EQ(CAgendaViewWnd::DaysOfCommand(id), expected[id - cmd::kAgendaOneDay]) << id;
     EXPECT_EQ(CAgendaViewWnd::DaysOfCommand(35383), 0);
     EXPECT_EQ(CAgendaViewWnd::DaysOfCommand(35396), 0);
 }
@@ -109,7 +110,7 @@ TEST_F(AgendaViewProgram, FourteenDaysStartOnTheFocusedRowsDayAndAreKept)
     agenda->ShowDate(showdatereason::kChosenDate, ViewDay(2025, 1, 10), ViewDay(2025, 1, 10));
     ASSERT_EQ(agenda->Table().GetVisualItemCount(), 3);
     agenda->Table().SetFocusIndex(2);
-    agenda->RunDayCountCommand(35391);
+    agenda->RunDayCountCommand(cmd::kAgendaFourteenDays);
     EXPECT_EQ(agenda->GetFirstShownDate(), ViewDay(2025, 1, 12));
     EXPECT_EQ(agenda->Table().GetDayCount(), 14);
     EXPECT_EQ(GetProfileInt(u"Calendar\\Agenda", u"MDN", 0), 14u);
@@ -471,7 +472,7 @@ TEST_F(AgendaViewInMainWindow, LeftAndRightAskTheMainWindowForAnotherPeriod)
         UINT key, held;
         std::vector<UINT> commands;
         size_t beeps;
-    } cases[] = {{VK_LEFT, 0, {34733}, 0}, {VK_RIGHT, 0, {34734}, 0}, {VK_RIGHT, VK_SHIFT, {}, 1}, {VK_LEFT, VK_MENU, {}, 1}};
+    } cases[] = {{VK_LEFT, 0, {cmd::kPreviousPeriod}, 0}, {VK_RIGHT, 0, {cmd::kNextPeriod}, 0}, {VK_RIGHT, VK_SHIFT, {}, 1}, {VK_LEFT, VK_MENU, {}, 1}};
     for (const auto& c : cases) {
         tabletest::CTableHost::Commands().clear();
         const size_t beepsBefore = boxes.Beeps().size();
@@ -484,7 +485,7 @@ TEST_F(AgendaViewInMainWindow, LeftAndRightAskTheMainWindowForAnotherPeriod)
         SetKeyboardState(none);
         std::vector<UINT> periods;
         for (UINT id : tabletest::CTableHost::Commands())
-            if (id == 34733 || id == 34734)
+            if (id == cmd::kPreviousPeriod || id == cmd::kNextPeriod)
                 periods.push_back(id);
         EXPECT_EQ(periods, c.commands) << c.key << " " << c.held;
         EXPECT_EQ(boxes.Beeps().size() - beepsBefore, c.beeps) << c.key << " " << c.held;

@@ -26,6 +26,7 @@
 #include "ui/calendar/CalendarFolderChecks.h"
 #include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ TEST_F(MonthViewProgram, WeekAndWeekdayCommandsAreStoredAndTheNextStartShowsThem
     CMonthViewWnd* month = MonthOf(m_canvas);
     ASSERT_TRUE(month);
     EXPECT_EQ(month->Table().GetColumnCount(), 5);
-    EXPECT_TRUE(month->IsCommandChecked(monthcommand::kWeekdaysOnly));
+    EXPECT_TRUE(month->IsCommandChecked(cmd::kWeekdaysOnly));
     ShowChosen(*month, Day(2027, 2, 10));
     EXPECT_EQ(Pieces(month->Table()), (std::vector<Piece>{{4, 4, kLater}, {5, 5, kEarlier}})) << m_env.Log();
     ASSERT_EQ(m_canvas.SetMonthShownDays(TRUE, TRUE), 0);
@@ -204,8 +205,8 @@ TEST_F(MonthViewProgram, WeekAndWeekdayCommandsAreStoredAndTheNextStartShowsThem
     ASSERT_EQ(m_canvas.SetMonthWeeks(TRUE, 2), 0);
     EXPECT_TRUE(month->Table().IsWeekMode());
     EXPECT_EQ(month->Table().GetWeekRows(), 2);
-    EXPECT_TRUE(month->IsCommandChecked(monthcommand::kOneWeek + 1));
-    EXPECT_FALSE(month->IsCommandChecked(monthcommand::kFullMonth));
+    EXPECT_TRUE(month->IsCommandChecked(cmd::kOneWeek + 1));
+    EXPECT_FALSE(month->IsCommandChecked(cmd::kFullMonth));
     EXPECT_EQ(month->Table().GetFirstShownDate(), Day(2027, 2, 8)) << "the focused day's week";
     EXPECT_EQ(GetProfileInt(u"Calendar\\Month", u"SW", 0), 2u);
 
@@ -285,7 +286,7 @@ TEST_F(MonthViewInMainWindow, ALoadCaptionsTheHeaderAndMovesTheNavigator)
     const struct {
         UINT command;
         int periodDays;
-    } cases[] = {{monthcommand::kFullMonth, 31}, {monthcommand::kOneWeek + 1, 7}};
+    } cases[] = {{cmd::kFullMonth, 31}, {cmd::kOneWeek + 1, 7}};
     for (const auto& c : cases) {
         month->RunLayoutCommand(c.command);
         ShowChosen(*month, Day(2027, 2, 10));

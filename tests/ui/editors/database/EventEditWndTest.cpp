@@ -12,6 +12,8 @@
 #include "ui/editors/database/EventEditorSession.h"
 #include "support/db/DbQueries.h"
 #include "support/draw/GoldenCompare.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <cairo.h>
 
@@ -33,7 +35,7 @@ TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWrites
 
     // Unchanged: Save writes nothing, the stored row keeps its modification time.
     const FILETIME before = Load(uid)->GetModified();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     const FILETIME after = Load(uid)->GetModified();
     EXPECT_EQ(before.dwLowDateTime, after.dwLowDateTime);
     EXPECT_EQ(before.dwHighDateTime, after.dwHighDateTime);
@@ -42,7 +44,7 @@ TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWrites
     SetTimes(*editor, On(3, 12, 14), On(3, 12, 15, 30));
     SetSubject(*editor, u"Planning");
     ASSERT_TRUE(editor->IsModified());
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty()) << (m_boxes.Boxes().empty() ? "" : CStringA(m_boxes.Boxes()[0].text).GetString());
     EXPECT_FALSE(editor->IsModified());
     EXPECT_EQ(Title(*editor), CString(u"Planning - Event"));
@@ -55,7 +57,7 @@ TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWrites
 
     // Save & Close of the saved editor closes it.
     const HWND window = editor->GetSafeHwnd();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     EXPECT_FALSE(::IsWindow(window));
 }
 
@@ -83,7 +85,7 @@ TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsT
     });
     SetTimes(*occurrence, On(3, 11, 15), On(3, 11, 16));
     SetSubject(*occurrence, u"Moved meeting");
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(answerer.Asked());
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(occurrence->IsModified());
@@ -100,11 +102,11 @@ TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsT
     EXPECT_EQ(exception->GetStart(), On(3, 11, 15));
 
     // Undo Changes and Save: the occurrence goes back to the series, nothing reached the database before.
-    occurrence->SendMessage(WM_COMMAND, CEventEditWnd::kUndoChangesCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kUndoChanges);
     EXPECT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
     EXPECT_NE(Load(uid)->FindException(On(3, 11, 14)), nullptr);
     EXPECT_TRUE(occurrence->IsModified());
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(Load(uid)->FindException(On(3, 11, 14)), nullptr) << "the exception is gone";
     EXPECT_EQ(Title(*occurrence), CString(u"Meeting - Event Occurrence"));
@@ -125,7 +127,7 @@ TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeep
     SetSubject(*busy, u"My own notes on this one");
 
     SetSubject(*series, u"Weekly review");
-    series->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    series->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(Load(uid)->GetStoredName(), CString(u"Weekly review"));
     EXPECT_FALSE(::IsWindow(idleWindow)) << "an unchanged occurrence editor closes without a question";
@@ -138,7 +140,7 @@ TEST_F(EventEditorSession, ASeriesSaveClosesItsUnchangedOccurrenceEditorsAndKeep
     CDialogAnswerer answerer;
     answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
     m_boxes.QueueReply(IDNO);
-    busy->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    busy->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text,
               CString(u"The event has been already modified outside of the window. Do you want to save your "
@@ -156,7 +158,7 @@ TEST_F(EventEditorSession, AFailedStoreKeepsTheEditorOpenAndModified)
     const HWND window = editor->GetSafeHwnd();
     SetSubject(*editor, u"Changed");
     manager.Disconnect();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     ASSERT_TRUE(::IsWindow(window)) << "a failed store never closes the editor";
     EXPECT_TRUE(editor->IsModified()) << "and keeps the edits";
     CString subject;
@@ -199,7 +201,7 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), path));
                 // The Event button shows the program's blue calendar page.
                 CMFCRibbonBar& ribbon = *editor->GetRibbonBar();
-                const CMFCRibbonBaseElement* eventButton = ribbon.FindByID(CEventEditWnd::kEventPageCommand);
+                const CMFCRibbonBaseElement* eventButton = ribbon.FindByID(cmd::kEventPage);
                 ASSERT_NE(eventButton, nullptr);
                 const CRect button = eventButton->GetRect();
                 int blue = 0;
@@ -282,7 +284,7 @@ TEST_F(EventEditorSession, ANewEventIsStoredWithEverythingAndTheEditorThenEditsT
     m_windows.push_back(editor->GetSafeHwnd());
     EXPECT_EQ(Title(*editor), CString(u"Untitled - Event"));
     SetSubject(*editor, u"Dentist");
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     const int uid = editor->GetEvent()->GetUid();
     ASSERT_NE(uid, 0) << "the editor now edits the stored event";
@@ -319,10 +321,10 @@ TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved
     CParticipantContainer& users = const_cast<CParticipantContainer&>(editor->GetEvent()->GetUsers());
     users.RemoveAll();
     users.Add(u"ANNA");
-    editor->SendMessage(WM_COMMAND, CEventEditWnd::kPrivateCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kPrivate);
     ASSERT_TRUE(editor->GetEventPage().IsPrivate());
     m_boxes.QueueReply(IDNO);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"Are you sure you want to mark the item as private for ANNA?\n\n"
                                                u"You won't be able to access the private item."));
@@ -332,7 +334,7 @@ TEST_F(EventEditorSession, APrivateEventWithoutTheSessionUserAsksBeforeItIsSaved
 
     // With the session's user among them nothing is asked.
     users.Add(u"DBA");
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_FALSE(editor->IsModified());
     EXPECT_EQ(Load(uid)->GetAccess(), 2);
@@ -412,7 +414,7 @@ TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgram
     CEventEditWnd* series = Open(uid);
     ASSERT_NE(series, nullptr);
     SetSubject(*series, u"Weekly review");
-    series->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+    series->SendMessage(WM_COMMAND, cmd::kPrint);
     ASSERT_EQ(m_host.printed.size(), 1u);
     EXPECT_EQ(m_host.printed[0].editor, series->GetSafeHwnd());
     ASSERT_EQ(m_host.printed[0].items.size(), 1u);
@@ -433,7 +435,7 @@ TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgram
             answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
             CEventEditWnd* saving = Open(uid, TRUE, On(3, 11, 14));
             SetTimes(*saving, On(3, 11, 16), On(3, 11, 17));
-            saving->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+            saving->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
             ASSERT_NE(Load(uid)->FindException(On(3, 11, 14)), nullptr);
         }
         CEventEditWnd* occurrence = Open(uid, TRUE, On(3, 11, 14));
@@ -443,7 +445,7 @@ TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgram
         SetTimes(*occurrence, On(3, 11, 15), On(3, 11, 16, 30));
         SetSubject(*occurrence, u"Review with guests");
         const size_t before = m_host.printed.size();
-        occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+        occurrence->SendMessage(WM_COMMAND, cmd::kPrint);
         ASSERT_EQ(m_host.printed.size(), before + 1);
         const CEventObj* copy = m_host.printed.back().items.at(0).second->AsEvent();
         ASSERT_NE(copy, nullptr);
@@ -461,7 +463,7 @@ TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgram
     SetTimes(*wrong, On(3, 4, 14), On(3, 4, 13, 59));
     const size_t before = m_host.printed.size();
     m_boxes.QueueReply(IDOK);
-    wrong->SendMessage(WM_COMMAND, CBaseEditWnd::kPrintCommand);
+    wrong->SendMessage(WM_COMMAND, cmd::kPrint);
     EXPECT_EQ(m_host.printed.size(), before);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"The end date you entered occurs before the start date."));

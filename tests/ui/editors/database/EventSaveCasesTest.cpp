@@ -10,6 +10,7 @@
 #include "ui/editors/RecurrencePatternForm.h"
 
 #include "ui/editors/database/EventEditorSession.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -111,11 +112,11 @@ TEST_F(EventSaveCases, EveryWeekdayChosenForASaturdayEventStartsMondayAndStoresO
                               EXPECT_EQ(::IsDlgButtonChecked(dialog, recurrenceids::kDailyEvery), UINT(BST_UNCHECKED));
                               ClickDialogControl(dialog, IDOK);
                           }});
-    editor->SendMessage(WM_COMMAND, CEventEditWnd::kRecurrenceCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kEventRecurrence);
     ASSERT_TRUE(answerer.Asked());
     ASSERT_TRUE(editor->GetEvent()->IsRecurring());
     EXPECT_EQ(editor->GetEvent()->GetRecurrenceFlags(), 0x2100u);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty()) << (m_boxes.Boxes().empty() ? "" : CStringA(m_boxes.Boxes()[0].text).GetString());
     const int uid = editor->GetEvent()->GetUid();
     ASSERT_NE(uid, 0);
@@ -169,7 +170,7 @@ TEST_F(EventSaveCases, EachChoiceClickedInTheRecurrenceDialogIsTheOnlyOneOfItsGr
             ClickDialogControl(dialog, i < clicks.size() ? clicks[i].first : IDCANCEL);
         });
     answerer.AnswerSteps(steps);
-    editor->SendMessage(WM_COMMAND, CEventEditWnd::kRecurrenceCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kEventRecurrence);
     ASSERT_TRUE(answerer.Asked());
     EXPECT_FALSE(editor->GetEvent()->IsRecurring()) << "Cancel";
 }
@@ -209,7 +210,7 @@ TEST_F(EventSaveCases, AReminderInAFolderWithoutRemindersAsksAndCancelKeepsTheEd
         SetSubject(*editor, u"Day off");
         if (c.reply)
             m_boxes.QueueReply(c.reply);
-        editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+        editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
         if (c.reply) {
             ASSERT_EQ(m_boxes.Boxes().size(), 1u);
             EXPECT_EQ(m_boxes.Boxes()[0].text,
@@ -244,12 +245,12 @@ TEST_F(EventSaveCases, AnOccurrenceWithOnlyItsLockChangedSavesTheSeriesUnasked)
     ASSERT_EQ(occurrence->GetEventPage().GetEditMode(), eventeditmode::kNewOccurrence);
     // The ribbon's Lock is off in an occurrence editor, so the lock is set on the edited series itself:
     // a change of the lock alone is the series', and the save takes it there without asking.
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kLockCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kLock);
     EXPECT_FALSE(occurrence->IsModified()) << "Lock is not offered here";
     occurrence->GetEvent()->SetStateFlags(itemstate::kLocked);
     occurrence->GetEventPage().SetModified();
     answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDCANCEL); });
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_FALSE(answerer.Asked()) << "the lock is the series'";
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(occurrence->IsModified());
@@ -277,7 +278,7 @@ TEST_F(EventSaveCases, AnOccurrenceWithOnlyCategoriesOrPrivateChangedAsksWithout
             occurrence->GetEventPage().SetModified();
         }
         if (c.makePrivate)
-            occurrence->SendMessage(WM_COMMAND, CEventEditWnd::kPrivateCommand);
+            occurrence->SendMessage(WM_COMMAND, cmd::kPrivate);
         bool offered = true;
         answerer.Answer([&](HWND dialog) {
             offered = ::IsWindowEnabled(::GetDlgItem(dialog, CConfirmActionRecurring::kThis)) != FALSE;
@@ -286,7 +287,7 @@ TEST_F(EventSaveCases, AnOccurrenceWithOnlyCategoriesOrPrivateChangedAsksWithout
             ClickDialogControl(dialog, CConfirmActionRecurring::kAll);
             ClickDialogControl(dialog, IDOK);
         });
-        occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+        occurrence->SendMessage(WM_COMMAND, cmd::kSave);
         ASSERT_TRUE(answerer.Asked());
         EXPECT_FALSE(offered) << "\"Modify this occurrence.\" is off";
         EXPECT_TRUE(m_boxes.Boxes().empty());
@@ -307,7 +308,7 @@ TEST_F(EventSaveCases, ASeriesSubjectChangeKeepsItsChangedAndDeletedOccurrences)
     ASSERT_NE(series, nullptr);
     ASSERT_EQ(series->GetEventPage().GetEditMode(), eventeditmode::kSeries);
     SetSubject(*series, u"Weekly review");
-    series->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    series->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     std::unique_ptr<CEventObj> stored = Load(uid);
     ASSERT_TRUE(stored);
@@ -389,7 +390,7 @@ TEST_F(EventSaveCases, ACategoryPrefixTypedInTheSubjectBecomesTheOnlyCategory)
     EXPECT_EQ(subject, CString(u" ferry times"));
     EXPECT_EQ(Checked(*editor), std::vector<UINT>{zanzibar});
     EXPECT_EQ(m_boxes.Beeps().size(), 1u);
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     std::unique_ptr<CEventObj> stored = Load(uid);
     ASSERT_TRUE(stored);
@@ -399,7 +400,7 @@ TEST_F(EventSaveCases, ACategoryPrefixTypedInTheSubjectBecomesTheOnlyCategory)
 
     // Saved again with the list untouched: the categories stay as they are.
     SetSubject(*editor, u"Ferry times");
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_EQ(Load(uid)->GetCategories().GetSize(), 1);
 
     // In an occurrence the prefix is never read.

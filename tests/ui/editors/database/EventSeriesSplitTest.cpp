@@ -12,6 +12,7 @@
 #include "platform/files/ProcessLauncher.h"
 #include "support/TestSupport.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
+#include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(SeriesSplit, ALaterOccurrenceSplitsTheSeriesAndEachHalfKeepsItsOwnChanged
     ASSERT_EQ(attachments->GetList().AddFiles({dir.WFile("agenda.txt")}), 1);
     SetSubject(*editor, u"Planning");
     AnswerFollowing();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     ASSERT_TRUE(answerer.Asked());
     EXPECT_TRUE(m_boxes.Boxes().empty()) << (m_boxes.Boxes().empty() ? "" : CStringA(m_boxes.Boxes()[0].text).GetString());
 
@@ -96,7 +97,7 @@ TEST_F(SeriesSplit, ALaterOccurrenceSplitsTheSeriesAndEachHalfKeepsItsOwnChanged
 
     // A second save of the new series (its subject) keeps the occurrences it took over.
     SetSubject(*editor, u"Planning II");
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     split = Load(newUid);
     EXPECT_EQ(split->GetStoredName(), CString(u"Planning II"));
@@ -122,7 +123,7 @@ TEST_F(SeriesSplit, TheFirstLiveOccurrenceMovesTheWholeSeriesInstead)
     ASSERT_NE(editor, nullptr);
     SetSubject(*editor, u"Weekly review");
     AnswerFollowing();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     ASSERT_TRUE(answerer.Asked());
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(editor->GetEvent()->GetUid(), uid) << "no new series";
@@ -148,7 +149,7 @@ TEST_F(SeriesSplit, ASeriesChangedElsewhereIsLeftAloneAndTheEditsBecomeANewSerie
 
     SetSubject(*editor, u"Planning");
     AnswerFollowing();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
     ASSERT_TRUE(answerer.Asked());
     EXPECT_TRUE(m_boxes.Boxes().empty());
     std::unique_ptr<CEventObj> stored = Load(uid);
@@ -173,7 +174,7 @@ TEST_F(SeriesSplit, AFailedSplitKeepsTheEditorWithItsEdits)
     SetSubject(*editor, u"Planning");
     manager.Disconnect();
     AnswerFollowing();
-    editor->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAndCloseCommand);
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     ASSERT_TRUE(answerer.Asked());
     ASSERT_TRUE(::IsWindow(window)) << "a failed save never closes the editor";
     EXPECT_FALSE(m_boxes.Boxes().empty()) << "the user is told";
@@ -205,7 +206,7 @@ TEST_F(SeriesSplit, TheDeleteQuestionOfAnOccurrenceEditorReachesAsFarAsTheChoice
             ClickDialogControl(dialog, CConfirmActionRecurring::kThis + c.choice);
             ClickDialogControl(dialog, IDOK);
         });
-        editor->SendMessage(WM_COMMAND, CBaseEditWnd::kDeleteCommand);
+        editor->SendMessage(WM_COMMAND, cmd::kDeleteEditedItem);
         ASSERT_TRUE(answerer.Asked());
         std::unique_ptr<CEventObj> stored = Load(uid);
         ASSERT_TRUE(stored);
@@ -240,7 +241,7 @@ TEST_F(SeriesSplit, SaveAsWritesTheSeriesWithItsOccurrencesOrTheOneOccurrence)
     CEventEditWnd* series = Open(uid);
     ASSERT_NE(series, nullptr);
     files.QueuePath(dir.WFile("series.ics"));
-    series->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAsCommand);
+    series->SendMessage(WM_COMMAND, cmd::kSaveAs);
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].fileName, CString(u"Review"));
     EXPECT_EQ(files.Requests()[0].defaultExtension, CString(u"ics"));
@@ -255,7 +256,7 @@ TEST_F(SeriesSplit, SaveAsWritesTheSeriesWithItsOccurrencesOrTheOneOccurrence)
     SetSubject(*occurrence, u"Review with guests");
     m_boxes.QueueReply(IDYES);
     files.QueuePath(dir.WFile("occurrence.ics"));
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAsCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kSaveAs);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"Do you want to save only this occurrence or the series?\nClick Yes to "
                                                u"save only this occurrence. Click No to save the series."));
@@ -270,6 +271,6 @@ TEST_F(SeriesSplit, SaveAsWritesTheSeriesWithItsOccurrencesOrTheOneOccurrence)
 
     // Cancel in the file dialog writes nothing.
     m_boxes.QueueReply(IDNO);
-    occurrence->SendMessage(WM_COMMAND, CBaseEditWnd::kSaveAsCommand);
+    occurrence->SendMessage(WM_COMMAND, cmd::kSaveAs);
     EXPECT_EQ(files.Requests().size(), 3u);
 }

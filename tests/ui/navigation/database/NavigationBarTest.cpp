@@ -26,6 +26,7 @@
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationBarInfoPane.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <string>
 #include <vector>
@@ -243,14 +244,14 @@ TEST_F(NavigationBarTest, AFolderRemovedBehindTheTreesBackIsReadAgainAndTheProgr
 // Commands 35110 .. 35114 name the sections by the tab order on screen; other ids the calendar.
 TEST_F(NavigationBarTest, SectionCommandsFollowTheTabOrder)
 {
-    EXPECT_EQ(m_bar->GetSectionForCommand(35110), 3);
-    EXPECT_EQ(m_bar->GetSectionForCommand(35114), 2);
+    EXPECT_EQ(m_bar->GetSectionForCommand(cmd::kFoldersSection), 3);
+    EXPECT_EQ(m_bar->GetSectionForCommand(cmd::kTasksSection), 2);
     EXPECT_EQ(m_bar->GetSectionForCommand(35115), 3);
     EXPECT_EQ(m_bar->GetSectionForCommand(34000), 3);
     CVLMFCSectionBarTabCtrl* tabs = static_cast<CVLMFCSectionBarTabCtrl*>(m_bar->GetTabControl());
     ASSERT_TRUE(tabs->SetTabsOrder({3, 2, 1, 0, 4}));
-    EXPECT_EQ(m_bar->GetSectionForCommand(35110), 6);
-    EXPECT_EQ(m_bar->GetSectionForCommand(35112), 4);
+    EXPECT_EQ(m_bar->GetSectionForCommand(cmd::kFoldersSection), 6);
+    EXPECT_EQ(m_bar->GetSectionForCommand(cmd::kContactsSection), 4);
     EXPECT_EQ(m_bar->FindTabBySection(5), 2);
     EXPECT_EQ(m_bar->FindTabBySection(7), -1);
     ASSERT_TRUE(m_bar->SetActiveTab(m_bar->FindTabBySection(2)));
