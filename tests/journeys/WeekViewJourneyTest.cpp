@@ -170,3 +170,43 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
 }
 
 } // namespace weekjourney
+
+namespace weekjourney {
+
+// The wheel over the week view's hours, towards the person, scrolls them down: the table passes the
+// wheel it does not use itself on to the view.
+TEST(WeekViewJourney, TheWheelScrollsTheHours)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, kFullWeek));
+    CMultiDayViewWnd* week = WeekOf(*window);
+    ASSERT_TRUE(week);
+    CMultiDayTable& table = week->Table();
+    week->SetTopRowOfTables(2);
+    program.Pump();
+    RECT grid = table.GetGridRect();
+    const POINT inGrid = journey::JourneyProgram::ToScreen(table, {(grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2});
+    program.Click(inGrid);
+    const int top = table.GetTopRow();
+    PointerEvent wheel;
+    wheel.kind = PointerEvent::Wheel;
+    wheel.screen = inGrid;
+    wheel.wheelDelta = -WHEEL_DELTA;
+    RouteInputEvent(wheel);
+    program.Pump();
+    EXPECT_GT(table.GetTopRow(), top) << "the hours scrolled down";
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
+}
+
+} // namespace weekjourney

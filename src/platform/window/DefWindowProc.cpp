@@ -306,6 +306,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MA_ACTIVATE;
     case WM_SETCURSOR:
         return SetCursorDefault(hwnd, wParam, lParam);
+    case WM_RBUTTONUP: {
+        // The right button's release asks for the window's context menu at the pointer, as the
+        // keyboard's menu key does (a window that shows none passes it on to its parent).
+        POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        ClientToScreen(hwnd, &p);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), LPARAM(DWORD(WORD(p.x)) | (DWORD(WORD(p.y)) << 16)));
+        return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         // Unhandled, the wheel goes up the parents (a list inside a scrolling pane scrolls the pane).
