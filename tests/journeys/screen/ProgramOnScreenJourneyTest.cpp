@@ -344,7 +344,7 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
             ASSERT_TRUE(window);
         }
         const ScreenRect r = desktop.RectOf(window);
-        desktop.Click(r.x + r.width / 2, r.y + r.height / 2); // the view takes the keyboard
+        desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
         desktop.Key(XK_minus, {XK_Alt_L});
         std::this_thread::sleep_for(1500ms);
         // The morning: the scroll bar's channel above its thumb, clicked twice (a page each), at the
