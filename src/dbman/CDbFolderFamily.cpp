@@ -9,6 +9,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "procs/DbFolderCheck.h"
 #include "procs/DbFolderContent.h"
+#include "procs/DbFolderReminderValues.h"
 #include "procs/DbFolderGroups.h"
 #include "procs/DbFolderTree.h"
 #include "procs/DbFolders.h"
@@ -60,14 +61,21 @@ void CDbFolderFamily::ColourUncolouredCalendars(CDbTreeFolderStorage& tree)
             written.clear();
             for (const CDbTreeFolderElem* folder : uncoloured) {
                 written.push_back(std::make_unique<CDbTreeFolderElem>(*folder));
+                // The settings are written whole: the reminder times go back as they are stored (none
+                // for a folder the user never set up, whose tree shows the default), so new events of
+                // the folder get no reminder they did not get before.
+                ReminderSpanArray stored;
+                DbExec_FOLDER_REMINDER_VALUES(&m_session.GetConnection(), &tr, folder->m_uid, stored);
+                written.back()->SetReminderSpans(stored);
                 DbExec_IU_FOLDERU(&m_session.GetConnection(), &tr, *written.back());
             }
         },
         __FILE__, __LINE__);
     if (FAILED(hr))
         return;
+    // Only the colours change in the tree: the rest is as it was read.
     for (size_t i = 0; i < uncoloured.size(); ++i)
-        uncoloured[i]->CopySettings(*written[i]);
+        uncoloured[i]->SetColors(written[i]->m_textColor, written[i]->m_backgroundColor, written[i]->m_darkBackground);
 }
 
 HRESULT CDbFolderFamily::LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups)

@@ -12,12 +12,13 @@
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
 #include "support/CapturedAppLog.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace controlstest;
@@ -511,25 +512,6 @@ TEST(RichEdit, PictureOfAFormattedNote)
     SetScreenDpi(96, 96);
 }
 
-namespace {
-
-double Luminance(COLORREF c)
-{
-    const auto linear = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 // A stored colour too close to the field's background (a link's blue or dark red on a dark field) is
 // shown lighter, enough to read (4.5:1); one that reads already is shown as stored; the document keeps
 // its colours either way.
@@ -557,9 +539,9 @@ TEST(RichEdit, StoredColoursTooCloseToTheBackgroundAreShownReadable)
         const RECT firstLine{4, 4, 200, 30};
         COLORREF inkiest = c.background;
         for (COLORREF pixel : ControlPixels(edit, firstLine))
-            if (Contrast(pixel, c.background) > Contrast(inkiest, c.background))
+            if (testsupport::ContrastRatio(pixel, c.background) > testsupport::ContrastRatio(inkiest, c.background))
                 inkiest = pixel;
-        EXPECT_GE(Contrast(inkiest, c.background), 4.5) << c.color;
+        EXPECT_GE(testsupport::ContrastRatio(inkiest, c.background), 4.5) << c.color;
         // The glyphs' cores in the stored colour, or (smoothed) within a few steps of it.
         const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
         const bool stored = near(GetRValue(inkiest), GetRValue(c.stored)) && near(GetGValue(inkiest), GetGValue(c.stored)) &&

@@ -79,6 +79,8 @@ TEST(DbManagerFolders, ColourlessCalendarFoldersTakeTheirPaletteColourAtTheFirst
     EXPECT_EQ(loaded->m_darkBackground, GetDarkShade(PaletteBackground(first)));
     EXPECT_EQ(QueryInt(manager.GetConnection(), storedColour + FolderUidText(calendar)), int32_t(PaletteBackground(first)));
     EXPECT_EQ(GetFolderColorIndex(), (first + 1) % kFolderPaletteSize);
+    // Only the colour came: no reminder times the folder did not have (new events would carry them).
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDER_REMINDER_VALUES WHERE UID = " + FolderUidText(calendar)), 0);
     ASSERT_NE(tree.FindByUid(notes), nullptr);
     EXPECT_EQ(tree.FindByUid(notes)->m_backgroundColor, kNoColor);
 
