@@ -88,6 +88,10 @@ void ReleaseBackupWorkFolder()
         QLOG_ERROR(HRESULT(error.value()), g_folder);
     ::close(g_lockFd);
     g_lockFd = -1;
+    // The shared folder goes too when no other process's backup is in it (rmdir removes only an empty one).
+    const int slash = g_folder.ReverseFind(u'/');
+    if (slash > 0)
+        ::rmdir(WideToUtf8Std(g_folder.Left(slash)).c_str());
     g_folder.Empty();
 }
 

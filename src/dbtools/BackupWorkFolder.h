@@ -17,7 +17,8 @@ QRVN_DBTOOLS_EXPORT CString GetBackupWorkRoot();
 // This process's sub-folder (made and locked on the first call after a release); empty, logged, on failure.
 QRVN_DBTOOLS_EXPORT CString GetBackupWorkFolder();
 
-// Removes this process's sub-folder with what is in it and lets its lock go (the end of a backup).
+// Removes this process's sub-folder with what is in it and lets its lock go (the end of a backup), and the
+// shared folder when nothing else is in it.
 QRVN_DBTOOLS_EXPORT void ReleaseBackupWorkFolder();
 
 // A new empty file with a unique name in this process's sub-folder; empty (logged) on failure.

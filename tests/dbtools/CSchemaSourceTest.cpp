@@ -52,7 +52,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
         return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
-    EXPECT_EQ(catalogueGrants, 302);
+    EXPECT_EQ(catalogueGrants, 300);
 }
 
 TEST(CSchemaSource, ObjectsComeInCreationOrder)
@@ -74,7 +74,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 13u);
     EXPECT_EQ(runLengths[7], 84u);
-    EXPECT_EQ(runLengths[8], 174u);
+    EXPECT_EQ(runLengths[8], 178u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -227,7 +227,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 187u + 84u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 191u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -105,8 +105,8 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 191},
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 84},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
-        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1177},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1209},
+        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1184},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1218},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;

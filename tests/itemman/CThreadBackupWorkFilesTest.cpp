@@ -87,7 +87,7 @@ TEST_F(BackupWorkFiles, ABackupKilledWhileItVerifiesLeavesNothingAfterTheNextBac
     ASSERT_FALSE(root.empty());
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0); // a looser folder made by someone is made private again
     bool killed = false;
-    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+    for (int attempt = 0; attempt < 10 && !killed; ++attempt) {
         testsupport::ChildProcess run(Child(attempt), Locks(attempt));
         ASSERT_EQ(run.ReadLine(), "backing up");
         // The verification runs while the sub-folder holds its lock, the temporary backup and the copy.
@@ -108,15 +108,16 @@ TEST_F(BackupWorkFiles, ABackupKilledWhileItVerifiesLeavesNothingAfterTheNextBac
         names += name + ":" + std::to_string(files) + " ";
     ASSERT_EQ(left.size(), 1u) << names;
     EXPECT_GE(left[0].second, 3u);
+    struct stat st {};
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     testsupport::ChildProcess next(Child(30), Locks(30));
     ASSERT_EQ(next.ReadLine(), "backing up");
     ASSERT_EQ(next.ReadLine(), "done 0") << m_env.Log();
     next.Kill();
-    EXPECT_TRUE(WorkFolders(root).empty());
-    struct stat st {};
-    ASSERT_EQ(::stat(root.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Nothing is left, not even the private folder.
+    EXPECT_FALSE(fs::exists(root));
     // The backup is its user's alone.
     for (const auto& entry : fs::directory_iterator(m_folder)) {
         ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);

@@ -128,15 +128,19 @@ TEST(ItemHelperBodies, RecentNotificationsComeNewestFirstAndAreDeletedUpToANumbe
           "EXECUTE PROCEDURE I_NOTIFICATION('DBA', 501, 3, NULL, 'BOB', 1, 'D', 'third')",
           "EXECUTE PROCEDURE I_NOTIFICATION('BOB', 503, 3, NULL, 'DBA', 1, 'U', 'for Bob')"})
         database.Exec(statement);
+    // Every user's waiting notifications (GET_OTHER 1) are the administrator's to read; DBA, a writer here,
+    // reads his own.
     const auto texts = [&](const char* getOther) {
+        const std::string sql = std::string("SELECT SZ_TEXT FROM E_NOTIFICATIONSRECENT(NULL, 0, ") + getOther +
+                                ") WHERE UID BETWEEN 501 AND 503";
         std::string joined;
-        for (const auto& row : dbtest::QueryRows(*database.Db(),
-                                                 std::string("SELECT SZ_TEXT FROM E_NOTIFICATIONSRECENT(NULL, 0, ") +
-                                                     getOther + ") WHERE UID BETWEEN 501 AND 503",
-                                                 1))
+        for (const auto& row : *getOther == '1' ? database.QueryRows(sql, 1) : dbtest::QueryRows(*database.Db(), sql, 1))
             joined += row[0] + ";";
         return joined;
     };
+    EXPECT_EQ(dbtest::TryExec(*database.Db(), "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM "
+                                              "E_NOTIFICATIONSRECENT(NULL, 0, 1) INTO :N; END"),
+              HRESULT(0x80040603));
     EXPECT_EQ(texts("0"), "third;second;first;");
     EXPECT_EQ(texts("1"), "for Bob;third;second;first;");
     const long long second = database.QueryInt("SELECT NUM FROM NOTIFICATIONS WHERE SZ_TEXT = 'second'");
