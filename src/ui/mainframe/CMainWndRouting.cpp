@@ -408,7 +408,7 @@ void CMainWnd::OnCloseWindow()
 void CMainWnd::OnExit()
 {
     if (HWND hidden = m_host.GetHiddenFrame())
-        ::PostMessageW(hidden, WM_COMMAND, mainwnd::kExit, 0);
+        ::PostMessageW(hidden, WM_COMMAND, cmd::kExit, 0);
 }
 
 void CMainWnd::OnUpdateCloseWindow(CCmdUI* ui)
