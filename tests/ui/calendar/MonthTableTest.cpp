@@ -160,7 +160,12 @@ TEST_F(MonthTable, WhatLiesUnderThePointer)
 
     for (const int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
-        const int width = dpi == 96 ? 13 : 20, height = dpi == 96 ? 10 : 15;
+        // The mark is 10 pixels tall (scaled) and as wide as one and a half lines of text, 18 at least.
+        RECT mark{};
+        m_table.GetMoreItemsRect(10, mark);
+        const int width = mark.right - mark.left, height = dpi == 96 ? 10 : 15;
+        EXPECT_EQ(mark.bottom - mark.top, height) << dpi;
+        EXPECT_GE(width, MulDiv(18, dpi, 96)) << dpi;
         EXPECT_EQ(Hit(InCell(10, -3, -3, 4)), calhit::kCell) << "no mark without more items";
         m_table.SetCellStateBits(10, monthcell::kMoreItems);
         EXPECT_EQ(Hit(InCell(10, -3, -3, 4)), calhit::kMoreItems) << dpi;
@@ -448,7 +453,7 @@ TEST_F(MonthTable, MetricsAndTheWeekNumberFontFollowTheFontAndTheDpi)
         int dpi;
         int weekNumberHeight;
     };
-    for (const Case& c : {Case{0, 96, -9}, Case{0, 144, -14}, Case{12, 96, -15}, Case{6, 96, -8}}) {
+    for (const Case& c : {Case{0, 96, -11}, Case{0, 144, -16}, Case{12, 96, -16}, Case{6, 96, -8}}) {
         if (c.storedPoints) {
             LOGFONTW stored{};
             stored.lfHeight = -MulDiv(c.storedPoints, 96, 72);
@@ -462,7 +467,7 @@ TEST_F(MonthTable, MetricsAndTheWeekNumberFontFollowTheFontAndTheDpi)
         m_table.CalcRowMetrics(sheet.Dc());
         LOGFONTW week{};
         ASSERT_TRUE(GetObjectW(m_table.GetWeekNumberFont(), sizeof(week), &week));
-        EXPECT_EQ(week.lfHeight, c.weekNumberHeight) << "one point below the table's font, 6 at least";
+        EXPECT_EQ(week.lfHeight, c.weekNumberHeight) << "the table's font size, 6 points at least";
         EXPECT_EQ(m_table.GetLineHeight(), m_table.m_nRowHeight + 5) << "the row and the bottom inset";
         EXPECT_EQ(m_table.GetBandHeight(), m_table.m_nFontHeight + 3);
         EXPECT_GT(m_table.GetHeaderHeight(), m_table.GetBandHeight() - 3);

@@ -379,14 +379,17 @@ TEST_F(FlatRibbonTest, SmallAnswersAndTheFrameworkWhileNotFlat)
     ribbon.SetQuickAccessToolbarOnTop(FALSE);
     EXPECT_EQ(m->OnDrawRibbonButtonsGroup(sheet.Dc(), &qat, RECT{0, 0, 20, 20}), kNone);
     EXPECT_EQ(sheet.Pixel(5, 5), m->m_clrBarBackground);
-    // A small maximize caption button has no picture while themes are on.
+    // The flat look draws every caption button with the desktop's window icons, a small maximize
+    // button too (the system's caption parts are not used in any theme).
     PaperSheet caption;
     CMFCRibbonCaptionButton maximize(UINT(SC_MAXIMIZE), TRUE);
     maximize.SetRect(RECT{10, 10, 30, 30});
     m->OnDrawRibbonCaptionButton(caption.Dc(), &maximize);
+    int inked = 0;
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x)
-            ASSERT_EQ(caption.Pixel(x, y), kPaper) << x << "," << y;
+            inked += caption.Pixel(x, y) != kPaper ? 1 : 0;
+    EXPECT_GT(inked, 0);
     // Not flat: the framework's answers.
     m->m_bFlatActive = FALSE;
     EXPECT_EQ(m->GetRibbonQuickAccessToolBarChevronOffset(), 0);

@@ -248,7 +248,7 @@ TEST_F(EventEditorSession, TheFieldsOfThePageAreDarkInTheDarkThemeAndLightInTheW
             CWnd* field;
         } fields[] = {{"subject", &page.Subject()},          {"location", &page.Location()},
                       {"priority", &page.Priority()},        {"show time as", &page.ShowTimeAs()},
-                      {"folder", &page.Folder()},            {"lead time", &page.LeadTime()},
+                      {"lead time", &page.LeadTime()}, // (the folder list shows the Calendar's own colour)
                       {"start date", &times.StartDate()},    {"start time", &times.StartTime()},
                       {"start zone", &times.StartZone()},    {"duration", &times.Duration()},
                       {"notes", CWnd::FromHandle(::GetDlgItem(::GetDlgItem(editor->GetSafeHwnd(), CBaseEditWnd::kNotesContainerId),
