@@ -151,8 +151,8 @@ TEST_F(SyncSession, AFailingApplyLeavesItemsBindingsAndStateAsBefore)
         const char* statement;
         HRESULT result;
     } cases[] = {
-        // The account now belongs to another user: the folder state is refused after the items were written.
-        {"folder state refused", "UPDATE S_DEVICE SET SZ_USER = 'EVA' WHERE UID = 8001", HRESULT(0x80040602)},
+        // The account now belongs to another user: his binding rows are refused after the items were written.
+        {"another user's rows refused", "UPDATE S_DEVICE SET SZ_USER = 'EVA' WHERE UID = 8001", HRESULT(0x80040603)},
         // Another session holds the item's lock row.
         {"lock held elsewhere",
          "INSERT INTO LOCKS (UID, OBJ, DT_MODIFIED, SZ_USER_MODIFIED) VALUES (5001, 3, CURRENT_TIMESTAMP, 'EVA')",
