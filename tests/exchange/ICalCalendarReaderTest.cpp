@@ -98,44 +98,45 @@ TEST_F(ICalCalendarReader, TheLatestStandardObservanceDefinesTheZone)
     icalcomponent_free(calendar);
 }
 
-TEST_F(ICalCalendarReader, ZonesARecordCannotHoldTakeTheSystemZoneOfTheirName)
+TEST_F(ICalCalendarReader, ZonesARecordCannotHoldTakeTheSystemZoneOfTheirNameElseTheirDefinition)
 {
     m_zones.WriteTziIni("Europe/Test=Tokyo Standard Time\r\nMade/Up=Tokyo Standard Time\r\n");
     const std::string madeUp = "BEGIN:STANDARD\r\nTZOFFSETFROM:+0537\r\nTZOFFSETTO:+0537\r\nDTSTART:19700101T000000\r\n"
                                "END:STANDARD\r\n";
     const std::string rdate = "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nDTSTART:19700101T000000\r\n"
                               "RDATE:19700101T000000\r\nEND:STANDARD\r\n";
+    // byDefinitionBias: the zone is known by no name, and its values are converted by the file's own
+    // definition; the record holds the offset of its last change.
     const struct {
         const char* tzid;
         const std::string observances;
-        int result;
         const char16_t* systemZone;
+        int byDefinitionBias;
     } cases[] = {
-        {"Tokyo Standard Time", rdate, 1, u"Tokyo Standard Time"},
-        {"Europe/Test", rdate, 1, u"Tokyo Standard Time"},
-        {"Unknown", rdate, 0, nullptr},
-        {"Made/Up", madeUp, 1, u"Tokyo Standard Time"}, // rules of no system zone, but named in tzi.ini
-        {"Unlisted", madeUp, 1, nullptr},               // kept as the file gives it
+        {"Tokyo Standard Time", rdate, u"Tokyo Standard Time", 0},
+        {"Europe/Test", rdate, u"Tokyo Standard Time", 0},
+        {"Unknown", rdate, nullptr, -540},
+        {"Made/Up", madeUp, u"Tokyo Standard Time", 0}, // rules of no system zone, but named in tzi.ini
+        {"Unlisted", madeUp, nullptr, 0},               // kept as the file gives it
         {"ByDayOfMonth",
          "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:19701025T030000\r\n"
          "RRULE:FREQ=YEARLY;BYMONTH=10;BYMONTHDAY=25\r\nEND:STANDARD\r\n",
-         0, nullptr},
+         nullptr, -60},
         {"NoStandard", "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\nEND:DAYLIGHT\r\n",
-         0, nullptr},
+         nullptr, -120},
     };
     for (const auto& c : cases) {
         CImportInfoICAL context;
         icalcomponent* calendar = icalparser_parse_string(Calendar(Zone(c.tzid, c.observances)).c_str());
-        EXPECT_EQ(ImportICalTimeZone(context, icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT)),
-                  c.result)
+        EXPECT_EQ(ImportICalTimeZone(context, icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT)), 1)
             << c.tzid;
         const TIME_ZONE_INFO_EX* record = context.FindTimeZone(CString(c.tzid));
+        ASSERT_NE(record, nullptr) << c.tzid;
+        EXPECT_EQ(record->byDefinition, c.byDefinitionBias != 0) << c.tzid;
         if (c.systemZone) {
-            ASSERT_NE(record, nullptr) << c.tzid;
             EXPECT_EQ(GetZoneStandardName(record->tzi), GetZoneStandardName(m_zones.Record(c.systemZone)));
-        } else if (c.result == 1) {
-            ASSERT_NE(record, nullptr) << c.tzid;
-            EXPECT_EQ(record->tzi.Bias, -337);
+        } else {
+            EXPECT_EQ(record->tzi.Bias, c.byDefinitionBias != 0 ? c.byDefinitionBias : -337) << c.tzid;
             EXPECT_EQ(GetZoneStandardName(record->tzi), CString(c.tzid)); // no TZNAME: the TZID
             EXPECT_EQ(record->displayName, CString(c.tzid));
         }

@@ -97,16 +97,22 @@ TEST_F(ICalEventReader, AStartOffItsRuleMovesToTheFirstOccurrence)
     EXPECT_TRUE(m_log.Contains(" W ")) << m_log.Text();
 }
 
-TEST_F(ICalEventReader, RulesWithoutOccurrencesSkipTheEventRulesThatCannotBeHeldKeepTheFirstMeeting)
+TEST_F(ICalEventReader, RulesWithoutOccurrencesSkipTheEventRulesThatCannotBeHeldBecomeTheirMeetings)
 {
     ImportRun ended(Calendar(Event("DTSTART:20250305T100000Z\r\nRRULE:FREQ=DAILY;UNTIL=20250301T000000Z\r\n")));
     EXPECT_EQ(ended.result, S_OK);
     EXPECT_EQ(ended.store.items.size(), 0u);
-    for (const char* rule : {"RRULE:FREQ=YEARLY;BYMONTH=3,9\r\n", "RRULE:FREQ=DAILY;COUNT=100000\r\n"}) {
+    // The first meeting keeps the event; the rule's others are meetings of their own: ten years of a
+    // rule without end (March and September, 2025 to 2035), at most 500 of one with a count.
+    const struct {
+        const char* rule;
+        size_t items;
+    } cases[] = {{"RRULE:FREQ=YEARLY;BYMONTH=3,9\r\n", 21}, {"RRULE:FREQ=DAILY;COUNT=100000\r\n", 500}};
+    for (const auto& [rule, items] : cases) {
         testsupport::CapturedAppLog log;
         ImportRun run(Calendar(Event(std::string("DTSTART:20250305T100000Z\r\n") + rule)));
         EXPECT_EQ(run.result, S_OK);
-        ASSERT_EQ(run.store.items.size(), 1u) << rule;
+        ASSERT_EQ(run.store.items.size(), items) << rule;
         EXPECT_FALSE(run.store.Event(0)->IsRecurring()) << rule;
         EXPECT_EQ(eventtest::Text(run.store.Event(0)->GetStart()), eventtest::Text(Date(2025, 3, 5, 11))) << rule;
         EXPECT_TRUE(log.Contains(" W RRULE ")) << rule << log.Text();

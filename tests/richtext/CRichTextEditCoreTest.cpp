@@ -169,6 +169,31 @@ TEST(CRichTextEditCore, RangesAsTextAndRtf)
     EXPECT_EQ(rttest::Shape(rttest::Read(editor.GetRtf(3, 3))), "");
 }
 
+TEST(CRichTextEditCore, APastedNumberedListTakesItsNumberFontIntoTheNotesTable)
+{
+    // The clipboard's list numbers in its third font; the note has one font. The pasted paragraphs
+    // between the first (which joins the note's) and the last keep their own format.
+    CRichTextEditCore editor;
+    editor.SetRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Note\\par}");
+    editor.InsertRtf(editor.Length(),
+                     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Symbol;}}"
+                     "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent360{\\pntxtb\\'B7}}\\fi-360\\li360\\f0 One\\par"
+                     "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent360{\\pntxtb\\'B7}}Two\\par"
+                     "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent360{\\pntxtb\\'B7}}Three\\par}");
+    const CRichTextDoc& doc = editor.Document();
+    int numbered = 0;
+    for (const RtfParagraph& paragraph : doc.paragraphs) {
+        if (paragraph.format.numberingFont < 0)
+            continue;
+        ++numbered;
+        ASSERT_LT(size_t(paragraph.format.numberingFont), doc.fonts.size());
+        EXPECT_EQ(rttest::Utf8(doc.fonts[size_t(paragraph.format.numberingFont)].face), "Symbol");
+    }
+    EXPECT_GT(numbered, 0);
+    // Asked for far past its end, the text is the document's.
+    EXPECT_EQ(int(editor.GetText(0, 1 << 30).size()), editor.Length());
+}
+
 TEST(CRichTextEditCore, FormatsAddTheirFontsAndColoursAndUndoRemovesThem)
 {
     CRichTextEditCore editor;
