@@ -156,12 +156,13 @@ bool DecodePictureGroup(const std::string& group, const PictureGroup& picture, C
     if (picture.format != imageformat::kPng && picture.format != imageformat::kJpeg)
         return false;
     const std::vector<unsigned char> bytes = HexBytes(group, picture.data);
-    if (picture.format != imageformat::kJpeg)
+    // The data's own signature decides, not the group's word: a JPEG labelled PNG decodes as JPEG too.
+    if (CRasterImage::FormatOf(bytes.data(), bytes.size()) != imageformat::kJpeg)
         return image.Decode(bytes.data(), bytes.size(), picture.format);
     // A photo is drawn stretched to its shown size: the decoder reduces it (to 1/2, 1/4 or 1/8) to what
     // covers that size at twice the ordinary DPI, so a camera's 36 megapixels do not cost a second.
     const SIZE shown = PictureShownSize(picture, kFittedDpi);
-    return image.DecodeFitted(bytes.data(), bytes.size(), picture.format, int(std::max(shown.cx, shown.cy)));
+    return image.DecodeFitted(bytes.data(), bytes.size(), imageformat::kJpeg, int(std::max(shown.cx, shown.cy)));
 }
 
 std::string BuildStaticPictureGroup(const CRasterImage& image, int dpi)
