@@ -21,6 +21,8 @@
 #include "support/TestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/database/EventEditorSession.h"
 #include "ui/editors/CConfirmActionRecurring.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
@@ -197,7 +199,7 @@ void FindEverywhere(JourneyProgram& program, CMainWnd& window, const std::vector
             count = u"1 item";
         else
             count.Format(u"%d items", items);
-        CMFCRibbonBaseElement* pane = window.GetStatusBar().FindElement(statuspane::kItems);
+        CMFCRibbonBaseElement* pane = window.GetStatusBar().FindElement(cmd::kStatusItems);
         ASSERT_TRUE(pane);
         EXPECT_EQ(pane->GetText(), count);
     }

@@ -188,7 +188,7 @@ TEST(WeekViewJourney, TheWheelScrollsTheHours)
     ::SetForegroundWindow(window->GetSafeHwnd());
     ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
     program.Pump();
-    ASSERT_TRUE(program.ClickRibbon(*window, kFullWeek));
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
     CMultiDayViewWnd* week = WeekOf(*window);
     ASSERT_TRUE(week);
     CMultiDayTable& table = week->Table();

@@ -36,6 +36,7 @@ constexpr DWORD kMondayToFriday = 0x3E; // bit 0 Sunday ... bit 6 Saturday
 // A calendar view that records the periods it is asked for and the keys its table hands it.
 class RecordingView : public CBaseViewCalendar {
 public:
+    using CBaseViewCalendar::ShowDate;
     std::vector<std::string> calls;
     void ShowPreviousPeriod(BOOL single) override { calls.push_back(single ? "previous 1" : "previous 0"); }
     void ShowNextPeriod(BOOL single) override { calls.push_back(single ? "next 1" : "next 0"); }

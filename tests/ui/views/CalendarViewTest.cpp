@@ -27,6 +27,7 @@ namespace {
 // A calendar view that records what it is asked to show.
 class RecordingView : public CBaseViewCalendar {
 public:
+    using CBaseViewCalendar::ShowDate;
     std::vector<std::string> calls;
     void ShowPreviousPeriod(BOOL single) override { calls.push_back(single ? "previous 1" : "previous 0"); }
     void ShowNextPeriod(BOOL single) override { calls.push_back(single ? "next 1" : "next 0"); }
