@@ -7,6 +7,7 @@
 
 #include "ui/controls/CBaseWnd.h"
 #include "ui/extensions/IInfoPane.h"
+#include "ui/extensions/MainCommands.h"
 #include "ui/views/LibraryExport.h"
 
 class QRVN_UIVIEWS_EXPORT CInfoPaneWnd : public CBaseWnd, public IInfoPane {
@@ -14,8 +15,8 @@ public:
     static constexpr UINT kControlId = 59398;
     // The tool bar's height and the 10 pixels below it, at 96 DPI.
     static constexpr int kBaseHeight = 24 + 10;
-    static constexpr UINT kPreviousCommand = 34733;
-    static constexpr UINT kNextCommand = 34734;
+    static constexpr UINT kPreviousCommand = cmd::kPreviousPeriod;
+    static constexpr UINT kNextCommand = cmd::kNextPeriod;
 
     using CBaseWnd::Create;
     BOOL Create(CWnd* parent);
