@@ -83,7 +83,11 @@ TEST(HolidayCalendars, CheckedCountriesBecomeReadOnlySubscriptions)
 {
     SessionEnvironment env;
     ItemSession session(env);
+    // The program reads the folder tree before anyone can subscribe (its first read gives the
+    // colourless calendars their palette colours, moving the index on).
+    ASSERT_EQ(session.manager.LoadFolderTree(session.tree), S_OK);
     WriteProfileInt(u"Common", u"FCI", 0);
+    ResetFolderColorIndexForTesting(); // the index is read from the profile once; the tree's load read it
     CHolidayCalendars holidays;
     ASSERT_EQ(holidays.ReadHolidayList(kList), S_OK);
     holidays.FillList(session.manager);
@@ -152,11 +156,13 @@ TEST(HolidayCalendars, TheColourIndexWrapsAfterThePalettesLastEntry)
 {
     SessionEnvironment env;
     ItemSession session(env);
+    ASSERT_EQ(session.manager.LoadFolderTree(session.tree), S_OK);
     int last = 0;
     COLORREF background = 0, text = 0;
     while (GetColorPaletteEntry(last + 1, background, text))
         ++last;
     WriteProfileInt(u"Common", u"FCI", last);
+    ResetFolderColorIndexForTesting();
     CHolidayCalendars holidays;
     ASSERT_EQ(holidays.ReadHolidayList(kList), S_OK);
     holidays.FillList(session.manager);
