@@ -66,7 +66,9 @@ void CMainRibbonStatusBar::SetInfoText(const CString& text)
     if (!items)
         return;
     items->SetText(text.GetString());
-    RedrawElement(items);
+    // The pane takes the width of its text: a longer count ("26 items" after "") is laid out again, not
+    // drawn cut in the width of the last one.
+    Relayout();
 }
 
 void CMainRibbonStatusBar::SetItemCount(int count, UINT pane)
@@ -80,7 +82,7 @@ void CMainRibbonStatusBar::SetItemCount(int count, UINT pane)
     else if (count >= 0)
         text.Format(u"%d items", count);
     element->SetText(text.GetString());
-    RedrawElement(element);
+    Relayout();
 }
 
 LRESULT CMainRibbonStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
