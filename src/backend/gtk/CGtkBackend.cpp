@@ -65,6 +65,24 @@ WPARAM ModifierKeysOf(guint state)
     return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0);
 }
 
+// Each pointer event tells where the window stands on the screen now (its root point less its own).
+// The core follows that place when it differs from the one it holds, as it follows the window manager's
+// configures: one of those can be missed at the first mapping (the window manager placing the window
+// after the program did), and the core would then hit-test and store a place the window is not at. Not
+// while a button is held: a move of the program's own may still be on its way to the server.
+void FollowWindowOrigin(const TopLevel& top, double xRoot, double yRoot, double x, double y)
+{
+    const int scale = top.backend->Scale();
+    RECT current;
+    if (!GetWindowRect(top.window, &current))
+        return;
+    const LONG left = LONG(std::lround((xRoot - x) * scale));
+    const LONG upper = LONG(std::lround((yRoot - y) * scale));
+    if (left == current.left && upper == current.top)
+        return;
+    SetWindowPos(top.window, nullptr, left, upper, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     auto* top = static_cast<TopLevel*>(data);
@@ -102,8 +120,11 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
     int button = event->button == 1 ? 0 : event->button == 3 ? 1 : event->button == 2 ? 2 : -1;
     if (button < 0)
         return TRUE;
-    if (event->type == GDK_BUTTON_PRESS)
+    if (event->type == GDK_BUTTON_PRESS) {
+        if (!(event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
+            FollowWindowOrigin(*top, event->x_root, event->y_root, event->x, event->y);
         top->backend->NotePress(event->time);
+    }
     else if (button == 0)
         top->backend->SizeMoveEnded();
     PointerEvent e;
@@ -121,6 +142,8 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
     auto* top = static_cast<TopLevel*>(data);
     if (!(event->state & GDK_BUTTON1_MASK))
         top->backend->SizeMoveEnded();
+    if (!(event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
+        FollowWindowOrigin(*top, event->x_root, event->y_root, event->x, event->y);
     PointerEvent e;
     e.kind = PointerEvent::Move;
     e.screen = DevicePoint(*top, event->x_root, event->y_root);
