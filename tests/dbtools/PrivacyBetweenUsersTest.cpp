@@ -735,6 +735,28 @@ TEST_F(PrivacyBetweenUsers, NotificationsAndTheLogCarryNoPrivateTextToAnotherUse
     EXPECT_GE(QueryInt(m_sysdba, "SELECT COUNT(*) FROM E_NOTIFICATIONSRECENT(NULL, 1, 1) WHERE SZ_USER_MODIFIED IN "
                                  "('STAN', 'RITA', '#STAN', '#RITA')"),
               4);
+
+    // A purge asked by a user who is not an administrator takes his own old notifications, not another user's
+    // still unread ones, whatever his option says; an administrator's takes everyone's.
+    const std::string othersThanWriter =
+        "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER NOT IN ('" + std::string(privacytest::kWriter.text) +
+        "', '$PUBLIC')";
+    const int othersBefore = QueryInt(m_sysdba, othersThanWriter);
+    ASSERT_GT(othersBefore, 0);
+    CDbDataBase writer;
+    ASSERT_EQ(m_server.AttachAs(writer, privacytest::kFile, privacytest::kWriter.name, privacytest::kWriter.password,
+                                privacytest::kWriter.role),
+              0)
+        << EngineError(writer);
+    const std::string purgeAll = "EXECUTE PROCEDURE D_NOTIFICATIONSPAST(DATEADD(1 DAY TO CURRENT_TIMESTAMP), 0, 1)";
+    EXPECT_EQ(TryExec(writer, purgeAll), 0) << EngineError(writer);
+    writer.Detach();
+    EXPECT_EQ(QueryInt(m_sysdba, othersThanWriter), othersBefore);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = '" +
+                                     std::string(privacytest::kWriter.text) + "'"),
+              0);
+    Exec(m_sysdba, {purgeAll});
+    EXPECT_EQ(QueryInt(m_sysdba, othersThanWriter), 0);
 }
 
 // The synchronization rows of a user: his accounts (address and sealed tokens), their remote folders, contact
@@ -790,6 +812,14 @@ TEST_F(PrivacyBetweenUsers, AnotherUsersSynchronizationRowsAreNeitherReadNorWrit
                "DECLARE S2 DOUBLE PRECISION; DECLARE F INTEGER; BEGIN EXECUTE PROCEDURE S_G_ICAL_FOLDER(" + folder +
                ") RETURNING_VALUES :U, :A, :N, :D, :E, :T, :S1, :S2, :F; SUSPEND; END";
     };
+    // The binding row S_G_DATA answers for remote item 1 of the folder row.
+    const auto bindingOf = [](int folderRow, const std::string& item) {
+        return "EXECUTE BLOCK RETURNS (E VARCHAR(250)) AS DECLARE T1 TIMESTAMP; DECLARE T2 TIMESTAMP; DECLARE C1 "
+               "INTEGER; DECLARE C2 INTEGER; DECLARE P VARCHAR(255); DECLARE F1 INTEGER; DECLARE F2 INTEGER; DECLARE "
+               "N INTEGER; DECLARE K INTEGER; BEGIN EXECUTE PROCEDURE S_G_DATA(" + std::to_string(folderRow) + ", 1, " +
+               item + ") RETURNING_VALUES :T1, :T2, :C1, :C2, :E, :P, :F1, :F2, :N, :K; E = COALESCE(E, 'row'); "
+               "IF (T1 IS NULL) THEN E = NULL; SUSPEND; END";
+    };
     const privacytest::User* callers[] = {&privacytest::kReader, &privacytest::kWriter};
     for (const privacytest::User* caller : callers) {
         SCOPED_TRACE(caller->text);
@@ -812,8 +842,11 @@ TEST_F(PrivacyBetweenUsers, AnotherUsersSynchronizationRowsAreNeitherReadNorWrit
         EXPECT_EQ(TryExec(db, "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM S_E_DEVICE('DBA') INTO :N; "
                               "END"),
                   writer ? kInvalidPerm : kNoPrivilege);
-        // Nor do the writers change DBA's rows.
+        // Nor do the writers change DBA's rows, nor read his binding rows (a remote name, an etag, a photo's
+        // address).
         if (writer) {
+            EXPECT_EQ(QueryText(db, bindingOf(9001, dbaEvent)), "<null>");
+            EXPECT_EQ(QueryInt(db, count("SELECT DT_INSTANCE FROM S_E_DATAX(9001, 1, " + dbaEvent + ")")), 0);
             EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_U_MCATEGORY_ID(9101, 'rebound', NULL)"), kInvalidPerm);
             EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_D_DATA(9001)"), kInvalidPerm);
             EXPECT_EQ(TryExec(db, "EXECUTE PROCEDURE S_U_DATA(1, 'r', 'g', NULL, 0, NULL, NULL, 9001, NULL, 0, 0, 0, 0, "
@@ -841,10 +874,13 @@ TEST_F(PrivacyBetweenUsers, AnotherUsersSynchronizationRowsAreNeitherReadNorWrit
               0)
         << EngineError(stan);
     EXPECT_EQ(stateOf("STAN", 8002, 9002, 9102), "1/2/1/people/new/1");
+    EXPECT_EQ(QueryText(stan, bindingOf(9002, stanEvent)), "row");
+    EXPECT_EQ(QueryInt(stan, count("SELECT DT_INSTANCE FROM S_E_DATAX(9002, 1, " + stanEvent + ")")), 2);
     EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_D_DATA(9002)"), 0) << EngineError(stan);
     EXPECT_EQ(stateOf("STAN", 8002, 9002, 9102), "0/2/0/people/new/1");
     stan.Detach();
     // The administrator reads anyone's.
     EXPECT_EQ(QueryInt(m_sysdba, count("SELECT UIDS FROM S_E_FOLDER(8002)")), 1);
+    EXPECT_EQ(QueryText(m_sysdba, bindingOf(9001, dbaEvent)), "row");
     EXPECT_EQ(QueryText(m_sysdba, ical(stanFolder)), "https://example.org/SECRETSTAN/private.ics");
 }

@@ -1390,7 +1390,7 @@ TEST_F(UpgradeTest, ADatabaseOf40013GetsTheSynchronizationReadersAndWritersThatC
         Exec(db, StubBodies(SchemaObjectKind::Procedure,
                             {"S_E_FOLDER", "S_E_MCATEGORY", "S_U_DATA", "S_D_DATA", "S_I_DATAX", "S_U_MCATEGORY_ID",
                              "I_NOTIFICATION", "I_NOTIFICATION_USER", "I_LOG2", "E_NOTIFICATIONSRECENT",
-                             "S_G_ICAL_FOLDER", "ST_MCATEGORIES"}));
+                             "S_G_ICAL_FOLDER", "ST_MCATEGORIES", "S_G_DATA", "S_E_DATAX"}));
         Exec(db, StubBodies(SchemaObjectKind::Trigger, {"NOTIFICATIONS_BI", "NOTIFICATIONS_BU"}));
         Exec(db, {"DROP PROCEDURE S_U_MCATEGORY_ID", "DROP PROCEDURE S_E_DEVICE", "DROP PROCEDURE G_ITEM_MODIFIED",
                   "DROP PROCEDURE C_SYNC_ACCOUNT", "GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER",
@@ -1428,4 +1428,23 @@ TEST_F(UpgradeTest, ADatabaseOf40013GetsTheSynchronizationReadersAndWritersThatC
     ASSERT_EQ(AttachLocal(check, path, kDba), 0);
     EXPECT_EQ(QueryText(check, "SELECT SZ_ID FROM S_MCATEGORY WHERE UIDS = 9101"), "people/2");
     check.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40014GetsTheBindingReadersAndThePurgeThatCheckWhoseRowsTheyAre)
+{
+    // 4.0.0.14's S_G_DATA and S_E_DATAX read any account's binding rows and D_NOTIFICATIONSPAST let anyone purge
+    // every user's notifications; the old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x0400000E);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"S_G_DATA", "S_E_DATAX", "D_NOTIFICATIONSPAST"}));
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
 }

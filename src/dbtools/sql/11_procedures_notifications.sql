@@ -144,9 +144,18 @@ RETURNS (
     NUM INTEGER)
 AS
 -- Deletes the current user's notifications changed before DT_MODIFIED; GET_PUBLIC 1 deletes those of the
--- public pseudo user ('$PUBLIC') as well, GET_OTHER 1 those of every other user. NUM is the number of the
--- current user's notifications that remain.
+-- public pseudo user ('$PUBLIC') as well, GET_OTHER 1 those of every other user, which is an administrator's
+-- (C_PERMISSIONS_U 0x200) to do: for anyone else it is taken as 0, so that a user's purge option, whoever set
+-- it, never removes what another user has still to read. NUM is the number of the current user's
+-- notifications that remain.
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    IF (GET_OTHER = 1) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            GET_OTHER = 0;
+    END
     DELETE FROM NOTIFICATIONS
     WHERE DT_MODIFIED < :DT_MODIFIED
       AND (SZ_USER = CURRENT_USER

@@ -663,9 +663,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000E: 4.0.0.14.
+-- 0x0400000F: 4.0.0.15.
 BEGIN
-    VER = 67108878;
+    VER = 67108879;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it

@@ -1136,8 +1136,13 @@ RETURNS (
     COLOR_ID INTEGER)
 AS
 -- The binding row (UIDS, UIDR) when it binds item UID (UID NULL or 0: whichever item); every output NULL
--- when there is none.
+-- when there is none, and for a remote folder of another user's account unless the caller is an administrator
+-- (C_SYNC_ACCOUNT): the rows of an account are its user's.
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(NULL, UIDS) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXIT;
     SELECT DT_MODIFIED1, DT_MODIFIED2, CRIT, CNOT, ETAG, URL_PHOTO, F_EXTRA, F_IGNORE, SEQNUM, COLOR_ID
     FROM S_DATA WHERE UIDS = :UIDS AND UIDR = :UIDR AND (COALESCE(:UID, 0) = 0 OR UID = :UID)
     INTO :DT_MODIFIED1, :DT_MODIFIED2, :CRIT, :CNOT, :ETAG, :URL_PHOTO, :F_EXTRA, :F_IGNORE, :SEQNUM, :COLOR_ID;
@@ -1261,8 +1266,13 @@ RETURNS (
     SEQNUM INTEGER,
     COLOR_ID INTEGER)
 AS
--- The exception rows of binding (UIDS, UIDR) for item UID, by occurrence.
+-- The exception rows of binding (UIDS, UIDR) for item UID, by occurrence; none for a remote folder of another
+-- user's account unless the caller is an administrator (C_SYNC_ACCOUNT).
+DECLARE VARIABLE ALLOWED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_SYNC_ACCOUNT(NULL, UIDS) RETURNING_VALUES :ALLOWED;
+    IF (ALLOWED = 0) THEN
+        EXIT;
     FOR SELECT DT_MODIFIED1, DT_MODIFIED2, DT_INSTANCE, CRIT, CNOT, F_EXTRA, F_IGNORE, SEQNUM, COLOR_ID
         FROM S_DATAX WHERE UIDS = :UIDS AND UIDR = :UIDR AND UID = :UID
         ORDER BY DT_INSTANCE
