@@ -5,6 +5,7 @@
 
 #include "platform/files/CFile.h"
 #include "db/ConnectionStrings.h"
+#include "db/DatabaseIdentity.h"
 #include "core/log/CoreOptions.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "core/paths/ProgramFolders.h"
@@ -105,8 +106,8 @@ TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
         HRESULT result;
     } cases[] = {
         {0x3050000, static_cast<HRESULT>(0x800405A9)},
-        {0x400000D, static_cast<HRESULT>(0x800405A9)},
-        {0x400000F, static_cast<HRESULT>(0x800405AA)},
+        {kDbSchemaVersion - 1, static_cast<HRESULT>(0x800405A9)},
+        {kDbSchemaVersion + 1, static_cast<HRESULT>(0x800405AA)},
         {0x80000, static_cast<HRESULT>(0x80040552)},
         {0x90000, static_cast<HRESULT>(0x800405A9)},
     };

@@ -3,6 +3,7 @@
 // procedures are not in the program's schema; UserGroups.sql adds them to the test database.
 #include "core/paths/RegistryHelpers.h"
 #include "db/CDbTransaction.h"
+#include "db/DatabaseIdentity.h"
 #include "dbtools/SqlScriptSplitter.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/DbScriptsUserGroups.h"
@@ -106,7 +107,7 @@ TEST(DbManagerSyncAdmin, TheServersRegistryAndFilesAreReadThroughTheDatabase)
 TEST(DbManagerSyncAdmin, NotificationsPermissionsAndTheVersionThisBuildNeeds)
 {
     Session session;
-    EXPECT_EQ(CDbManagerSync::GetRequiredDatabaseVersion(), 0x400000Eu);
+    EXPECT_EQ(CDbManagerSync::GetRequiredDatabaseVersion(), kDbSchemaVersion);
     int number = -1;
     ASSERT_EQ(session.manager.GetLastNotificationNumber(number), 0);
     EXPECT_GT(number, 0) << "the new database has notifications";
