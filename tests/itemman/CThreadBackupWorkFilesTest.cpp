@@ -90,15 +90,20 @@ TEST_F(BackupWorkFiles, ABackupKilledWhileItVerifiesLeavesNothingAfterTheNextBac
     for (int attempt = 0; attempt < 10 && !killed; ++attempt) {
         testsupport::ChildProcess run(Child(attempt), Locks(attempt));
         ASSERT_EQ(run.ReadLine(), "backing up");
-        // The verification runs while the sub-folder holds its lock, the temporary backup and the copy.
+        // The verification runs while the sub-folder holds its lock, the temporary backup and the copy. The
+        // backup is looked at while it stands still: killed the moment after a look, it could already have
+        // removed its copy.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!killed && !run.Ended() && std::chrono::steady_clock::now() < until) {
+        while (!killed && std::chrono::steady_clock::now() < until && run.Pause()) {
             for (const auto& [name, files] : WorkFolders(root))
-                if (files >= 3) {
-                    run.Kill();
+                if (files >= 3)
                     killed = true;
-                }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (killed) {
+                run.Kill();
+                break;
+            }
+            run.Resume();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
     ASSERT_TRUE(killed) << "no backup was caught verifying";

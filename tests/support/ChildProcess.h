@@ -83,6 +83,25 @@ public:
             m_pid = -1;
         return m_pid <= 0;
     }
+    // Stops the program where it is (every thread) and waits until it stands still, so that what it left on
+    // disk can be looked at without it changing; false when it has ended. Kill or Resume it afterwards.
+    bool Pause()
+    {
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0)
+            return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WUNTRACED) != m_pid)
+            return false;
+        if (WIFSTOPPED(status))
+            return true;
+        m_pid = -1; // it ended before the signal came
+        return false;
+    }
+    void Resume()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
     // Kills the program (when it still runs) and waits for its end.
     void Kill()
     {
