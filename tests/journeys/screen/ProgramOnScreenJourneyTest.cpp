@@ -111,12 +111,7 @@ std::string ThisWeeksCalendar()
 
 // The first start on a screen of 1600 x 1000: the main window takes a size that fits the screen, centred
 // on it; the second start comes back at the place the first left.
-// Disabled: the main window's place as the program records it can stay where the window was made while
-// the window manager shows it elsewhere (a configure of its first placement is not followed). The pointer's
-// events now bring the place back, so the border passes; a start that ends with no pointer motion still
-// stores the wrong place in about two runs of three. To be mended in the backend's following of the
-// window manager's configures.
-TEST(ProgramOnScreenJourney, DISABLED_TheFirstStartFitsTheScreenCentredAndTheNextComesBackThere)
+TEST(ProgramOnScreenJourney, TheFirstStartFitsTheScreenCentredAndTheNextComesBackThere)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
@@ -185,12 +180,7 @@ TEST(ProgramOnScreenJourney, TheCaptionMaximizesRestoresAndMinimizes)
 }
 
 // The window's own border and the window manager size it; a restart keeps the size the person left.
-// Disabled: the main window's place as the program records it can stay where the window was made while
-// the window manager shows it elsewhere (a configure of its first placement is not followed). The pointer's
-// events now bring the place back, so the border passes; a start that ends with no pointer motion still
-// stores the wrong place in about two runs of three. To be mended in the backend's following of the
-// window manager's configures.
-TEST(ProgramOnScreenJourney, DISABLED_TheBorderAndTheWindowManagerSizeItAndARestartKeepsTheSize)
+TEST(ProgramOnScreenJourney, TheBorderAndTheWindowManagerSizeItAndARestartKeepsTheSize)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
