@@ -42,6 +42,12 @@ bool IsTopLevel(HWND window)
     return IsWindow(window) && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD);
 }
 
+// A window the person may size: a main window or an editor, not a menu or a fixed dialog.
+bool IsSizable(HWND window)
+{
+    return (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
 // Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself. A
 // border alone (half of WS_CAPTION's bits, as a dropped list has) is no caption. A pop-up that belongs
 // to another window (the ribbon's application menu, a dropped list) is one too: the window manager
@@ -569,17 +575,8 @@ void CGtkBackend::WindowShown(HWND window, bool visible)
     TopLevel* top = Find(window);
     if (!top)
         return;
-    if (visible && (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME)) {
-        // The smallest size the window takes (WM_GETMINMAXINFO) reaches the window manager, so a drag
-        // of the desktop's own frame stops there too.
-        MINMAXINFO info{};
-        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        GdkGeometry hints{};
-        hints.min_width = std::max<int>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale);
-        hints.min_height = std::max<int>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale);
-        gtk_window_set_geometry_hints(GTK_WINDOW(top->widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
+    if (visible && IsSizable(window))
+        ApplyMinimumSize(*top);
     if (visible) {
         ApplyWindowState(*top); // before the map: the window manager maps it maximized at once
         gtk_widget_show(top->widget);
@@ -618,6 +615,24 @@ void CGtkBackend::ApplyWindowState(TopLevel& top)
     }
 }
 
+// The smallest size the window takes (WM_GETMINMAXINFO) reaches the window manager, so a drag of the
+// desktop's own frame stops there too. GTK gives the window manager the larger of the size hint and
+// the widget's size request as the smallest size: the request of a window the person may size is that
+// same smallest size, never the size it has (it could then never be made smaller than it opened).
+void CGtkBackend::ApplyMinimumSize(TopLevel& top)
+{
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    SendMessageW(top.window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    top.minimum = SIZE{std::max<LONG>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale),
+                       std::max<LONG>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale)};
+    GdkGeometry hints{};
+    hints.min_width = int(top.minimum.cx);
+    hints.min_height = int(top.minimum.cy);
+    gtk_window_set_geometry_hints(GTK_WINDOW(top.widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_widget_set_size_request(top.widget, hints.min_width, hints.min_height);
+}
+
 void CGtkBackend::Place(TopLevel& top, const RECT& rect)
 {
     top.placed = rect;
@@ -625,7 +640,11 @@ void CGtkBackend::Place(TopLevel& top, const RECT& rect)
     int height = std::max<int>(1, (RectHeight(rect) + m_scale - 1) / m_scale);
     gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
     gtk_window_resize(GTK_WINDOW(top.widget), width, height);
-    gtk_widget_set_size_request(top.widget, width, height);
+    // A window not yet given its smallest size (or one the person cannot size) asks for the size it has.
+    if (top.minimum.cx > 0 && IsSizable(top.window))
+        gtk_widget_set_size_request(top.widget, int(top.minimum.cx), int(top.minimum.cy));
+    else
+        gtk_widget_set_size_request(top.widget, width, height);
 }
 
 void CGtkBackend::WindowMoved(HWND window, const RECT& screenRect)
@@ -880,9 +899,6 @@ bool CGtkBackend::RunWindowManagerSizeMove(HWND window, WPARAM command, POINT st
     if (move) {
         gtk_window_begin_move_drag(GTK_WINDOW(top->widget), 1, x, y, m_pressTime);
     } else {
-        // The size asked of GTK is its smallest size too, which would keep the window manager from
-        // making the window smaller.
-        gtk_widget_set_size_request(top->widget, -1, -1);
         gtk_window_begin_resize_drag(GTK_WINDOW(top->widget), GdkEdgeOfSizeEdge(command & 0x000F), 1, x, y, m_pressTime);
     }
     const guint watch = g_timeout_add(100, WatchSizeMoveButton, this);

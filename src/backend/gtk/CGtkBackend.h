@@ -125,6 +125,7 @@ public:
         bool translucent = false; // on an RGBA visual, blended by the compositor at its opacity
         long draws = 0;
         bool changed = false; // painted since GTK last drew it
+        SIZE minimum{0, 0}; // the smallest size given to the window manager, logical pixels; 0 before
         unsigned long frame = 0; // the window manager's frame around the window (an X window), or 0
         unsigned followSource = 0; // the pending look at the window's place after its frame moved
     };
@@ -135,6 +136,7 @@ private:
     TopLevel* Find(HWND window) const;
     void Place(TopLevel& top, const RECT& rect);
     void ApplyWindowState(TopLevel& top);
+    void ApplyMinimumSize(TopLevel& top);
     void ApplyShape(TopLevel& top);
     void Ungrab();
     void WatchFrame(TopLevel& top);

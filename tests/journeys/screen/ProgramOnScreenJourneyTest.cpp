@@ -24,6 +24,9 @@ namespace {
 // The ribbon draws the caption: its buttons, each one and a half captions wide, at the top right.
 constexpr int kCaptionHeight = 24;
 constexpr int kCaptionButtonWidth = kCaptionHeight * 3 / 2;
+// The main window's smallest size at 96 DPI.
+constexpr int kSmallestWidth = 659;
+constexpr int kSmallestHeight = 553;
 
 // The middle of a caption button, counted from the right (0 close, 1 maximize or restore, 2 minimize).
 POINT CaptionButton(const ScreenRect& window, int fromRight)
@@ -227,6 +230,40 @@ TEST(ProgramOnScreenJourney, TheBorderAndTheWindowManagerSizeItAndARestartKeepsT
     const XWindow again = WaitForMainWindow(desktop);
     ASSERT_TRUE(again);
     EXPECT_EQ(desktop.RectOf(again), left) << Describe(desktop.RectOf(again));
+}
+
+// The window manager knows the main window's smallest size, not the size it opened at: the window's own
+// corner and the window manager's sizing make it smaller than it opened and stop at that size.
+TEST(ProgramOnScreenJourney, TheWindowGoesSmallerThanItOpenedAndStopsAtItsSmallestSize)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect opened = desktop.RectOf(window);
+    const ScreenRect smallest = desktop.MinimumSizeOf(window);
+    EXPECT_EQ(smallest.width, kSmallestWidth) << Describe(smallest);
+    EXPECT_EQ(smallest.height, kSmallestHeight) << Describe(smallest);
+
+    // The window's own bottom-right corner, dragged far beyond the smallest size.
+    desktop.Drag(opened.Right() - 2, opened.Bottom() - 2, opened.x + 200, opened.y + 150);
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return r.width == kSmallestWidth && r.height == kSmallestHeight && r.x == opened.x && r.y == opened.y;
+    })) << "the corner did not stop at the smallest size: " << Describe(desktop.RectOf(window));
+    desktop.KeepScreenshot("smallest-96");
+
+    // Back larger by the window manager's own sizing (Alt and the right button), then below again.
+    const ScreenRect small = desktop.RectOf(window);
+    desktop.Drag(small.Right() - 40, small.Bottom() - 40, small.Right() + 160, small.Bottom() + 60, 3, {XK_Alt_L});
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) { return r.width > small.width + 100; }))
+        << "the window manager did not size it: " << Describe(desktop.RectOf(window));
+    const ScreenRect larger = desktop.RectOf(window);
+    desktop.Drag(larger.Right() - 40, larger.Bottom() - 40, larger.x + 100, larger.y + 100, 3, {XK_Alt_L});
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return r.width == kSmallestWidth && r.height == kSmallestHeight;
+    })) << "the window manager made it smaller than its smallest size: " << Describe(desktop.RectOf(window));
 }
 
 // File > Exit: the application button's menu, its last item; the program ends and says so in its log.

@@ -294,6 +294,15 @@ bool CScreenDesktop::IsIconic(XWindow window)
     return !state.empty() && state[0] == IconicState;
 }
 
+ScreenRect CScreenDesktop::MinimumSizeOf(XWindow window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) || !(hints.flags & PMinSize))
+        return ScreenRect();
+    return ScreenRect{0, 0, hints.min_width, hints.min_height};
+}
+
 ScreenRect CScreenDesktop::WorkArea()
 {
     const auto area = LongsOf(m_display, DefaultRootWindow(m_display), "_NET_WORKAREA", XA_CARDINAL);

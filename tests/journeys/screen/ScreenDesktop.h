@@ -74,6 +74,8 @@ public:
     bool IsMaximized(XWindow window);
     // Iconified: WM_STATE says IconicState.
     bool IsIconic(XWindow window);
+    // The smallest size the window asks the window manager for (WM_NORMAL_HINTS), 0 x 0 without one.
+    ScreenRect MinimumSizeOf(XWindow window);
     // The work area the window manager gives windows (_NET_WORKAREA).
     ScreenRect WorkArea();
     // An override-redirect window of the program mapped now (a menu, a pop-up), the largest; 0 if none.
