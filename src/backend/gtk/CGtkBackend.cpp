@@ -624,6 +624,7 @@ void CGtkBackend::ApplyMinimumSize(TopLevel& top)
     MINMAXINFO info{};
     info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     SendMessageW(top.window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    top.minimumDpi = m_dpi;
     top.minimum = SIZE{std::max<LONG>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale),
                        std::max<LONG>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale)};
     GdkGeometry hints{};
@@ -641,6 +642,9 @@ void CGtkBackend::Place(TopLevel& top, const RECT& rect)
     gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
     gtk_window_resize(GTK_WINDOW(top.widget), width, height);
     // A window not yet given its smallest size (or one the person cannot size) asks for the size it has.
+    // The smallest size follows a change of the DPI (the window hears of it first and takes its new size).
+    if (top.minimum.cx > 0 && IsSizable(top.window) && top.minimumDpi != m_dpi)
+        ApplyMinimumSize(top);
     if (top.minimum.cx > 0 && IsSizable(top.window))
         gtk_widget_set_size_request(top.widget, int(top.minimum.cx), int(top.minimum.cy));
     else

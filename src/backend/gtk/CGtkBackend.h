@@ -126,6 +126,7 @@ public:
         long draws = 0;
         bool changed = false; // painted since GTK last drew it
         SIZE minimum{0, 0}; // the smallest size given to the window manager, logical pixels; 0 before
+        int minimumDpi = 0; // the DPI that smallest size was given at
         unsigned long frame = 0; // the window manager's frame around the window (an X window), or 0
         unsigned followSource = 0; // the pending look at the window's place after its frame moved
     };

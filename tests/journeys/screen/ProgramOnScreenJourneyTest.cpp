@@ -266,6 +266,56 @@ TEST(ProgramOnScreenJourney, TheWindowGoesSmallerThanItOpenedAndStopsAtItsSmalle
     })) << "the window manager made it smaller than its smallest size: " << Describe(desktop.RectOf(window));
 }
 
+// The program on a screen of more dots per inch: at an Xft.dpi of 144 (a desktop without a settings
+// daemon at 150 %) and at GDK's window scale 2 (a desktop at 200 %), the first start opens the main window
+// at its scaled size, its smallest size scaled the same, and the ribbon's tabs and its right-hand menus
+// side by side (the screenshots are kept).
+TEST(ProgramOnScreenJourney, AtMoreDotsPerInchTheWindowOpensAtItsScaledSize)
+{
+    const struct {
+        const char* name;
+        DesktopOptions options;
+        int dpi; // the program's device DPI
+        int scale;
+    } cases[] = {
+        {"xft-144", DesktopOptions{1600, 1000, false, 144, 1}, 144, 1},
+        {"scale-2", DesktopOptions{2560, 1600, false, 0, 2}, 192, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScreenDesktop desktop(c.options);
+        ASSERT_EQ(desktop.Error(), "");
+        WriteProfileInt(u"Common", u"X", 0);
+        ASSERT_TRUE(desktop.StartProgram());
+        const XWindow window = WaitForMainWindow(desktop);
+        ASSERT_TRUE(window);
+        std::this_thread::sleep_for(1s);
+        const ScreenRect placed = desktop.RectOf(window);
+        desktop.KeepScreenshot(std::string("first-start-") + c.name, &placed);
+
+        // GTK gives the window manager whole logical pixels (device pixels over the scale).
+        const int smallestWidth = (kSmallestWidth * c.dpi + 48) / 96;
+        const int smallestHeight = (kSmallestHeight * c.dpi + 48) / 96;
+        const ScreenRect smallest = desktop.MinimumSizeOf(window);
+        EXPECT_EQ(smallest.width, (smallestWidth + c.scale - 1) / c.scale * c.scale) << Describe(smallest);
+        EXPECT_EQ(smallest.height, (smallestHeight + c.scale - 1) / c.scale * c.scale) << Describe(smallest);
+        const ScreenRect work = desktop.WorkArea();
+        EXPECT_GE(placed.width, smallestWidth) << Describe(placed);
+        EXPECT_GE(placed.height, smallestHeight) << Describe(placed);
+        EXPECT_LE(placed.Right(), work.Right()) << Describe(placed);
+        EXPECT_LE(placed.Bottom(), work.Bottom()) << Describe(placed);
+
+        // At its smallest the tabs, CONTACT US and HELP still stand side by side (the screenshot).
+        desktop.Drag(placed.Right() - c.scale * 2, placed.Bottom() - c.scale * 2, placed.x + 100, placed.y + 100);
+        EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+            return r.width == smallest.width && r.height == smallest.height;
+        })) << "not at its smallest: " << Describe(desktop.RectOf(window));
+        std::this_thread::sleep_for(1s);
+        const ScreenRect small = desktop.RectOf(window);
+        desktop.KeepScreenshot(std::string("smallest-") + c.name, &small);
+    }
+}
+
 // File > Exit: the application button's menu, its last item; the program ends and says so in its log.
 TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
 {

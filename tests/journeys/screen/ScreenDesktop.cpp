@@ -107,6 +107,8 @@ CScreenDesktop::CScreenDesktop(const DesktopOptions& options) : m_options(option
         return;
     }
     XSetErrorHandler(IgnoreErrors);
+    if (options.fontDpi > 0)
+        m_x.SetFontDpi(options.fontDpi);
     if (!m_windowManager.Start({"openbox", "--sm-disable"}, -1, nullptr)) {
         m_error = "openbox did not start (scripts/setup installs it)";
         return;
@@ -156,6 +158,8 @@ std::vector<std::pair<std::string, std::string>> CScreenDesktop::Environment() c
         {"GSETTINGS_BACKEND", "memory"},
         {"GTK_IM_MODULE", "gtk-im-context-simple"},
         {"FIREBIRD_LOCK", m_home.Dir().Path() + "/engine-locks"}};
+    if (m_options.scale > 1)
+        environment.emplace_back("GDK_SCALE", std::to_string(m_options.scale));
     if (!m_busAddress.empty()) {
         environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
         environment.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", m_busAddress); // no logind there

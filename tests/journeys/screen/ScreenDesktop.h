@@ -39,6 +39,8 @@ struct DesktopOptions {
     int width = 1600;
     int height = 1000;
     bool tray = false; // trayer at the bottom right, and a session bus
+    int fontDpi = 0; // the X resources' Xft.dpi, as a desktop without a settings daemon sets it; 0: none
+    int scale = 1; // GDK's window scale for the program (GDK_SCALE), as a desktop at 200 % sets it
 };
 
 class CScreenDesktop {
