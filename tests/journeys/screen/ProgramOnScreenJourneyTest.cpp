@@ -398,6 +398,38 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the tray menu's Exit did not end the program";
 }
 
+// The first start's sign of life: started by a launcher (a startup notification id), the desktop shows
+// its launch feedback (the busy pointer) until the main window is on screen, not only until the tray
+// icon docks, which comes before the database is made and opened.
+TEST(ProgramOnScreenJourney, TheLaunchFeedbackLastsUntilTheMainWindowIsOnScreen)
+{
+    DesktopOptions options;
+    options.tray = true;
+    options.startupId = "quorvane-journey_TIME1234";
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    desktop.ListenForStartupMessages();
+    bool ended = false;
+    bool windowShownAtTheEnd = false;
+    bool iconDockedFirst = false;
+    std::thread start([&] { desktop.StartProgram(); });
+    EXPECT_TRUE(WaitFor([&] {
+        if (desktop.TrayIcon().width > 1 && desktop.ManagedWindow() == 0)
+            iconDockedFirst = true;
+        for (const std::string& message : desktop.StartupMessages())
+            if (message.rfind("remove:", 0) == 0 && message.find(options.startupId) != std::string::npos) {
+                ended = true;
+                windowShownAtTheEnd = desktop.ManagedWindow() != 0;
+            }
+        return ended;
+    }, 180s)) << "the launch feedback never ended";
+    start.join();
+    EXPECT_TRUE(windowShownAtTheEnd) << "the launch feedback ended before the main window was on screen"
+                                     << (iconDockedFirst ? " (the tray icon docked first)" : "");
+    EXPECT_TRUE(WaitForMainWindow(desktop));
+}
+
 // A week and a month of events as a person sees them, in the white and the dark theme: the events come
 // from a calendar file handed over by a second start (the import's question answered with Enter), the
 // views are switched with Alt+- and Alt+=, the header's Next and Previous step the month by the mouse.

@@ -147,6 +147,8 @@ CScreenDesktop::~CScreenDesktop()
         WaitForProgramEnd(60s);
     }
     m_program.reset();
+    if (m_launcher)
+        XCloseDisplay(m_launcher);
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -160,6 +162,8 @@ std::vector<std::pair<std::string, std::string>> CScreenDesktop::Environment() c
         {"FIREBIRD_LOCK", m_home.Dir().Path() + "/engine-locks"}};
     if (m_options.scale > 1)
         environment.emplace_back("GDK_SCALE", std::to_string(m_options.scale));
+    if (!m_options.startupId.empty())
+        environment.emplace_back("DESKTOP_STARTUP_ID", m_options.startupId);
     if (!m_busAddress.empty()) {
         environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
         environment.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", m_busAddress); // no logind there
@@ -442,6 +446,46 @@ bool CScreenDesktop::KeepScreenshot(const std::string& name, const ScreenRect* p
         }
     }
     return gtksmoke::WritePng(screen, testsupport::LookPath("program/" + name + ".png"));
+}
+
+void CScreenDesktop::ListenForStartupMessages()
+{
+    if (m_launcher)
+        return;
+    m_launcher = XOpenDisplay(m_x.Display().c_str());
+    if (m_launcher)
+        XSelectInput(m_launcher, DefaultRootWindow(m_launcher), PropertyChangeMask);
+    if (m_launcher)
+        XSync(m_launcher, False);
+}
+
+// A message comes in pieces of 20 bytes, the first of type _NET_STARTUP_INFO_BEGIN, and ends with a nul.
+std::vector<std::string> CScreenDesktop::StartupMessages()
+{
+    if (!m_launcher)
+        return m_startupMessages;
+    const Atom begin = XInternAtom(m_launcher, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(m_launcher, "_NET_STARTUP_INFO", False);
+    while (XPending(m_launcher)) {
+        XEvent event;
+        XNextEvent(m_launcher, &event);
+        if (event.type != ClientMessage || event.xclient.format != 8)
+            continue;
+        if (event.xclient.message_type == begin)
+            m_startupPart.clear();
+        else if (event.xclient.message_type != more)
+            continue;
+        for (int i = 0; i < 20; ++i) {
+            const char c = event.xclient.data.b[i];
+            if (c == '\0') {
+                m_startupMessages.push_back(m_startupPart);
+                m_startupPart.clear();
+                break;
+            }
+            m_startupPart += c;
+        }
+    }
+    return m_startupMessages;
 }
 
 std::string CScreenDesktop::Log() const

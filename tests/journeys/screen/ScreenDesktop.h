@@ -41,6 +41,7 @@ struct DesktopOptions {
     bool tray = false; // trayer at the bottom right, and a session bus
     int fontDpi = 0; // the X resources' Xft.dpi, as a desktop without a settings daemon sets it; 0: none
     int scale = 1; // GDK's window scale for the program (GDK_SCALE), as a desktop at 200 % sets it
+    std::string startupId; // the launch's startup notification id (DESKTOP_STARTUP_ID), as a launcher sets it
 };
 
 class CScreenDesktop {
@@ -98,6 +99,11 @@ public:
     gtksmoke::RootImage Screenshot();
     bool KeepScreenshot(const std::string& name, const ScreenRect* part = nullptr);
 
+    // The desktop's launch feedback as a launcher hears it: from this call on, the startup notification
+    // messages (_NET_STARTUP_INFO) sent to the root window; StartupMessages gives those complete so far.
+    void ListenForStartupMessages();
+    std::vector<std::string> StartupMessages();
+
     // Everything the program logged so far (all its log files, concatenated).
     std::string Log() const;
 
@@ -110,6 +116,9 @@ private:
     testsupport::TempHome m_home;
     std::string m_error;
     _XDisplay* m_display = nullptr; // the eyes' own connection
+    _XDisplay* m_launcher = nullptr; // the launcher's connection, hearing the startup messages
+    std::vector<std::string> m_startupMessages;
+    std::string m_startupPart;
     gtksmoke::CChild m_windowManager;
     gtksmoke::CChild m_bus;
     gtksmoke::CChild m_tray;
