@@ -430,6 +430,47 @@ TEST(ProgramOnScreenJourney, TheLaunchFeedbackLastsUntilTheMainWindowIsOnScreen)
     EXPECT_TRUE(WaitForMainWindow(desktop));
 }
 
+// Drag and drop from another program: a calendar file dragged from a file manager (XDND, a uri list) onto
+// the month view is taken and imported; its events then show in the month (the view's pixels change,
+// the screenshot is kept).
+TEST(ProgramOnScreenJourney, ACalendarFileDroppedOnTheMonthShowsItsEvents)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
+    testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect r = desktop.RectOf(window);
+    desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
+    desktop.Key(XK_equal, {XK_Alt_L});
+    std::this_thread::sleep_for(1500ms);
+    // The month's grid: right of the folder pane, below the view's header, left of the support pane.
+    const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 40 / 100, r.width * 45 / 100, r.height * 45 / 100};
+    const gtksmoke::RootImage before = desktop.Screenshot();
+
+    const gtksmoke::XdndResult drop = gtksmoke::DropWithXdnd(desktop.X().Display(), grid.x + grid.width / 2,
+                                                             grid.y + grid.height / 2, "text/uri-list",
+                                                             "file://" + calendar + "\r\n");
+    EXPECT_TRUE(drop.found) << "no window took drags there";
+    EXPECT_TRUE(drop.accepted) << "the month refused the file";
+    EXPECT_TRUE(drop.finished && drop.succeeded) << "the drop did not end with the file taken";
+    long changed = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        const gtksmoke::RootImage after = desktop.Screenshot();
+        changed = 0;
+        for (int y = grid.y; y < grid.Bottom(); ++y)
+            for (int x = grid.x; x < grid.Right(); ++x)
+                changed += before.pixels[size_t(y) * size_t(before.width) + size_t(x)] !=
+                           after.pixels[size_t(y) * size_t(after.width) + size_t(x)];
+        return changed > 500;
+    }, 30s)) << "the month shows nothing new (" << changed << " pixels changed)";
+    std::this_thread::sleep_for(500ms);
+    desktop.KeepScreenshot("dropped-on-month-96", &r);
+}
+
 // A week and a month of events as a person sees them, in the white and the dark theme: the events come
 // from a calendar file handed over by a second start (the import's question answered with Enter), the
 // views are switched with Alt+- and Alt+=, the header's Next and Previous step the month by the mouse.
