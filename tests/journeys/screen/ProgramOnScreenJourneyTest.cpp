@@ -430,6 +430,43 @@ TEST(ProgramOnScreenJourney, TheLaunchFeedbackLastsUntilTheMainWindowIsOnScreen)
     EXPECT_TRUE(WaitForMainWindow(desktop));
 }
 
+// The part of the screen that differs between two pictures of it, in pixels.
+long DifferingPixels(const gtksmoke::RootImage& a, const gtksmoke::RootImage& b, const ScreenRect& part)
+{
+    long count = 0;
+    for (int y = std::max(0, part.y); y < std::min(a.height, part.Bottom()); ++y)
+        for (int x = std::max(0, part.x); x < std::min(a.width, part.Right()); ++x)
+            count += a.pixels[size_t(y) * size_t(a.width) + size_t(x)] != b.pixels[size_t(y) * size_t(b.width) + size_t(x)];
+    return count;
+}
+
+// The mouse wheel over the week's time grid scrolls it: three notches down show later hours, three up
+// the same hours again.
+TEST(ProgramOnScreenJourney, TheWheelScrollsTheWeek)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect r = desktop.RectOf(window);
+    desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
+    desktop.Key(XK_minus, {XK_Alt_L});
+    std::this_thread::sleep_for(1500ms);
+    // The time grid: right of the folder pane, below the day header and the all-day band.
+    const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 45 / 100, r.width * 45 / 100, r.height * 40 / 100};
+    const gtksmoke::RootImage before = desktop.Screenshot();
+    desktop.Wheel(grid.x + grid.width / 2, grid.y + grid.height / 2, 3);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(before, desktop.Screenshot(), grid) > 500; }, 10s))
+        << "the wheel did not scroll the week";
+    desktop.KeepScreenshot("week-wheeled-96", &r);
+    desktop.Wheel(grid.x + grid.width / 2, grid.y + grid.height / 2, -3);
+    long differing = 0;
+    EXPECT_TRUE(WaitFor([&] { return (differing = DifferingPixels(before, desktop.Screenshot(), grid)) < 50; }, 10s))
+        << "the wheel back did not show the same hours (" << differing << " pixels differ)";
+}
+
 // Drag and drop from another program: a calendar file dragged from a file manager (XDND, a uri list) onto
 // the month view is taken and imported; its events then show in the month (the view's pixels change,
 // the screenshot is kept).
@@ -458,15 +495,7 @@ TEST(ProgramOnScreenJourney, ACalendarFileDroppedOnTheMonthShowsItsEvents)
     EXPECT_TRUE(drop.accepted) << "the month refused the file";
     EXPECT_TRUE(drop.finished && drop.succeeded) << "the drop did not end with the file taken";
     long changed = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        const gtksmoke::RootImage after = desktop.Screenshot();
-        changed = 0;
-        for (int y = grid.y; y < grid.Bottom(); ++y)
-            for (int x = grid.x; x < grid.Right(); ++x)
-                changed += before.pixels[size_t(y) * size_t(before.width) + size_t(x)] !=
-                           after.pixels[size_t(y) * size_t(after.width) + size_t(x)];
-        return changed > 500;
-    }, 30s)) << "the month shows nothing new (" << changed << " pixels changed)";
+    EXPECT_TRUE(WaitFor([&] { return (changed = DifferingPixels(before, desktop.Screenshot(), grid)) > 500; }, 30s)) << "the month shows nothing new (" << changed << " pixels changed)";
     std::this_thread::sleep_for(500ms);
     desktop.KeepScreenshot("dropped-on-month-96", &r);
 }

@@ -419,6 +419,16 @@ void CScreenDesktop::Drag(int fromX, int fromY, int toX, int toY, int button,
     XFlush(m_display);
 }
 
+// X gives each notch of the wheel as a click of button 4 (up) or 5 (down).
+void CScreenDesktop::Wheel(int x, int y, int notches)
+{
+    m_x.MovePointer(x, y);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        std::this_thread::sleep_for(60ms);
+        m_x.Click(x, y, notches > 0 ? 5 : 4);
+    }
+}
+
 void CScreenDesktop::Key(unsigned long keysym, const std::vector<unsigned long>& modifiers)
 {
     m_x.PressKey(keysym, modifiers);

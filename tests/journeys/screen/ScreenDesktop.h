@@ -94,6 +94,8 @@ public:
     // Presses at from, moves in steps to to and lets go, with the modifier keys (keysyms) held.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<unsigned long>& modifiers = {});
     void Key(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
+    // The mouse wheel turned over the point by notches: down (towards the person) when positive.
+    void Wheel(int x, int y, int notches);
 
     // The screen, or the window's part of it, kept as build/look/program/<name>.png.
     gtksmoke::RootImage Screenshot();
