@@ -500,6 +500,37 @@ TEST(ProgramOnScreenJourney, ACalendarFileDroppedOnTheMonthShowsItsEvents)
     desktop.KeepScreenshot("dropped-on-month-96", &r);
 }
 
+// Closing the main window to the tray: the notice that says where the program stays opens in the middle
+// of the screen (its owner is the hidden window behind the tray icon, which has no place of its own), and
+// Enter closes it with the program still running.
+TEST(ProgramOnScreenJourney, TheExitNoticeOpensInTheMiddleOfTheScreen)
+{
+    DesktopOptions options;
+    options.tray = true;
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 1);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const POINT close = CaptionButton(desktop.RectOf(window), 0);
+    XWindow notice = 0;
+    for (int attempt = 0; attempt < 3 && !notice; ++attempt) {
+        desktop.Click(close.x, close.y);
+        WaitFor([&] { return (notice = desktop.ManagedWindow("Quorvane", true)) != 0; }, 8s);
+    }
+    ASSERT_TRUE(notice) << "no exit notice";
+    std::this_thread::sleep_for(500ms);
+    const ScreenRect n = desktop.RectOf(notice);
+    const ScreenRect work = desktop.WorkArea();
+    desktop.KeepScreenshot("exit-notice-96");
+    EXPECT_TRUE(Near(n.x + n.width / 2, work.x + work.width / 2, 4) && Near(n.y + n.height / 2, work.y + work.height / 2, 4))
+        << Describe(n) << " in " << Describe(work);
+    EXPECT_TRUE(desktop.AnswerWindow("Quorvane", XK_Return));
+    EXPECT_TRUE(WaitFor([&] { return desktop.ManagedWindow() == 0; }, 20s)) << "the notice stayed";
+    EXPECT_FALSE(desktop.ProgramEnded());
+}
+
 // A week and a month of events as a person sees them, in the white and the dark theme: the events come
 // from a calendar file handed over by a second start (the import's question answered with Enter), the
 // views are switched with Alt+- and Alt+=, the header's Next and Previous step the month by the mouse.
