@@ -74,6 +74,23 @@ XWindow WaitForMainWindow(CScreenDesktop& desktop)
     return window;
 }
 
+// The program started on the desktop's fresh account, closing to the tray without the notice; its main
+// window once it is up and drawn, 0 when it did not come up.
+XWindow StartWithoutExitNotice(CScreenDesktop& desktop)
+{
+    WriteProfileInt(u"Common", u"X", 0);
+    return desktop.StartProgram() ? WaitForMainWindow(desktop) : 0;
+}
+
+// The view of the key with Alt (minus the week, equal the month), once a click on the status bar gave
+// the window the keyboard.
+void SwitchView(CScreenDesktop& desktop, const ScreenRect& window, unsigned long key)
+{
+    desktop.Click(window.x + window.width / 2, window.Bottom() - 10);
+    desktop.Key(key, {XK_Alt_L});
+    std::this_thread::sleep_for(1500ms);
+}
+
 bool WaitForRect(CScreenDesktop& desktop, XWindow window, const std::function<bool(const ScreenRect&)>& done)
 {
     return WaitFor([&] { return done(desktop.RectOf(window)); }, 20s);
@@ -148,10 +165,8 @@ TEST(ProgramOnScreenJourney, TheCaptionMaximizesRestoresAndMinimizes)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect normal = desktop.RectOf(window);
     const ScreenRect work = desktop.WorkArea();
 
@@ -187,10 +202,8 @@ TEST(ProgramOnScreenJourney, TheBorderAndTheWindowManagerSizeItAndARestartKeepsT
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect opened = desktop.RectOf(window);
 
     // The bottom-right corner of its own frame, dragged up and left: smaller than it opened.
@@ -238,10 +251,8 @@ TEST(ProgramOnScreenJourney, TheWindowGoesSmallerThanItOpenedAndStopsAtItsSmalle
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect opened = desktop.RectOf(window);
     const ScreenRect smallest = desktop.MinimumSizeOf(window);
     EXPECT_EQ(smallest.width, kSmallestWidth) << Describe(smallest);
@@ -321,10 +332,8 @@ TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect r = desktop.RectOf(window);
 
     // The application button starts the row of tabs below the caption (a second click when the first
@@ -446,14 +455,10 @@ TEST(ProgramOnScreenJourney, TheWheelScrollsTheWeek)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect r = desktop.RectOf(window);
-    desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
-    desktop.Key(XK_minus, {XK_Alt_L});
-    std::this_thread::sleep_for(1500ms);
+    SwitchView(desktop, r, XK_minus);
     // The time grid: right of the folder pane, below the day header and the all-day band.
     const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 45 / 100, r.width * 45 / 100, r.height * 40 / 100};
     const gtksmoke::RootImage before = desktop.Screenshot();
@@ -474,16 +479,12 @@ TEST(ProgramOnScreenJourney, ACalendarFileDroppedOnTheMonthShowsItsEvents)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
     const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
     testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect r = desktop.RectOf(window);
-    desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
-    desktop.Key(XK_equal, {XK_Alt_L});
-    std::this_thread::sleep_for(1500ms);
+    SwitchView(desktop, r, XK_equal);
     // The month's grid: right of the folder pane, below the view's header, left of the support pane.
     const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 40 / 100, r.width * 45 / 100, r.height * 45 / 100};
     const gtksmoke::RootImage before = desktop.Screenshot();
@@ -538,11 +539,9 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
     const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
     testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
-    ASSERT_TRUE(desktop.StartProgram());
-    XWindow window = WaitForMainWindow(desktop);
+    XWindow window = StartWithoutExitNotice(desktop);
     ASSERT_TRUE(window);
 
     // The second start hands the file over; the running copy asks whether to import it.
@@ -564,9 +563,7 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
             ASSERT_TRUE(window);
         }
         const ScreenRect r = desktop.RectOf(window);
-        desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
-        desktop.Key(XK_minus, {XK_Alt_L});
-        std::this_thread::sleep_for(1500ms);
+        SwitchView(desktop, r, XK_minus);
         // The morning: the scroll bar's channel above its thumb, clicked twice (a page each), at the
         // view's right edge left of the support pane.
         for (int i = 0; i < 2; ++i) {
