@@ -218,7 +218,9 @@ void RegisterDialogClass()
 }
 
 // Where a dialog goes: template units from the owner's client area (or the parent's for a child),
-// centred on the owner or the monitor with DS_CENTER, and kept on the monitor.
+// centred with DS_CENTER on the owner, or on the monitor when the owner is not shown (a hidden frame,
+// a minimized window: a notice owned by one would sit at its empty rectangle in the screen's corner),
+// and kept on the monitor.
 RECT PlaceDialog(const resources::DialogResource* t, SIZE units, HWND parent, DWORD style, DWORD exStyle)
 {
     RECT client = ToPixels(units, t->x, t->y, t->cx, t->cy);
@@ -232,8 +234,9 @@ RECT PlaceDialog(const resources::DialogResource* t, SIZE units, HWND parent, DW
         ClientToScreen(parent, &origin);
     if (style & DS_CENTER) {
         RECT around{};
-        if (parent) {
-            GetWindowRect(GetAncestor(parent, GA_ROOT), &around);
+        const HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+            GetWindowRect(owner, &around);
         } else {
             MONITORINFO info{sizeof(info), {}, {}, 0};
             GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kNearestMonitor), &info);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using testsupport::CKeyScript;
@@ -246,6 +247,41 @@ TEST(Dialog, DialogUnitsComeFromTheFontAtTheScreenDpi)
         DestroyWindow(dialog);
     }
     SetScreenDpi(96, 96);
+}
+
+// A centred dialog sits over its owner while the owner is shown; owned by a hidden window (the
+// program's frame behind the tray icon) or a minimized one, it sits in the middle of the monitor, not at
+// the owner's rectangle in the corner.
+TEST(Dialog, ACentredDialogSitsOverAShownOwnerElseOnTheMonitor)
+{
+    DialogSetup s;
+    CHostFrame hidden;
+    hidden.Create(nullptr, u"Hidden", WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0));
+    CHostFrame minimized;
+    minimized.Create(nullptr, u"Minimized", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500));
+    minimized.ShowWindow(SW_SHOWMINIMIZED);
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, 2), &info);
+    const POINT monitorMiddle{(info.rcWork.left + info.rcWork.right) / 2, (info.rcWork.top + info.rcWork.bottom) / 2};
+    const struct {
+        CWnd* owner;
+        POINT middle;
+    } cases[] = {
+        {&s.owner, POINT{400, 300}},
+        {&hidden, monitorMiddle},
+        {&minimized, monitorMiddle},
+    };
+    for (const auto& c : cases) {
+        HWND dialog = CreateDialogParamW(nullptr, IDD_TEST_FIXTURE, c.owner->m_hWnd, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_LE(std::abs((r.left + r.right) / 2 - c.middle.x), 1) << r.left << "," << r.top;
+        EXPECT_LE(std::abs((r.top + r.bottom) / 2 - c.middle.y), 1) << r.left << "," << r.top;
+        DestroyWindow(dialog);
+    }
+    minimized.DestroyWindow();
+    hidden.DestroyWindow();
 }
 
 namespace {

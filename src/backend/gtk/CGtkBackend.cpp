@@ -42,6 +42,12 @@ bool IsTopLevel(HWND window)
     return IsWindow(window) && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD);
 }
 
+// A window the person may size: a main window or an editor, not a menu or a fixed dialog.
+bool IsSizable(HWND window)
+{
+    return (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
 // Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself. A
 // border alone (half of WS_CAPTION's bits, as a dropped list has) is no caption. A pop-up that belongs
 // to another window (the ribbon's application menu, a dropped list) is one too: the window manager
@@ -63,24 +69,6 @@ POINT DevicePoint(const TopLevel& top, double xRoot, double yRoot)
 WPARAM ModifierKeysOf(guint state)
 {
     return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0);
-}
-
-// Each pointer event tells where the window stands on the screen now (its root point less its own).
-// The core follows that place when it differs from the one it holds, as it follows the window manager's
-// configures: one of those can be missed at the first mapping (the window manager placing the window
-// after the program did), and the core would then hit-test and store a place the window is not at. Not
-// while a button is held: a move of the program's own may still be on its way to the server.
-void FollowWindowOrigin(const TopLevel& top, double xRoot, double yRoot, double x, double y)
-{
-    const int scale = top.backend->Scale();
-    RECT current;
-    if (!GetWindowRect(top.window, &current))
-        return;
-    const LONG left = LONG(std::lround((xRoot - x) * scale));
-    const LONG upper = LONG(std::lround((yRoot - y) * scale));
-    if (left == current.left && upper == current.top)
-        return;
-    SetWindowPos(top.window, nullptr, left, upper, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
@@ -120,11 +108,8 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
     int button = event->button == 1 ? 0 : event->button == 3 ? 1 : event->button == 2 ? 2 : -1;
     if (button < 0)
         return TRUE;
-    if (event->type == GDK_BUTTON_PRESS) {
-        if (!(event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
-            FollowWindowOrigin(*top, event->x_root, event->y_root, event->x, event->y);
+    if (event->type == GDK_BUTTON_PRESS)
         top->backend->NotePress(event->time);
-    }
     else if (button == 0)
         top->backend->SizeMoveEnded();
     PointerEvent e;
@@ -142,8 +127,6 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
     auto* top = static_cast<TopLevel*>(data);
     if (!(event->state & GDK_BUTTON1_MASK))
         top->backend->SizeMoveEnded();
-    if (!(event->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
-        FollowWindowOrigin(*top, event->x_root, event->y_root, event->x, event->y);
     PointerEvent e;
     e.kind = PointerEvent::Move;
     e.screen = DevicePoint(*top, event->x_root, event->y_root);
@@ -329,24 +312,61 @@ gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data)
     return FALSE;
 }
 
-gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
+// The window manager placed, moved or sized the window (its placement at the map, a maximize, a
+// tiling, a drag of its own): the core follows. The place is asked of the X server when the event is
+// handled, not taken from the event: a reparenting window manager reports the window inside a frame
+// it has not placed yet, and when it then puts the frame where the program asked, it tells the window
+// nothing (the place is the one asked for). The frame's own moves are heard for that (WatchFrame).
+void FollowServerPlace(TopLevel& top, int width, int height)
 {
-    // The window manager moved or resized the window (a maximise, a tiling): the core follows.
-    auto* top = static_cast<TopLevel*>(data);
-    int scale = gtk_widget_get_scale_factor(widget);
+    GdkWindow* gdkWindow = gtk_widget_get_window(top.widget);
+    if (!gdkWindow || (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_WITHDRAWN))
+        return;
+    const int scale = gtk_widget_get_scale_factor(top.widget);
     int x = 0, y = 0;
-    gdk_window_get_root_origin(event->window, &x, &y);
-    RECT now{x * scale, y * scale, (x + event->width) * scale, (y + event->height) * scale};
-    if (EqualRect(&now, &top->placed))
-        return FALSE;
+    gdk_window_get_origin(gdkWindow, &x, &y);
+    const RECT now{x * scale, y * scale, (x + width) * scale, (y + height) * scale};
+    if (EqualRect(&now, &top.placed))
+        return;
     RECT current;
-    GetWindowRect(top->window, &current);
+    GetWindowRect(top.window, &current);
     if (!EqualRect(&now, &current)) {
-        top->placed = now;
-        SetWindowPos(top->window, nullptr, now.left, now.top, RectWidth(now), RectHeight(now),
+        top.placed = now;
+        SetWindowPos(top.window, nullptr, now.left, now.top, RectWidth(now), RectHeight(now),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
+{
+    FollowServerPlace(*static_cast<TopLevel*>(data), event->width, event->height);
     return FALSE;
+}
+
+void FollowServerPlace(TopLevel& top)
+{
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(top.widget))
+        FollowServerPlace(top, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+}
+
+gboolean OnMap(GtkWidget*, GdkEventAny*, gpointer data)
+{
+    FollowServerPlace(*static_cast<TopLevel*>(data));
+    return FALSE;
+}
+
+gboolean FollowAfterFrameMoved(gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    top->followSource = 0;
+    FollowServerPlace(*top);
+    return G_SOURCE_REMOVE;
+}
+
+GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data)
+{
+    static_cast<CGtkBackend*>(data)->FilterXEvent(xevent);
+    return GDK_FILTER_CONTINUE;
 }
 
 const char* CursorName(UINT id)
@@ -395,6 +415,7 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     backend->m_dropTarget = std::make_unique<CGtkDropTarget>(backend->m_scale);
     backend->m_dragSource = std::make_unique<CGtkDragSource>();
     backend->m_screenWatch = std::make_unique<CGtkScreenWatch>([raw = backend.get()] { raw->ReadScreen(); });
+    gdk_window_add_filter(nullptr, OnXEvent, backend.get());
     backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
     backend->m_previousBackend = SetWindowBackend(backend.get());
     return backend;
@@ -406,6 +427,7 @@ CGtkBackend::~CGtkBackend()
 {
     SetWindowBackend(m_previousBackend);
     SetWindowSurfaceFactory(m_previousFactory);
+    gdk_window_remove_filter(nullptr, OnXEvent, this);
     m_clipboard.reset();
     m_hotKeys.reset();
     m_notifyIcons.reset();
@@ -415,6 +437,8 @@ CGtkBackend::~CGtkBackend()
     m_fontChooser.reset();
     m_screenWatch.reset();
     for (auto& entry : m_topLevels) {
+        if (entry.second->followSource)
+            g_source_remove(entry.second->followSource);
         g_object_unref(entry.second->im);
         gtk_widget_destroy(entry.second->widget);
     }
@@ -505,6 +529,7 @@ void CGtkBackend::WindowCreated(HWND window)
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
     g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), raw);
+    g_signal_connect(widget, "map-event", G_CALLBACK(OnMap), raw);
     g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), raw);
     g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
     g_signal_connect(widget, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
@@ -538,6 +563,8 @@ void CGtkBackend::WindowDestroyed(HWND window)
         Ungrab();
     std::unique_ptr<TopLevel> top = std::move(it->second);
     m_topLevels.erase(it);
+    if (top->followSource)
+        g_source_remove(top->followSource);
     gtk_im_context_set_client_window(top->im, nullptr);
     g_object_unref(top->im);
     gtk_widget_destroy(top->widget);
@@ -548,17 +575,8 @@ void CGtkBackend::WindowShown(HWND window, bool visible)
     TopLevel* top = Find(window);
     if (!top)
         return;
-    if (visible && (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME)) {
-        // The smallest size the window takes (WM_GETMINMAXINFO) reaches the window manager, so a drag
-        // of the desktop's own frame stops there too.
-        MINMAXINFO info{};
-        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        GdkGeometry hints{};
-        hints.min_width = std::max<int>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale);
-        hints.min_height = std::max<int>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale);
-        gtk_window_set_geometry_hints(GTK_WINDOW(top->widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
+    if (visible && IsSizable(window))
+        ApplyMinimumSize(*top);
     if (visible) {
         ApplyWindowState(*top); // before the map: the window manager maps it maximized at once
         gtk_widget_show(top->widget);
@@ -597,6 +615,25 @@ void CGtkBackend::ApplyWindowState(TopLevel& top)
     }
 }
 
+// The smallest size the window takes (WM_GETMINMAXINFO) reaches the window manager, so a drag of the
+// desktop's own frame stops there too. GTK gives the window manager the larger of the size hint and
+// the widget's size request as the smallest size: the request of a window the person may size is that
+// same smallest size, never the size it has (it could then never be made smaller than it opened).
+void CGtkBackend::ApplyMinimumSize(TopLevel& top)
+{
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    SendMessageW(top.window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    top.minimumDpi = m_dpi;
+    top.minimum = SIZE{std::max<LONG>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale),
+                       std::max<LONG>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale)};
+    GdkGeometry hints{};
+    hints.min_width = int(top.minimum.cx);
+    hints.min_height = int(top.minimum.cy);
+    gtk_window_set_geometry_hints(GTK_WINDOW(top.widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_widget_set_size_request(top.widget, hints.min_width, hints.min_height);
+}
+
 void CGtkBackend::Place(TopLevel& top, const RECT& rect)
 {
     top.placed = rect;
@@ -604,7 +641,14 @@ void CGtkBackend::Place(TopLevel& top, const RECT& rect)
     int height = std::max<int>(1, (RectHeight(rect) + m_scale - 1) / m_scale);
     gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
     gtk_window_resize(GTK_WINDOW(top.widget), width, height);
-    gtk_widget_set_size_request(top.widget, width, height);
+    // A window not yet given its smallest size (or one the person cannot size) asks for the size it has.
+    // The smallest size follows a change of the DPI (the window hears of it first and takes its new size).
+    if (top.minimum.cx > 0 && IsSizable(top.window) && top.minimumDpi != m_dpi)
+        ApplyMinimumSize(top);
+    if (top.minimum.cx > 0 && IsSizable(top.window))
+        gtk_widget_set_size_request(top.widget, int(top.minimum.cx), int(top.minimum.cy));
+    else
+        gtk_widget_set_size_request(top.widget, width, height);
 }
 
 void CGtkBackend::WindowMoved(HWND window, const RECT& screenRect)
@@ -779,6 +823,60 @@ void CGtkBackend::GrabBroken(HWND window)
         ReleaseCapture();
 }
 
+// ---- the window manager's frames ------------------------------------------------------------
+
+// A reparenting window manager puts each managed window into a frame of its own and moves the frame,
+// not the window: a move that leaves the window where the program asked for it (its first placement)
+// reaches the window as no event at all. So the frame's moves are heard, and after each the window's
+// place is asked of the server once the events of the moment are handled.
+void CGtkBackend::FilterXEvent(const void* native)
+{
+    const auto* event = static_cast<const XEvent*>(native);
+    if (event->type == ReparentNotify) {
+        for (auto& entry : m_topLevels)
+            if (GdkWindow* w = gtk_widget_get_window(entry.second->widget);
+                w && GDK_WINDOW_XID(w) == event->xreparent.window)
+                WatchFrame(*entry.second);
+        return;
+    }
+    if (event->type != ConfigureNotify)
+        return;
+    for (auto& entry : m_topLevels) {
+        TopLevel& top = *entry.second;
+        if (top.frame && top.frame == event->xconfigure.window && !top.followSource)
+            top.followSource = g_idle_add(FollowAfterFrameMoved, &top);
+    }
+}
+
+// The window's outermost ancestor below the root: the frame the window manager moves.
+void CGtkBackend::WatchFrame(TopLevel& top)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(top.widget);
+    if (!gdkWindow)
+        return;
+    Display* x = GDK_WINDOW_XDISPLAY(gdkWindow);
+    Window outermost = GDK_WINDOW_XID(gdkWindow);
+    gdk_x11_display_error_trap_push(gdk_window_get_display(gdkWindow));
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, outermost, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        outermost = parent;
+    }
+    const Window frame = outermost == GDK_WINDOW_XID(gdkWindow) ? 0 : outermost;
+    // Only this program's interest in the frame is set; the window manager's own stays.
+    if (frame && frame != top.frame)
+        XSelectInput(x, frame, StructureNotifyMask);
+    gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(gdkWindow));
+    top.frame = frame;
+}
+
 // ---- the window manager's moves and sizes ---------------------------------------------------
 
 bool CGtkBackend::RunWindowManagerSizeMove(HWND window, WPARAM command, POINT start)
@@ -805,9 +903,6 @@ bool CGtkBackend::RunWindowManagerSizeMove(HWND window, WPARAM command, POINT st
     if (move) {
         gtk_window_begin_move_drag(GTK_WINDOW(top->widget), 1, x, y, m_pressTime);
     } else {
-        // The size asked of GTK is its smallest size too, which would keep the window manager from
-        // making the window smaller.
-        gtk_widget_set_size_request(top->widget, -1, -1);
         gtk_window_begin_resize_drag(GTK_WINDOW(top->widget), GdkEdgeOfSizeEdge(command & 0x000F), 1, x, y, m_pressTime);
     }
     const guint watch = g_timeout_add(100, WatchSizeMoveButton, this);

@@ -108,6 +108,9 @@ public:
     void SizeMoveEnded();
     // The top-level window the window manager is moving or sizing, or null.
     HWND SizeMoving() const { return m_sizeMoving; }
+    // An X event before GDK reads it: the window manager's frames around the top-level windows are
+    // heard here, for their moves.
+    void FilterXEvent(const void* xevent);
 
     // Per top-level window; public for the signal handlers of the implementation.
     struct TopLevel {
@@ -122,6 +125,10 @@ public:
         bool translucent = false; // on an RGBA visual, blended by the compositor at its opacity
         long draws = 0;
         bool changed = false; // painted since GTK last drew it
+        SIZE minimum{0, 0}; // the smallest size given to the window manager, logical pixels; 0 before
+        int minimumDpi = 0; // the DPI that smallest size was given at
+        unsigned long frame = 0; // the window manager's frame around the window (an X window), or 0
+        unsigned followSource = 0; // the pending look at the window's place after its frame moved
     };
 
 private:
@@ -130,8 +137,10 @@ private:
     TopLevel* Find(HWND window) const;
     void Place(TopLevel& top, const RECT& rect);
     void ApplyWindowState(TopLevel& top);
+    void ApplyMinimumSize(TopLevel& top);
     void ApplyShape(TopLevel& top);
     void Ungrab();
+    void WatchFrame(TopLevel& top);
 
     DWORD m_thread = 0;
     int m_wakeFd = -1;

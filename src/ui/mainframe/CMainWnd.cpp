@@ -451,10 +451,19 @@ void CMainWnd::PlaceForFirstStart()
     // Four fifths of the work area each way leaves the desktop around it in view; never below the
     // smallest size the window takes, nor beyond the work area.
     const CRect work(primaryWork);
-    const int width = std::min<int>(work.Width(), std::max<int>(m_minWidth, work.Width() * 4 / 5));
-    const int height = std::min<int>(work.Height(), std::max<int>(m_minHeight, work.Height() * 4 / 5));
+    const CSize smallest = SmallestSize();
+    const int width = std::min<int>(work.Width(), std::max<int>(smallest.cx, work.Width() * 4 / 5));
+    const int height = std::min<int>(work.Height(), std::max<int>(smallest.cy, work.Height() * 4 / 5));
     ::SetWindowPos(m_hWnd, nullptr, work.left + (work.Width() - width) / 2, work.top + (work.Height() - height) / 2,
                    width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The ribbon's tabs, its right-hand menus and the panes grow with the DPI: so does the size that holds
+// them side by side.
+CSize CMainWnd::SmallestSize() const
+{
+    const int dpi = GetScreenDpiX();
+    return CSize(MulDiv(m_minWidth, dpi, 96), MulDiv(m_minHeight, dpi, 96));
 }
 
 void CMainWnd::TrackNormalRect()

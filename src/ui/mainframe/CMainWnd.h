@@ -354,6 +354,8 @@ private:
     // Without a stored placement: a size that fits the primary monitor's work area, centred on it,
     // unless the window was given a place since its creation.
     void PlaceForFirstStart();
+    // The smallest size the window takes, in pixels at the screen's DPI now.
+    CSize SmallestSize() const;
 
     IMainWndHost& m_host;
     HICON m_hIconLarge = nullptr;
@@ -374,7 +376,7 @@ private:
     std::unique_ptr<ICanvasWnd> m_canvas;
     std::unique_ptr<CPPToolTip> m_tooltip;
     DWORD m_stateFlags = 0;
-    int m_minWidth = mainwnd::kMinTrackWidth;
+    int m_minWidth = mainwnd::kMinTrackWidth; // at 96 DPI
     int m_minHeight = mainwnd::kMinTrackHeight;
     CWnd* m_printPreview = nullptr;
     // The window's rectangle while neither minimized nor maximized (the placement's normal position).

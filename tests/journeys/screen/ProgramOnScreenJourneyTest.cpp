@@ -24,6 +24,9 @@ namespace {
 // The ribbon draws the caption: its buttons, each one and a half captions wide, at the top right.
 constexpr int kCaptionHeight = 24;
 constexpr int kCaptionButtonWidth = kCaptionHeight * 3 / 2;
+// The main window's smallest size at 96 DPI.
+constexpr int kSmallestWidth = 659;
+constexpr int kSmallestHeight = 553;
 
 // The middle of a caption button, counted from the right (0 close, 1 maximize or restore, 2 minimize).
 POINT CaptionButton(const ScreenRect& window, int fromRight)
@@ -71,6 +74,23 @@ XWindow WaitForMainWindow(CScreenDesktop& desktop)
     return window;
 }
 
+// The program started on the desktop's fresh account, closing to the tray without the notice; its main
+// window once it is up and drawn, 0 when it did not come up.
+XWindow StartWithoutExitNotice(CScreenDesktop& desktop)
+{
+    WriteProfileInt(u"Common", u"X", 0);
+    return desktop.StartProgram() ? WaitForMainWindow(desktop) : 0;
+}
+
+// The view of the key with Alt (minus the week, equal the month), once a click on the status bar gave
+// the window the keyboard.
+void SwitchView(CScreenDesktop& desktop, const ScreenRect& window, unsigned long key)
+{
+    desktop.Click(window.x + window.width / 2, window.Bottom() - 10);
+    desktop.Key(key, {XK_Alt_L});
+    std::this_thread::sleep_for(1500ms);
+}
+
 bool WaitForRect(CScreenDesktop& desktop, XWindow window, const std::function<bool(const ScreenRect&)>& done)
 {
     return WaitFor([&] { return done(desktop.RectOf(window)); }, 20s);
@@ -111,12 +131,7 @@ std::string ThisWeeksCalendar()
 
 // The first start on a screen of 1600 x 1000: the main window takes a size that fits the screen, centred
 // on it; the second start comes back at the place the first left.
-// Disabled: the main window's place as the program records it can stay where the window was made while
-// the window manager shows it elsewhere (a configure of its first placement is not followed). The pointer's
-// events now bring the place back, so the border passes; a start that ends with no pointer motion still
-// stores the wrong place in about two runs of three. To be mended in the backend's following of the
-// window manager's configures.
-TEST(ProgramOnScreenJourney, DISABLED_TheFirstStartFitsTheScreenCentredAndTheNextComesBackThere)
+TEST(ProgramOnScreenJourney, TheFirstStartFitsTheScreenCentredAndTheNextComesBackThere)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
@@ -150,10 +165,8 @@ TEST(ProgramOnScreenJourney, TheCaptionMaximizesRestoresAndMinimizes)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect normal = desktop.RectOf(window);
     const ScreenRect work = desktop.WorkArea();
 
@@ -185,19 +198,12 @@ TEST(ProgramOnScreenJourney, TheCaptionMaximizesRestoresAndMinimizes)
 }
 
 // The window's own border and the window manager size it; a restart keeps the size the person left.
-// Disabled: the main window's place as the program records it can stay where the window was made while
-// the window manager shows it elsewhere (a configure of its first placement is not followed). The pointer's
-// events now bring the place back, so the border passes; a start that ends with no pointer motion still
-// stores the wrong place in about two runs of three. To be mended in the backend's following of the
-// window manager's configures.
-TEST(ProgramOnScreenJourney, DISABLED_TheBorderAndTheWindowManagerSizeItAndARestartKeepsTheSize)
+TEST(ProgramOnScreenJourney, TheBorderAndTheWindowManagerSizeItAndARestartKeepsTheSize)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect opened = desktop.RectOf(window);
 
     // The bottom-right corner of its own frame, dragged up and left: smaller than it opened.
@@ -239,15 +245,95 @@ TEST(ProgramOnScreenJourney, DISABLED_TheBorderAndTheWindowManagerSizeItAndARest
     EXPECT_EQ(desktop.RectOf(again), left) << Describe(desktop.RectOf(again));
 }
 
+// The window manager knows the main window's smallest size, not the size it opened at: the window's own
+// corner and the window manager's sizing make it smaller than it opened and stop at that size.
+TEST(ProgramOnScreenJourney, TheWindowGoesSmallerThanItOpenedAndStopsAtItsSmallestSize)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
+    const ScreenRect opened = desktop.RectOf(window);
+    const ScreenRect smallest = desktop.MinimumSizeOf(window);
+    EXPECT_EQ(smallest.width, kSmallestWidth) << Describe(smallest);
+    EXPECT_EQ(smallest.height, kSmallestHeight) << Describe(smallest);
+
+    // The window's own bottom-right corner, dragged far beyond the smallest size.
+    desktop.Drag(opened.Right() - 2, opened.Bottom() - 2, opened.x + 200, opened.y + 150);
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return r.width == kSmallestWidth && r.height == kSmallestHeight && r.x == opened.x && r.y == opened.y;
+    })) << "the corner did not stop at the smallest size: " << Describe(desktop.RectOf(window));
+    desktop.KeepScreenshot("smallest-96");
+
+    // Back larger by the window manager's own sizing (Alt and the right button), then below again.
+    const ScreenRect small = desktop.RectOf(window);
+    desktop.Drag(small.Right() - 40, small.Bottom() - 40, small.Right() + 160, small.Bottom() + 60, 3, {XK_Alt_L});
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) { return r.width > small.width + 100; }))
+        << "the window manager did not size it: " << Describe(desktop.RectOf(window));
+    const ScreenRect larger = desktop.RectOf(window);
+    desktop.Drag(larger.Right() - 40, larger.Bottom() - 40, larger.x + 100, larger.y + 100, 3, {XK_Alt_L});
+    EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+        return r.width == kSmallestWidth && r.height == kSmallestHeight;
+    })) << "the window manager made it smaller than its smallest size: " << Describe(desktop.RectOf(window));
+}
+
+// The program on a screen of more dots per inch: at an Xft.dpi of 144 (a desktop without a settings
+// daemon at 150 %) and at GDK's window scale 2 (a desktop at 200 %), the first start opens the main window
+// at its scaled size, its smallest size scaled the same, and the ribbon's tabs and its right-hand menus
+// side by side (the screenshots are kept).
+TEST(ProgramOnScreenJourney, AtMoreDotsPerInchTheWindowOpensAtItsScaledSize)
+{
+    const struct {
+        const char* name;
+        DesktopOptions options;
+        int dpi; // the program's device DPI
+        int scale;
+    } cases[] = {
+        {"xft-144", DesktopOptions{1600, 1000, false, 144, 1}, 144, 1},
+        {"scale-2", DesktopOptions{2560, 1600, false, 0, 2}, 192, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScreenDesktop desktop(c.options);
+        ASSERT_EQ(desktop.Error(), "");
+        WriteProfileInt(u"Common", u"X", 0);
+        ASSERT_TRUE(desktop.StartProgram());
+        const XWindow window = WaitForMainWindow(desktop);
+        ASSERT_TRUE(window);
+        std::this_thread::sleep_for(1s);
+        const ScreenRect placed = desktop.RectOf(window);
+        desktop.KeepScreenshot(std::string("first-start-") + c.name, &placed);
+
+        // GTK gives the window manager whole logical pixels (device pixels over the scale).
+        const int smallestWidth = (kSmallestWidth * c.dpi + 48) / 96;
+        const int smallestHeight = (kSmallestHeight * c.dpi + 48) / 96;
+        const ScreenRect smallest = desktop.MinimumSizeOf(window);
+        EXPECT_EQ(smallest.width, (smallestWidth + c.scale - 1) / c.scale * c.scale) << Describe(smallest);
+        EXPECT_EQ(smallest.height, (smallestHeight + c.scale - 1) / c.scale * c.scale) << Describe(smallest);
+        const ScreenRect work = desktop.WorkArea();
+        EXPECT_GE(placed.width, smallestWidth) << Describe(placed);
+        EXPECT_GE(placed.height, smallestHeight) << Describe(placed);
+        EXPECT_LE(placed.Right(), work.Right()) << Describe(placed);
+        EXPECT_LE(placed.Bottom(), work.Bottom()) << Describe(placed);
+
+        // At its smallest the tabs, CONTACT US and HELP still stand side by side (the screenshot).
+        desktop.Drag(placed.Right() - c.scale * 2, placed.Bottom() - c.scale * 2, placed.x + 100, placed.y + 100);
+        EXPECT_TRUE(WaitForRect(desktop, window, [&](const ScreenRect& r) {
+            return r.width == smallest.width && r.height == smallest.height;
+        })) << "not at its smallest: " << Describe(desktop.RectOf(window));
+        std::this_thread::sleep_for(1s);
+        const ScreenRect small = desktop.RectOf(window);
+        desktop.KeepScreenshot(std::string("smallest-") + c.name, &small);
+    }
+}
+
 // File > Exit: the application button's menu, its last item; the program ends and says so in its log.
 TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
-    ASSERT_TRUE(desktop.StartProgram());
-    const XWindow window = WaitForMainWindow(desktop);
-    ASSERT_TRUE(window);
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
     const ScreenRect r = desktop.RectOf(window);
 
     // The application button starts the row of tabs below the caption (a second click when the first
@@ -321,6 +407,131 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the tray menu's Exit did not end the program";
 }
 
+// The first start's sign of life: started by a launcher (a startup notification id), the desktop shows
+// its launch feedback (the busy pointer) until the main window is on screen, not only until the tray
+// icon docks, which comes before the database is made and opened.
+TEST(ProgramOnScreenJourney, TheLaunchFeedbackLastsUntilTheMainWindowIsOnScreen)
+{
+    DesktopOptions options;
+    options.tray = true;
+    options.startupId = "quorvane-journey_TIME1234";
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 0);
+    desktop.ListenForStartupMessages();
+    bool ended = false;
+    bool windowShownAtTheEnd = false;
+    bool iconDockedFirst = false;
+    std::thread start([&] { desktop.StartProgram(); });
+    EXPECT_TRUE(WaitFor([&] {
+        if (desktop.TrayIcon().width > 1 && desktop.ManagedWindow() == 0)
+            iconDockedFirst = true;
+        for (const std::string& message : desktop.StartupMessages())
+            if (message.rfind("remove:", 0) == 0 && message.find(options.startupId) != std::string::npos) {
+                ended = true;
+                windowShownAtTheEnd = desktop.ManagedWindow() != 0;
+            }
+        return ended;
+    }, 180s)) << "the launch feedback never ended";
+    start.join();
+    EXPECT_TRUE(windowShownAtTheEnd) << "the launch feedback ended before the main window was on screen"
+                                     << (iconDockedFirst ? " (the tray icon docked first)" : "");
+    EXPECT_TRUE(WaitForMainWindow(desktop));
+}
+
+// The part of the screen that differs between two pictures of it, in pixels.
+long DifferingPixels(const gtksmoke::RootImage& a, const gtksmoke::RootImage& b, const ScreenRect& part)
+{
+    long count = 0;
+    for (int y = std::max(0, part.y); y < std::min(a.height, part.Bottom()); ++y)
+        for (int x = std::max(0, part.x); x < std::min(a.width, part.Right()); ++x)
+            count += a.pixels[size_t(y) * size_t(a.width) + size_t(x)] != b.pixels[size_t(y) * size_t(b.width) + size_t(x)];
+    return count;
+}
+
+// The mouse wheel over the week's time grid scrolls it: three notches down show later hours, three up
+// the same hours again.
+TEST(ProgramOnScreenJourney, TheWheelScrollsTheWeek)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
+    const ScreenRect r = desktop.RectOf(window);
+    SwitchView(desktop, r, XK_minus);
+    // The time grid: right of the folder pane, below the day header and the all-day band.
+    const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 45 / 100, r.width * 45 / 100, r.height * 40 / 100};
+    const gtksmoke::RootImage before = desktop.Screenshot();
+    desktop.Wheel(grid.x + grid.width / 2, grid.y + grid.height / 2, 3);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(before, desktop.Screenshot(), grid) > 500; }, 10s))
+        << "the wheel did not scroll the week";
+    desktop.KeepScreenshot("week-wheeled-96", &r);
+    desktop.Wheel(grid.x + grid.width / 2, grid.y + grid.height / 2, -3);
+    long differing = 0;
+    EXPECT_TRUE(WaitFor([&] { return (differing = DifferingPixels(before, desktop.Screenshot(), grid)) < 50; }, 10s))
+        << "the wheel back did not show the same hours (" << differing << " pixels differ)";
+}
+
+// Drag and drop from another program: a calendar file dragged from a file manager (XDND, a uri list) onto
+// the month view is taken and imported; its events then show in the month (the view's pixels change,
+// the screenshot is kept).
+TEST(ProgramOnScreenJourney, ACalendarFileDroppedOnTheMonthShowsItsEvents)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
+    testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
+    const ScreenRect r = desktop.RectOf(window);
+    SwitchView(desktop, r, XK_equal);
+    // The month's grid: right of the folder pane, below the view's header, left of the support pane.
+    const ScreenRect grid{r.x + r.width * 30 / 100, r.y + r.height * 40 / 100, r.width * 45 / 100, r.height * 45 / 100};
+    const gtksmoke::RootImage before = desktop.Screenshot();
+
+    const gtksmoke::XdndResult drop = gtksmoke::DropWithXdnd(desktop.X().Display(), grid.x + grid.width / 2,
+                                                             grid.y + grid.height / 2, "text/uri-list",
+                                                             "file://" + calendar + "\r\n");
+    EXPECT_TRUE(drop.found) << "no window took drags there";
+    EXPECT_TRUE(drop.accepted) << "the month refused the file";
+    EXPECT_TRUE(drop.finished && drop.succeeded) << "the drop did not end with the file taken";
+    long changed = 0;
+    EXPECT_TRUE(WaitFor([&] { return (changed = DifferingPixels(before, desktop.Screenshot(), grid)) > 500; }, 30s)) << "the month shows nothing new (" << changed << " pixels changed)";
+    std::this_thread::sleep_for(500ms);
+    desktop.KeepScreenshot("dropped-on-month-96", &r);
+}
+
+// Closing the main window to the tray: the notice that says where the program stays opens in the middle
+// of the screen (its owner is the hidden window behind the tray icon, which has no place of its own), and
+// Enter closes it with the program still running.
+TEST(ProgramOnScreenJourney, TheExitNoticeOpensInTheMiddleOfTheScreen)
+{
+    DesktopOptions options;
+    options.tray = true;
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    WriteProfileInt(u"Common", u"X", 1);
+    ASSERT_TRUE(desktop.StartProgram());
+    const XWindow window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    const POINT close = CaptionButton(desktop.RectOf(window), 0);
+    XWindow notice = 0;
+    for (int attempt = 0; attempt < 3 && !notice; ++attempt) {
+        desktop.Click(close.x, close.y);
+        WaitFor([&] { return (notice = desktop.ManagedWindow("Quorvane", true)) != 0; }, 8s);
+    }
+    ASSERT_TRUE(notice) << "no exit notice";
+    std::this_thread::sleep_for(500ms);
+    const ScreenRect n = desktop.RectOf(notice);
+    const ScreenRect work = desktop.WorkArea();
+    desktop.KeepScreenshot("exit-notice-96");
+    EXPECT_TRUE(Near(n.x + n.width / 2, work.x + work.width / 2, 4) && Near(n.y + n.height / 2, work.y + work.height / 2, 4))
+        << Describe(n) << " in " << Describe(work);
+    EXPECT_TRUE(desktop.AnswerWindow("Quorvane", XK_Return));
+    EXPECT_TRUE(WaitFor([&] { return desktop.ManagedWindow() == 0; }, 20s)) << "the notice stayed";
+    EXPECT_FALSE(desktop.ProgramEnded());
+}
+
 // A week and a month of events as a person sees them, in the white and the dark theme: the events come
 // from a calendar file handed over by a second start (the import's question answered with Enter), the
 // views are switched with Alt+- and Alt+=, the header's Next and Previous step the month by the mouse.
@@ -328,11 +539,9 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
 {
     CScreenDesktop desktop;
     ASSERT_EQ(desktop.Error(), "");
-    WriteProfileInt(u"Common", u"X", 0);
     const std::string calendar = desktop.Home().Dir().Path() + "/week.ics";
     testsupport::WriteFileBytes(calendar, ThisWeeksCalendar());
-    ASSERT_TRUE(desktop.StartProgram());
-    XWindow window = WaitForMainWindow(desktop);
+    XWindow window = StartWithoutExitNotice(desktop);
     ASSERT_TRUE(window);
 
     // The second start hands the file over; the running copy asks whether to import it.
@@ -354,9 +563,7 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
             ASSERT_TRUE(window);
         }
         const ScreenRect r = desktop.RectOf(window);
-        desktop.Click(r.x + r.width / 2, r.Bottom() - 10); // the status bar: the window takes the keyboard
-        desktop.Key(XK_minus, {XK_Alt_L});
-        std::this_thread::sleep_for(1500ms);
+        SwitchView(desktop, r, XK_minus);
         // The morning: the scroll bar's channel above its thumb, clicked twice (a page each), at the
         // view's right edge left of the support pane.
         for (int i = 0; i < 2; ++i) {

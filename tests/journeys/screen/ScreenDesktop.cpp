@@ -107,6 +107,8 @@ CScreenDesktop::CScreenDesktop(const DesktopOptions& options) : m_options(option
         return;
     }
     XSetErrorHandler(IgnoreErrors);
+    if (options.fontDpi > 0)
+        m_x.SetFontDpi(options.fontDpi);
     if (!m_windowManager.Start({"openbox", "--sm-disable"}, -1, nullptr)) {
         m_error = "openbox did not start (scripts/setup installs it)";
         return;
@@ -145,6 +147,8 @@ CScreenDesktop::~CScreenDesktop()
         WaitForProgramEnd(60s);
     }
     m_program.reset();
+    if (m_launcher)
+        XCloseDisplay(m_launcher);
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -156,6 +160,10 @@ std::vector<std::pair<std::string, std::string>> CScreenDesktop::Environment() c
         {"GSETTINGS_BACKEND", "memory"},
         {"GTK_IM_MODULE", "gtk-im-context-simple"},
         {"FIREBIRD_LOCK", m_home.Dir().Path() + "/engine-locks"}};
+    if (m_options.scale > 1)
+        environment.emplace_back("GDK_SCALE", std::to_string(m_options.scale));
+    if (!m_options.startupId.empty())
+        environment.emplace_back("DESKTOP_STARTUP_ID", m_options.startupId);
     if (!m_busAddress.empty()) {
         environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
         environment.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", m_busAddress); // no logind there
@@ -294,6 +302,15 @@ bool CScreenDesktop::IsIconic(XWindow window)
     return !state.empty() && state[0] == IconicState;
 }
 
+ScreenRect CScreenDesktop::MinimumSizeOf(XWindow window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) || !(hints.flags & PMinSize))
+        return ScreenRect();
+    return ScreenRect{0, 0, hints.min_width, hints.min_height};
+}
+
 ScreenRect CScreenDesktop::WorkArea()
 {
     const auto area = LongsOf(m_display, DefaultRootWindow(m_display), "_NET_WORKAREA", XA_CARDINAL);
@@ -402,6 +419,16 @@ void CScreenDesktop::Drag(int fromX, int fromY, int toX, int toY, int button,
     XFlush(m_display);
 }
 
+// X gives each notch of the wheel as a click of button 4 (up) or 5 (down).
+void CScreenDesktop::Wheel(int x, int y, int notches)
+{
+    m_x.MovePointer(x, y);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        std::this_thread::sleep_for(60ms);
+        m_x.Click(x, y, notches > 0 ? 5 : 4);
+    }
+}
+
 void CScreenDesktop::Key(unsigned long keysym, const std::vector<unsigned long>& modifiers)
 {
     m_x.PressKey(keysym, modifiers);
@@ -429,6 +456,46 @@ bool CScreenDesktop::KeepScreenshot(const std::string& name, const ScreenRect* p
         }
     }
     return gtksmoke::WritePng(screen, testsupport::LookPath("program/" + name + ".png"));
+}
+
+void CScreenDesktop::ListenForStartupMessages()
+{
+    if (m_launcher)
+        return;
+    m_launcher = XOpenDisplay(m_x.Display().c_str());
+    if (m_launcher)
+        XSelectInput(m_launcher, DefaultRootWindow(m_launcher), PropertyChangeMask);
+    if (m_launcher)
+        XSync(m_launcher, False);
+}
+
+// A message comes in pieces of 20 bytes, the first of type _NET_STARTUP_INFO_BEGIN, and ends with a nul.
+std::vector<std::string> CScreenDesktop::StartupMessages()
+{
+    if (!m_launcher)
+        return m_startupMessages;
+    const Atom begin = XInternAtom(m_launcher, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(m_launcher, "_NET_STARTUP_INFO", False);
+    while (XPending(m_launcher)) {
+        XEvent event;
+        XNextEvent(m_launcher, &event);
+        if (event.type != ClientMessage || event.xclient.format != 8)
+            continue;
+        if (event.xclient.message_type == begin)
+            m_startupPart.clear();
+        else if (event.xclient.message_type != more)
+            continue;
+        for (int i = 0; i < 20; ++i) {
+            const char c = event.xclient.data.b[i];
+            if (c == '\0') {
+                m_startupMessages.push_back(m_startupPart);
+                m_startupPart.clear();
+                break;
+            }
+            m_startupPart += c;
+        }
+    }
+    return m_startupMessages;
 }
 
 std::string CScreenDesktop::Log() const

@@ -39,6 +39,9 @@ struct DesktopOptions {
     int width = 1600;
     int height = 1000;
     bool tray = false; // trayer at the bottom right, and a session bus
+    int fontDpi = 0; // the X resources' Xft.dpi, as a desktop without a settings daemon sets it; 0: none
+    int scale = 1; // GDK's window scale for the program (GDK_SCALE), as a desktop at 200 % sets it
+    std::string startupId; // the launch's startup notification id (DESKTOP_STARTUP_ID), as a launcher sets it
 };
 
 class CScreenDesktop {
@@ -74,6 +77,8 @@ public:
     bool IsMaximized(XWindow window);
     // Iconified: WM_STATE says IconicState.
     bool IsIconic(XWindow window);
+    // The smallest size the window asks the window manager for (WM_NORMAL_HINTS), 0 x 0 without one.
+    ScreenRect MinimumSizeOf(XWindow window);
     // The work area the window manager gives windows (_NET_WORKAREA).
     ScreenRect WorkArea();
     // An override-redirect window of the program mapped now (a menu, a pop-up), the largest; 0 if none.
@@ -89,10 +94,17 @@ public:
     // Presses at from, moves in steps to to and lets go, with the modifier keys (keysyms) held.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<unsigned long>& modifiers = {});
     void Key(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
+    // The mouse wheel turned over the point by notches: down (towards the person) when positive.
+    void Wheel(int x, int y, int notches);
 
     // The screen, or the window's part of it, kept as build/look/program/<name>.png.
     gtksmoke::RootImage Screenshot();
     bool KeepScreenshot(const std::string& name, const ScreenRect* part = nullptr);
+
+    // The desktop's launch feedback as a launcher hears it: from this call on, the startup notification
+    // messages (_NET_STARTUP_INFO) sent to the root window; StartupMessages gives those complete so far.
+    void ListenForStartupMessages();
+    std::vector<std::string> StartupMessages();
 
     // Everything the program logged so far (all its log files, concatenated).
     std::string Log() const;
@@ -106,6 +118,9 @@ private:
     testsupport::TempHome m_home;
     std::string m_error;
     _XDisplay* m_display = nullptr; // the eyes' own connection
+    _XDisplay* m_launcher = nullptr; // the launcher's connection, hearing the startup messages
+    std::vector<std::string> m_startupMessages;
+    std::string m_startupPart;
     gtksmoke::CChild m_windowManager;
     gtksmoke::CChild m_bus;
     gtksmoke::CChild m_tray;

@@ -8,6 +8,7 @@
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/mainframe/MainWindowPlacement.h"
+#include "core/windowing/WindowHelpers.h"
 
 using namespace mainframetest;
 
@@ -102,14 +103,20 @@ TEST_F(MainWindowTest, ThePlacementIsSavedUnlessTheSessionIsSwitchedAway)
     EXPECT_EQ(placement->showCmd, UINT(SW_SHOWNORMAL));
 }
 
-TEST_F(MainWindowTest, TheWindowCannotBeSizedBelow659By553)
+// 659 x 553 at 96 DPI, scaled with the DPI in force (the ribbon's tabs and menus grow with it).
+TEST_F(MainWindowTest, TheWindowCannotBeSizedBelow659By553ScaledWithTheDpi)
 {
     CMainWnd& window = Open();
-    MINMAXINFO info{};
-    info.ptMinTrackSize = {100, 100};
-    window.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(info.ptMinTrackSize.x, 659);
-    EXPECT_EQ(info.ptMinTrackSize.y, 553);
+    const struct { int dpi; POINT smallest; } cases[] = {{96, {659, 553}}, {144, {989, 830}}, {192, {1318, 1106}}};
+    for (const auto& c : cases) {
+        SetScreenDpi(c.dpi, c.dpi);
+        MINMAXINFO info{};
+        info.ptMinTrackSize = {100, 100};
+        window.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, c.smallest.x) << c.dpi;
+        EXPECT_EQ(info.ptMinTrackSize.y, c.smallest.y) << c.dpi;
+    }
+    SetScreenDpi(96, 96);
 }
 
 TEST_F(MainWindowTest, ClosingToTheTrayAnnouncesTheIconFirstAndOnlyTheWindowGoes)
