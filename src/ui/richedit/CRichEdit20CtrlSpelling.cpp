@@ -136,6 +136,7 @@ bool CRichEdit20Ctrl::RunSpellingCommand(UINT command)
     const CString& suggestion = offer.suggestions[index];
     richedit::CTextRange range(*story, offer.start, offer.end);
     range.SetText(std::u16string_view(suggestion.GetString(), size_t(suggestion.GetLength())));
+    SetSpellingMark(range.Start(), range.End(), FALSE);
     range.Collapse(false);
     range.Select();
     return true;
