@@ -40,6 +40,8 @@
 #include "platform/window/DataObject.h"
 #include "spelling/CThreadLoadDictionaries.h"
 #include "spelling/SpellingStartup.h"
+#include "online/CServiceHttpGet.h"
+#include "ui/richedit/CAddDictionariesDlg.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/tables/ITableQuestions.h"
 #include "ui/common/UiImageResources.h"
@@ -258,6 +260,7 @@ BOOL CApp::StartUpThroughOptions()
     m_options.Load();
     SetEditorHost(&m_editorHost);
     CRichEdit20Ctrl::SetSpellChecker(&m_spellChecker);
+    CAddDictionariesDlg::SetHttpServiceFactory([] { return std::make_unique<CServiceHttpGet>(); });
 
     Step(7);
     if (m_options.m_logging) {

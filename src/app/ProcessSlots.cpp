@@ -1,4 +1,5 @@
 #include "app/ProcessSlots.h"
+#include "ui/richedit/CAddDictionariesDlg.h"
 
 #include "core/log/CGlobalOptionsData.h"
 #include "core/windowing/DataFilePasswordPrompt.h"

@@ -86,6 +86,8 @@ struct RichEditData {
         COLORREF color;
     };
     std::vector<Mark> marks; // temporary: drawn, never part of the document
+    std::u16string markedText; // the text the marks were placed on, while there are marks
+    unsigned changeCount = 0;  // counts the changes of the text (never reset)
     int frozen = 0;
     std::pair<int, int> notifiedSelection{0, 0};
     DWORD doubleClickTime = 0; // when and where the last double click was: a press soon after there is a triple click
@@ -254,12 +256,48 @@ void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
     SelectionMoved(hwnd, d);
 }
 
+// The marks move with the text they mark: the changed stretch is what lies between the text's common
+// start and common end before and after; a mark after it moves by the change, a mark across it takes
+// the new text in, a mark wholly replaced goes.
+void FollowMarks(RichEditData* d)
+{
+    if (d->marks.empty()) {
+        d->markedText.clear();
+        return;
+    }
+    const std::u16string& before = d->markedText;
+    const std::u16string& after = d->text;
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const int changeStart = int(prefix), oldEnd = int(before.size() - suffix), newEnd = int(after.size() - suffix);
+    const int delta = newEnd - oldEnd;
+    for (RichEditData::Mark& mark : d->marks) {
+        if (mark.end <= changeStart)
+            continue;
+        if (mark.start >= oldEnd) {
+            mark.start += delta;
+            mark.end += delta;
+            continue;
+        }
+        mark.start = std::min(mark.start, changeStart);
+        mark.end = mark.end >= oldEnd ? mark.end + delta : newEnd;
+    }
+    std::erase_if(d->marks, [&](const RichEditData::Mark& m) { return m.start >= m.end || m.end > int(after.size()); });
+    d->markedText = after;
+}
+
 // After a change of the document: the layout, the view and the owner's notification.
 void Changed(HWND hwnd, RichEditData* d)
 {
-    d->marks.clear(); // they marked text that may have moved; their owner marks again
     d->ForgetPictures(false);
     FollowDocument(d);
+    ++d->changeCount;
+    FollowMarks(d);
     int length = int(d->text.size());
     d->caret = std::clamp(d->caret, 0, length);
     d->anchor = std::clamp(d->anchor, 0, length);
@@ -1505,8 +1543,12 @@ public:
     }
     void AddTemporaryMark(int start, int end, COLORREF color) override
     {
-        if (start < end)
+        if (start < end) {
+            FollowDocument(m_d);
+            if (m_d->marks.empty())
+                m_d->markedText = m_d->text;
             m_d->marks.push_back({start, end, color});
+        }
         if (!m_d->frozen)
             InvalidateRect(m_hwnd, nullptr, TRUE);
     }
@@ -1517,6 +1559,15 @@ public:
             InvalidateRect(m_hwnd, nullptr, TRUE);
     }
     int TemporaryMarkCount() const override { return int(m_d->marks.size()); }
+    std::vector<std::pair<int, int>> TemporaryMarks() const override
+    {
+        std::vector<std::pair<int, int>> marks;
+        for (const RichEditData::Mark& m : m_d->marks)
+            marks.emplace_back(m.start, m.end);
+        std::sort(marks.begin(), marks.end());
+        return marks;
+    }
+    unsigned ChangeCount() const override { return m_d->changeCount; }
     void BeginEditGroup() override { m_d->core.BeginGroup(); }
     void EndEditGroup() override
     {
@@ -1543,6 +1594,7 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         d->autoLinks = wParam & (AURL_ENABLEURL | AURL_ENABLEEMAILADDR);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    case EM_GETAUTOURLDETECT: return LRESULT(d->autoLinks);
     case EM_SETTEXTMODE: d->plainText = (wParam & TM_PLAINTEXT) != 0; return 0;
     case EM_GETTEXTMODE: return LRESULT(d->plainText ? TM_PLAINTEXT : TM_RICHTEXT);
     case EM_CANPASTE:
@@ -1677,7 +1729,7 @@ bool IsRichEditMessage(UINT message)
 {
     return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
         || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE
-        || message == EM_AUTOURLDETECT;
+        || message == EM_AUTOURLDETECT || message == EM_GETAUTOURLDETECT;
 }
 } // namespace
 

@@ -5,7 +5,8 @@
 // and finds where it is shown. The control hands out its story with EM_GETOLEINTERFACE.
 //
 // Temporary marks (a coloured wave under a range, as spelling draws) are an overlay of the window: they
-// are never streamed, saved, undone or counted as a change; a change of the text drops them.
+// are never streamed, saved, undone or counted as a change; they move with the text they mark, and a
+// mark whose text was replaced whole goes.
 #pragma once
 
 #include "controls/LibraryExport.h"
@@ -50,6 +51,10 @@ public:
     virtual void AddTemporaryMark(int start, int end, COLORREF color) = 0;
     virtual void ClearTemporaryMarks(int start, int end) = 0;
     virtual int TemporaryMarkCount() const = 0;
+    // The marks as [start, end) ranges, in order.
+    virtual std::vector<std::pair<int, int>> TemporaryMarks() const = 0;
+    // Counts the changes of the text; it moves whenever the text changed.
+    virtual unsigned ChangeCount() const = 0;
     virtual void BeginEditGroup() = 0;
     virtual void EndEditGroup() = 0;
 };

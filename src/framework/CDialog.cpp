@@ -50,15 +50,19 @@ INT_PTR CDialog::DoModal()
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled)
         ::EnableWindow(owner, FALSE);
+    // A dialog that ends itself while it opens (EndDialog in OnInitDialog) is never shown or run.
+    m_bContinueModal = true;
     if (!CreateFromTemplate(m_nIDHelp, parent)) {
         if (ownerWasEnabled)
             ::EnableWindow(owner, TRUE);
         m_bModal = false;
         return -1;
     }
-    ShowWindow(SW_SHOWNORMAL);
-    ::SetActiveWindow(m_hWnd);
-    RunModalLoop();
+    if (m_bContinueModal) {
+        ShowWindow(SW_SHOWNORMAL);
+        ::SetActiveWindow(m_hWnd);
+        RunModalLoop();
+    }
     // The owner comes back before the dialog goes, so the activation returns to it.
     if (ownerWasEnabled)
         ::EnableWindow(owner, TRUE);

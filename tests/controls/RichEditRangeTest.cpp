@@ -109,7 +109,7 @@ TEST(RichEditRange, MovesWhileAClassFollowsAndSetsTextKeepingTheSelection)
     EXPECT_GT(later.y, first.y);
 }
 
-TEST(RichEditRange, TemporaryMarksAreDrawnButNeverStreamedUndoneOrAChange)
+TEST(RichEditRange, TemporaryMarksAreDrawnButNeverStreamedUndoneOrAChangeAndFollowTheirText)
 {
     CTestParent parent;
     HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kRangeId, RECT{10, 10, 410, 210});
@@ -134,7 +134,13 @@ TEST(RichEditRange, TemporaryMarksAreDrawnButNeverStreamedUndoneOrAChange)
     story.AddTemporaryMark(2, 11, red);
     SendMessageW(edit, EM_SETSEL, 0, 0);
     Type(edit, u"x");
-    EXPECT_EQ(story.TemporaryMarkCount(), 0) << "a change of the text drops the marks";
+    EXPECT_EQ(story.TemporaryMarks(), (std::vector<std::pair<int, int>>{{3, 12}})) << "the mark moves with its text";
+    SendMessageW(edit, EM_SETSEL, 5, 5);
+    Type(edit, u"s");
+    EXPECT_EQ(story.TemporaryMarks(), (std::vector<std::pair<int, int>>{{3, 13}})) << "and takes in what is typed inside it";
+    SendMessageW(edit, EM_SETSEL, 2, 14);
+    Type(edit, u"y");
+    EXPECT_EQ(story.TemporaryMarkCount(), 0) << "text replaced whole takes its mark away";
 }
 
 TEST(RichEditRange, TheMouseOverALinkTellsTheParentWhenItAsked)

@@ -68,6 +68,7 @@ constexpr WPARAM TM_PLAINTEXT = 1;
 constexpr WPARAM TM_RICHTEXT = 2;
 // wParam AURL_ bits: web and e-mail addresses in the text act as links (never stored as such).
 constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
+constexpr UINT EM_GETAUTOURLDETECT = WM_USER + 92;
 constexpr WPARAM AURL_ENABLEURL = 1;
 constexpr WPARAM AURL_ENABLEEMAILADDR = 2;
 constexpr UINT EM_REDO = WM_USER + 84;

@@ -119,6 +119,7 @@ BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWndEx)
     ON_UPDATE_COMMAND_UI(cmd::kCheckSpelling, OnUpdateCheckSpelling)
     ON_COMMAND(cmd::kCheckSpelling, OnCheckSpelling)
     ON_COMMAND_RANGE(cmd::kFirstDictionary, cmd::kLastDictionary, OnSelectDictionary)
+    ON_COMMAND(cmd::kDownloadDictionaries, OnDownloadDictionaries)
 END_MESSAGE_MAP()
 
 CBaseEditWnd::CBaseEditWnd() = default;

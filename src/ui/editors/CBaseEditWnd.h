@@ -158,6 +158,8 @@ protected:
     void OnWordWrapChanged();
     void OnUpdateCheckSpelling(CCmdUI* cmdUI);
     void OnCheckSpelling();
+    // Download Dictionaries: the download dialog over the editor.
+    void OnDownloadDictionaries();
     void OnSelectDictionary(UINT id);
     // Shows a page without the notes editor (Attachments and Linked Items).
     void ShowPageAlone(CBaseEditDialogBar* page);

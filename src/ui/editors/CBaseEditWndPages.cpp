@@ -21,6 +21,10 @@
 #include "platform/window/MessageCore.h"
 #include "platform/kernel/Sync.h"
 #include "spelling/CSpellChecker.h"
+#include "ui/richedit/CSpellingDlg.h"
+#include "ui/richedit/CAddDictionariesDlg.h"
+#include "core/windowing/CWaitCursor.h"
+#include <optional>
 #include "ui/common/UiSettings.h"
 #include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
@@ -374,13 +378,17 @@ void CBaseEditWnd::SetSpellingDialogRunner(SpellingDialogRunner runner)
 }
 
 // Check Spelling: the page's title field and the notes, where spelling is allowed in them, go to the
-// spelling dialog, flagged while it works over them; without a dictionary the user is told.
+// spelling dialog, their marks brought up to date and flagged while it works over them; without a
+// dictionary the user is told. The spell checker is waited for under the wait cursor (the loader may
+// hold it) and stays locked while the dialog runs.
 void CBaseEditWnd::OnCheckSpelling()
 {
     CSpellChecker* checker = CRichEdit20Ctrl::GetSpellChecker();
     if (!checker || IsEditingDisabled())
         return;
+    std::optional<CWaitCursor> wait(std::in_place);
     CSingleLock lock(&checker->GetLock(), TRUE);
+    wait.reset();
     if (!checker->IsDictionaryLoaded()) {
         EnterModalState modal(m_hWnd);
         ShowMessageBox(m_hWnd, u"There is no dictionary selected.", nullptr, MB_OK | MB_ICONWARNING);
@@ -389,22 +397,34 @@ void CBaseEditWnd::OnCheckSpelling()
     std::vector<CRichEdit20Ctrl*> fields;
     CRichEdit20Ctrl* title = m_generalPage ? m_generalPage->GetNotesEditor() : nullptr;
     CRichEdit20Ctrl* notes = m_notes.GetSafeHwnd() ? &m_notes.m_richEdit : nullptr;
-    for (CRichEdit20Ctrl* field : {title, notes})
-        if (field && field->GetSafeHwnd() && (field->GetFlags() & CRichEdit20Ctrl::kSpellingAllowed))
-            fields.push_back(field);
+    for (CRichEdit20Ctrl* field : {title, notes}) {
+        if (!field || !field->GetSafeHwnd() || !(field->GetFlags() & CRichEdit20Ctrl::kSpellingAllowed))
+            continue;
+        if ((field->GetFlags() & CRichEdit20Ctrl::kSpellingEnabled) && field->CheckPendingWord() == 1 &&
+            !(field->GetFlags() & CRichEdit20Ctrl::kSpellingActive))
+            field->CheckSpellingAfterChange(0);
+        fields.push_back(field);
+    }
     if (fields.empty())
         return;
-    if (!SpellingDialog()) {
-        QLOG_LINE(CString(u"Check Spelling: no spelling dialog is installed"), 2);
-        return;
-    }
     EnterModalState modal(m_hWnd);
     for (CRichEdit20Ctrl* field : fields)
         field->ModifyFlags(0, CRichEdit20Ctrl::kSpellingDialogRuns);
-    SpellingDialog()(*checker, fields, *this);
+    if (SpellingDialog()) {
+        SpellingDialog()(*checker, fields, *this);
+    } else {
+        CSpellingDlg dialog(checker, &fields, this);
+        dialog.DoModal();
+    }
     for (CRichEdit20Ctrl* field : fields)
         if (::IsWindow(field->GetSafeHwnd()))
             field->ModifyFlags(CRichEdit20Ctrl::kSpellingDialogRuns, 0);
+}
+
+void CBaseEditWnd::OnDownloadDictionaries()
+{
+    if (CRichEdit20Ctrl::GetSpellChecker())
+        CAddDictionariesDlg::OpenFrom(*this, false);
 }
 
 // A dictionary picked from the menu becomes the current one; one that cannot be loaded is named.
@@ -415,7 +435,16 @@ void CBaseEditWnd::OnSelectDictionary(UINT id)
         return;
     CSingleLock lock(&checker->GetLock(), TRUE);
     const int index = int(id - cmd::kFirstDictionary);
-    if (checker->SelectDictionary(index) != -1)
+    const int selected = checker->SelectDictionary(index);
+    if (selected == 1) {
+        // Checked again with the new dictionary.
+        CRichEdit20Ctrl* title = m_generalPage ? m_generalPage->GetNotesEditor() : nullptr;
+        CRichEdit20Ctrl* notes = m_notes.GetSafeHwnd() ? &m_notes.m_richEdit : nullptr;
+        for (CRichEdit20Ctrl* field : {title, notes})
+            if (field && field->GetSafeHwnd() && field->RecheckSpelling() == 1)
+                field->CheckSpellingAfterChange(0);
+    }
+    if (selected != -1)
         return;
     const auto& installed = checker->GetInstalledDictionaries();
     CString text;

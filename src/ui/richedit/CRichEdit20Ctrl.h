@@ -14,11 +14,14 @@
 #include "ui/richedit/RichEditCommands.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct ControlColorSet;
 class CRasterImage;
 class CSpellChecker;
 class CCmdUI;
+class CMenu;
 namespace richedit {
 class ITextStory;
 }
@@ -42,6 +45,8 @@ public:
     static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
     static constexpr DWORD kPlainText = 0x1;        // the clipboard gives and takes text only
     static constexpr DWORD kSpellingAllowed = 0x10000;
+    static constexpr DWORD kSpellingEnabled = 0x20000; // the user's option to check as one types
+    static constexpr DWORD kSpellingActive = 0x40000;  // the text was checked with the current dictionary
     static constexpr DWORD kSpellingDialogRuns = 0x80000; // the spelling dialog works over the text
     static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
@@ -149,6 +154,74 @@ public:
     // not inside a link that has an address).
     bool FitContextMenu(HMENU menu);
 
+    // ---- As-you-type spelling (CRichEdit20CtrlSpellCheck.cpp, CRichEdit20CtrlCheckedRanges.cpp) ----
+    //
+    // Misspelled words get a red wave, a temporary mark of the control: never streamed, saved or
+    // undone, never a change of the modified flag. Words are white-space-delimited tokens without the
+    // punctuation around them. The user-interface thread never waits for the spell checker while
+    // typing: a check that cannot take its lock at once stays pending and timer 1 retries it.
+
+    // A checked stretch of a large text, [start, end).
+    struct _tagLONGLONGINFO {
+        int start = 0, end = 0;
+        bool operator==(const _tagLONGLONGINFO&) const = default;
+    };
+    static constexpr int kLargeTextLength = 0x4000;
+    static constexpr UINT kHostSpellingTimer = 1, kNavigationSpellingTimer = 2;
+    // What ClassifyWord found besides a word to look up.
+    enum SkipCode { kNotSkipped = 0, kSkipLink = 1, kSkipPunctuation = 2, kSkipNoLowerCase = 3, kSkipDigit = 4,
+                    kSkipOneCharacter = 5, kSkipEmpty = 6 };
+
+    // Spelling allowed (the host lets the control take part) and enabled (the user's option).
+    void SetSpellingState(BOOL allowed, BOOL enabled);
+    // The user's option to check spelling as one types (profile "Common", "CST", on by default).
+    static BOOL IsAsYouTypeOptionOn();
+    // The entry after every change; reason 0 derives it from the last input. 0 done, 1 nothing done.
+    int CheckSpellingAfterChange(int reason);
+    int CheckSpellingForReason(int reason);
+    // Puts [start, end) on the word at start: its white-space-delimited token (marks cleared with
+    // clearMarks), then trimmed to its first and last letter or digit.
+    void ExpandToWord(int& start, int& end, BOOL clearMarks);
+    // The next token after [start, end): 0 with the range on it, 1 when none is left or it starts after
+    // limit (-1: no limit).
+    int MoveToNextWord(int& start, int& end, int limit);
+    // 0: the trimmed word [trimmedStart, trimmedEnd) is to be looked up; 1: settled, by skipCode or
+    // markedAtOnce (letters after a symbol inside the word). applyMarks unmarks the skipped and marks
+    // the marked-at-once words.
+    int ClassifyWord(int start, int end, int& trimmedStart, int& trimmedEnd, BOOL& markedAtOnce, int& skipCode,
+                     BOOL applyMarks);
+    // Classifies and looks up one word, marks or unmarks it. 1 when the spell checker was busy.
+    int CheckWord(int start, int end);
+    // Marks (or unmarks) [start, end); nothing is marked while no dictionary is loaded.
+    void ApplySpellingMark(int start, int end, BOOL misspelled);
+    void SetSpellingMark(int start, int end, BOOL misspelled);
+    int CheckRange(int start, int end, BOOL whole);
+    int CheckWordsInRange(int start, int end);
+    // The part of [start, end) not checked yet (large-text mode): 1 when all of it is; a second part
+    // in secondStart/secondEnd (-1 when none).
+    int GetUncheckedParts(int& start, int& end, int& secondStart, int& secondEnd);
+    void AddCheckedRange(int start, int end);
+    void AdjustCheckedRanges(int reason);
+    void SaveEditState();
+    void UpdateLargeTextMode();
+    void GetVisibleRange(int& start, int& end);
+    // Checks what came into view since the visible range was remembered.
+    int CheckNewlyVisibleText(BOOL afterScroll);
+    void RememberVisibleRange();
+    int CheckPendingWord();
+    // After the dictionary changed: marks cleared and the text checked again.
+    int RecheckSpelling();
+    // After a word was added: its later occurrences lose their marks.
+    void UnmarkWordEverywhere(int start, int end);
+    // The host's first check of what is on screen: timer 1 after 300 ms.
+    void StartHostSpellingCheck();
+    bool IsLargeTextMode() const { return m_largeText != 0; }
+    const CArray<_tagLONGLONGINFO>& GetCheckedRanges() const { return m_checkedRanges; }
+    // The milliseconds the timers wait; tests make them fire at once.
+    static void SetSpellingTimerScale(double scale);
+    // The marks as [start, end) ranges.
+    std::vector<std::pair<int, int>> GetSpellingMarks();
+
     // ---- Spelling suggestions (CRichEdit20CtrlSpelling.cpp) ----
 
     // The program's spell checker, which the context menus ask (null: none, no suggestions).
@@ -164,6 +237,10 @@ public:
     void AddSpellingSuggestions(HMENU menu, int selectionStart, int selectionEnd);
     // Carries out a suggestion or "&Add to Dictionary" chosen in the menu; false for other commands.
     bool RunSpellingCommand(UINT command);
+    // The dictionary sub-menu (first item 33901) filled with the installed dictionaries, and the menu
+    // ending in Check Spelling naming the selected one in its "&Spelling: " item.
+    void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+    void PrepareSpellingMenus(HMENU menu);
 
     // Installs the drawn bars when they are wanted (off clear and the manager draws them), else
     // removes them; the hosts call it again whenever the manager's options change.
@@ -173,6 +250,7 @@ public:
     void UpdateCustomScrollBars();
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnEditCommand(UINT id);
     void OnUpdateEditCommand(CCmdUI* ui);
@@ -210,8 +288,38 @@ private:
         CStringArray suggestions;
     };
 
+    // The spelling steps around an input message, as the control's message filter and change
+    // handler run them.
+    void BeforeSpellingInput(UINT message, WPARAM wParam, LPARAM lParam);
+    void AfterSpellingInput(UINT message, WPARAM wParam, LPARAM lParam, unsigned changesBefore, int selectionBefore);
+    void OnContentReplaced();
+    void OnSpellingTimer(UINT id);
+    void StartSpellingTimer(UINT id, UINT milliseconds);
+    void KillSpellingTimer();
+    // The token [start, end) around a position (false on white space or outside the text).
+    bool TokenAt(int position, int& start, int& end);
+    // Checks the word whose token holds the position (its marks cleared first).
+    void CheckWordAt(int position);
+    void CheckPendingWordOnCaretMove();
+    void BeginPendingWord(int position);
+    bool IsLinkAt(int start, int end);
+    bool SpellingInPlay() const { return (m_flags & (kSpellingAllowed | kSpellingEnabled)) == (kSpellingAllowed | kSpellingEnabled); }
+
     const ControlColorSet* m_pColors = nullptr;
     SpellingOffer m_spellingOffer;
+    // As-you-type spelling state.
+    int m_largeText = 0;
+    UINT m_lastMessage = 0;
+    WPARAM m_lastWParam = 0;
+    LPARAM m_lastLParam = 0;
+    int m_navigating = 0, m_scrolling = 0;
+    int m_inWord = 0;
+    int m_pendingStart = -1, m_pendingEnd = -1;
+    int m_visibleStart = -1, m_visibleEnd = -1;
+    int m_preEditStart = -1, m_preEditEnd = -1, m_preEditLength = 0;
+    UINT_PTR m_spellingTimer = 0;
+    bool m_checkWaits = false; // a check found the spell checker busy: timer 1 runs it again
+    CArray<_tagLONGLONGINFO> m_checkedRanges;
     DWORD m_flags = 0;
     bool m_hoverTracking = false;
     DWORD m_scrollStyles = 0; // the scroll styles the drawn bars took over

@@ -272,7 +272,7 @@ void CRichEdit20Ctrl::InitPlainTextEx(BOOL linkNotify, BOOL autoUrl, BOOL /*ownE
     SendMessage(EM_AUTOURLDETECT, autoUrl ? AURL_ENABLEURL | AURL_ENABLEEMAILADDR : 0);
     UseThemedBorder();
     m_flags |= kPlainText;
-    m_flags = spellingAllowed ? (m_flags | kSpellingAllowed) : (m_flags & ~kSpellingAllowed);
+    SetSpellingState(spellingAllowed, spellingAllowed && IsAsYouTypeOptionOn());
     SendMessage(EM_SETTEXTMODE, TM_PLAINTEXT);
     DWORD mask = ENM_CHANGE;
     if (spellingAllowed)

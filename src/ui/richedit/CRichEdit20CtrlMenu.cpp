@@ -104,8 +104,16 @@ BOOL CRichEdit20Ctrl::TrackContextMenu(HMENU menu, int selectionStart, int selec
     if (!menu)
         return TRUE;
     m_spellingOffer = SpellingOffer{};
-    if (FitContextMenu(menu))
+    if (FitContextMenu(menu)) {
+        if (m_flags & kPlainText)
+            CheckPendingWord();
         AddSpellingSuggestions(menu, selectionStart, selectionEnd);
+    }
+    // The "Spelling:" item names the dictionary, its sub-menu lists the installed ones.
+    PrepareSpellingMenus(menu);
+    if (const int check = PositionOf(menu, cmd::kCheckSpelling); check >= 1)
+        if (HMENU dictionaries = GetSubMenu(menu, check - 1))
+            PrepareSpellingMenus(dictionaries);
     const UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, m_hWnd, nullptr));
     if (!chosen || !::IsWindow(m_hWnd))
         return TRUE;

@@ -4,9 +4,11 @@
 #include "ui/richedit/CRichEdit20Ctrl.h"
 
 #include "controls/RichEditTextModel.h"
+#include "core/windowing/CWaitCursor.h"
 #include "framework/MenuHandles.h"
 #include "platform/kernel/Sync.h"
 #include "spelling/CSpellChecker.h"
+#include "spelling/IDictionaryMenu.h"
 #include "ui/richedit/RichEditCommands.h"
 
 namespace {
@@ -15,17 +17,18 @@ CSpellChecker* g_spellChecker = nullptr;
 
 constexpr int kMaxSuggestions = int(cmd::kLastSuggestion - cmd::kFirstSuggestion + 1);
 
-bool IsWordCharacter(char16_t c) { return (richedit::CharClassOf(c) & (richedit::kClassAlpha | richedit::kClassDigit)) != 0; }
-// Characters that belong to a word only between two word characters (don't, e-mail, snake_case, C#x).
-bool IsInnerJoiner(char16_t c) { return c == u'\'' || c == u'\u2019' || c == u'-' || c == u'_' || c == u'#'; }
+// The framework's menu as the spell checker fills it with the dictionaries.
+class CMenuDictionaryList final : public IDictionaryMenu {
+public:
+    explicit CMenuDictionaryList(HMENU menu) : m_menu(menu) {}
+    void InsertItem(int position, UINT commandId, const CString& text, bool checked) override
+    {
+        InsertMenuW(m_menu, UINT(position), MF_BYPOSITION | MF_STRING | (checked ? MF_CHECKED : 0), commandId, text.GetString());
+    }
 
-bool JoinsAt(const std::u16string& text, size_t i)
-{
-    return i > 0 && i + 1 < text.size() && IsInnerJoiner(text[i]) && IsWordCharacter(text[i - 1]) &&
-           IsWordCharacter(text[i + 1]);
-}
-
-bool InWord(const std::u16string& text, size_t i) { return i < text.size() && (IsWordCharacter(text[i]) || JoinsAt(text, i)); }
+private:
+    HMENU m_menu;
+};
 
 } // namespace
 
@@ -41,29 +44,26 @@ int CRichEdit20Ctrl::GetWordAtSelection(int selectionStart, int selectionEnd, in
     const std::u16string& text = story->Characters();
     if (selectionStart < 0 || size_t(selectionStart) > text.size())
         return -1;
-    // The caret may stand just after the word.
-    size_t at = size_t(selectionStart);
-    if (!InWord(text, at) && at > 0 && InWord(text, at - 1))
-        --at;
-    if (!InWord(text, at))
+    // The caret may stand just after the word: its token is the one before.
+    int probe = selectionStart, tokenStart = 0, tokenEnd = 0;
+    if (!TokenAt(probe, tokenStart, tokenEnd)) {
+        if (probe == 0 || !TokenAt(probe - 1, tokenStart, tokenEnd))
+            return -1;
+        probe = tokenStart;
+    }
+    int start = probe, end = probe;
+    ExpandToWord(start, end, FALSE);
+    int trimmedStart = 0, trimmedEnd = 0, skip = 0;
+    BOOL atOnce = FALSE;
+    const int kind = ClassifyWord(start, end, trimmedStart, trimmedEnd, atOnce, skip, FALSE);
+    if (kind == 0 && !(trimmedStart <= selectionStart && selectionEnd <= trimmedEnd))
         return -1;
-    size_t start = at, end = at;
-    while (start > 0 && InWord(text, start - 1))
-        --start;
-    while (InWord(text, end))
-        ++end;
-    if (selectionEnd > int(end))
+    if (kind != 0 && !atOnce)
         return -1;
-    wordStart = int(start);
-    wordEnd = int(end);
-    const std::u16string found = text.substr(start, end - start);
-    word = CString(found.c_str(), int(found.size()));
-    bool hasLetters = false;
-    for (char16_t c : found)
-        hasLetters = hasLetters || (richedit::CharClassOf(c) & richedit::kClassAlpha);
-    if (!hasLetters)
-        return -1; // numbers are not spelt
-    return found.find(u'#') != std::u16string::npos ? 1 : 0;
+    wordStart = trimmedStart;
+    wordEnd = trimmedEnd;
+    word = CString(text.data() + trimmedStart, trimmedEnd - trimmedStart);
+    return kind == 0 ? 0 : 1;
 }
 
 void CRichEdit20Ctrl::AddSpellingSuggestions(HMENU menu, int selectionStart, int selectionEnd)
@@ -72,6 +72,8 @@ void CRichEdit20Ctrl::AddSpellingSuggestions(HMENU menu, int selectionStart, int
     CSpellChecker* checker = g_spellChecker;
     if (!checker || !menu)
         return;
+    // The menu waits for the spell checker (the loader may hold it) under the wait cursor.
+    CWaitCursor wait;
     CSingleLock lock(&checker->GetLock(), TRUE);
     int start = 0, end = 0;
     CString word;
@@ -117,15 +119,14 @@ bool CRichEdit20Ctrl::RunSpellingCommand(UINT command)
             return true;
         int added = 0;
         {
+            CWaitCursor wait;
             CSingleLock lock(&checker->GetLock(), TRUE);
             added = checker->AddWord(offer.word, 0);
         }
         if (added) {
-            // The word is no longer misspelled anywhere in the text.
-            const std::u16string& text = story->Characters();
-            const std::u16string word(offer.word.GetString(), size_t(offer.word.GetLength()));
-            for (size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at + word.size()))
-                story->ClearTemporaryMarks(int(at), int(at + word.size()));
+            // The word and its later occurrences are no longer misspelled.
+            SetSpellingMark(offer.start, offer.end, FALSE);
+            UnmarkWordEverywhere(offer.start, offer.end);
         }
         return true;
     }
@@ -135,7 +136,47 @@ bool CRichEdit20Ctrl::RunSpellingCommand(UINT command)
     const CString& suggestion = offer.suggestions[index];
     richedit::CTextRange range(*story, offer.start, offer.end);
     range.SetText(std::u16string_view(suggestion.GetString(), size_t(suggestion.GetLength())));
+    SetSpellingMark(range.Start(), range.End(), FALSE);
     range.Collapse(false);
     range.Select();
     return true;
+}
+
+void CRichEdit20Ctrl::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu)
+{
+    Default();
+    if (!sysMenu)
+        PrepareSpellingMenus(popup);
+}
+
+void CRichEdit20Ctrl::PrepareSpellingMenus(HMENU menu)
+{
+    CSpellChecker* checker = g_spellChecker;
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    if (!checker || count <= 0)
+        return;
+    if (GetMenuItemID(menu, 0) == cmd::kFirstDictionary) {
+        // All but the separator and Download Dictionaries make way for the installed dictionaries.
+        for (int i = GetMenuItemCount(menu) - 3; i >= 0; --i)
+            DeleteMenu(menu, UINT(i), MF_BYPOSITION);
+        CWaitCursor wait;
+        CSingleLock lock(&checker->GetLock(), TRUE);
+        CMenuDictionaryList list(menu);
+        checker->FillDictionaryMenu(list);
+        return;
+    }
+    if (count >= 2 && GetMenuItemID(menu, count - 1) == cmd::kCheckSpelling) {
+        CString name;
+        {
+            CWaitCursor wait;
+            CSingleLock lock(&checker->GetLock(), TRUE);
+            name = checker->IsDictionaryLoaded() ? checker->GetCurrentDisplayName() : CString(u"(no dicitonary)");
+        }
+        const CString text = CString(u"&Spelling: ") + name;
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<LPWSTR>(text.GetString());
+        SetMenuItemInfoW(menu, UINT(count - 2), TRUE, &info);
+    }
 }

@@ -110,7 +110,8 @@ LRESULT CRichEditContainer::OnCreateMessage(WPARAM, LPARAM)
     ModifyStyle(0, WS_CLIPCHILDREN);
     if (!m_richEdit.Create(kControlStyle, RECT{0, 0, 0, 0}, this, kControlId))
         return -1;
-    // The notes take part in spelling wherever the program has a spell checker.
+    // The notes take part in spelling wherever the program has a spell checker; they are checked as
+    // the user types when the option says so and they are editable.
     if (CRichEdit20Ctrl::GetSpellChecker())
         m_richEdit.ModifyFlags(0, CRichEdit20Ctrl::kSpellingAllowed);
     RECT client;
@@ -146,8 +147,11 @@ void CRichEditContainer::GetRtf(std::string& out)
 void CRichEditContainer::SetReadOnly(BOOL readOnly)
 {
     m_readOnly = readOnly;
-    if (m_richEdit.m_hWnd)
+    if (m_richEdit.m_hWnd) {
         m_richEdit.SetReadOnly(readOnly);
+        if (CRichEdit20Ctrl::GetSpellChecker())
+            m_richEdit.SetSpellingState(TRUE, !readOnly && CRichEdit20Ctrl::IsAsYouTypeOptionOn());
+    }
 }
 
 BOOL CRichEditContainer::IsEditorFocused() const

@@ -1,6 +1,7 @@
 // The note editor's look: a note with a heading, a link, a bullet and a numbered list, a table, a picture, a
 // selection and the caret, in the white and the dark theme at 96 and 144 DPI (build/look/richedit/);
 // the two at 96 DPI are goldens.
+#include "core/windowing/WindowHelpers.h"
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "framework/FindReplace.h"
