@@ -26,8 +26,10 @@ HRESULT WarnAndRefuse(icalcomponent* component);
 // hundred megabytes cost seventeen times its size on its way into a note.
 constexpr size_t kMaxICalPropertyBytes = size_t(4) << 20;
 // Whether the parser's next line is longer than kMaxICalPropertyBytes; such a line is logged with its
-// property's name and size and, with a context, noted in the import's report as left out.
+// property's name and size and, with a context, noted in the import's report as left out. A parser
+// that kept only the start of a long line gives its whole length.
 QRVN_EXCHANGE_EXPORT bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context);
+QRVN_EXCHANGE_EXPORT bool LeaveOutOversizedLine(const char* line, size_t length, CImportInfoICAL* context);
 // Decimal integer from the start of the library's text (its digits are ASCII in every encoding the
 // texts are decoded from); 0 without digits.
 QRVN_EXCHANGE_EXPORT int ReadICalNumber(const char* text);
