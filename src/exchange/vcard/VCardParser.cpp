@@ -231,12 +231,17 @@ const char* Parser::ReadLogicalLine(LineReader reader)
     } else if (!ReadPhysicalLine(reader, first)) {
         return nullptr;
     }
-    std::string current;
-    m_lineLength = 0;
-    AppendToLine(current, first);
     // The last byte of the whole line, which decides a quoted-printable soft break when the kept part
     // was cut short.
     char last = first.empty() ? '\0' : first.back();
+    std::string current;
+    m_lineLength = 0;
+    if (first.size() <= kMaxLineBytes) {
+        m_lineLength = first.size();
+        current = std::move(first);
+    } else {
+        AppendToLine(current, first);
+    }
     std::optional<ValueLines> valueLines;
     std::string next;
     while (ReadPhysicalLine(reader, next)) {
