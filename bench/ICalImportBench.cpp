@@ -42,6 +42,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <memory>
@@ -339,17 +340,17 @@ void BM_WholeImport(benchmark::State& state)
 // peak resident size is read before and after (run it alone: the peak is the process's highest so far).
 void BM_HundredMegabyteDescription(benchmark::State& state)
 {
+    // Written piece by piece, so that the file's text never stands in this process's memory.
     const std::string file = Setting().dir.File("large-description.ics");
     {
-        std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:large\r\n"
-                           "DTSTAMP:20300101T000000Z\r\nDTSTART:20300303T090000Z\r\nSUMMARY:Large\r\nDESCRIPTION:";
+        std::ofstream out(file, std::ios::binary);
+        out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:large\r\n"
+               "DTSTAMP:20300101T000000Z\r\nDTSTART:20300303T090000Z\r\nSUMMARY:Large\r\nDESCRIPTION:";
         const std::string piece = std::string(73, 'd') + "\r\n ";
-        text.reserve((size_t(100) << 20) + (size_t(4) << 20));
-        while (text.size() < (size_t(100) << 20))
-            text += piece;
-        text += "end\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:small\r\nDTSTAMP:20300101T000000Z\r\n"
-                "DTSTART:20300304T090000Z\r\nSUMMARY:Small\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-        testsupport::WriteFileBytes(file, text);
+        for (size_t written = 0; written < (size_t(100) << 20); written += piece.size())
+            out << piece;
+        out << "end\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:small\r\nDTSTAMP:20300101T000000Z\r\n"
+               "DTSTART:20300304T090000Z\r\nSUMMARY:Small\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     }
     const auto peakMegabytes = [] {
         rusage usage{};

@@ -217,6 +217,7 @@ bool LeaveOutOversizedLine(const char* line, size_t length, CImportInfoICAL* con
 {
     if (!line || length <= kMaxICalPropertyBytes)
         return false;
+    length = std::max(length, ICalTakeCutLineLength());
     const size_t nameLength = std::min(std::strcspn(line, ":;"), size_t(40));
     const CString name = DecodeSingleLine(std::string(line, nameLength).c_str());
     CString reason;

@@ -1,6 +1,5 @@
 #include "support/vcard/VCardTestSupport.h"
 
-#include "core/text/ICalReadLine.h"
 #include "exchange/vcard/VCard.h"
 
 #include <gtest/gtest.h>
@@ -122,20 +121,22 @@ TEST(VCardParser, LongLinesArriveWholeThroughTheLineReader)
 
 TEST(VCardParser, ALineIsKeptUpToItsBoundAndItsWholeLengthIsTold)
 {
-    // A note of 5 MB folded into lines of 64 bytes: the parser keeps one byte past the bound and
-    // counts the rest; the card's next property still arrives as its own line.
+    // A note of 5 MB folded into lines of 64 bytes, read by a plain line reader: the parser keeps one
+    // byte past the bound and counts the rest; the card's next property still arrives as its own line.
     std::string text = "BEGIN:VCARD\r\nNOTE:";
     const size_t pieces = (size_t(5) << 20) / 64;
     for (size_t i = 0; i < pieces; ++i)
         text += std::string(63, 'x') + "\r\n ";
     text += "y\r\nFN:After\r\nEND:VCARD\r\n";
-    ICalReadLineReset();
     FILE* stream = fmemopen(text.data(), text.size(), "r");
     ASSERT_TRUE(stream);
     vcard::Parser* parser = vcard::parser_new();
     vcard::parser_set_gen_data(parser, stream);
     std::vector<std::pair<size_t, size_t>> lengths; // kept and whole
-    while (const char* line = vcard::parser_get_line(parser, ICalReadLine))
+    const vcard::LineReader plain = [](char* buffer, size_t size, void* data) {
+        return std::fgets(buffer, int(size), static_cast<FILE*>(data));
+    };
+    while (const char* line = vcard::parser_get_line(parser, plain))
         lengths.emplace_back(std::strlen(line), vcard::parser_get_line_length(parser));
     vcard::parser_free(parser);
     std::fclose(stream);
