@@ -42,6 +42,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <memory>
@@ -236,9 +237,22 @@ void BM_ReadWithoutDatabase(benchmark::State& state)
 // Imports the file into a fresh copy of the created database at `database` as a dropped file is imported;
 // with a state, only the worker's run is timed (and its processor time added to `cpu`). False (the state
 // told) when the import failed.
-bool ImportInto(const std::string& database, benchmark::State* state, bool keep, ProcessCpuSplit* cpu = nullptr)
+// The document imported (the 10,000 events unless told) and the items it stores.
+struct ImportedDocument {
+    std::string path;
+    int items = 0;
+};
+
+ImportedDocument TenThousandEvents()
 {
-    const std::string& path = DocumentPath();
+    // Every event, and the deleted occurrence of every series.
+    return {DocumentPath(), kEvents + kEvents / kSeriesEvery};
+}
+
+bool ImportInto(const std::string& database, benchmark::State* state, bool keep, ProcessCpuSplit* cpu = nullptr,
+                const ImportedDocument& document = TenThousandEvents())
+{
+    const std::string& path = document.path;
     dbtest::CopyCreatedDatabase(database);
     CDbTreeFolderStorage tree;
     dbtest::FolderTreeHost host;
@@ -276,9 +290,7 @@ bool ImportInto(const std::string& database, benchmark::State* state, bool keep,
         cpu->Stop();
     if (state)
         state->PauseTiming();
-    // Every event, and the deleted occurrence of every series.
-    const int expected = kEvents + kEvents / kSeriesEvery;
-    if (hr != S_OK || worker.GetResults().storedItemCount != expected) {
+    if (hr != S_OK || worker.GetResults().storedItemCount != document.items) {
         if (state)
             state->SkipWithError("the import failed");
         return false;
@@ -321,6 +333,42 @@ void BM_WholeImport(benchmark::State& state)
     cpu.Report(state);
     state.counters["events"] = benchmark::Counter(double(kEvents) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
+}
+
+// The peak memory of importing one event whose description is 100 MB (folded as the format folds), beside
+// a small one: the description is left out of its event by the readers' bound of a value. The process's
+// peak resident size is read before and after (run it alone: the peak is the process's highest so far).
+void BM_HundredMegabyteDescription(benchmark::State& state)
+{
+    // Written piece by piece, so that the file's text never stands in this process's memory.
+    const std::string file = Setting().dir.File("large-description.ics");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:large\r\n"
+               "DTSTAMP:20300101T000000Z\r\nDTSTART:20300303T090000Z\r\nSUMMARY:Large\r\nDESCRIPTION:";
+        const std::string piece = std::string(73, 'd') + "\r\n ";
+        for (size_t written = 0; written < (size_t(100) << 20); written += piece.size())
+            out << piece;
+        out << "end\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:small\r\nDTSTAMP:20300101T000000Z\r\n"
+               "DTSTART:20300304T090000Z\r\nSUMMARY:Small\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    }
+    const auto peakMegabytes = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_maxrss) / 1024.0;
+    };
+    const double before = peakMegabytes();
+    int run = 0;
+    for (auto _ : state) {
+        if (!ImportInto(Setting().dir.File("large-" + std::to_string(++run) + ".fdb"), nullptr, false, nullptr,
+                        {file, 2})) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+    }
+    state.counters["peak_before_mb"] = before;
+    state.counters["peak_mb"] = peakMegabytes();
+    std::filesystem::remove(file);
 }
 
 // ---- The engine's floor ----
@@ -749,6 +797,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ICalImport/HundredMegabyteDescription", BM_HundredMegabyteDescription)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ICalImport/EngineFloor", BM_EngineFloor)
         ->Unit(benchmark::kMillisecond)

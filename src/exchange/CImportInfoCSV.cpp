@@ -54,10 +54,39 @@ private:
     CImportInfoCSV& m_info;
 };
 
+// The most fields a record keeps, and the most units its kept fields hold together: records are read
+// into memory one at a time, and one record of a million fields would cost that much.
+constexpr size_t kMaxCsvFields = 4096;
+constexpr size_t kMaxCsvRecordUnits = size_t(16) << 20;
+
+// What a record lost to the bounds.
+struct RecordCuts {
+    int cutFields = 0;          // fields over CFileCSV::kMaxFieldUnits, read as empty
+    bool droppedFields = false; // fields past kMaxCsvFields or kMaxCsvRecordUnits
+};
+
+// One field of the record: kept, read as empty when it was cut, or dropped past the record's bounds.
+void KeepField(CString&& text, bool cut, std::vector<CString>& fields, size_t& units, RecordCuts& cuts)
+{
+    if (cut) {
+        ++cuts.cutFields;
+        text.Empty();
+    }
+    units += size_t(text.GetLength());
+    if (fields.size() >= kMaxCsvFields || units > kMaxCsvRecordUnits) {
+        cuts.droppedFields = true;
+        return;
+    }
+    fields.push_back(std::move(text));
+}
+
 // One record's fields, decoded. 0, or 14 when a field could not be held.
-HRESULT ReadRecord(CImportInfoCSV& info, int encoding, std::vector<CString>& fields, bool& endOfFile)
+HRESULT ReadRecord(CImportInfoCSV& info, int encoding, std::vector<CString>& fields, bool& endOfFile,
+                   RecordCuts& cuts)
 {
     fields.clear();
+    cuts = RecordCuts();
+    size_t units = 0;
     for (;;) {
         int endOfRecord = 0;
         int atEnd = 0;
@@ -67,7 +96,7 @@ HRESULT ReadRecord(CImportInfoCSV& info, int encoding, std::vector<CString>& fie
                                                      encoding);
             if (!text)
                 return kCsvImportNoMemory;
-            fields.emplace_back(text);
+            KeepField(CString(text), info.m_file->WasCut(), fields, units, cuts);
             CFileCSV::FreeText(text, static_cast<const char16_t*>(buffer));
         } else {
             char buffer[CFileCSV::kFieldBufferChars];
@@ -75,13 +104,33 @@ HRESULT ReadRecord(CImportInfoCSV& info, int encoding, std::vector<CString>& fie
             if (!text)
                 return kCsvImportNoMemory;
             // Decided field by field: a file without a mark may mix UTF-8 and the legacy page.
-            fields.push_back(VCardBytesToWide(text));
+            KeepField(VCardBytesToWide(text), info.m_file->WasCut(), fields, units, cuts);
             CFileCSV::FreeText(text, static_cast<const char*>(buffer));
         }
         endOfFile = atEnd != 0;
         if (endOfRecord || atEnd)
             return 0;
     }
+}
+
+// The report's line for a record that lost something to the bounds; empty when it lost nothing.
+CString DescribeCuts(int record, const RecordCuts& cuts)
+{
+    CString parts;
+    if (cuts.cutFields > 0)
+        parts.Format(u"%d %s longer than %d MB left out", cuts.cutFields,
+                     cuts.cutFields == 1 ? u"field was" : u"fields were", CFileCSV::kMaxFieldUnits >> 20);
+    if (cuts.droppedFields) {
+        CString dropped;
+        dropped.Format(u"the fields past the first %d or %d MB were left out", int(kMaxCsvFields),
+                       int(kMaxCsvRecordUnits >> 20));
+        parts += parts.IsEmpty() ? dropped : u"; " + dropped;
+    }
+    if (parts.IsEmpty())
+        return parts;
+    CString text;
+    text.Format(u"record %d: %s", record, parts.GetString());
+    return text;
 }
 
 CString Replaced(CString text, const char16_t* from, const char16_t* to)
@@ -137,10 +186,18 @@ public:
         bool headerPending = m_info.m_headerRow != 0;
         std::vector<CString> fields;
         bool endOfFile = false;
-        while (!endOfFile) {
-            const HRESULT read = ReadRecord(m_info, encoding, fields, endOfFile);
+        RecordCuts cuts;
+        for (int record = 1; !endOfFile; ++record) {
+            const HRESULT read = ReadRecord(m_info, encoding, fields, endOfFile, cuts);
             if (read != 0)
                 return QLOG_ERROR(read, CString());
+            if (const CString lost = DescribeCuts(record, cuts); !lost.IsEmpty()) {
+                QLOG_LINE(lost, 2);
+                m_context.NoteSkippedItem(lost);
+                m_info.m_skippedItemCount = m_context.m_skippedItemCount;
+                m_info.m_skipReasons.RemoveAll();
+                m_info.m_skipReasons.Append(m_context.m_skipReasons);
+            }
             const bool emptyLine = fields.size() == 1 && fields[0].IsEmpty();
             if (emptyLine || headerPending) {
                 headerPending = false;

@@ -77,6 +77,9 @@ public:
     char m_separator = ',';
     CArray<int, int> m_mapping;
     int m_importedCount = -1;
+    // Records that lost fields to the readers' bounds, and the first reasons.
+    int m_skippedItemCount = 0;
+    CStringArray m_skipReasons;
 };
 
 // The readers of the four kinds over a file whose encoding DetectFileEncoding found.

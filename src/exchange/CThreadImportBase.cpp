@@ -6,6 +6,7 @@
 #include "core/log/ProgramLogPath.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "exchange/CThreadImportCSV.h"
 
 CThreadImportBase::CThreadImportBase() : CThreadBase(kThreadLetter)
 {
@@ -88,8 +89,13 @@ HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind)
         QLOG_ERROR(result, u"The import failed.");
     // A run that stored part of its files succeeded, but the user must learn what was left out: the
     // log alone is not where anyone looks. A run that stored nothing says so with its code.
-    if (const auto* import = dynamic_cast<const CThreadImportBase*>(&worker); import && result == 0) {
-        const CString told = DescribePartialImport(import->GetResults(), GetProgramLogPath());
+    const CThreadImportBase::Results* results = nullptr;
+    if (const auto* import = dynamic_cast<const CThreadImportBase*>(&worker))
+        results = &import->GetResults();
+    else if (const auto* csv = dynamic_cast<const CThreadImportCSV*>(&worker))
+        results = &csv->GetResults();
+    if (results && result == 0) {
+        const CString told = DescribePartialImport(*results, GetProgramLogPath());
         if (!told.IsEmpty())
             WarningMessageBoxWithLogs(told, owner);
     }

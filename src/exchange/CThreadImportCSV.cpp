@@ -96,6 +96,10 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
     DbExec_V_OPTIMIZE_AfterImport(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);
+    m_results.storedItemCount = m_description.m_importedCount;
+    m_results.skippedItemCount = m_description.m_skippedItemCount;
+    m_results.skipReasons.RemoveAll();
+    m_results.skipReasons.Append(m_description.m_skipReasons);
     return 0;
 }
 

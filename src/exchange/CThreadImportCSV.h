@@ -7,6 +7,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/windowing/CThreadBase.h"
 #include "exchange/CImportInfoCSV.h"
+#include "exchange/CThreadImportBase.h"
 #include "exchange/LibraryExport.h"
 #include "items/CCategoryMan.h"
 #include "platform/base/CStringT.h"
@@ -31,6 +32,9 @@ public:
     // when they cannot be made.
     bool SetParams(const CsvImportRunParams& params);
 
+    // What a committed run stored, and the records that lost fields to the readers' bounds.
+    const CThreadImportBase::Results& GetResults() const { return m_results; }
+
 protected:
     HRESULT DoWork() override;
 
@@ -40,6 +44,7 @@ private:
     CImportInfoCSV m_description;
     CString m_path;
     CCategoryMan m_categories;
+    CThreadImportBase::Results m_results;
 };
 
 // Runs one import behind the progress window "Importing items..." over the owner and returns the

@@ -12,6 +12,7 @@
 #include "dbman/CDbManager.h"
 #include "dbman/CDbFolderFamily.h"
 #include "exchange/CImportDbStore.h"
+#include "exchange/ICalReaderSupport.h"
 #include "exchange/ImportFolders.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/VCardReader.h"
@@ -40,6 +41,9 @@ namespace {
 
 constexpr HRESULT kVCardRunNoMemory = 14;        // ERROR_OUTOFMEMORY
 constexpr HRESULT kVCardNoName = 1;              // the reader's code for a card without any name
+
+// A card's values are left out by the bound the calendar readers keep.
+static_assert(vcard::kMaxLineBytes == kMaxICalPropertyBytes);
 
 // New custom field definitions go into the run's transaction.
 class CRunFieldDescWriter : public IFieldDescWriter {
@@ -127,6 +131,14 @@ void LogFirstText(vcard::Component* card, int kind, bool& logged)
 // One card into one stored contact. 0, or a code that ends the run.
 HRESULT ImportCard(CVCardImportContext& context, vcard::Component* card)
 {
+    if (vcard::component_was_cut(card)) {
+        CString reason;
+        reason.Format(u"a contact of more than %d lines or %d MB was left out", int(vcard::kMaxCardLines),
+                      int(vcard::kMaxCardBytes >> 20));
+        QLOG_LINE(reason, 2);
+        context.NoteSkippedItem(reason);
+        return 0;
+    }
     auto contact = std::make_unique<CContactObj>();
     const HRESULT read = ReadContactVCard(context, card, *contact);
     if (read == QRVN_E_VCARD_NOT_FORMATTED || read == QRVN_E_VCARD_BAD_FORMAT || read == kVCardNoName)
@@ -248,6 +260,11 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
     }
     if (hr == 0 && context.m_storedItemCount < 0)
         hr = QLOG_ERROR(m_folderMode ? QRVN_E_NO_CONTACTS_IN_FOLDER : QRVN_E_VCARD_NOT_FORMATTED, CString());
+    m_results.skippedItemCount = context.m_skippedItemCount;
+    m_results.skipReasons.RemoveAll();
+    m_results.skipReasons.Append(context.m_skipReasons);
+    if (hr == 0 && context.m_storedItemCount == 0 && context.m_skippedItemCount > 0)
+        hr = QLOG_ERROR(QRVN_E_NO_ITEM_IMPORTED, DescribeSkippedItems(m_results));
     if (hr == 0 && context.m_storedItemCount == 0)
         hr = QLOG_ERROR(QRVN_E_VCARD_NO_ITEMS, CString());
     if (hr != 0) {
@@ -403,6 +420,8 @@ HRESULT ImportVCardComponents(CVCardImportContext& context, vcard::Parser* parse
     HRESULT hr = 0;
     while (hr == 0) {
         const char* line = vcard::parser_get_line(parser, ICalReadLine);
+        if (LeaveOutOversizedLine(line, vcard::parser_get_line_length(parser), &context))
+            continue;
         ComponentHold card(vcard::parser_add_line(parser, line));
         if (card.component) {
             seen = true;

@@ -210,11 +210,14 @@ icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind)
 
 bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context)
 {
-    if (!line)
+    return line && LeaveOutOversizedLine(line, std::strlen(line), context);
+}
+
+bool LeaveOutOversizedLine(const char* line, size_t length, CImportInfoICAL* context)
+{
+    if (!line || length <= kMaxICalPropertyBytes)
         return false;
-    const size_t length = std::strlen(line);
-    if (length <= kMaxICalPropertyBytes)
-        return false;
+    length = std::max(length, ICalTakeCutLineLength());
     const size_t nameLength = std::min(std::strcspn(line, ":;"), size_t(40));
     const CString name = DecodeSingleLine(std::string(line, nameLength).c_str());
     CString reason;

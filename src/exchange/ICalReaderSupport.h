@@ -4,6 +4,7 @@
 // enabling or creation of categories by name in the run's category list.
 #pragma once
 
+#include "core/text/ICalReadLine.h"
 #include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -23,11 +24,14 @@ CString DecodeMultiLine(const char* text);
 // Logs the component's text at warning level; returns 0x80040585.
 HRESULT WarnAndRefuse(icalcomponent* component);
 // A property (an unfolded line) longer than this is not handed to the parser: a description of a
-// hundred megabytes cost seventeen times its size on its way into a note.
-constexpr size_t kMaxICalPropertyBytes = size_t(4) << 20;
+// hundred megabytes cost seventeen times its size on its way into a note. The line reader cuts the
+// unfolded line there already (ICalReadLine.h), so the parser gathers no more than that.
+constexpr size_t kMaxICalPropertyBytes = kMaxICalUnfoldedBytes;
 // Whether the parser's next line is longer than kMaxICalPropertyBytes; such a line is logged with its
-// property's name and size and, with a context, noted in the import's report as left out.
+// property's name and size and, with a context, noted in the import's report as left out. A parser
+// that kept only the start of a long line gives its whole length; the line reader's cut is taken too.
 QRVN_EXCHANGE_EXPORT bool LeaveOutOversizedLine(const char* line, CImportInfoICAL* context);
+QRVN_EXCHANGE_EXPORT bool LeaveOutOversizedLine(const char* line, size_t length, CImportInfoICAL* context);
 // Decimal integer from the start of the library's text (its digits are ASCII in every encoding the
 // texts are decoded from); 0 without digits.
 QRVN_EXCHANGE_EXPORT int ReadICalNumber(const char* text);

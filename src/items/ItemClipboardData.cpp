@@ -2,6 +2,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "items/ItemFlags.h"
+#include "platform/dates/COleDateTime.h"
 
 #include <cstring>
 
@@ -95,9 +96,16 @@ bool ReadEntry(BlockReader& reader, CItemClipboardEntry& entry)
         return true;
     entry.kind = itemclip::KindOfTag(tag);
     DWORD uid = 0, occurrence = 0, status = 0;
-    return entry.kind != 0 && reader.Dword(uid) && reader.Dword(occurrence) && reader.Dword(status) &&
-           reader.Double(entry.start) && reader.Text(entry.guid) && (entry.uid = int(uid), true) &&
-           (entry.occurrence = occurrence != 0, true) && (entry.startStatus = int(status), true);
+    if (!(entry.kind != 0 && reader.Dword(uid) && reader.Dword(occurrence) && reader.Dword(status) &&
+          reader.Double(entry.start) && reader.Text(entry.guid)))
+        return false;
+    entry.uid = int(uid);
+    entry.occurrence = occurrence != 0;
+    entry.startStatus = int(status);
+    // The program copies an occurrence with its valid start; one without is no occurrence of anything.
+    if (entry.occurrence && (status != 0 || COleDateTime(entry.start).GetStatus() != COleDateTime::valid))
+        entry = CItemClipboardEntry();
+    return true;
 }
 
 } // namespace

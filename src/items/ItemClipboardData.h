@@ -6,7 +6,8 @@
 //
 // The block comes from the clipboard, that is from outside: ReadItemClipboardData checks every count and
 // length against the bytes there are before it allocates anything. A block may be longer than its
-// contents (global memory grows in steps); the bytes after the last entry are ignored.
+// contents (global memory grows in steps); the bytes after the last entry are ignored. An entry that
+// stands for an occurrence without a valid start date is read as a row left out.
 #pragma once
 
 #include "items/LibraryExport.h"

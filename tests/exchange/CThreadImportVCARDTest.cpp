@@ -3,6 +3,7 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/ItemSession.h"
 #include "items/ItemFlags.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -181,3 +182,32 @@ TEST_F(VCardImport, AFolderImportKilledMidwayLeavesNoContact)
 }
 
 } // namespace
+
+TEST_F(VCardImport, AnOversizedValueOrCardIsLeftOutAndReported)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter shown(boxes);
+    // A note of 5 MB, folded: the card is kept without it. A card of 10,005 lines: left out.
+    std::string note = "NOTE:";
+    for (int i = 0; i < 5 * 1024 * 16; ++i)
+        note += std::string(63, 'x') + "\r\n ";
+    note += "end\r\n";
+    std::string many;
+    for (int i = 0; i < 10005; ++i)
+        many += "EMAIL:a" + std::to_string(i) + "@example.org\r\n";
+    Write("a.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\n" + note + "END:VCARD\r\n" +
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Mails;;;\r\n" + many + "END:VCARD\r\n" + Card("Blom", "Per"));
+    ASSERT_EQ(Run(false, {m_folder + "/a.vcf"}), 0) << m_env.Log();
+    EXPECT_EQ(Contacts(), 2);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST = 'Berg'"), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const CString text = boxes.Boxes()[0].text;
+    EXPECT_EQ(text.Find(u"2 items were imported, 2 were skipped:\na NOTE value of 5 MB was left out (values are kept "
+                        u"up to 4 MB)\na contact of more than 10000 lines or 16 MB was left out"),
+              0)
+        << CStringA(text).GetString();
+
+    // A file of such a card alone imports nothing and says why.
+    Write("b.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Mails;;;\r\n" + many + "END:VCARD\r\n");
+    EXPECT_EQ(Run(false, {m_folder + "/b.vcf"}), HRESULT(0x8004058E));
+}

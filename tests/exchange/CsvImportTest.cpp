@@ -6,6 +6,7 @@
 #include "exchange/ImportFields.h"
 #include "exchange/csv/CFileCSV.h"
 #include "items/ItemFlags.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,3 +263,35 @@ TEST(CsvTimes, TimesReadWithOrWithoutColonAndDayHalf)
 }
 
 } // namespace
+
+namespace {
+
+// The one box a run showed after its progress window, or an empty text.
+CString ShownText(const CScriptedMessageBoxPresenter& boxes)
+{
+    return boxes.Boxes().size() == 1 ? boxes.Boxes()[0].text : CString();
+}
+
+} // namespace
+
+TEST_F(CsvImport, AFieldOrRecordPastTheBoundsIsCutAndTheUserIsTold)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter shown(boxes);
+    // A note of 5 MB: the contact is kept without it. A record of 5,000 fields: its first fields are
+    // kept. Both are reported; the short record between them is whole.
+    std::string manyFields = "Many,Also";
+    for (int i = 0; i < 5000; ++i)
+        manyFields += ",x";
+    const std::string file = "Last,First,Notes\r\nBig,Anna,\"" + std::string(size_t(5) << 20, 'n') +
+                             "\"\r\nSmall,Per,short\r\n" + manyFields + "\r\n";
+    ASSERT_EQ(Import(itemkind::kContact, file, {6, 7, 4}), 0) << m_env.Log();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS"), 3);
+    EXPECT_EQ(Text("SELECT NAME_FIRST FROM CONTACTS WHERE NAME_LAST = 'Many'"), "Also");
+    EXPECT_EQ(Text("SELECT NAME_FIRST FROM CONTACTS WHERE NAME_LAST = 'Big'"), "Anna");
+    const CString text = ShownText(boxes);
+    EXPECT_EQ(text.Find(u"3 items were imported, 2 were skipped:\nrecord 2: 1 field was longer than 4 MB left out\n"
+                        u"record 4: the fields past the first 4096 or 16 MB were left out"),
+              0)
+        << CStringA(text).GetString();
+}

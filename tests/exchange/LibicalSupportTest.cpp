@@ -1,6 +1,7 @@
 #include "exchange/CICalContext.h"
 #include "exchange/LibicalSupport.h"
 #include "core/paths/Profile.h"
+#include "core/text/ICalReadLine.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/registry/Registry.h"
 #include "support/CapturedAppLog.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -79,6 +81,40 @@ TEST(LibicalSupport, LineReaderReadsOneLineAtATimeWithinTheBuffer)
     EXPECT_STREQ(ICalReadLine(line, sizeof(line), stream), "END:VCALENDAR\r\n");
     EXPECT_EQ(ICalReadLine(line, sizeof(line), stream), nullptr);
     std::fclose(stream);
+}
+
+TEST(ICalReadLine, AnUnfoldedLinePastItsBoundDropsItsLaterContinuationLines)
+{
+    // A description of 6 MB unfolded, in continuation lines of 75 bytes, then a short property: the
+    // reader hands over the description up to the first continuation line past the bound (counted as
+    // the parser unfolds: without line breaks and the first blank), drops the rest, tells the whole
+    // unfolded length once, and goes on with the next property.
+    std::string text = "DESCRIPTION:start\r\n";
+    size_t whole = text.size() - 2;
+    const std::string piece = " " + std::string(72, 'd') + "\r\n";
+    while (whole < (size_t(6) << 20)) {
+        text += piece;
+        whole += 72;
+    }
+    text += "SUMMARY:next\r\n";
+    ICalReadLineReset();
+    FILE* stream = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    char buffer[4096];
+    size_t unfolded = 0;
+    std::string last;
+    while (const char* line = ICalReadLine(buffer, sizeof(buffer), stream)) {
+        last = line;
+        if (last.rfind("SUMMARY", 0) != 0)
+            unfolded += last.size() - 2 - (last[0] == ' ' ? 1 : 0);
+    }
+    std::fclose(stream);
+    EXPECT_GT(unfolded, kMaxICalUnfoldedBytes);
+    EXPECT_LE(unfolded, kMaxICalUnfoldedBytes + 72);
+    EXPECT_EQ(last, "SUMMARY:next\r\n");
+    EXPECT_EQ(ICalTakeCutLineLength(), whole);
+    EXPECT_EQ(ICalTakeCutLineLength(), 0u);
+    EXPECT_FALSE(ICalLineTooLong());
 }
 
 TEST(ICalContext, OptionsComeFromTheProfileAndTheSyncSection)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -106,4 +107,39 @@ TEST(ItemClipboardData, AShortOrOversizedBlockIsRefused)
     EXPECT_EQ(ReadItemClipboardData(padded.data(), padded.size(), read), 0);
     EXPECT_EQ(read.entries.size(), 3u);
     EXPECT_EQ(ReadItemClipboardData(nullptr, 10, read), QRVN_E_MISSING_ARGUMENT);
+}
+
+TEST(ItemClipboardData, AnOccurrenceWithoutAValidStartIsReadAsARowLeftOut)
+{
+    const struct {
+        const char* name;
+        int status;
+        double start;
+        bool kept;
+    } cases[] = {
+        {"a valid start", 0, 46083.375, true},
+        {"a start marked invalid", 1, 46083.375, false},
+        {"a null start", 2, 0.0, false},
+        {"not a number", 0, std::nan(""), false},
+        {"past the calendar's last day", 0, 1e12, false},
+    };
+    for (const auto& c : cases) {
+        CItemClipboardData data;
+        data.userName = u"DBA";
+        data.entries.resize(2);
+        data.entries[0].kind = itemkind::kEvent;
+        data.entries[0].uid = 7;
+        data.entries[0].occurrence = TRUE;
+        data.entries[0].startStatus = c.status;
+        data.entries[0].start = c.start;
+        data.entries[1].kind = itemkind::kNote;
+        data.entries[1].uid = 8;
+        const std::vector<BYTE> bytes = WriteItemClipboardData(data);
+        CItemClipboardData read;
+        ASSERT_EQ(ReadItemClipboardData(bytes.data(), bytes.size(), read), 0) << c.name;
+        ASSERT_EQ(read.entries.size(), 2u) << c.name;
+        EXPECT_EQ(read.entries[0].kind, c.kept ? itemkind::kEvent : 0) << c.name;
+        EXPECT_EQ(read.entries[0].uid, c.kept ? 7 : 0) << c.name;
+        EXPECT_EQ(read.entries[1].uid, 8) << c.name;
+    }
 }

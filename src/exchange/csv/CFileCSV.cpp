@@ -10,11 +10,15 @@
 namespace {
 
 // The text of one field or line as it is read: in the caller's buffer while it fits, then in blocks of
-// our own that double, so a long field costs a logarithmic number of copies.
+// our own that double, so a long field costs a logarithmic number of copies. Units past
+// CFileCSV::kMaxFieldUnits are dropped, and the text is marked cut.
 template <class T>
 class FieldText {
 public:
-    FieldText(T* buffer, int capacity) : m_buffer(buffer), m_data(buffer), m_capacity(capacity) {}
+    FieldText(T* buffer, int capacity, bool& cut) : m_buffer(buffer), m_data(buffer), m_capacity(capacity), m_cut(cut)
+    {
+        m_cut = false;
+    }
     ~FieldText()
     {
         if (m_data != m_buffer)
@@ -26,6 +30,10 @@ public:
     // False when a larger block could not be had.
     bool Push(T ch)
     {
+        if (m_length >= CFileCSV::kMaxFieldUnits) {
+            m_cut = true;
+            return true;
+        }
         if (m_length + 1 >= m_capacity && !Grow())
             return false;
         m_data[m_length++] = ch;
@@ -33,7 +41,12 @@ public:
     }
     int Length() const { return m_length; }
     T Last() const { return m_length > 0 ? m_data[m_length - 1] : T(0); }
-    void DropLast(int count) { m_length = m_length > count ? m_length - count : 0; }
+    // Drops the last units stored; a cut text keeps its end (what the reader would drop came later).
+    void DropLast(int count)
+    {
+        if (!m_cut)
+            m_length = m_length > count ? m_length - count : 0;
+    }
     T* Data() { return m_data; }
     // Terminates the text and hands it (and the block, when it is ours) to the caller.
     T* Release()
@@ -65,6 +78,7 @@ private:
     T* m_data;
     int m_capacity;
     int m_length = 0;
+    bool& m_cut;
 };
 
 // Converts 8-bit text in place between two single-byte pages (the length stays).
@@ -81,12 +95,12 @@ void RecodeInPlace(char* text, int length, const char* from, const char* to)
 
 // Reads one field with the dialect's quoting; next(ch) gives false at the end of the data.
 template <class T, class Next>
-T* ReadQuotedField(T separator, T* buffer, int capacity, int& endOfRecord, int& endOfFile, Next next)
+T* ReadQuotedField(T separator, T* buffer, int capacity, int& endOfRecord, int& endOfFile, bool& cut, Next next)
 {
     constexpr T kQuote = T('"'), kCr = T('\r'), kLf = T('\n');
     endOfRecord = 0;
     endOfFile = 0;
-    FieldText<T> text(buffer, capacity);
+    FieldText<T> text(buffer, capacity, cut);
     T ch = 0;
     if (!next(ch)) {
         endOfRecord = endOfFile = 1;
@@ -230,7 +244,8 @@ char16_t CFileCSV::GetChar(int encoding)
 
 char* CFileCSV::ReadField(char separator, char* buffer, int& endOfRecord, int& endOfFile, BOOL oem)
 {
-    char* text = ReadQuotedField<char>(separator, buffer, kFieldBufferChars, endOfRecord, endOfFile, [this](char& ch) {
+    char* text = ReadQuotedField<char>(separator, buffer, kFieldBufferChars, endOfRecord, endOfFile, m_lastCut,
+                                       [this](char& ch) {
         BYTE value = 0;
         if (!NextByte(value))
             return false;
@@ -244,7 +259,7 @@ char* CFileCSV::ReadField(char separator, char* buffer, int& endOfRecord, int& e
 
 char16_t* CFileCSV::ReadFieldW(char16_t separator, char16_t* buffer, int& endOfRecord, int& endOfFile, int encoding)
 {
-    return ReadQuotedField<char16_t>(separator, buffer, kFieldBufferUnits, endOfRecord, endOfFile,
+    return ReadQuotedField<char16_t>(separator, buffer, kFieldBufferUnits, endOfRecord, endOfFile, m_lastCut,
                                      [this, encoding](char16_t& ch) { return NextUnit(encoding, ch); });
 }
 
@@ -252,7 +267,7 @@ char16_t* CFileCSV::ReadLineW(char16_t* buffer, int& endOfLine, int& endOfFile, 
 {
     endOfLine = 0;
     endOfFile = 0;
-    FieldText<char16_t> text(buffer, kFieldBufferUnits);
+    FieldText<char16_t> text(buffer, kFieldBufferUnits, m_lastCut);
     char16_t ch = 0;
     for (;;) {
         if (!NextUnit(encoding, ch)) {

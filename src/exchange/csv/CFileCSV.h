@@ -23,6 +23,9 @@ public:
     static constexpr int kReadBufferSize = 2048;
     static constexpr int kFieldBufferChars = 2048;
     static constexpr int kFieldBufferUnits = 1024;
+    // The longest field or line a reader keeps (bytes or units); the rest of it is read and dropped,
+    // and WasCut says so. A file without a closing quote would otherwise be read whole into one field.
+    static constexpr int kMaxFieldUnits = 4 << 20;
     // The legacy pages of 8-bit files: the OEM flag converts between them.
     static constexpr const char* kOemCharset = "ibm-437";
     static constexpr const char* kAnsiCharset = "windows-1252";
@@ -57,6 +60,9 @@ public:
     // converted from the ANSI to the OEM page. Returns 1; write failures throw CFileException*.
     int WriteField(char separator, const char* text, int length, BOOL endOfRecord, BOOL oem);
 
+    // Whether the text the last reader call returned was cut at kMaxFieldUnits.
+    bool WasCut() const { return m_lastCut; }
+
     // The file-exception cause of the last read that failed; 0 until one fails.
     int GetLastReadError() const { return m_lastReadError; }
     // Whether the data ended at a zero byte or unit rather than at the end of the file (what follows
@@ -83,5 +89,6 @@ private:
     int m_bytesInBuffer = 0;
     bool m_atEnd = false;
     bool m_endedAtZero = false;
+    bool m_lastCut = false;
     BYTE m_buffer[kReadBufferSize] = {};
 };

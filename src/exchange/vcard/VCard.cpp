@@ -68,6 +68,11 @@ const char* parser_get_line(Parser* parser, LineReader reader)
     return parser ? parser->ReadLogicalLine(reader) : nullptr;
 }
 
+size_t parser_get_line_length(const Parser* parser)
+{
+    return parser ? parser->LastLineLength() : 0;
+}
+
 Component* parser_add_line(Parser* parser, const char* line)
 {
     return parser ? parser->AddLine(line) : nullptr;
@@ -177,6 +182,11 @@ int component_count_errors(const Component* component)
     for (const auto& inner : component->components.Items())
         count += component_count_errors(inner.get());
     return count;
+}
+
+bool component_was_cut(const Component* component)
+{
+    return component && component->cut;
 }
 
 Property* property_new(int kind)

@@ -32,8 +32,18 @@ QRVN_VCARD_EXPORT Parser* parser_new();
 QRVN_VCARD_EXPORT void parser_free(Parser* parser);
 // The data handed to the line reader.
 QRVN_VCARD_EXPORT void parser_set_gen_data(Parser* parser, void* data);
+// The bounds of what one card may cost. A logical line is kept up to kMaxLineBytes (and one byte more,
+// so its caller can tell it ran over); the rest of it is read and dropped. A card that runs past
+// kMaxCardBytes of lines or kMaxCardLines lines keeps what it had, is marked cut
+// (component_was_cut) and its further lines are read and dropped up to its END.
+constexpr size_t kMaxLineBytes = size_t(4) << 20;
+constexpr size_t kMaxCardBytes = size_t(16) << 20;
+constexpr size_t kMaxCardLines = 10000;
+
 // The next logical line (unfolded) without its line break; null at the end of the input.
 QRVN_VCARD_EXPORT const char* parser_get_line(Parser* parser, LineReader reader);
+// The whole length of the line parser_get_line returned last, with what it dropped beyond kMaxLineBytes.
+QRVN_VCARD_EXPORT size_t parser_get_line_length(const Parser* parser);
 // A finished component, which the caller owns, when the line completes one; else null. A null line
 // ends the input and returns a component still open, marked with an error property.
 QRVN_VCARD_EXPORT Component* parser_add_line(Parser* parser, const char* line);
@@ -58,6 +68,8 @@ QRVN_VCARD_EXPORT Component* component_get_next_component(Component* component, 
 QRVN_VCARD_EXPORT Component* component_get_parent(const Component* component);
 // Error properties in the component and all components inside it.
 QRVN_VCARD_EXPORT int component_count_errors(const Component* component);
+// Whether the parser cut the card at kMaxCardBytes or kMaxCardLines.
+QRVN_VCARD_EXPORT bool component_was_cut(const Component* component);
 
 QRVN_VCARD_EXPORT Property* property_new(int kind);
 QRVN_VCARD_EXPORT void property_free(Property* property);

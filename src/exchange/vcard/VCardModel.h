@@ -101,6 +101,7 @@ struct Component {
     KindList<Component, kAnyComponent> components;
     Component* parent = nullptr;
     std::string text;    // what component_as_string last returned
+    bool cut = false;    // the parser dropped lines past the card's bounds
 };
 
 // Known names are matched without regard to case. A grouped name ("item1.TEL") and every name the

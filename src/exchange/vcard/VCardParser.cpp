@@ -1,5 +1,7 @@
 #include "exchange/vcard/VCardParser.h"
 
+#include "exchange/vcard/VCard.h"
+
 #include <cctype>
 
 namespace vcard {
@@ -213,32 +215,56 @@ void Parser::ReadChunk(LineReader reader)
         m_endOfInput = true;
 }
 
+void Parser::AppendToLine(std::string& line, std::string_view piece)
+{
+    m_lineLength += piece.size();
+    if (line.size() <= kMaxLineBytes)
+        line.append(piece.substr(0, kMaxLineBytes + 1 - line.size()));
+}
+
 const char* Parser::ReadLogicalLine(LineReader reader)
 {
-    std::string current;
+    std::string first;
     if (m_lookahead) {
-        current = std::move(*m_lookahead);
+        first = std::move(*m_lookahead);
         m_lookahead.reset();
-    } else if (!ReadPhysicalLine(reader, current)) {
+    } else if (!ReadPhysicalLine(reader, first)) {
         return nullptr;
+    }
+    // The last byte of the whole line, which decides a quoted-printable soft break when the kept part
+    // was cut short.
+    char last = first.empty() ? '\0' : first.back();
+    std::string current;
+    m_lineLength = 0;
+    if (first.size() <= kMaxLineBytes) {
+        m_lineLength = first.size();
+        current = std::move(first);
+    } else {
+        AppendToLine(current, first);
     }
     std::optional<ValueLines> valueLines;
     std::string next;
     while (ReadPhysicalLine(reader, next)) {
         if (!next.empty() && (next.front() == ' ' || next.front() == '\t')) {
-            current.append(next, 1);
+            AppendToLine(current, std::string_view(next).substr(1));
+            last = next.size() > 1 ? next.back() : last;
             continue;
         }
         if (!valueLines)
             valueLines = ValueLinesOf(current);
-        if (*valueLines == ValueLines::QuotedPrintable && !current.empty() && current.back() == '=') {
-            current.pop_back();
-            current += next;
+        if (*valueLines == ValueLines::QuotedPrintable && last == '=') {
+            if (current.size() == m_lineLength)
+                current.pop_back();
+            --m_lineLength;
+            AppendToLine(current, next);
+            last = next.empty() ? '\0' : next.back();
             continue;
         }
         // Base64 never holds a colon, and every property line does.
         if (*valueLines == ValueLines::Base64 && !next.empty() && next.find(':') == std::string::npos) {
-            current += TrimBlanks(next);
+            const std::string_view piece = TrimBlanks(next);
+            AppendToLine(current, piece);
+            last = piece.empty() ? last : piece.back();
             continue;
         }
         m_lookahead = std::move(next);
@@ -246,6 +272,18 @@ const char* Parser::ReadLogicalLine(LineReader reader)
     }
     m_line = std::move(current);
     return m_line.c_str();
+}
+
+bool Parser::CountCardLine(std::string_view line)
+{
+    if (m_root->cut)
+        return false;
+    m_cardBytes += line.size();
+    ++m_cardLines;
+    if (m_cardBytes <= kMaxCardBytes && m_cardLines <= kMaxCardLines)
+        return true;
+    m_root->cut = true;
+    return false;
 }
 
 Component* Parser::AddLine(const char* text)
@@ -259,13 +297,15 @@ Component* Parser::AddLine(const char* text)
     const size_t colon = FindValueColon(line, unterminatedQuote);
     const std::string_view header = colon == std::string_view::npos ? line : line.substr(0, colon);
     const std::string_view name = TrimBlanks(header.substr(0, std::min(header.size(), header.find(';'))));
+    // Lines past the card's bounds are dropped; its BEGIN and END lines still keep the structure.
+    const bool kept = m_open.empty() || CountCardLine(line);
     if (colon != std::string_view::npos && EqualsIgnoringCase(name, "BEGIN")) {
         Begin(TrimBlanks(line.substr(colon + 1)));
         return nullptr;
     }
     if (colon != std::string_view::npos && EqualsIgnoringCase(name, "END"))
         return End(TrimBlanks(line.substr(colon + 1)));
-    if (m_open.empty())
+    if (m_open.empty() || !kept)
         return nullptr;
     Component& component = *m_open.back();
     if (colon == std::string_view::npos) {
@@ -306,9 +346,10 @@ void Parser::AddProperty(Component& component, std::string_view line, size_t col
 
 void Parser::Begin(std::string_view name)
 {
-    if (m_ignoredDepth > 0 || m_open.size() >= kMaxDepth) {
+    const bool cut = !m_open.empty() && m_root->cut;
+    if (m_ignoredDepth > 0 || m_open.size() >= kMaxDepth || cut) {
         if (!m_open.empty()) {
-            if (m_ignoredDepth == 0)
+            if (m_ignoredDepth == 0 && !cut)
                 AddErrorProperty(*m_open.back(), kComponentParseError, "Components nested too deep: " + Excerpt(name));
             ++m_ignoredDepth;
         }
@@ -319,6 +360,8 @@ void Parser::Begin(std::string_view name)
     component->name = ToUpperAscii(name);
     Component* added = component.get();
     if (m_open.empty()) {
+        m_cardBytes = 0;
+        m_cardLines = 0;
         m_root = std::move(component);
     } else {
         component->parent = m_open.back();

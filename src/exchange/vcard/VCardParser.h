@@ -25,12 +25,18 @@ public:
     void SetReaderData(void* data) { m_data = data; }
     // The next logical line without its line break, valid until the next call; null at the end.
     const char* ReadLogicalLine(LineReader reader);
+    // The whole length of that line, with what was dropped beyond kMaxLineBytes.
+    size_t LastLineLength() const { return m_lineLength; }
     // A finished top-level component (the caller owns it) when the line ends one, else null. A null
     // line ends the input: a component still open is marked and returned.
     Component* AddLine(const char* line);
 
 private:
     bool ReadPhysicalLine(LineReader reader, std::string& line);
+    // Appends a piece of the logical line under way, keeping at most kMaxLineBytes + 1 bytes of it.
+    void AppendToLine(std::string& line, std::string_view piece);
+    // Counts the line against the open card's bounds; false once the card is past them.
+    bool CountCardLine(std::string_view line);
     void ReadChunk(LineReader reader);
     Component* FinishInput();
     void Begin(std::string_view name);
@@ -43,6 +49,9 @@ private:
     bool m_endOfInput = false;
     std::optional<std::string> m_lookahead; // the physical line after the logical one being read
     std::string m_line;                     // the line ReadLogicalLine returned last
+    size_t m_lineLength = 0;                // its whole length
+    size_t m_cardBytes = 0;                 // lines of the open card so far, and their bytes
+    size_t m_cardLines = 0;
     std::unique_ptr<Component> m_root;
     std::vector<Component*> m_open;         // m_root and the components open inside it
     int m_ignoredDepth = 0;                 // BEGINs refused for depth whose END is still to come

@@ -1,6 +1,6 @@
 // Items pasted on a calendar table: the program's item block (copied or cut items) goes to the day of
-// the selected cells. Each entry is planned here (where its item lands, at what length, all-day or
-// timed); the owning view saves the items there as it saves dragged ones, as one undo step.
+// the selected cells. Each entry is placed by CCalendarPastePlan (where its item lands, at what length,
+// all-day or timed); the owning view saves the items there as it saves dragged ones, as one undo step.
 #include "ui/views/CBaseTableCalendar.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -9,12 +9,8 @@
 #include "framework/OleDragDrop.h"
 #include "itemman/CEditActionSlot.h"
 #include "itemman/CItemObjMan.h"
-#include "items/CEventInstance.h"
-#include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
-#include "items/CNoteObj.h"
-#include "items/CTaskObj.h"
 #include "items/ItemClipboardData.h"
 #include "items/ItemFlags.h"
 #include "items/ItemOperationChecks.h"
@@ -24,101 +20,11 @@
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/views/CBaseViewCalendar.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CCalendarPastePlan.h"
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <vector>
-
-namespace {
-
-const COleDateTimeSpan kPasteDay(1, 0, 0, 0);
-
-bool IsSetDate(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0;
-}
-
-// What every entry of one paste shares: where it goes and the offset the first item sets when the
-// items keep their distances.
-struct PastePlan {
-    COleDateTime cellStart;
-    COleDateTimeSpan cellSpan;
-    int allDay = -1; // 1 the all-day band, 0 the hours, -1 a table of whole days
-    bool keepDistances = false;
-    std::optional<COleDateTimeSpan> offset;
-
-    // The offset of an item whose position (its start, or its date) is the date: the common one, or
-    // the first item's that becomes it.
-    COleDateTimeSpan OffsetFor(const COleDateTime& position, bool timed)
-    {
-        const COleDateTimeSpan own = timed ? cellStart - position : GetDatePart(cellStart) - GetDatePart(position);
-        if (!keepDistances)
-            return own;
-        if (!offset)
-            offset = timed ? own : cellStart - GetDatePart(position);
-        return *offset;
-    }
-};
-
-// Where a pasted event lands (start, length, all-day state in the object).
-void PlanEvent(CBaseTableCalendar& table, CEventObj& event, const CItemClipboardEntry& entry, PastePlan& plan,
-               CDragObjInfo& object)
-{
-    COleDateTime start = event.GetStart();
-    COleDateTimeSpan length = event.GetDuration();
-    BOOL allDay = event.IsAllDay();
-    if (entry.occurrence) {
-        COleDateTime date(entry.start);
-        start = date;
-        if (!allDay)
-            event.GetTimes().LocalToStartZone(date);
-        if (const CEventInstance* exception = event.FindException(date)) {
-            start = exception->GetStart();
-            length = exception->GetDuration();
-        }
-    }
-    COleDateTime at;
-    if (plan.keepDistances)
-        at = start + plan.OffsetFor(start, plan.allDay == 0);
-    else
-        at = GetDatePart(plan.cellStart) + (start - GetDatePart(start));
-    if (plan.allDay == 1) {
-        at = GetDatePart(at);
-        if (double(length) < 1.0) {
-            length = kPasteDay;
-            allDay = TRUE;
-        }
-    } else if (plan.allDay == 0 && (allDay || double(length) >= 1.0)) {
-        allDay = FALSE;
-        length = table.DefaultEventSpan(event.GetFolderUid());
-    }
-    object.m_start = at;
-    object.m_span = length;
-    if (allDay)
-        object.m_flags |= dragflag::kAllDay;
-}
-
-void PlanNote(const CNoteObj& note, PastePlan& plan, CDragObjInfo& object)
-{
-    const COleDateTime date = note.GetNoteDate();
-    object.m_start = IsSetDate(date) ? GetDatePart(date + plan.OffsetFor(date, false)) : GetDatePart(plan.cellStart);
-}
-
-void PlanTask(const CTaskObj& task, PastePlan& plan, CDragObjInfo& object)
-{
-    if (!task.HasDueDate()) {
-        object.m_start = GetDatePart(plan.cellStart);
-        object.m_span = kPasteDay;
-        return;
-    }
-    const COleDateTime due = GetDatePart(task.GetDueDate());
-    const COleDateTime first = task.HasTaskStartDate() ? GetDatePart(task.GetTaskStartDate()) : due;
-    object.m_start = GetDatePart(first + plan.OffsetFor(due, false));
-    object.m_span = due - first + kPasteDay;
-}
-
-} // namespace
 
 CString CBaseTableCalendar::GetUserName()
 {
@@ -167,9 +73,10 @@ HRESULT CBaseTableCalendar::PasteItems(COleDataObject* data, int)
     request.user = GetUserName();
     request.targetFolder = target.GetTargetFolderId();
     request.targetFolderType = target.m_folderType;
-    PastePlan plan;
+    CCalendarPastePlan plan;
     GetPasteCell(plan.cellStart, plan.cellSpan, plan.allDay);
     plan.keepDistances = (block.flags & itemclip::kNotReport) != 0;
+    plan.defaultEventSpan = [this](int folderUid) { return DefaultEventSpan(folderUid); };
 
     std::vector<std::unique_ptr<CDragObjInfo>> owned;
     for (const CItemClipboardEntry& entry : block.entries) {
@@ -191,14 +98,10 @@ HRESULT CBaseTableCalendar::PasteItems(COleDataObject* data, int)
         // An item that does not load is left where it is: the save loads it again and reports why.
         if (items->GetItemForEdit(holder, load) == 0) {
             object->m_folderUid = item->GetFolderUid();
-            if (CEventObj* event = item->AsEvent())
-                PlanEvent(*this, *event, entry, plan, *object);
-            else if (const CNoteObj* note = item->AsNote())
-                PlanNote(*note, plan, *object);
-            else if (const CTaskObj* task = item->AsTask())
-                PlanTask(*task, plan, *object);
-            else
-                object->m_span = plan.cellSpan;
+            if (!plan.Place(*item, entry, *object)) {
+                QLOG_ERROR(QRVN_E_INVALID_DATA, u"A pasted item has no valid date to land on");
+                continue;
+            }
             // A cut occurrence cannot change its folder, nor can a cut item go into a contacts folder.
             if (!copy && ((entry.occurrence && item->GetFolderUid() != request.targetFolder) ||
                           request.targetFolderType == foldertype::kContacts))

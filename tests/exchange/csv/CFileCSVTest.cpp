@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,3 +214,44 @@ TEST(CFileCSVWrite, OemPiecesAreConverted)
 }
 
 } // namespace
+
+TEST_F(CFileCSVRead, AFieldOrLinePastTheBoundIsCutAndReadToItsEnd)
+{
+    // A quoted field of 5 MB with quotes, separators and line ends inside, then a short one: the first
+    // keeps its first kMaxFieldUnits bytes and says it was cut, the second comes whole.
+    std::string big;
+    while (big.size() < (size_t(5) << 20))
+        big += "x,\"\"y\r\n";
+    OpenWith("\"" + big + "\",short\n");
+    char buffer[CFileCSV::kFieldBufferChars];
+    int eor = 0, eof = 0;
+    char* text = m_file.ReadField(',', buffer, eor, eof, FALSE);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::strlen(text), size_t(CFileCSV::kMaxFieldUnits));
+    EXPECT_EQ(std::string(text, 8), "x,\"y\r\nx,");
+    EXPECT_TRUE(m_file.WasCut());
+    EXPECT_EQ(eor, 0);
+    CFileCSV::FreeText(text, buffer);
+    text = m_file.ReadField(',', buffer, eor, eof, FALSE);
+    EXPECT_STREQ(text, "short");
+    EXPECT_FALSE(m_file.WasCut());
+    EXPECT_EQ(eor, 1);
+    m_file.Close();
+
+    // A line of 5 M units.
+    std::string utf16;
+    for (size_t i = 0; i < (size_t(5) << 20); ++i)
+        utf16 += std::string{'a', '\0'};
+    utf16 += std::string("\n\0b\0", 4);
+    OpenWith(utf16);
+    char16_t units[CFileCSV::kFieldBufferUnits];
+    int eol = 0;
+    char16_t* line = m_file.ReadLineW(units, eol, eof, 3);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::char_traits<char16_t>::length(line), size_t(CFileCSV::kMaxFieldUnits));
+    EXPECT_TRUE(m_file.WasCut());
+    CFileCSV::FreeText(line, units);
+    line = m_file.ReadLineW(units, eol, eof, 3);
+    EXPECT_EQ(std::u16string(line), u"b");
+    EXPECT_FALSE(m_file.WasCut());
+}

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using vcardtest::Dump;
 using vcardtest::ParseAll;
@@ -113,4 +117,63 @@ TEST(VCardParser, LongLinesArriveWholeThroughTheLineReader)
     EXPECT_EQ(vcard::property_get_value_as_string(property), photo);
     vcard::Parameter* encoding = vcard::property_get_first_parameter(property, vcard::kEncodingParameter);
     EXPECT_EQ(vcard::parameter_get_encoding(encoding), vcard::kEncodingBase64);
+}
+
+TEST(VCardParser, ALineIsKeptUpToItsBoundAndItsWholeLengthIsTold)
+{
+    // A note of 5 MB folded into lines of 64 bytes, read by a plain line reader: the parser keeps one
+    // byte past the bound and counts the rest; the card's next property still arrives as its own line.
+    std::string text = "BEGIN:VCARD\r\nNOTE:";
+    const size_t pieces = (size_t(5) << 20) / 64;
+    for (size_t i = 0; i < pieces; ++i)
+        text += std::string(63, 'x') + "\r\n ";
+    text += "y\r\nFN:After\r\nEND:VCARD\r\n";
+    FILE* stream = fmemopen(text.data(), text.size(), "r");
+    ASSERT_TRUE(stream);
+    vcard::Parser* parser = vcard::parser_new();
+    vcard::parser_set_gen_data(parser, stream);
+    std::vector<std::pair<size_t, size_t>> lengths; // kept and whole
+    const vcard::LineReader plain = [](char* buffer, size_t size, void* data) {
+        return std::fgets(buffer, int(size), static_cast<FILE*>(data));
+    };
+    while (const char* line = vcard::parser_get_line(parser, plain))
+        lengths.emplace_back(std::strlen(line), vcard::parser_get_line_length(parser));
+    vcard::parser_free(parser);
+    std::fclose(stream);
+    ASSERT_EQ(lengths.size(), 4u);
+    EXPECT_EQ(lengths[1].first, vcard::kMaxLineBytes + 1);
+    EXPECT_EQ(lengths[1].second, 5 + pieces * 63 + 1);
+    EXPECT_EQ(lengths[2], std::make_pair(size_t(8), size_t(8)));
+}
+
+TEST(VCardParser, ACardPastItsBoundsIsCutAndTheNextCardIsWhole)
+{
+    const struct {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"too many lines", [] {
+             std::string lines;
+             for (size_t i = 0; i < vcard::kMaxCardLines + 5; ++i)
+                 lines += "EMAIL:a" + std::to_string(i) + "@example.org\n";
+             return lines;
+         }()},
+        {"too many bytes", [] {
+             std::string lines;
+             for (int i = 0; i < 5; ++i)
+                 lines += "NOTE:" + std::string(size_t(4) << 20, 'n') + "\n";
+             return lines;
+         }()},
+    };
+    for (const auto& c : cases) {
+        std::vector<vcardtest::ComponentPtr> cards = ParseAll(
+            "BEGIN:VCARD\nFN:Big\n" + c.lines + "BEGIN:VCARD\nFN:Inner\nEND:VCARD\nEND:VCARD\n"
+            "BEGIN:VCARD\nFN:Next\nEND:VCARD\n");
+        ASSERT_EQ(cards.size(), 2u) << c.name;
+        EXPECT_TRUE(vcard::component_was_cut(cards[0].get())) << c.name;
+        EXPECT_EQ(vcard::component_count_properties(cards[0].get(), vcard::kFnProperty), 1) << c.name;
+        EXPECT_EQ(vcard::component_get_first_component(cards[0].get(), vcard::kAnyComponent), nullptr) << c.name;
+        EXPECT_FALSE(vcard::component_was_cut(cards[1].get())) << c.name;
+        EXPECT_EQ(Dump(cards[1].get()), "BEGIN 22\n79:Next\nEND\n") << c.name;
+    }
 }
