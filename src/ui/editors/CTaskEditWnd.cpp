@@ -19,7 +19,7 @@
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/CConfirmActionRecurring.h"
-//RECDLG #include "ui/editors/CEditTaskRecurrenceDlg.h"
+#include "ui/editors/CEditTaskRecurrenceDlg.h"
 #include "ui/editors/CEditorWindowQuestions.h"
 #include "ui/editors/CTaskEditorSession.h"
 #include "ui/editors/EditorCommandIcons.h"
@@ -117,7 +117,12 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
     if (CBaseEditWnd::OnCreate(create) == -1)
         return -1;
     m_page.SetItemManager(ItemManager());
-    //RECDLG
+    m_page.SetRecurrenceRunner([this](CTaskObj& task, BOOL readOnly, bool& changed) {
+        CEditTaskRecurrenceDlg dialog(task, readOnly, &m_page);
+        const INT_PTR answer = dialog.DoModal();
+        changed = dialog.IsPatternChanged();
+        return answer;
+    });
     if (!m_page.Create(this, CTaskGeneralDialogBar::kTemplateId, CBRS_TOP, kFirstPageId) || !m_page.CreatePage())
         return -1;
     // The notes editor lies over the page's placeholder: the page must not paint over its sibling.
