@@ -5,6 +5,7 @@
 #include "core/log/ResultCodes.h"
 #include "itemman/CItemObjMan.h"
 #include "items/ItemFlags.h"
+#include "ui/editors/TaskPageRules.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ bool CTaskEditorSession::CompleteRecurringTask(const COleDateTime& occurrence, c
         series->SetDueDate(patternStart + length);
         series->SetStartDate(patternStart);
     }
+    if (series->IsReminderOn() && !keepReminder)
+        series->SetReminderDate(TRUE, taskpage::TaskReminderDate(*series));
     if (keepReminder) {
         series->SetReminderDate(TRUE, series->GetDueDate() - lead);
         series->SetReminderFlags((series->GetReminderFlags() | reminderflag::kOn) & ~reminderflag::kSnoozed);

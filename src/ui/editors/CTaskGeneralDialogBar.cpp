@@ -1,7 +1,10 @@
 #include "ui/editors/CTaskGeneralDialogBar.h"
 
+#include "controls/ButtonControl.h"
+#include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "controls/DateTimeControl.h"
+#include "controls/RichEditControl.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CLogMan.h"
@@ -53,6 +56,16 @@ bool IsDate(const COleDateTime& date)
 }
 
 } // namespace
+
+CTaskGeneralDialogBar::CTaskGeneralDialogBar()
+{
+    // The template names the rich-text, date, combo and button classes, which exist once registered.
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
+    InitCommonControlsEx(&init);
+    RegisterDateTimeClass();
+    RegisterButtonClass();
+    RegisterRichEditClass();
+}
 
 COleDateTime CTaskGeneralDialogBar::Today() const
 {
@@ -179,7 +192,7 @@ BOOL CTaskGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
     ShowDate(m_start, task->HasDueDate() && task->HasTaskStartDate() ? task->GetTaskStartDate() : NullDate());
     m_hasReminder = task->IsReminderOn() != FALSE;
     if (m_hasReminder)
-        ShowReminder(task->GetReminderDate());
+        ShowReminder(taskpage::TaskReminderDate(*task));
     else
         ShowReminder(m_anchor + (taskpage::DefaultReminderTime() - COleDateTime(1899, 12, 30, 0, 0, 0)));
     const int priority = task->GetPriority();
@@ -531,6 +544,8 @@ void CTaskGeneralDialogBar::SkipOccurrence()
     CTaskObj copy(*m_task);
     StoreDates(copy);
     copy.ClearCompleted();
+    if (copy.IsReminderOn())
+        copy.SetReminderDate(TRUE, taskpage::TaskReminderDate(copy));
     if (copy.HasTaskStartDate()) {
         const COleDateTimeSpan length = copy.GetDueDate() - copy.GetTaskStartDate();
         copy.SetDueDate(GetDatePart(m_currentOccurrence + length));
@@ -548,7 +563,7 @@ void CTaskGeneralDialogBar::SkipOccurrence()
     ShowDate(m_start, copy.HasTaskStartDate() ? copy.GetTaskStartDate() : NullDate());
     m_completedDate = today;
     if (copy.IsReminderOn())
-        ShowReminder(copy.GetReminderDate());
+        ShowReminder(taskpage::TaskReminderDate(copy));
     else
         ShowReminder(m_anchor + (taskpage::DefaultReminderTime() - COleDateTime(1899, 12, 30, 0, 0, 0)));
     m_rememberedStatus = 0;
@@ -558,7 +573,7 @@ void CTaskGeneralDialogBar::SkipOccurrence()
     if (copy.HasTaskStartDate())
         m_snapshot.start = GetDatePart(copy.GetTaskStartDate());
     if (copy.IsReminderOn())
-        m_snapshot.reminder = copy.GetReminderDate();
+        m_snapshot.reminder = taskpage::TaskReminderDate(copy);
     // The task itself moves with the page: the series is saved at its next occurrence.
     m_task->SetDueDate(copy.GetDueDate());
     if (copy.HasTaskStartDate())

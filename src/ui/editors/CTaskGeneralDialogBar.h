@@ -38,7 +38,7 @@ public:
     // What StoreToItem writes for: a save, an export, a print (no folder or reminder checks).
     enum StoreMode { kStoreSave = 0, kStoreExport = 1, kStorePrint = 2 };
 
-    CTaskGeneralDialogBar() = default;
+    CTaskGeneralDialogBar();
     ~CTaskGeneralDialogBar() override = default;
 
     void SetItemManager(CItemObjMan* manager) { m_manager = manager; }

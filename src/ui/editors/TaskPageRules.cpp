@@ -84,6 +84,14 @@ COleDateTime DefaultReminderTime()
     return DefaultReminderTime(DWORD(GetProfileInt(u"Common", u"TAT", 0xC0000)));
 }
 
+COleDateTime TaskReminderDate(const CTaskObj& task)
+{
+    const COleDateTime& set = task.GetReminderDate();
+    if (set.GetStatus() == COleDateTime::valid && double(DATE(set)) != 0.0)
+        return set;
+    return task.GetRealReminderTime();
+}
+
 TaskSnapshot TakeTaskSnapshot(const CTaskObj& task)
 {
     TaskSnapshot snapshot;
@@ -95,7 +103,7 @@ TaskSnapshot TakeTaskSnapshot(const CTaskObj& task)
     snapshot.start = DateIf(task.HasTaskStartDate(), task.GetTaskStartDate());
     snapshot.due = DateIf(task.HasDueDate(), task.GetDueDate());
     snapshot.completed = DateIf(task.IsCompleted(), task.GetCompletedDate());
-    snapshot.reminder = DateIf(task.IsReminderOn() != FALSE, task.GetReminderDate());
+    snapshot.reminder = DateIf(task.IsReminderOn() != FALSE, TaskReminderDate(task));
     snapshot.status = task.GetStatus();
     snapshot.priority = task.GetPriority();
     snapshot.percent = task.GetPercentComplete();
@@ -142,7 +150,7 @@ ItemChangeWords TaskChangeWords(const CTaskObj& task, const TaskSnapshot& loaded
     if (task.GetPrimaryCategoryUid() != loaded.primaryCategory || !task.GetCategories().IsEqual(loaded.categories))
         second |= 0x10;
     const bool reminderOn = task.IsReminderOn() != FALSE;
-    if ((reminderOn && loaded.hasReminder && DatesDiffer(task.GetReminderDate(), loaded.reminder)) ||
+    if ((reminderOn && loaded.hasReminder && DatesDiffer(TaskReminderDate(task), loaded.reminder)) ||
         (marks.remindersCounted && reminderOn != loaded.hasReminder))
         second |= 0x40;
     if (marks.notesModified)

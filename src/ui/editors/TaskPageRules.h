@@ -27,6 +27,10 @@ QRVN_UIEDITORS_EXPORT COleDateTime DefaultReminderTime(DWORD stored);
 // The default reminder time in force.
 QRVN_UIEDITORS_EXPORT COleDateTime DefaultReminderTime();
 
+// When the task's reminder comes: a task read from the database holds it as its next reminder time,
+// one the editor set holds it as its reminder date.
+QRVN_UIEDITORS_EXPORT COleDateTime TaskReminderDate(const CTaskObj& task);
+
 // The task as the page loaded it.
 struct QRVN_UIEDITORS_EXPORT TaskSnapshot {
     int folder = 0;
