@@ -161,6 +161,7 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
     }
     m_page.ShowWindow(SW_SHOW);
     m_notes.ShowWindow(SW_SHOW);
+    // The notes exist now: the page colours them with its fields.
     RecalcLayout();
     m_page.PlaceNotes();
     ApplyColors();

@@ -39,7 +39,7 @@ namespace {
 
 // The controls below the info bar: they move down while it shows.
 constexpr int kBelowInfoBar[] = {1197, 1526, 1112, 1289, 1237, 1040, 1111, 1342, 1028, 1515, 1516, 1045, 1238,
-                                 1014, 1008, 1389, 1241, 1804, 1046, 1047, 1287, 1203};
+                                 1014, 1008, 1389, 1241, 1804, 1046, 1047, 1287, 1203, 1390, 1391};
 constexpr const char16_t* kStatusTexts[] = {u"Not Started", u"In Progress", u"Completed", u"Awaiting", u"Postponed"};
 constexpr const char16_t* kPercentTexts[] = {u"0%", u"25%", u"50%", u"75%", u"100%"};
 
@@ -125,8 +125,23 @@ void CTaskGeneralDialogBar::SetEditWnd(HBRUSH brush)
     for (CCustomDateTimeCtrl* field : {&m_start, &m_due, &m_completedField, &m_reminderDate})
         field->SetColors(colors);
     m_reminder.SetColors(colors, background);
-    if (m_loaded)
+    CRichEdit20Ctrl* notes = FrameNotes();
+    if (m_loaded) {
         ApplyFieldColors(m_title);
+        if (notes)
+            ApplyFieldColors(*notes);
+    }
+    // The notes' scroll bars in the theme's colours while it colours the page; white keeps the system's.
+    if (notes)
+        notes->SyncCustomScrollBars(colors == nullptr);
+}
+
+CRichEdit20Ctrl* CTaskGeneralDialogBar::FrameNotes() const
+{
+    CWnd* frame = GetParent();
+    HWND container = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
+    HWND control = container ? ::GetDlgItem(container, CRichEditContainer::kControlId) : nullptr;
+    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
 }
 
 COleDateTime CTaskGeneralDialogBar::FieldDate(const CCustomDateTimeCtrl& field)

@@ -121,6 +121,8 @@ protected:
 
 private:
     BOOL BindControls();
+    // The editor's notes editor: the rich-text control of the frame's notes container (1041).
+    CRichEdit20Ctrl* FrameNotes() const;
     void ApplyReadOnlyState();
     void UpdateReminderControls();
     void ShowInfoText(const CString& text);

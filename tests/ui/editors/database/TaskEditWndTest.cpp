@@ -327,3 +327,65 @@ TEST_F(TaskEditorSession, SaveAsWritesTheTaskAsThePageShowsItToAnICalendarFile)
     EXPECT_NE(ics.find("DUE;VALUE=DATE:20300502"), std::string::npos) << ics;
     EXPECT_EQ(LoadTask(uid)->GetStoredName(), CString(u"Renew passport")) << "Save As stores nothing";
 }
+
+// Pictures to look at (build/look/editors/task-*), in the three themes at 96 and 144 DPI: a new task, a
+// recurring one due soon under its info bar with the recurrence line, a completed one, a read-only one
+// with a long Greek title.
+TEST_F(TaskEditorSession, PicturesOfTheEditorInEveryTheme)
+{
+    CTaskObj fresh = MakeTask(u"", COleDateTime());
+    CTaskObj recurring = MakeTask(u"Pay rent", Day(3, 6));
+    recurring.SetLocation(u"Online banking");
+    recurring.SetRecurrence(recur::kMonthly | recurring.GetRecurrenceFlags() | recur::kIntervalForm, 2, 1, 6, 0,
+                            Day(3, 6), Day(3, 6));
+    recurring.SetReminderDate(TRUE, Day(3, 5) + COleDateTimeSpan(0, 9, 0, 0));
+    const int recurringUid = StoreTask(recurring);
+    CTaskObj completed = MakeTask(u"File the tax return", Day(2, 28));
+    completed.MarkCompleted(Day(3, 1));
+    const int completedUid = StoreTask(completed);
+    CTaskObj readOnly = MakeTask(u"Ετήσια αναφορά προόδου για το συμβούλιο της εταιρείας και τους μετόχους", Day(4, 30));
+    readOnly.SetPriority(1);
+    const int readOnlyUid = StoreTask(readOnly);
+
+    editorlook::CLookThemes themes;
+    for (const editorlook::LookTheme& theme : editorlook::kLookThemes)
+        for (int dpi : {96, 144}) {
+            themes.Use(theme, dpi);
+            const auto picture = [&](const char* shot) {
+                return testsupport::LookPath("editors/task-" + std::string(shot) + "-" +
+                                             editorlook::CLookThemes::Suffix(theme, dpi));
+            };
+            std::filesystem::create_directories(std::filesystem::path(picture("new")).parent_path());
+            {
+                CTaskEditWnd* editor = OpenTask(fresh);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("new")));
+                editor->DestroyWindow();
+            }
+            {
+                CTaskEditWnd* editor = OpenStored(recurringUid);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->GetTaskPage().GetInfoText(), CString(u"Due in 2 days."));
+                EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->GetTaskPage().m_hWnd,
+                                                           CTaskGeneralDialogBar::kRecurrenceText)));
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("recurring")));
+                editor->DestroyWindow();
+            }
+            {
+                CTaskEditWnd* editor = OpenStored(completedUid);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_TRUE(editor->GetTaskPage().IsCompleted());
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("completed")));
+                editor->DestroyWindow();
+            }
+            {
+                std::unique_ptr<CTaskObj> stored = LoadTask(readOnlyUid);
+                ASSERT_TRUE(stored);
+                CTaskEditWnd* editor = OpenTask(*stored, TRUE);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_FALSE(editor->GetTaskPage().Folder().IsWindowEnabled());
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("read-only")));
+                editor->DestroyWindow();
+            }
+        }
+}
