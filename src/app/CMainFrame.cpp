@@ -430,10 +430,10 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, unavailable, cmd::kAdvancedSearch, u"Advanced &Search...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, unavailable, cmd::kNewContact, u"New &Contact...");
-    // Events and notes have their editors.
+    // Events, notes and tasks have their editors.
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewEvent, u"New &Event...");
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewNote, u"New &Note...");
-    AppendMenuW(menu, unavailable, cmd::kNewTask, u"New &Task...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewTask, u"New &Task...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kShowReminders, u"Show &Reminders");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

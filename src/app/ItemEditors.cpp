@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "items/ItemFlags.h"
 #include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/CTaskEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
 std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
@@ -13,8 +14,10 @@ std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
         return std::make_unique<CEventEditWnd>();
     case itemkind::kNote:
         return std::make_unique<CNoteEditWnd>();
+    case itemkind::kTask:
+        return std::make_unique<CTaskEditWnd>();
     default:
-        // The task and contact editors are still to come.
+        // The contact editor is still to come.
         return nullptr;
     }
 }

@@ -9,6 +9,7 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/mainframe/CRecordingMainFrame.h"
 #include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/CTaskEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
 #include <gtest/gtest.h>
@@ -183,11 +184,11 @@ TEST_F(ItemBroadcast, AnOccurrenceReachesTheEditorOfThatOccurrenceOnly)
 
 } // namespace
 
-// Events and notes open in their editors; the kinds the program opens no editor for yet get none.
+// Events, notes and tasks open in their editors; the kind the program opens no editor for yet gets none.
 TEST(ItemEditors, EachKindGetsItsEditorOrNone)
 {
     EXPECT_TRUE(dynamic_cast<CEventEditWnd*>(MakeItemEditor(itemkind::kEvent).get()));
     EXPECT_TRUE(dynamic_cast<CNoteEditWnd*>(MakeItemEditor(itemkind::kNote).get()));
-    EXPECT_FALSE(MakeItemEditor(itemkind::kTask));
+    EXPECT_TRUE(dynamic_cast<CTaskEditWnd*>(MakeItemEditor(itemkind::kTask).get()));
     EXPECT_FALSE(MakeItemEditor(itemkind::kContact));
 }

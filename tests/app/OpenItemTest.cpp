@@ -284,7 +284,7 @@ TEST_F(ProgramWithEditors, AnOccurrenceWhoseExceptionIsDeletedReportsTheItemsErr
 TEST_F(ProgramWithEditors, KindsWithoutAnEditorAreAnsweredSo)
 {
     ASSERT_TRUE(run.started);
-    for (int kind : {itemkind::kTask, itemkind::kContact}) {
+    for (int kind : {itemkind::kContact}) {
         CNewObjContainer holder(kind);
         CEditItemRequest request;
         request.holder = &holder;

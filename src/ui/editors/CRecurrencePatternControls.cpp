@@ -18,10 +18,6 @@ using namespace recurrenceids;
 
 namespace {
 
-constexpr int kDailyGroup[] = {1097, 1098, 1061, 1062};
-constexpr int kWeeklyGroup[] = {1063, 1064, 1065, 1270, 1271, 1272, 1273, 1274, 1275, 1276};
-constexpr int kMonthlyGroup[] = {1067, 1068, 1069, 1070, 1074, 1075, 1088, 1089};
-constexpr int kYearlyGroup[] = {1071, 1073, 1076, 1077, 1082, 1083, 1090, 1091, 1301, 1425, 1426, 1427};
 constexpr UINT kOrdinalTexts[7] = {59199, 59200, 59201, 59202, 59214, 59215, 59203};
 constexpr UINT kDayKindTexts[3] = {59216, 59217, 59218};
 constexpr int kKindButtons[4] = {kDaily, kWeekly, kMonthly, kYearly};
@@ -38,6 +34,38 @@ int WeekdayOfBox(int box, int firstDayOfWeek)
 }
 
 } // namespace
+
+const RecurrenceTemplateIds& RecurrenceTemplateIds::Event()
+{
+    static const RecurrenceTemplateIds ids = [] {
+        RecurrenceTemplateIds made;
+        made.dailyEvery = 1097, made.dailyWeekday = 1098, made.monthlyOnDay = 1088, made.monthlyOnThe = 1089;
+        made.yearlyOn = 1090, made.yearlyOnThe = 1091, made.yearlyInterval = 1427;
+        made.groups[0] = {1097, 1098, 1061, 1062};
+        made.groups[1] = {1063, 1064, 1065, 1270, 1271, 1272, 1273, 1274, 1275, 1276};
+        made.groups[2] = {1067, 1068, 1069, 1070, 1074, 1075, 1088, 1089};
+        made.groups[3] = {1071, 1073, 1076, 1077, 1082, 1083, 1090, 1091, 1301, 1425, 1426, 1427};
+        return made;
+    }();
+    return ids;
+}
+
+const RecurrenceTemplateIds& RecurrenceTemplateIds::Task()
+{
+    static const RecurrenceTemplateIds ids = [] {
+        RecurrenceTemplateIds made;
+        made.dailyEvery = 1088, made.dailyWeekday = 1089, made.weeklyEvery = 1099;
+        made.monthlyOnDay = 1101, made.monthlyOnThe = 1102, made.yearlyOn = 1104, made.yearlyOnThe = 1105;
+        made.monthlyTheInterval = 1078;
+        made.regenerate[0] = 1090, made.regenerate[1] = 1100, made.regenerate[2] = 1103, made.regenerate[3] = 1106;
+        made.groups[0] = {1088, 1089, 1090, 1061, 1062, 1303, 1304};
+        made.groups[1] = {1099, 1100, 1064, 1065, 1270, 1271, 1272, 1273, 1274, 1275, 1276, 1305, 1306};
+        made.groups[2] = {1101, 1102, 1103, 1067, 1068, 1069, 1070, 1074, 1075, 1078, 1079, 1080, 1307, 1308};
+        made.groups[3] = {1104, 1105, 1106, 1071, 1073, 1076, 1077, 1082, 1083, 1309, 1310};
+        return made;
+    }();
+    return ids;
+}
 
 HWND CRecurrencePatternControls::Item(int id) const
 {
@@ -99,26 +127,51 @@ void CRecurrencePatternControls::Report(int field, UINT textId) const
     WarningMessageBoxRes(textId, m_dialog->m_hWnd);
 }
 
-void CRecurrencePatternControls::Attach(CDialog& dialog, int firstDayOfWeek, BYTE weekStart)
+void CRecurrencePatternControls::Attach(CDialog& dialog, int firstDayOfWeek, BYTE weekStart,
+                                        const RecurrenceTemplateIds& ids)
 {
     m_dialog = &dialog;
+    m_ids = ids;
     m_firstDayOfWeek = firstDayOfWeek;
     m_weekStart = weekStart;
     m_rangeStartField.SubclassDlgItem(kRangeStart, &dialog);
     m_endDateField.SubclassDlgItem(kEndDate, &dialog);
     for (int id : {kDailyInterval, kCount})
         ::SendMessageW(Item(id), EM_LIMITTEXT, 3, 0);
-    for (int id : {kWeeklyInterval, kMonthlyDay, kMonthlyInterval, kYearlyInterval, kYearlyDay})
-        ::SendMessageW(Item(id), EM_LIMITTEXT, 2, 0);
+    for (int id : {kWeeklyInterval, kMonthlyDay, kMonthlyInterval, m_ids.monthlyTheInterval, m_ids.yearlyInterval,
+                   kYearlyDay})
+        if (id != 0)
+            ::SendMessageW(Item(id), EM_LIMITTEXT, 2, 0);
     FillLists();
-    auto hide = [&](const auto& group) {
+    for (const std::vector<int>& group : m_ids.groups)
         for (int id : group)
             ::ShowWindow(Item(id), SW_HIDE);
-    };
-    hide(kDailyGroup);
-    hide(kWeeklyGroup);
-    hide(kMonthlyGroup);
-    hide(kYearlyGroup);
+}
+
+void CRecurrencePatternControls::CheckVariant(PatternKind kind, int button) const
+{
+    const int regenerate = m_ids.regenerate[int(kind)];
+    int first = 0, last = 0;
+    switch (kind) {
+    case PatternKind::Daily: first = m_ids.dailyEvery, last = regenerate ? regenerate : m_ids.dailyWeekday; break;
+    case PatternKind::Weekly: first = m_ids.weeklyEvery, last = regenerate; break;
+    case PatternKind::Monthly: first = m_ids.monthlyOnDay, last = regenerate ? regenerate : m_ids.monthlyOnThe; break;
+    case PatternKind::Yearly: first = m_ids.yearlyOn, last = regenerate ? regenerate : m_ids.yearlyOnThe; break;
+    }
+    if (first != 0 && last != 0 && button != 0)
+        ::CheckRadioButton(m_dialog->m_hWnd, first, last, button);
+}
+
+void CRecurrencePatternControls::EnableEndOn(bool enable)
+{
+    if (!m_ids.HasRegenerate())
+        return;
+    if (!enable && IsChecked(kEndOn)) {
+        SetEndKind(RangeEndKind::None);
+        SetCountField(10);
+    }
+    ::EnableWindow(Item(kEndOn), enable);
+    ::EnableWindow(Item(kEndDate), enable);
 }
 
 void CRecurrencePatternControls::FillLists() const
@@ -151,32 +204,42 @@ void CRecurrencePatternControls::FillLists() const
 
 void CRecurrencePatternControls::ShowKindGroup(PatternKind kind) const
 {
-    auto show = [&](const auto& group, bool visible) {
-        for (int id : group)
-            ::ShowWindow(Item(id), visible ? SW_SHOW : SW_HIDE);
-    };
-    show(kDailyGroup, kind == PatternKind::Daily);
-    show(kWeeklyGroup, kind == PatternKind::Weekly);
-    show(kMonthlyGroup, kind == PatternKind::Monthly);
-    show(kYearlyGroup, kind == PatternKind::Yearly);
+    // The other kinds' groups go first: the groups share places, and a control of two never blinks.
+    for (int other = 0; other < 4; ++other)
+        if (other != int(kind))
+            for (int id : m_ids.groups[other])
+                ::ShowWindow(Item(id), SW_HIDE);
+    for (int id : m_ids.groups[int(kind)])
+        ::ShowWindow(Item(id), SW_SHOW);
 }
 
 void CRecurrencePatternControls::ShowForm(const RecurrencePatternForm& form)
 {
     ::CheckRadioButton(m_dialog->m_hWnd, kDaily, kYearly, kKindButtons[int(form.kind)]);
     ShowKindGroup(form.kind);
+    for (int other = 0; other < 4; ++other)
+        if (m_ids.regenerate[other] != 0)
+            SetNumber(kRegenerateIntervals[other],
+                      form.regenerate && int(form.kind) == other ? form.regenerateInterval : 1);
+    const int regenerate = form.regenerate ? m_ids.regenerate[int(form.kind)] : 0;
     SetNumber(kDailyInterval, form.dailyInterval);
-    ::CheckRadioButton(m_dialog->m_hWnd, kDailyEvery, kDailyWeekday, form.dailyEveryWeekday ? kDailyWeekday : kDailyEvery);
+    CheckVariant(PatternKind::Daily, form.dailyEveryWeekday ? m_ids.dailyWeekday : m_ids.dailyEvery);
     SetNumber(kWeeklyInterval, form.weeklyInterval);
+    CheckVariant(PatternKind::Weekly, m_ids.weeklyEvery);
     for (int box = 0; box < 7; ++box)
         Check(kFirstDayBox + box, (form.weekdays & recur::WeekdayBit(WeekdayOfBox(box, m_firstDayOfWeek))) != 0);
     SetNumber(kMonthlyInterval, form.monthlyInterval);
+    if (m_ids.monthlyTheInterval != 0)
+        SetNumber(m_ids.monthlyTheInterval, form.monthlyInterval);
     SetNumber(kMonthlyDay, form.monthlyDay);
-    ::CheckRadioButton(m_dialog->m_hWnd, kMonthlyOnDay, kMonthlyOnThe, form.monthlyOnThe ? kMonthlyOnThe : kMonthlyOnDay);
+    CheckVariant(PatternKind::Monthly, form.monthlyOnThe ? m_ids.monthlyOnThe : m_ids.monthlyOnDay);
     Select(kMonthlyOrdinal, form.monthlyOrdinal);
     Select(kMonthlyDayKind, form.monthlyDayKind);
-    SetNumber(kYearlyInterval, form.yearlyInterval);
-    ::CheckRadioButton(m_dialog->m_hWnd, kYearlyOn, kYearlyOnThe, form.yearlyOnThe ? kYearlyOnThe : kYearlyOn);
+    if (m_ids.yearlyInterval != 0)
+        SetNumber(m_ids.yearlyInterval, form.yearlyInterval);
+    CheckVariant(PatternKind::Yearly, form.yearlyOnThe ? m_ids.yearlyOnThe : m_ids.yearlyOn);
+    if (regenerate != 0)
+        CheckVariant(form.kind, regenerate);
     Select(kYearlyMonth, form.yearlyMonth);
     SetNumber(kYearlyDay, form.yearlyDay);
     Select(kYearlyOrdinal, form.yearlyOrdinal);
@@ -197,25 +260,30 @@ RecurrencePatternForm CRecurrencePatternControls::ReadForm() const
 {
     RecurrencePatternForm form;
     form.kind = GetSelectedKind();
-    form.dailyEveryWeekday = IsChecked(kDailyWeekday);
+    form.dailyEveryWeekday = IsChecked(m_ids.dailyWeekday);
     form.dailyInterval = ReadNumber(kDailyInterval);
     form.weeklyInterval = ReadNumber(kWeeklyInterval);
     for (int box = 0; box < 7; ++box)
         if (IsChecked(kFirstDayBox + box))
             form.weekdays |= recur::WeekdayBit(WeekdayOfBox(box, m_firstDayOfWeek));
-    form.monthlyOnThe = IsChecked(kMonthlyOnThe);
-    form.monthlyInterval = ReadNumber(kMonthlyInterval);
+    form.monthlyOnThe = IsChecked(m_ids.monthlyOnThe);
+    form.monthlyInterval =
+        ReadNumber(m_ids.monthlyTheInterval != 0 && form.monthlyOnThe ? m_ids.monthlyTheInterval : kMonthlyInterval);
     form.monthlyDay = ReadNumber(kMonthlyDay);
     form.monthlyOrdinal = GetSelection(kMonthlyOrdinal);
     form.monthlyDayKind = GetSelection(kMonthlyDayKind);
-    form.yearlyOnThe = IsChecked(kYearlyOnThe);
-    form.yearlyInterval = ReadNumber(kYearlyInterval);
+    form.yearlyOnThe = IsChecked(m_ids.yearlyOnThe);
+    form.yearlyInterval = m_ids.yearlyInterval != 0 ? ReadNumber(m_ids.yearlyInterval) : 1;
     form.yearlyMonth = GetSelection(kYearlyMonth);
     form.yearlyDay = ReadNumber(kYearlyDay);
     form.yearlyOrdinal = GetSelection(kYearlyOrdinal);
     form.yearlyDayKind = GetSelection(kYearlyDayKind);
     form.yearlyOrdinalMonth = GetSelection(kYearlyOrdinalMonth);
     form.countsAge = IsChecked(kCountsAge);
+    if (const int regenerate = m_ids.regenerate[int(form.kind)]; regenerate != 0 && IsChecked(regenerate)) {
+        form.regenerate = true;
+        form.regenerateInterval = ReadNumber(kRegenerateIntervals[int(form.kind)]);
+    }
     return form;
 }
 
@@ -254,8 +322,12 @@ bool CRecurrencePatternControls::Collect(bool report, CollectedPattern& pattern)
             text.Format(LoadResourceString(recurrencetexts::kShortMonths).GetString(), day);
             return ShowMessageBox(m_dialog->m_hWnd, text, nullptr, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
         };
-    if (CollectPattern(ReadForm(), m_rangeStart, m_firstDayOfWeek, ask, pattern, failedField))
+    const RecurrencePatternForm form = ReadForm();
+    if (CollectPattern(form, m_rangeStart, m_firstDayOfWeek, ask, pattern, failedField))
         return true;
+    // The task template's "The" variant has its own interval field.
+    if (failedField == kMonthlyInterval && form.monthlyOnThe && m_ids.monthlyTheInterval != 0)
+        failedField = m_ids.monthlyTheInterval;
     if (report && failedField != 0)
         Report(failedField);
     return false;
@@ -305,13 +377,17 @@ void CRecurrencePatternControls::UpdateRange()
     if (endKind == RangeEndKind::OnDate && (!m_endDateField.GetTime(endDate) || endDate.GetStatus() != COleDateTime::valid))
         return;
     RangeInStep range;
-    if (!KeepRangeInStep(pattern, m_weekStart, endKind, ReadNumber(kCount), endDate, range))
+    const bool regenerates = IsRegeneratingPattern(pattern.flags);
+    if (KeepRangeInStep(pattern, m_weekStart, endKind, ReadNumber(kCount), endDate, range)) {
+        m_rangeEnd = range.end;
+        if (range.countChanged)
+            SetCountField(range.count);
+        if (range.endChanged)
+            SetRangeEndField(range.end);
+    } else if (!regenerates) {
         return;
-    m_rangeEnd = range.end;
-    if (range.countChanged)
-        SetCountField(range.count);
-    if (range.endChanged)
-        SetRangeEndField(range.end);
+    }
+    EnableEndOn(!regenerates);
 }
 
 bool CRecurrencePatternControls::FinishRange(const CollectedPattern& pattern, FinishedRange& range)
@@ -414,52 +490,120 @@ void CRecurrencePatternControls::OnKindClicked(PatternKind kind)
         UpdateRange();
 }
 
+int CRecurrencePatternControls::VariantButtonOfField(int field, PatternKind& kind) const
+{
+    for (int k = 0; k < 4; ++k)
+        if (m_ids.regenerate[k] != 0 && field == kRegenerateIntervals[k]) {
+            kind = PatternKind(k);
+            return m_ids.regenerate[k];
+        }
+    if (field == kDailyInterval) {
+        kind = PatternKind::Daily;
+        return m_ids.dailyEvery;
+    }
+    if (field == kWeeklyInterval) {
+        kind = PatternKind::Weekly;
+        return m_ids.weeklyEvery;
+    }
+    if (field == kMonthlyDay || field == kMonthlyInterval) {
+        kind = PatternKind::Monthly;
+        return m_ids.monthlyOnDay;
+    }
+    if (field != 0 && field == m_ids.monthlyTheInterval) {
+        kind = PatternKind::Monthly;
+        return m_ids.monthlyOnThe;
+    }
+    if (field == kYearlyDay) {
+        kind = PatternKind::Yearly;
+        return m_ids.yearlyOn;
+    }
+    return 0;
+}
+
 void CRecurrencePatternControls::OnEditChanged(int id)
 {
     if (m_settingText)
         return;
-    const HWND dialog = m_dialog->m_hWnd;
-    switch (id) {
-    case kDailyInterval:
-        ::CheckRadioButton(dialog, kDailyEvery, kDailyWeekday, kDailyEvery);
-        break;
-    case kMonthlyDay:
-    case kMonthlyInterval:
-        ::CheckRadioButton(dialog, kMonthlyOnDay, kMonthlyOnThe, kMonthlyOnDay);
-        break;
-    case kYearlyDay:
-        ::CheckRadioButton(dialog, kYearlyOn, kYearlyOnThe, kYearlyOn);
-        break;
-    case kCount:
+    if (id == kCount) {
         SetEndKind(RangeEndKind::AfterCount);
-        break;
-    default:
-        break;
+        return;
     }
+    PatternKind kind = PatternKind::Daily;
+    const int button = VariantButtonOfField(id, kind);
+    if (button == 0 || IsChecked(button))
+        return;
+    CheckVariant(kind, button);
+    if (m_ids.HasRegenerate())
+        EnableEndOn(button != m_ids.regenerate[int(kind)]);
 }
 
 void CRecurrencePatternControls::OnSelectionChanged(int id)
 {
-    const HWND dialog = m_dialog->m_hWnd;
-    if ((id == kMonthlyOrdinal || id == kMonthlyDayKind) && !IsChecked(kMonthlyOnThe)) {
-        ::CheckRadioButton(dialog, kMonthlyOnDay, kMonthlyOnThe, kMonthlyOnThe);
+    if ((id == kMonthlyOrdinal || id == kMonthlyDayKind) && !IsChecked(m_ids.monthlyOnThe)) {
+        CheckVariant(PatternKind::Monthly, m_ids.monthlyOnThe);
         if (PresetFromRangeStart()) {
             PresetMonthlyDay();
             UpdateRange();
         }
-    } else if (id == kYearlyMonth && !IsChecked(kYearlyOn)) {
-        ::CheckRadioButton(dialog, kYearlyOn, kYearlyOnThe, kYearlyOn);
+    } else if (id == kYearlyMonth && !IsChecked(m_ids.yearlyOn)) {
+        CheckVariant(PatternKind::Yearly, m_ids.yearlyOn);
         if (PresetFromRangeStart()) {
             PresetYearlyOrdinal();
             UpdateRange();
         }
-    } else if ((id == kYearlyOrdinal || id == kYearlyDayKind || id == kYearlyOrdinalMonth) && !IsChecked(kYearlyOnThe)) {
-        ::CheckRadioButton(dialog, kYearlyOn, kYearlyOnThe, kYearlyOnThe);
+    } else if ((id == kYearlyOrdinal || id == kYearlyDayKind || id == kYearlyOrdinalMonth) &&
+               !IsChecked(m_ids.yearlyOnThe)) {
+        CheckVariant(PatternKind::Yearly, m_ids.yearlyOnThe);
         if (PresetFromRangeStart()) {
             PresetYearlyDate();
             UpdateRange();
         }
     }
+}
+
+// The task template's own reactions: the regenerate variants, and the two monthly intervals kept alike.
+BOOL CRecurrencePatternControls::OnTaskCommand(int id, WORD code)
+{
+    const bool clicked = code == BN_CLICKED || code == BN_DOUBLECLICKED;
+    if (clicked && (id == m_ids.regenerate[0] || id == m_ids.regenerate[1])) {
+        EnableEndOn(false);
+        return TRUE;
+    }
+    if (clicked && (id == m_ids.regenerate[2] || id == m_ids.regenerate[3])) {
+        COleDateTime date;
+        if (m_rangeStartField.GetTime(date) && date.GetStatus() == COleDateTime::valid && !(date < EarliestDate())) {
+            m_rangeStart = GetDatePart(date);
+            PresetMonthlyLists();
+            PresetMonthlyDay();
+            if (id == m_ids.regenerate[3]) {
+                PresetYearlyOrdinal();
+                PresetYearlyDate();
+            }
+        }
+        EnableEndOn(false);
+        return TRUE;
+    }
+    if (clicked && id == m_ids.weeklyEvery) {
+        ReadRangeStart(false);
+        UpdateRange();
+        return TRUE;
+    }
+    const bool regenerateField = std::find(std::begin(kRegenerateIntervals), std::end(kRegenerateIntervals), id) !=
+                                 std::end(kRegenerateIntervals);
+    if ((regenerateField || id == m_ids.monthlyTheInterval) && code == EN_CHANGE) {
+        OnEditChanged(id);
+        return TRUE;
+    }
+    if ((id == kMonthlyInterval || id == m_ids.monthlyTheInterval) && code == EN_KILLFOCUS) {
+        const int other = id == kMonthlyInterval ? m_ids.monthlyTheInterval : kMonthlyInterval;
+        const int value = ReadNumber(id);
+        if (value > 0 && value != ReadNumber(other))
+            SetNumber(other, value);
+        if (ReadRangeStart(true))
+            UpdateRange();
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CRecurrencePatternControls::OnCommand(WPARAM wParam, LPARAM)
@@ -472,52 +616,54 @@ BOOL CRecurrencePatternControls::OnCommand(WPARAM wParam, LPARAM)
             OnKindClicked(PatternKind(kind));
             return TRUE;
         }
+    if (m_ids.HasRegenerate() && OnTaskCommand(id, code))
+        return TRUE;
     if (clicked) {
-        switch (id) {
-        case kMonthlyOnDay:
+        if (id == m_ids.monthlyOnDay) {
             if (PresetFromRangeStart()) {
                 PresetMonthlyLists();
                 UpdateRange();
             }
             return TRUE;
-        case kMonthlyOnThe:
+        }
+        if (id == m_ids.monthlyOnThe) {
             if (PresetFromRangeStart()) {
                 PresetMonthlyDay();
                 UpdateRange();
             }
             return TRUE;
-        case kYearlyOn:
+        }
+        if (id == m_ids.yearlyOn) {
             if (PresetFromRangeStart()) {
                 PresetYearlyOrdinal();
                 UpdateRange();
             }
             return TRUE;
-        case kYearlyOnThe:
+        }
+        if (id == m_ids.yearlyOnThe) {
             if (PresetFromRangeStart()) {
                 PresetYearlyDate();
                 UpdateRange();
             }
             return TRUE;
-        case kNoEnd:
+        }
+        if (id == kNoEnd) {
             SetCountField(10);
             UpdateRange();
             return TRUE;
-        case kEndAfter:
-        case kEndOn:
-        case kDailyEvery:
-        case kDailyWeekday:
+        }
+        if (id == kEndAfter || id == kEndOn || id == m_ids.dailyEvery || id == m_ids.dailyWeekday ||
+            (id >= kFirstDayBox && id < kFirstDayBox + 7)) {
+            if (id >= kFirstDayBox && id < kFirstDayBox + 7 && m_ids.weeklyEvery != 0 && !IsChecked(m_ids.weeklyEvery))
+                CheckVariant(PatternKind::Weekly, m_ids.weeklyEvery);
             UpdateRange();
             return TRUE;
-        default:
-            if (id >= kFirstDayBox && id < kFirstDayBox + 7) {
-                UpdateRange();
-                return TRUE;
-            }
-            return FALSE;
         }
+        return FALSE;
     }
     const bool numberField = id == kDailyInterval || id == kWeeklyInterval || id == kMonthlyDay ||
-                             id == kMonthlyInterval || id == kYearlyDay || id == kCount || id == kYearlyInterval;
+                             id == kMonthlyInterval || id == kYearlyDay || id == kCount ||
+                             (id != 0 && id == m_ids.yearlyInterval);
     if (numberField && code == EN_CHANGE) {
         OnEditChanged(id);
         return TRUE;

@@ -3,7 +3,9 @@
 // day boxes from the locale and the first day of the week, shows only the selected kind's group,
 // moves a RecurrencePatternForm in and out, keeps count and end date in step, checks the range at OK
 // and answers the groups' notifications. It knows nothing of the item's times: the event and task
-// recurrence dialogs set the range start's time of day themselves.
+// recurrence dialogs set the range start's time of day themselves. The task dialog's template names
+// its variant buttons apart from the event dialog's and adds "Regenerate new task" to each kind, which
+// offers no end date: RecurrenceTemplateIds tells the two apart.
 #pragma once
 
 #include "platform/dates/COleDateTime.h"
@@ -11,7 +13,23 @@
 #include "ui/editors/LibraryExport.h"
 #include "ui/editors/RecurrencePatternForm.h"
 
+#include <vector>
+
 class CDialog;
+
+// The controls in which the recurrence templates differ.
+struct QRVN_UIEDITORS_EXPORT RecurrenceTemplateIds {
+    int dailyEvery = 0, dailyWeekday = 0, weeklyEvery = 0, monthlyOnDay = 0, monthlyOnThe = 0;
+    int yearlyOn = 0, yearlyOnThe = 0;
+    int yearlyInterval = 0;     // 0: a yearly pattern recurs every year
+    int monthlyTheInterval = 0; // 0: one interval field serves both monthly variants
+    int regenerate[4] = {};     // "Regenerate new task" of each kind (tasks); 0: none
+    std::vector<int> groups[4]; // the controls of each kind's group
+
+    static const RecurrenceTemplateIds& Event();
+    static const RecurrenceTemplateIds& Task();
+    bool HasRegenerate() const { return regenerate[0] != 0; }
+};
 
 namespace recurrencetexts {
 constexpr UINT kShortMonths = 58013;
@@ -26,7 +44,8 @@ class QRVN_UIEDITORS_EXPORT CRecurrencePatternControls {
 public:
     // Subclasses the date fields, fills the lists, limits the number fields and hides every group.
     // firstDayOfWeek 0 Monday ... 6 Sunday; weekStart the pattern's (1 Sunday ... 7 Saturday).
-    void Attach(CDialog& dialog, int firstDayOfWeek, BYTE weekStart);
+    void Attach(CDialog& dialog, int firstDayOfWeek, BYTE weekStart,
+                const RecurrenceTemplateIds& ids = RecurrenceTemplateIds::Event());
 
     // Checks the kind's button, shows its group and loads the form into the controls.
     void ShowForm(const RecurrencePatternForm& form);
@@ -86,8 +105,15 @@ private:
     void OnEditChanged(int id);
     void OnSelectionChanged(int id);
     void OnDateChanged(int id);
+    // The variant button of the kind checked, its siblings cleared.
+    void CheckVariant(PatternKind kind, int button) const;
+    int VariantButtonOfField(int field, PatternKind& kind) const;
+    // Tasks: "End on" is offered unless the pattern regenerates (a selected one falls back to no end).
+    void EnableEndOn(bool enable);
+    BOOL OnTaskCommand(int id, WORD code);
 
     CDialog* m_dialog = nullptr;
+    RecurrenceTemplateIds m_ids;
     int m_firstDayOfWeek = 0;
     BYTE m_weekStart = 2;
     bool m_settingText = false; // numbers written here are no user edits

@@ -156,6 +156,22 @@ bool CollectMonthly(const RecurrencePatternForm& form, const COleDateTime& range
     return true;
 }
 
+// "Regenerate new task": N units after each completion, from the range start as it is.
+bool CollectRegenerating(const RecurrencePatternForm& form, const COleDateTime& rangeStart, CollectedPattern& pattern,
+                         int& failedField)
+{
+    const int kind = int(form.kind);
+    if (!ReadInterval(form.regenerateInterval, kRegenerateIntervals[kind], pattern.interval, failedField))
+        return false;
+    constexpr DWORD kKindBits[4] = {recur::kDaily, recur::kWeekly, recur::kMonthly, recur::kYearly};
+    pattern.flags = kKindBits[kind] | recur::kAfterCompletion;
+    if (form.kind == PatternKind::Weekly)
+        pattern.flags |= recur::WeekdayBit(rangeStart.GetDayOfWeek());
+    pattern.rangeStart = rangeStart;
+    pattern.day = BYTE(rangeStart.GetDay());
+    return true;
+}
+
 bool CollectYearly(const RecurrencePatternForm& form, const COleDateTime& rangeStart, int firstDayOfWeek,
                    CollectedPattern& pattern, int& failedField)
 {
@@ -316,6 +332,14 @@ RecurrencePatternForm StoredPatternForm(DWORD flags, int interval, int day, cons
         break;
     }
     PresetFromRangeStart(form, rangeStart, firstDayOfWeek, false);
+    if (IsRegeneratingPattern(flags)) {
+        // The kind's other fields show a new pattern's values; the weekly interval shows the stored one.
+        RecurrencePatternForm fresh = NewPatternForm(kind, rangeStart, firstDayOfWeek);
+        fresh.weeklyInterval = kind == PatternKind::Weekly ? interval : 1;
+        fresh.regenerate = true;
+        fresh.regenerateInterval = interval;
+        return fresh;
+    }
     if (const int ordinal = OrdinalEntryOfFlags(flags); ordinal >= 0)
         form.monthlyOrdinal = form.yearlyOrdinal = ordinal;
     if (secondForm && kind != PatternKind::Daily) {
@@ -331,6 +355,8 @@ bool CollectPattern(const RecurrencePatternForm& form, const COleDateTime& range
 {
     pattern = CollectedPattern{};
     failedField = 0;
+    if (form.regenerate)
+        return CollectRegenerating(form, rangeStart, pattern, failedField);
     switch (form.kind) {
     case PatternKind::Daily:
         return CollectDaily(form, rangeStart, pattern, failedField);
@@ -362,6 +388,11 @@ bool KeepRangeInStep(const CollectedPattern& pattern, BYTE weekStart, RangeEndKi
                      const COleDateTime& endDate, RangeInStep& range)
 {
     range = RangeInStep{};
+    if (IsRegeneratingPattern(pattern.flags)) {
+        range.end = pattern.rangeStart;
+        range.countChanged = endKind == RangeEndKind::None;
+        return endKind == RangeEndKind::None;
+    }
     if (endKind != RangeEndKind::None) {
         if (typedCount < 1)
             return false;
@@ -395,7 +426,8 @@ RangeFault FinishRange(const CollectedPattern& pattern, BYTE weekStart, RangeEnd
             return RangeFault::CountMissing;
         range.endFlags = recur::kHasEnd | recur::kEndsAfterCount;
         range.count = std::min(typedCount, kMaxShownCount);
-        range.end = PatternNthOccurrenceEnd(pattern, weekStart, range.count);
+        range.end = IsRegeneratingPattern(pattern.flags) ? pattern.rangeStart
+                                                         : PatternNthOccurrenceEnd(pattern, weekStart, range.count);
         return RangeFault::None;
     case RangeEndKind::OnDate: {
         range.end = EndOfDay(endDate);
@@ -414,6 +446,11 @@ RangeFault FinishRange(const CollectedPattern& pattern, BYTE weekStart, RangeEnd
     }
     }
     return RangeFault::None;
+}
+
+bool IsRegeneratingPattern(DWORD flags)
+{
+    return (flags & recur::kFormMask) == recur::kAfterCompletion;
 }
 
 int ClassifyPatternChange(const PatternChangeInput& change)

@@ -1,5 +1,6 @@
 // RecurrencePatternForm: the pattern and range groups of the recurrence dialogs as values, apart from
-// any window and from the event's times: what the controls of a daily, weekly, monthly or yearly
+// any window and from the event's times (tasks add a third variant per kind, "Regenerate new task": the
+// next task comes a number of days, weeks, months or years after each one is completed): what the controls of a daily, weekly, monthly or yearly
 // pattern hold, loading them from a stored pattern (or a new one of a kind), collecting a pattern from
 // them (where the series then starts), keeping the count and the end date in step, checking the range
 // at OK, and how big a change a new pattern is. The event and task recurrence dialogs both stand on it;
@@ -24,6 +25,8 @@ constexpr int kMonthlyOrdinal = 1075, kMonthlyDayKind = 1074;
 constexpr int kYearlyInterval = 1427, kYearlyOn = 1090, kYearlyOnThe = 1091, kYearlyMonth = 1073, kYearlyDay = 1071;
 constexpr int kYearlyOrdinal = 1076, kYearlyDayKind = 1077, kYearlyOrdinalMonth = 1082, kCountsAge = 1301;
 constexpr int kRangeStart = 1045, kNoEnd = 1093, kEndAfter = 1094, kEndOn = 1095, kCount = 1424, kEndDate = 1048;
+// The task template's regeneration intervals, by kind.
+constexpr int kRegenerateIntervals[4] = {1303, 1305, 1307, 1309};
 } // namespace recurrenceids
 
 enum class PatternKind { Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3 };
@@ -49,10 +52,13 @@ struct QRVN_UIEDITORS_EXPORT RecurrencePatternForm {
     int yearlyDayKind = 0;
     int yearlyOrdinalMonth = 0;
     bool countsAge = false;
+    bool regenerate = false;    // tasks: the kind's "Regenerate new task"
+    int regenerateInterval = 1; // its units after each completion
 };
 
 // A pattern collected from the form: the flag word (kind, form, weekdays or ordinal and day kind,
-// age), interval, day of month and the series start it gives.
+// age), interval, day of month and the series start it gives. A regenerating pattern starts where the
+// range starts, on that weekday (weekly) and day.
 struct QRVN_UIEDITORS_EXPORT CollectedPattern {
     DWORD flags = 0;
     WORD interval = 0;
@@ -96,7 +102,8 @@ QRVN_UIEDITORS_EXPORT int PatternOccurrencesUntil(const CollectedPattern& patter
                                                   const COleDateTime& end);
 
 // The end of the range as the count and end fields show it, kept describing one end: without an end
-// the tenth occurrence; after a count (1..999) its occurrence; on a date the occurrences up to it.
+// the tenth occurrence; after a count (1..999) its occurrence; on a date the occurrences up to it. A
+// regenerating pattern has no dates to count: only "no end" resets the count to 10.
 struct QRVN_UIEDITORS_EXPORT RangeInStep {
     int count = 10;
     COleDateTime end;
@@ -106,8 +113,9 @@ struct QRVN_UIEDITORS_EXPORT RangeInStep {
 QRVN_UIEDITORS_EXPORT bool KeepRangeInStep(const CollectedPattern& pattern, BYTE weekStart, RangeEndKind endKind,
                                            int typedCount, const COleDateTime& endDate, RangeInStep& range);
 
-// The range checked at OK. End after: a non-zero count, at most 999, the end its occurrence; end on:
-// not before the start, at least one occurrence, more than 999 pulled back to the 999th.
+// The range checked at OK. End after: a non-zero count, at most 999, the end its occurrence (a
+// regenerating pattern's end stays at its start); end on: not before the start, at least one
+// occurrence, more than 999 pulled back to the 999th.
 enum class RangeFault { None, CountMissing, EndBeforeStart, NoOccurrence };
 struct QRVN_UIEDITORS_EXPORT FinishedRange {
     DWORD endFlags = 0; // recur::kHasEnd and recur::kEndsAfterCount as the end kind says
@@ -130,3 +138,5 @@ struct QRVN_UIEDITORS_EXPORT PatternChangeInput {
     bool sameZones = true, sameDuration = true;
 };
 QRVN_UIEDITORS_EXPORT int ClassifyPatternChange(const PatternChangeInput& change);
+// Whether the flag word is a task's "Regenerate new task" pattern.
+QRVN_UIEDITORS_EXPORT bool IsRegeneratingPattern(DWORD flags);
