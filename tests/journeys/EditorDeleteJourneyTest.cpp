@@ -29,6 +29,7 @@
 #include "ui/editors/CConfirmActionRecurring.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/EditorCommands.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainRibbonStatusBar.h"
