@@ -138,7 +138,9 @@ HRESULT CItemObjMan::DeleteEvent(CEventObj& event, const COleDateTime& instanceD
         kept.Restore();
         return hr;
     }
-    if (!permanent)
+    // Only an event that went to Deleted Items moves there: the delete of an occurrence, or of the
+    // occurrences from a date on, leaves the series where it is (unless nothing of it is left).
+    if (!permanent && event.HasStateFlags(itemstate::kDeleted))
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             event.SetFolderUid(deletedFolder);
     NotifyReminder(event, instanceDate, occurrence);

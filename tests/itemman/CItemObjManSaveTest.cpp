@@ -242,7 +242,9 @@ TEST(ItemObjManLoad, DeletingOneOccurrenceKeepsTheSeries)
                                       std::to_string(event.GetUid())),
               calendar)
         << "the series stays";
-    EXPECT_NE(event.GetFolderUid(), calendar) << "the object tells the deleted items";
+    // The object stays where the database keeps the series: an object told it was in Deleted Items
+    // took every occurrence of the series out of the views it was broadcast to.
+    EXPECT_EQ(event.GetFolderUid(), calendar) << "the object stays with the series";
     ASSERT_EQ(changed.GetSize(), 1);
     EXPECT_EQ(changed[0]->GetKind(), itemkind::kEventInstance);
     EXPECT_EQ(session.host.Count("undoref"), 1);

@@ -18,6 +18,18 @@ std::u16string DrawnStart(const CString& text)
     return whole.substr(0, std::min<size_t>(whole.size(), 4));
 }
 
+// Whether a text starting with the start was drawn in the window's rectangle: a window painting through
+// a buffer of its client area draws at its own coordinates, one painted straight onto the top-level
+// window's surface at that window's.
+bool HoldsIn(HWND window, const CDrawnTextLog& log, const std::u16string& start, RECT visible)
+{
+    if (log.Holds(start, visible))
+        return true;
+    HWND top = ::GetAncestor(window, GA_ROOT);
+    ::MapWindowPoints(window, top, reinterpret_cast<POINT*>(&visible), 2);
+    return log.Holds(start, visible);
+}
+
 bool ShownBy(CBaseTable& table, const CDrawnTextLog& log, const CBaseVisualItem& item, int index)
 {
     RECT drawn{};
@@ -28,14 +40,7 @@ bool ShownBy(CBaseTable& table, const CDrawnTextLog& log, const CBaseVisualItem&
         return false;
     if (!::IsWindowVisible(table.m_hWnd))
         return false;
-    // The table paints through a buffer of its client area; a window painted straight onto the main
-    // window's surface draws at the main window's client coordinates.
-    const std::u16string start = DrawnStart(item.GetDisplayText());
-    if (log.Holds(start, visible))
-        return true;
-    HWND top = ::GetAncestor(table.m_hWnd, GA_ROOT);
-    ::MapWindowPoints(table.m_hWnd, top, reinterpret_cast<POINT*>(&visible), 2);
-    return log.Holds(start, visible);
+    return HoldsIn(table.m_hWnd, log, DrawnStart(item.GetDisplayText()), visible);
 }
 
 } // namespace
@@ -58,6 +63,13 @@ std::vector<int> ShownItems(CBaseTable& table, const CString& text, const std::s
 int ShownCount(CBaseTable& table, const CString& text, const std::string& picture)
 {
     return int(ShownItems(table, text, picture).size());
+}
+
+bool DrawnIn(HWND window, const CString& text, const RECT& where, const std::string& picture)
+{
+    CDrawnTextLog log;
+    testsupport::RenderWindowToPng(::GetAncestor(window, GA_ROOT), testsupport::LookPath("program/" + picture + ".png"));
+    return HoldsIn(window, log, DrawnStart(text), where);
 }
 
 bool Shows(CBaseTable& table, const CString& text, const std::string& picture)

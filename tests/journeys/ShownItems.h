@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/window/WindowTypes.h"
 
 #include <string>
 #include <vector>
@@ -21,5 +22,9 @@ bool Shows(CBaseTable& table, const CString& text, const std::string& picture);
 int ShownCount(CBaseTable& table, const CString& text, const std::string& picture);
 // The indexes of the table's drawn items that it shows (each by the rules above) whose text holds the text.
 std::vector<int> ShownItems(CBaseTable& table, const CString& text, const std::string& picture);
+
+// Renders the window's top-level window to build/look/program/<picture>.png and tells whether a text
+// holding the text was drawn starting inside the rectangle (the window's client coordinates).
+bool DrawnIn(HWND window, const CString& text, const RECT& where, const std::string& picture);
 
 } // namespace journey

@@ -130,7 +130,7 @@ public:
     COleDateTime m_date;            // the row's date value (tasks: the due date)
     DWORD m_flags = 0;              // rowflag
     DWORD m_state = 0;              // itemstate
-    COleDateTime m_start;           // the occurrence shown; null for the item as a whole
+    COleDateTime m_start;           // the occurrence shown by its own date (before a move), local; null for the item as a whole
     CCategoryContainer m_categories;
 
 private:

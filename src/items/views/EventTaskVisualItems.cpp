@@ -25,6 +25,9 @@ struct EventOccurrence {
     const CEventInstance* exception = nullptr;
     COleDateTime instanceDate;
     COleDateTime start;
+    // The occurrence's own date in local time, which names it to the editor, the delete and the
+    // drag (the date it had before it was moved; the start for an item that is no occurrence).
+    COleDateTime shownInstance;
     COleDateTimeSpan duration;
     BOOL allDay = FALSE;
     CString name;
@@ -65,6 +68,12 @@ bool GetEventOccurrence(const CEventObj& event, const CVisualItemRequest& reques
     occurrence.status = exception && exception->Overrides(occurrenceoverride::kStatus) ? exception->GetStatus()
                                                                                        : event.GetStatus();
     occurrence.showTimeAs = event.GetOccurrenceShowTimeAs(exception);
+    occurrence.shownInstance = occurrence.start;
+    if ((exception || event.AsEventInstance()) && occurrence.instanceDate.GetStatus() == COleDateTime::valid) {
+        COleDateTime local = occurrence.instanceDate;
+        if (event.IsAllDay() || event.GetTimes().StartZoneToLocal(local))
+            occurrence.shownInstance = local;
+    }
     return true;
 }
 
@@ -210,7 +219,7 @@ CBaseVisualItem* BuildEventRow(const CEventObj& event, const EventOccurrence& oc
     auto row = std::make_unique<CBaseVisualItem>();
     row->TakeItemIdentity(event, request.categories);
     row->m_kind = itemkind::kEvent;
-    row->m_start = occurrence.start;
+    row->m_start = occurrence.shownInstance;
     row->m_name = occurrence.name;
     CUIntArray ids = request.GetRowFieldIds();
     for (UINT id : ids) {
@@ -273,7 +282,7 @@ CCalendarVisualItem* BuildEventCalendarItem(const CEventObj& event, const EventO
     auto item = std::make_unique<CCalendarVisualItem>();
     item->TakeItemIdentity(event, request.categories);
     item->m_kind = itemkind::kEvent;
-    item->m_start = occurrence.start;
+    item->m_start = occurrence.shownInstance;
     item->m_name = occurrence.name;
     item->m_categories.Copy(event.GetCategories());
     item->m_instanceDate = occurrence.instanceDate;

@@ -265,7 +265,12 @@ void CEventEditWnd::UpdateTitle()
     const CString kind = KindText();
     if (m_eventCategory)
         m_eventCategory->SetName(kind + u"\nh");
-    CString subject = event->GetOccurrenceName(m_page.GetSafeHwnd() ? m_page.GetException() : nullptr);
+    // The subject as the page shows it, typed but not yet written back; the item's without the page.
+    CString subject;
+    if (m_page.GetSafeHwnd() && m_page.Subject().GetSafeHwnd())
+        m_page.Subject().GetText(subject, FALSE);
+    else
+        subject = event->GetOccurrenceName(m_page.GetSafeHwnd() ? m_page.GetException() : nullptr);
     subject.Replace(u"\r", u"  ");
     SetWindowText(EditorTitle(subject, kind, IsDeletedItem(), m_readOnly));
 }

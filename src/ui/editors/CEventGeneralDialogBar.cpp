@@ -1,5 +1,7 @@
 #include "ui/editors/CEventGeneralDialogBar.h"
 
+#include "ui/editors/CBaseEditWnd.h"
+
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
@@ -857,6 +859,9 @@ BOOL CEventGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == EN_CHANGE && m_subject.SendMessage(EM_GETMODIFY)) {
             m_lastEdited = kSubject;
             SetModified();
+            // The caption names the item as it is typed.
+            if (auto* editor = dynamic_cast<CBaseEditWnd*>(GetParent()))
+                editor->UpdateTitle();
         } else if (code == EN_KILLFOCUS) {
             OnSubjectKillFocus();
         }

@@ -314,6 +314,10 @@ BOOL CBaseViewWnd::AddItemOccurrences(CBaseTable& table, CBaseObj& item, const C
     CVisualItemRequest build;
     build.table = dynamic_cast<const IVisualItemTable*>(&table);
     build.notesMode = params.m_notesMode;
+    if (m_pItems) {
+        build.categories = &m_pItems->GetCategoryMan();
+        build.folders = &m_pItems->GetFolderTreeStorage();
+    }
     CBaseVisualItem* row = nullptr;
     if (!CreateVisualItem(item, &row, build) || !row)
         return FALSE;

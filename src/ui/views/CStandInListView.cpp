@@ -127,11 +127,15 @@ void CStandInListView::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW
     m_table.DeleteAllVisualItems();
     if (!request.m_loadItems)
         return;
+    CItemObjMan* items = GetItemManager();
+    // The folder cells show the folder's name and colour from the tree.
+    m_table.SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
     CDbEnumItemsReportParams enumeration;
     enumeration.m_table = &m_table.Rows();
     enumeration.m_privateMode = 2;
     enumeration.m_section = SectionOfTableType(m_table.m_nTableType);
-    enumeration.m_categories = &GetItemManager()->GetCategoryMan();
+    enumeration.m_categories = &items->GetCategoryMan();
+    enumeration.m_folderTree = &items->GetFolderTreeStorage();
     for (int i = 0; i < m_table.m_folders.GetSize(); ++i)
         enumeration.m_folders.Add(CFolderInfoEx(m_table.m_folders[i]));
     if (m_table.m_nTableType == tabletype::kDeletedItems)

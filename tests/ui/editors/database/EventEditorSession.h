@@ -30,6 +30,7 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 

@@ -1,0 +1,84 @@
+#include "journeys/CalendarSteps.h"
+#include "journeys/JourneyProgram.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/InputRouting.h"
+#include "ui/calendar/CMultiDayTable.h"
+#include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/views/CBaseViewWnd.h"
+
+#include <cstdio>
+
+namespace journey {
+
+COleDateTime Day(int offset)
+{
+    return GetCurrentDate() + COleDateTimeSpan(offset, 0, 0, 0);
+}
+
+COleDateTime At(int dayOffset, int hour, int minute)
+{
+    return Day(dayOffset) + COleDateTimeSpan(0, hour, minute, 0);
+}
+
+std::string ICalStamp(const COleDateTime& t, bool withTime)
+{
+    char text[32];
+    if (withTime)
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(),
+                      t.GetMinute());
+    else
+        std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
+    return text;
+}
+
+CBaseViewWnd* ActiveViewWnd(CMainWnd& window)
+{
+    return window.GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+}
+
+CMultiDayTable* ShownDaysTable(CMainWnd& window)
+{
+    auto* days = window.GetActiveView() ? dynamic_cast<CMultiDayViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+    return days ? &days->Table() : nullptr;
+}
+
+int FindDrawnItem(CBaseTable& table, const CString& caption, const COleDateTime& begin)
+{
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = dynamic_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item && item->m_caption == caption && item->m_begin == begin)
+            return i;
+    }
+    return -1;
+}
+
+void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, int hours)
+{
+    const int perHour = 60 / table.GetMinutesPerRow();
+    RECT block;
+    table.GetItemRect(index, block);
+    const POINT middle{(block.left + block.right) / 2, (block.top + block.bottom) / 2};
+    const int pressed = table.HitTestCell(CPoint(middle), nullptr);
+    RECT target;
+    table.GetCellRect(pressed + hours * perHour, target, 0);
+    PointerEvent event;
+    event.kind = PointerEvent::Move;
+    event.screen = JourneyProgram::ToScreen(table, middle);
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen.x += 15;
+    RouteInputEvent(event);
+    event.screen = JourneyProgram::ToScreen(table, {middle.x, (target.top + target.bottom) / 2});
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    program.Pump();
+}
+
+} // namespace journey

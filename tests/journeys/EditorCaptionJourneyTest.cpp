@@ -1,0 +1,80 @@
+// The event editor's caption as a person sees it in the real program (its own start-up on a fresh
+// account and database, display-less): New Event (Ctrl+Shift+E) opens "Untitled - Event"; the subject
+// typed letter by letter shows in the caption as it is typed; emptied again, the caption says
+// "Untitled" again; saved with Ctrl+S, it keeps the subject.
+#include "journeys/JourneyProgram.h"
+
+#include "core/paths/Profile.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/EditorCommands.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journey::JourneyProgram;
+
+CString Caption(CWnd& window)
+{
+    CString text;
+    window.GetWindowText(text);
+    return text;
+}
+
+} // namespace
+
+TEST(EditorCaptionJourney, TheEventEditorsCaptionFollowsTheTypedSubject)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    window->ActivateSection(section::kCalendar, FALSE, nullptr);
+    program.Pump();
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Keys({VK_CONTROL, VK_SHIFT, 'E'}); // New Event
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    auto* editor = dynamic_cast<CEventEditWnd*>(editors[0]);
+    ASSERT_TRUE(editor);
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    program.Pump();
+    EXPECT_EQ(Caption(*editor), CString(u"Untitled - Event"));
+
+    CRichEdit20Ctrl& subject = editor->GetEventPage().Subject();
+    RECT box;
+    subject.GetWindowRect(&box);
+    program.Click(POINT{box.left + 10, (box.top + box.bottom) / 2});
+    ASSERT_EQ(::GetFocus(), subject.GetSafeHwnd());
+    program.Chord(VK_SHIFT, 'L');
+    for (const WORD key : {'U', 'N', 'C', 'H'})
+        program.Keys({key});
+    EXPECT_EQ(Caption(*editor), CString(u"Lunch - Event")) << "as it is typed, the focus still in the subject";
+    for (int i = 0; i < 5; ++i)
+        program.Chord(0, VK_BACK);
+    EXPECT_EQ(Caption(*editor), CString(u"Untitled - Event"));
+    program.Chord(VK_SHIFT, 'T');
+    program.Keys({'E'});
+    program.Keys({'A'});
+    EXPECT_EQ(Caption(*editor), CString(u"Tea - Event"));
+
+    program.Chord(VK_CONTROL, 'S');
+    program.Pump();
+    EXPECT_EQ(Caption(*editor), CString(u"Tea - Event")) << "saved, the caption keeps it";
+    editor->SendMessage(WM_CLOSE);
+    program.Pump();
+    SetWorkerCompletionPause(2000);
+}
