@@ -94,7 +94,7 @@ void CStandInCalendarView::LoadItems(CDbTransaction& tr, const CReloadItemsParam
     m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
     CDbEnumItemsParams enumeration;
     enumeration.m_user = GetUserName();
-    m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
+    m_table.GetShownPeriod().GetReadRange(enumeration.m_rangeStart, enumeration.m_rangeEnd);
     enumeration.m_privateMode = 1;
     LoadCalendarItems(tr, *db, m_table, enumeration);
 }
@@ -283,7 +283,7 @@ int ShownDays(CBaseViewCalendar& view)
 {
     if (auto* plain = dynamic_cast<CStandInCalendarView*>(&view))
         return plain->GetDayCount();
-    return int((view.GetShownEndDate() - view.GetFirstShownDate()).GetDays());
+    return view.GetShownPeriod().DayCount();
 }
 
 } // namespace
