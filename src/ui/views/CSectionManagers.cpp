@@ -21,6 +21,7 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/views/ICalendarViewMaker.h"
 #include "ui/views/ViewSession.h"
+#include "ui/views/ViewSettings.h"
 
 #include <algorithm>
 
@@ -331,8 +332,8 @@ int CCalendarSectionManager::ViewTypeToOpen(int requested)
 {
     if (requested != 0)
         return requested;
-    const int start = int(GetProfileInt(u"Calendar", u"SView", 0));
-    return start != 0 ? start : int(GetProfileInt(u"Calendar", u"LView", kMonth));
+    const int start = viewsettings::CalendarStartView();
+    return start != 0 ? start : viewsettings::CalendarLastView();
 }
 
 int CCalendarSectionManager::StoredDayCount()
