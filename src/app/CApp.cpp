@@ -17,6 +17,7 @@
 #include "app/FirstRunDefaults.h"
 #include "app/Shutdown.h"
 #include "app/SystemInformation.h"
+#include "app/ProgramSettings.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CEventLogHelper.h"
 #include "core/log/CLogMan.h"
@@ -265,8 +266,8 @@ BOOL CApp::StartUpThroughOptions()
     Step(7);
     if (m_options.m_logging) {
         GetAppLog()->OpenOrRotate(GetProgramLogPath(), m_options.m_logCopies);
-        GetAppLog()->m_flushEachLine = GetProfileInt(u"Common", u"LogD", 1) != 0;
-        GetAppLog()->m_includeItemTexts = GetProfileInt(u"Common", u"LogP", 1) != 0;
+        GetAppLog()->m_flushEachLine = programsettings::LogFlushEachLine();
+        GetAppLog()->m_includeItemTexts = programsettings::LogItemTexts();
     }
 
     Step(8);
@@ -326,7 +327,7 @@ BOOL CApp::StartUpThroughOptions()
     m_settings = LoadAppSettings(ReadLocaleWeekFacts());
     PublishWorkWeek(m_settings);
     Step(24);
-    QLOG_LINE(CString(GetProfileInt(u"Common", u"IQO", 1) ? u"1" : u"0"), 0);
+    QLOG_LINE(CString(programsettings::InternetProxyQuery() ? u"1" : u"0"), 0);
     // Step 25: the desktop's proxy settings reach the HTTP library through its own environment.
     Step(25);
     Step(26);
@@ -337,7 +338,7 @@ BOOL CApp::StartUpThroughOptions()
     if (curl != CURLE_OK)
         QLOG_ERROR(HRESULT(curl), CString(u"curl_global_init"));
     Step(28);
-    if (GetProfileInt(u"Common", u"LEV", 1))
+    if (programsettings::SystemEventsLogged())
         CEventLogHelper().LogSystemEvents();
     else
         QLOG_LINE(CString(u"EVR"), 2);
@@ -380,7 +381,7 @@ BOOL CApp::StartUpThroughFrame()
         return FALSE;
     }
     Step(34);
-    m_showMainWindow = m_commandLine.mode != cmdline::kNoItem || GetProfileInt(u"Common", u"MSS", 1) != 0;
+    m_showMainWindow = m_commandLine.mode != cmdline::kNoItem || programsettings::MainWindowAtStart() != 0;
     Step(35);
     frame->UpdateTrayIcon(false);
     return TRUE;

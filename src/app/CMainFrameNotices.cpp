@@ -8,6 +8,7 @@
 #include "app/ShellClock.h"
 #include "app/ShellNotices.h"
 #include "app/CToastLibrary.h"
+#include "app/ProgramSettings.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
@@ -76,7 +77,7 @@ void CMainFrame::DecideUpdateCheck()
 {
     if (g_updateDecisions++ != 0)
         return;
-    const int lastDay = int(GetProfileInt(u"Common", u"CU", 1));
+    const int lastDay = programsettings::UpdateCheckDay();
     if (lastDay == 0)
         return; // automatic checks are off
     const int today = DayOfYear(Today());
@@ -85,7 +86,7 @@ void CMainFrame::DecideUpdateCheck()
     CString text;
     text.Format(u"Automatic update check on day %d", today);
     QLOG_LINE(text, 0);
-    WriteProfileInt(u"Common", u"CU", today);
+    programsettings::SetUpdateCheckDay(today);
     m_app.GetItemManager().GetUpdateThread().Start();
 }
 
@@ -101,7 +102,7 @@ void CMainFrame::OnUpdateResult(LPARAM status)
     version.MakeLower();
     const SYSTEMTIME today = Today();
     int days = 0;
-    if (!info.manual && AnnouncedRecently(GetProfileString(u"Common", u"UV", u""), GetProfileString(u"Common", u"UD", u""),
+    if (!info.manual && AnnouncedRecently(programsettings::AnnouncedVersion(), programsettings::AnnouncedDate(),
                                           version, today, days)) {
         CString text;
         text.Format(u"The newer version was announced %d days ago", days);
@@ -114,8 +115,8 @@ void CMainFrame::OnUpdateResult(LPARAM status)
     }
     ShowNotice(balloon::kUpdate, kUpdateBalloonFlags, u"New update is available", FormatUpdateNoticeText(version));
     const CString date = FormatNoticeDate(today);
-    WriteProfileString(u"Common", u"UD", date);
-    WriteProfileString(u"Common", u"UV", version);
+    programsettings::SetAnnouncedDate(date);
+    programsettings::SetAnnouncedVersion(version);
     QLOG_LINE(u"Announced " + version + u" on " + date, 0);
 }
 

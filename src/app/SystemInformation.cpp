@@ -1,5 +1,6 @@
 #include "app/SystemInformation.h"
 
+#include "app/ProgramSettings.h"
 #include "core/log/CEventLogHelper.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ModuleVersion.h"
@@ -218,7 +219,7 @@ void LogAutostart()
     const CString command = RegReadString(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                                           u"Quorvane", u"");
     CString line;
-    line.Format(u"Run (%s) [%u]", command.GetString(), GetProfileInt(u"Common", u"MSS", 1));
+    line.Format(u"Run (%s) [%u]", command.GetString(), UINT(programsettings::MainWindowAtStart()));
     Info(line);
 }
 
@@ -294,8 +295,8 @@ void WriteSystemInformationBlock(bool startUp)
     GetLocalIPv4Addresses(addresses);
     if (startUp)
         return;
-    Info(Number(GetProfileInt(u"Common", u"IQO", 1)));
-    if (GetProfileInt(u"Common", u"LEV", 1) != 0)
+    Info(Number(UINT(programsettings::InternetProxyQuery())));
+    if (programsettings::SystemEventsLogged())
         CEventLogHelper().LogSystemEvents();
     else
         QLOG_LINE(CString(u"EVR"), 2);

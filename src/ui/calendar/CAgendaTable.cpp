@@ -158,10 +158,14 @@ void CAgendaTable::GetStartDate(COleDateTime& date)
         date = itemdates::RangeStart();
 }
 
-void CAgendaTable::GetShownPeriod(COleDateTime& from, COleDateTime& to)
+CShownPeriod CAgendaTable::GetShownPeriod()
 {
-    from = std::max(m_startDate, itemdates::RangeStart());
-    to = std::min(m_startDate + COleDateTimeSpan(double(m_nDayCount)), itemdates::RangeEnd());
+    CShownPeriod period;
+    GetStartDate(period.start);
+    period.end = m_endDate;
+    period.anchor = period.start;
+    period.kind = std::max(1, GetPeriodDays());
+    return period;
 }
 
 void CAgendaTable::SetSortingColumns(const std::vector<CSortingColumnInfo>&, BOOL, BOOL)

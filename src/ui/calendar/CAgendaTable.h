@@ -41,7 +41,8 @@ public:
     void GetStartDate(COleDateTime& date) override;
     const COleDateTime& GetEndDate() const { return m_endDate; }
     using CBaseTableCalendar::GetShownPeriod;
-    void GetShownPeriod(COleDateTime& from, COleDateTime& to) override;
+    // From the start date (GetStartDate, also the navigator's) to the end date, a day at a time.
+    CShownPeriod GetShownPeriod() override;
     // The sorting is fixed: start (15) and end (16), ascending.
     void SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort) override;
     void GetTitle(CString& title) override;

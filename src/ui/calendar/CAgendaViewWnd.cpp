@@ -84,13 +84,6 @@ void CAgendaViewWnd::OnUpdateDayCount(CCmdUI* ui)
     ui->SetCheck(DaysOfCommand(ui->m_nID) == m_table.GetDayCount() ? 1 : 0);
 }
 
-COleDateTime CAgendaViewWnd::GetFirstShownDate()
-{
-    COleDateTime start;
-    m_table.GetStartDate(start);
-    return start;
-}
-
 void CAgendaViewWnd::GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last)
 {
     style = 6;

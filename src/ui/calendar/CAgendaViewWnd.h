@@ -26,8 +26,8 @@ public:
     // Shows the days from the date (kept so that the last day stays before 4001-01-01); nothing when
     // the agenda starts there already.
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
-    COleDateTime GetFirstShownDate() override;
-    COleDateTime GetShownEndDate() override { return m_table.GetEndDate(); }
+    // The agenda table's days, whether or not the table is the active one.
+    CShownPeriod GetShownPeriod() override { return m_table.GetShownPeriod(); }
     COleDateTime GetFirstVisibleDate() override { return GetFirstShownDate(); }
     // The details print style (6) over the agenda's days.
     void GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last) override;

@@ -30,6 +30,7 @@
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainFrameSettings.h"
 #include "ui/mainframe/MainWindowIcons.h"
+#include "ui/mainframe/MainWindowSettings.h"
 
 #include <algorithm>
 
@@ -126,7 +127,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
     SetMainFrame(this);
 
     m_sectionsBarOn = uisettings::SectionButtonsApart();
-    const BOOL sectionsVisible = m_sectionsBarOn ? GetProfileInt(u"Sections", u"V", 1) != 0 : TRUE;
+    const BOOL sectionsVisible = m_sectionsBarOn ? BOOL(mainwndsettings::SectionsBarShown()) : TRUE;
     m_sectionsBarWidth = m_sectionsBarOn ? ScaleY(ISectionsBar::kBaseWidth) : 0;
 
     IMainWindowParts* parts = GetMainWindowParts();
@@ -200,7 +201,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
 
 int CMainWnd::ReadStartSection()
 {
-    int section = int(GetProfileInt(u"Common", u"SSect", 255));
+    int section = mainwndsettings::StartSection();
     if (section == 255)
         section = uisettings::LastSection();
     if (section < section::kFolders || section > section::kTasks) {
@@ -383,7 +384,7 @@ void CMainWnd::LoadPaneStates()
 void CMainWnd::RestorePaneVisibility()
 {
     if (m_sectionsBar)
-        ShowPane(m_sectionsBar->GetPane(), GetProfileInt(u"Sections", u"V", 1) != 0, TRUE, FALSE);
+        ShowPane(m_sectionsBar->GetPane(), mainwndsettings::SectionsBarShown(), TRUE, FALSE);
     if (m_navigation)
         ShowPane(m_navigation->GetPane(), m_navigation->GetShownOnLoad(), TRUE, FALSE);
     if (const int section = GetActiveSection()) {

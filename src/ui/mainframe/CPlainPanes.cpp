@@ -9,6 +9,7 @@
 #include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/MainFrameSettings.h"
+#include "ui/mainframe/MainWindowSettings.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/SectionsOrder.h"
 #include "ui/extensions/MainCommands.h"
@@ -332,12 +333,12 @@ void CPlainSupportBarManager::ShrinkBy(int width)
 
 void CPlainSupportBarManager::SaveState()
 {
-    WriteProfileInt(u"Window", u"SBP", (m_parts[0] ? 1 : 0) | (m_parts[1] ? 2 : 0) | (m_parts[2] ? 4 : 0));
+    mainwndsettings::SetSupportPaneParts((m_parts[0] ? 1 : 0) | (m_parts[1] ? 2 : 0) | (m_parts[2] ? 4 : 0));
 }
 
 void CPlainSupportBarManager::LoadState(const RECT&)
 {
-    const int parts = int(GetProfileInt(u"Window", u"SBP", 7));
+    const int parts = mainwndsettings::SupportPaneParts();
     m_parts = {(parts & 1) != 0, (parts & 2) != 0, (parts & 4) != 0};
 }
 

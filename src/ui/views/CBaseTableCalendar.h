@@ -9,6 +9,7 @@
 
 #include "items/views/IVisualItemTable.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/views/CShownPeriod.h"
 #include "ui/views/LibraryExport.h"
 
 #include <memory>
@@ -252,8 +253,11 @@ public:
 
     // The table base's values, then, without a date, the selected cells' dates.
     void InitNewItem(CBaseObj* item, const COleDateTime* date, BOOL wholeDays) override;
-    // From the first shown date for the cells' days, within 1601-01-01 and 4001-01-01.
-    void GetShownPeriod(COleDateTime& from, COleDateTime& to) override;
+    // The period the table shows: from the first shown date for its days, the navigator's date
+    // GetStartDate and the unit GetPeriodDays (1 at least). The agenda makes its own.
+    virtual CShownPeriod GetShownPeriod();
+    // The shown period's read range (CShownPeriod::GetReadRange).
+    void GetShownPeriod(COleDateTime& from, COleDateTime& to) final;
     // Limits the pass to the shown dates.
     void GetShownPeriod(CEnumVInstancesInfo& pass);
     // Adds a drawn item for every occurrence of the item within the shown dates; true when any was.

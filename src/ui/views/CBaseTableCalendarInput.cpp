@@ -4,6 +4,7 @@
 #include "ui/views/CBaseTableCalendar.h"
 
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/ViewSettings.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CGlobalOptionsData.h"
@@ -92,9 +93,9 @@ void CBaseTableCalendar::LoadSettings(int loadColumns)
     CBaseTable::LoadSettings(loadColumns);
     const CString section = SectionName();
     m_nContextRows = std::clamp(int(GetProfileInt(section, u"SCS", 1)), 0, 3);
-    const int centred = int(GetProfileInt(u"Calendar", u"ADC", 0));
+    const int centred = viewsettings::CalendarCentredAllDayCaptions();
     m_bCentreAllDayCaptions = GetProfileInt(section, u"ADC", centred) != 0;
-    m_bUseCategoryColors = GetProfileInt(u"Calendar", u"UMC", 1) != 0;
+    m_bUseCategoryColors = viewsettings::CalendarCategoryColours();
     m_bUseFolderColors = TRUE;
 }
 

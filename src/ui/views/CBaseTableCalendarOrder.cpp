@@ -290,10 +290,19 @@ void CBaseTableCalendar::InitNewEventFromCells(CEventObj& event, BOOL wholeDays,
 
 // ---- Occurrences ----
 
+CShownPeriod CBaseTableCalendar::GetShownPeriod()
+{
+    CShownPeriod period;
+    period.start = m_firstDate;
+    period.end = m_firstDate + COleDateTimeSpan(double(GetDayCount()));
+    GetStartDate(period.anchor);
+    period.kind = std::max(1, GetPeriodDays());
+    return period;
+}
+
 void CBaseTableCalendar::GetShownPeriod(COleDateTime& from, COleDateTime& to)
 {
-    from = std::max(m_firstDate, itemdates::RangeStart());
-    to = std::min(m_firstDate + COleDateTimeSpan(double(GetDayCount())), itemdates::RangeEnd());
+    GetShownPeriod().GetReadRange(from, to);
 }
 
 void CBaseTableCalendar::GetShownPeriod(CEnumVInstancesInfo& pass)

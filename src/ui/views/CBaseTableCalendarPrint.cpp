@@ -11,6 +11,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/views/ICalendarPrintJob.h"
+#include "ui/views/ViewSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ COLORREF CBaseTableCalendar::PrintGrey(COLORREF color)
 void CBaseTableCalendar::InitForPrinting(const CTablePrintJob& job)
 {
     CBaseTable::InitForPrinting(job);
-    const int fallback = int(GetProfileInt(u"Calendar", u"ADC", 0));
+    const int fallback = viewsettings::CalendarCentredAllDayCaptions();
     m_bCentreAllDayCaptions = GetProfileInt(job.section, u"ADC", fallback) != 0;
 }
 

@@ -80,16 +80,13 @@ COleDateTime CBaseViewCalendar::GetFirstVisibleDate()
     return date;
 }
 
-COleDateTime CBaseViewCalendar::GetFirstShownDate()
+CShownPeriod CBaseViewCalendar::GetShownPeriod()
 {
-    CBaseTableCalendar* table = GetCalendarTable();
-    return table ? table->GetFirstShownDate() : GetFirstVisibleDate();
-}
-
-COleDateTime CBaseViewCalendar::GetShownEndDate()
-{
-    CBaseTableCalendar* table = GetCalendarTable();
-    return table ? table->GetFirstShownDate() + COleDateTimeSpan(double(table->GetDayCount())) : GetFirstVisibleDate();
+    if (CBaseTableCalendar* table = GetCalendarTable())
+        return table->GetShownPeriod();
+    CShownPeriod period;
+    period.start = period.end = period.anchor = GetFirstVisibleDate();
+    return period;
 }
 
 void CBaseViewCalendar::StepBack()
@@ -323,7 +320,7 @@ bool CBaseViewCalendar::LoadShownItems(CDbTransaction& tr, CBaseTableCalendar& t
         table.SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
         CDbEnumItemsParams enumeration;
         enumeration.m_user = GetUserName();
-        table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
+        table.GetShownPeriod().GetReadRange(enumeration.m_rangeStart, enumeration.m_rangeEnd);
         enumeration.m_rangeStart = std::min(enumeration.m_rangeStart, COleDateTime(4000, 12, 31, 0, 0, 0));
         enumeration.m_privateMode = 2;
         LoadCalendarItems(tr, *db, table, enumeration, read);
@@ -377,9 +374,7 @@ void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalenda
     if (!support)
         return;
     CReloadDatePickerParams request;
-    table.GetStartDate(request.m_date);
-    request.m_periodDays = std::max(1, table.GetPeriodDays());
-    request.m_dayCount = table.GetDayCount();
+    table.GetShownPeriod().FillNavigatorRequest(request);
     request.m_reloadDayData = 0;
     request.m_repaint = 1;
     request.m_transaction = &tr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CShownPeriod.h"
 
 #include <vector>
 
@@ -60,10 +61,12 @@ public:
     // Brings the target date into view with the hint date as the focus.
     virtual void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) = 0;
 
-    // The active calendar table's first shown date, else GetFirstVisibleDate.
-    virtual COleDateTime GetFirstShownDate();
-    // The day after the active calendar table's last shown day, else GetFirstVisibleDate.
-    virtual COleDateTime GetShownEndDate();
+    // The period the view shows: the active calendar table's, else an empty period at
+    // GetFirstVisibleDate. What the view's reads, the date navigator and the section managers take.
+    virtual CShownPeriod GetShownPeriod();
+    // The shown period's first day, and the day after its last.
+    COleDateTime GetFirstShownDate() { return GetShownPeriod().start; }
+    COleDateTime GetShownEndDate() { return GetShownPeriod().end; }
     // The focus date of the first table; today before the view has a table.
     virtual COleDateTime GetFirstVisibleDate();
     virtual COleDateTime GetNavigatorDate() { return GetFirstShownDate(); }

@@ -26,6 +26,7 @@
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/tables/CDragInfo.h"
+#include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CDropFolderNode.h"
 
 #include <memory>
@@ -404,11 +405,8 @@ void CBaseViewWnd::ReloadSideBarsAfterMove(bool events, bool tasks)
         request.m_reloadDayData = 1;
         request.m_repaint = 1;
         CBaseTable* active = GetActiveTable();
-        if (IsCalendarView() && active != nullptr && active->AsCalendarTable() != nullptr) {
-            active->GetStartDate(request.m_date);
-            request.m_periodDays = active->GetPeriodDays();
-            request.m_dayCount = active->GetDayCount();
-        }
+        if (IsCalendarView() && active != nullptr && active->AsCalendarTable() != nullptr)
+            static_cast<CBaseTableCalendar*>(active->AsCalendarTable())->GetShownPeriod().FillNavigatorRequest(request);
         support->ReloadDatePicker(request);
     }
     if (events && support->IsPartShown(supportpart::kAgenda))

@@ -22,6 +22,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/ViewSession.h"
+#include "ui/views/ViewSettings.h"
 #include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
@@ -354,7 +355,7 @@ HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
     if (!view)
         return QLOG_ERROR(kNoSuitableSection, CString(u"No view to search"));
     if (view->IsCalendarView()) {
-        WriteProfileInt(u"Calendar", u"LView", view->GetViewKind());
+        viewsettings::SetCalendarLastView(view->GetViewKind());
         if (CCalendarSectionManager* calendar = CalendarManager())
             if (!calendar->ShowEventListView(this))
                 return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
@@ -518,7 +519,7 @@ HRESULT CCanvasWnd::SetContactViewKind(int kind)
     const HRESULT hr = view->ReloadShownFolders(FALSE);
     if (!IsReloadSuccess(hr))
         return hr;
-    WriteProfileInt(u"Contacts", u"LView", type);
+    viewsettings::SetContactsLastView(type);
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;
@@ -539,7 +540,7 @@ HRESULT CCanvasWnd::SetNoteViewKind(int kind)
     const HRESULT hr = view->ReloadShownFolders(FALSE);
     if (!IsReloadSuccess(hr))
         return hr;
-    WriteProfileInt(u"Notes", u"LView", type);
+    viewsettings::SetNotesLastView(type);
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;
@@ -550,14 +551,14 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
     CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
     if (!view || m_manager->GetSection() != section::kTasks)
         return 0;
-    if (int(GetProfileInt(u"Tasks", u"FltC", 0)) == filter)
+    if (viewsettings::TasksFilter() == filter)
         return 0;
     m_infoPane.SetSearchMode(0);
     const HRESULT hr = view->ReloadShownFolders(FALSE);
     if (!IsReloadSuccess(hr))
         return hr;
-    WriteProfileInt(u"Tasks", u"LView", view->GetViewKind());
-    WriteProfileInt(u"Tasks", u"FltC", filter);
+    viewsettings::SetTasksLastView(view->GetViewKind());
+    viewsettings::SetTasksFilter(filter);
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;

@@ -21,6 +21,7 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/views/ICalendarViewMaker.h"
 #include "ui/views/ViewSession.h"
+#include "ui/views/ViewSettings.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ void CStandInCalendarView::LoadItems(CDbTransaction& tr, const CReloadItemsParam
     m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
     CDbEnumItemsParams enumeration;
     enumeration.m_user = GetUserName();
-    m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
+    m_table.GetShownPeriod().GetReadRange(enumeration.m_rangeStart, enumeration.m_rangeEnd);
     enumeration.m_privateMode = 1;
     LoadCalendarItems(tr, *db, m_table, enumeration);
 }
@@ -283,7 +284,7 @@ int ShownDays(CBaseViewCalendar& view)
 {
     if (auto* plain = dynamic_cast<CStandInCalendarView*>(&view))
         return plain->GetDayCount();
-    return int((view.GetShownEndDate() - view.GetFirstShownDate()).GetDays());
+    return view.GetShownPeriod().DayCount();
 }
 
 } // namespace
@@ -331,8 +332,8 @@ int CCalendarSectionManager::ViewTypeToOpen(int requested)
 {
     if (requested != 0)
         return requested;
-    const int start = int(GetProfileInt(u"Calendar", u"SView", 0));
-    return start != 0 ? start : int(GetProfileInt(u"Calendar", u"LView", kMonth));
+    const int start = viewsettings::CalendarStartView();
+    return start != 0 ? start : viewsettings::CalendarLastView();
 }
 
 int CCalendarSectionManager::StoredDayCount()
