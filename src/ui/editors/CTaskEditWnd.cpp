@@ -2,6 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/windowing/CWindowManager.h"
@@ -263,7 +264,7 @@ EditorSaveOutcome CTaskEditWnd::SaveItem()
     if (work.IsRecurring() && !work.HasStateFlags(itemstate::kTaskRecurrenceException) &&
         m_page.NeedsOccurrenceSplit(work)) {
         if (!session.CompleteRecurringTask(m_page.GetCurrentOccurrence(), GetCurrentDate(), m_page.GetLoadState())) {
-            ShowErrorCodeMessage(CTaskEditorSession::kCompletionFailed, m_hWnd);
+            ShowErrorCodeMessage(QRVN_E_UNEXPECTED_EXCEPTION, m_hWnd);
             return EditorSaveOutcome::Failed;
         }
     }
