@@ -413,17 +413,17 @@ void CTaskEditWnd::OnDeleteCompleted()
     CTaskObj* task = GetTask();
     if (!task)
         return;
-    if (task->HasStateFlags(kDeleteCompletedFlag))
-        task->ClearStateFlags(kDeleteCompletedFlag);
+    if (task->HasStateFlags(itemstate::kTaskDeleteCompleted))
+        task->ClearStateFlags(itemstate::kTaskDeleteCompleted);
     else
-        task->SetStateFlags(kDeleteCompletedFlag);
+        task->SetStateFlags(itemstate::kTaskDeleteCompleted);
     m_page.SetModified(TRUE);
 }
 
 void CTaskEditWnd::OnUpdateDeleteCompleted(CCmdUI* cmdUI)
 {
     CTaskObj* task = GetTask();
-    cmdUI->SetCheck(task && task->HasStateFlags(kDeleteCompletedFlag));
+    cmdUI->SetCheck(task && task->HasStateFlags(itemstate::kTaskDeleteCompleted));
     cmdUI->Enable(!m_readOnly && task && !task->HasStateFlags(itemstate::kDeleted | itemstate::kReadOnlyFolder));
 }
 

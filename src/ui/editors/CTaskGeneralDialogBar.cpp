@@ -178,6 +178,8 @@ BOOL CTaskGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
         m_folder.SelectFolder(task->GetFolderUid());
     }
     m_snapshot = taskpage::TakeTaskSnapshot(*task);
+    // A skip or a recurrence edit is measured against the task as loaded: a save starts them anew.
+    m_skipped = m_recurrenceEdited = false;
     if (m_manager)
         m_categories.SetCheckedCategories(m_manager->GetCategoryMan(), nullptr, task->GetCategories());
     m_editable = task->GetUid() == 0 || !m_manager || task->IsEditableBy(m_manager->GetDbManager());
