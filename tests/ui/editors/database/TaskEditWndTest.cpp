@@ -13,11 +13,14 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "items/CTaskObj.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/editors/EditorLookThemes.h"
 #include "ui/editors/TaskPageRules.h"
 #include "ui/editors/database/EventEditorSession.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,15 @@ TEST_F(TaskEditorSession, PicturesOfTheEditorInEveryTheme)
                 EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->GetTaskPage().m_hWnd,
                                                            CTaskGeneralDialogBar::kRecurrenceText)));
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("recurring")));
+                // The goldens guard the editor's drawing at 96 DPI in the white and the dark theme.
+                if (dpi == 96 && theme.base != editorlook::kLookThemes[2].base) {
+                    cairo_surface_t* shot = cairo_image_surface_create_from_png(picture("recurring").c_str());
+                    const int differing = testsupport::CompareWithGolden(
+                        shot, "task-recurring-" + std::string(theme.name) + "-96.png", 8);
+                    EXPECT_GE(differing, 0) << "no golden for " << picture("recurring");
+                    EXPECT_LE(differing, 200) << picture("recurring");
+                    cairo_surface_destroy(shot);
+                }
                 editor->DestroyWindow();
             }
             {
