@@ -7,6 +7,9 @@
 #include "richtext/RtfHelpers.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
+#include "ui/richedit/CRichEditContainer.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CBaseEditDialogBar, CDialogBar)
 
@@ -204,4 +207,73 @@ LRESULT CBaseEditDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         break;
     }
     return CDialogBar::WindowProc(message, wParam, lParam);
+}
+
+void CBaseEditDialogBar::PlaceNotes()
+{
+    CWnd* frame = GetParent();
+    HWND notes = frame ? ::GetDlgItem(frame->m_hWnd, kFrameNotesId) : nullptr;
+    if (!notes)
+        return;
+    RECT rect;
+    ::GetWindowRect(::GetDlgItem(m_hWnd, kNotesPlaceholderId), &rect);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    ::SetWindowPos(notes, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOACTIVATE);
+}
+
+CRichEdit20Ctrl* CBaseEditDialogBar::FrameNotes() const
+{
+    CWnd* frame = GetParent();
+    HWND container = frame ? ::GetDlgItem(frame->m_hWnd, kFrameNotesId) : nullptr;
+    HWND control = container ? ::GetDlgItem(container, CRichEditContainer::kControlId) : nullptr;
+    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
+}
+
+void CBaseEditDialogBar::MoveControls(const int* ids, size_t count, int dy)
+{
+    for (size_t i = 0; i < count; ++i) {
+        HWND control = ::GetDlgItem(m_hWnd, ids[i]);
+        if (!control)
+            continue;
+        RECT rect;
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        ::SetWindowPos(control, nullptr, rect.left, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HWND notes = ::GetDlgItem(m_hWnd, kNotesPlaceholderId);
+    RECT rect;
+    ::GetWindowRect(notes, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    ::SetWindowPos(notes, nullptr, rect.left, rect.top + dy, rect.right - rect.left,
+                   std::max<int>(0, int(rect.bottom - rect.top - dy)), SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceNotes();
+}
+
+void CBaseEditDialogBar::StretchWithPage(int cx, int cy, std::initializer_list<int> stretched)
+{
+    if (cx <= 0 || cy <= 0 || m_templateWidth == 0)
+        return;
+    const int width = std::max(cx, m_templateWidth);
+    const int height = std::max(cy, m_templateHeight);
+    const int dx = width - m_lastWidth;
+    const int dy = height - m_lastHeight;
+    if (dx == 0 && dy == 0) {
+        PlaceNotes();
+        return;
+    }
+    auto stretch = [&](int id, int grow) {
+        HWND control = ::GetDlgItem(m_hWnd, id);
+        RECT rect;
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        ::SetWindowPos(control, nullptr, 0, 0, rect.right - rect.left + dx, rect.bottom - rect.top + grow,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (int id : stretched)
+        stretch(id, 0);
+    stretch(kNotesPlaceholderId, dy);
+    m_lastWidth = width;
+    m_lastHeight = height;
+    PlaceNotes();
 }

@@ -5,6 +5,8 @@
 // the editor, and whether they hold changes; the pages never call the frame's save or close.
 #pragma once
 
+#include <initializer_list>
+
 #include "framework/CDialogBar.h"
 #include "platform/dates/COleDateTime.h"
 #include "ui/editors/LibraryExport.h"
@@ -75,7 +77,21 @@ public:
     // between; a double click is ignored (result 1).
     LRESULT OnTitleLink(const ENLINK& link, CWnd* sender);
 
+    // The page's notes placeholder and the editor's notes editor over it (the frame's control 1041, a
+    // sibling of the page): the shared layout of the event and task pages.
+    static constexpr int kNotesPlaceholderId = 1042, kFrameNotesId = 1041;
+    // The notes editor laid over the placeholder.
+    void PlaceNotes();
+    // The rich-text control of the frame's notes editor; null before it exists.
+    CRichEdit20Ctrl* FrameNotes() const;
+
 protected:
+    // Moves the controls down by dy (up when negative), and the placeholder's top edge with them.
+    void MoveControls(const int* ids, size_t count, int dy);
+    // The page never lays out below its template's size; growing stretches the controls to the right
+    // and the notes placeholder right and down.
+    void StretchWithPage(int cx, int cy, std::initializer_list<int> stretched);
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The page's colours for a static (or read-only edit) control; null for the default handling.
     HBRUSH PageControlColor(HDC dc, HWND control, UINT message);

@@ -155,15 +155,6 @@ void CEventGeneralDialogBar::SetEditWnd(HBRUSH brush)
         notes->SyncCustomScrollBars(colors == nullptr);
 }
 
-// The editor's notes editor: the rich-text control of the frame's notes container (1041).
-CRichEdit20Ctrl* CEventGeneralDialogBar::FrameNotes() const
-{
-    CWnd* frame = GetParent();
-    HWND container = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
-    HWND control = container ? ::GetDlgItem(container, CRichEditContainer::kControlId) : nullptr;
-    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
-}
-
 BOOL CEventGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* item, BOOL isOccurrence,
                                           const COleDateTime& occurrenceDate)
 {
@@ -264,7 +255,7 @@ void CEventGeneralDialogBar::UpdateRecurrenceRow()
         GetDlgItem(kRecurrenceLabel)->ShowWindow(recurring ? SW_SHOW : SW_HIDE);
         GetDlgItem(kRecurrenceText)->ShowWindow(recurring ? SW_SHOW : SW_HIDE);
         const int dy = recurring ? RowPitch() : -RowPitch();
-        MoveControls(kReminderRow, std::size(kReminderRow), dy, true);
+        MoveControls(kReminderRow, std::size(kReminderRow), dy);
         m_recurrenceRowShown = recurring;
     }
 }
@@ -275,42 +266,6 @@ int CEventGeneralDialogBar::RowPitch() const
     ::GetWindowRect(::GetDlgItem(m_hWnd, 1289), &start);
     ::GetWindowRect(::GetDlgItem(m_hWnd, 1290), &end);
     return end.top - start.top;
-}
-
-void CEventGeneralDialogBar::MoveControls(const int* ids, size_t count, int dy, bool notesTopOnly)
-{
-    for (size_t i = 0; i < count; ++i) {
-        HWND control = ::GetDlgItem(m_hWnd, ids[i]);
-        if (!control)
-            continue;
-        RECT rect;
-        ::GetWindowRect(control, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        ::SetWindowPos(control, nullptr, rect.left, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (notesTopOnly) {
-        HWND notes = ::GetDlgItem(m_hWnd, kNotesPlaceholder);
-        RECT rect;
-        ::GetWindowRect(notes, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        ::SetWindowPos(notes, nullptr, rect.left, rect.top + dy, rect.right - rect.left,
-                       std::max<int>(0, int(rect.bottom - rect.top - dy)), SWP_NOZORDER | SWP_NOACTIVATE);
-        PlaceNotes();
-    }
-}
-
-// The editor's notes editor (id 1041, a sibling of the page) covers the placeholder.
-void CEventGeneralDialogBar::PlaceNotes()
-{
-    CWnd* frame = GetParent();
-    HWND notes = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
-    if (!notes)
-        return;
-    RECT rect;
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kNotesPlaceholder), &rect);
-    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-    ::SetWindowPos(notes, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   SWP_NOACTIVATE);
 }
 
 void CEventGeneralDialogBar::ApplyReadOnlyState()
@@ -678,7 +633,7 @@ void CEventGeneralDialogBar::ShowNotice(const CString& text)
     for (int id : {kNoticeStrip, kNoticeText, kNoticeIcon, kNoticeLine})
         GetDlgItem(id)->ShowWindow(show ? SW_SHOW : SW_HIDE);
     const int shift = RowPitch() - ::MulDiv(11, int(GetDpiForSystem()), 96);
-    MoveControls(kBelowStrip, std::size(kBelowStrip), show ? shift : -shift, true);
+    MoveControls(kBelowStrip, std::size(kBelowStrip), show ? shift : -shift);
     m_noticeShown = show;
 }
 
@@ -808,28 +763,7 @@ void CEventGeneralDialogBar::Warn(CWnd* field, const CString& text, UINT)
 
 void CEventGeneralDialogBar::OnSize(int cx, int cy)
 {
-    if (cx <= 0 || cy <= 0 || m_templateWidth == 0)
-        return;
-    const int width = std::max(cx, m_templateWidth);
-    const int height = std::max(cy, m_templateHeight);
-    const int dx = width - m_lastWidth;
-    const int dy = height - m_lastHeight;
-    if (dx == 0 && dy == 0) {
-        PlaceNotes();
-        return;
-    }
-    for (int id : {kNoticeStrip, kNoticeText, kNoticeLine, kSubject, kRecurrenceText, kNotesPlaceholder}) {
-        HWND control = ::GetDlgItem(m_hWnd, id);
-        RECT rect;
-        ::GetWindowRect(control, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        const int grow = id == kNotesPlaceholder ? dy : 0;
-        ::SetWindowPos(control, nullptr, 0, 0, rect.right - rect.left + dx, rect.bottom - rect.top + grow,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    m_lastWidth = width;
-    m_lastHeight = height;
-    PlaceNotes();
+    StretchWithPage(cx, cy, {kNoticeStrip, kNoticeText, kNoticeLine, kSubject, kRecurrenceText});
 }
 
 BOOL CEventGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -87,8 +87,6 @@ public:
     CString GetNoticeText();
     // The page's size in pixels as its template lays it out.
     SIZE GetTemplateSize() const { return SIZE{m_templateWidth, m_templateHeight}; }
-    // The editor's notes editor (a sibling of the page) covers the page's notes placeholder.
-    void PlaceNotes();
     // The conflict question of a save (states 2 and 3); true to go on.
     bool ConfirmConflicts(HWND owner, const CEventObj& work);
 
@@ -150,12 +148,9 @@ private:
     // The question for a reminder in a folder that does not process reminders: Yes turns it off, No
     // keeps it; Cancel (false) puts the focus on the lead time.
     bool AskReminderInSilentFolder(int folderUid, int leadCount, bool& reminderOn);
-    // Moves the controls below the strip (or the recurrence line) by dy pixels.
-    void MoveControls(const int* ids, size_t count, int dy, bool notesTopOnly);
     void OnSize(int cx, int cy);
     void Warn(CWnd* field, const CString& text, UINT type = MB_OK | MB_ICONWARNING);
     int RowPitch() const;
-    CRichEdit20Ctrl* FrameNotes() const;
     CString SubjectText() const;
     void ConflictChanged();
     // A copy of the edited item with the page's times, for the conflict finder.

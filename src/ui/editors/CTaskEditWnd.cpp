@@ -2,6 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/windowing/CWindowManager.h"
@@ -263,7 +264,7 @@ EditorSaveOutcome CTaskEditWnd::SaveItem()
     if (work.IsRecurring() && !work.HasStateFlags(itemstate::kTaskRecurrenceException) &&
         m_page.NeedsOccurrenceSplit(work)) {
         if (!session.CompleteRecurringTask(m_page.GetCurrentOccurrence(), GetCurrentDate(), m_page.GetLoadState())) {
-            ShowErrorCodeMessage(CTaskEditorSession::kCompletionFailed, m_hWnd);
+            ShowErrorCodeMessage(QRVN_E_UNEXPECTED_EXCEPTION, m_hWnd);
             return EditorSaveOutcome::Failed;
         }
     }
@@ -412,17 +413,17 @@ void CTaskEditWnd::OnDeleteCompleted()
     CTaskObj* task = GetTask();
     if (!task)
         return;
-    if (task->HasStateFlags(kDeleteCompletedFlag))
-        task->ClearStateFlags(kDeleteCompletedFlag);
+    if (task->HasStateFlags(itemstate::kTaskDeleteCompleted))
+        task->ClearStateFlags(itemstate::kTaskDeleteCompleted);
     else
-        task->SetStateFlags(kDeleteCompletedFlag);
+        task->SetStateFlags(itemstate::kTaskDeleteCompleted);
     m_page.SetModified(TRUE);
 }
 
 void CTaskEditWnd::OnUpdateDeleteCompleted(CCmdUI* cmdUI)
 {
     CTaskObj* task = GetTask();
-    cmdUI->SetCheck(task && task->HasStateFlags(kDeleteCompletedFlag));
+    cmdUI->SetCheck(task && task->HasStateFlags(itemstate::kTaskDeleteCompleted));
     cmdUI->Enable(!m_readOnly && task && !task->HasStateFlags(itemstate::kDeleted | itemstate::kReadOnlyFolder));
 }
 

@@ -13,9 +13,6 @@ class CTaskObj;
 
 class QRVN_UIEDITORS_EXPORT CTaskEditWnd : public CBaseEditWnd {
 public:
-    // FLAG_DELETE_COMPLETED: the task goes to Deleted Items once it is completed.
-    static constexpr DWORD kDeleteCompletedFlag = 0x4000;
-
     CTaskEditWnd() = default;
     ~CTaskEditWnd() override = default;
 

@@ -57,7 +57,7 @@ bool CTaskEditorSession::CompleteRecurringTask(const COleDateTime& occurrence, c
             Words().partChanges |= 0x4;
         break;
     default:
-        QLOG_ERROR(kCompletionFailed, u"TaskEditWnd: the occurrence of the recurring task cannot be completed");
+        QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"TaskEditWnd: the occurrence of the recurring task cannot be completed");
         return false;
     }
     // The edited record leaves the series: done (or at its own dates), it no longer moves.

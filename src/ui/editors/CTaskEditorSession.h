@@ -24,8 +24,6 @@ class QRVN_UIEDITORS_EXPORT CTaskEditorSession : public CEditorSession {
 public:
     // The words of a task stored as new: every field and part.
     static constexpr ItemChangeWords kNewTaskWords{0xFF0, 0xF7B};
-    // The occurrence of a recurring task could not be completed.
-    static constexpr HRESULT kCompletionFailed = HRESULT(0x80040559);
 
     // edited: the editor's task; the working copy starts as a copy of it.
     CTaskEditorSession(CItemObjMan& manager, IEditorHost* host, IEditorQuestions& questions, const CTaskObj& edited);

@@ -136,14 +136,6 @@ void CTaskGeneralDialogBar::SetEditWnd(HBRUSH brush)
         notes->SyncCustomScrollBars(colors == nullptr);
 }
 
-CRichEdit20Ctrl* CTaskGeneralDialogBar::FrameNotes() const
-{
-    CWnd* frame = GetParent();
-    HWND container = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
-    HWND control = container ? ::GetDlgItem(container, CRichEditContainer::kControlId) : nullptr;
-    return control ? dynamic_cast<CRichEdit20Ctrl*>(CWnd::FromHandlePermanent(control)) : nullptr;
-}
-
 COleDateTime CTaskGeneralDialogBar::FieldDate(const CCustomDateTimeCtrl& field)
 {
     SYSTEMTIME time{};
@@ -186,6 +178,8 @@ BOOL CTaskGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
         m_folder.SelectFolder(task->GetFolderUid());
     }
     m_snapshot = taskpage::TakeTaskSnapshot(*task);
+    // A skip or a recurrence edit is measured against the task as loaded: a save starts them anew.
+    m_skipped = m_recurrenceEdited = false;
     if (m_manager)
         m_categories.SetCheckedCategories(m_manager->GetCategoryMan(), nullptr, task->GetCategories());
     m_editable = task->GetUid() == 0 || !m_manager || task->IsEditableBy(m_manager->GetDbManager());
@@ -424,26 +418,6 @@ int CTaskGeneralDialogBar::RowPitch() const
     ::GetWindowRect(::GetDlgItem(m_hWnd, 1289), &start);
     ::GetWindowRect(::GetDlgItem(m_hWnd, 1237), &due);
     return due.top - start.top;
-}
-
-void CTaskGeneralDialogBar::MoveControls(const int* ids, size_t count, int dy)
-{
-    for (size_t i = 0; i < count; ++i) {
-        HWND control = ::GetDlgItem(m_hWnd, ids[i]);
-        if (!control)
-            continue;
-        RECT rect;
-        ::GetWindowRect(control, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        ::SetWindowPos(control, nullptr, rect.left, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    HWND notes = ::GetDlgItem(m_hWnd, kNotesPlaceholder);
-    RECT rect;
-    ::GetWindowRect(notes, &rect);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-    ::SetWindowPos(notes, nullptr, rect.left, rect.top + dy, rect.right - rect.left,
-                   std::max<int>(0, int(rect.bottom - rect.top - dy)), SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceNotes();
 }
 
 void CTaskGeneralDialogBar::ShowInfoText(const CString& text)
@@ -871,43 +845,9 @@ BOOL CTaskGeneralDialogBar::PreTranslateMessage(MSG* msg)
     return CBaseEditDialogBar::PreTranslateMessage(msg);
 }
 
-void CTaskGeneralDialogBar::PlaceNotes()
-{
-    CWnd* frame = GetParent();
-    HWND notes = frame ? ::GetDlgItem(frame->m_hWnd, 1041) : nullptr;
-    if (!notes)
-        return;
-    RECT rect;
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kNotesPlaceholder), &rect);
-    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-    ::SetWindowPos(notes, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   SWP_NOACTIVATE);
-}
-
 void CTaskGeneralDialogBar::OnSize(int cx, int cy)
 {
-    if (cx <= 0 || cy <= 0 || m_templateWidth == 0)
-        return;
-    const int width = std::max(cx, m_templateWidth);
-    const int height = std::max(cy, m_templateHeight);
-    const int dx = width - m_lastWidth;
-    const int dy = height - m_lastHeight;
-    if (dx == 0 && dy == 0) {
-        PlaceNotes();
-        return;
-    }
-    for (int id : {kInfoBar, kInfoText, kInfoLine, kTitle, kRecurrenceText, kNotesPlaceholder}) {
-        HWND control = ::GetDlgItem(m_hWnd, id);
-        RECT rect;
-        ::GetWindowRect(control, &rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        const int grow = id == kNotesPlaceholder ? dy : 0;
-        ::SetWindowPos(control, nullptr, 0, 0, rect.right - rect.left + dx, rect.bottom - rect.top + grow,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    m_lastWidth = width;
-    m_lastHeight = height;
-    PlaceNotes();
+    StretchWithPage(cx, cy, {kInfoBar, kInfoText, kInfoLine, kTitle, kRecurrenceText});
 }
 
 LRESULT CTaskGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -98,7 +98,6 @@ public:
     bool IsInfoBarShown() const { return m_infoShown; }
     // The page's size in pixels as its template lays it out.
     SIZE GetTemplateSize() const { return SIZE{m_templateWidth, m_templateHeight}; }
-    void PlaceNotes();
 
     CRichEdit20Ctrl& Title() { return m_title; }
     CCustomComboBox& Location() { return m_location; }
@@ -121,14 +120,11 @@ protected:
 
 private:
     BOOL BindControls();
-    // The editor's notes editor: the rich-text control of the frame's notes container (1041).
-    CRichEdit20Ctrl* FrameNotes() const;
     void ApplyReadOnlyState();
     void UpdateReminderControls();
     void ShowInfoText(const CString& text);
     void ShowRecurrenceRow(bool show);
     int RowPitch() const;
-    void MoveControls(const int* ids, size_t count, int dy);
     void OnSize(int cx, int cy);
     // The field's date (date part), null when it holds none or an unreadable one.
     static COleDateTime FieldDate(const CCustomDateTimeCtrl& field);

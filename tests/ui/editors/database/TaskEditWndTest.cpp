@@ -13,11 +13,14 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "items/CTaskObj.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/editors/EditorLookThemes.h"
 #include "ui/editors/TaskPageRules.h"
 #include "ui/editors/database/EventEditorSession.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,15 @@ TEST_F(TaskEditorSession, PicturesOfTheEditorInEveryTheme)
                 EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->GetTaskPage().m_hWnd,
                                                            CTaskGeneralDialogBar::kRecurrenceText)));
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), picture("recurring")));
+                // The goldens guard the editor's drawing at 96 DPI in the white and the dark theme.
+                if (dpi == 96 && theme.base != editorlook::kLookThemes[2].base) {
+                    cairo_surface_t* shot = cairo_image_surface_create_from_png(picture("recurring").c_str());
+                    const int differing = testsupport::CompareWithGolden(
+                        shot, "task-recurring-" + std::string(theme.name) + "-96.png", 8);
+                    EXPECT_GE(differing, 0) << "no golden for " << picture("recurring");
+                    EXPECT_LE(differing, 200) << picture("recurring");
+                    cairo_surface_destroy(shot);
+                }
                 editor->DestroyWindow();
             }
             {
@@ -388,4 +400,59 @@ TEST_F(TaskEditorSession, PicturesOfTheEditorInEveryTheme)
                 editor->DestroyWindow();
             }
         }
+}
+
+// A stored recurring task saved again through the item manager's general save, with the default words,
+// keeps its pattern.
+TEST_F(TaskEditorSession, AStoredRecurringTaskSavedWithTheDefaultWordsKeepsItsPattern)
+{
+    CTaskObj task = MakeTask(u"Stretch", Day(3, 4));
+    task.SetRecurrence(recur::kDaily | recur::kIntervalForm, 2, 2, 4, 0, Day(3, 4), Day(3, 4));
+    const int uid = StoreTask(task);
+    std::unique_ptr<CTaskObj> stored = LoadTask(uid);
+    ASSERT_TRUE(stored && stored->IsRecurring());
+    CNewObjContainer holder(itemkind::kTask);
+    holder.GetTask()->Copy(*stored);
+    holder.GetTask()->SetName(u"Stretch twice");
+    ASSERT_EQ(manager.SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
+    std::unique_ptr<CTaskObj> again = LoadTask(uid);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetStoredName(), CString(u"Stretch twice"));
+    EXPECT_TRUE(again->IsRecurring());
+    EXPECT_EQ(again->GetRecurrenceFlags(), recur::kDaily | recur::kIntervalForm);
+    EXPECT_EQ(again->GetInterval(), 2);
+}
+
+// Changed elsewhere while the editor was open: No stores nothing and keeps the edits, Yes stores the
+// edits as a new task and leaves the one changed elsewhere as it was.
+TEST_F(TaskEditorSession, ATaskChangedElsewhereIsSavedAsANewTaskOnlyOnYes)
+{
+    CTaskObj task = MakeTask(u"Plan trip", Day(3, 9));
+    const int uid = StoreTask(task);
+    CTaskEditWnd* editor = OpenStored(uid);
+    ASSERT_NE(editor, nullptr);
+    std::unique_ptr<CTaskObj> other = LoadTask(uid);
+    other->SetName(u"Plan the trip");
+    ASSERT_EQ(manager.SaveTask(*other, 0x10, 0), 0) << env.Log();
+    editor->GetTaskPage().Title().SetPlainText(u"Plan trip to Porto");
+    editor->GetTaskPage().SetModified();
+    const long long before = TaskCount();
+
+    m_boxes.QueueReply(IDNO);
+    Command(*editor, cmd::kSave);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              CString(u"The task has been already modified outside of the window. Do you want to save your "
+                      u"modifications as a new task to keep the modified copy?"));
+    EXPECT_EQ(TaskCount(), before);
+    EXPECT_TRUE(editor->IsModified()) << "the edits stay";
+
+    m_boxes.QueueReply(IDYES);
+    Command(*editor, cmd::kSave);
+    EXPECT_EQ(TaskCount(), before + 1);
+    EXPECT_EQ(LoadTask(uid)->GetStoredName(), CString(u"Plan the trip")) << "the other change stands";
+    const std::vector<int> named = TasksNamed("Plan trip to Porto");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0], uid);
+    EXPECT_NE(LoadTask(named[0])->GetGuid(), LoadTask(uid)->GetGuid());
 }
