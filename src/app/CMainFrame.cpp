@@ -27,6 +27,7 @@
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/extensions/MainCommands.h"
+#include "ui/extensions/CToolTipCtrl2.h"
 
 #include <algorithm>
 

@@ -1,0 +1,10 @@
+// CAppSectionManagers: the program's maker of the list sections' own managers for the canvas: the
+// notes module's section (and, as the contacts module lands, its section).
+#pragma once
+
+#include "ui/views/ISectionManagerMaker.h"
+
+class CAppSectionManagers : public ISectionManagerMaker {
+public:
+    std::unique_ptr<CBaseSectionManager> MakeSectionManager(int section) const override;
+};
