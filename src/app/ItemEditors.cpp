@@ -3,6 +3,7 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "items/ItemFlags.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
@@ -13,8 +14,10 @@ std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
         return std::make_unique<CEventEditWnd>();
     case itemkind::kNote:
         return std::make_unique<CNoteEditWnd>();
+    case itemkind::kContact:
+        return std::make_unique<CContactEditWnd>();
     default:
-        // The task and contact editors are still to come.
+        // The task editor is still to come.
         return nullptr;
     }
 }
