@@ -1706,7 +1706,8 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         d->pendingHigh = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
         // As the system's rich edit, whatever the event mask: the owner commits a box as it is left.
-        NotifyCommand(hwnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        if (message == WM_KILLFOCUS)
+            NotifyCommand(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_SIZE:
         Relayout(d);
