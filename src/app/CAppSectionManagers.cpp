@@ -1,5 +1,6 @@
 #include "app/CAppSectionManagers.h"
 
+#include "ui/contacts/CContactsSectionManager.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/notes/CNotesSectionManager.h"
@@ -8,5 +9,7 @@ std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int
 {
     if (section == section::kNotes)
         return std::make_unique<CNotesSectionManager>();
+    if (section == section::kContacts)
+        return std::make_unique<CContactsSectionManager>();
     return nullptr;
 }

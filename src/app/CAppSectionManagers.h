@@ -1,5 +1,5 @@
 // CAppSectionManagers: the program's maker of the list sections' own managers for the canvas: the
-// notes module's section (and, as the contacts module lands, its section).
+// notes and the contacts modules' sections.
 #pragma once
 
 #include "ui/views/ISectionManagerMaker.h"

@@ -1,0 +1,197 @@
+#include "ui/contacts/CContactViewWnd.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "core/paths/Profile.h"
+#include "db/CDbTransaction.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbEnumItemsReportParams.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CFolderInfoEx.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/controls/CBaseWnd.h"
+#include "ui/views/SectionCaption.h"
+
+namespace {
+
+constexpr DWORD kTableStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_VSCROLL | WS_HSCROLL;
+
+struct ModeLook {
+    int viewKind;
+    UINT controlId;
+};
+
+ModeLook LookOfMode(int mode)
+{
+    switch (mode) {
+    case 6: return {62, 734};
+    case 7: return {60, 724};
+    case 10: return {59, 724};
+    default: return {61, 733};
+    }
+}
+
+} // namespace
+
+CContactViewWnd::CContactViewWnd()
+{
+    SetKind(5, 61);
+    m_nKind = 0;
+}
+
+CContactViewWnd::~CContactViewWnd()
+{
+    m_tables.clear();
+}
+
+int CContactViewWnd::NormalizeMode(int mode)
+{
+    return mode == 6 || mode == 7 || mode == 10 ? mode : 5;
+}
+
+BOOL CContactViewWnd::SetViewMode(int mode)
+{
+    mode = NormalizeMode(mode);
+    if (mode == m_nMode && m_table)
+        return TRUE;
+    if (!m_hWnd) {
+        m_nMode = mode;
+        SetKind(mode, LookOfMode(mode).viewKind);
+        return TRUE;
+    }
+    return MakeTable(mode);
+}
+
+BOOL CContactViewWnd::MakeTable(int mode)
+{
+    CArray<CFolderInfo> folders;
+    if (m_table) {
+        folders.Copy(m_table->m_folders);
+        if (m_table->m_hWnd)
+            m_table->DestroyWindow(); // saves its settings
+        m_table->DeleteAllVisualItems();
+    }
+    m_tables.clear();
+    m_table.reset();
+    const ModeLook look = LookOfMode(mode);
+    m_nMode = mode;
+    SetKind(mode, look.viewKind);
+    auto table = std::make_unique<CContactTable>();
+    table->m_nViewKind = look.viewKind;
+    if (!table->CreateEx(0, CBaseWnd::BaseClassName(), u"", kTableStyle, RECT{0, 0, 0, 0}, this, look.controlId)) {
+        QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The contacts table could not be created."));
+        return FALSE;
+    }
+    table->m_folders.Copy(folders);
+    if (CItemObjMan* items = GetItemManager())
+        table->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
+    m_table = std::move(table);
+    AddTable(m_table.get());
+    return TRUE;
+}
+
+int CContactViewWnd::GetItemCount()
+{
+    return m_table ? m_table->GetVisualItemCount() : 0;
+}
+
+void CContactViewWnd::GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last)
+{
+    style = m_nMode == 5 || m_nMode == 6 ? 8 : 7;
+    first = last = GetDatePart(GetCurrentDateTime());
+}
+
+void CContactViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
+{
+    EndInPlaceEdit(TRUE);
+    if (!m_table) {
+        QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The contacts view has no table to load."));
+        throw new CDbStatus(QRVN_E_INTERNAL);
+    }
+    CItemObjMan* items = GetItemManager();
+    CDbManager* db = GetDbManager();
+    CArray<CFolderInfo> folders;
+    CArray<CFolderInfo> removed;
+    if (request.m_folderSource == reloadfolders::kIncremental)
+        BuildEnumFolderLists(m_table->m_folders, request.m_folders, folders, removed);
+    else if (request.m_folderSource == reloadfolders::kExactly)
+        folders.Copy(request.m_folders);
+    else
+        folders.Copy(m_table->m_folders);
+    int focusUid = 0;
+    if (request.m_folderSource == reloadfolders::kIncremental) {
+        const CBaseVisualItem* focus = m_table->GetVisualItem(m_table->m_nFocusIndex);
+        focusUid = focus ? focus->m_uid : 0;
+    } else {
+        m_table->OnOptionsChanged(&request);
+        ::SendMessageW(m_table->m_hWnd, WM_HSCROLL, SB_LEFT, 0);
+    }
+    if (items)
+        m_table->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
+
+    const CArray<CFolderInfo>& shown =
+        request.m_folderSource == reloadfolders::kShown ? m_table->m_folders : request.m_folders;
+    const CDbTreeFolderStorage* tree = items ? &items->GetFolderTreeStorage() : nullptr;
+    const CDbTreeFolderElem* single = shown.GetSize() == 1 && tree ? tree->FindByUid(shown[0].m_uid) : nullptr;
+    if (single && single->m_rootType == folderroot::kGoogle)
+        m_caption = u"Google Contacts";
+    else
+        m_caption = SectionCaptionForFolders(u"Contacts", shown, tree, IsSearchResults() != FALSE);
+
+    if (request.m_loadItems && db && items) {
+        for (int i = 0; i < removed.GetSize(); ++i)
+            m_table->OnFolderRemoved(removed[i].m_uid);
+        CDbEnumItemsReportParams enumeration;
+        enumeration.m_table = &m_table->Rows();
+        enumeration.m_privateMode = 2;
+        enumeration.m_section = 4;
+        enumeration.m_categories = &items->GetCategoryMan();
+        enumeration.m_folderTree = &items->GetFolderTreeStorage();
+        if (IsSearchResults())
+            enumeration.m_filter = &m_runningSearch;
+        for (int i = 0; i < folders.GetSize(); ++i)
+            enumeration.m_folders.Add(CFolderInfoEx(folders[i]));
+        if (enumeration.m_folders.GetSize() > 0)
+            db->EnumItemsForReport(tr, enumeration);
+        m_table->SortItems();
+        if (focusUid != 0)
+            if (CBaseVisualItem* again = m_table->FindVisualItemById(focusUid)) {
+                const int index = m_table->FindVisualItemIndex(again);
+                m_table->SetFocusIndex(index);
+                m_table->SetAnchorIndex(index);
+            }
+        if (request.m_folderSource != reloadfolders::kShown)
+            m_table->m_folders.Copy(request.m_folders);
+        CRect client;
+        GetClientRect(&client);
+        if (!client.IsRectEmpty()) {
+            m_table->Relayout(FALSE);
+            m_table->InvalidateAll();
+        }
+    } else if (request.m_folderSource != reloadfolders::kShown) {
+        m_table->m_folders.Copy(request.m_folders);
+    }
+    UpdateStatusBarCount();
+}
+
+LRESULT CContactViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        const LRESULT result = CBaseViewWnd::WindowProc(message, wParam, lParam);
+        if (result == -1)
+            return -1;
+        const int stored = m_nMode != 0 ? m_nMode : int(GetProfileInt(u"Contacts", u"LView", 5));
+        m_nMode = 0;
+        return MakeTable(NormalizeMode(stored)) ? result : -1;
+    }
+    if (message == WM_DESTROY) {
+        m_tables.clear();
+        if (m_table && m_table->m_hWnd)
+            m_table->DestroyWindow();
+        m_table.reset();
+    }
+    return CBaseViewWnd::WindowProc(message, wParam, lParam);
+}
