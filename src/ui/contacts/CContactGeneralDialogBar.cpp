@@ -23,6 +23,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
@@ -116,12 +117,12 @@ BOOL CContactGeneralDialogBar::CreatePage()
         !m_picture.Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, DialogRect(405, 7, 50, 50), this,
                           kPictureId))
         return FALSE;
-    // The picture is square: as wide as it is high.
+    // The picture is square, within the place the page gives it.
     RECT picture;
     m_picture.GetWindowRect(&picture);
     ScreenToClient(&picture);
-    ::SetWindowPos(m_picture.m_hWnd, nullptr, 0, 0, picture.bottom - picture.top, picture.bottom - picture.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int side = std::min(picture.right - picture.left, picture.bottom - picture.top);
+    ::SetWindowPos(m_picture.m_hWnd, nullptr, 0, 0, side, side, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (auto [field, limit, cue] : {std::tuple{&m_name, kMaxName, u"Name"}, std::tuple{&m_company, kMaxName, u"Company"},
                                      std::tuple{&m_fileAs, kMaxFileAs, u"File As"}}) {
         field->InitPlainTextEx(FALSE, FALSE, FALSE, TRUE);
@@ -426,6 +427,14 @@ void CContactGeneralDialogBar::SetEditWnd(HBRUSH brush)
         m_categories.SetColors(colors);
     if (m_folder.GetSafeHwnd())
         m_folder.SetColors(colors);
+    // Around its circle the picture takes the page's colour.
+    const CVLMFCVisualManagerFlat* themed = CVLMFCVisualManagerFlat::GetActive();
+    if (m_picture.GetSafeHwnd()) {
+        if (brush && themed && themed->m_bFlatActive && themed->m_bOEW && themed->m_bOEC)
+            m_picture.SetBackground(TRUE, themed->m_clrDialogBarBackground);
+        else
+            m_picture.SetBackground(FALSE, 0);
+    }
 }
 
 BOOL CContactGeneralDialogBar::IsKeyForControl(HWND control)
@@ -690,6 +699,20 @@ BOOL CContactGeneralDialogBar::PreTranslateMessage(MSG* msg)
 
 LRESULT CContactGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The rows' boxes take the theme's field colours, as the page's rich-text fields do.
+    if (message == WM_CTLCOLOREDIT) {
+        const CVLMFCVisualManagerFlat* themed = CVLMFCVisualManagerFlat::GetActive();
+        if (themed && themed->m_bFlatActive && themed->m_bOEW && themed->m_bOEC) {
+            if (!m_editBrush.GetSafeHandle() || m_editBrushColor != themed->m_clrEditBackground) {
+                m_editBrush.DeleteObject();
+                m_editBrush.CreateSolidBrush(themed->m_clrEditBackground);
+                m_editBrushColor = themed->m_clrEditBackground;
+            }
+            ::SetTextColor(HDC(wParam), themed->m_clrEditText);
+            ::SetBkColor(HDC(wParam), themed->m_clrEditBackground);
+            return LRESULT(m_editBrush.GetSafeHandle());
+        }
+    }
     const LRESULT result = CBaseEditDialogBar::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0 && m_minWidth) {
         const int grow = std::max(0, int(LOWORD(lParam)) - m_minWidth);

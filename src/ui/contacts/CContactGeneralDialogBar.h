@@ -10,6 +10,7 @@
 
 #include "controls/CEdit.h"
 #include "controls/CStatic.h"
+#include "draw/CGdiObject.h"
 #include "items/CCategoryContainer.h"
 #include "items/CNamedTextFieldContainer.h"
 #include "items/CPostalAddressContainer.h"
@@ -147,4 +148,6 @@ private:
     int m_loadedFolder = 0;
     UINT m_loadedPrimaryCategory = 0;
     CCategoryContainer m_loadedCategories;
+    CBrush m_editBrush;
+    COLORREF m_editBrushColor = 0;
 };
