@@ -15,6 +15,8 @@
 #include "ui/controls/CBaseWnd.h"
 #include "ui/views/SectionCaption.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kTableStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_VSCROLL | WS_HSCROLL;
@@ -177,17 +179,38 @@ void CContactViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW&
     UpdateStatusBarCount();
 }
 
+void CContactViewWnd::LayoutTables(int width, int height, BOOL repaint)
+{
+    const int bar = m_alphabet.m_hWnd ? std::min(width, m_alphabet.GetButtonWidth()) : 0;
+    if (m_alphabet.m_hWnd)
+        ::MoveWindow(m_alphabet.m_hWnd, 0, 0, bar, height, repaint);
+    if (m_table && m_table->m_hWnd)
+        ::MoveWindow(m_table->m_hWnd, bar, 0, width - bar, height, repaint);
+}
+
 LRESULT CContactViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && int(header->code) == CContactsAlphabetBar::kNotifyCode) {
+            if (m_table)
+                m_table->JumpToLetter(char16_t(reinterpret_cast<const AlphabetBarNotify*>(lParam)->character));
+            return 0;
+        }
+    }
     if (message == WM_CREATE) {
         const LRESULT result = CBaseViewWnd::WindowProc(message, wParam, lParam);
         if (result == -1)
+            return -1;
+        if (!m_alphabet.Create(this))
             return -1;
         const int stored = m_nMode != 0 ? m_nMode : int(GetProfileInt(u"Contacts", u"LView", 5));
         m_nMode = 0;
         return MakeTable(NormalizeMode(stored)) ? result : -1;
     }
     if (message == WM_DESTROY) {
+        if (m_alphabet.m_hWnd)
+            m_alphabet.DestroyWindow();
         m_tables.clear();
         if (m_table && m_table->m_hWnd)
             m_table->DestroyWindow();

@@ -3,7 +3,15 @@
 // bar's jump to a letter in ascending and descending order.
 #include "ui/tables/TableTestHost.h"
 
+#include "core/dates/DateTimeTexts.h"
 #include "core/log/CGlobalOptionsData.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "core/paths/Profile.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/ItemManTestSupport.h"
@@ -18,6 +26,8 @@
 #include "ui/views/ISectionManagerMaker.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -170,4 +180,123 @@ TEST_F(ContactsView, JumpToLetterTakesTheFirstRowAtOrAfterTheLetter)
     table.SetFocusIndex(1);
     EXPECT_EQ(table.JumpToLetter(u'a'), -1) << "no sorting column: nothing";
     EXPECT_EQ(table.m_nFocusIndex, 1);
+}
+
+TEST(ContactsAlphabetBar, ShortBarsMergePairsInTheirOrder)
+{
+    const auto labels = [](int count) {
+        std::vector<CString> out;
+        for (const auto& button : CContactsAlphabetBar::BuildButtons(count))
+            out.push_back(button.label);
+        return out;
+    };
+    const std::vector<CString> full = labels(27);
+    ASSERT_EQ(full.size(), 27u);
+    EXPECT_EQ(full[0], CString(u"123"));
+    EXPECT_EQ(full[1], CString(u"a"));
+    EXPECT_EQ(full[26], CString(u"z"));
+    const std::vector<CString> one = labels(26);
+    ASSERT_EQ(one.size(), 26u);
+    EXPECT_NE(std::find(one.begin(), one.end(), CString(u"uv")), one.end()) << "uv merges first";
+    const std::vector<CString> two = labels(25);
+    EXPECT_NE(std::find(two.begin(), two.end(), CString(u"op")), two.end()) << "then op";
+    const std::vector<CString> shortest = labels(14);
+    ASSERT_EQ(shortest.size(), 14u);
+    EXPECT_EQ(shortest[1], CString(u"ab"));
+    EXPECT_EQ(shortest[13], CString(u"yz"));
+    EXPECT_EQ(CContactsAlphabetBar::BuildButtons(26)[21].first, u'u') << "uv sends u";
+    EXPECT_EQ(CContactsAlphabetBar::BuildButtons(27)[0].first, u'0') << "123 sends 0";
+}
+
+TEST_F(ContactsView, AClickOnTheAlphabetBarJumpsTheList)
+{
+    for (const char16_t* name : {u"Albers", u"Müller", u"Weber", u"Zander"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 10);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0);
+    CContactsAlphabetBar& bar = View()->GetAlphabetBar();
+    ASSERT_TRUE(bar.m_hWnd);
+    RECT barRect, tableRect;
+    ::GetWindowRect(bar.m_hWnd, &barRect);
+    ::GetWindowRect(View()->GetContactTable()->m_hWnd, &tableRect);
+    EXPECT_EQ(tableRect.left, barRect.right) << "the table beside the bar";
+    EXPECT_GT(barRect.bottom - barRect.top, 300);
+    const auto& buttons = bar.GetButtons();
+    const auto w = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.first <= u'w' && b.last >= u'w'; });
+    ASSERT_NE(w, buttons.end());
+    const POINT at{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, where);
+    bar.SendMessage(WM_LBUTTONUP, 0, where);
+    EXPECT_EQ(View()->GetContactTable()->m_nFocusIndex, 2) << "Weber";
+    // Pressed on one button and released on another: nothing.
+    View()->GetContactTable()->SetFocusIndex(0);
+    const RECT& other = buttons[1].rect;
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(other.left + 2, other.top + 2));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(other.left + 2, other.top + 2));
+    EXPECT_EQ(View()->GetContactTable()->m_nFocusIndex, 0);
+}
+
+// Pictures for the eye in build/look/contacts: the List and Phone List looks over contacts with Greek
+// and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes.
+TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    ASSERT_TRUE(session.item.IsConnected()) << env.Log();
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    const struct {
+        const char16_t *first, *last, *company, *mobile;
+    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567"},
+                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567"},
+                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678"},
+                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u""}};
+    for (const auto& p : people) {
+        CContactObj contact;
+        contact.SetCurrentUser(u"DBA");
+        contact.SetUserOwner(u"DBA");
+        contact.AddUser(u"DBA");
+        contact.SetFolderUid(session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+        contact.SetFieldText(contactslot::kFirstName, p.first);
+        contact.SetFieldText(contactslot::kLastName, p.last);
+        contact.SetFieldText(contactslot::kCompany, p.company);
+        contact.SetFieldText(contactslot::kFileAs, contact.BuildFileAsName(TRUE));
+        contact.SetName(contact.BuildFullName());
+        if (*p.mobile)
+            contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, p.mobile));
+        ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0) << env.Log();
+    }
+    ContactsMaker maker;
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            for (const auto& [mode, what] : {std::pair{10, "list"}, std::pair{7, "phone-list"}}) {
+                WriteProfileInt(u"Contacts", u"LView", mode);
+                tabletest::CTableHost host{0, 0, MulDiv(900, dpi, 96), MulDiv(420, dpi, 96)};
+                CCanvasWnd canvas(&session.item);
+                canvas.SetSectionManagerMaker(&maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, MulDiv(900, dpi, 96), MulDiv(420, dpi, 96), TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+                const std::string name =
+                    std::string("contacts/contacts-") + what + "-" + theme.name + "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
 }
