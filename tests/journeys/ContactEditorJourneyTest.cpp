@@ -1,7 +1,7 @@
 // A person keeps an address book in the real program (its own start-up on a fresh account and
 // database, display-less): in Contacts, Ctrl+N opens the contact editor with the caret in the name box;
-// she types a name, a company and a mobile number, Esc and Yes store the contact, and the list shows
-// her; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
+// she types a name, a company and a mobile number, Esc and Yes store the contact, the list shows her
+// and "W" on the alphabet bar finds her; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
 // alone (Enter on the list), showing the name and the number typed.
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
@@ -13,6 +13,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "ui/contacts/CContactEditWnd.h"
+#include "ui/contacts/CContactViewWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/notes/CNoteViewWnd.h"
@@ -20,6 +21,8 @@
 #include "ui/views/CBaseViewWnd.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +103,18 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         program.Pump();
         EXPECT_FALSE(::IsWindow(first)) << "saved and closed";
         EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Weber"}) << "the list shows her";
+
+        // "W" on the alphabet bar finds her.
+        auto* contacts = dynamic_cast<CContactViewWnd*>(window->GetActiveView()->GetViewWnd());
+        ASSERT_TRUE(contacts) << "Contacts shows the contacts view";
+        CContactsAlphabetBar& bar = contacts->GetAlphabetBar();
+        const auto& buttons = bar.GetButtons();
+        const auto w = std::find_if(buttons.begin(), buttons.end(),
+                                    [](const auto& b) { return b.first <= u'w' && b.last >= u'w'; });
+        ASSERT_NE(w, buttons.end());
+        contacts->GetContactTable()->SetFocusIndex(-1);
+        program.Click(JourneyProgram::ToScreen(bar, POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2}));
+        EXPECT_EQ(contacts->GetContactTable()->m_nFocusIndex, 0) << "W jumped to Weber";
 
         program.Chord(VK_CONTROL, '3');
         ASSERT_EQ(window->GetActiveSection(), section::kNotes);
