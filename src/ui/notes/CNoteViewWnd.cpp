@@ -12,6 +12,7 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CBaseWnd.h"
+#include "ui/views/ListTableLoad.h"
 #include "ui/views/SectionCaption.h"
 
 namespace {
@@ -116,67 +117,11 @@ void CNoteViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& re
         throw new CDbStatus(QRVN_E_INTERNAL);
     }
     CItemObjMan* items = GetItemManager();
-    CDbManager* db = GetDbManager();
-    CArray<CFolderInfo> folders;
-    CArray<CFolderInfo> removed;
-    if (request.m_folderSource == reloadfolders::kIncremental)
-        BuildEnumFolderLists(m_table->m_folders, request.m_folders, folders, removed);
-    else if (request.m_folderSource == reloadfolders::kExactly)
-        folders.Copy(request.m_folders);
-    else
-        folders.Copy(m_table->m_folders);
-
-    const CBaseVisualItem* focus = nullptr;
-    int focusUid = 0;
-    if (request.m_folderSource == reloadfolders::kIncremental) {
-        focus = m_table->GetVisualItem(m_table->m_nFocusIndex);
-        focusUid = focus ? focus->m_uid : 0;
-    } else {
-        m_table->OnOptionsChanged(&request);
-        ::SendMessageW(m_table->m_hWnd, WM_HSCROLL, SB_LEFT, 0);
-    }
-    if (items)
-        m_table->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
-
     const CArray<CFolderInfo>& captionFolders = request.m_folderSource == reloadfolders::kShown ? m_table->m_folders
                                                                                              : request.m_folders;
     m_caption = SectionCaptionForFolders(u"Notes", captionFolders, items ? &items->GetFolderTreeStorage() : nullptr,
                                          IsSearchResults() != FALSE);
-
-    if (request.m_loadItems && db && items) {
-        for (int i = 0; i < removed.GetSize(); ++i)
-            m_table->OnFolderRemoved(removed[i].m_uid);
-        CDbEnumItemsReportParams enumeration;
-        enumeration.m_table = &m_table->Rows();
-        enumeration.m_privateMode = 2;
-        enumeration.m_section = 5;
-        enumeration.m_categories = &items->GetCategoryMan();
-        enumeration.m_folderTree = &items->GetFolderTreeStorage();
-        if (IsSearchResults())
-            enumeration.m_filter = &m_runningSearch;
-        for (int i = 0; i < folders.GetSize(); ++i)
-            enumeration.m_folders.Add(CFolderInfoEx(folders[i]));
-        if (enumeration.m_folders.GetSize() > 0)
-            db->EnumItemsForReport(tr, enumeration);
-        m_table->SortItems();
-        if (focusUid != 0)
-            if (CBaseVisualItem* again = m_table->FindVisualItemById(focusUid)) {
-                const int index = m_table->FindVisualItemIndex(again);
-                m_table->SetFocusIndex(index);
-                m_table->SetAnchorIndex(index);
-            }
-        if (request.m_folderSource != reloadfolders::kShown)
-            m_table->m_folders.Copy(request.m_folders);
-        CRect client;
-        GetClientRect(&client);
-        if (!client.IsRectEmpty()) {
-            m_table->Relayout(FALSE);
-            m_table->InvalidateAll();
-        }
-    } else if (request.m_folderSource != reloadfolders::kShown) {
-        m_table->m_folders.Copy(request.m_folders);
-    }
-    UpdateStatusBarCount();
+    LoadListTable(*this, tr, request, *m_table, m_table->Rows(), 5);
 }
 
 LRESULT CNoteViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
