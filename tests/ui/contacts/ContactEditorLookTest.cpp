@@ -1,6 +1,6 @@
 // The contact editor's look for the eye: a new contact, a full one with a photo and non-Latin names,
 // 55 phones, and a read-only one, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI
-// (build/look/contacts/).
+// (build/look/contacts/); the full contact at 96 DPI, white and dark, is a golden.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/windowing/WindowHelpers.h"
@@ -13,6 +13,7 @@
 #include "platform/images/CRasterImage.h"
 #include "platform/window/Display.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/contacts/CContactEditWnd.h"
 #include "ui/controls/FolderTreeSource.h"
@@ -107,6 +108,8 @@ protected:
                 PasteWindow(cr, field, area);
         cairo_destroy(cr);
         EXPECT_EQ(cairo_surface_write_to_png(out, testsupport::LookPath("contacts/" + name).c_str()), CAIRO_STATUS_SUCCESS);
+        if (name == "contact-full-white-96.png" || name == "contact-full-dark-96.png")
+            EXPECT_LE(testsupport::CompareWithGolden(out, name, 8), 200) << name;
         cairo_surface_destroy(out);
         editor->DestroyWindow();
     }
