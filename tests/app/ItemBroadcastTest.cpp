@@ -8,6 +8,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/mainframe/CRecordingMainFrame.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
@@ -188,6 +189,6 @@ TEST(ItemEditors, EachKindGetsItsEditorOrNone)
 {
     EXPECT_TRUE(dynamic_cast<CEventEditWnd*>(MakeItemEditor(itemkind::kEvent).get()));
     EXPECT_TRUE(dynamic_cast<CNoteEditWnd*>(MakeItemEditor(itemkind::kNote).get()));
+    EXPECT_TRUE(dynamic_cast<CContactEditWnd*>(MakeItemEditor(itemkind::kContact).get()));
     EXPECT_FALSE(MakeItemEditor(itemkind::kTask));
-    EXPECT_FALSE(MakeItemEditor(itemkind::kContact));
 }
