@@ -7,7 +7,9 @@
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
 {
-    return std::make_unique<CCanvasWnd>(&m_items, &m_calendarViews);
+    auto canvas = std::make_unique<CCanvasWnd>(&m_items, &m_calendarViews);
+    canvas->SetSectionManagerMaker(&m_sectionManagers);
+    return canvas;
 }
 
 std::unique_ptr<ISectionsBar> CAppMainWindowParts::CreateSectionsBar(IMainFrame&)

@@ -5,6 +5,7 @@
 // the main window's plain forms.
 #pragma once
 
+#include "app/CAppSectionManagers.h"
 #include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
@@ -31,6 +32,7 @@ public:
 private:
     CItemObjMan& m_items;
     CCalendarViewMaker m_calendarViews;
+    CAppSectionManagers m_sectionManagers;
     CGoToDatePrompt m_goToDate;
     IGoToDatePrompt* m_previousPrompt;
     std::function<void(HRESULT)> m_fatal;

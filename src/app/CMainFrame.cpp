@@ -27,6 +27,7 @@
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/extensions/MainCommands.h"
+#include "ui/extensions/CToolTipCtrl2.h"
 
 #include <algorithm>
 
@@ -429,8 +430,8 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, MF_STRING, cmd::kRestoreWindow, u"Restore &Window");
     AppendMenuW(menu, unavailable, cmd::kAdvancedSearch, u"Advanced &Search...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, unavailable, cmd::kNewContact, u"New &Contact...");
-    // Events, notes and tasks have their editors.
+    // Contacts, events, notes and tasks have their editors.
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewContact, u"New &Contact...");
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewEvent, u"New &Event...");
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewNote, u"New &Note...");
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewTask, u"New &Task...");

@@ -3,6 +3,7 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "items/ItemFlags.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/CTaskEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
@@ -16,8 +17,9 @@ std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
         return std::make_unique<CNoteEditWnd>();
     case itemkind::kTask:
         return std::make_unique<CTaskEditWnd>();
+    case itemkind::kContact:
+        return std::make_unique<CContactEditWnd>();
     default:
-        // The contact editor is still to come.
         return nullptr;
     }
 }

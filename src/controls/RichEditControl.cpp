@@ -1757,6 +1757,9 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KILLFOCUS:
         d->pendingHigh = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
+        // As the system's rich edit, whatever the event mask: the owner commits a box as it is left.
+        if (message == WM_KILLFOCUS)
+            NotifyCommand(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_SIZE:
         Relayout(d);

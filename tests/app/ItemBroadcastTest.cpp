@@ -8,6 +8,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/mainframe/CRecordingMainFrame.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/CTaskEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
@@ -190,5 +191,5 @@ TEST(ItemEditors, EachKindGetsItsEditorOrNone)
     EXPECT_TRUE(dynamic_cast<CEventEditWnd*>(MakeItemEditor(itemkind::kEvent).get()));
     EXPECT_TRUE(dynamic_cast<CNoteEditWnd*>(MakeItemEditor(itemkind::kNote).get()));
     EXPECT_TRUE(dynamic_cast<CTaskEditWnd*>(MakeItemEditor(itemkind::kTask).get()));
-    EXPECT_FALSE(MakeItemEditor(itemkind::kContact));
+    EXPECT_TRUE(dynamic_cast<CContactEditWnd*>(MakeItemEditor(itemkind::kContact).get()));
 }

@@ -28,6 +28,7 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/extensions/MainCommands.h"
 
@@ -281,16 +282,18 @@ TEST_F(ProgramWithEditors, AnOccurrenceWhoseExceptionIsDeletedReportsTheItemsErr
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
-TEST_F(ProgramWithEditors, KindsWithoutAnEditorAreAnsweredSo)
+TEST_F(ProgramWithEditors, AContactOpensInTheContactEditor)
 {
     ASSERT_TRUE(run.started);
-    for (int kind : {itemkind::kContact}) {
-        CNewObjContainer holder(kind);
-        CEditItemRequest request;
-        request.holder = &holder;
-        EXPECT_EQ(run.app.OpenItem(request), QRVN_E_NOT_IMPLEMENTED) << kind;
-    }
-    EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+    CNewObjContainer holder(itemkind::kContact);
+    holder.GetObj()->SetFolderUid(Items().GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+    CEditItemRequest request;
+    request.holder = &holder;
+    EXPECT_EQ(run.app.OpenItem(request), S_OK);
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_NE(dynamic_cast<CContactEditWnd*>(editors[0]), nullptr);
+    editors[0]->DestroyWindow();
 }
 
 TEST_F(ProgramWithEditors, AnEditorHoldingChangesMayKeepTheProgramRunning)

@@ -52,7 +52,7 @@ POINT FolderName(CNavigationTreeCtrl& tree, int uid)
 }
 
 // The middle of the list's row.
-POINT RowOf(CStandInListTable& table, int index)
+POINT RowOf(CBaseTable& table, int index)
 {
     RECT r{};
     table.GetItemRect(index, r);
@@ -74,6 +74,13 @@ void ClickWith(journey::JourneyProgram& program, WORD modifier, POINT at)
 CStandInListView* ListOf(CMainWnd& window)
 {
     return dynamic_cast<CStandInListView*>(window.GetActiveView());
+}
+
+// The table of the notes section's own view.
+CBaseTable* NotesListOf(CMainWnd& window)
+{
+    auto* view = dynamic_cast<CBaseViewWnd*>(window.GetActiveView());
+    return view && view->GetViewKind() >= 8 ? view->GetActiveTable() : nullptr;
 }
 
 std::vector<CString> Titles(CStandInListTable& table)
@@ -202,46 +209,46 @@ TEST(TableCommandsProgramJourney, NotesCutIntoAnotherFolderDeletedAndUndone)
     ASSERT_EQ(window->GetActiveSection(), section::kNotes);
     CNavigationTreeCtrl& tree = *bar->GetTreeOfSection(section::kNotes);
     program.Click(FolderName(tree, notes));
-    CStandInListView* view = ListOf(*window);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->Table().GetVisualItemCount(), 3);
+    CBaseTable* list = NotesListOf(*window);
+    ASSERT_NE(list, nullptr) << "the notes section's own list";
+    ASSERT_EQ((*list).GetVisualItemCount(), 3);
 
     // The first two rows (in the list's order), by a click and a Ctrl+click.
     std::vector<int> chosen;
-    program.Click(RowOf(view->Table(), 0));
-    ClickWith(program, VK_CONTROL, RowOf(view->Table(), 1));
-    ASSERT_EQ(view->Table().GetSelectedCount(), 2);
+    program.Click(RowOf((*list), 0));
+    ClickWith(program, VK_CONTROL, RowOf((*list), 1));
+    ASSERT_EQ((*list).GetSelectedCount(), 2);
     for (int i = 0; i < 2; ++i)
-        chosen.push_back(view->Table().GetVisualItem(i)->m_uid);
+        chosen.push_back((*list).GetVisualItem(i)->m_uid);
     program.Chord(VK_CONTROL, 'X');
 
     // Into Archive by the navigation pane, Ctrl+V: both there, the list shows them.
     program.Click(FolderName(tree, archive.m_uid));
-    view = ListOf(*window);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->Table().GetVisualItemCount(), 0) << "the list follows the folder chosen in the pane";
-    view->Table().SetFocus();
+    list = NotesListOf(*window);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ((*list).GetVisualItemCount(), 0) << "the list follows the folder chosen in the pane";
+    (*list).SetFocus();
     program.Chord(VK_CONTROL, 'V');
     for (const int uid : chosen)
         EXPECT_EQ(folderOf(uid), archive.m_uid) << uid;
-    ASSERT_EQ(view->Table().GetVisualItemCount(), 2);
+    ASSERT_EQ((*list).GetVisualItemCount(), 2);
     int stayed = 0;
     for (const int uid : {groceries, books, plans})
         stayed += folderOf(uid) == notes ? 1 : 0;
     EXPECT_EQ(stayed, 1);
 
     // The first of them deleted with the Delete key, the question answered Yes.
-    program.Click(RowOf(view->Table(), 0));
-    const int deleted = view->Table().GetVisualItem(0)->m_uid;
+    program.Click(RowOf((*list), 0));
+    const int deleted = (*list).GetVisualItem(0)->m_uid;
     started.boxes.QueueReply(IDYES);
     program.Chord(0, VK_DELETE);
     EXPECT_NE(folderOf(deleted), archive.m_uid);
-    EXPECT_EQ(view->Table().GetVisualItemCount(), 1);
+    EXPECT_EQ((*list).GetVisualItemCount(), 1);
 
     // Ctrl+Z: back in Archive and in the list.
     program.Chord(VK_CONTROL, 'Z');
     EXPECT_EQ(folderOf(deleted), archive.m_uid);
-    EXPECT_EQ(view->Table().GetVisualItemCount(), 2);
+    EXPECT_EQ((*list).GetVisualItemCount(), 2);
     window->SendMessage(WM_CLOSE);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/views/CCanvasWnd.h"
 
+#include "ui/views/ISectionManagerMaker.h"
+
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
@@ -121,6 +123,9 @@ std::unique_ptr<CBaseSectionManager> CCanvasWnd::MakeManager(int section) const
 {
     if (section == section::kCalendar)
         return std::make_unique<CCalendarSectionManager>(m_calendarViews);
+    if (m_sectionManagers)
+        if (std::unique_ptr<CBaseSectionManager> made = m_sectionManagers->MakeSectionManager(section))
+            return made;
     return std::make_unique<CListSectionManager>(section);
 }
 
@@ -501,16 +506,14 @@ HRESULT CCanvasWnd::SetAgendaPeriod(int days)
 
 // ---- Other sections' view types ----
 
-HRESULT CCanvasWnd::SetContactViewKind(int kind)
+HRESULT CCanvasWnd::SetListViewKind(int section, int type)
 {
-    auto* list = dynamic_cast<CListSectionManager*>(m_manager.get());
-    CBaseViewWnd* view = list ? list->GetActiveView() : nullptr;
-    if (!view || m_manager->GetSection() != section::kContacts)
+    CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
+    if (!view || m_manager->GetSection() != section)
         return kNoSuitableSection;
-    if (kind == view->GetViewKind())
+    if (type == view->GetViewKind())
         return 0;
-    const int type = (kind == 5 || kind == 6 || kind == 7 || kind == 10) ? kind : 5;
-    list->SetListViewType(type);
+    m_manager->SetListViewType(type);
     CRect client;
     view->GetClientRect(&client);
     view->LayoutTables(client.Width(), client.Height(), TRUE);
@@ -519,31 +522,26 @@ HRESULT CCanvasWnd::SetContactViewKind(int kind)
     const HRESULT hr = view->ReloadShownFolders(FALSE);
     if (!IsReloadSuccess(hr))
         return hr;
-    viewsettings::SetContactsLastView(type);
+    SetUpHeader();
+    if (section == section::kContacts)
+        viewsettings::SetContactsLastView(type);
+    else
+        viewsettings::SetNotesLastView(type);
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;
 }
 
+HRESULT CCanvasWnd::SetContactViewKind(int kind)
+{
+    const int type = (kind == 5 || kind == 6 || kind == 7 || kind == 10) ? kind : 5;
+    return SetListViewKind(section::kContacts, type);
+}
+
 HRESULT CCanvasWnd::SetNoteViewKind(int kind)
 {
-    auto* list = dynamic_cast<CListSectionManager*>(m_manager.get());
-    CBaseViewWnd* view = list ? list->GetActiveView() : nullptr;
-    if (!view || m_manager->GetSection() != section::kNotes)
-        return kNoSuitableSection;
-    if (kind == view->GetViewKind())
-        return 0;
     const int type = (kind == 8 || kind == 9 || kind == 12) ? kind : 8;
-    list->SetListViewType(type);
-    m_infoPane.SetSearchMode(0);
-    view->SetSearchResults(FALSE);
-    const HRESULT hr = view->ReloadShownFolders(FALSE);
-    if (!IsReloadSuccess(hr))
-        return hr;
-    viewsettings::SetNotesLastView(type);
-    if (view->m_hWnd)
-        ::SetFocus(view->m_hWnd);
-    return 0;
+    return SetListViewKind(section::kNotes, type);
 }
 
 HRESULT CCanvasWnd::SetTaskFilter(int filter)

@@ -15,6 +15,7 @@
 class CItemObjMan;
 class ICalendarViewMaker;
 class IMainFrame;
+class ISectionManagerMaker;
 
 class QRVN_UIVIEWS_EXPORT CCanvasWnd : public CBaseWnd, public ICanvasWnd {
 public:
@@ -59,6 +60,9 @@ public:
     HRESULT SetNoteViewKind(int kind) override;
     HRESULT SetTaskFilter(int filter) override;
 
+    // The maker of the contacts and notes sections' own managers (null: the plain lists stand in); it
+    // outlives the canvas.
+    void SetSectionManagerMaker(const ISectionManagerMaker* maker) { m_sectionManagers = maker; }
     // The header bar at the top (its fixed height) and the active view below it.
     void LayoutPanes(int width, int height);
     CBaseSectionManager* GetSectionManager() { return m_manager.get(); }
@@ -77,6 +81,8 @@ protected:
 private:
     std::unique_ptr<CBaseSectionManager> MakeManager(int section) const;
     CCalendarSectionManager* CalendarManager();
+    // Sets a list section's view type and reloads the view; 0x80040552 outside the section.
+    HRESULT SetListViewKind(int section, int type);
     // Runs a calendar command and sets the header up for the view it shows; 0x80040552 outside the
     // calendar section, 0x80040553 when the switch failed.
     HRESULT RunCalendarCommand(const std::function<BOOL(CCalendarSectionManager&)>& command);
@@ -88,6 +94,7 @@ private:
 
     CItemObjMan* m_items;
     const ICalendarViewMaker* m_calendarViews;
+    const ISectionManagerMaker* m_sectionManagers = nullptr;
     std::unique_ptr<CBaseSectionManager> m_manager;
     CInfoPaneWnd m_infoPane;
 };

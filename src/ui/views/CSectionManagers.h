@@ -74,6 +74,9 @@ public:
     // The context of every view the manager sets up from now on, and of its active view.
     void SetViewContext(const CViewContext& context);
     const CViewContext& GetViewContext() const { return m_context; }
+    // The look of a list section's view (contacts 5, 6, 7, 10; notes 8, 9, 12); false when the section
+    // shows no such type or the view could not take it.
+    virtual BOOL SetListViewType(int viewType) { return FALSE; }
 
     // The profile section of a section number's folder ("Folders" ... "Tasks"), and of a view type's
     // last view ("Contacts", "Notes", "Tasks", "DeletedItems", else "Calendar").
@@ -101,7 +104,7 @@ public:
     CStandInListView& ListView() { return m_view; }
     // Contacts 5, 6, 7, 10 and notes 8, 9, 12 show one list until their own views land; the view
     // takes the type asked for. False when the section shows no such kind.
-    BOOL SetListViewType(int viewType);
+    BOOL SetListViewType(int viewType) override;
 
 private:
     CStandInListView m_view;

@@ -1,0 +1,158 @@
+// The contacts and notes lists with the program's own row builders in a 1920 x 1080 window on the
+// display-less backend: 20,000 contacts made into rows and sorted by last name (the list's part of a
+// load; the database read is the report benchmark's), a screen of contact rows painted, a jump to a
+// letter, and a screen of note snippets with long texts painted. CPU time of one core.
+#include "bench/BenchAims.h"
+
+#include "featurepack/CMFCVisualManager.h"
+#include "items/CContactObj.h"
+#include "items/CNoteObj.h"
+#include "items/FieldIds.h"
+#include "items/views/CVisualItemRequest.h"
+#include "items/views/ContactVisualItems.h"
+#include "items/views/NoteVisualItems.h"
+#include "platform/window/WindowPaint.h"
+#include "support/TestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/contacts/CContactTable.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/notes/CNoteTable.h"
+#include "ui/tables/TableTestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+QRVN_BENCH_AIM("BM_ContactRows20000", "cpu_time < 500");
+QRVN_BENCH_AIM("BM_PaintContactScreen", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_JumpToLetter", "cpu_time < 5");
+QRVN_BENCH_AIM("BM_PaintSnippetScreen", "cpu_time < 16");
+
+namespace {
+
+constexpr int kContacts = 20000;
+const char16_t* const kLastNames[] = {u"Weber", u"Παπαδοπούλου", u"山田", u"Lemaire-Dufresne", u"Albers", u"Zander",
+                                      u"Nakamura", u"O'Brien", u"Müller", u"Kowalski"};
+
+struct Lists {
+    testsupport::TempHome home;
+    std::unique_ptr<PV_DATA> resources;
+    std::unique_ptr<tabletest::CTableHost> host;
+    CContactTable contacts;
+    CNoteTable notes;
+    std::vector<CContactObj> people;
+
+    Lists()
+    {
+        RegisterUiImageResources();
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        resources = std::make_unique<PV_DATA>();
+        LoadUiResources();
+        LoadSettingsColors();
+        host = std::make_unique<tabletest::CTableHost>(0, 0, 1920, 1080);
+        RECT client;
+        GetClientRect(host->Hwnd(), &client);
+        contacts.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, host->Wnd(), 1);
+        notes.SetDisplayMode(CNoteTable::kSnippets);
+        notes.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VSCROLL, client, host->Wnd(), 2);
+        contacts.RefreshFonts();
+        notes.RefreshFonts();
+        for (int i = 0; i < kContacts; ++i) {
+            CContactObj contact;
+            contact.SetUid(1000 + i);
+            CString first;
+            first.Format(u"Person %d", i);
+            contact.SetFieldText(contactslot::kFirstName, first);
+            contact.SetFieldText(contactslot::kLastName, kLastNames[i % 10]);
+            contact.SetFieldText(contactslot::kCompany, u"Acme GmbH");
+            contact.SetFieldText(contactslot::kFileAs, contact.BuildFileAsName(TRUE));
+            contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, u"+49 170 1234567"));
+            contact.GetEmails().Add(new CNamedTextField(fieldid::kPrimaryEmail, u"someone@example.com"));
+            people.push_back(std::move(contact));
+        }
+        FillContacts();
+        CVisualItemRequest request;
+        request.table = &notes.Rows();
+        CString text;
+        for (int i = 0; i < 40; ++i)
+            text += u"The garden plan: tomatoes along the south wall, beans on the trellis, herbs by the door. ";
+        for (int i = 0; i < 200; ++i) {
+            CNoteObj note;
+            note.SetUid(50000 + i);
+            note.SetName(u"Garden plan");
+            note.SetNotesText(text, 100000);
+            note.SetNoteDate(COleDateTime(2026, 3, 14, 0, 0, 0));
+            CBaseVisualItem* row = nullptr;
+            if (CreateNoteVisualItem(note, &row, request) && row)
+                notes.AddVisualItem(row);
+        }
+        notes.Relayout(TRUE);
+    }
+    ~Lists()
+    {
+        contacts.DestroyWindow();
+        notes.DestroyWindow();
+    }
+    void FillContacts()
+    {
+        contacts.DeleteAllVisualItems();
+        CVisualItemRequest request;
+        request.table = &contacts.Rows();
+        for (const CContactObj& contact : people) {
+            CBaseVisualItem* row = nullptr;
+            if (CreateContactVisualItem(contact, &row, request) && row)
+                contacts.AddVisualItem(row);
+        }
+        contacts.Relayout(TRUE);
+    }
+};
+
+Lists& Window()
+{
+    static Lists lists;
+    return lists;
+}
+
+void BM_ContactRows20000(benchmark::State& state)
+{
+    Lists& w = Window();
+    for (auto _ : state)
+        w.FillContacts();
+    state.counters["rows"] = double(w.contacts.GetVisualItemCount());
+}
+BENCHMARK(BM_ContactRows20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PaintContactScreen(benchmark::State& state)
+{
+    Lists& w = Window();
+    ::ShowWindow(w.notes.m_hWnd, SW_HIDE);
+    ::ShowWindow(w.contacts.m_hWnd, SW_SHOW);
+    for (auto _ : state)
+        RedrawWindow(w.contacts.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+BENCHMARK(BM_PaintContactScreen)->Unit(benchmark::kMillisecond);
+
+void BM_JumpToLetter(benchmark::State& state)
+{
+    Lists& w = Window();
+    const char16_t letters[] = {u'w', u'a', u'z', u'm', u'k'};
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.contacts.JumpToLetter(letters[i++ % 5]));
+}
+BENCHMARK(BM_JumpToLetter)->Unit(benchmark::kMillisecond);
+
+void BM_PaintSnippetScreen(benchmark::State& state)
+{
+    Lists& w = Window();
+    ::ShowWindow(w.contacts.m_hWnd, SW_HIDE);
+    ::ShowWindow(w.notes.m_hWnd, SW_SHOW);
+    for (auto _ : state)
+        RedrawWindow(w.notes.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+BENCHMARK(BM_PaintSnippetScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,15 @@
+#include "app/CAppSectionManagers.h"
+
+#include "ui/contacts/CContactsSectionManager.h"
+#include "ui/extensions/CChangeActiveSectionParams.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/notes/CNotesSectionManager.h"
+
+std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int section) const
+{
+    if (section == section::kNotes)
+        return std::make_unique<CNotesSectionManager>();
+    if (section == section::kContacts)
+        return std::make_unique<CContactsSectionManager>();
+    return nullptr;
+}

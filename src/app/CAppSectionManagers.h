@@ -1,0 +1,10 @@
+// CAppSectionManagers: the program's maker of the list sections' own managers for the canvas: the
+// notes and the contacts modules' sections.
+#pragma once
+
+#include "ui/views/ISectionManagerMaker.h"
+
+class CAppSectionManagers : public ISectionManagerMaker {
+public:
+    std::unique_ptr<CBaseSectionManager> MakeSectionManager(int section) const override;
+};

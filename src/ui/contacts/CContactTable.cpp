@@ -1,0 +1,105 @@
+#include "ui/contacts/CContactTable.h"
+
+#include "core/log/CLogMan.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/views/CBaseViewWnd.h"
+
+namespace {
+
+// The columns of the phone list and of the contact list.
+constexpr UINT kPhoneColumns[] = {fieldid::kIcon,        fieldid::kLocked,     fieldid::kNotesIcon, fieldid::kAttachment,
+                                  fieldid::kFirstName,   fieldid::kLastName,   fieldid::kCompany,   fieldid::kMobilePhone,
+                                  fieldid::kWorkPhone,   fieldid::kHomePhone,  fieldid::kWorkFax,   fieldid::kOtherPhone,
+                                  fieldid::kPrimaryEmail, fieldid::kCategories};
+constexpr UINT kListColumns[] = {fieldid::kIcon,      fieldid::kLocked,       fieldid::kNotesIcon,   fieldid::kAttachment,
+                                 fieldid::kFileAs,    fieldid::kFirstName,    fieldid::kLastName,    fieldid::kCompany,
+                                 fieldid::kPrimaryEmail, fieldid::kMobilePhone, fieldid::kWorkPhone, fieldid::kHomePhone,
+                                 fieldid::kCategories, fieldid::kCreated,     fieldid::kModified};
+// Every column the user can choose.
+constexpr UINT kAllColumns[] = {
+    fieldid::kIcon, fieldid::kLocked, fieldid::kNotesIcon, fieldid::kAttachment, fieldid::kLastName,
+    fieldid::kFirstName, fieldid::kFileAs, fieldid::kFullName, fieldid::kCompany, fieldid::kJobTitle,
+    fieldid::kPrimaryEmail, fieldid::kEmail2, fieldid::kEmail3, fieldid::kPersonalEmail, fieldid::kWorkEmail,
+    fieldid::kWebPage, fieldid::kBlog, fieldid::kHomePage, fieldid::kProfile, fieldid::kWorkPage, fieldid::kFacebook,
+    fieldid::kLinkedIn, fieldid::kTwitter, fieldid::kGoogleTalk, fieldid::kIcq, fieldid::kJabber, fieldid::kQq,
+    fieldid::kSkype, fieldid::kYahoo, fieldid::kWorkPhone, fieldid::kWorkPhone2, fieldid::kWorkFax, fieldid::kHomePhone,
+    fieldid::kHomePhone2, fieldid::kHomeFax, fieldid::kOtherPhone, fieldid::kOtherPhone2, fieldid::kOtherFax,
+    fieldid::kPrimaryPhone, fieldid::kCompanyPhone, fieldid::kMobilePhone, fieldid::kPager, fieldid::kWorkAddress,
+    fieldid::kHomeAddress, fieldid::kOtherAddress, fieldid::kCategories, fieldid::kFolder, fieldid::kCreated,
+    fieldid::kModified};
+
+} // namespace
+
+CContactTable::CContactTable() : m_rows(*this)
+{
+    m_nTableType = tabletype::kContacts;
+    m_nViewKind = kListKind;
+}
+
+CContactTable::~CContactTable() = default;
+
+CString CContactTable::GetUserName()
+{
+    const auto* view = dynamic_cast<const CBaseViewWnd*>(CWnd::FromHandlePermanent(m_hWnd ? ::GetParent(m_hWnd) : nullptr));
+    return view ? view->GetUserName() : CString();
+}
+
+void CContactTable::CRows::GetSortingFieldIds(CUIntArray& ids) const
+{
+    ids.RemoveAll();
+    for (const CSortingColumnInfo& column : m_table.m_sortingColumns)
+        ids.Add(UINT(column.m_nColumn));
+}
+
+void CContactTable::GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds)
+{
+    fieldIds.RemoveAll();
+    if (selector == 1)
+        for (UINT id : kAllColumns)
+            fieldIds.Add(id);
+    else if (m_nViewKind == kPhoneKind)
+        for (UINT id : kPhoneColumns)
+            fieldIds.Add(id);
+    else
+        for (UINT id : kListColumns)
+            fieldIds.Add(id);
+    column.m_nColumn = int(fieldid::kLastName);
+    column.m_nDirection = kSortAscending;
+}
+
+void CContactTable::RequestNewItem()
+{
+    CBaseViewWnd::SendToMainWindow(m_hWnd, cmd::kNewContact);
+}
+
+int CContactTable::JumpToLetter(char16_t letter)
+{
+    if (m_sortingColumns.empty()) {
+        QLOG_LINE(u"ContactTable: 0", 1);
+        return -1;
+    }
+    const UINT field = UINT(m_sortingColumns[0].m_nColumn);
+    if (!IsContactTextFieldId(field) || m_items.GetSize() == 0)
+        return -1;
+    const bool ascending = m_sortingColumns[0].m_nDirection == kSortAscending;
+    const CString key(letter, 1);
+    int taken = -1;
+    for (int i = 0; i < m_items.GetSize() && taken < 0; ++i) {
+        CString text;
+        GetCellText(m_items.GetAt(i), field, text);
+        if (text.IsEmpty())
+            continue;
+        const int order = text.CompareNoCase(key.GetString());
+        if (ascending ? order >= 0 : order <= 0)
+            taken = i;
+    }
+    if (taken < 0)
+        taken = ascending ? m_items.GetSize() - 1 : 0;
+    SetFocusIndex(taken);
+    SetAnchorIndex(taken);
+    SelectRange(taken, taken, TRUE);
+    EnsureVisible(m_items.GetAt(taken), 0);
+    return taken;
+}

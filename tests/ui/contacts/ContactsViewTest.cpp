@@ -1,0 +1,302 @@
+// The contacts section over a real item manager session: the mode read from "LView" (any other value
+// gives the cards), the same mode twice, the caption by "IPM" with one folder, and the alphabet
+// bar's jump to a letter in ascending and descending order.
+#include "ui/tables/TableTestHost.h"
+
+#include "core/dates/DateTimeTexts.h"
+#include "core/log/CGlobalOptionsData.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "core/paths/Profile.h"
+#include "dbman/SessionTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CContactObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "ui/contacts/CContactsSectionManager.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/views/CCanvasWnd.h"
+#include "ui/views/ISectionManagerMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+class ContactsMaker : public ISectionManagerMaker {
+public:
+    std::unique_ptr<CBaseSectionManager> MakeSectionManager(int section) const override
+    {
+        return section == section::kContacts ? std::make_unique<CContactsSectionManager>() : nullptr;
+    }
+};
+
+class ContactsView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousOptions = GetGlobalOptionsData();
+        SetGlobalOptionsData(&m_options);
+        ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
+        m_canvas.SetSectionManagerMaker(&m_maker);
+        ASSERT_TRUE(m_canvas.Create(m_host.Wnd(), ICanvasWnd::kControlId));
+        ::MoveWindow(m_canvas.m_hWnd, 0, 0, 900, 500, TRUE);
+    }
+    void TearDown() override
+    {
+        m_canvas.OnConnectionChanged(FALSE, 9);
+        SetGlobalOptionsData(m_previousOptions);
+    }
+    int DefaultFolder() { return m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact); }
+    void Save(const char16_t* last, int folder = 0)
+    {
+        CContactObj contact;
+        contact.SetCurrentUser(u"DBA");
+        contact.SetUserOwner(u"DBA");
+        contact.AddUser(u"DBA");
+        contact.SetFolderUid(folder ? folder : DefaultFolder());
+        contact.SetFieldText(contactslot::kLastName, last);
+        contact.SetFieldText(contactslot::kFileAs, last);
+        contact.SetName(last);
+        ASSERT_EQ(m_session.item.SaveContact(contact, 0, 0), 0) << m_env.Log();
+    }
+    int MakeFolder(const char16_t* name)
+    {
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kContacts;
+        folder.SetName(name);
+        EXPECT_EQ(m_session.item.InsertFolder(DefaultFolder(), folder), 0) << m_env.Log();
+        return folder.m_uid;
+    }
+    CContactViewWnd* View()
+    {
+        return m_canvas.GetSectionManager()
+                   ? dynamic_cast<CContactViewWnd*>(m_canvas.GetSectionManager()->GetActiveView())
+                   : nullptr;
+    }
+    HRESULT ShowFolders(std::initializer_list<int> uids)
+    {
+        CReloadItemsParamsNEW reload;
+        reload.m_section = section::kContacts;
+        reload.m_folderSource = reloadfolders::kExactly;
+        for (int uid : uids)
+            reload.m_folders.Add(CFolderInfo(*m_session.item.GetFolderTreeStorage().FindByUid(uid)));
+        return m_canvas.ReloadSection(reload, nullptr);
+    }
+
+    CGlobalOptionsData m_options;
+    CGlobalOptionsData* m_previousOptions = nullptr;
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+    ContactsMaker m_maker;
+    tabletest::CTableHost m_host{0, 0, 900, 500};
+    CCanvasWnd m_canvas{&m_session.item};
+};
+
+} // namespace
+
+TEST_F(ContactsView, TheStoredModeChoosesTheTableAndTheSameModeTwiceRecreatesNothing)
+{
+    const struct {
+        int stored, mode, kind;
+    } cases[] = {{8, 5, 61}, {6, 6, 62}, {7, 7, 60}, {10, 10, 59}};
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Contacts", u"LView", c.stored);
+        ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+        ASSERT_TRUE(View());
+        EXPECT_EQ(View()->GetViewMode(), c.mode) << c.stored;
+        EXPECT_EQ(View()->GetContactTable()->m_nViewKind, c.kind) << c.stored;
+        ASSERT_EQ(m_canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+    }
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+    CContactTable* table = View()->GetContactTable();
+    EXPECT_EQ(m_canvas.SetContactViewKind(10), 0);
+    EXPECT_EQ(View()->GetContactTable(), table) << "the same mode twice recreates nothing";
+    EXPECT_EQ(m_canvas.SetContactViewKind(7), 0);
+    EXPECT_EQ(View()->GetViewMode(), 7);
+    EXPECT_EQ(GetProfileInt(u"Contacts", u"LView", 0), 7u);
+}
+
+TEST_F(ContactsView, TheCaptionFollowsIpmWithOneFolder)
+{
+    const int friends = MakeFolder(u"Friends");
+    Save(u"Weber", friends);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    const struct {
+        int ipm;
+        bool two;
+        const char16_t* caption;
+    } cases[] = {{1, false, u"Contacts | Friends"}, {2, false, u"Friends"}, {2, true, u"Contacts"}};
+    for (const auto& c : cases) {
+        m_options.m_ipm = BYTE(c.ipm);
+        if (c.two)
+            ASSERT_EQ(ShowFolders({friends, DefaultFolder()}), 0);
+        else
+            ASSERT_EQ(ShowFolders({friends}), 0);
+        EXPECT_EQ(m_canvas.InfoPane().GetCaption(), CString(c.caption)) << c.ipm;
+    }
+    EXPECT_EQ(View()->GetItemCount(), 1) << "Weber, in Friends";
+}
+
+TEST_F(ContactsView, JumpToLetterTakesTheFirstRowAtOrAfterTheLetter)
+{
+    for (const char16_t* name : {u"Albers", u"brandt", u"Clausen"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 10);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0);
+    CContactTable& table = *View()->GetContactTable();
+    ASSERT_EQ(table.GetVisualItemCount(), 3);
+    std::vector<CString> order;
+    for (int i = 0; i < 3; ++i)
+        order.push_back(table.GetVisualItem(i)->GetFieldText(fieldid::kLastName));
+    EXPECT_EQ(order, (std::vector<CString>{u"Albers", u"brandt", u"Clausen"})) << "sorted by last name";
+    EXPECT_EQ(table.JumpToLetter(u'b'), 1) << "b: the second";
+    EXPECT_EQ(table.m_nFocusIndex, 1);
+    EXPECT_EQ(table.JumpToLetter(u'd'), 2) << "after every row: the last";
+    EXPECT_EQ(table.JumpToLetter(u'a'), 0);
+
+    std::vector<CSortingColumnInfo> descending(1);
+    descending[0].m_nColumn = int(fieldid::kLastName);
+    descending[0].m_nDirection = kSortDescending;
+    table.SetSortingColumns(descending, FALSE, TRUE);
+    // Clausen, brandt, Albers: the first at or before the letter.
+    EXPECT_EQ(table.JumpToLetter(u'b'), 2) << "descending: the first at or before b is Albers";
+    EXPECT_EQ(table.JumpToLetter(u'd'), 0);
+
+    table.SetSortingColumns({}, FALSE, FALSE);
+    table.SetFocusIndex(1);
+    EXPECT_EQ(table.JumpToLetter(u'a'), -1) << "no sorting column: nothing";
+    EXPECT_EQ(table.m_nFocusIndex, 1);
+}
+
+TEST(ContactsAlphabetBar, ShortBarsMergePairsInTheirOrder)
+{
+    const auto labels = [](int count) {
+        std::vector<CString> out;
+        for (const auto& button : CContactsAlphabetBar::BuildButtons(count))
+            out.push_back(button.label);
+        return out;
+    };
+    const std::vector<CString> full = labels(27);
+    ASSERT_EQ(full.size(), 27u);
+    EXPECT_EQ(full[0], CString(u"123"));
+    EXPECT_EQ(full[1], CString(u"a"));
+    EXPECT_EQ(full[26], CString(u"z"));
+    const std::vector<CString> one = labels(26);
+    ASSERT_EQ(one.size(), 26u);
+    EXPECT_NE(std::find(one.begin(), one.end(), CString(u"uv")), one.end()) << "uv merges first";
+    const std::vector<CString> two = labels(25);
+    EXPECT_NE(std::find(two.begin(), two.end(), CString(u"op")), two.end()) << "then op";
+    const std::vector<CString> shortest = labels(14);
+    ASSERT_EQ(shortest.size(), 14u);
+    EXPECT_EQ(shortest[1], CString(u"ab"));
+    EXPECT_EQ(shortest[13], CString(u"yz"));
+    EXPECT_EQ(CContactsAlphabetBar::BuildButtons(26)[21].first, u'u') << "uv sends u";
+    EXPECT_EQ(CContactsAlphabetBar::BuildButtons(27)[0].first, u'0') << "123 sends 0";
+}
+
+TEST_F(ContactsView, AClickOnTheAlphabetBarJumpsTheList)
+{
+    for (const char16_t* name : {u"Albers", u"Müller", u"Weber", u"Zander"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 10);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0);
+    CContactsAlphabetBar& bar = View()->GetAlphabetBar();
+    ASSERT_TRUE(bar.m_hWnd);
+    RECT barRect, tableRect;
+    ::GetWindowRect(bar.m_hWnd, &barRect);
+    ::GetWindowRect(View()->GetContactTable()->m_hWnd, &tableRect);
+    EXPECT_EQ(tableRect.left, barRect.right) << "the table beside the bar";
+    EXPECT_GT(barRect.bottom - barRect.top, 300);
+    const auto& buttons = bar.GetButtons();
+    const auto w = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.first <= u'w' && b.last >= u'w'; });
+    ASSERT_NE(w, buttons.end());
+    const POINT at{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, where);
+    bar.SendMessage(WM_LBUTTONUP, 0, where);
+    EXPECT_EQ(View()->GetContactTable()->m_nFocusIndex, 2) << "Weber";
+    // Pressed on one button and released on another: nothing.
+    View()->GetContactTable()->SetFocusIndex(0);
+    const RECT& other = buttons[1].rect;
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(other.left + 2, other.top + 2));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(other.left + 2, other.top + 2));
+    EXPECT_EQ(View()->GetContactTable()->m_nFocusIndex, 0);
+}
+
+// Pictures for the eye in build/look/contacts: the List and Phone List looks over contacts with Greek
+// and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes.
+TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    ASSERT_TRUE(session.item.IsConnected()) << env.Log();
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    const struct {
+        const char16_t *first, *last, *company, *mobile;
+    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567"},
+                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567"},
+                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678"},
+                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u""}};
+    for (const auto& p : people) {
+        CContactObj contact;
+        contact.SetCurrentUser(u"DBA");
+        contact.SetUserOwner(u"DBA");
+        contact.AddUser(u"DBA");
+        contact.SetFolderUid(session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+        contact.SetFieldText(contactslot::kFirstName, p.first);
+        contact.SetFieldText(contactslot::kLastName, p.last);
+        contact.SetFieldText(contactslot::kCompany, p.company);
+        contact.SetFieldText(contactslot::kFileAs, contact.BuildFileAsName(TRUE));
+        contact.SetName(contact.BuildFullName());
+        if (*p.mobile)
+            contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, p.mobile));
+        ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0) << env.Log();
+    }
+    ContactsMaker maker;
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            for (const auto& [mode, what] : {std::pair{10, "list"}, std::pair{7, "phone-list"}}) {
+                WriteProfileInt(u"Contacts", u"LView", mode);
+                tabletest::CTableHost host{0, 0, MulDiv(900, dpi, 96), MulDiv(420, dpi, 96)};
+                CCanvasWnd canvas(&session.item);
+                canvas.SetSectionManagerMaker(&maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, MulDiv(900, dpi, 96), MulDiv(420, dpi, 96), TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+                const std::string name =
+                    std::string("contacts/contacts-") + what + "-" + theme.name + "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
+}
