@@ -4,6 +4,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
+#include "ui/views/ViewSettings.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
@@ -151,7 +152,7 @@ LRESULT CContactViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return -1;
         if (!m_alphabet.Create(this))
             return -1;
-        const int stored = m_nMode != 0 ? m_nMode : int(GetProfileInt(u"Contacts", u"LView", 5));
+        const int stored = m_nMode != 0 ? m_nMode : viewsettings::ContactsLastView();
         m_nMode = 0;
         return MakeTable(NormalizeMode(stored)) ? result : -1;
     }

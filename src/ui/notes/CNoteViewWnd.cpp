@@ -14,6 +14,7 @@
 #include "ui/controls/CBaseWnd.h"
 #include "ui/views/ListTableLoad.h"
 #include "ui/views/SectionCaption.h"
+#include "ui/views/ViewSettings.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ LRESULT CNoteViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT result = CBaseViewWnd::WindowProc(message, wParam, lParam);
         if (result == -1)
             return -1;
-        const int stored = m_nViewType != 0 ? m_nViewType : int(GetProfileInt(u"Notes", u"LView", kSnippetType));
+        const int stored = m_nViewType != 0 ? m_nViewType : viewsettings::NotesLastView();
         m_nViewType = 0;
         MakeTable(NormalizeViewType(stored));
         return result;
