@@ -284,6 +284,10 @@ void FollowMarks(RichEditData* d)
             mark.end += delta;
             continue;
         }
+        if (mark.start >= changeStart && mark.end <= oldEnd && oldEnd > changeStart) {
+            mark.end = mark.start; // its text was replaced whole
+            continue;
+        }
         mark.start = std::min(mark.start, changeStart);
         mark.end = mark.end >= oldEnd ? mark.end + delta : newEnd;
     }

@@ -105,6 +105,9 @@ BOOL CEventGeneralDialogBar::CreatePage()
     if (!BindControls())
         return FALSE;
     m_subject.InitPlainText(TRUE, TRUE);
+    // The subject is checked as the user types, like the notes below it.
+    if (CRichEdit20Ctrl::GetSpellChecker())
+        m_subject.SetSpellingState(TRUE, CRichEdit20Ctrl::IsAsYouTypeOptionOn());
     m_subject.UseThemedBorder();
     m_subject.SendMessage(EM_EXLIMITTEXT, 0, 255);
     m_location.SendMessage(CB_LIMITTEXT, 250);
@@ -273,6 +276,7 @@ void CEventGeneralDialogBar::ApplyReadOnlyState()
     if (m_editable && !m_readOnly && !m_contentLocked)
         return;
     m_subject.SetReadOnly(TRUE);
+    m_subject.SetSpellingState(FALSE, FALSE);
     m_location.EnableWindow(FALSE);
     m_location.ShowWindow(SW_HIDE);
     GetDlgItem(kLocationText)->ShowWindow(SW_SHOW);

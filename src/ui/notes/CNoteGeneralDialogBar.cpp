@@ -177,6 +177,8 @@ void CNoteGeneralDialogBar::ApplyReadOnlyState()
     const bool fixed = m_readOnly || m_contentLocked;
     m_privateAllowed = !fixed;
     m_title.SetReadOnly(fixed);
+    if (fixed)
+        m_title.SetSpellingState(FALSE, FALSE);
     if (m_notes && m_notes->GetSafeHwnd())
         m_notes->SetReadOnly(fixed);
     m_date.EnableWindow(!fixed);

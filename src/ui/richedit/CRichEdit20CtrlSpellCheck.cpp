@@ -154,7 +154,8 @@ bool CRichEdit20Ctrl::IsLinkAt(int start, int end)
 {
     richedit::ITextStory* story = GetStory();
     int linkStart = 0, linkEnd = 0, field = 0;
-    if (richedit::LinkRangeAt(story->Document(), start, linkStart, linkEnd, field))
+    // Finding the position in the document takes a walk over its paragraphs: only where there are links.
+    if (!story->Document().fields.empty() && richedit::LinkRangeAt(story->Document(), start, linkStart, linkEnd, field))
         return true;
     if (!SendMessage(EM_GETAUTOURLDETECT))
         return false;

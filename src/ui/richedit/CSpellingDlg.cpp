@@ -308,35 +308,26 @@ void CSpellingDlg::OnIgnore()
     UpdateButtons(FindNext() == 0);
 }
 
-void CSpellingDlg::OnIgnoreAll()
+// Ignore All (for this run) and Add to Dictionary (for good): the shown word goes into the user's word
+// list and its later occurrences lose their marks, which is never a change of the text.
+void CSpellingDlg::AddShownWord(int sessionOnly)
 {
     CWaitCursor wait;
     CString word;
     if (CWnd* field = GetDlgItem(kWord))
         word = field->GetWindowText();
-    if (m_checker->AddWord(word, 1)) {
+    if (m_checker->AddWord(word, sessionOnly)) {
         const BOOL wasModified = BOOL(m_current->SendMessage(EM_GETMODIFY));
-        ProcessOccurrences(Occurrences::IgnoreAll, CString());
+        ProcessOccurrences(sessionOnly ? Occurrences::IgnoreAll : Occurrences::Add, CString());
         if (!wasModified)
             m_current->SendMessage(EM_SETMODIFY, 0);
     }
     UpdateButtons(FindNext() == 0);
 }
 
-void CSpellingDlg::OnAddToDictionary()
-{
-    CWaitCursor wait;
-    CString word;
-    if (CWnd* field = GetDlgItem(kWord))
-        word = field->GetWindowText();
-    if (m_checker->AddWord(word, 0)) {
-        const BOOL wasModified = BOOL(m_current->SendMessage(EM_GETMODIFY));
-        ProcessOccurrences(Occurrences::Add, CString());
-        if (!wasModified)
-            m_current->SendMessage(EM_SETMODIFY, 0);
-    }
-    UpdateButtons(FindNext() == 0);
-}
+void CSpellingDlg::OnIgnoreAll() { AddShownWord(1); }
+
+void CSpellingDlg::OnAddToDictionary() { AddShownWord(0); }
 
 void CSpellingDlg::OnChange()
 {

@@ -65,6 +65,7 @@ protected:
 private:
     // Classifies the cursor's token: 0 stop here (misspelled), 1 skip it.
     int Evaluate(bool consultWordList);
+    void AddShownWord(int sessionOnly);
     void TakeControl(size_t index);
     void FinishControl();
     void Close();

@@ -5,6 +5,10 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/ControlStyles.h"
+#include "controls/RichEditTextModel.h"
+#include "framework/MenuTracking.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/Display.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "core/windowing/WindowHelpers.h"
 #include "online/CServiceHttpGet.h"
@@ -20,6 +24,7 @@
 #include "ui/richedit/CSpellingDlg.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace themedtest;
 
@@ -56,7 +61,96 @@ protected:
     CScopedMessageBoxPresenter m_installBoxes{m_boxes};
 };
 
+// The control with the context menu's idle time turned into the picture's steps.
+class CMenuShotRichEdit : public CRichEdit20Ctrl {
+public:
+    std::function<void()> onMenuIdle;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && onMenuIdle) {
+            onMenuIdle();
+            return 0;
+        }
+        return CRichEdit20Ctrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+void PressKey(WORD key)
+{
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, key});
+}
+
 } // namespace
+
+TEST_F(SpellingLookTest, TheContextMenuWithSuggestionsAndTheDictionaries)
+{
+    ASSERT_TRUE(m_loaded);
+    m_checker.FindDictionaries(); // the system's Hunspell folder
+    for (const Theme& theme : kThemes) {
+        ApplyTheme(theme.base);
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            auto s = [dpi](int px) { return MulDiv(px, dpi, 96); };
+            SetDisplayMonitors({DisplayMonitor{RECT{0, 0, s(900), s(700)}, RECT{0, 0, s(900), s(700)}, true}});
+            m_frame.MoveWindow(RECT{0, 0, s(640), s(480)});
+            CMenuShotRichEdit control;
+            ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{s(8), s(8), s(632), s(120)}, &m_frame, 953));
+            control.SetSpellingState(TRUE, TRUE);
+            if (theme.dark)
+                control.SetColors(Colors()->editText, Colors()->editBackground);
+            control.SetPlainText(u"We will recieve the tickets on Monday.");
+            ::SetFocus(control.m_hWnd);
+            int step = 0;
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            auto shoot = [&](const std::string& name) {
+                RECT area{0, 0, s(900), s(700)};
+                cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
+                cairo_t* cr = cairo_create(out);
+                cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+                cairo_paint(cr);
+                PasteWindow(cr, m_frame.m_hWnd, area);
+                PasteWindow(cr, control.m_hWnd, area);
+                HWND menus[4] = {};
+                const int count = GetTrackedMenuWindows(menus, 4);
+                for (int i = 0; i < count; ++i)
+                    PasteWindow(cr, menus[i], area);
+                cairo_destroy(cr);
+                const std::string path = testsupport::LookPath("richedit/" + name + suffix);
+                EXPECT_EQ(cairo_surface_write_to_png(out, path.c_str()), CAIRO_STATUS_SUCCESS);
+                cairo_surface_destroy(out);
+                return count;
+            };
+            control.onMenuIdle = [&] {
+                switch (step++) {
+                case 0:
+                    EXPECT_EQ(shoot("spelling-menu"), 1);
+                    PressKey(VK_UP); // Check Spelling
+                    break;
+                case 1:
+                    PressKey(VK_UP); // "Spelling: ..."
+                    break;
+                case 2:
+                    PressKey(VK_RIGHT); // its dictionaries
+                    break;
+                case 3:
+                    EXPECT_EQ(shoot("spelling-menu-dictionaries"), 2);
+                    EndMenu();
+                    break;
+                default: EndMenu(); break;
+                }
+            };
+            POINT at = control.GetStory()->PointOf(9, true);
+            ::ClientToScreen(control.m_hWnd, &at);
+            control.SendMessage(WM_CONTEXTMENU, WPARAM(control.m_hWnd), MAKELPARAM(at.x, at.y));
+            EXPECT_GE(step, 4);
+            control.DestroyWindow();
+        }
+    }
+    SetDisplayMonitors({});
+}
 
 TEST_F(SpellingLookTest, MarkedWordsInANoteAndAOneLineField)
 {
