@@ -83,6 +83,19 @@ XWindow StartWithoutExitNotice(CScreenDesktop& desktop)
     return desktop.StartProgram() ? WaitForMainWindow(desktop) : 0;
 }
 
+// The main window closed by its close box (clicked again when the first click only woke the window);
+// false when it stayed.
+bool CloseByItsCloseBox(CScreenDesktop& desktop, XWindow window)
+{
+    const POINT close = CaptionButton(desktop.RectOf(window), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desktop.Click(close.x, close.y);
+        if (WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s))
+            return true;
+    }
+    return false;
+}
+
 // The view of the key with Alt (minus the week, equal the month), once a click on the status bar gave
 // the window the keyboard.
 void SwitchView(CScreenDesktop& desktop, const ScreenRect& window, unsigned long key)
@@ -373,15 +386,8 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     const XWindow window = WaitForMainWindow(desktop);
     ASSERT_TRUE(window);
 
-    // The main window closed by its close box (clicked again when the first click only woke the
-    // window): the program stays in the tray.
-    const POINT close = CaptionButton(desktop.RectOf(window), 0);
-    bool closed = false;
-    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        desktop.Click(close.x, close.y);
-        closed = WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s);
-    }
-    ASSERT_TRUE(closed) << "the close box did not close it";
+    // The main window closed by its close box: the program stays in the tray.
+    ASSERT_TRUE(CloseByItsCloseBox(desktop, window)) << "the close box did not close it";
     EXPECT_FALSE(desktop.ProgramEnded());
 
     // The right click: the menu comes up; Escape closes it and the pointer is free again.
@@ -427,13 +433,7 @@ TEST(ProgramOnScreenJourney, WithoutATrayTheIndicatorsMenuOpensTheWindowAndThePr
     EXPECT_EQ(labels[0].rfind("Open", 0), 0u) << labels[0]; // "Open" and the program's name
     EXPECT_EQ(labels[1], "More…");
 
-    const POINT close = CaptionButton(desktop.RectOf(window), 0);
-    bool closed = false;
-    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        desktop.Click(close.x, close.y);
-        closed = WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s);
-    }
-    ASSERT_TRUE(closed) << "the close box did not close it";
+    ASSERT_TRUE(CloseByItsCloseBox(desktop, window)) << "the close box did not close it";
     EXPECT_FALSE(desktop.ProgramEnded());
 
     EXPECT_TRUE(host.ClickMenuItem(labels[0]));
