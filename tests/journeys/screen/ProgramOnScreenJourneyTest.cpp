@@ -3,6 +3,7 @@
 // and keyboard; what it shows is read as the window manager and the person see it (the windows' place,
 // state and size hints; the screen's pixels), what it did from its profile, database and log. The
 // screenshots stay in build/look/program/.
+#include "journeys/screen/FakeIndicatorHost.h"
 #include "journeys/screen/ScreenDesktop.h"
 
 #include "core/paths/Profile.h"
@@ -80,6 +81,19 @@ XWindow StartWithoutExitNotice(CScreenDesktop& desktop)
 {
     WriteProfileInt(u"Common", u"X", 0);
     return desktop.StartProgram() ? WaitForMainWindow(desktop) : 0;
+}
+
+// The main window closed by its close box (clicked again when the first click only woke the window);
+// false when it stayed.
+bool CloseByItsCloseBox(CScreenDesktop& desktop, XWindow window)
+{
+    const POINT close = CaptionButton(desktop.RectOf(window), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desktop.Click(close.x, close.y);
+        if (WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s))
+            return true;
+    }
+    return false;
 }
 
 // The view of the key with Alt (minus the week, equal the month), once a click on the status bar gave
@@ -289,8 +303,8 @@ TEST(ProgramOnScreenJourney, AtMoreDotsPerInchTheWindowOpensAtItsScaledSize)
         int dpi; // the program's device DPI
         int scale;
     } cases[] = {
-        {"xft-144", DesktopOptions{1600, 1000, false, 144, 1}, 144, 1},
-        {"scale-2", DesktopOptions{2560, 1600, false, 0, 2}, 192, 2},
+        {"xft-144", DesktopOptions{.width = 1600, .height = 1000, .fontDpi = 144}, 144, 1},
+        {"scale-2", DesktopOptions{.width = 2560, .height = 1600, .scale = 2}, 192, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,15 +386,8 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     const XWindow window = WaitForMainWindow(desktop);
     ASSERT_TRUE(window);
 
-    // The main window closed by its close box (clicked again when the first click only woke the
-    // window): the program stays in the tray.
-    const POINT close = CaptionButton(desktop.RectOf(window), 0);
-    bool closed = false;
-    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        desktop.Click(close.x, close.y);
-        closed = WaitFor([&] { return desktop.ManagedWindow() == 0; }, 8s);
-    }
-    ASSERT_TRUE(closed) << "the close box did not close it";
+    // The main window closed by its close box: the program stays in the tray.
+    ASSERT_TRUE(CloseByItsCloseBox(desktop, window)) << "the close box did not close it";
     EXPECT_FALSE(desktop.ProgramEnded());
 
     // The right click: the menu comes up; Escape closes it and the pointer is free again.
@@ -405,6 +412,43 @@ TEST(ProgramOnScreenJourney, TheTrayIconsMenuAndClickUnderAnXEmbedHost)
     const ScreenRect m = desktop.RectOf(menu);
     desktop.Click(m.x + 30, m.Bottom() - 12);
     EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the tray menu's Exit did not end the program";
+}
+
+// A desktop without an XEmbed tray (GNOME with its indicator extension, KDE): the program's icon is an
+// indicator whose menu the panel shows. Its Open brings the closed main window back; its More... opens the
+// program's own tray menu at the pointer, whose Exit ends the program.
+TEST(ProgramOnScreenJourney, WithoutATrayTheIndicatorsMenuOpensTheWindowAndTheProgramsMenu)
+{
+    DesktopOptions options;
+    options.bus = true;
+    CScreenDesktop desktop(options);
+    ASSERT_EQ(desktop.Error(), "");
+    CFakeIndicatorHost host(desktop.BusAddress());
+    ASSERT_TRUE(host.Ready());
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window) << "the main window did not come up";
+    ASSERT_TRUE(WaitFor([&] { return host.Registered(); }, 30s)) << "no indicator registered";
+    std::vector<std::string> labels;
+    ASSERT_TRUE(WaitFor([&] { return (labels = host.MenuLabels()).size() == 2; }, 30s));
+    EXPECT_EQ(labels[0].rfind("Open", 0), 0u) << labels[0]; // "Open" and the program's name
+    EXPECT_EQ(labels[1], "More…");
+
+    ASSERT_TRUE(CloseByItsCloseBox(desktop, window)) << "the close box did not close it";
+    EXPECT_FALSE(desktop.ProgramEnded());
+
+    EXPECT_TRUE(host.ClickMenuItem(labels[0]));
+    EXPECT_TRUE(WaitFor([&] { return desktop.ManagedWindow() != 0; }, 30s)) << "Open opened nothing";
+
+    desktop.X().MovePointer(800, 500);
+    EXPECT_TRUE(host.ClickMenuItem("More…"));
+    XWindow menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 20s)) << "More... opened no menu";
+    std::this_thread::sleep_for(300ms);
+    const ScreenRect m = desktop.RectOf(menu);
+    desktop.KeepScreenshot("indicator-more-menu-96", &m);
+    EXPECT_TRUE(IsDrawn(desktop.Screenshot(), m)) << "the menu is not drawn";
+    desktop.Click(m.x + 30, m.Bottom() - 12);
+    EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the menu's Exit did not end the program";
 }
 
 // The first start's sign of life: started by a launcher (a startup notification id), the desktop shows

@@ -119,12 +119,14 @@ CScreenDesktop::CScreenDesktop(const DesktopOptions& options) : m_options(option
         m_error = "openbox did not take the screen";
         return;
     }
-    if (options.tray) {
+    if (options.tray || options.bus) {
         if (!m_bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0,
                          &m_busAddress)) {
             m_error = "dbus-daemon did not start";
             return;
         }
+    }
+    if (options.tray) {
         if (!m_tray.Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"},
                           -1, nullptr)) {
             m_error = "trayer did not start (scripts/setup installs it)";

@@ -39,6 +39,7 @@ struct DesktopOptions {
     int width = 1600;
     int height = 1000;
     bool tray = false; // trayer at the bottom right, and a session bus
+    bool bus = false; // a session bus without a tray host (a desktop of indicators)
     int fontDpi = 0; // the X resources' Xft.dpi, as a desktop without a settings daemon sets it; 0: none
     int scale = 1; // GDK's window scale for the program (GDK_SCALE), as a desktop at 200 % sets it
     std::string startupId; // the launch's startup notification id (DESKTOP_STARTUP_ID), as a launcher sets it
@@ -54,6 +55,8 @@ public:
     // Empty when the desktop is up; else why not.
     const std::string& Error() const { return m_error; }
     gtksmoke::CXSession& X() { return m_x; }
+    // The session bus's address; empty without one.
+    const std::string& BusAddress() const { return m_busAddress; }
     const testsupport::TempHome& Home() const { return m_home; }
 
     // Starts qrvn with the arguments; true once it said its start-up is over. One program at a time.
