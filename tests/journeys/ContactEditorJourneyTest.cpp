@@ -28,21 +28,6 @@ namespace {
 
 using journey::JourneyProgram;
 
-void Type(JourneyProgram& program, const char16_t* text)
-{
-    for (const char16_t* c = text; *c; ++c) {
-        const bool capital = *c >= u'A' && *c <= u'Z';
-        const WORD vk = *c == u' ' ? VK_SPACE : WORD(capital ? *c : (*c >= u'a' && *c <= u'z') ? *c - ('a' - 'A') : *c);
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
-        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
-        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
-        program.Pump();
-    }
-}
-
 CContactEditWnd* NewestContactEditor()
 {
     const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
@@ -86,17 +71,17 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         program.Pump();
         CContactGeneralDialogBar& page = editor->GetContactPage();
         EXPECT_EQ(::GetFocus(), page.GetNameField().GetSafeHwnd()) << "the caret starts in the name box";
-        Type(program, u"Dr Anna Weber");
+        program.Type(u"Dr Anna Weber");
         program.Chord(0, VK_RETURN);
         EXPECT_EQ(::GetFocus(), page.GetCompanyField().GetSafeHwnd()) << "Enter goes on to the company";
         EXPECT_EQ(editor->GetContact()->GetFieldText(contactslot::kLastName), CString(u"Weber")) << "the name was split";
-        Type(program, u"Acme");
+        program.Type(u"Acme");
         CEdit* mobile = page.GetRowEdit(CContactGeneralDialogBar::kPhones, 0);
         ASSERT_TRUE(mobile);
         EXPECT_EQ(page.GetRowCaption(CContactGeneralDialogBar::kPhones, 0), CString(u"Mobile Phone"));
         program.Click(JourneyProgram::ToScreen(*mobile, POINT{5, 5}));
         EXPECT_EQ(::GetFocus(), mobile->GetSafeHwnd());
-        Type(program, u"0170 555");
+        program.Type(u"0170 555");
         const HWND first = editor->GetSafeHwnd();
         boxes.QueueReply(IDYES);
         program.Chord(0, VK_ESCAPE);

@@ -75,6 +75,21 @@ void JourneyProgram::Keys(std::initializer_list<WORD> keys)
     }
 }
 
+void JourneyProgram::Type(const char16_t* text)
+{
+    for (const char16_t* c = text; *c; ++c) {
+        const bool capital = *c >= u'A' && *c <= u'Z';
+        const WORD vk = *c == u' ' ? VK_SPACE : WORD(capital ? *c : (*c >= u'a' && *c <= u'z') ? *c - ('a' - 'A') : *c);
+        if (capital)
+            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
+        if (capital)
+            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
+        Pump();
+    }
+}
+
 void JourneyProgram::Click(POINT screen)
 {
     // The pointer comes over the place first, as a hand moves it there. Each event is taken before the

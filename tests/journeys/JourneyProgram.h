@@ -31,6 +31,8 @@ struct JourneyProgram {
     void Chord(WORD modifier, WORD key);
     // The keys pressed in order and let go in reverse, each taken before the next.
     void Keys(std::initializer_list<WORD> keys);
+    // Typed as a person types: each character its key, with Shift for capitals, each taken before the next.
+    void Type(const char16_t* text);
     // A left click at the screen point.
     void Click(POINT screen);
     // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.

@@ -40,22 +40,6 @@ namespace {
 using journey::JourneyProgram;
 using journey::PickFromTrayMenu;
 
-// Typed as a person types: each character its key, with Shift for capitals.
-void Type(JourneyProgram& program, const char16_t* text)
-{
-    for (const char16_t* c = text; *c; ++c) {
-        const bool capital = *c >= u'A' && *c <= u'Z';
-        const WORD vk = *c == u' ' ? VK_SPACE : WORD(capital ? *c : (*c >= u'a' && *c <= u'z') ? *c - ('a' - 'A') : *c);
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
-        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
-        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
-        program.Pump();
-    }
-}
-
 void ControlShift(JourneyProgram& program, WORD key)
 {
     RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_CONTROL});
@@ -152,19 +136,19 @@ TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
         CString title;
         editor->GetWindowText(title);
         EXPECT_EQ(title, CString(u"Untitled - Note"));
-        Type(program, u"Trip plan");
+        program.Type(u"Trip plan");
 
         // Into the text: a bulleted list with a bold word.
         CRichEdit20Ctrl& text = editor->GetNotesContainer().m_richEdit;
         program.Click(JourneyProgram::ToScreen(text, POINT{20, 10}));
         EXPECT_EQ(::GetFocus(), text.GetSafeHwnd());
         ControlShift(program, 'L'); // bullets
-        Type(program, u"Tickets passport");
+        program.Type(u"Tickets passport");
         ControlShift(program, VK_LEFT); // the last word selected
         program.Chord(VK_CONTROL, 'B');
         program.Chord(0, VK_END);
         program.Chord(0, VK_RETURN);
-        Type(program, u"Camera");
+        program.Type(u"Camera");
         EXPECT_TRUE(editor->IsModified());
 
         // Esc asks whether to save; Yes stores the note and the editor closes.
@@ -184,7 +168,7 @@ TEST(NoteEditorJourney, ANoteWrittenFromTheTrayIsStoredAndASecondOneDropped)
         ::SetForegroundWindow(editor->GetSafeHwnd());
         editor->SetDefaultFocus();
         program.Pump();
-        Type(program, u"Scratch");
+        program.Type(u"Scratch");
         const HWND second = editor->GetSafeHwnd();
         boxes.QueueReply(IDNO);
         program.Chord(0, VK_ESCAPE);
@@ -237,7 +221,7 @@ TEST(NoteEditorJourney, RichTextTypedFormattedLinkedAndATableUndone)
     ::SetForegroundWindow(editor->GetSafeHwnd());
     editor->SetDefaultFocus();
     program.Pump();
-    Type(program, u"Greetings");
+    program.Type(u"Greetings");
     CRichEdit20Ctrl& text = editor->GetNotesContainer().m_richEdit;
     program.Click(JourneyProgram::ToScreen(text, POINT{20, 10}));
     ASSERT_EQ(::GetFocus(), text.GetSafeHwnd());

@@ -30,21 +30,6 @@ namespace spellingjourney {
 using journey::JourneyProgram;
 using journey::PickFromTrayMenu;
 
-void Type(JourneyProgram& program, const char16_t* text)
-{
-    for (const char16_t* c = text; *c; ++c) {
-        const bool capital = *c >= u'A' && *c <= u'Z';
-        const WORD vk = *c == u' ' ? VK_SPACE : WORD(capital ? *c : (*c >= u'a' && *c <= u'z') ? *c - ('a' - 'A') : *c);
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
-        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
-        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
-        program.Pump();
-    }
-}
-
 // The program's loader has the dictionary ready (it runs on its own thread).
 bool WaitForDictionary(JourneyProgram& program)
 {
@@ -181,12 +166,12 @@ TEST(SpellingJourney, MarksTheMenuTheDictionaryAndTheDialogInANote)
         ASSERT_TRUE(WaitForDictionary(program)) << "the program loads hunspell-en-us";
         CNoteEditWnd* editor = NewNote(program);
         ASSERT_NE(editor, nullptr);
-        Type(program, u"Spelling");
+        program.Type(u"Spelling");
         CRichEdit20Ctrl& text = editor->GetNotesContainer().m_richEdit;
         program.Click(JourneyProgram::ToScreen(text, POINT{20, 10}));
         ASSERT_EQ(::GetFocus(), text.GetSafeHwnd());
 
-        Type(program, u"Teh quick brwn fox ");
+        program.Type(u"Teh quick brwn fox ");
         EXPECT_EQ(MarkedWords(text), (std::vector<std::u16string>{u"Teh", u"brwn"}));
 
         // "The" from the suggestions for "Teh" in the context menu.
@@ -204,7 +189,7 @@ TEST(SpellingJourney, MarksTheMenuTheDictionaryAndTheDialogInANote)
 
         // F7 on a later "recieve": the dialog shows it and Enter changes it.
         program.Chord(0, VK_END);
-        Type(program, u"to recieve");
+        program.Type(u"to recieve");
         SetTimer(nullptr, 0, 20, ChangeInSpellingDialog);
         program.Chord(0, VK_F1 + 6); // F7
         program.Pump();
@@ -226,7 +211,7 @@ TEST(SpellingJourney, MarksTheMenuTheDictionaryAndTheDialogInANote)
     ASSERT_NE(editor, nullptr);
     CRichEdit20Ctrl& text = editor->GetNotesContainer().m_richEdit;
     again.Click(JourneyProgram::ToScreen(text, POINT{20, 10}));
-    Type(again, u"brwn recieve ");
+    again.Type(u"brwn recieve ");
     EXPECT_EQ(MarkedWords(text), std::vector<std::u16string>{u"recieve"});
     boxes.QueueReply(IDNO);
     again.Chord(0, VK_ESCAPE);

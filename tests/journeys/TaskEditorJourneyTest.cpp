@@ -33,21 +33,6 @@ namespace {
 using journey::JourneyProgram;
 using journey::PickFromTrayMenu;
 
-void Type(JourneyProgram& program, const char16_t* text)
-{
-    for (const char16_t* c = text; *c; ++c) {
-        const bool capital = *c >= u'A' && *c <= u'Z';
-        const WORD vk = *c == u' ' ? VK_SPACE : WORD(capital ? *c : (*c >= u'a' && *c <= u'z') ? *c - ('a' - 'A') : *c);
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_SHIFT});
-        RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, *c});
-        RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, *c});
-        if (capital)
-            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_SHIFT});
-        program.Pump();
-    }
-}
-
 CTaskEditWnd* NewestTaskEditor()
 {
     const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
@@ -117,7 +102,7 @@ TEST(TaskEditorJourney, APersonMakesAMonthlyTaskTicksItOffAndFindsNextMonthsOne)
         CString title;
         editor->GetWindowText(title);
         EXPECT_EQ(title, CString(u"Untitled - Task"));
-        Type(program, u"Pay rent");
+        program.Type(u"Pay rent");
 
         // The due date's box ticked: due today, and the info bar says so.
         CTaskGeneralDialogBar& page = editor->GetTaskPage();
