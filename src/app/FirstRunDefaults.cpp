@@ -210,8 +210,13 @@ bool WriteProfileIntIfAbsent(LPCWSTR section, LPCWSTR entry, int value)
 HRESULT ApplyFirstRunDefaults()
 {
     const CString installStamp = ReadInstallSetting(u"Stamp");
-    if (installStamp.IsEmpty())
+    // A program that was never installed (run from where it was built or unpacked) has no stamp; its
+    // users' profiles still start from the same view defaults (a work week of Monday to Friday), each
+    // written only where the profile has no value yet.
+    if (installStamp.IsEmpty()) {
+        WriteViewAndPrintDefaults();
         return S_OK;
+    }
     const CString userStamp = GetProfileString(u"Common", u"Stamp", u"");
     if (userStamp == installStamp)
         return S_OK;
