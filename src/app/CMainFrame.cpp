@@ -252,32 +252,47 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    switch (LOWORD(wParam)) {
+    if (RunFrameCommand(LOWORD(wParam), true))
+        return TRUE;
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
+{
+    auto newItem = [&](int kind) {
+        if (!HasItemEditor(kind))
+            return FALSE;
+        if (run)
+            OnNewItem(kind);
+        return TRUE;
+    };
+    switch (id) {
     case cmd::kRestoreWindow:
-        if (m_app.GetWindowManager().GetModalCount() < 1)
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
             OnRestoreWindow();
         return TRUE;
     case cmd::kExit:
-        PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        if (run)
+            PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
         return TRUE;
     case cmd::kAbout:
-        ShowAboutBox(GetCoreWindows().mainWindow);
+        if (run)
+            ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
-    case cmd::kNewContact:
-        OnNewItem(itemkind::kContact);
-        return TRUE;
-    case cmd::kNewEvent:
-        OnNewItem(itemkind::kEvent);
-        return TRUE;
-    case cmd::kNewNote:
-        OnNewItem(itemkind::kNote);
-        return TRUE;
-    case cmd::kNewTask:
-        OnNewItem(itemkind::kTask);
-        return TRUE;
-    default:
-        return CFrameWnd::OnCommand(wParam, lParam);
+    case cmd::kNewContact: return newItem(itemkind::kContact);
+    case cmd::kNewEvent: return newItem(itemkind::kEvent);
+    case cmd::kNewNote: return newItem(itemkind::kNote);
+    case cmd::kNewTask: return newItem(itemkind::kTask);
+    default: return FALSE;
     }
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
+{
+    // A lookup (an update's question or a handler search), not a run: what OnCommand would run.
+    if (code == CN_COMMAND && (extra || info) && RunFrameCommand(id, false))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(id, code, extra, info);
 }
 
 // A new item of the kind in its default folder, made whether or not the main window is open; a view

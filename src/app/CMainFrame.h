@@ -115,6 +115,11 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The commands OnCommand runs answer the lookups of command states too (a new item only of a kind
+    // that an editor opens).
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    // Runs the frame's own command, or with run false only tells whether it would run one.
+    BOOL RunFrameCommand(UINT id, bool run);
     void PostNcDestroy() override;
 
 private:

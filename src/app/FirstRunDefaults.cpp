@@ -27,6 +27,7 @@ constexpr int kAbsentNumber = 0x0EEDBEEF;
 constexpr const char16_t* kAbsentText = u"0EEDBEEF";
 constexpr const char16_t* kVersionWhenUnreadable = u"4.1.0.0r";
 constexpr size_t kMaxSoundCategories = 13;
+constexpr int kDefaultWorkDays = 62; // Monday to Friday (bit 0 Sunday ... bit 6 Saturday)
 
 struct NumberDefault {
     const char16_t* section;
@@ -36,7 +37,7 @@ struct NumberDefault {
 
 // The first values of the keys the views, the window layouts and the printing read.
 constexpr NumberDefault kNumberDefaults[] = {
-    {u"Common", u"WD", 62}, {u"Common", u"TDDS1", 1}, {u"Common", u"TDDN1", -1},
+    {u"Common", u"WD", kDefaultWorkDays}, {u"Common", u"TDDS1", 1}, {u"Common", u"TDDN1", -1},
     {u"Contacts", u"LView", 5},
     {u"Calendar\\Day", u"SI", 1}, {u"Calendar\\Day", u"ST", 1}, {u"Calendar\\Day", u"ET", 1},
     {u"Calendar\\Day", u"SA", 1}, {u"Calendar\\Day", u"SN", 1},
@@ -210,8 +211,12 @@ bool WriteProfileIntIfAbsent(LPCWSTR section, LPCWSTR entry, int value)
 HRESULT ApplyFirstRunDefaults()
 {
     const CString installStamp = ReadInstallSetting(u"Stamp");
-    if (installStamp.IsEmpty())
+    // A program that was never installed (run from where it was built or unpacked) has no stamp; its
+    // users still work Monday to Friday, not the loader's seven days, unless their profile says so.
+    if (installStamp.IsEmpty()) {
+        WriteProfileIntIfAbsent(u"Common", u"WD", kDefaultWorkDays);
         return S_OK;
+    }
     const CString userStamp = GetProfileString(u"Common", u"Stamp", u"");
     if (userStamp == installStamp)
         return S_OK;

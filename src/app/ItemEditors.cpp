@@ -8,6 +8,17 @@
 #include "ui/editors/CTaskEditWnd.h"
 #include "ui/notes/CNoteEditWnd.h"
 
+#include <map>
+
+bool HasItemEditor(int kind)
+{
+    // Asked at every idle moment: each kind's answer is kept (the editors are the program's own).
+    static std::map<int, bool> known;
+    if (auto found = known.find(kind); found != known.end())
+        return found->second;
+    return known[kind] = MakeItemEditor(kind) != nullptr;
+}
+
 std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind)
 {
     switch (kind) {

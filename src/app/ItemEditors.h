@@ -15,6 +15,9 @@ class CBaseEditWnd;
 
 // The editor window for an item kind, or null when none is built for the kind yet.
 QRVN_APP_EXPORT std::unique_ptr<CBaseEditWnd> MakeItemEditor(int kind);
+// Whether an editor opens items of the kind (MakeItemEditor makes one): the commands that make an item
+// of a kind without an editor are not offered.
+QRVN_APP_EXPORT bool HasItemEditor(int kind);
 // Whether every open editor may close, in the order they were opened: one holding changes asks the user,
 // and the first refusal stops the asking.
 QRVN_APP_EXPORT bool OpenEditorsMayClose();

@@ -1,5 +1,7 @@
 #include "app/MainWindowOpener.h"
 
+#include "app/ItemEditors.h"
+
 #include "app/CApp.h"
 #include "app/CAppMainWindowParts.h"
 #include "app/CMainFrame.h"
@@ -78,6 +80,7 @@ public:
     {
         m_frame.OnNewItem(kind, folderUid, prepare);
     }
+    BOOL HasItemEditor(int kind) override { return ::HasItemEditor(kind) ? TRUE : FALSE; }
     void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
     {
         // The editor takes its item out of a holder: a copy of the view's loaded item.

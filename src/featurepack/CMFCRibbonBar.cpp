@@ -879,6 +879,10 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_nKeyTipsLevel)
             ShowKeyTips(FALSE);
         break;
+    case WM_IDLEUPDATECMDUI:
+        if (CWnd* frame = m_hParentFrame ? CWnd::FromHandlePermanent(m_hParentFrame) : nullptr; frame && TakesCommandStates())
+            UpdateCommandStates(*frame);
+        break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
     case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
     case kRibbonQuickAccessCustomize:

@@ -108,6 +108,14 @@ public:
     // Elements at the right end of the tab row (owned).
     void AddToTabs(CMFCRibbonBaseElement* element);
 
+    // Asks the target's route what each command of the ribbon offers (its update handlers, and
+    // whether a handler runs it) and shows it: disabled, checked. A button that opens a menu keeps
+    // what its update handler says (its menu does the work); edit boxes and galleries are left as
+    // they are. Runs when the frame's idle time asks (WM_IDLEUPDATECMDUI).
+    void UpdateCommandStates(CCmdTarget& target);
+    // Whether the idle time updates the elements' command states (a status bar's panes show texts).
+    virtual BOOL TakesCommandStates() const { return TRUE; }
+
     // The quick-access tool bar.
     CMFCRibbonQuickAccessToolBar& GetQuickAccessToolbar() { return m_QAToolbar; }
     void SetQuickAccessDefaultState(const CMFCRibbonQuickAccessToolBarDefaultState& state);

@@ -15,6 +15,7 @@ public:
 
     BOOL IsCompactLayout() const { return m_bCompactLayout; }
     void SetCompactLayout(BOOL on) { m_bCompactLayout = on; }
+    BOOL TakesCommandStates() const override { return FALSE; }
 
     // Takes the element over.
     void AddElement(CMFCRibbonBaseElement* element, LPCWSTR label = nullptr);

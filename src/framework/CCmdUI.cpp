@@ -61,3 +61,34 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
     }
     return handled;
 }
+
+namespace {
+
+// Records what the update handler says, touching no element.
+class CRecordingCmdUI : public CCmdUI {
+public:
+    CommandOffer offer;
+    void Enable(BOOL on) override
+    {
+        offer.enabled = on;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int check) override { offer.check = check; }
+    void SetRadio(BOOL on) override { offer.check = on ? 1 : 0; }
+    void SetText(LPCWSTR) override {}
+};
+
+} // namespace
+
+CommandOffer QueryCommandOffer(CCmdTarget& target, UINT id)
+{
+    CRecordingCmdUI state;
+    state.m_nID = id;
+    state.offer.updated = state.DoUpdate(&target, FALSE);
+    state.offer.updateEnabled = state.offer.enabled;
+    AFX_CMDHANDLERINFO info{};
+    state.offer.handled = target.OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+    if (!state.offer.handled)
+        state.offer.enabled = FALSE;
+    return state.offer;
+}

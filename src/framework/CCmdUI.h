@@ -35,3 +35,16 @@ public:
     // element without an update handler and without a command handler is disabled.
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 };
+
+// What a command offers along a target's route, for the elements that show it without being a CCmdUI
+// of their own (ribbon buttons, context-menu items): its update handler's answer, and disabled when no
+// command handler on the route runs it, whatever an update handler said. A command that would do
+// nothing is never offered; a handler added for it enables it by itself.
+struct CommandOffer {
+    BOOL enabled = TRUE;
+    int check = -1;         // -1 when no update handler set it
+    BOOL handled = FALSE;   // a command handler on the route runs it
+    BOOL updated = FALSE;   // an update handler answered
+    BOOL updateEnabled = TRUE; // what the update handler said (TRUE without one)
+};
+QRVN_FRAMEWORK_EXPORT CommandOffer QueryCommandOffer(CCmdTarget& target, UINT id);

@@ -3,6 +3,9 @@
 #include "core/paths/Profile.h"
 #include "framework/CWnd.h"
 
+#include <algorithm>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinAppEx, CWinApp)
 
@@ -77,13 +80,39 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg)
     return FALSE;
 }
 
+namespace {
+
+BOOL CALLBACK CollectShownWindow(HWND window, LPARAM list)
+{
+    if (::IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+void CWinApp::UpdateCommandStatesOfWindows()
+{
+    // The main window and every shown window of this thread (the program's windows beside the main
+    // one, item editors): their bars show what their commands offer now.
+    std::vector<HWND> windows;
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd))
+        windows.push_back(m_pMainWnd->m_hWnd);
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectShownWindow, reinterpret_cast<LPARAM>(&windows));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const HWND window = windows[i];
+        if (!::IsWindow(window) || std::find(windows.begin(), windows.begin() + long(i), window) != windows.begin() + long(i))
+            continue;
+        ::SendMessageW(window, WM_IDLEUPDATECMDUI, TRUE, 0);
+        if (CWnd* wnd = CWnd::FromHandle(window))
+            wnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    }
+}
+
 BOOL CWinApp::OnIdle(LONG count)
 {
     if (count <= 0) {
-        if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
-            m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
-            m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
-        }
+        UpdateCommandStatesOfWindows();
         return TRUE;
     }
     CWnd::DeleteTempMap();

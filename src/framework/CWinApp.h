@@ -34,6 +34,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Idle work by call count since the queue emptied; TRUE while more idle work is wanted.
     virtual BOOL OnIdle(LONG count);
+    // The idle update of command states: WM_IDLEUPDATECMDUI to the main window, every shown window of
+    // the thread and everything in them.
+    void UpdateCommandStatesOfWindows();
     // Whether the message counts as activity after which idle work runs again (repeated mouse moves
     // at one place and paints do not).
     virtual BOOL IsIdleMessage(MSG* msg);

@@ -74,12 +74,18 @@ TEST(FirstRunDefaults, EqualStampsWriteNothing)
     EXPECT_TRUE(RunValue().IsEmpty());
 }
 
-TEST(FirstRunDefaults, WithoutAnInstallStampNothingHappens)
+// A program never installed stores no stamp and writes no other default; its users work Monday to
+// Friday unless their profile says otherwise (the loader's default would show seven work days).
+TEST(FirstRunDefaults, WithoutAnInstallStampOnlyTheWorkDaysAreWrittenWhereAbsent)
 {
     testsupport::TempHome home;
     EXPECT_EQ(ApplyFirstRunDefaults(), S_OK);
-    EXPECT_EQ(GetProfileInt(u"Common", u"WD", -5), UINT(-5));
+    EXPECT_EQ(GetProfileInt(u"Common", u"WD", -5), 62u);
+    EXPECT_EQ(GetProfileInt(u"Common", u"TDDS1", -5), UINT(-5));
     EXPECT_TRUE(GetProfileString(u"Common", u"Stamp", u"").IsEmpty());
+    WriteProfileInt(u"Common", u"WD", 126);
+    EXPECT_EQ(ApplyFirstRunDefaults(), S_OK);
+    EXPECT_EQ(GetProfileInt(u"Common", u"WD", -5), 126u) << "a set value stays";
 }
 
 TEST(FirstRunDefaults, ANewUserGetsEveryDefaultButKeepsWhatIsSet)

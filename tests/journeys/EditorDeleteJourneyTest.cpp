@@ -156,9 +156,6 @@ struct Started {
     }
 };
 
-} // namespace editordelete
-
-using namespace editordelete;
 
 TEST(EditorDeleteJourney, AMovedOccurrenceIsDeletedFromItsEditorAndTheAgendaShowsTheRest)
 {
@@ -251,3 +248,5 @@ TEST(EditorDeleteJourney, CancelInTheOccurrenceQuestionKeepsEverythingAndTheEdit
         ::SetForegroundWindow(window.GetSafeHwnd());
     }
 }
+
+} // namespace editordelete

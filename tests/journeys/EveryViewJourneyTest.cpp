@@ -6,6 +6,7 @@
 // each item is looked for in the painted picture (its drawn rectangle in the view and its text drawn
 // there): after the save, after a delete and its undo, after a step forward and back, and after a
 // restart.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/ShownItems.h"
 
@@ -44,6 +45,8 @@
 
 namespace everyview {
 
+using journey::At;
+using journey::Day;
 using journey::JourneyProgram;
 
 constexpr UINT kDay = 35291, kWorkWeek = 35292, kWeek = 35293, kMonth = 35294, kAgenda = 35295, kList = 35296;
@@ -63,42 +66,16 @@ struct Piece {
     bool event = true; // the calendar's list holds events only
 };
 
-CBaseViewWnd* ActiveView(CMainWnd& window)
-{
-    return window.GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
-}
-
-COleDateTime Day(int offset)
-{
-    return GetCurrentDate() + COleDateTimeSpan(offset, 0, 0, 0);
-}
-
-std::string Stamp(const COleDateTime& t, bool withTime)
-{
-    char text[32];
-    if (withTime)
-        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(),
-                      t.GetMinute());
-    else
-        std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
-    return text;
-}
-
-COleDateTime At(int dayOffset, int hour, int minute = 0)
-{
-    return Day(dayOffset) + COleDateTimeSpan(0, hour, minute, 0);
-}
-
 // The calendar file a person would double-click: an all-day day, a daily series of five from
 // yesterday at 09:00, and a task due today.
 std::string CalendarFile()
 {
     std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorvane journeys//EN\r\n";
-    ics += "BEGIN:VEVENT\r\nUID:holiday-1\r\nDTSTART;VALUE=DATE:" + Stamp(Day(0), false) +
-           "\r\nDTEND;VALUE=DATE:" + Stamp(Day(1), false) + "\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\n";
-    ics += "BEGIN:VEVENT\r\nUID:standup-1\r\nDTSTART:" + Stamp(At(-1, 9), true) + "\r\nDTEND:" + Stamp(At(-1, 9, 15), true) +
+    ics += "BEGIN:VEVENT\r\nUID:holiday-1\r\nDTSTART;VALUE=DATE:" + journey::ICalStamp(Day(0), false) +
+           "\r\nDTEND;VALUE=DATE:" + journey::ICalStamp(Day(1), false) + "\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\n";
+    ics += "BEGIN:VEVENT\r\nUID:standup-1\r\nDTSTART:" + journey::ICalStamp(At(-1, 9), true) + "\r\nDTEND:" + journey::ICalStamp(At(-1, 9, 15), true) +
            "\r\nRRULE:FREQ=DAILY;COUNT=5\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n";
-    ics += "BEGIN:VTODO\r\nUID:taxes-1\r\nDUE;VALUE=DATE:" + Stamp(Day(0), false) +
+    ics += "BEGIN:VTODO\r\nUID:taxes-1\r\nDUE;VALUE=DATE:" + journey::ICalStamp(Day(0), false) +
            "\r\nSUMMARY:Taxes\r\nEND:VTODO\r\n";
     ics += "END:VCALENDAR\r\n";
     return ics;
@@ -152,7 +129,7 @@ void FindEverywhere(JourneyProgram& program, CMainWnd& window, const std::vector
         ASSERT_TRUE(program.ClickRibbon(window, button.command)) << button.name;
         if (steps)
             steps();
-        CBaseViewWnd* view = ActiveView(window);
+        CBaseViewWnd* view = journey::ActiveViewWnd(window);
         ASSERT_TRUE(view);
         CBaseTable* table = view->GetActiveTable();
         ASSERT_TRUE(table);
@@ -189,7 +166,7 @@ void FindEverywhere(JourneyProgram& program, CMainWnd& window, const std::vector
                     const auto* item = dynamic_cast<const CCalendarVisualItem*>(table->GetVisualItem(index));
                     return item && item->m_begin == piece.begin;
                 });
-                EXPECT_TRUE(placed) << CStringA(text).GetString() << " at " << Stamp(piece.begin, true);
+                EXPECT_TRUE(placed) << CStringA(text).GetString() << " at " << journey::ICalStamp(piece.begin, true);
             }
         }
         // The status bar counts what the view shows once it loaded.
@@ -205,17 +182,11 @@ void FindEverywhere(JourneyProgram& program, CMainWnd& window, const std::vector
     }
 }
 
-CMultiDayTable* WeekTable(CMainWnd& window)
-{
-    auto* week = window.GetActiveView() ? dynamic_cast<CMultiDayViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
-    return week ? &week->Table() : nullptr;
-}
-
 // A drag over 10:00 to 11:00 of today's column in the week view, "Dentist" typed and Enter.
 void MakeDentist(JourneyProgram& program, CMainWnd& window)
 {
     ASSERT_TRUE(program.ClickRibbon(window, kWeek));
-    CMultiDayTable* table = WeekTable(window);
+    CMultiDayTable* table = journey::ShownDaysTable(window);
     ASSERT_TRUE(table);
     auto* week = dynamic_cast<CMultiDayViewWnd*>(window.GetActiveView()->GetViewWnd());
     const int column = int((Day(0) - table->GetFirstShownDate()).GetDays());
@@ -251,37 +222,11 @@ void MakeDentist(JourneyProgram& program, CMainWnd& window)
 void MoveTodaysStandup(JourneyProgram& program, CMainWnd& window)
 {
     ASSERT_TRUE(program.ClickRibbon(window, kWeek));
-    CMultiDayTable* table = WeekTable(window);
+    CMultiDayTable* table = journey::ShownDaysTable(window);
     ASSERT_TRUE(table);
-    int index = -1;
-    for (int i = 0; i < table->GetVisualItemCount(); ++i) {
-        const auto* item = dynamic_cast<const CCalendarVisualItem*>(table->GetVisualItem(i));
-        if (item && item->m_caption == CString(u"Standup") && item->m_begin == At(0, 9))
-            index = i;
-    }
+    const int index = journey::FindDrawnItem(*table, u"Standup", At(0, 9));
     ASSERT_GE(index, 0);
-    const int column = int((Day(0) - table->GetFirstShownDate()).GetDays());
-    const int perHour = 60 / table->GetMinutesPerRow();
-    RECT block;
-    table->GetItemRect(index, block);
-    const POINT middle{(block.left + block.right) / 2, (block.top + block.bottom) / 2};
-    const int pressedRow = table->HitTestCell(CPoint(middle), nullptr) - column * table->GetRowsPerDay();
-    RECT target;
-    table->GetCellRect(column * table->GetRowsPerDay() + pressedRow + 2 * perHour, target, 0);
-    PointerEvent event;
-    event.kind = PointerEvent::Move;
-    event.screen = JourneyProgram::ToScreen(*table, middle);
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Move;
-    event.screen.x += 15;
-    RouteInputEvent(event);
-    event.screen = JourneyProgram::ToScreen(*table, {middle.x, (target.top + target.bottom) / 2});
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
+    journey::DragItemLater(program, *table, index, 2);
 }
 
 // Tomorrow's Standup selected in the week view (a week on when tomorrow starts the next), Delete; the
@@ -290,7 +235,7 @@ void MoveTodaysStandup(JourneyProgram& program, CMainWnd& window)
 void DeleteTomorrowsStandup(JourneyProgram& program, CMainWnd& window)
 {
     ASSERT_TRUE(program.ClickRibbon(window, kWeek));
-    CMultiDayTable* table = WeekTable(window);
+    CMultiDayTable* table = journey::ShownDaysTable(window);
     ASSERT_TRUE(table);
     if (Day(1) >= table->GetFirstShownDate() + COleDateTimeSpan(7, 0, 0, 0))
         program.Chord(VK_MENU, VK_DOWN);
@@ -319,7 +264,7 @@ void DeleteTomorrowsStandup(JourneyProgram& program, CMainWnd& window)
 void DeleteFromWeek(JourneyProgram& program, CScriptedMessageBoxPresenter& boxes, CMainWnd& window, const CString& text)
 {
     ASSERT_TRUE(program.ClickRibbon(window, kWeek));
-    CMultiDayTable* table = WeekTable(window);
+    CMultiDayTable* table = journey::ShownDaysTable(window);
     ASSERT_TRUE(table);
     for (int i = 0; i < table->GetVisualItemCount(); ++i)
         if (table->GetVisualItem(i)->GetDisplayText() == text) {

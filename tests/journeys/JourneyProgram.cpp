@@ -52,6 +52,12 @@ void JourneyProgram::Pump()
         }
 }
 
+void JourneyProgram::Idle()
+{
+    Pump();
+    app.UpdateCommandStatesOfWindows();
+}
+
 void JourneyProgram::Chord(WORD modifier, WORD key)
 {
     for (const KeyEvent& event : {KeyEvent{KeyEvent::Down, modifier}, KeyEvent{KeyEvent::Down, key},

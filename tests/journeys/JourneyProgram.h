@@ -26,6 +26,9 @@ struct JourneyProgram {
     CMainWnd* OpenFromTray();
     // Dispatches what is queued, through the program's own translation.
     void Pump();
+    // The message loop's idle moment once the queue is empty: the windows' bars show what their
+    // commands offer now.
+    void Idle();
     // The modifier held while the key is pressed; each key is taken before the next, as a person
     // presses them. A modifier of 0 presses the key alone.
     void Chord(WORD modifier, WORD key);

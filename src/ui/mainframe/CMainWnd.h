@@ -207,6 +207,9 @@ protected:
     void OnExit();
     void OnUpdateCloseWindow(CCmdUI* ui);
     void OnNewItem(UINT id);
+    void OnUpdateNewItem(CCmdUI* ui);
+    // Whether the hidden frame, to which some commands are handed on, runs the command.
+    BOOL HiddenFrameRuns(UINT id) const;
     void OnAdvancedSearch();
     void OnUpdateAdvancedSearch(CCmdUI* ui);
     void OnUpdateRecentSearches(CCmdUI* ui);

@@ -2,6 +2,8 @@
 // the simple commands of the main window.
 #include "ui/mainframe/CMainWnd.h"
 
+#include "items/ItemFlags.h"
+
 #include "platform/window/Cursors.h"
 #include "platform/window/Icons.h"
 #include "platform/window/NotifyIcons.h"
@@ -67,6 +69,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_COMMAND(cmd::kExit, OnExit)
     ON_UPDATE_COMMAND_UI(cmd::kCloseWindow, OnUpdateCloseWindow)
     ON_COMMAND_RANGE(cmd::kNewItems, cmd::kNewTask, OnNewItem)
+    ON_UPDATE_COMMAND_UI_RANGE(cmd::kNewContact, cmd::kNewTask, OnUpdateNewItem)
     ON_COMMAND(cmd::kAdvancedSearch, OnAdvancedSearch)
     ON_COMMAND(cmd::kQuickAdvancedSearch, OnAdvancedSearch)
     ON_UPDATE_COMMAND_UI(cmd::kAdvancedSearch, OnUpdateAdvancedSearch)
@@ -424,6 +427,24 @@ void CMainWnd::OnNewItem(UINT id)
             wnd->SendMessage(WM_COMMAND, id);
 }
 
+void CMainWnd::OnUpdateNewItem(CCmdUI* ui)
+{
+    static constexpr std::array<std::pair<UINT, int>, 4> kKinds{{{cmd::kNewContact, itemkind::kContact},
+                                                                 {cmd::kNewEvent, itemkind::kEvent},
+                                                                 {cmd::kNewNote, itemkind::kNote},
+                                                                 {cmd::kNewTask, itemkind::kTask}}};
+    for (const auto& [command, kind] : kKinds)
+        if (command == ui->m_nID)
+            ui->Enable(m_host.HasItemEditor(kind));
+}
+
+BOOL CMainWnd::HiddenFrameRuns(UINT id) const
+{
+    CWnd* hidden = CWnd::FromHandlePermanent(m_host.GetHiddenFrame());
+    AFX_CMDHANDLERINFO info{};
+    return hidden && hidden->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+}
+
 void CMainWnd::OnAdvancedSearch()
 {
     if (HWND hidden = m_host.GetHiddenFrame())
@@ -432,7 +453,7 @@ void CMainWnd::OnAdvancedSearch()
 
 void CMainWnd::OnUpdateAdvancedSearch(CCmdUI* ui)
 {
-    ui->Enable(m_host.IsDatabaseOpen() && !m_host.IsModalStateActive());
+    ui->Enable(m_host.IsDatabaseOpen() && !m_host.IsModalStateActive() && HiddenFrameRuns(cmd::kAdvancedSearch));
 }
 
 void CMainWnd::OnUpdateRecentSearches(CCmdUI* ui)

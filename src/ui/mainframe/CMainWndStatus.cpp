@@ -92,5 +92,5 @@ void CMainWnd::OnSyncNow()
 
 void CMainWnd::OnUpdateSyncNow(CCmdUI* ui)
 {
-    ui->Enable(m_host.CanSynchronize());
+    ui->Enable(m_host.CanSynchronize() && HiddenFrameRuns(cmd::kSyncNow));
 }

@@ -94,6 +94,8 @@ public:
     // Makes a new item of the kind in the folder (0: the kind's default folder), lets prepare fill it in
     // (when given) and opens its editor.
     virtual void NewItem(int kind, int folderUid, const NewItemPreparer& prepare) {}
+    // Whether an editor opens items of the kind (a new item of a kind without one is not offered).
+    virtual BOOL HasItemEditor(int kind) { return TRUE; }
     // Opens an item a view loaded (given up to the program) in its editor: the occurrence of the instance
     // date when occurrence is set, read-only when asked. Here: nothing opens.
     virtual void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);

@@ -331,6 +331,38 @@ void UpdateTableCommands(CBaseTable& table, HMENU menu)
     }
 }
 
+// The commands of the menu that are not the table's, as the route the chosen command takes offers
+// them (RouteMenuCommand: the parent, the program's main window, the parent's frame): the first that
+// runs the command says whether it is enabled and checked; one that nobody runs is disabled.
+void UpdateRoutedCommands(HMENU menu, CWnd* parent)
+{
+    CWnd* main = AfxGetMainWnd();
+    CWnd* frame = parent && parent->m_hWnd ? parent->GetParentFrame() : nullptr;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            UpdateRoutedCommands(sub, parent);
+            continue;
+        }
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0 || id == UINT(-1) || IsTableItemCommand(id))
+            continue;
+        CommandOffer offer;
+        offer.enabled = FALSE;
+        for (CWnd* target : {parent, main, frame}) {
+            if (!target || !target->m_hWnd)
+                continue;
+            if (const CommandOffer found = QueryCommandOffer(*target, id); found.handled) {
+                offer = found;
+                break;
+            }
+        }
+        ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.enabled ? MF_ENABLED : MF_GRAYED));
+        if (offer.check >= 0)
+            ::CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
 } // namespace
 
 void CBaseTable::NotifyParent(int popup, int x, int y)
@@ -351,6 +383,7 @@ UINT CBaseTable::TrackContextMenu(CWnd* parent, int popup, int x, int y)
     }
     if (m_pCommandHost != nullptr)
         UpdateTableCommands(*this, menu);
+    UpdateRoutedCommands(menu, parent);
     UINT chosen = 0;
     if (CContextMenuManager* menus = CContextMenuManager::GetInstance())
         chosen = menus->TrackPopupMenu(menu, x, y, this);

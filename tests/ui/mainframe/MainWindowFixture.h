@@ -68,11 +68,18 @@ inline bool ShootFirstBox(const std::string& name, const std::function<void()>& 
     return shot;
 }
 
-// The hidden application frame as the main window sees it: it records the messages it gets.
+// The hidden application frame as the main window sees it: it records the messages it gets, and runs
+// (records) every command handed on to it, so a lookup finds a handler for each.
 class CHiddenFrame : public CWnd {
 public:
     std::vector<UINT> messages;
     std::vector<UINT> commands;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (code == CN_COMMAND && (extra || info))
+            return TRUE;
+        return CWnd::OnCmdMsg(id, code, extra, info);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
