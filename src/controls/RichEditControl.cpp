@@ -19,6 +19,7 @@
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/Graphemes.h"
 #include "platform/window/Cursors.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -1016,6 +1017,22 @@ void PaintCellGrid(HDC dc, const RichEditData* d, const LaidLine& line, const RE
     FillBand(dc, box.right, box.top, box.right + w, box.bottom, color);
 }
 
+// A vertical scroll bar tells how much of the text shows: its range the text's height, its page the
+// text area's, so a text that fits shows a bar without a thumb (the bar's default range would show a
+// small thumb as if there were more). Kept as is (disabled, not hidden) so the text area keeps its width.
+void SyncVerticalScrollBar(HWND hwnd, const RichEditData* d, const CRichEditLayout& layout, const RECT& area)
+{
+    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VSCROLL))
+        return;
+    SCROLLINFO wanted{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                      std::max(0, layout.Height() - 1), UINT(std::max(0, int(RectHeight(area)))), d->scrollY, 0};
+    SCROLLINFO shown{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (GetScrollInfo(hwnd, SB_VERT, &shown) && shown.nMin == wanted.nMin && shown.nMax == wanted.nMax &&
+        shown.nPage == wanted.nPage && shown.nPos == wanted.nPos)
+        return;
+    SetScrollInfo(hwnd, SB_VERT, &wanted, TRUE);
+}
+
 void Paint(HWND hwnd, HDC dc, RichEditData* d)
 {
     RECT client;
@@ -1026,6 +1043,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     FillBand(dc, client.left, client.top, client.right, client.bottom, back);
     CRichEditLayout& layout = Layout(hwnd, d);
     RECT area = TextArea(hwnd, d);
+    SyncVerticalScrollBar(hwnd, d, layout, area);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
