@@ -12,6 +12,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "draw/ColorContrast.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
@@ -874,40 +875,6 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
     StretchBlt(dc, x, y, int(size.cx), int(size.cy), source, 0, 0, shown.width, shown.height, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
-}
-
-double LinearChannel(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(COLORREF c)
-{
-    return 0.2126 * LinearChannel(GetRValue(c)) + 0.7152 * LinearChannel(GetGValue(c)) + 0.0722 * LinearChannel(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A stored text colour as it is shown on the background: one too close to it (dark red or a link's
-// blue on a dark field) is moved towards white on a dark background, black on a light one, until it
-// reads (4.5:1), for display only; the document keeps its colour.
-COLORREF ReadableInk(COLORREF ink, COLORREF back)
-{
-    constexpr double kReadable = 4.5;
-    if (Contrast(ink, back) >= kReadable)
-        return ink;
-    const COLORREF away = Contrast(RGB(255, 255, 255), back) >= Contrast(RGB(0, 0, 0), back) ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    COLORREF shown = ink;
-    for (int percent = 10; percent <= 100 && Contrast(shown, back) < kReadable; percent += 10)
-        shown = RGB((GetRValue(ink) * (100 - percent) + GetRValue(away) * percent) / 100,
-                    (GetGValue(ink) * (100 - percent) + GetGValue(away) * percent) / 100,
-                    (GetBValue(ink) * (100 - percent) + GetBValue(away) * percent) / 100);
-    return shown;
 }
 
 // Addresses acting as links show in a blue that reads on the field's background, light or dark.
