@@ -12,6 +12,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "draw/ColorContrast.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
@@ -19,6 +20,7 @@
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/Graphemes.h"
 #include "platform/window/Cursors.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -917,40 +919,6 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
     DeleteDC(source);
 }
 
-double LinearChannel(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(COLORREF c)
-{
-    return 0.2126 * LinearChannel(GetRValue(c)) + 0.7152 * LinearChannel(GetGValue(c)) + 0.0722 * LinearChannel(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A stored text colour as it is shown on the background: one too close to it (dark red or a link's
-// blue on a dark field) is moved towards white on a dark background, black on a light one, until it
-// reads (4.5:1), for display only; the document keeps its colour.
-COLORREF ReadableInk(COLORREF ink, COLORREF back)
-{
-    constexpr double kReadable = 4.5;
-    if (Contrast(ink, back) >= kReadable)
-        return ink;
-    const COLORREF away = Contrast(RGB(255, 255, 255), back) >= Contrast(RGB(0, 0, 0), back) ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    COLORREF shown = ink;
-    for (int percent = 10; percent <= 100 && Contrast(shown, back) < kReadable; percent += 10)
-        shown = RGB((GetRValue(ink) * (100 - percent) + GetRValue(away) * percent) / 100,
-                    (GetGValue(ink) * (100 - percent) + GetGValue(away) * percent) / 100,
-                    (GetBValue(ink) * (100 - percent) + GetBValue(away) * percent) / 100);
-    return shown;
-}
-
 // Addresses acting as links show in a blue that reads on the field's background, light or dark.
 COLORREF AddressLinkColor(const RichEditData* d)
 {
@@ -1058,6 +1026,22 @@ void PaintCellGrid(HDC dc, const RichEditData* d, const LaidLine& line, const RE
     FillBand(dc, box.right, box.top, box.right + w, box.bottom, color);
 }
 
+// A vertical scroll bar tells how much of the text shows: its range the text's height, its page the
+// text area's, so a text that fits shows a bar without a thumb (the bar's default range would show a
+// small thumb as if there were more). Kept as is (disabled, not hidden) so the text area keeps its width.
+void SyncVerticalScrollBar(HWND hwnd, const RichEditData* d, const CRichEditLayout& layout, const RECT& area)
+{
+    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VSCROLL))
+        return;
+    SCROLLINFO wanted{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                      std::max(0, layout.Height() - 1), UINT(std::max(0, int(RectHeight(area)))), d->scrollY, 0};
+    SCROLLINFO shown{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (GetScrollInfo(hwnd, SB_VERT, &shown) && shown.nMin == wanted.nMin && shown.nMax == wanted.nMax &&
+        shown.nPage == wanted.nPage && shown.nPos == wanted.nPos)
+        return;
+    SetScrollInfo(hwnd, SB_VERT, &wanted, TRUE);
+}
+
 void Paint(HWND hwnd, HDC dc, RichEditData* d)
 {
     RECT client;
@@ -1068,6 +1052,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     FillBand(dc, client.left, client.top, client.right, client.bottom, back);
     CRichEditLayout& layout = Layout(hwnd, d);
     RECT area = TextArea(hwnd, d);
+    SyncVerticalScrollBar(hwnd, d, layout, area);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);

@@ -200,6 +200,13 @@ std::string CFontLibrary::MapFaceName(const std::u16string& face)
         return "Marlett";
     if (name == "dejavu sans")
         return kFallbackFamily;
+    // The library's own faces by their own names (a note written here names them so).
+    if (name == "liberation sans")
+        return "Liberation Sans";
+    if (name == "liberation serif")
+        return "Liberation Serif";
+    if (name == "liberation mono")
+        return "Liberation Mono";
     return kUiFamily; // Segoe UI, Tahoma, MS Shell Dlg, MS Sans Serif and any other name
 }
 

@@ -1,5 +1,6 @@
 #include "draw/FontFamilies.h"
 
+#include "draw/CFontLibrary.h"
 #include "platform/base/CStringT.h"
 
 #include <fontconfig/fontconfig.h>
@@ -36,4 +37,11 @@ std::vector<ScreenFontFamily> ListScreenFontFamilies()
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     return families;
+}
+
+std::u16string DrawnFamilyName(const std::u16string& face)
+{
+    const std::string family = CFontLibrary::MapFaceName(face);
+    // The symbol face is drawn by name; every other name maps to a family the library loads.
+    return family == "Marlett" ? face : platform::Utf8ToUtf16(family);
 }

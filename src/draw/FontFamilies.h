@@ -16,3 +16,7 @@ struct QRVN_DRAW_EXPORT ScreenFontFamily {
 
 // Each family once, in fontconfig's order.
 QRVN_DRAW_EXPORT std::vector<ScreenFontFamily> ListScreenFontFamilies();
+
+// The family the program draws a face name with (the Windows names map to the program's own faces):
+// what a font box shows for a face the screen does not have.
+QRVN_DRAW_EXPORT std::u16string DrawnFamilyName(const std::u16string& face);

@@ -443,9 +443,12 @@ void CMFCRibbonBar::SetQuickAccessToolbarOnTopAndLayOut(BOOL onTop)
 void CMFCRibbonBar::SetMinimized(BOOL minimized)
 {
     CloseCategoryPopup();
+    const BOOL changed = (minimized != FALSE) != (IsMinimized() != FALSE);
     m_dwHideFlags = minimized ? (m_dwHideFlags | AFX_RIBBONBAR_HIDE_ELEMENTS) : (m_dwHideFlags & ~AFX_RIBBONBAR_HIDE_ELEMENTS);
     RecalcLayout();
     RecalcFrameLayout();
+    if (changed && !m_strStateSection.IsEmpty())
+        SaveState(m_strStateSection.GetString());
 }
 
 void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
@@ -1637,6 +1640,7 @@ BOOL CMFCRibbonBar::OnSysKey(UINT, UINT)
 
 BOOL CMFCRibbonBar::SaveState(LPCWSTR section)
 {
+    SetStateSection(section);
     CString commands;
     for (UINT id : GetQuickAccessCommands()) {
         CString one;
@@ -1650,6 +1654,7 @@ BOOL CMFCRibbonBar::SaveState(LPCWSTR section)
 
 BOOL CMFCRibbonBar::LoadState(LPCWSTR section)
 {
+    SetStateSection(section);
     if (GetProfileInt(section, u"Minimized", -1) == -1)
         return FALSE;
     const CString commands = GetProfileString(section, u"QuickAccess", u"");

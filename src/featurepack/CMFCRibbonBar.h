@@ -126,7 +126,8 @@ public:
     BOOL RemoveFromQuickAccessToolbar(UINT command);
     void SetQuickAccessToolbarOnTopAndLayOut(BOOL onTop);
 
-    // Minimized (only the tabs) or restored.
+    // Minimized (only the tabs) or restored; with a state section known, the state is written there at
+    // once, so a collapsed ribbon stays collapsed in the next window and the next run.
     void SetMinimized(BOOL minimized);
     // The element highlighted and the one the left button went down on.
     CMFCRibbonBaseElement* GetHighlighted() const { return m_pHighlighted; }
@@ -175,8 +176,10 @@ public:
     CMFCRibbonBaseElement* GetToolTipElement() const { return m_pTipElement; }
 
     // The ribbon's state in the profile section: the quick-access commands, its place, minimized.
+    // Both remember the section for SetMinimized; SetStateSection names it without reading or writing.
     BOOL SaveState(LPCWSTR section);
     BOOL LoadState(LPCWSTR section);
+    void SetStateSection(LPCWSTR section) { m_strStateSection = section ? section : u""; }
 
     // Layout.
     virtual void RecalcLayout();
@@ -281,6 +284,7 @@ protected:
     BOOL m_bTracked = FALSE, m_bIsPrintPreview = TRUE, m_bPrintPreviewMode = FALSE;
     HFONT m_hFont = nullptr;
     CString m_strTypedKeys;
+    CString m_strStateSection;
     BOOL m_bAltAlone = FALSE;
     std::unique_ptr<CMFCToolTipCtrl> m_pToolTip;
     CMFCRibbonBaseElement* m_pTipElement = nullptr;

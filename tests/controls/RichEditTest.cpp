@@ -10,6 +10,7 @@
 #include "platform/window/DataObject.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/RichEditTypes.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "support/CapturedAppLog.h"
 #include "support/draw/ContrastProbe.h"
@@ -384,6 +385,39 @@ TEST(RichEdit, PagesWheelAndLines)
     SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
     EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom);
     EXPECT_EQ(Selection(edit).second, int(text.size()));
+}
+
+// The vertical bar shows no thumb while the text fits (its default range would show one, as if there
+// were more to see) and one whose length and place follow the text once it overflows.
+TEST(RichEdit, TheScrollBarHasAThumbOnlyWhenTheTextOverflows)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_MULTILINE | WS_VSCROLL, RECT{10, 10, 310, 110});
+    const auto view = [&] {
+        UpdateWindow(edit);
+        ScrollBarView bar;
+        EXPECT_TRUE(GetScrollBarView(edit, SB_VERT, &bar));
+        return bar;
+    };
+    InvalidateRect(edit, nullptr, TRUE);
+    const ScrollBarView empty = view();
+    EXPECT_TRUE(IsRectEmpty(&empty.layout.thumb)) << "empty";
+    SetWindowTextW(edit, u"two\rlines");
+    InvalidateRect(edit, nullptr, TRUE);
+    const ScrollBarView fits = view();
+    EXPECT_TRUE(IsRectEmpty(&fits.layout.thumb)) << "short";
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"line " + std::u16string(1, char16_t(u'A' + i % 26)) + (i < 39 ? u"\r" : u"");
+    SetWindowTextW(edit, text.c_str());
+    InvalidateRect(edit, nullptr, TRUE);
+    const ScrollBarView top = view();
+    ASSERT_FALSE(IsRectEmpty(&top.layout.thumb)) << "overflowing";
+    EXPECT_LT(RectHeight(top.layout.thumb), RectHeight(top.layout.channel) / 3) << "a page of 40 lines";
+    KeyWith(edit, VK_END, {VK_CONTROL});
+    InvalidateRect(edit, nullptr, TRUE);
+    const ScrollBarView bottom = view();
+    EXPECT_GT(bottom.layout.thumb.top, top.layout.thumb.top) << "the thumb follows the view to the end";
 }
 
 // A note streamed in before its control has its final size (as an editor fills its notes before it

@@ -491,6 +491,10 @@ ScrollBarLayout LayoutScrollBar(const RECT& bar, bool vertical, const ScrollBarS
     int thumb = s.page ? int(int64_t(channel) * s.page / std::max<int64_t>(range, 1)) : thickness;
     thumb = std::min(channel, std::max(thumb, minThumb));
     int64_t steps = LastPos(s) - s.min;
+    // Nothing to scroll (the range fits in the page, or is a single position): no thumb, as if there
+    // were more to see (an empty text field's bar).
+    if (steps <= 0)
+        return l;
     int free = channel - thumb;
     int64_t at = std::clamp<int64_t>(int64_t(thumbPos) - s.min, 0, std::max<int64_t>(steps, 0));
     int offset = steps > 0 ? int((free * at + steps / 2) / steps) : 0;

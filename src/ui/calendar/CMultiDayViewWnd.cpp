@@ -3,6 +3,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "framework/CCmdUI.h"
@@ -146,9 +147,13 @@ void CMultiDayViewWnd::LayoutTables(int width, int height, BOOL repaint)
 void CMultiDayViewWnd::PlaceScrollBars()
 {
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int split = m_area.top + m_table.GetAllDayArea().headerHeight + (m_table.GetBandRect().bottom - m_table.GetBandRect().top) - 1;
+    const int headerBottom = m_area.top + m_table.GetAllDayArea().headerHeight;
+    const int split = headerBottom + (m_table.GetBandRect().bottom - m_table.GetBandRect().top) - 1;
+    // The band's bar stands beside the band alone (the day header never scrolls) and ends a gap above
+    // the grid's, so its down arrow and the grid's up arrow read as two bars, not one stack.
+    const int gap = MulDiv(4, GetScreenDpiY(), 96);
     if (m_bandBar.m_hWnd)
-        ::MoveWindow(m_bandBar.m_hWnd, m_area.right, m_area.top, bar, std::max(0, split - m_area.top), TRUE);
+        ::MoveWindow(m_bandBar.m_hWnd, m_area.right, headerBottom, bar, std::max(0, split - gap - headerBottom), TRUE);
     if (m_gridBar.m_hWnd)
         ::MoveWindow(m_gridBar.m_hWnd, m_area.right, split, bar, std::max(0, int(m_area.bottom) - split), TRUE);
 }
@@ -207,6 +212,9 @@ void CMultiDayViewWnd::UpdateAllDayScrollBar()
     const auto& band = m_table.GetAllDayArea();
     m_table.SetAllDayTopRow(std::clamp(band.topRow, 0, std::max(0, band.rows - band.visibleRows)));
     SetBarInfo(m_bandBar, 0, band.rows - 1, band.visibleRows, m_table.GetAllDayArea().topRow);
+    // A band whose rows all show has no bar: only the time grid's arrows stand at the view's right.
+    if (m_bandBar.m_hWnd)
+        ::ShowWindow(m_bandBar.m_hWnd, band.rows > band.visibleRows ? SW_SHOWNA : SW_HIDE);
 }
 
 void CMultiDayViewWnd::UpdateGridScrollBar()

@@ -9,6 +9,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -66,11 +67,83 @@ std::vector<std::string> Candidates(const std::string& name, bool rightToLeft)
     return files;
 }
 
-// Renders the file at the side and lays the colour through its coverage; false when librsvg refuses it.
+// The program's own symbolic art, for commands no desktop name says well: drawn on the themes' 16-unit
+// grid in one ink, so it renders and takes its colour like the desktop's icons. The calendar views show
+// their columns under a day header: one for Day, five for Work Week, seven for Week with the weekend's
+// two in half ink.
+struct BuiltInIcon {
+    const char* name;
+    const char* svg;
+};
+
+#define QRVN_ICON_SVG(body) \
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">" body "</svg>"
+
+constexpr BuiltInIcon kBuiltInIcons[] = {
+    {"quorvane-view-day",
+     QRVN_ICON_SVG("<rect x=\"1\" y=\"1\" width=\"14\" height=\"3\" rx=\"1\"/>"
+                   "<path d=\"M4 6h8a1 1 0 0 1 1 1v7a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1zm1 2v2h6V8z\"/>")},
+    {"quorvane-view-work-week",
+     QRVN_ICON_SVG("<rect x=\"1\" y=\"1\" width=\"14\" height=\"3\" rx=\"1\"/>"
+                   "<rect x=\"1\" y=\"6\" width=\"2.2\" height=\"9\" rx=\"0.5\"/>"
+                   "<rect x=\"3.95\" y=\"6\" width=\"2.2\" height=\"9\" rx=\"0.5\"/>"
+                   "<rect x=\"6.9\" y=\"6\" width=\"2.2\" height=\"9\" rx=\"0.5\"/>"
+                   "<rect x=\"9.85\" y=\"6\" width=\"2.2\" height=\"9\" rx=\"0.5\"/>"
+                   "<rect x=\"12.8\" y=\"6\" width=\"2.2\" height=\"9\" rx=\"0.5\"/>")},
+    {"quorvane-view-week",
+     QRVN_ICON_SVG("<rect x=\"1\" y=\"1\" width=\"14\" height=\"3\" rx=\"1\"/>"
+                   "<rect x=\"1\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\"/>"
+                   "<rect x=\"3.08\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\"/>"
+                   "<rect x=\"5.17\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\"/>"
+                   "<rect x=\"7.25\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\"/>"
+                   "<rect x=\"9.33\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\"/>"
+                   "<rect x=\"11.42\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\" opacity=\"0.5\"/>"
+                   "<rect x=\"13.5\" y=\"6\" width=\"1.5\" height=\"9\" rx=\"0.4\" opacity=\"0.5\"/>")},
+    // The text formats: the letter each stands for (the theme's four are one "a" in four near-equal
+    // weights at a button's size).
+    {"quorvane-format-text-bold",
+     QRVN_ICON_SVG("<text x=\"8\" y=\"13.5\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
+                   "font-weight=\"bold\" font-size=\"14\">B</text>")},
+    {"quorvane-format-text-italic",
+     QRVN_ICON_SVG("<text x=\"8\" y=\"13.5\" text-anchor=\"middle\" font-family=\"DejaVu Serif, serif\" "
+                   "font-style=\"italic\" font-weight=\"bold\" font-size=\"14\">I</text>")},
+    {"quorvane-format-text-underline",
+     QRVN_ICON_SVG("<text x=\"8\" y=\"11.5\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
+                   "font-weight=\"bold\" font-size=\"12\">U</text><rect x=\"3\" y=\"13.5\" width=\"10\" height=\"1.5\"/>")},
+    {"quorvane-format-text-strikethrough",
+     QRVN_ICON_SVG("<text x=\"8\" y=\"13.5\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
+                   "font-weight=\"bold\" font-size=\"14\">S</text><rect x=\"1.5\" y=\"8\" width=\"13\" height=\"1.5\"/>")},
+};
+
+#undef QRVN_ICON_SVG
+
+// The program's own art of the name (with or without "-symbolic"), null when it has none.
+const BuiltInIcon* FindBuiltIn(const std::string& name)
+{
+    constexpr std::string_view kSuffix = "-symbolic";
+    const std::string stem = name.ends_with(kSuffix) ? name.substr(0, name.size() - kSuffix.size()) : name;
+    for (const BuiltInIcon& icon : kBuiltInIcons)
+        if (stem == icon.name)
+            return &icon;
+    return nullptr;
+}
+
+// What a built-in icon's name resolves to in place of a file.
+constexpr std::string_view kBuiltInPrefix = "builtin:";
+
+// Renders the file (or the program's own art) at the side and lays the colour through its coverage;
+// false when librsvg refuses it.
 bool RenderColored(const std::string& file, int side, COLORREF color, CRasterImage& image)
 {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
+    RsvgHandle* handle = nullptr;
+    if (file.starts_with(kBuiltInPrefix)) {
+        const BuiltInIcon* art = FindBuiltIn(file.substr(kBuiltInPrefix.size()));
+        if (art)
+            handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(art->svg), strlen(art->svg), &error);
+    } else {
+        handle = rsvg_handle_new_from_file(file.c_str(), &error);
+    }
     if (!handle) {
         if (error)
             g_error_free(error);
@@ -169,6 +242,8 @@ std::string CSymbolicIcons::ResolveFile(const std::string& name, bool rightToLef
     const auto known = m_files.find({name, rightToLeft});
     if (known != m_files.end())
         return known->second;
+    if (const BuiltInIcon* art = FindBuiltIn(name))
+        return m_files[{name, rightToLeft}] = std::string(kBuiltInPrefix) + art->name;
     std::string found;
     for (const std::string& candidate : Candidates(name, rightToLeft)) {
         for (const char* theme : kIconThemes) {

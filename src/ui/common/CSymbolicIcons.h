@@ -3,7 +3,9 @@
 // librsvg at the device size asked and coloured in one colour, so they stay crisp at every DPI and take
 // the theme's text or accent colour. Rendered icons are kept per name, size, colour and direction for
 // the life of the process (a window set shows a few hundred at most). A name no theme holds gives a
-// clear result code and no icon; callers draw nothing in its place.
+// clear result code and no icon; callers draw nothing in its place. A few names of the program's own
+// ("quorvane-view-day", "quorvane-format-text-bold" ...) are art drawn on the same grid and rendered
+// the same way, for commands no desktop name says well.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
@@ -33,7 +35,8 @@ public:
     // Draws the icon centred in the rectangle at the side; the result as GetIcon's, nothing drawn on
     // failure.
     HRESULT Draw(HDC dc, LPCWSTR name, const RECT& rect, int side, COLORREF color, bool rightToLeft = false);
-    // The file the name resolves to (empty when none), for the tests and the log.
+    // The file the name resolves to (empty when none; "builtin:<name>" for the program's own art), for
+    // the tests and the log.
     std::string FindIconFile(LPCWSTR name, bool rightToLeft = false);
 
     // The icon data folders searched, in order (the XDG data folders' "icons"; an empty list restores

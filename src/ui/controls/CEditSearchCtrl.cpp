@@ -442,7 +442,19 @@ void CEditSearchCtrl::PaintCue()
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldText = SetTextColor(dc, m_clrCue);
-    DrawTextW(dc, m_cueText, m_cueText.GetLength(), &client, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // A cue wider than the field first drops its trailing hint in brackets ("(Ctrl+F)"), then ends in an
+    // ellipsis: never a bracket cut open at the edge.
+    CString cue = m_cueText;
+    SIZE extent{};
+    const int room = client.right - client.left;
+    if (GetTextExtentPoint32W(dc, cue, cue.GetLength(), &extent) && extent.cx > room) {
+        const int bracket = cue.ReverseFind(u'(');
+        if (bracket > 0 && cue.Right(1) == u")") {
+            cue = cue.Left(bracket);
+            cue.TrimRight();
+        }
+    }
+    DrawTextW(dc, cue, cue.GetLength(), &client, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SetTextColor(dc, oldText);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

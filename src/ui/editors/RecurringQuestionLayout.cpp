@@ -8,9 +8,11 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
-#include "ui/common/CSymbolicIcons.h"
+#include "draw/ImageLists.h"
+#include "platform/window/Icons.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -23,6 +25,30 @@ RECT QuestionChildRect(HWND dialog, HWND child)
     ::GetWindowRect(child, &rect);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// The message boxes' warning sign painted on a clear square of the side, as an icon; null when no
+// bitmap can be made.
+HICON MessageBoxWarningIcon(int side)
+{
+    CRasterImage clear;
+    if (!clear.Create(side, side, RgbaPixel{0, 0, 0, 0}))
+        return nullptr;
+    HBITMAP bitmap = CreateBitmapFromImage(clear);
+    HDC dc = bitmap ? ::CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    HGDIOBJ previous = ::SelectObject(dc, bitmap);
+    PaintMessageBoxIcon(dc, MB_ICONEXCLAMATION, RECT{0, 0, side, side});
+    ::SelectObject(dc, previous);
+    ::DeleteDC(dc);
+    CRasterImage painted;
+    HICON icon = GetBitmapImage(bitmap, painted) ? CreateIconFromImage(painted) : nullptr;
+    ::DeleteObject(bitmap);
+    return icon;
 }
 
 } // namespace
@@ -42,13 +68,13 @@ void SetRecurringQuestionIcon(HWND dialog, int iconId)
     RECT rect;
     ::GetClientRect(control, &rect);
     const int side = std::max(1, int(std::min(rect.right - rect.left, rect.bottom - rect.top)));
-    HICON icon = nullptr;
-    // In the text's colour: the theme's where it colours the dialogs (a black sign vanishes on a dark one).
-    const COLORREF themed = MessageBoxThemeColors().text;
-    const COLORREF ink = themed != CLR_NONE ? themed : ::GetSysColor(COLOR_WINDOWTEXT);
-    // The icon stays the cache's: the control only shows it. Without an icon theme the place stays empty.
-    if (SUCCEEDED(CSymbolicIcons::Instance().GetIcon(u"dialog-warning", side, ink, &icon)) &&
-        icon)
+    // The message boxes' warning sign, so the program has one: the icon is kept per size for the
+    // process (the control only shows it).
+    static std::map<int, HICON> icons;
+    HICON& icon = icons[side];
+    if (!icon)
+        icon = MessageBoxWarningIcon(side);
+    if (icon)
         ::SendMessageW(control, STM_SETICON, WPARAM(icon), 0);
 }
 

@@ -277,8 +277,21 @@ void CVLMFCVisualManagerFlat::OnFillBarBackground(HDC dc, CBasePane* bar, const 
         FillSolid(dc, area, m_clrBarBackground);
         return;
     }
-    if (dynamic_cast<CPaneDivider*>(bar)) {
+    if (auto* divider = dynamic_cast<CPaneDivider*>(bar)) {
         OnFillPaneBackground(dc, rectClient);
+        // On a dark window the panes, the view and the divider share one colour: a line along the
+        // divider's middle keeps the panes apart (a light window's panes already differ).
+        if (m_bDarkWindow) {
+            RECT line = rectClient;
+            if (divider->IsHorizontal()) {
+                line.top = (rectClient.top + rectClient.bottom) / 2;
+                line.bottom = line.top + 1;
+            } else {
+                line.left = (rectClient.left + rectClient.right) / 2;
+                line.right = line.left + 1;
+            }
+            FillSolid(dc, line, m_clrBorder);
+        }
         return;
     }
     CMFCVisualManager::OnFillBarBackground(dc, bar, rectClient, rectClip, ncArea);

@@ -37,6 +37,11 @@ ScrollThumb ScrollThumbOf(int start, int end, int arrow, const SCROLLINFO& info,
     else
         thumb.length = arrow;
     const int span = int(range) - int(std::max(info.nPage, 1u)) + 1;
+    // Nothing to scroll (the page holds the whole range): no thumb, which would promise more to see.
+    if (span <= 0) {
+        thumb.length = 0;
+        return thumb;
+    }
     int offset = span > 0 ? MulDiv(info.nPos - info.nMin, channel - thumb.length, span) : 0;
     offset = std::clamp(offset, 0, std::max(0, channel - thumb.length));
     thumb.start = channelStart + offset;

@@ -197,11 +197,13 @@ const Rule kRules[] = {
     {E(m_clrBlockAccent2), kBlue, C(c.LZ(38, -38)), RGB(75, 75, 78), SYS(COLOR_HIGHLIGHT)},
     {E(m_clrBlockFrame), RGB(171, 173, 179), C(c.LZ(38, -38)), RGB(75, 75, 78), SYS(COLOR_WINDOWFRAME)},
     {E(m_clrBlockBackground), G(255), C(c.LZ(19, -19)), RGB(55, 55, 58), SYS(COLOR_WINDOW)},
-    {E(m_clrBlockBackground2), G(255), C(c.LZ(-16)), G(212), SYS(COLOR_WINDOW)},
-    {E(m_clrBlockBackground3), G(255), C(c.LZ(-16)), G(212), SYS(COLOR_WINDOW)},
+    // The dark theme's search field stays dark while focused or holding text (a light grey field with
+    // black text stood out of the dark pane): a step lighter when focused, light text on both.
+    {E(m_clrBlockBackground2), G(255), C(c.LZ(-16)), RGB(66, 66, 70), SYS(COLOR_WINDOW)},
+    {E(m_clrBlockBackground3), G(255), C(c.LZ(-16)), RGB(55, 55, 58), SYS(COLOR_WINDOW)},
     {E(m_clrBlockText), G(0), C(c.T), G(230), SYS(COLOR_GRAYTEXT)},
-    {E(m_clrBlockContrastText1), G(0), C(c.Contrast()), G(0), SYS(COLOR_WINDOWTEXT)},
-    {E(m_clrBlockContrastText2), G(0), C(c.Contrast()), G(0), SYS(COLOR_WINDOWTEXT)},
+    {E(m_clrBlockContrastText1), G(0), C(c.Contrast()), G(230), SYS(COLOR_WINDOWTEXT)},
+    {E(m_clrBlockContrastText2), G(0), C(c.Contrast()), G(230), SYS(COLOR_WINDOWTEXT)},
     {E(m_clrDetailsBackground), SYS(COLOR_BTNFACE), C(c.LZ(-15)), G(29), SYS(COLOR_WINDOW)},
     {E(m_clrDetailsGrayText), SYS(COLOR_GRAYTEXT), C(GetSysColor(COLOR_GRAYTEXT)), G(149), SYS(COLOR_GRAYTEXT)},
     {E(m_clrDetailsBackground2), SYS(COLOR_BTNFACE), C(c.LZ(-15)), G(29), SYS(COLOR_WINDOW)},

@@ -350,6 +350,8 @@ void CMainWnd::RestoreWindow()
         }
         RecalcLayout();
     } else {
+        if (m_ribbon)
+            m_ribbon->SetStateSection(GetProfileRegistryPath().GetString());
         if (m_host.IsDatabaseOpen())
             ShowMainPanes(TRUE);
         SetStateFlag(mainwnd::kRestoringPlacement, true);

@@ -9,6 +9,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
+#include "ui/common/CSymbolicIcons.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
@@ -283,7 +284,10 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
         }
         const int glyph = FolderTypeGlyph(data.m_folderType, disabled);
         const SIZE glyphSize = GlyphSize();
-        if (glyph >= 0 && SharedGlyphs())
+        // The Deleted Items folder is the desktop's bin in every tree, not the other items' clock.
+        const bool bin = IsDeletedItemsFolder(data) &&
+                         SUCCEEDED(CSymbolicIcons::Instance().Draw(dc, u"user-trash", square, int(glyphSize.cy), text));
+        if (!bin && glyph >= 0 && SharedGlyphs())
             ImageList_Draw(SharedGlyphs(), glyph, dc, square.left + (box - glyphSize.cx) / 2,
                            square.top + (box - glyphSize.cy) / 2, ILD_TRANSPARENT);
     }

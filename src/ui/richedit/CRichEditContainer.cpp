@@ -11,6 +11,7 @@
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
+#include "draw/FontFamilies.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
@@ -366,8 +367,14 @@ void CRichEditContainer::UpdateFormatControls()
     format.cbSize = sizeof format;
     m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
     if (auto* names = dynamic_cast<CVLMFCRibbonFontNameComboBox*>(m_ribbon->FindByID(kFontName))) {
-        const CString face = (format.dwMask & CFM_FACE) ? CString(format.szFaceName) : CString();
-        const int index = face.IsEmpty() ? -1 : names->FindItem(face);
+        CString face = (format.dwMask & CFM_FACE) ? CString(format.szFaceName) : CString();
+        int index = face.IsEmpty() ? -1 : names->FindItem(face);
+        // A face this desktop does not have ("Segoe UI" of a note written elsewhere) shows as the face
+        // it is drawn with.
+        if (index < 0 && !face.IsEmpty()) {
+            face = CString(DrawnFamilyName(std::u16string(face.GetString())).c_str());
+            index = names->FindItem(face);
+        }
         if (index < 0 || !names->SelectItem(index))
             names->SetEditText(face);
     }

@@ -5,6 +5,7 @@
 
 #include "core/paths/Profile.h"
 #include "core/windowing/ColorShades.h"
+#include "draw/ColorContrast.h"
 #include "draw/GdiText.h"
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -51,7 +52,12 @@ int PointsToHeight(HDC dc, int points)
 void TakeFiveColors(COLORREF text, COLORREF fill, COLORREF frame, COLORREF light, COLORREF dark, COLORREF& outText,
                     COLORREF& outFill, COLORREF& outFrame, COLORREF& outGradient1, COLORREF& outGradient2)
 {
+    // A stored text colour that hardly reads on its fill (white on a light green, under 3:1) shows in
+    // black or white, whichever reads better there; for display only.
     outText = text;
+    if (text != kNoColor && fill != kNoColor && ColorContrastRatio(text, fill) < 3.0)
+        outText = ColorContrastRatio(RGB(0, 0, 0), fill) >= ColorContrastRatio(RGB(255, 255, 255), fill) ? RGB(0, 0, 0)
+                                                                                                       : RGB(255, 255, 255);
     outFill = fill;
     outFrame = frame;
     outGradient1 = light;

@@ -14,6 +14,7 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "ui/calendar/CMonthTable.h"
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 using tabletest::CTableHost;
@@ -147,6 +149,14 @@ protected:
         table.SetSelectedCells(16, 16);
         table.Layout(sheet->Dc());
         table.Draw(sheet->Dc());
+        m_items.clear();
+        for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+            const CBaseVisualItem* item = table.GetVisualItem(i);
+            RECT box{};
+            table.GetItemRect(i, box);
+            if (item && !item->HasState(visualstate::kHidden) && !IsRectEmpty(&box))
+                m_items.push_back(box);
+        }
         m_colors = table.GetColors();
         m_header = table.GetHeaderHeight();
         table.GetCellRect(9, m_crowded, 4);
@@ -173,6 +183,7 @@ protected:
     RECT m_crowded{};
     RECT m_mark{};
     bool m_crowdedMarked = false;
+    std::vector<RECT> m_items; // where the shown items are drawn
 };
 
 } // namespace
@@ -211,6 +222,59 @@ TEST_F(MonthTableLook, GoldenMonthWhiteAndDark96)
             << theme.name;
         CMFCVisualManager::DestroyInstance();
     }
+}
+
+// Every item the month shows stands out from what lies under it in the white and the dark theme at 96
+// and 144 DPI: a bar's frame from the cell beside each side no other item covers (3:1), every item's
+// text from its fill (3:1); so does the crowded day's more-items mark from its cell.
+TEST_F(MonthTableLook, ItemsAndTextsStandOutFromWhatLiesUnderThem)
+{
+    constexpr double kLeast = 3.0;
+    for (const Theme& theme : {kThemes[0], kThemes[1]})
+        for (const int dpi : {96, 144}) {
+            auto sheet = Render(theme, dpi);
+            cairo_surface_t* surface = sheet->Surface();
+            const std::string where = std::string(theme.name) + " at " + std::to_string(dpi) + " DPI";
+            ASSERT_GE(m_items.size(), 10u) << where;
+            const auto covered = [&](int x, int y) {
+                const POINT at{x, y};
+                if (x < 0 || y < m_header || x >= MulDiv(1280, dpi, 96) || y >= MulDiv(800, dpi, 96))
+                    return true;
+                for (const RECT& other : m_items)
+                    if (PtInRect(&other, at))
+                        return true;
+                return false;
+            };
+            for (const RECT& box : m_items) {
+                const std::string item = where + ", the item at " + std::to_string(box.left) + "," + std::to_string(box.top);
+                const COLORREF fill = testsupport::SurfacePixel(surface, box.right - 2, box.bottom - 2);
+                const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+                const struct {
+                    const char* side;
+                    POINT frame, cell;
+                } sides[] = {{"left", {box.left, midY}, {box.left - 2, midY}},
+                             {"right", {box.right - 1, midY}, {box.right + 1, midY}},
+                             {"top", {midX, box.top}, {midX, box.top - 2}},
+                             {"bottom", {midX, box.bottom - 1}, {midX, box.bottom + 1}}};
+                // An item drawn as a box (a bar, a coloured item) has a fill of its own: its edges stand
+                // out from the cells around it; a plain line of text is its text alone.
+                for (const auto& side : sides) {
+                    if (covered(side.cell.x, side.cell.y))
+                        continue;
+                    const COLORREF cell = testsupport::SurfacePixel(surface, side.cell.x, side.cell.y);
+                    if (cell == fill)
+                        continue;
+                    const COLORREF edge = testsupport::SurfacePixel(surface, side.frame.x, side.frame.y);
+                    EXPECT_GE(testsupport::ContrastRatio(edge, cell), kLeast) << item << ": its " << side.side << " side";
+                }
+                const RECT text{box.left + 2, box.top + 1, box.right - 2, box.bottom - 1};
+                EXPECT_GE(testsupport::StrongestInkContrast(surface, text, fill), kLeast) << item << ": its text";
+            }
+            ASSERT_TRUE(m_crowdedMarked) << where;
+            const COLORREF cell = testsupport::SurfacePixel(surface, m_crowded.right - 2, m_crowded.bottom - 2);
+            EXPECT_GE(testsupport::StrongestInkContrast(surface, m_mark, cell), kLeast) << where << ": the more-items mark";
+            CMFCVisualManager::DestroyInstance();
+        }
 }
 
 TEST_F(MonthTableLook, WrappedSubjectsInBothThemes)

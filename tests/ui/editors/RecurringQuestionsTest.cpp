@@ -10,6 +10,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "framework/CFrameWnd.h"
 #include "framework/ControlMessages.h"
+#include "platform/window/Icons.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
@@ -260,6 +261,29 @@ TEST_F(RecurringQuestions, TheSimpleQuestionAnswersOkToYesAndToNo)
         EXPECT_EQ(dialog.GetAnswer(), c.answer);
         EXPECT_TRUE(dialog.GetApplyToAll());
     }
+}
+
+// The questions show the message boxes' warning sign (its amber triangle), not a second warning icon
+// of their own.
+TEST_F(RecurringQuestions, TheWarningSignIsTheMessageBoxesOne)
+{
+    CScriptedSimple dialog(TRUE, u"Standup", &m_owner);
+    dialog.script.Check([&] {
+        HWND control = ::GetDlgItem(dialog.m_hWnd, CConfirmDeleteRecurringSimple::kIcon);
+        ASSERT_NE(control, nullptr);
+        HICON shown = reinterpret_cast<HICON>(::SendMessageW(control, STM_GETICON, 0, 0));
+        CRasterImage pixels;
+        ASSERT_TRUE(shown && GetIconImage(shown, pixels));
+        int amber = 0;
+        for (int y = 0; y < pixels.GetHeight(); ++y)
+            for (int x = 0; x < pixels.GetWidth(); ++x) {
+                const RgbaPixel p = pixels.GetPixel(x, y);
+                amber += p.a == 255 && p.r == 234 && p.g == 162 && p.b == 0 ? 1 : 0;
+            }
+        EXPECT_GT(amber, pixels.GetWidth() * pixels.GetHeight() / 5);
+    });
+    dialog.script.Press(VK_ESCAPE);
+    dialog.DoModal();
 }
 
 // Pictures: both questions, the three-choice and two-choice forms and a long name, at 96 and 144 DPI in

@@ -420,3 +420,26 @@ TEST_F(RibbonBarTest, StateSurvivesSaveAndLoad)
     EXPECT_FALSE(other.ribbon->IsQuickAccessToolbarOnTop());
     EXPECT_TRUE(other.ribbon->IsMinimized());
 }
+
+// Collapsing or expanding a ribbon whose state has a section writes it at once: the next window reads
+// it even when this one is never saved (closed by the desktop's session, or still open); a ribbon
+// without a section writes nothing.
+TEST_F(RibbonBarTest, ACollapseIsRememberedAtOnceInTheStateSection)
+{
+    Ribbon().SetMinimized(TRUE);
+    EXPECT_EQ(GetProfileInt(u"RibbonAtOnce", u"Minimized", -1), -1) << "no section yet";
+    Ribbon().SetMinimized(FALSE);
+    Ribbon().SetStateSection(u"RibbonAtOnce");
+    Ribbon().SetMinimized(TRUE);
+    EXPECT_EQ(GetProfileInt(u"RibbonAtOnce", u"Minimized", -1), 1);
+    {
+        CRibbonFrame other;
+        ASSERT_TRUE(other.Open());
+        ASSERT_TRUE(other.ribbon->LoadState(u"RibbonAtOnce"));
+        EXPECT_TRUE(other.ribbon->IsMinimized());
+        EXPECT_EQ(other.ribbon->GetQuickAccessCommands(), Ribbon().GetQuickAccessCommands())
+            << "the quick access tool bar is written with it, not emptied";
+        other.ribbon->SetMinimized(FALSE);
+    }
+    EXPECT_EQ(GetProfileInt(u"RibbonAtOnce", u"Minimized", -1), 0) << "the other window's expand, by the section it read";
+}

@@ -87,11 +87,13 @@ TEST_F(FlatBarsTest, BackgroundsByTheBarsClass)
         EXPECT_EQ(sheet.Pixel(40, 20), c.middle) << c.name;
         EXPECT_EQ(sheet.Pixel(26, 20), c.gutter) << c.name; // the popup menu's gutter line (26 wide)
     }
-    // A pane divider takes the pane background.
+    // A pane divider takes the pane background; on a dark window a line of the border colour runs along
+    // its middle (the panes beside it share its colour there).
     CDrawingSheet sheet(60, 40);
     CPaneDivider divider;
     m.OnFillBarBackground(sheet.Dc(), &divider, RECT{0, 0, 60, 40}, RECT{});
-    EXPECT_EQ(sheet.Pixel(30, 2), m.m_clrListBackground);
+    EXPECT_EQ(sheet.Pixel(10, 2), m.m_clrListBackground);
+    EXPECT_EQ(sheet.Pixel(30, 2), m.m_bDarkWindow ? m.m_clrBorder : m.m_clrListBackground);
 }
 
 TEST_F(FlatBarsTest, SeparatorsByTheBarsClass)

@@ -138,6 +138,9 @@ TEST_F(NoteEditorLookTest, TheNoteEditorInThreeThemesAt96And144Dpi)
                 Shoot("note-attachments-" + suffix, 0, FALSE, cmd::kAttachments);
                 Shoot("note-linked-items-" + suffix, 0, FALSE, cmd::kLinkedItems);
                 Shoot("note-ribbon-collapsed-" + suffix, 0, FALSE, cmd::kCollapseRibbon);
+                // The collapse is remembered: the next editor opens collapsed and the command expands it
+                // again (remembered too, for the next theme's pictures).
+                Shoot("note-ribbon-expanded-again-" + suffix, 0, FALSE, cmd::kCollapseRibbon);
             }
         }
     }

@@ -16,6 +16,8 @@
 #include "ui/editors/EditorCommands.h"
 
 #include <cairo.h>
+#include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -199,16 +201,26 @@ TEST_F(EventEditorSession, PicturesOfTheEditorInWhiteAndDark)
                 ASSERT_NE(editor, nullptr);
                 const std::string path = testsupport::LookPath("editors/event-" + std::string(name) + suffix);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), path));
-                // The Event button shows the program's blue calendar page.
+                // The Event button's picture is a symbolic one in its neighbours' ink: plenty of pixels
+                // far from the ribbon's background, few of them the full-colour art's blue.
                 CMFCRibbonBar& ribbon = *editor->GetRibbonBar();
                 const CMFCRibbonBaseElement* eventButton = ribbon.FindByID(cmd::kEventPage);
                 ASSERT_NE(eventButton, nullptr);
                 const CRect button = eventButton->GetRect();
-                int blue = 0;
-                for (const COLORREF pixel : testsupport::WindowPixels(
-                         ribbon.m_hWnd, RECT{button.left, button.top, button.right, button.top + button.Height() / 2}))
+                const std::vector<COLORREF> pixels = testsupport::WindowPixels(
+                    ribbon.m_hWnd, RECT{button.left, button.top, button.right, button.top + button.Height() / 2});
+                ASSERT_FALSE(pixels.empty());
+                const COLORREF background = pixels.front();
+                const auto luminance = [](COLORREF c) { return (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10; };
+                int ink = 0, blue = 0;
+                for (const COLORREF pixel : pixels) {
+                    if (std::abs(luminance(pixel) - luminance(background)) <= 100)
+                        continue;
+                    ++ink;
                     blue += GetBValue(pixel) > GetRValue(pixel) + 60 ? 1 : 0;
-                EXPECT_GT(blue, 20 * dpi / 96) << "the Event button's picture in " << path;
+                }
+                EXPECT_GT(ink, 20 * dpi / 96) << "the Event button's picture in " << path;
+                EXPECT_LT(blue * 4, ink) << "the Event button's picture in " << path; // edges blend on a blue theme
                 // The goldens guard the drawing of the editor at 96 DPI in both themes.
                 if (dpi == 96 && theme.golden) {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
