@@ -1,10 +1,10 @@
 // Fuzzes the reader of compressed RTF bodies (Outlook's "LZFu"): whatever the bytes, it ends with 0 or
 // its error code, never writes more than the raw size the header gives, leaves nothing behind on an
 // error, and the escaped body text holds no byte outside 7-bit ASCII and no zero.
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/CompressedRtf.h"
 #include "fuzz/FuzzInput.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <cstdint>
 #include <string>

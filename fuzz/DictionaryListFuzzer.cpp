@@ -3,10 +3,10 @@
 // a file. Whatever the answer, the reading ends with 0 or "not JSON", and an offer whose two files the
 // download would write names them by a plain base name in the target folder ("xx_YY.dic" and
 // "xx_YY.aff"), never a path.
+#include "core/log/ResultCodesProgram.h"
 #include "fuzz/FuzzInput.h"
 #include "spelling/CDictionaryDownload.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <string>
 

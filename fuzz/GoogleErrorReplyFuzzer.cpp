@@ -1,5 +1,6 @@
 // Fuzzes the reading of Google's error replies: any body gives S_OK or the not-JSON code, and the
 // texts are empty for a body that is not JSON.
+#include "core/log/ResultCodesSync.h"
 #include "fuzz/FuzzInput.h"
 #include "online/GoogleErrorReply.h"
 

@@ -1,6 +1,9 @@
 // Fuzzes the reading of Google Calendar event resources: the first byte picks the calendar's access
 // role and whether the record holds an event, the rest is the resource. Any resource gives one of the
 // reader's codes, and what it reads into the record stays within what the resource held.
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "fuzz/FuzzInput.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/text/CParserJSON.h"

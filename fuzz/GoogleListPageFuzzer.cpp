@@ -1,6 +1,8 @@
 // Fuzzes the readers of Google's list pages (contact groups, the older groups feed, calendar list,
 // task lists): the first byte picks the reader, the rest is the body. Any body gives one of the
 // readers' codes; nothing crashes and the page marks stay bounded by the body.
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "fuzz/FuzzInput.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "online/GoogleListPages.h"

@@ -1,6 +1,8 @@
 // Fuzzes the reading of Google persons and tasks into contacts and tasks: the first byte picks the
 // reader, the rest is the JSON body. Any body gives one of the readers' codes; a person that was read
 // can be written back; nothing crashes.
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "fuzz/FuzzInput.h"
 #include "items/CContactObj.h"

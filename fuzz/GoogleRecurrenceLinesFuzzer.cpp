@@ -1,6 +1,9 @@
 // Fuzzes the "recurrence" lines of Google Calendar events (RRULE, EXDATE, RDATE): the input is split
 // into lines that become the array of a timed or all-day event (the first byte chooses). Any lines
 // give one of the reader's codes; an event read whole keeps a valid start.
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "fuzz/FuzzInput.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/text/CParserJSON.h"

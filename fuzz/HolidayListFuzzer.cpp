@@ -2,11 +2,11 @@
 // compiled-in list is): categories with their calendars, each an address and a name, and the folder
 // name each would get. Whatever the text, the reading ends with 0 or "not JSON", and every calendar
 // names a category that was read.
+#include "core/log/ResultCodesProgram.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/base/Containers.h" // the header uses CStringArray without including it
 #include "online/CHolidayCalendars.h"
 
-#include "core/log/ResultCodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

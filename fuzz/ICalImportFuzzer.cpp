@@ -2,6 +2,8 @@
 // readers turn every calendar's zones, events and tasks into items, which a counting store takes in
 // place of the database. Whatever the bytes, the run ends with one of the run's codes, and every item
 // handed to the store is an event or a task that keeps what the readers promise of it.
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CICalContext.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/ICalCalendarReader.h"

@@ -2,10 +2,10 @@
 // its exceptions) or a task's, the rest is the blob. Whatever the bytes, reading ends with 0 or its
 // error code, never holds more exceptions or dates than the blob has room for, and a pattern computed
 // from what was read has an interval of at least 1.
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/RecurrenceBlob.h"
 #include "fuzz/FuzzInput.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Fuzzes the RTF reader with note documents as they come from the database, imports and other users:
 // whatever the bytes, reading gives a document that the writer writes and the reader reads back to the
 // same document, a second write gives the same bytes, and the two forms of the plain text agree.
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "fuzz/FuzzInput.h"
 #include "richtext/CRtfReader.h"
 #include "richtext/CRtfWriter.h"

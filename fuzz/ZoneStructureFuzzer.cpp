@@ -2,10 +2,10 @@
 // definition. Whatever the bytes, reading ends with 0 or its error code; a definition read keeps its
 // key name within the program's limit, holds no rule past the one in force, and every zone name it
 // gives is terminated.
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/ZoneStructures.h"
 #include "fuzz/FuzzInput.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <cstdint>
 #include <string>

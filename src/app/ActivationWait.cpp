@@ -1,7 +1,7 @@
 #include "app/ActivationWait.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 
 namespace {
 constexpr UINT kFrameworkIdleMessage = 0x036A;

@@ -1,8 +1,8 @@
 #include "app/CApp.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
 #include "app/ItemEditors.h"
-#include "core/log/ResultCodes.h"
 #include "items/CNewObjContainer.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "app/MainWindowOpener.h"

@@ -1,7 +1,8 @@
 #include "app/ShellNotices.h"
 
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 
 #include <cstdio>
 #include <ctime>

@@ -10,7 +10,7 @@
 #include "controls/RichEditTextModel.h"
 #include "controls/WordMoves.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "draw/ColorContrast.h"
 #include "draw/Gdi.h"

@@ -1,5 +1,6 @@
 #include "db/CBlobData.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "db/DbRowDescriptor.h"
 
 #include "platform/files/CFile.h"

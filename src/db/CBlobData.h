@@ -5,7 +5,6 @@
 // gives the client's code; a file that cannot be read or written gives 0x800405A0.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbStatus.h"
 #include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"

@@ -1,3 +1,5 @@
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbDataBase.h"
 #include "db/StatementHook.h"
 
@@ -13,7 +15,6 @@
 #include "db/FirebirdRoot.h"
 #include "db/LogDbStatus.h"
 #include "core/windowing/MessageBoxes.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 
 #include <chrono>

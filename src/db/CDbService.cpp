@@ -1,10 +1,10 @@
 #include "db/CDbService.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CParameterBlock.h"
 #include "db/FirebirdRoot.h"
 #include "db/ServiceThreads.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "db/CDbStatus.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "core/text/StringConversions.h"
 #include "db/DbRowDescriptor.h"
 

@@ -1,12 +1,12 @@
 #include "db/CSQLDataContainer.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CSQLField.h"
 #include "db/ColumnIds.h"
 #include "db/DbRowDescriptor.h"
 #include "platform/base/Exceptions.h"
 #include "db/IscTimestamp.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "platform/base/Utf8Encoding.h"
 

@@ -1,6 +1,7 @@
 #include "db/ConnectionStrings.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/LocalServer.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
-#include "core/log/ResultCodes.h"
 
 constexpr int kDbProtocolTcp = 1;
 constexpr int kDbProtocolNamedPipe = 2;

@@ -1,11 +1,12 @@
 #include "db/DatabaseIdentity.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/Base64.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "platform/base/MemoryBoundary.h"
-#include "core/log/ResultCodes.h"
 
 #include <cstring>
 #include <string>

@@ -15,7 +15,6 @@
 // (CCoreOptions::databaseIdentityKeyText) whose default is the program's own fixed text.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"

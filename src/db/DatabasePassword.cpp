@@ -1,5 +1,6 @@
 #include "db/DatabasePassword.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "core/log/CLogMan.h"

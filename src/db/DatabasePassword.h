@@ -7,7 +7,6 @@
 // was (ProtectedDatabaseCopy.h).
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

@@ -1,7 +1,7 @@
 #include "db/DbCallFrame.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CBlobData.h"
 #include "db/CDbStatementCache.h"
 #include "db/DbRowDescriptor.h"

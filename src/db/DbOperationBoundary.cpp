@@ -1,5 +1,6 @@
 #include "db/DbOperationBoundary.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbStatus.h"
 #include "core/log/CLogMan.h"

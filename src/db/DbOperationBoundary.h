@@ -4,10 +4,10 @@
 // 0x80040559); anything else 0x80040559. Each is logged with the source position of the operation.
 #pragma once
 
+#include "core/log/ResultCodeBasics.h"
 #include "db/CDbTransaction.h"
 #include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
-#include "core/log/ResultCodes.h"
 
 #include <functional>
 #include <type_traits>

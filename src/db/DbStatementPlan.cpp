@@ -1,7 +1,7 @@
 #include "db/DbStatementPlan.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 
 #include <vector>
 

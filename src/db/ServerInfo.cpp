@@ -1,12 +1,13 @@
 #include "db/ServerInfo.h"
 
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbService.h"
 #include "core/log/CLogMan.h"
 #include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "core/paths/PathHelpers.h"
-#include "core/log/ResultCodes.h"
 
 #include <cstdio>
 #include <cstring>

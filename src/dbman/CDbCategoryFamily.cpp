@@ -3,6 +3,7 @@
 
 #include "dbman/CDbCategoryFamily.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"

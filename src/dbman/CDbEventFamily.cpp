@@ -6,10 +6,10 @@
 
 #include "dbman/CDbEventFamily.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "db/LogDbStatus.h"
 #include "items/CBaseObj.h"

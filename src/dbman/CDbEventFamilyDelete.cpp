@@ -4,9 +4,9 @@
 
 #include "dbman/CDbEventFamily.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbManager.h"
 
-#include "core/log/ResultCodes.h"
 #include "db/LogDbStatus.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"

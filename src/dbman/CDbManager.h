@@ -21,10 +21,11 @@
 // message) and the key holder's callback (the client library's thread during an attachment).
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "dbman/CDbManagerBase.h"
 #include "dbman/ConnectionParams.h"
 #include "dbman/LibraryExport.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "procs/CDbUserGroupStorage.h"
 #include "procs/CDbUserObj.h"
 #include "db/CryptKey.h"

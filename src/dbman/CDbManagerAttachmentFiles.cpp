@@ -6,6 +6,7 @@
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/MessageBoxes.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"

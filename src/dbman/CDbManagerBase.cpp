@@ -1,6 +1,8 @@
 #include "dbman/CDbManagerBase.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/DbLockRetry.h"
@@ -15,7 +17,6 @@
 #include "platform/base/Exceptions.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
-#include "core/log/ResultCodes.h"
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "platform/base/SystemInfo.h"
 #include "db/UserConnInfo.h"

@@ -15,12 +15,12 @@
 // schema tools (src/dbtools) whose functions their operations call; CDbManager belongs here too.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/IItemWriter.h"
 #include "dbman/LibraryExport.h"
+#include "platform/base/PlatformTypes.h"
 #include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"

@@ -3,6 +3,8 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "platform/dates/COleDateTime.h"
 #include "db/ConnectionStrings.h"
 #include "core/log/CoreOptions.h"
@@ -17,7 +19,6 @@
 #include "core/paths/ProgramFolders.h"
 #include "db/ProtectedDatabaseCopy.h"
 #include "core/paths/RegistryHelpers.h"
-#include "core/log/ResultCodes.h"
 #include "db/ServerInfo.h"
 #include "core/text/StringConversions.h"
 

@@ -3,6 +3,7 @@
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CBaseObj.h"
 #include "items/CContactObj.h"
@@ -12,7 +13,6 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "core/dates/DateTimeUtils.h"
-#include "core/log/ResultCodes.h"
 #include "core/log/CLogMan.h"
 #include "db/LogDbStatus.h"
 #include "procs/DbItemTransfer.h"

@@ -3,6 +3,7 @@
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbCategoryFamily.h"
 #include "dbman/CDbContactFamily.h"
 #include "dbman/CDbEnumFamily.h"

@@ -4,6 +4,7 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbOperationBoundary.h"
 #include "procs/DbScriptsBase.h"

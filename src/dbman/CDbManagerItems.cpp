@@ -6,6 +6,7 @@
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CAttachmentContainer.h"
 #include "items/CBaseObj.h"
 #include "items/CLinkedItemContainer.h"
@@ -18,7 +19,6 @@
 #include "procs/DbLinkedItemWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "core/paths/PathHelpers.h"
-#include "core/log/ResultCodes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/DbOperationBoundary.h"
 #include "items/CBaseObj.h"
 #include "items/CContactObj.h"

@@ -3,6 +3,7 @@
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "db/LogDbStatus.h"
 #include "items/CDbFolderGroupObj.h"

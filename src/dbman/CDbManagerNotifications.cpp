@@ -4,6 +4,7 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
@@ -13,7 +14,6 @@
 #include "core/windowing/MessageBoxes.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
-#include "core/log/ResultCodes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "procs/DomainWidths.h"
 

@@ -3,6 +3,7 @@
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CBaseObj.h"
 #include "items/CDbTransferItemsParams.h"
 #include "items/CItemChangeRecord.h"

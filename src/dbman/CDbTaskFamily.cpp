@@ -4,6 +4,7 @@
 
 #include "dbman/CDbTaskFamily.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbManager.h"
 
 #include "items/CBaseAlarmImpl.h"

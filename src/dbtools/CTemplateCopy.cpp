@@ -1,6 +1,7 @@
 #include "dbtools/CTemplateCopy.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/TemplateDatabase.h"

@@ -1,5 +1,6 @@
 #include "dbtools/CreateDatabase.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
 #include "core/log/CLogMan.h"
 #include "db/CSQLDataSetter.h"
@@ -22,7 +23,6 @@
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
-#include "core/log/ResultCodes.h"
 #include "platform/base/SystemInfo.h"
 #include "dbtools/CTemplateCopy.h"
 #include "dbtools/TemplateDatabase.h"

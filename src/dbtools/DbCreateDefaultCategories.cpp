@@ -1,10 +1,10 @@
 #include "dbtools/DbCreateDefaultCategories.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryObj.h"
 #include "core/text/CStringTable.h"
 #include "db/LogDbStatus.h"
 #include "procs/DbCategories.h"
-#include "core/log/ResultCodes.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "dbtools/DbScriptsAdmin.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "core/log/LogDateFormatters.h"

@@ -7,12 +7,12 @@
 // The file depends on the database layer only: the database manager base may take it over as it is.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "db/UserConnInfo.h"
+#include "platform/base/PlatformTypes.h"
 
 // The program's own administrative user: all its attachments count as one.
 inline constexpr const char16_t* kDbAdministratorUser = u"DBA";

@@ -1,7 +1,8 @@
 #include "dbtools/RestoreDatabase.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/windowing/MessageBoxes.h"
 #include "db/CDbTransaction.h"

@@ -9,7 +9,6 @@
 // thread (the restore worker's in the program).
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"

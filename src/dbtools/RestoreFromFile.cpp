@@ -2,11 +2,12 @@
 
 #include "core/crypto/EncryptedContainer.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/text/CStringTable.h"
 #include "core/text/StringConversions.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/MessageBoxes.h"
 #include "db/CryptKey.h"
 #include "db/ProtectedDatabaseCopy.h"

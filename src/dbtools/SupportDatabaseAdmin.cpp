@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "dbtools/TemporaryFiles.h"
 
@@ -6,7 +7,6 @@
 
 #include "core/crypto/EncryptedContainer.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/text/StringConversions.h"

@@ -1,5 +1,8 @@
 #include "dbtools/TemplateDatabase.h"
 
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "platform/files/CFile.h"
 #include "core/log/CLogMan.h"
 #include "db/CParameterBlock.h"
@@ -15,7 +18,6 @@
 #include "core/windowing/MessageBoxes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 
 #include <ibase.h>

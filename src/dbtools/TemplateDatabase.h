@@ -7,7 +7,6 @@
 // the information row, and a pristine identity record (current version, no creator), marked read-only.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/LibraryExport.h"

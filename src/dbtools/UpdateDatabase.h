@@ -11,7 +11,6 @@
 // shows no window, except the engine's message when the template cannot be attached.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/LibraryExport.h"

@@ -1,9 +1,9 @@
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CImportDataFromPST.h"
 #include "exchange/ImportPstShared.h"
 
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/ColorShades.h"

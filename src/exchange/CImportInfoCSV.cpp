@@ -3,7 +3,7 @@
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "db/CDbStatus.h"
 #include "dbman/CDbManager.h"

@@ -1,7 +1,8 @@
 #include "exchange/CThreadImportCSV.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatementCache.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/DbOperationBoundary.h"

@@ -4,13 +4,13 @@
 // whole run back. It logs under 'I' and reports its result code, read after the thread has ended.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "core/windowing/CThreadBase.h"
 #include "exchange/CImportInfoCSV.h"
 #include "exchange/CThreadImportBase.h"
 #include "exchange/LibraryExport.h"
 #include "items/CCategoryMan.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "platform/window/MessageCore.h"
 
 // What the import wizard hands to the run: the import's description (its file and transaction are

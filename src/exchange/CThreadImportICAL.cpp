@@ -1,7 +1,9 @@
 #include "exchange/CThreadImportICAL.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/ICalReadLine.h"
 #include "core/text/ImportFile.h"
 #include "exchange/ICalReaderSupport.h"

@@ -1,7 +1,7 @@
 #include "exchange/CThreadImportPST.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatementCache.h"
 #include "db/DbOperationBoundary.h"

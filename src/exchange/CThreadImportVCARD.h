@@ -5,11 +5,12 @@
 // memory failure while a card is stored ends the run with its code and stores nothing.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/CThreadImportBase.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CCategoryMan;
 class CCustomColumnMan;

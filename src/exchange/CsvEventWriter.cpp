@@ -1,8 +1,8 @@
 #include "exchange/CsvEventWriter.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"

@@ -1,6 +1,8 @@
 #include "exchange/ExportData.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "db/CDbStatus.h"

@@ -5,7 +5,6 @@
 // when complete (CExportFile): a failed export leaves an older file of that name as it was.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "exchange/LibraryExport.h"
 #include "items/ItemOperationChecks.h"
 #include "platform/base/CStringT.h"

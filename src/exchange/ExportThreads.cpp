@@ -1,7 +1,8 @@
 #include "exchange/ExportThreads.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"

@@ -1,7 +1,6 @@
 #include "exchange/ExportWriters.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -18,6 +17,8 @@
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "items/CTaskObj.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <libical/ical.h>
 

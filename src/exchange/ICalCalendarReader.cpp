@@ -5,6 +5,8 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatus.h"
 #include "exchange/CICalContext.h"
 #include "exchange/CImportInfoICAL.h"

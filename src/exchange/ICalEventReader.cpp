@@ -7,6 +7,8 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CICalContext.h"
 #include "exchange/ICalConversions.h"
 #include "exchange/ICalPropertyIndex.h"

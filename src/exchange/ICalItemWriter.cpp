@@ -4,6 +4,7 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "exchange/CICalContext.h"

@@ -3,6 +3,8 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "exchange/CImportInfoICAL.h"

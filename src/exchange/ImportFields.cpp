@@ -1,5 +1,5 @@
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/ImportFields.h"
-#include "core/log/ResultCodes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "dbman/CDbManagerBase.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CFolderInfo.h"

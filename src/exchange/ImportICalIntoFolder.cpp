@@ -1,6 +1,7 @@
 #include "exchange/ImportICalIntoFolder.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesExchange.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatementCache.h"
 #include "dbman/CDbManagerBase.h"

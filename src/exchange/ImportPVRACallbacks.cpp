@@ -3,7 +3,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/text/CByteStream.h"

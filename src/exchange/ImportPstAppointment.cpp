@@ -2,6 +2,7 @@
 // zones resolved against the computer's zone list. Outlook keeps every time in UTC and names the zone
 // three ways (a display text, an old zone record and zone definitions); the event takes the zone it can
 // find and falls back to the computer's zone.
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CImportDataFromPST.h"
 #include "exchange/ImportPstShared.h"
 
@@ -12,7 +13,6 @@
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/log/LogDateFormatters.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "dbman/CDbManager.h"
 #include "exchange/pst/PstTexts.h"

@@ -2,6 +2,7 @@
 // the item's pattern, and an appointment's deleted and modified occurrences become stored exceptions.
 // The blob itself is read by pst::ReadRecurrenceBlob, bounds-checked: a blob that is cut short skips
 // the message.
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CImportDataFromPST.h"
 #include "exchange/ImportPstShared.h"
 
@@ -11,7 +12,6 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/LogDateFormatters.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "exchange/pst/RecurrenceBlob.h"
 #include "items/CEventInstance.h"

@@ -1,6 +1,6 @@
 #include "exchange/ImportWizardChoices.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/CImportDataFromPST.h"
 #include "exchange/CThreadImportCSV.h"
 #include "exchange/CThreadImportICAL.h"

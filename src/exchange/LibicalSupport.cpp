@@ -1,6 +1,7 @@
 #include "exchange/LibicalSupport.h"
 
 #include "core/log/CLinkedLibraryBinding.h"
+#include "core/log/ResultCodesExchange.h"
 
 #include <libical/ical.h>
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "core/log/CLinkedLibraryBinding.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
 #include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"

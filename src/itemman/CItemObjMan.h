@@ -15,7 +15,6 @@
 // notification hold counter, which views change inline from wherever they are.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "core/log/UpdateCheckInfo.h"
 #include "core/paths/CLocationMan.h"
 #include "dbman/CDbManager.h"

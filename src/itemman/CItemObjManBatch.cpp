@@ -4,7 +4,8 @@
 #include "itemman/CItemObjMan.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CBaseObj.h"
 
 void CItemObjMan::AfterCommit(std::function<void()> work)

@@ -6,7 +6,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryObj.h"
 #include "items/CDbFolderGroupObj.h"
 #include "items/CDbTreeFolderElem.h"

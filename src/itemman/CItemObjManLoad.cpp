@@ -3,7 +3,7 @@
 #include "itemman/CItemObjMan.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatementCache.h"
 #include "db/DbOperationBoundary.h"
 #include "itemman/IItemManagerHost.h"

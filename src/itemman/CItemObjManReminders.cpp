@@ -5,7 +5,8 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"

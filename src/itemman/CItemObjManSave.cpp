@@ -4,6 +4,7 @@
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "itemman/IItemManagerHost.h"
 #include "itemman/ItemSaveSnapshot.h"
 #include "items/CContactObj.h"

@@ -5,7 +5,9 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"

@@ -5,6 +5,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
 #include "core/windowing/MessageBoxes.h"

@@ -2,9 +2,10 @@
 // events, or by polling when the events have no connection of their own.
 
 #include "itemman/CItemObjMan.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "itemman/IItemManagerHost.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/SystemUptime.h"

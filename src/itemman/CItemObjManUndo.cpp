@@ -4,7 +4,8 @@
 #include "itemman/CItemObjMan.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatus.h"
 #include "db/LogDbStatus.h"
 #include "itemman/IItemManagerHost.h"

@@ -3,7 +3,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/WaitWithMessageLoop.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbOperationBoundary.h"

@@ -1,5 +1,4 @@
 #include "itemman/CThreadSync.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/FileTimes.h"
@@ -10,6 +9,8 @@
 #include "core/log/CrashState.h"
 #include "core/log/ModuleVersion.h"
 #include "core/log/ProductInfo.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"

@@ -14,7 +14,6 @@
 // record; the receiver of WM_USER+110 copies the record with CopyResultRecord.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "core/sync/SyncEntryPoint.h"
 #include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
@@ -24,6 +23,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 
+#include <cstdint>
 #include <array>
 #include <atomic>
 #include <memory>

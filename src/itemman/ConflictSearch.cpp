@@ -1,6 +1,6 @@
 #include "itemman/ConflictSearch.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "itemman/CConflictResolutionInfo.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/CDbEnumItemsParams.h"

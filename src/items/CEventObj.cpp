@@ -1,8 +1,8 @@
 // The event's data: construction, copies, the validating time setter, zones and texts, the
 // occurrence-aware getters, conversions from other items and the taking over of changes.
 #include "items/CEventObj.h"
-#include "core/log/ResultCodes.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CContactObj.h"
 #include "items/CItemChangeRecord.h"
 #include "core/log/CLogMan.h"

@@ -1,8 +1,8 @@
 // The list of stored exceptions of an event: sorted by instance date, found within half a second,
 // created from the series, deleted occurrences, and the clean-up after a pattern change.
-#include "core/log/ResultCodes.h"
 #include "items/CEventObj.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEnumVInstancesInfo.h"
 #include "core/log/CLogMan.h"
 #include "core/dates/DateTimeUtils.h"

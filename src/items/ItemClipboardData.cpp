@@ -1,6 +1,6 @@
 #include "items/ItemClipboardData.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/ItemFlags.h"
 #include "platform/dates/COleDateTime.h"
 

@@ -1,6 +1,7 @@
 #include "items/ItemOperationChecks.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CBaseObj.h"

@@ -5,7 +5,6 @@
 // raise a box inside the loop: the single report at the end names the first reason.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"

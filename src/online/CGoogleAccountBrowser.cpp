@@ -1,7 +1,8 @@
 #include "online/CGoogleAccountBrowser.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/MessageBoxes.h"
 #include "online/CGoogleFoldersStorage.h"

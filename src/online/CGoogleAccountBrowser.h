@@ -9,7 +9,6 @@
 // status word (0 when no request failed). Records built before a failure stay in the storage.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

@@ -1,7 +1,7 @@
 #include "online/CGoogleSyncOptions.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/paths/SyncSupport.h"

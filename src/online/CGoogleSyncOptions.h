@@ -11,7 +11,6 @@
 // Threads: the user-interface thread only. Requests to Google run synchronously.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "online/CServiceGCal.h"

@@ -4,7 +4,8 @@
 #include "online/CGoogleSyncOptions.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/windowing/MessageBoxes.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"

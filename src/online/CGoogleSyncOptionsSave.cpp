@@ -3,7 +3,7 @@
 #include "online/CGoogleSyncOptions.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/ColorShades.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"

@@ -1,7 +1,8 @@
 #include "online/CHolidayCalendars.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"

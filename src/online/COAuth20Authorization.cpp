@@ -1,7 +1,7 @@
 #include "online/COAuth20Authorization.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/MessageBoxes.h"

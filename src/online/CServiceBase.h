@@ -10,7 +10,6 @@
 #pragma once
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "online/HttpHeaders.h"
 #include "online/HttpTransport.h"
 #include "online/LibraryExport.h"

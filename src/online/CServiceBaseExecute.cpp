@@ -2,6 +2,8 @@
 // loop that repeats it while the retry decision asks for it.
 #include "online/CServiceBase.h"
 
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/StringConversions.h"
 #include "online/GoogleErrorReply.h"
 #include "online/HttpAddress.h"

@@ -1,6 +1,8 @@
 #include "online/CServiceGCal.h"
 
 #include "core/log/ProductInfo.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "online/GoogleEndpoints.h"

@@ -6,9 +6,10 @@
 // rejected access token once. A token request never starts a refresh of its own.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CServiceBase.h"
 #include "online/LibraryExport.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class QRVN_ONLINE_EXPORT CServiceGCal : public CServiceBase {
 public:

@@ -3,6 +3,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CBlobData.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

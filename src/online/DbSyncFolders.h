@@ -4,11 +4,11 @@
 // transaction (DbCallFrame.h); a failure is logged and thrown as CDbStatus*.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CGoogleContactGroupInfo;
 class CGoogleContactsInfo;

@@ -1,6 +1,7 @@
 #include "online/GoogleErrorReply.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 

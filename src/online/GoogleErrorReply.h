@@ -3,7 +3,6 @@
 // which the request engine turns into its result codes.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

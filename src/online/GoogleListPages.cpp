@@ -1,6 +1,8 @@
 #include "online/GoogleListPages.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "online/CGoogleFoldersStorage.h"

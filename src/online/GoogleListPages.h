@@ -8,7 +8,6 @@
 // or malformed (logged with its place). Records built before a failure stay in the storage.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "online/GoogleRecordBlobs.h"
 #include "online/GoogleAccountBlob.h"
 

@@ -15,7 +15,6 @@
 // empty. Every failure is logged and gives FALSE; fields read before it keep what was read.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 

@@ -2,7 +2,9 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"
 #include "core/windowing/MessageBoxes.h"

@@ -10,7 +10,6 @@
 // them) are ever requested.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

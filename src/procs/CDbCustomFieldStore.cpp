@@ -1,11 +1,11 @@
 #include "procs/CDbCustomFieldStore.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "procs/DbFieldDescriptions.h"
 #include "db/DbOperationBoundary.h"
 #include "platform/base/Exceptions.h"
 #include "db/LogDbStatus.h"
-#include "core/log/ResultCodes.h"
 
 // This store has no memory handler of its own: memory exhaustion is an unexpected failure here.
 

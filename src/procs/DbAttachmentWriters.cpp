@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "db/CBlobData.h"
 #include "db/ColumnIds.h"

@@ -2,7 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"

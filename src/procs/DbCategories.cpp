@@ -1,5 +1,6 @@
 #include "procs/DbCategories.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
 #include "db/CDbStatusWarningDisabler.h"
@@ -12,7 +13,6 @@
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
 #include "core/paths/Profile.h"
-#include "core/log/ResultCodes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "procs/DomainWidths.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/CByteStream.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/WindowHelpers.h"

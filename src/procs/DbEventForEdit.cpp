@@ -1,11 +1,12 @@
 #include "procs/DbEventForEdit.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/ItemFlags.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"

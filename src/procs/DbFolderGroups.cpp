@@ -1,5 +1,6 @@
 #include "procs/DbFolderGroups.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

@@ -1,6 +1,7 @@
 #include "procs/DbFolderTree.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
@@ -8,7 +9,6 @@
 #include "db/LogDbStatus.h"
 #include "procs/DbFolderReminderValues.h"
 #include "core/dates/FileTimes.h"
-#include "core/log/ResultCodes.h"
 #include "procs/DomainWidths.h"
 
 #include <algorithm>

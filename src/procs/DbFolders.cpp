@@ -1,8 +1,9 @@
 #include "procs/DbFolders.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/ColorShades.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

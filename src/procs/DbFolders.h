@@ -6,7 +6,6 @@
 // commits. Where a user is sent, it is the connection's.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTreeFolderElem.h"

@@ -5,7 +5,7 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"

@@ -1,5 +1,6 @@
 #include "procs/DbItemForEdit.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/LogDbStatus.h"
 #include "items/CBaseObj.h"

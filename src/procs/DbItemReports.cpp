@@ -3,7 +3,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "db/ColumnIds.h"
 #include "db/LogDbStatus.h"

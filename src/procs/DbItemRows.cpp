@@ -2,7 +2,6 @@
 
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CoreOptions.h"
-#include "core/log/ResultCodes.h"
 #include "db/CBlobData.h"
 #include "db/ColumnIds.h"
 #include "db/LogDbStatus.h"
@@ -10,6 +9,8 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
 #include "items/CTaskObj.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "procs/DbRowLists.h"
 
 #include <algorithm>

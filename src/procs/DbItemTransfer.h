@@ -5,7 +5,6 @@
 // itself (allocation, preparation, description, drop) are thrown, as CDbStatus*.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTransferItemsParams.h"

@@ -1,6 +1,7 @@
 #include "procs/DbNameTaken.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 
 #include <vector>
 

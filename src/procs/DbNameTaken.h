@@ -3,9 +3,9 @@
 // exception of their own. Either way the caller receives 0x800405C6 ("The name already exists.").
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/DbCallFrame.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <functional>
 #include <initializer_list>

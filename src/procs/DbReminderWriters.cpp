@@ -2,7 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

@@ -2,7 +2,7 @@
 
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "db/ColumnIds.h"
 #include "items/CBaseColumnField.h"
 #include "items/CCategoryMan.h"

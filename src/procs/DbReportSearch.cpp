@@ -2,7 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/LogDbStatus.h"
 #include "items/CSearchItemsParams.h"
 #include "items/ItemDates.h"

@@ -1,6 +1,7 @@
 #include "procs/DbScriptsBase.h"
-#include "core/log/ResultCodes.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryObj.h"
 #include "core/log/CLogMan.h"
 #include "procs/CategoryRows.h"

@@ -5,10 +5,10 @@
 // transaction first, failures thrown as CDbStatus* with the source position.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
 #include "procs/LibraryExport.h"
 

@@ -3,6 +3,8 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

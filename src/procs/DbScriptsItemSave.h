@@ -6,9 +6,9 @@
 // (logged).
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"

@@ -1,7 +1,7 @@
 #include "procs/DbTaskPad.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "items/CBaseColumnField.h"

@@ -1,5 +1,6 @@
 #include "procs/UserSettingsRows.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/CBlobData.h"
 #include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"

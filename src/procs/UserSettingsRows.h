@@ -5,9 +5,9 @@
 // roles may not select the table, which holds every user's row.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "platform/base/PlatformTypes.h"
 #include "procs/LibraryExport.h"
 
 class CFile;

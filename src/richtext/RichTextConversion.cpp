@@ -1,7 +1,7 @@
 #include "richtext/RichTextConversion.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/log/WindowsVersion.h"
 #include "richtext/CRtfReader.h"
 #include "richtext/CRtfWriter.h"

@@ -1,7 +1,7 @@
 #include "richtext/RtfHelpers.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/log/WindowsVersion.h"
 #include "core/paths/ShellLaunch.h"
 #include "platform/window/MessageCore.h"

@@ -1,9 +1,10 @@
 #include "spelling/CDictionaryDownload.h"
 
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "spelling/SupportSpellchecking.h"
 #include "spelling/SpellingLog.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"

@@ -10,7 +10,7 @@
 // and is renamed into place only when whole.
 #pragma once
 
-#include "core/log/ResultCodes.h"
+#include "platform/base/PlatformTypes.h"
 #include "spelling/CSpellChecker.h"
 #include "spelling/IHttpGetService.h"
 #include "spelling/LibraryExport.h"

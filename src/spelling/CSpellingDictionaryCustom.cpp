@@ -1,5 +1,6 @@
 #include "spelling/CSpellingDictionaryCustom.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/csv/CFileCSV.h"
 #include "core/crypto/Crc32.h"
 #include "spelling/SpellingLog.h"

@@ -10,7 +10,6 @@
 // checker's lock.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "spelling/LibraryExport.h"

@@ -1,6 +1,7 @@
 #include "sync/CDbManagerSync.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"

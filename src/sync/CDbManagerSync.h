@@ -7,7 +7,6 @@
 // The three change flags only ever go from 0 to 1; SaveSyncResult hands them to the database.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "db/CryptKey.h"
 #include "dbman/CDbManagerBase.h"
 #include "items/IDbUserDirectory.h"
@@ -19,6 +18,7 @@
 #include "procs/CDbUserGroupStorage.h"
 #include "sync/LibraryExport.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "procs/DbScriptsBase.h"

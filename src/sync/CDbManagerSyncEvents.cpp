@@ -6,7 +6,7 @@
 // CDbStatus* on failure; the caller's transaction then rolls back.
 #include "sync/CDbManagerSync.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbEventFamily.h"
 #include "items/CCategoryObj.h"

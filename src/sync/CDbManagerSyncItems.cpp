@@ -5,6 +5,7 @@
 // and never leaves the item's lock row behind: the session goes on with its other records.
 #include "sync/CDbManagerSync.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbContactFamily.h"

@@ -1,6 +1,7 @@
 #include "sync/CFBUserManager.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"

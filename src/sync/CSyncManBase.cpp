@@ -1,7 +1,8 @@
 #include "sync/CSyncManBase.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageBase.h"
 #include "sync/CSyncStorageDatabase.h"

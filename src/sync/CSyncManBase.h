@@ -8,7 +8,6 @@
 // maps that follow the lists, so pairing stays linear in the number of records.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"

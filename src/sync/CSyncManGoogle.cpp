@@ -2,6 +2,8 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
 #include "core/paths/SyncSupport.h"

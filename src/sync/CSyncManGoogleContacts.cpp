@@ -2,7 +2,8 @@
 
 #include "core/crypto/Crc32.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "items/CContactObj.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"

@@ -3,6 +3,8 @@
 #include "sync/CSyncManGoogleEvents.h"
 
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/SyncSupport.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

@@ -14,7 +14,8 @@
 // CSyncManGoogleEventsMerge.cpp.
 #pragma once
 
-#include "core/log/ResultCodes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "sync/CSyncManGoogle.h"
 #include "sync/LibraryExport.h"
 

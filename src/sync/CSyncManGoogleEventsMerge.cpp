@@ -6,6 +6,7 @@
 #include "sync/CSyncManGoogleEvents.h"
 
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventObj.h"
 #include "richtext/RichTextConversion.h"
 #include "core/text/StringConversions.h"

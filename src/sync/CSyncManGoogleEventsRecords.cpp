@@ -3,6 +3,8 @@
 // sending, and the events that exist on one side only.
 #include "sync/CSyncManGoogleEvents.h"
 
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "items/CEventObj.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"

@@ -2,7 +2,8 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "richtext/RichTextConversion.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"

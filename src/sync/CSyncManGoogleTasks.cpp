@@ -1,6 +1,6 @@
 #include "sync/CSyncManGoogleTasks.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "sync/CSyncStorageDatabase.h"

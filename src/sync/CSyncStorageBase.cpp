@@ -1,6 +1,6 @@
+#include "core/log/ResultCodesProgram.h"
 #include "sync/CSyncStorageBase.h"
 
-#include "core/log/ResultCodes.h"
 
 HRESULT CSyncStorageBase::CheckForChanges(int, int&) { return QRVN_E_NOT_IMPLEMENTED; }
 

@@ -8,7 +8,6 @@
 // and answer codes.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleContactGroupInfo.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

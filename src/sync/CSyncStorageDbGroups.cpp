@@ -4,6 +4,8 @@
 // transaction: a renamed group whose new name another category holds fails the whole save.
 #include "sync/CSyncStorageDatabase.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"

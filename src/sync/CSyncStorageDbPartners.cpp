@@ -2,10 +2,10 @@
 // the rows the enumerating procedures report, yet a change Google made to it must find it, or the change
 // would come in as a second, new item. Its binding row names it; it is read with its item before the
 // local changes are.
-#include "core/log/ResultCodes.h"
 #include "sync/CSyncStorageDatabase.h"
 
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "sync/CDbManagerSync.h"

@@ -4,6 +4,8 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
 #include "db/ColumnIds.h"

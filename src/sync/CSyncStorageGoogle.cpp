@@ -1,6 +1,8 @@
 #include "sync/CSyncStorageGoogle.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"

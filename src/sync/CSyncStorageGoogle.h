@@ -9,7 +9,6 @@
 // eight bits when a request could not be carried out at all.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CGoogleFolderInfo.h"

@@ -14,8 +14,9 @@
 // https (nor one of those hosts) is not fetched at all.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleFolderInfo.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/GooglePersonContext.h"
 #include "sync/IGoogleContactSide.h"

@@ -1,10 +1,11 @@
 // The single requests with which the contacts storage changes persons and contact groups on Google:
 // create, update (with its two repairs: a newer etag, a refused deprecated group) and delete a person,
 // create a group. Each reads Google's answer back into the record before it returns.
-#include "core/log/ResultCodes.h"
 #include "sync/CSyncStorageGoogleContacts.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "items/CContactObj.h"

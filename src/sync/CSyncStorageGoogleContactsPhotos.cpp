@@ -5,6 +5,8 @@
 
 #include "core/crypto/Crc32.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/Base64.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/CWriterJSON.h"

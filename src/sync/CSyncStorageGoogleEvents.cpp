@@ -6,6 +6,7 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/paths/PathHelpers.h"
 #include "items/CEventObj.h"

@@ -8,7 +8,6 @@
 // are read with CParserJSON handles; the whole resource goes to the log only in diagnostic mode.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "items/CBaseAlarmImpl.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

@@ -7,6 +7,8 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/CWriterJSON.h"
 #include "core/text/StringConversions.h"

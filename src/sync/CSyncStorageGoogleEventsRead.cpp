@@ -6,6 +6,8 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/PathHelpers.h"

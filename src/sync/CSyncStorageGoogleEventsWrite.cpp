@@ -8,6 +8,7 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/CWriterJSON.h"
 #include "core/text/StringConversions.h"
 #include "exchange/LibicalSupport.h"

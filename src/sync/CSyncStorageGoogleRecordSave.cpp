@@ -1,6 +1,8 @@
 #include "sync/CSyncStorageGoogleRecordSave.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"
 #include "online/CServiceGCal.h"

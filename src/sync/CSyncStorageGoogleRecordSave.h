@@ -9,7 +9,6 @@
 // 0x80040503 never does. The counts of the last save stay in saveCounters for the session's summary.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "core/text/CParserJSON.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"

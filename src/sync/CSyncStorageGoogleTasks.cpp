@@ -2,6 +2,8 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"

@@ -12,8 +12,8 @@
 // dropping it would let a full run take it for deleted on Google and delete the local copy.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleFolderInfo.h"
+#include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/LibraryExport.h"
 

@@ -1,7 +1,7 @@
 #include "sync/DbScriptsUserGroups.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

@@ -3,10 +3,10 @@
 // a category. The run owns all three and builds them together at its start, so they agree.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
 #include "online/CGoogleContactGroupInfo.h"
+#include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"
 
 #include <vector>

@@ -1,6 +1,8 @@
 #include "sync/GooglePersonJson.h"
 
 #include "core/crypto/Crc32.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CNameParser.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/CWriterJSON.h"

@@ -3,6 +3,8 @@
 #include "core/crypto/Crc32.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/CWriterJSON.h"
 #include "core/text/StringConversions.h"

@@ -7,7 +7,6 @@
 // calendar date in every time zone. Log lines carry the source "Storage_Google_Tasks_JSON".
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncObj.h"

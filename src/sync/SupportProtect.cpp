@@ -1,7 +1,7 @@
 #include "sync/SupportProtect.h"
 
 #include "core/crypto/SecretTexts.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "sync/SyncLog.h"
 
 namespace {

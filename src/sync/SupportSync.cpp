@@ -1,7 +1,8 @@
 #include "sync/SupportSync.h"
 
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesSync.h"
 #include "sync/SyncLog.h"
 
 #include <string>

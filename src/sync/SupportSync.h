@@ -3,7 +3,6 @@
 // log (source "SupportSync").
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"

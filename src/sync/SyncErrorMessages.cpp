@@ -1,7 +1,7 @@
 #include "sync/SyncErrorMessages.h"
 
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeTexts.h"
 #include "platform/base/SystemErrorText.h"
 #include "platform/window/MessageBoxPresenter.h"
 

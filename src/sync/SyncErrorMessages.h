@@ -1,5 +1,5 @@
 // SyncErrorMessages: the texts a synchronization run's result report shows for its result codes. They
-// are the table's texts of the synchronization (ResultCodes.inc): it knows the codes a run can end
+// are the table's texts of the synchronization (core/log/ResultCodes*.inc): it knows the codes a run can end
 // with, adds the advice to call the database administrator to several database failures, and names the
 // product in the reinstall advice. Unknown codes of the program's and the database's facilities beep
 // and give the unexpected-error text with the support address and the advice to attach the logs.

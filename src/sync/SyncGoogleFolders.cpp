@@ -1,6 +1,7 @@
 #include "sync/SyncGoogleFolders.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "db/DbCallFrame.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"

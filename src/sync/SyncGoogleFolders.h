@@ -5,7 +5,6 @@
 // Google lists: deleted ones are removed locally, renamed ones renamed, recoloured calendars recoloured.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleContactsInfo.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"

@@ -1,7 +1,9 @@
 #include "sync/SyncGoogleRun.h"
 
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "platform/window/MessageCore.h"
 #include "core/paths/ProgramFolders.h"

@@ -7,7 +7,6 @@
 // than one Google account, and each account's tokens must only ever reach that account's folders.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFolderInfo.h"
 #include "platform/base/COwningPtrArray.h"

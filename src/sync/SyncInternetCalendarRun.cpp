@@ -2,7 +2,8 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/LogDateFormatters.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"

@@ -5,7 +5,6 @@
 // subscription row as they were and the calendar is tried again at the next run.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesSync.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"

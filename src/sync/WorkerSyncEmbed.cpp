@@ -1,6 +1,6 @@
 #include "sync/WorkerSyncEmbed.h"
-#include "core/log/ResultCodes.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"

@@ -4,7 +4,6 @@
 // handed back.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"

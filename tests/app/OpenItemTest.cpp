@@ -11,7 +11,7 @@
 #include "app/CMainFrame.h"
 #include "app/StartedProgram.h"
 #include "core/dates/RecurrenceFlags.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CWindowManager.h"
 #include "framework/CDialog.h"

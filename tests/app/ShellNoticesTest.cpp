@@ -1,8 +1,9 @@
 // What the frame tells of a finished synchronization run and of a newer version: the codes that say
 // nothing, the balloon texts by code and kind of run, the announced version's text, and the 14-day rule.
 #include "app/ShellNotices.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

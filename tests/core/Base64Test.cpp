@@ -1,6 +1,6 @@
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/Base64.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/CThreadBase.h"
 #include "platform/base/Exceptions.h"
 #include "platform/window/MessageCore.h"
-#include "core/log/ResultCodes.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,8 @@
 #include "core/crypto/EncryptedContainer.h"
 
 #include "core/crypto/CryptoHelpers.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/CStringTable.h"
 
 #include <gtest/gtest.h>

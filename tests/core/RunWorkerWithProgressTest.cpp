@@ -1,7 +1,7 @@
+#include "core/log/ResultCodesProgram.h"
 #include "support/CapturedAppLog.h"
 #include "core/windowing/CoreWindows.h"
 #include "platform/base/Exceptions.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesDatabase.h"
 #include "db/CBlobData.h"
 #include "db/CDbStatement.h"
 #include "platform/files/CFile.h"

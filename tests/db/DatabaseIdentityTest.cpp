@@ -1,3 +1,5 @@
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/Base64.h"
 #include "core/log/CoreOptions.h"
 #include "support/ScopedCoreOptions.h"

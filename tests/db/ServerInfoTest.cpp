@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "db/ConnectionStrings.h"
 #include "support/db/DbTestSupport.h"
 #include "db/ServerInfo.h"

@@ -1,5 +1,7 @@
 // The small operations of the manager base, each in a transaction of its own, on databases made by the
 // program's creation code.
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
 #include "dbman/BareManager.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/BareManager.h"
 #include "dbman/CDbManagerBase.h"
 #include "db/ConnectionStrings.h"

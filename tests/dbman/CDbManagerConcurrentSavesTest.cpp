@@ -3,6 +3,8 @@
 // and a writer that reloads and saves again loses nobody's change.
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/ItemSaves.h"
 #include "dbman/SessionTestSupport.h"
 #include "procs/DbScriptsItemSave.h"

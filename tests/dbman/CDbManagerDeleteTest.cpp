@@ -2,6 +2,8 @@
 // database holds afterwards decides.
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CContactObj.h"
 #include "items/CDbTransferItemsParams.h"
 #include "items/CNoteObj.h"
@@ -11,7 +13,6 @@
 #include "items/ItemFlags.h"
 #include "platform/dates/Clock.h"
 #include "procs/DbScriptsItemSave.h"
-#include "core/log/ResultCodes.h"
 #include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "dbman/CDbManager.h"
 
 #include "core/dates/FileTimes.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"

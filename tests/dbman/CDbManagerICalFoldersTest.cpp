@@ -2,7 +2,7 @@
 // creation code.
 #include "dbman/CDbManager.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "dbman/SessionTestSupport.h"
 

@@ -3,6 +3,7 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"
 #include "dbtools/CreateDatabase.h"

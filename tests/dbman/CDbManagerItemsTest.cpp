@@ -4,6 +4,8 @@
 // as each save family brings its own.
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
@@ -13,7 +15,6 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "procs/DbScriptsItemSave.h"
-#include "core/log/ResultCodes.h"
 #include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>

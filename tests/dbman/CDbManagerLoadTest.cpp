@@ -3,7 +3,7 @@
 // made by the program's creation code.
 #include "dbman/CDbManager.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNoteObj.h"

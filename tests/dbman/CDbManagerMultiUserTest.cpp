@@ -3,6 +3,7 @@
 // engine's events, or by polling when the event connection is off.
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "db/ConnectionStrings.h"
 #include "core/log/CoreOptions.h"
 #include "core/paths/ProgramFolders.h"

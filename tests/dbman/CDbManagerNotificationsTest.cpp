@@ -1,6 +1,7 @@
 // Other users' change notifications as the session reads them, through the engine's events or by
 // polling, and the purge after connecting. The notifications are written by the schema's own
 // procedures on databases made by the program's creation code.
+#include "core/log/ResultCodesDatabase.h"
 #include "dbman/CDbManager.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"

@@ -3,6 +3,8 @@
 #include "dbman/CDbManager.h"
 
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "support/ScopedCoreOptions.h"
 #include "db/DatabasePassword.h"
 #include "core/crypto/EncryptedContainer.h"

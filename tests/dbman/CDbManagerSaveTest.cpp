@@ -1,6 +1,8 @@
 // The saves of contacts, notes and tasks through the database manager, on databases made by the
 // program's creation code: what the database holds afterwards, and the items read back through the
 // editing loads, field by field.
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "dbman/CDbManager.h"
 #include "dbtools/DbCreatePredefinedFields.h"
 
@@ -18,7 +20,6 @@
 #include "platform/images/CRasterImage.h"
 #include "procs/DbContactForEdit.h"
 #include "procs/DbNoteTaskForEdit.h"
-#include "core/log/ResultCodes.h"
 #include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 // disconnecting.
 #include "dbman/CDbManager.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "platform/files/CFile.h"
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"

@@ -3,7 +3,8 @@
 // the restore job re-stamps the identity record and encrypts with the backup's password, and the
 // window-less steps of a restore from a file put the result in place of the database.
 #include "core/crypto/EncryptedContainer.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/ConnectionStrings.h"
 #include "db/CryptKey.h"
 #include "db/DatabaseIdentity.h"

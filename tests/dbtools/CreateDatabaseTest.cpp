@@ -3,6 +3,8 @@
 // every failure leaves no file and no profile value behind.
 #include "dbtools/CreateDatabase.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"
 #include "dbtools/CreationTestSupport.h"
@@ -11,7 +13,6 @@
 #include "dbtools/DbWriteDbInfo.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
-#include "core/log/ResultCodes.h"
 #include "platform/base/SystemInfo.h"
 #include "dbtools/TemplateDatabase.h"
 

@@ -2,6 +2,7 @@
 // manager counts it, the registration of users, and the one-time conversion procedure of an upgrade.
 #include "dbtools/DbScriptsAdmin.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/CreationTestSupport.h"
 

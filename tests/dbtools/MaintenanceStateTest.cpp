@@ -1,9 +1,9 @@
 // The multi-user maintenance state through the service manager on real database files: the start
 // blocks byte for byte, and a database shut down and brought back.
-#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/SupportDatabaseAdmin.h"
+#include "platform/base/CStringT.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 // The header statistics of the service manager on real database files, and the reading of the
 // service's answers.
+#include "core/log/ResultCodesProgram.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbService.h"
 #include "support/CapturedAppLog.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/ResultCodes.h"
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "support/TestSupport.h"
 #include "support/db/DatabaseProperties.h"

@@ -2,6 +2,7 @@
 // each creation reads a private copy of the template and leaves no copy behind.
 #include "dbtools/CTemplateCopy.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/CreateDatabase.h"
 #include "dbtools/CreationTestSupport.h"

@@ -2,7 +2,8 @@
 // backwards (support/db/OldDatabase.h), against the template the build makes: what the upgraded file
 // holds, the files around it, the refusals that leave the database as it was, and the closing check of
 // the schema on a created and on an upgraded database.
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/CDbTransaction.h"
 #include "db/CryptKey.h"

@@ -2,6 +2,7 @@
 // database made by the program's creation code, then what the database holds is checked.
 #include "exchange/CImportDbStore.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/ICalTestSupport.h"
 #include "exchange/ImportSession.h"
 #include "core/dates/DateTimeUtils.h"

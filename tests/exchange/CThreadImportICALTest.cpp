@@ -2,10 +2,10 @@
 // temporary folder, imported into a database made by the program's creation code.
 #include "exchange/CThreadImportICAL.h"
 
+#include "core/log/ResultCodesExchange.h"
 #include "exchange/ICalTestSupport.h"
 #include "exchange/ImportSession.h"
 #include "core/dates/RecurrenceFlags.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"

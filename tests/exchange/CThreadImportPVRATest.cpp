@@ -4,8 +4,8 @@
 // the program's creation code. A run that is killed midway leaves nothing of itself.
 #include "exchange/CThreadImportPVRA.h"
 
+#include "core/log/ResultCodeTexts.h"
 #include "exchange/ImportSession.h"
-#include "core/log/ResultCodes.h"
 #include "core/text/CByteStream.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "exchange/CEventObjPVRA.h"

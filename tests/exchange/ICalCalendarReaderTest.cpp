@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesExchange.h"
 #include "exchange/ICalTestSupport.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "exchange/IImportItemStore.h"

@@ -2,13 +2,14 @@
 // own code, and the read of the others is not held up by it.
 #include "itemman/CItemObjMan.h"
 
-#include "core/log/ResultCodes.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <gtest/gtest.h>
 

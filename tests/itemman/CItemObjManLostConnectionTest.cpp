@@ -2,6 +2,8 @@
 // and started again, and a private server whose event port another program holds.
 #include "itemman/CItemObjMan.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"

@@ -2,6 +2,8 @@
 // in each of its forms, encrypted databases, older databases, and the order of the closing steps.
 #include "itemman/CItemObjMan.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/DatabaseIdentity.h"
 #include "itemman/ItemManTestSupport.h"

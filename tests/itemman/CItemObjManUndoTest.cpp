@@ -3,6 +3,7 @@
 // manager, with the lists, the refusals, and a connection cut for real in the middle of a step.
 #include "itemman/CItemObjMan.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "itemman/ItemManTestSupport.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"

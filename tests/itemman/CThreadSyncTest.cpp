@@ -6,6 +6,7 @@
 #include "core/log/AppRunFlags.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ModuleVersion.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/SyncSupport.h"
 #include "core/text/StringConversions.h"
 #include "itemman/CItemObjMan.h"

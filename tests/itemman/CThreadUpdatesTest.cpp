@@ -2,6 +2,7 @@
 // and the upgrade and restore workers.
 #include "itemman/CThreadUpdates.h"
 
+#include "core/log/ResultCodesDatabase.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbtools/RestoreDatabase.h"
 #include "dbtools/UpdateDatabase.h"

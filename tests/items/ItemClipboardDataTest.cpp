@@ -2,7 +2,7 @@
 // the block really holds.
 #include "items/ItemClipboardData.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/ItemFlags.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "items/ItemOperationChecks.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"

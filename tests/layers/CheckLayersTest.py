@@ -37,6 +37,9 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
     write(os.path.join(src, 'db', 'DbRowDescriptor.h'), '#include <ibase.h>\n')
     for name, text in (db_files or {}).items():
         write(os.path.join(src, 'db', name), text)
+    # A family table of the result codes writes its values as numbers.
+    write(os.path.join(src, 'core', 'log', 'ResultCodesSync.inc'),
+          'QRVN_RESULT(0x80040700, QRVN_E_SYNC_LIBRARY_MISSING, 59143, Plain, 59144, Plain)\n')
     # A window library with its command table; its source names the command and the code, includes the
     # transaction, and writes the system's own interface code (not the program's) as a number.
     write(os.path.join(src, 'ui', 'views', 'ViewCommands.inc'),
@@ -61,6 +64,8 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
                     'deps': [], 'header_deps': []},
         'qrvn_uiviews': {'folder': 'ui/views', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
                          'deps': ['qrvn_db'], 'header_deps': []},
+        'qrvn_core': {'folder': 'core', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
+                      'deps': [], 'header_deps': []},
     }
     write(os.path.join(build, 'layers.json'), json.dumps(layers))
     result = subprocess.run([check, build, '--source', tree], capture_output=True, text=True)
@@ -98,6 +103,9 @@ cases = [
     ('a result code of the program written as a number in ui/', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
      'src/ui/views/View.cpp:2: result code 0x800405C0 written as a number',
      {'view_source': '#include "db/CDbTransaction.h"\nHRESULT Gone() { return HRESULT(0x800405C0); }\n'}),
+    ('a result code of the program written as a number beside the code tables', 'int Low(void) { return 1; }\n',
+     'low/Low.h', (), None, 'src/core/log/CodeNames.h:1: result code 0x80040700 written as a number',
+     {'db_files': {'../core/log/CodeNames.h': 'constexpr HRESULT kMissing = 0x80040700;\n'}}),
     ('a command id written as a number in ui/', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
      'src/ui/views/View.cpp:1: command id 35291 written as a number',
      {'view_source': 'void Day(CWnd* main) { main->SendMessage(WM_COMMAND, 35291); }\n'}),

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "legacy/SharedFiles/CEventObj.h"
 #include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CTaskObj.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CCategoryMan.h"
 #include "legacy/SharedFiles/CDbManager.h"

@@ -1,3 +1,5 @@
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CEventObj.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CLocationMan.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CStorageBase.h"
 #include "legacy/SharedFiles/CFileKey.h"
 #include "legacy/SharedFiles/LegacyResults.h"

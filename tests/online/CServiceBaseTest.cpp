@@ -1,3 +1,5 @@
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "online/CServiceBase.h"
 #include "online/CServiceGCal.h"
 #include "core/paths/Profile.h"

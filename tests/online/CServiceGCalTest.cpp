@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesSync.h"
 #include "online/CServiceGCal.h"
 #include "online/GoogleEndpoints.h"
 #include "online/LogRedaction.h"

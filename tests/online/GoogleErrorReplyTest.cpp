@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesSync.h"
 #include "online/GoogleErrorReply.h"
 #include "support/CapturedAppLog.h"
 

@@ -1,5 +1,7 @@
 #include "online/GoogleListPages.h"
 
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "support/CapturedAppLog.h"
 

@@ -1,6 +1,7 @@
 #include "online/InternetCalendarDownload.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesSync.h"
 #include "items/CInternetCalendarFolderInfo.h"
 #include "online/CServiceBase.h"
 #include "online/HttpDates.h"

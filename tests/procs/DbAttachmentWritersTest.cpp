@@ -1,5 +1,5 @@
 #include "core/dates/RecurrenceFlags.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CAttachmentInfoOpenFile.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"

@@ -1,5 +1,6 @@
-#include "core/log/ResultCodes.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryMan.h"
 #include "items/CEventObjInstance.h"
 #include "procs/DbCalendarEvents.h"

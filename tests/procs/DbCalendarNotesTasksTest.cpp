@@ -1,5 +1,5 @@
 #include "core/dates/RecurrenceFlags.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "dbtools/CSchemaSource.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
 #include "core/windowing/ColorShades.h"
@@ -6,7 +7,6 @@
 #include "core/dates/FileTimes.h"
 #include "core/paths/Profile.h"
 #include "procs/ReaderTestSupport.h"
-#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "items/CContactObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/FieldIds.h"

@@ -1,6 +1,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "procs/DbEventForEdit.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "dbtools/CSchemaSource.h"
 #include "core/log/CoreOptions.h"
 #include "support/ScopedCoreOptions.h"
@@ -5,7 +6,6 @@
 #include "procs/DbFolderTree.h"
 #include "core/dates/FileTimes.h"
 #include "procs/ReaderTestSupport.h"
-#include "core/log/ResultCodes.h"
 #include "support/db/FolderGroupsByLookups.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The folder writers against the schema's own procedure bodies: what the database holds afterwards.
+#include "core/log/ResultCodesDatabase.h"
 #include "procs/WriterTestSupport.h"
 #include "support/CapturedAppLog.h"
 #include "procs/DbFolderReminderValues.h"

@@ -1,5 +1,5 @@
 #include "core/dates/FileTimes.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "items/CKeptReminderStates.h"
 #include "platform/dates/Clock.h"

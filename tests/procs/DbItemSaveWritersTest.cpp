@@ -1,4 +1,6 @@
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventObj.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"

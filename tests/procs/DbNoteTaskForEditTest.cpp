@@ -1,4 +1,5 @@
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNoteObj.h"

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "items/CCategoryObj.h"
 #include "db/ColumnIds.h"
 #include "db/DatabaseIdentity.h"

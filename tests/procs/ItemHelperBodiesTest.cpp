@@ -1,6 +1,6 @@
 // The bodies the writers of this layer do not call themselves: deleting an item for a user, the copies
 // of other kinds, and the notification helpers.
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "procs/DbItemTransfer.h"

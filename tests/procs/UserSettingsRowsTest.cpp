@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "platform/files/CFile.h"
 #include "support/db/DbTestSupport.h"
 #include "procs/UserSettingsRows.h"

@@ -2,7 +2,7 @@
 // notifications, group ends and the simplified document.
 #include "richtext/RtfHelpers.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/CByteStream.h"
 #include "platform/files/ProcessLauncher.h"
 #include "platform/window/MessageBoxPresenter.h"

@@ -1,5 +1,6 @@
 #include "spelling/CSpellingDictionaryCustom.h"
 
+#include "core/log/ResultCodeBasics.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 

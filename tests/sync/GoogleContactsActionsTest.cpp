@@ -1,3 +1,5 @@
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "platform/images/CRasterImage.h"

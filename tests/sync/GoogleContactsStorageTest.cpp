@@ -1,4 +1,5 @@
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "core/text/StringConversions.h"
 #include "online/GoogleAccountBlob.h"

@@ -1,6 +1,8 @@
 #include "core/crypto/Crc32.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "items/CEventObj.h"

@@ -1,5 +1,7 @@
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/text/CParserJSON.h"
 #include "items/CEventObj.h"
 #include "online/CServiceGCal.h"

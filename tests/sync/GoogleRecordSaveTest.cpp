@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesSync.h"
 #include "items/CContactObj.h"
 #include "items/CTaskObj.h"
 #include "sync/CSyncObj.h"

@@ -1,5 +1,6 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "online/HttpDates.h"
 #include "items/CTaskObj.h"

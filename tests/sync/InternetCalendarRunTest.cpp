@@ -3,6 +3,7 @@
 // transaction (and kept when the file is unchanged, cannot be read or cannot be imported), a stop between
 // two calendars, and addresses that are no web address.
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/windowing/ColorShades.h"
 #include "db/CDbTransaction.h"
 #include "exchange/CICalContext.h"

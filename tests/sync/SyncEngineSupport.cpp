@@ -1,5 +1,6 @@
 #include "sync/SyncEngineSupport.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "platform/dates/Clock.h"

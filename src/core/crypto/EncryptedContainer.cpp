@@ -2,7 +2,8 @@
 
 #include "core/log/CLogMan.h"
 #include "core/crypto/CryptoHelpers.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 
 #include <cerrno>
 #include <cstring>

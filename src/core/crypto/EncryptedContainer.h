@@ -22,7 +22,6 @@
 #pragma once
 
 #include "core/LibraryExport.h"
-#include "core/log/ResultCodes.h" // QRVN_E_WRONG_CONTAINER_PASSWORD: the password did not open the container
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdio>

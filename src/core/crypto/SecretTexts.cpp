@@ -1,9 +1,9 @@
 #include "core/crypto/SecretTexts.h"
 
 #include "core/crypto/AesGcm.h"
-#include "core/log/ResultCodes.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/Base64.h"
 #include "core/text/StringConversions.h"
 #include "platform/files/KnownFolders.h"

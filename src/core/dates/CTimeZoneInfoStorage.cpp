@@ -1,7 +1,7 @@
 #include "core/dates/CTimeZoneInfoStorage.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "platform/files/DesktopAssociations.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"

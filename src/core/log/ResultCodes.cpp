@@ -6,6 +6,7 @@
 #include "platform/base/SystemErrorText.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -15,21 +16,31 @@ constexpr UINT kUnexpectedErrorString = 58033;
 constexpr int kProgramFacility = 4;
 constexpr int kDatabaseFacility = 0x1400;
 
-constexpr ResultCodeRow kRows[] = {
+// The five tables joined, sorted by value for the binary search.
+constexpr auto kRows = [] {
+    std::array rows{
 #define QRVN_RESULT(value, name, textId, form, syncTextId, syncForm) \
-    {value, #name, textId, ResultTextForm::form, syncTextId, ResultTextForm::syncForm},
-#include "core/log/ResultCodes.inc"
+    ResultCodeRow{value, #name, textId, ResultTextForm::form, syncTextId, ResultTextForm::syncForm},
+#include "core/log/ResultCodesDatabase.inc"
+#include "core/log/ResultCodesExchange.inc"
+#include "core/log/ResultCodesLegacy.inc"
+#include "core/log/ResultCodesProgram.inc"
+#include "core/log/ResultCodesSync.inc"
 #undef QRVN_RESULT
-};
+    };
+    std::sort(rows.begin(), rows.end(),
+              [](const ResultCodeRow& a, const ResultCodeRow& b) { return a.value < b.value; });
+    return rows;
+}();
 
-constexpr bool CodesAscend()
+constexpr bool CodesDiffer()
 {
     for (size_t i = 1; i < std::size(kRows); ++i)
-        if (kRows[i - 1].value >= kRows[i].value)
+        if (kRows[i - 1].value == kRows[i].value)
             return false;
     return true;
 }
-static_assert(CodesAscend(), "the code table must stay sorted for its binary search");
+static_assert(CodesDiffer(), "a code's value stands in one table only, once");
 
 CString UnexpectedErrorText(HRESULT code)
 {

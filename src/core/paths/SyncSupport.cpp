@@ -3,6 +3,7 @@
 #include "core/crypto/CryptoHelpers.h"
 #include "core/crypto/SecretTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesSync.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/LibraryExport.h"
-#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 

@@ -6,7 +6,7 @@
 #include "core/text/CParserJSON.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 
 #include <rapidjson/document.h>

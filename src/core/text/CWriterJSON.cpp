@@ -6,7 +6,7 @@
 #include "core/text/CWriterJSON.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 
 #include <rapidjson/prettywriter.h>
 

@@ -1,7 +1,7 @@
 #include "core/windowing/CThreadBase.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/ThreadJoin.h"
 #include "platform/base/Exceptions.h"
 #include "platform/window/MessageCore.h"

@@ -1,5 +1,6 @@
 #include "core/windowing/MessageBoxes.h"
 
+#include "core/log/ResultCodeTexts.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/log/CoreOptions.h"
@@ -7,7 +8,6 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ProductInfo.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/WindowHelpers.h"
 
 #include <functional>

@@ -2,9 +2,10 @@
 
 #include "core/log/CLogMan.h"
 #include "core/windowing/CoreWindows.h"
-#include "core/log/ResultCodes.h"
 #include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/WaitWithMessageLoop.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 // makes every later read fail too, so a parser reads a whole record and asks Ok() once.
 #pragma once
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "core/crypto/Crc32.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/FolderKinds.h"
 
-#include "core/log/ResultCodes.h"
 
 namespace pst {
 

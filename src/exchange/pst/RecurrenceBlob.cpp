@@ -1,7 +1,7 @@
 #include "exchange/pst/RecurrenceBlob.h"
 
-#include "core/log/ResultCodes.h"
 #include "exchange/pst/BlobReader.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "exchange/pst/ZoneStructures.h"
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/BlobReader.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "exchange/vcard/VCardLibrary.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesExchange.h"
 #include "core/text/StringConversions.h"
 
 namespace {

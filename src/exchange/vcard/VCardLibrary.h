@@ -7,7 +7,6 @@
 #pragma once
 
 #include "core/log/CLinkedLibraryBinding.h"
-#include "core/log/ResultCodes.h"
 #include "exchange/vcard/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
 #include "platform/base/PlatformTypes.h"

@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/CDbManager.h"
 
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CEventObj.h"
 #include "legacy/SharedFiles/CLogMan.h"

@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/CItemTypeMan.h"
 
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/ArchiveStrings.h"
 #include "legacy/SharedFiles/CBaseObj.h"
 #include "legacy/SharedFiles/CDbManager.h"

@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/CStorageBase.h"
 
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/FileFormatKeys.h"
 #include "legacy/SharedFiles/LegacyResults.h"

@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/ItemConversionRules.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "legacy/SharedFiles/CEventObj.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/CTaskObj.h"

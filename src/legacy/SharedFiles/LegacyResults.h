@@ -1,10 +1,9 @@
 // LegacyResults: what the older product's storage, records and conversion answer besides their result
 // codes, and its data format versions. The codes are the program's table's (QRVN_E_LEGACY_* and the few
-// shared ones, core/log/ResultCodes.inc): they are handed across the two libraries' exports, so their
+// shared ones, core/log/ResultCodesLegacy.inc): they are handed across the two libraries' exports, so their
 // values never change.
 #pragma once
 
-#include "core/log/ResultCodes.h"
 #include "platform/base/PlatformTypes.h"
 
 namespace pvra {

@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/SettingsLoad.h"
 
+#include "core/log/ResultCodesLegacy.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/LegacyResults.h"

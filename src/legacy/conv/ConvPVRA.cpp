@@ -3,6 +3,8 @@
 // The source is never changed until the converted file is complete: the work file is written beside
 // the target and renamed over it in one step, so an interrupted conversion (even a killed process)
 // leaves the source as it was. A backup takes a free name; an earlier backup is never deleted.
+#include "core/log/ResultCodesLegacy.h"
+#include "core/log/ResultCodesProgram.h"
 #include "legacy/SharedFiles/CCategoryMan.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CEventObj.h"

@@ -2,6 +2,9 @@
 // thread as current-format records. An older file is converted by ConvPVRA into a temporary copy
 // first; the user's file is only ever opened read-only, and the temporary copy is removed on every
 // way out of the call.
+#include "core/log/ResultCodesExchange.h"
+#include "core/log/ResultCodesLegacy.h"
+#include "core/log/ResultCodesProgram.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CEventObj.h"

@@ -6,7 +6,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/DurationTexts.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"

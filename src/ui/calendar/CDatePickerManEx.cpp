@@ -2,7 +2,6 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
@@ -16,6 +15,8 @@
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "items/views/ItemFilterPass.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
 #include "procs/DbCalendarEvents.h"

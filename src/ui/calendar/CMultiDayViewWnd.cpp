@@ -1,7 +1,7 @@
 #include "ui/calendar/CMultiDayViewWnd.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/log/ResultCodeBasics.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "db/CDbTransaction.h"

@@ -1,6 +1,7 @@
 #include "ui/controls/CBaseWnd.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/ControlMessages.h"

@@ -4,7 +4,7 @@
 // the paste of the clipboard's best format: the program's items first, then text, then files.
 #pragma once
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "framework/CWnd.h"
 #include "ui/controls/COleDropTargetObject.h"
 #include "ui/controls/LibraryExport.h"

@@ -2,7 +2,7 @@
 
 #include "controls/CommonControls.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "draw/Gdi.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/SystemMetrics.h"

@@ -2,7 +2,7 @@
 
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
 #include "items/CBaseObj.h"

@@ -3,7 +3,7 @@
 #include "controls/ButtonControl.h"
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/ColorShades.h"

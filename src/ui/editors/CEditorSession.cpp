@@ -1,7 +1,7 @@
 #include "ui/editors/CEditorSession.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"

@@ -1,8 +1,8 @@
 #include "ui/editors/CEventEditWnd.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/windowing/CWaitCursor.h"

@@ -2,7 +2,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventInstance.h"
 #include "items/CLoadItemParams.h"

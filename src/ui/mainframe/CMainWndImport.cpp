@@ -7,7 +7,7 @@
 #include "ui/mainframe/CMainWnd.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/text/ImportFile.h"

@@ -5,7 +5,7 @@
 #include "ui/navigation/CNavigationBar.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "items/CDbFolderGroupObj.h"

@@ -4,9 +4,9 @@
 // its back), the folder tree is read again and the trees made once more; only when that fails too
 // does the program close.
 #include "ui/navigation/CNavigationBar.h"
-#include "core/log/ResultCodes.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "items/CCategoryMan.h"

@@ -3,7 +3,7 @@
 #include "ui/richedit/CRichEditContainer.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ShellLaunch.h"
 #include "platform/files/FileDialogs.h"

@@ -11,7 +11,7 @@
 // categories and folder tree (SetItemSources), which the item colours and the folder boxes read.
 #pragma once
 
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/ColorShades.h"
 #include "draw/CGdiObject.h"
 #include "items/CFolderInfo.h"

@@ -5,7 +5,7 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"

@@ -5,7 +5,7 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "featurepack/CContextMenuManager.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"

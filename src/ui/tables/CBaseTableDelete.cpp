@@ -6,7 +6,7 @@
 
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"

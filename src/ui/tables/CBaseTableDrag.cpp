@@ -5,7 +5,7 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeBasics.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/OleDragDrop.h"
 #include "itemman/CItemObjMan.h"

@@ -6,7 +6,7 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/CWaitCursor.h"
 #include "core/windowing/MessageBoxes.h"
 #include "exchange/CThreadImportICAL.h"

@@ -5,7 +5,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "framework/OleDragDrop.h"
 #include "itemman/CEditActionSlot.h"
 #include "itemman/CItemObjMan.h"

@@ -7,7 +7,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"

@@ -4,7 +4,7 @@
 
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"

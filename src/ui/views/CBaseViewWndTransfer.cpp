@@ -5,7 +5,7 @@
 #include "ui/views/CBaseViewWnd.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditStepRecorder.h"

@@ -4,7 +4,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
 #include "draw/CDC.h"

@@ -2,7 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "items/ItemDates.h"
 #include "platform/window/MessageBoxPresenter.h"

@@ -1,7 +1,8 @@
 #include "ui/views/ViewSession.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesDatabase.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"

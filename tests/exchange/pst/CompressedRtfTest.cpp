@@ -1,7 +1,7 @@
 #include "exchange/pst/CompressedRtf.h"
 
 #include "core/crypto/Crc32.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>

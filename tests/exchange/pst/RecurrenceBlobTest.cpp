@@ -1,7 +1,7 @@
 #include "exchange/pst/RecurrenceBlob.h"
 
-#include "core/log/ResultCodes.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "support/pst/RecurrenceBlobWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/CategoryList.h"
 #include "exchange/pst/FolderKinds.h"
 #include "exchange/pst/PstReader.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

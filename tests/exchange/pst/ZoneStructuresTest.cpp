@@ -1,6 +1,6 @@
+#include "core/log/ResultCodesProgram.h"
 #include "exchange/pst/ZoneStructures.h"
 
-#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/SyncSupport.h"
 #include "db/DbOperationBoundary.h"
 #include "online/CGoogleCalendarInfo.h"

@@ -1,4 +1,5 @@
 #include "controls/ControlClock.h"
+#include "core/log/ResultCodesProgram.h"
 #include "framework/ControlMessages.h"
 #include "platform/base/Exceptions.h"
 #include "platform/window/KeyboardInput.h"

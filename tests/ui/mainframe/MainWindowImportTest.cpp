@@ -6,6 +6,8 @@
 
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/log/CoreOptions.h"
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/ProgressPresenter.h"

@@ -4,6 +4,7 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CGlobalOptionsData.h"
+#include "core/log/ResultCodesProgram.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CWinApp.h"

@@ -5,6 +5,7 @@
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"

@@ -5,7 +5,7 @@
 #include "ui/editors/CEditorSession.h"
 
 #include "core/dates/RecurrenceFlags.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesProgram.h"
 #include "itemman/CItemObjMan.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventInstance.h"

@@ -6,7 +6,8 @@
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/DateTimeUtils.h"
-#include "core/log/ResultCodes.h"
+#include "core/log/ResultCodesDatabase.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "db/StatementHook.h"

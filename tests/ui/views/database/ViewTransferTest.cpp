@@ -3,6 +3,7 @@
 // messages, the rows the list keeps or loses, the contacts move, and copies dropped inside a list.
 #include "ui/tables/TableTestHost.h"
 
+#include "core/log/ResultCodesProgram.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/common/ColorMaths.h"
 #include "support/db/FaultLoop.h"
