@@ -1,6 +1,7 @@
 #include "framework/CDialogBar.h"
 
 #include "framework/CCmdUI.h"
+#include "framework/ControlMessages.h"
 #include "framework/CFrameWnd.h"
 #include "framework/DialogManager.h"
 
@@ -42,6 +43,28 @@ BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
     return target && target->SendMessage(WM_COMMAND, wParam, lParam);
 }
 
+namespace {
+
+// Of a bar's controls only a push button stands for a command of the frame: one that nothing runs is greyed.
+// Fields, lists and the buttons that keep their own state (check boxes, radio buttons, group boxes) are the
+// page's to run; they keep what the page gave them.
+bool IsCommandButton(HWND control)
+{
+    if ((::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0)
+        return false;
+    switch (DWORD(::GetWindowLongPtrW(control, GWL_STYLE)) & BS_TYPEMASK) {
+    case BS_AUTOCHECKBOX:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON:
+    case BS_GROUPBOX:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 void CDialogBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler)
 {
     CCmdUI state;
@@ -51,7 +74,7 @@ void CDialogBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler)
             continue;
         state.m_pOther = c;
         state.m_nID = id;
-        state.DoUpdate(target, disableIfNoHandler);
+        state.DoUpdate(target, disableIfNoHandler && IsCommandButton(c));
     }
 }
 

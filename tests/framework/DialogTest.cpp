@@ -312,6 +312,10 @@ TEST(DialogBar, ControlsCommandTheFrameAndTakeTheirStatesFromItsUpdateHandlers)
     EXPECT_TRUE(bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->IsWindowEnabled());
     EXPECT_EQ(bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->GetWindowText(), CString(u"Handled!"));
     EXPECT_FALSE(bar.GetDlgItem(IDC_TEST_BAR_UNHANDLED)->IsWindowEnabled());
+    // A field and a check box are the page's own, not commands of the frame: nothing greys them (an editor's
+    // page greyed whole at the program's first idle moment, its title taking no typing).
+    EXPECT_TRUE(bar.GetDlgItem(IDC_TEST_BAR_FIELD)->IsWindowEnabled());
+    EXPECT_TRUE(bar.GetDlgItem(IDC_TEST_BAR_CHECK)->IsWindowEnabled());
     bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->SendMessage(BM_CLICK);
     EXPECT_EQ(frame.clicks, 1);
     frame.DestroyWindow();

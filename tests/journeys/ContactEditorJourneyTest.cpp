@@ -69,6 +69,8 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         ASSERT_NE(editor, nullptr) << "Ctrl+N in Contacts opened the contact editor";
         ::SetForegroundWindow(editor->GetSafeHwnd());
         program.Pump();
+        // The program's idle moment greys the commands nothing runs; the page's own fields stay open to typing.
+        program.Idle();
         CContactGeneralDialogBar& page = editor->GetContactPage();
         EXPECT_EQ(::GetFocus(), page.GetNameField().GetSafeHwnd()) << "the caret starts in the name box";
         program.Type(u"Dr Anna Weber");

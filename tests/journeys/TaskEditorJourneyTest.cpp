@@ -99,6 +99,8 @@ TEST(TaskEditorJourney, APersonMakesAMonthlyTaskTicksItOffAndFindsNextMonthsOne)
         ::SetForegroundWindow(editor->GetSafeHwnd());
         editor->SetDefaultFocus();
         program.Pump();
+        // The program's idle moment greys the commands nothing runs; the page's own fields stay open to typing.
+        program.Idle();
         CString title;
         editor->GetWindowText(title);
         EXPECT_EQ(title, CString(u"Untitled - Task"));

@@ -24,6 +24,8 @@ constexpr int IDC_TEST_CHILD_FIRST = 1011;
 constexpr int IDC_TEST_CHILD_SECOND = 1012;
 constexpr int IDC_TEST_BAR_HANDLED = 1020;
 constexpr int IDC_TEST_BAR_UNHANDLED = 1021;
+constexpr int IDC_TEST_BAR_FIELD = 1022;
+constexpr int IDC_TEST_BAR_CHECK = 1023;
 
 constexpr unsigned IDR_TEST_MENU = 400;
 constexpr unsigned ID_TEST_OPEN = 40100;
