@@ -61,6 +61,15 @@ TEST(NotesListJourney, TheFolderColumnShowsTheFoldersName)
     program.Pump();
     window->ActivateSection(section::kNotes, FALSE, nullptr);
     program.Pump();
+    // The detailed list shows the Folder column among its own (chosen once, kept in the profile).
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNoteDetailedView));
+    if (auto* detailed = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd())
+                                                 : nullptr)
+        if (auto* table = dynamic_cast<CBaseTableReport*>(detailed->GetActiveTable())) {
+            CDisplayingColumnInfoArray layout{{fieldid::kTitle, 200}, {fieldid::kFolder, 160}, {fieldid::kModified, 150}};
+            table->SetColumnLayout(layout);
+            table->SaveSettings();
+        }
     int folderColumns = 0;
     for (const UINT view : {cmd::kNoteSnippetView, cmd::kNoteSimpleView, cmd::kNoteDetailedView}) {
         SCOPED_TRACE(view);
