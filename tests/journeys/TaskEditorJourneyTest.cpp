@@ -105,6 +105,15 @@ TEST(TaskEditorJourney, APersonMakesAMonthlyTaskTicksItOffAndFindsNextMonthsOne)
         editor->GetWindowText(title);
         EXPECT_EQ(title, CString(u"Untitled - Task"));
         program.Type(u"Pay rent");
+        // Tab goes on to the next field, as in a dialog (it typed a tab into the title).
+        const HWND titleField = ::GetFocus();
+        program.Chord(0, VK_TAB);
+        EXPECT_NE(::GetFocus(), titleField) << "Tab leaves the title";
+        EXPECT_TRUE(::IsChild(editor->GetTaskPage().GetSafeHwnd(), ::GetFocus())) << "for the page's next field";
+        CString typed;
+        ::SendMessageW(titleField, WM_GETTEXT, 64, LPARAM(typed.GetBuffer(64)));
+        typed.ReleaseBuffer();
+        EXPECT_EQ(typed, CString(u"Pay rent"));
 
         // The due date's box ticked: due today, and the info bar says so.
         CTaskGeneralDialogBar& page = editor->GetTaskPage();

@@ -38,6 +38,8 @@ public:
     // ends where it was. Always TRUE.
     virtual BOOL ReleaseFocus();
     virtual int GetFirstControlId() = 0;
+    // Tab and Shift+Tab walk the page's fields (Shift+Tab from the first goes on to the frame).
+    BOOL PreTranslateMessage(MSG* msg) override;
     // The tab stop before the first control, wrapping round (the frame's Shift+Tab from the notes goes
     // there).
     virtual int GetFirstTabStop();
@@ -86,6 +88,10 @@ public:
     CRichEdit20Ctrl* FrameNotes() const;
 
 protected:
+    // Tab and Shift+Tab from a field of the page: the focus to the next (previous) field, as in a dialog.
+    // False where the key is not the page's: a control that takes Tab itself, and Shift+Tab from the
+    // first field (the frame's, back into the notes).
+    bool MoveFocusByTab(HWND from, bool back, MSG* msg);
     // Moves the controls down by dy (up when negative), and the placeholder's top edge with them.
     void MoveControls(const int* ids, size_t count, int dy);
     // The page never lays out below its template's size; growing stretches the controls to the right

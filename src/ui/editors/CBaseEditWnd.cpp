@@ -4,10 +4,12 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/CoreWindows.h"
 #include "framework/CCmdUI.h"
 #include "items/CBaseObj.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
+#include "platform/window/Display.h"
 #include "platform/window/DropFiles.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
@@ -311,6 +313,32 @@ void CBaseEditWnd::SaveWindowState()
         m_ribbon->SaveState((GetProfileRegistryPath() + u"EditWindow").GetString());
 }
 
+namespace {
+// MonitorFromPoint's flag for the monitor nearest the point.
+constexpr DWORD kNearestMonitorFlag = 2;
+} // namespace
+
+POINT CBaseEditWnd::FirstOpenOrigin(SIZE size, int othersOpen)
+{
+    RECT around{};
+    const HWND main = GetCoreWindows().mainWindow;
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    if (main && ::IsWindowVisible(main) && !::IsIconic(main)) {
+        ::GetWindowRect(main, &around);
+    } else {
+        GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kNearestMonitorFlag), &info);
+        around = info.rcWork;
+    }
+    const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+    const int cascade = step * (std::max(othersOpen, 0) % 8);
+    POINT origin{around.left + (around.right - around.left - size.cx) / 2 + cascade,
+                 around.top + (around.bottom - around.top - size.cy) / 2 + cascade};
+    GetMonitorInfoW(MonitorFromPoint(origin, kNearestMonitorFlag), &info);
+    origin.x = std::max(info.rcWork.left, std::min(origin.x, info.rcWork.right - size.cx));
+    origin.y = std::max(info.rcWork.top, std::min(origin.y, info.rcWork.bottom - size.cy));
+    return origin;
+}
+
 void CBaseEditWnd::RestoreWindowState()
 {
     std::optional<StoredWindowPlacement> placement;
@@ -323,9 +351,14 @@ void CBaseEditWnd::RestoreWindowState()
         m_normalRect = normal;
         ShowWindow(int(placement->RestoredShowCommand()));
     } else {
-        // No placement: the editor opens at the size that shows its general page whole.
-        if (m_minWidth > 0 && m_minHeight > 0)
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_minWidth, m_minHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // No placement: the editor opens at the size that shows its general page whole, over the main window
+        // (or the middle of the screen), each further editor a step down and right of the one before.
+        RECT window{};
+        GetWindowRect(&window);
+        const SIZE size{m_minWidth > 0 ? m_minWidth : window.right - window.left,
+                        m_minHeight > 0 ? m_minHeight : window.bottom - window.top};
+        const POINT origin = FirstOpenOrigin(size, int(OpenEditors().size()) - 1);
+        ::SetWindowPos(m_hWnd, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(SW_SHOW);
     }
     if (m_ribbon && m_ribbon->GetSafeHwnd()) {

@@ -75,6 +75,9 @@ public:
     // Applies the stored placement when it is 44 bytes and on a monitor (minimized reopens normal, or
     // maximized when it was to restore so), then shows and activates the window.
     virtual void RestoreWindowState();
+    // Where an editor with no stored placement opens: centred on the shown main window (else on the screen's
+    // work area), a caption's step down and right for each other editor open, kept on the monitor.
+    static POINT FirstOpenOrigin(SIZE size, int othersOpen);
     virtual BOOL IsModified() { return FALSE; }
     virtual void ResetModified() {}
     // The derived editors validate and store the item; the base stores nothing.

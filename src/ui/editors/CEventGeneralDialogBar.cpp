@@ -420,34 +420,6 @@ void CEventGeneralDialogBar::StoreCategories(CEventObj& work) const
         work.SetPrimaryCategoryUid(UINT(primary));
 }
 
-BOOL CEventGeneralDialogBar::PreTranslateMessage(MSG* msg)
-{
-    // The page is no dialog of its own, so nothing else walks its fields by Tab; Ctrl+Tab is the frame's
-    // (it cycles the pages).
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000) &&
-        MoveFocusByTab(msg->hwnd, (GetKeyState(VK_SHIFT) & 0x8000) != 0, msg))
-        return TRUE;
-    return CBaseEditDialogBar::PreTranslateMessage(msg);
-}
-
-bool CEventGeneralDialogBar::MoveFocusByTab(HWND from, bool back, MSG* msg)
-{
-    if (!from || !::IsChild(m_hWnd, from))
-        return false;
-    if (::SendMessageW(from, WM_GETDLGCODE, VK_TAB, LPARAM(msg)) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))
-        return false;
-    HWND field = from;
-    while (::GetParent(field) != m_hWnd)
-        field = ::GetParent(field);
-    if (back && field == ::GetDlgItem(m_hWnd, GetFirstControlId()))
-        return false;
-    const HWND next = ::GetNextDlgTabItem(m_hWnd, field, back);
-    if (!next || next == field)
-        return false;
-    ::SetFocus(next);
-    return true;
-}
-
 bool CEventGeneralDialogBar::CheckFolder(int& folderUid)
 {
     folderUid = m_folder.GetFolder();

@@ -119,8 +119,6 @@ public:
     void StopConflictTimer() override;
     void ShowConflictNotice(const CString& text) override { ShowNotice(text); }
 
-    BOOL PreTranslateMessage(MSG* msg) override;
-
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -139,10 +137,6 @@ private:
     void OnSubjectKillFocus();
     bool ReadLeadTimes(CReminderSpanArray& leads, bool& reminderOn);
     bool CheckFolder(int& folderUid);
-    // Tab and Shift+Tab from a field of the page: the focus to the next (previous) field, as in a dialog.
-    // False where the key is not the page's: a control that takes Tab itself, and Shift+Tab from the
-    // first field (the frame's, back into the notes).
-    bool MoveFocusByTab(HWND from, bool back, MSG* msg);
     // The checked categories into the event (outside occurrences), when they differ from its own.
     void StoreCategories(CEventObj& work) const;
     // The question for a reminder in a folder that does not process reminders: Yes turns it off, No

@@ -251,4 +251,30 @@ TEST_F(BaseEditWndTest, ThePlacementIsStoredPerKindAs44BytesAndOnlyAValidOneIsUs
     EXPECT_TRUE(::IsZoomed(Open(16, u"Maximized")->GetSafeHwnd()));
 }
 
+TEST_F(BaseEditWndTest, WithoutAPlacementAnEditorOpensInTheMiddleAndTheNextAStepFurther)
+{
+    // Opened at the screen's corner it covered the main window's ribbon; now in the middle of the work area
+    // (no main window is shown here), the next one a step down and right, and always on the monitor.
+    WriteProfileString(u"Window", nullptr, nullptr);
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, 2), &info));
+    const RECT work = info.rcWork;
+    const SIZE size{600, 400};
+    const POINT first = CBaseEditWnd::FirstOpenOrigin(size, 0);
+    EXPECT_EQ(first.x, work.left + (work.right - work.left - size.cx) / 2);
+    EXPECT_EQ(first.y, work.top + (work.bottom - work.top - size.cy) / 2);
+    const POINT second = CBaseEditWnd::FirstOpenOrigin(size, 1);
+    EXPECT_GT(second.x, first.x);
+    EXPECT_EQ(second.x - first.x, second.y - first.y);
+    const POINT huge = CBaseEditWnd::FirstOpenOrigin(SIZE{work.right - work.left, work.bottom - work.top}, 5);
+    EXPECT_EQ(huge.x, work.left);
+    EXPECT_EQ(huge.y, work.top);
+
+    TestEditor* editor = Open(21, u"First");
+    RECT r{};
+    editor->GetWindowRect(&r);
+    EXPECT_GT(r.left, work.left) << "not at the screen's corner";
+    EXPECT_GT(r.top, work.top);
+}
+
 } // namespace
