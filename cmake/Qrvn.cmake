@@ -617,3 +617,20 @@ function(qrvn_path_definitions target)
         set_property(SOURCE ${_users} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
 endfunction()
+
+# qrvn_command_names(<target> <table .inc> <names header>): the small header of a command table's names
+# (cmd::k...), made from the table under generated/ at configure time and again when the table changes,
+# rewritten only when a name or an id changed: the units that only name commands do not read the labels,
+# tips and icons, and are not rebuilt when one of those is edited.
+function(qrvn_command_names target table header)
+    file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set(_out ${QRVN_GENERATED_DIR}/${_folder}/${header})
+    set(_script ${CMAKE_SOURCE_DIR}/cmake/CommandNames.cmake)
+    set(_table ${CMAKE_CURRENT_SOURCE_DIR}/${table})
+    execute_process(COMMAND ${CMAKE_COMMAND} -DTABLE=${_table} -DOUT=${_out} -P ${_script})
+    add_custom_command(OUTPUT ${_out}
+        COMMAND ${CMAKE_COMMAND} -DTABLE=${_table} -DOUT=${_out} -P ${_script}
+        DEPENDS ${_table} ${_script}
+        COMMENT "Command names of ${_folder}/${table}")
+    target_sources(${target} PRIVATE ${_out})
+endfunction()
