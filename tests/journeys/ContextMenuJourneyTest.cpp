@@ -13,6 +13,7 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace contextmenujourney {
 
 using journey::JourneyProgram;
 
-constexpr UINT kWeek = 35293, kMonth = 35294, kAgenda = 35295;
+constexpr UINT kWeek = cmd::kWeekView, kMonth = cmd::kMonthView, kAgenda = cmd::kAgendaView;
 
 // The menu is a modal loop of its own; its owner (the table) learns that it waits for input by
 // WM_ENTERIDLE. The person looks at it and presses Escape.

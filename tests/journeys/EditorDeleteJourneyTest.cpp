@@ -44,7 +44,7 @@ using journey::Day;
 using journey::ICalStamp;
 using journey::JourneyProgram;
 
-constexpr UINT kWeek = 35293, kAgenda = 35295;
+constexpr UINT kWeek = cmd::kWeekView, kAgenda = cmd::kAgendaView;
 constexpr int kImportICalendar = 2;
 
 // A daily stand-up of five from yesterday at 09:00, and a lunch today.

@@ -34,6 +34,7 @@
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CCanvasWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ using journey::At;
 using journey::Day;
 using journey::JourneyProgram;
 
-constexpr UINT kDay = 35291, kWorkWeek = 35292, kWeek = 35293, kMonth = 35294, kAgenda = 35295, kList = 35296;
+constexpr UINT kDay = cmd::kDayView, kWorkWeek = cmd::kWorkWeekView, kWeek = cmd::kWeekView, kMonth = cmd::kMonthView,
+               kAgenda = cmd::kAgendaView, kList = cmd::kEventListView;
 constexpr int kImportICalendar = 2;
 
 struct ViewButton {

@@ -16,6 +16,7 @@
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace newitemjourney {
 
 using journey::JourneyProgram;
 
-constexpr UINT kWeek = 35293;
+constexpr UINT kWeek = cmd::kWeekView;
 
 CEventEditWnd* NewestEventEditor()
 {
