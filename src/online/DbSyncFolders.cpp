@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFolderTextLength = 255;
 constexpr int kGroupCategoryLength = 63;
-constexpr UINT kFolderBlobGrowth = 32768;
+constexpr UINT kFolderBlobGrowth = 32 * 1024;
 
 bool IsReadOnlyCalendar(const CGoogleFolderInfo& folder)
 {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kRecordGrowth = 32768;
+constexpr UINT kRecordGrowth = 32 * 1024;
 
 // Opens one token in place; false when it was sealed and could not be opened (it is then empty).
 bool OpenToken(CString& token)

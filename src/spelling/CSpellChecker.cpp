@@ -243,13 +243,13 @@ int CSpellChecker::SelectDictionary(int index)
     return 1;
 }
 
-int CSpellChecker::FillDictionaryMenu(IDictionaryMenu& menu) const
+int CSpellChecker::FillDictionaryMenu(IDictionaryMenu& menu, UINT firstCommand) const
 {
     const int count = std::min(m_installed.GetSize(), kMaxDictionaryCommands);
     for (int i = 0; i < count; ++i) {
         const tagDictFileInfo& info = m_installed[i];
         bool checked = m_current && info.localeName == m_current->GetLocaleName();
-        menu.InsertItem(i, kFirstDictionaryCommand + UINT(i), info.displayName, checked);
+        menu.InsertItem(i, firstCommand + UINT(i), info.displayName, checked);
     }
     return count;
 }

@@ -40,8 +40,7 @@ public:
     };
 
     static constexpr int kFolderAllUsers = 0, kFolderUser = 1, kFolderSystem = 2, kFolderDownloads = 3;
-    // The dictionary menu's commands: 33901 + the index of the installed dictionary, 70 at most.
-    static constexpr UINT kFirstDictionaryCommand = 33901;
+    // The dictionary menu holds 70 installed dictionaries at most (its commands are the caller's run).
     static constexpr int kMaxDictionaryCommands = 70;
     static constexpr const char16_t* kProfileSection = u"Spellcheck";
 
@@ -63,9 +62,9 @@ public:
     // dictionary changed ("Dict" written), 0 when it was current already, -1 for a bad index or a
     // failed load (the current dictionary stays).
     int SelectDictionary(int index);
-    // Appends an item a dictionary, ids 33901 + i, the current one checked; stops at 70. Returns the
-    // number of items.
-    int FillDictionaryMenu(IDictionaryMenu& menu) const;
+    // Appends an item per installed dictionary, ids firstCommand + i (the menu's owner keeps the run of
+    // command ids), the current one checked; stops at 70. Returns the number of items.
+    int FillDictionaryMenu(IDictionaryMenu& menu, UINT firstCommand) const;
 
     // Non-zero when the word is correct or cannot be checked, 0 when misspelled.
     int IsCorrect(std::u16string_view word);

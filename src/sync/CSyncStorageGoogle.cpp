@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kTransferHostNotResolved = 6;
 constexpr int kTransferConnectFailed = 7;
-constexpr UINT kAccountFileStep = 32768;
+constexpr UINT kAccountFileStep = 32 * 1024;
 
 // The profile's number read as unsigned, so a negative value counts as very large.
 int ClampedSetting(const char16_t* name, int defaultValue, int lowest)

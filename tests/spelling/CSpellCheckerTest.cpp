@@ -100,7 +100,7 @@ TEST_F(SpellChecker, TheMenuHasAnItemADictionaryUpToSeventy)
     ASSERT_EQ(checker.GetInstalledDictionaries().GetSize(), 76);
     ASSERT_EQ(checker.AddDictionary(DicPath(kAllUsers, "ru_RU"), 1), 1);
     RecordingMenu menu;
-    EXPECT_EQ(checker.FillDictionaryMenu(menu), 70);
+    EXPECT_EQ(checker.FillDictionaryMenu(menu, 33901), 70);
     ASSERT_EQ(menu.items.size(), 70u);
     for (int i = 0; i < 70; ++i) {
         EXPECT_EQ(menu.items[size_t(i)].position, i);

@@ -162,7 +162,7 @@ void CRichEdit20Ctrl::PrepareSpellingMenus(HMENU menu)
         CWaitCursor wait;
         CSingleLock lock(&checker->GetLock(), TRUE);
         CMenuDictionaryList list(menu);
-        checker->FillDictionaryMenu(list);
+        checker->FillDictionaryMenu(list, cmd::kFirstDictionary);
         return;
     }
     if (count >= 2 && GetMenuItemID(menu, count - 1) == cmd::kCheckSpelling) {
