@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kCommand = 35269;
+constexpr UINT kCommand = 41001; // any command id: the bar reports what it was given
 
 // The window that opens the bar: it records the commands it gets.
 class COwner : public CWnd {

@@ -16,7 +16,7 @@
 namespace colorpopuptest {
 namespace {
 
-constexpr UINT kCommand = 33001;
+constexpr UINT kCommand = 41002; // any command id: the button keeps its colour by it
 
 class COwner : public CWnd {
 public:
