@@ -233,24 +233,34 @@ RECT PlaceDialog(const resources::DialogResource* t, SIZE units, HWND parent, DW
     if (parent)
         ClientToScreen(parent, &origin);
     if (style & DS_CENTER) {
-        RECT around{};
-        const HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-            GetWindowRect(owner, &around);
-        } else {
-            MONITORINFO info{sizeof(info), {}, {}, 0};
-            GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kNearestMonitor), &info);
-            around = info.rcWork;
-        }
+        const RECT around = GetCentringArea(parent ? GetAncestor(parent, GA_ROOT) : nullptr);
         origin = POINT{around.left + (RectWidth(around) - width) / 2, around.top + (RectHeight(around) - height) / 2};
     }
-    MONITORINFO info{sizeof(info), {}, {}, 0};
-    GetMonitorInfoW(MonitorFromPoint(origin, kNearestMonitor), &info);
-    origin.x = std::max(info.rcWork.left, std::min(origin.x, info.rcWork.right - width));
-    origin.y = std::max(info.rcWork.top, std::min(origin.y, info.rcWork.bottom - height));
+    origin = KeepOnMonitor(origin, SIZE{width, height});
     return RECT{origin.x, origin.y, origin.x + width, origin.y + height};
 }
 } // namespace
+
+RECT GetCentringArea(HWND owner)
+{
+    RECT around{};
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+        GetWindowRect(owner, &around);
+        return around;
+    }
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kNearestMonitor), &info);
+    return info.rcWork;
+}
+
+POINT KeepOnMonitor(POINT origin, SIZE size)
+{
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    GetMonitorInfoW(MonitorFromPoint(origin, kNearestMonitor), &info);
+    origin.x = std::max(info.rcWork.left, std::min(origin.x, info.rcWork.right - size.cx));
+    origin.y = std::max(info.rcWork.top, std::min(origin.y, info.rcWork.bottom - size.cy));
+    return origin;
+}
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, const resources::DialogResource* t, HWND parent, DLGPROC procedure,
                                 LPARAM param)

@@ -36,6 +36,11 @@ QRVN_FRAMEWORK_EXPORT BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 
 QRVN_FRAMEWORK_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 QRVN_FRAMEWORK_EXPORT HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// What a window is centred on: the owner's rectangle when it is shown and not minimized, else the work
+// area of the main monitor (a hidden frame or a minimized window would put it in the screen's corner).
+QRVN_FRAMEWORK_EXPORT RECT GetCentringArea(HWND owner);
+// The origin moved as little as needed for a window of the size to lie inside its monitor's work area.
+QRVN_FRAMEWORK_EXPORT POINT KeepOnMonitor(POINT origin, SIZE size);
 // Converts a rectangle in dialog units of the dialog's font into pixels.
 QRVN_FRAMEWORK_EXPORT BOOL MapDialogRect(HWND dialog, RECT* rect);
 // The dialog units of a font (at the screen's DPI): cx the average width of A-Z and a-z, cy the height.

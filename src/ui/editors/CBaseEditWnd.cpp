@@ -9,7 +9,7 @@
 #include "items/CBaseObj.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
-#include "platform/window/Display.h"
+#include "framework/DialogManager.h"
 #include "platform/window/DropFiles.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
@@ -313,30 +313,14 @@ void CBaseEditWnd::SaveWindowState()
         m_ribbon->SaveState((GetProfileRegistryPath() + u"EditWindow").GetString());
 }
 
-namespace {
-// MonitorFromPoint's flag for the monitor nearest the point.
-constexpr DWORD kNearestMonitorFlag = 2;
-} // namespace
-
 POINT CBaseEditWnd::FirstOpenOrigin(SIZE size, int othersOpen)
 {
-    RECT around{};
-    const HWND main = GetCoreWindows().mainWindow;
-    MONITORINFO info{sizeof(info), {}, {}, 0};
-    if (main && ::IsWindowVisible(main) && !::IsIconic(main)) {
-        ::GetWindowRect(main, &around);
-    } else {
-        GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kNearestMonitorFlag), &info);
-        around = info.rcWork;
-    }
+    const RECT around = GetCentringArea(GetCoreWindows().mainWindow);
     const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
     const int cascade = step * (std::max(othersOpen, 0) % 8);
-    POINT origin{around.left + (around.right - around.left - size.cx) / 2 + cascade,
-                 around.top + (around.bottom - around.top - size.cy) / 2 + cascade};
-    GetMonitorInfoW(MonitorFromPoint(origin, kNearestMonitorFlag), &info);
-    origin.x = std::max(info.rcWork.left, std::min(origin.x, info.rcWork.right - size.cx));
-    origin.y = std::max(info.rcWork.top, std::min(origin.y, info.rcWork.bottom - size.cy));
-    return origin;
+    return KeepOnMonitor(POINT{around.left + (around.right - around.left - size.cx) / 2 + cascade,
+                               around.top + (around.bottom - around.top - size.cy) / 2 + cascade},
+                         size);
 }
 
 void CBaseEditWnd::RestoreWindowState()
