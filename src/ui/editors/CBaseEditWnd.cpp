@@ -226,6 +226,15 @@ void CBaseEditWnd::ApplyColors()
 {
     if (m_ribbon && m_ribbon->GetSafeHwnd())
         m_ribbon->Invalidate();
+    // The general page takes the theme's background; the list pages keep their own colours.
+    if (m_generalPage && m_generalPage->GetSafeHwnd()) {
+        m_generalPage->SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
+        m_generalPage->Invalidate();
+    }
+    if (m_attachmentsPage && m_attachmentsPage->GetSafeHwnd())
+        m_attachmentsPage->SetEditWnd(nullptr);
+    if (m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd())
+        m_linkedItemsPage->SetEditWnd(nullptr);
 }
 
 BOOL CBaseEditWnd::QuerySaveChanges()

@@ -152,20 +152,6 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
     return 0;
 }
 
-void CEventEditWnd::ApplyColors()
-{
-    CBaseEditWnd::ApplyColors();
-    // The general page takes the theme's background; the list pages keep their own colours.
-    if (m_page.GetSafeHwnd()) {
-        m_page.SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
-        m_page.Invalidate();
-    }
-    if (m_attachmentsPage && m_attachmentsPage->GetSafeHwnd())
-        m_attachmentsPage->SetEditWnd(nullptr);
-    if (m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd())
-        m_linkedItemsPage->SetEditWnd(nullptr);
-}
-
 void CEventEditWnd::RestoreWindowState()
 {
     // The frame opens at the size that shows the page whole under the ribbon as it is laid out now.

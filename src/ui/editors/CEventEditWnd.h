@@ -38,7 +38,6 @@ public:
     void UpdateLockCommand(CCmdUI* cmdUI) override;
     BOOL CreateRibbon() override;
     void RestoreWindowState() override;
-    void ApplyColors() override;
     void OnItemDeletedOutside(int operation, CBaseObj* item) override;
     // Occurrence editors of a series ask how far the delete reaches; others ask the plain question.
     BOOL ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly, BOOL& andFollowing) override;

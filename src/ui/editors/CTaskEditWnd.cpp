@@ -171,19 +171,6 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
     return 0;
 }
 
-void CTaskEditWnd::ApplyColors()
-{
-    CBaseEditWnd::ApplyColors();
-    if (m_page.GetSafeHwnd()) {
-        m_page.SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
-        m_page.Invalidate();
-    }
-    if (m_attachmentsPage && m_attachmentsPage->GetSafeHwnd())
-        m_attachmentsPage->SetEditWnd(nullptr);
-    if (m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd())
-        m_linkedItemsPage->SetEditWnd(nullptr);
-}
-
 void CTaskEditWnd::RestoreWindowState()
 {
     // The frame opens at the size that shows the page whole under the ribbon.

@@ -27,7 +27,6 @@ public:
     void PrintItem() override;
     BOOL CreateRibbon() override;
     void RestoreWindowState() override;
-    void ApplyColors() override;
     void OnItemDeletedOutside(int operation, CBaseObj* item) override;
     // A recurring task asks whether this occurrence (the series moves on) or the whole task goes.
     BOOL ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly, BOOL& andFollowing) override;
