@@ -576,8 +576,36 @@ LRESULT CRichEditContainer::OnFindReplace(WPARAM, LPARAM lParam)
     if (!FindNext(g_lastFind, dialog->MatchCase(), dialog->MatchWholeWord(), dialog->SearchDown())) {
         m_firstSearch = 1;
         MessageBeep(MB_ICONERROR);
+        return 0;
     }
+    MoveFindDialogOffMatch(*dialog);
     return 0;
+}
+
+// A dialog over the match it found hides it: it moves above the match when there is room, else
+// below when it stays on the screen there, else it stays.
+void CRichEditContainer::MoveFindDialogOffMatch(CWnd& dialog)
+{
+    CHARRANGE selection{};
+    m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    POINTL at{};
+    m_richEdit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), selection.cpMin);
+    POINT match{int(at.x), int(at.y)};
+    m_richEdit.ClientToScreen(&match);
+    RECT box{};
+    dialog.GetWindowRect(&box);
+    if (!::PtInRect(&box, match))
+        return;
+    const int height = box.bottom - box.top;
+    const int above = ::MulDiv(20, GetScreenDpiY(), 96), below = ::MulDiv(40, GetScreenDpiY(), 96);
+    int top = box.top;
+    if (height < match.y)
+        top = match.y - above - height;
+    else if (match.y + below + height <= ::GetSystemMetrics(SM_CYSCREEN))
+        top = match.y + below;
+    else
+        return;
+    ::SetWindowPos(dialog.m_hWnd, nullptr, box.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CRichEditContainer::OnDestroyMessage(WPARAM, LPARAM)

@@ -109,6 +109,7 @@ protected:
     // The find dialog's requests: Find Next searches, a miss beeps and the next search starts a series;
     // its closing forgets it.
     LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    void MoveFindDialogOffMatch(CWnd& dialog);
     LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);

@@ -301,6 +301,44 @@ TEST_F(RichEditContainerTest, TheFindDialogSearchesFromTheSelectionAndBeepsOnAMi
     EXPECT_EQ(m_editor.GetFindDialog(), nullptr);
 }
 
+// A find dialog lying over the match it found moves off it: above when there is room, else below.
+TEST_F(RichEditContainerTest, TheFindDialogMovesOffTheMatchItFound)
+{
+    const std::u16string text = u"one\rtwo\rthree\rfour cat";
+    m_editor.m_richEdit.SetPlainText(CString(text.c_str()));
+    Command(CRichEditContainer::kFind);
+    CFindReplaceDialog* dialog = m_editor.GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetDlgItem(AFX_IDC_FIND_WHAT)->SetWindowText(u"cat");
+    const int at = int(text.find(u"cat"));
+    POINTL pos{};
+    m_editor.m_richEdit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pos), at);
+    POINT match{int(pos.x), int(pos.y)};
+    m_editor.m_richEdit.ClientToScreen(&match);
+    RECT box{};
+    dialog->GetWindowRect(&box);
+    const int width = box.right - box.left, height = box.bottom - box.top;
+
+    struct Case { int top; const char* what; };
+    for (const Case& c : {Case{match.y - height / 2, "covering the match"}, Case{match.y + 200, "clear of it"}}) {
+        SCOPED_TRACE(c.what);
+        ::SetWindowPos(dialog->m_hWnd, nullptr, match.x - width / 2, c.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Select(0, 0);
+        m_editor.BeginFindSeries();
+        dialog->SendMessage(WM_COMMAND, IDOK);
+        ASSERT_EQ(SelectionOf(m_editor).cpMin, at);
+        dialog->GetWindowRect(&box);
+        if (c.top == match.y + 200) {
+            EXPECT_EQ(box.top, c.top) << "a dialog that hides nothing stays";
+        } else if (height < match.y) {
+            EXPECT_EQ(box.bottom, match.y - 20) << "room above: its bottom 20 pixels above the match";
+        } else {
+            EXPECT_EQ(box.top, match.y + 40) << "no room above: its top 40 pixels below the match";
+        }
+    }
+    dialog->SendMessage(WM_COMMAND, IDCANCEL);
+}
+
 TEST_F(RichEditContainerTest, TheRibbonsFontBoxesFollowTheSelectionAndApplyWhatIsTyped)
 {
     CMFCRibbonBar ribbon;
