@@ -1007,6 +1007,29 @@ void PaintMarks(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int
     }
 }
 
+// The marks of the lines in view. A one-line field's wave may reach into the margin below its text:
+// in a field of usual height (24 pixels at 96 DPI) the text area ends above the wave's lower half.
+void PaintAllMarks(HWND hwnd, HDC dc, const RichEditData* d, const CRichEditLayout& layout, const RECT& area,
+                   const RECT& client)
+{
+    if (d->marks.empty())
+        return;
+    int saved = SaveDC(dc);
+    const bool oneLine = !(ControlStyle(hwnd) & ES_MULTILINE);
+    IntersectClipRect(dc, area.left, area.top, area.right, oneLine ? client.bottom : area.bottom);
+    for (const LaidLine& line : layout.Lines()) {
+        if (line.top + line.height - d->scrollY < area.top)
+            continue;
+        if (line.top - d->scrollY > area.bottom) {
+            if (line.inCell)
+                continue;
+            break;
+        }
+        PaintMarks(dc, d, line, d->scrollX, d->scrollY);
+    }
+    RestoreDC(dc, saved);
+}
+
 // A table cell's box: its borders in the text's colour, or, when the row gives it none, a light line
 // that shows where the cell is (the grid is not printed or stored).
 void PaintCellGrid(HDC dc, const RichEditData* d, const LaidLine& line, const RECT& area, int dx, int dy)
@@ -1053,6 +1076,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     CRichEditLayout& layout = Layout(hwnd, d);
     RECT area = TextArea(hwnd, d);
     SyncVerticalScrollBar(hwnd, d, layout, area);
+    int unclipped = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -1069,9 +1093,11 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
             break;
         }
         PaintLine(dc, d, line, d->core.Document(), showSelection, d->scrollX, d->scrollY);
-        PaintMarks(dc, d, line, d->scrollX, d->scrollY);
         PaintListMarker(dc, d, line, d->scrollX, d->scrollY);
     }
+    RestoreDC(dc, unclipped);
+    PaintAllMarks(hwnd, dc, d, layout, area, client);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     if (focused && !IsReadOnly(hwnd) && !layout.Lines().empty()) { // read-only text shows no caret
         const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
         int x = layout.XOf(d->caret) - d->scrollX, y = line.top - d->scrollY;

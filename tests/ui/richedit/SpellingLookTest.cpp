@@ -162,7 +162,7 @@ TEST_F(SpellingLookTest, MarkedWordsInANoteAndAOneLineField)
             auto s = [dpi](int px) { return MulDiv(px, dpi, 96); };
             m_frame.MoveWindow(RECT{0, 0, s(420), s(200)});
             CRichEdit20Ctrl field;
-            ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{s(8), s(8), s(412), s(8) + s(26)}, &m_frame, 950));
+            ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{s(8), s(8), s(412), s(8) + s(24)}, &m_frame, 950));
             field.InitPlainTextEx(FALSE, TRUE, FALSE, TRUE);
             field.SetHostValue(Colors());
             field.SetPlainText(u"Meeting with Ana abuot the budgit");
