@@ -411,6 +411,40 @@ void TypeCharacter(HWND hwnd, RichEditData* d, char16_t c)
 }
 
 UINT RtfClipboardFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
+// Pictures other programs give and take ("image/png" on the desktop's clipboard).
+UINT PngClipboardFormat() { return RegisterClipboardFormatW(u"PNG"); }
+
+const richtext::RtfRun* RunAt(const richtext::CRichTextDoc& doc, size_t paragraph, int offset);
+
+// A selection that is one picture, as PNG; empty for anything else or a picture that does not decode.
+std::vector<BYTE> SelectedPictureAsPng(const RichEditData* d)
+{
+    std::vector<BYTE> png;
+    if (d->SelEnd() - d->SelStart() != 1)
+        return png;
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const richtext::RtfPlace place = doc.Locate(d->SelStart());
+    const richtext::RtfRun* run = RunAt(doc, place.paragraph, place.offset);
+    CRasterImage image;
+    if (run && run->object && richedit::DecodePictureGroup(*run->object, richedit::ReadPictureGroup(*run->object), image)
+        && !image.Encode(imageformat::kPng, png))
+        png.clear();
+    return png;
+}
+
+// A picture another program put on the clipboard, as the RTF of a static picture; empty when there
+// is none or it does not decode.
+std::string ClipboardPictureAsRtf(HWND hwnd)
+{
+    if (!IsClipboardFormatAvailable(PngClipboardFormat()))
+        return {};
+    const std::string png = ClipboardBytes(hwnd, PngClipboardFormat());
+    CRasterImage image;
+    if (png.empty() || !image.Decode(png.data(), png.size(), imageformat::kPng))
+        return {};
+    return "{\\rtf1 " + richedit::BuildEncodedPictureGroup(std::vector<unsigned char>(png.begin(), png.end()), image.GetWidth(),
+                                                          image.GetHeight(), false) + "}";
+}
 
 // The selection on the clipboard as text (paragraph ends CR LF) and as RTF.
 bool CopySelection(HWND hwnd, RichEditData* d)
@@ -428,6 +462,8 @@ bool CopySelection(HWND hwnd, RichEditData* d)
     std::string rtf = d->core.GetRtf(d->SelStart(), d->SelEnd());
     bool put = AddClipboardBytes(CF_UNICODETEXT, shown.c_str(), (shown.size() + 1) * sizeof(char16_t))
         && (d->plainText || AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1));
+    if (const std::vector<BYTE> png = d->plainText ? std::vector<BYTE>() : SelectedPictureAsPng(d); put && !png.empty())
+        put = AddClipboardBytes(PngClipboardFormat(), png.data(), png.size());
     CloseClipboard();
     return put;
 }
@@ -461,6 +497,8 @@ void Paste(HWND hwnd, RichEditData* d)
                                                                                         : std::string();
     if (size_t end = rtf.find('\0'); end != std::string::npos)
         rtf.resize(end);
+    if (rtf.empty() && !d->plainText)
+        rtf = ClipboardPictureAsRtf(hwnd);
     if (rtf.empty()) {
         std::u16string text = ClipboardText(hwnd);
         if (!text.empty())
@@ -1613,7 +1651,7 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
     case EM_SETTEXTMODE: d->plainText = (wParam & TM_PLAINTEXT) != 0; return 0;
     case EM_GETTEXTMODE: return LRESULT(d->plainText ? TM_PLAINTEXT : TM_RICHTEXT);
     case EM_CANPASTE:
-        return !IsReadOnly(hwnd) && (IsClipboardFormatAvailable(CF_UNICODETEXT) || (!d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat())))
+        return !IsReadOnly(hwnd) && (IsClipboardFormatAvailable(CF_UNICODETEXT) || (!d->plainText && (IsClipboardFormatAvailable(RtfClipboardFormat()) || IsClipboardFormatAvailable(PngClipboardFormat()))))
             ? TRUE
             : FALSE;
     case EM_FINDTEXTEX: return FindText(hwnd, d, wParam, reinterpret_cast<FINDTEXTEXW*>(lParam));

@@ -1,5 +1,6 @@
 #include "controls/RichEditPictures.h"
 
+#include "core/text/StringConversions.h"
 #include "platform/base/HexDigits.h"
 #include "draw/Gdi.h"
 
@@ -220,6 +221,17 @@ std::string BuildStaticPictureGroup(const CRasterImage& image, int dpi)
         group += kDigits[c >> 4];
         group += kDigits[c & 15];
     }
+    return group + "}";
+}
+
+std::string BuildEncodedPictureGroup(const std::vector<unsigned char>& encoded, int width, int height, bool jpeg)
+{
+    constexpr int kTwipsPerPixel = 15;
+    char head[160];
+    std::snprintf(head, sizeof head, "{\\pict\\picwgoal%d\\pichgoal%d%s\\picw%d\\pich%d ", width * kTwipsPerPixel,
+                  height * kTwipsPerPixel, jpeg ? "\\jpegblip" : "\\pngblip", width, height);
+    std::string group = head;
+    group += BytesToHex(encoded.data(), encoded.size()).GetString();
     return group + "}";
 }
 

@@ -9,6 +9,7 @@
 #include "platform/images/CRasterImage.h"
 
 #include <string>
+#include <vector>
 
 namespace richedit {
 
@@ -32,5 +33,8 @@ QRVN_CONTROLS_EXPORT bool DecodePictureGroup(const std::string& group, const Pic
 // A static picture's group ("{\pict\wmetafile8 ...}"): the picture as a 24-bit DIB in one StretchDIB
 // record of a metafile whose extents are the picture's size at the DPI.
 QRVN_CONTROLS_EXPORT std::string BuildStaticPictureGroup(const CRasterImage& image, int dpi);
+// A PNG or JPEG picture's group holding its own data, shown at its pixel size (15 twips a pixel).
+QRVN_CONTROLS_EXPORT std::string BuildEncodedPictureGroup(const std::vector<unsigned char>& encoded, int width, int height,
+                                                          bool jpeg);
 
 } // namespace richedit

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr std::u16string_view kRtfFormatName = u"Rich Text Format";
+constexpr std::u16string_view kPngFormatName = u"PNG";
 
 std::u16string RegisteredName(UINT format)
 {
@@ -28,6 +29,8 @@ std::vector<std::string> MimeTypesOfFormat(UINT format)
         return {};
     if (name == kRtfFormatName)
         return {"text/rtf"};
+    if (name == kPngFormatName)
+        return {"image/png"};
     return {std::string(kRegisteredMimePrefix) + platform::Utf16ToUtf8(name)};
 }
 
@@ -39,6 +42,8 @@ UINT FormatOfMimeType(std::string_view mimeType)
         return CF_HDROP;
     if (mimeType == "text/rtf")
         return RegisterClipboardFormatW(kRtfFormatName.data());
+    if (mimeType == "image/png")
+        return RegisterClipboardFormatW(kPngFormatName.data());
     if (mimeType.size() > kRegisteredMimePrefix.size() && mimeType.substr(0, kRegisteredMimePrefix.size()) == kRegisteredMimePrefix) {
         std::u16string name = platform::Utf8ToUtf16(mimeType.substr(kRegisteredMimePrefix.size()));
         if (name.size() > 255 || name.find(u'\0') != std::u16string::npos)

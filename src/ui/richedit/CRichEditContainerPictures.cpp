@@ -2,6 +2,7 @@
 // a bitmap as PNG) or as a static picture (GIF, TIFF, or any with the option set).
 #include "ui/richedit/CRichEditContainer.h"
 
+#include "controls/RichEditPictures.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
@@ -17,7 +18,6 @@
 #include <iterator>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 // OFN_SHAREAWARE: a file another program holds open can still be chosen (always so here).
 constexpr DWORD kShareAware = 0x00004000;
 
@@ -27,13 +27,7 @@ bool InsertsPicturesAsMetafiles() { return GetProfileInt(u"Common", u"IIM", 0) !
 
 std::string CRichEditContainer::BuildPictureRtf(const std::vector<unsigned char>& encoded, int width, int height, bool jpeg)
 {
-    char head[160];
-    std::snprintf(head, sizeof head, "{\\rtf1 {\\pict\\picwgoal%d\\pichgoal%d%s\\picw%d\\pich%d ", width * kTwipsPerPixel,
-                  height * kTwipsPerPixel, jpeg ? "\\jpegblip" : "\\pngblip", width, height);
-    std::string rtf = head;
-    rtf += BytesToHex(encoded.data(), encoded.size()).GetString();
-    rtf += "}}";
-    return rtf;
+    return "{\\rtf1 " + richedit::BuildEncodedPictureGroup(encoded, width, height, jpeg) + "}";
 }
 
 BOOL CRichEditContainer::InsertPictureFile(const CString& path)

@@ -8,10 +8,12 @@ TEST(ClipboardMime, FormatsAndDesktopNamesMapBothWays)
 {
     UINT rtf = RegisterClipboardFormatW(u"Rich Text Format");
     UINT own = RegisterClipboardFormatW(u"QRVN_CB_Format");
+    UINT png = RegisterClipboardFormatW(u"PNG");
     const struct { UINT format; const char* mime; } cases[] = {
         {CF_UNICODETEXT, "UTF8_STRING"},
         {CF_HDROP, "text/uri-list"},
         {rtf, "text/rtf"},
+        {png, "image/png"},
         {own, "application/x-qrvn-QRVN_CB_Format"},
     };
     for (const auto& c : cases) {
@@ -28,7 +30,7 @@ TEST(ClipboardMime, FormatsThatStayInTheProcess)
 {
     EXPECT_TRUE(MimeTypesOfFormat(CF_TEXT).empty());
     EXPECT_TRUE(MimeTypesOfFormat(0xC000 + 0x3FFE).empty()); // never registered
-    EXPECT_EQ(FormatOfMimeType("image/png"), 0u);
+    EXPECT_EQ(FormatOfMimeType("image/gif"), 0u); // pictures come in as PNG only
     EXPECT_EQ(FormatOfMimeType("application/x-qrvn-"), 0u);
     EXPECT_EQ(FormatOfMimeType(std::string("application/x-qrvn-a\0b", 22)), 0u);
     EXPECT_EQ(FormatOfMimeType("application/x-qrvn-" + std::string(300, 'n')), 0u);

@@ -7,12 +7,14 @@
 #include "core/paths/Profile.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/images/CRasterImage.h"
+#include "platform/window/DataObject.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
 #include "support/TestSupport.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/richedit/RichEditCommands.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +138,72 @@ TEST_F(RichEditPicturesTest, APngGoesInAtItsSizeIsDrawnAndShowsAgainWhenReopened
     std::string unchanged;
     editor.GetRtf(unchanged);
     EXPECT_EQ(unchanged, rtf);
+}
+
+// A picture alone in the selection goes to other programs as PNG; a PNG another program copied comes
+// into the note as a picture at its size. Text keeps its own way and a plain-text field takes no picture.
+TEST_F(RichEditPicturesTest, APictureIsCopiedAsPngAndAPngFromAnotherProgramIsPastedAsAPicture)
+{
+    const UINT pngFormat = RegisterClipboardFormatW(u"PNG");
+    CRichEditContainer editor;
+    ASSERT_TRUE(editor.Create(RECT{10, 10, 310, 210}, &m_frame, 903));
+    editor.m_richEdit.SetPlainText(u"ab");
+    editor.m_richEdit.SendMessage(EM_SETSEL, 1, 1);
+    const std::filesystem::path folder = m_home.Dir().Path();
+    ASSERT_TRUE(editor.InsertPictureFile(CString(WriteFile(folder / "red.png", RedPng(6, 4)).c_str())));
+
+    editor.m_richEdit.SendMessage(EM_SETSEL, 1, 2);
+    editor.m_richEdit.SendMessage(WM_COPY);
+    ASSERT_TRUE(IsClipboardFormatAvailable(pngFormat));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL block = GetClipboardData(pngFormat);
+    ASSERT_NE(block, nullptr);
+    CRasterImage copied;
+    EXPECT_TRUE(copied.Decode(GlobalLock(block), GlobalSize(block), imageformat::kPng));
+    GlobalUnlock(block);
+    CloseClipboard();
+    EXPECT_EQ(copied.GetWidth(), 6);
+    EXPECT_EQ(copied.GetPixel(5, 3), kRed);
+    editor.m_richEdit.SendMessage(EM_SETSEL, 0, 2);
+    editor.m_richEdit.SendMessage(WM_COPY);
+    EXPECT_FALSE(IsClipboardFormatAvailable(pngFormat)) << "text with a picture goes as text and RTF only";
+
+    // Another program's PNG (no RTF beside it).
+    const std::vector<unsigned char> png = RedPng(12, 8);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, png.size());
+    std::memcpy(GlobalLock(memory), png.data(), png.size());
+    GlobalUnlock(memory);
+    SetClipboardData(pngFormat, memory);
+    CloseClipboard();
+    CRichEditContainer other;
+    ASSERT_TRUE(other.Create(RECT{10, 220, 310, 420}, &m_frame, 904));
+    other.m_richEdit.SetPlainText(u"xy");
+    other.m_richEdit.SendMessage(EM_SETSEL, 1, 1);
+    EXPECT_TRUE(other.m_richEdit.SendMessage(EM_CANPASTE, 0, 0));
+    other.m_richEdit.SendMessage(WM_PASTE);
+    std::string rtf;
+    other.GetRtf(rtf);
+    EXPECT_NE(rtf.find("\\picwgoal180\\pichgoal120\\pngblip\\picw12\\pich8"), std::string::npos) << rtf.substr(0, 200);
+    EXPECT_GE(RedPixels(other), 12 * 8 * 9 / 10);
+    EXPECT_EQ(other.m_richEdit.SendMessage(EM_CANUNDO, 0, 0), TRUE);
+
+    // Data that says PNG but is none pastes nothing.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL junk = GlobalAlloc(GMEM_MOVEABLE, 9);
+    std::memcpy(GlobalLock(junk), "not a png", 9);
+    GlobalUnlock(junk);
+    SetClipboardData(pngFormat, junk);
+    CloseClipboard();
+    std::string before;
+    other.GetRtf(before);
+    other.m_richEdit.SendMessage(WM_PASTE);
+    other.GetRtf(rtf);
+    EXPECT_EQ(rtf, before);
+    other.DestroyWindow();
+    editor.DestroyWindow();
 }
 
 TEST_F(RichEditPicturesTest, StaticPicturesKeepTheirSizeDownToOnePixel)
