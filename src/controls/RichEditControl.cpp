@@ -65,6 +65,7 @@ struct RichEditData {
     richtext::CRichTextEditCore core;
     CRichEditLayout layout;
     std::u16string text; // the document's characters, for grapheme and word boundaries
+    std::u16string preedit; // what the input method is composing, shown at the caret, not yet text
     bool laidOut = false;
     bool caretToView = false; // the caret moved while the lines waited: scrolled to once they are laid out
     int anchor = 0, caret = 0;
@@ -1045,6 +1046,27 @@ void PaintMarks(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int
     }
 }
 
+// The input method's text being composed, drawn over the line at the caret on the field's background
+// and underlined, in the caret's font; its width, by which the caret moves on.
+int PaintPreedit(HDC dc, const RichEditData* d, const LaidLine& line, int x, int top, COLORREF back)
+{
+    if (d->preedit.empty() || line.pieces.empty())
+        return 0;
+    const richedit::LaidFont* font = line.pieces.front().font;
+    for (const richedit::LinePiece& piece : line.pieces)
+        if (piece.start <= d->caret && d->caret <= piece.end && !piece.object)
+            font = piece.font;
+    HGDIOBJ old = SelectObject(dc, font->font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, d->preedit.c_str(), int(d->preedit.size()), &size);
+    FillBand(dc, x, top, x + int(size.cx), top + line.height, back);
+    SetTextColor(dc, AutomaticTextColor(d));
+    TextOutW(dc, x, top + line.ascent, d->preedit.c_str(), int(d->preedit.size()));
+    SelectObject(dc, old);
+    PaintUnderline(dc, richtext::Underline::Single, x, x + int(size.cx), top + line.ascent, *font, AutomaticTextColor(d));
+    return int(size.cx);
+}
+
 // The marks of the lines in view. A one-line field's wave may reach into the margin below its text:
 // in a field of usual height (24 pixels at 96 DPI) the text area ends above the wave's lower half.
 void PaintAllMarks(HWND hwnd, HDC dc, const RichEditData* d, const CRichEditLayout& layout, const RECT& area,
@@ -1139,6 +1161,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     if (focused && !IsReadOnly(hwnd) && !layout.Lines().empty()) { // read-only text shows no caret
         const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
         int x = layout.XOf(d->caret) - d->scrollX, y = line.top - d->scrollY;
+        x += PaintPreedit(dc, d, line, x, y, back);
         FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, AutomaticTextColor(d));
     }
     RestoreDC(dc, saved);
@@ -1741,6 +1764,12 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         const auto* point = reinterpret_cast<const POINTL*>(lParam);
         return point ? Layout(hwnd, d).HitTest(POINT{point->x + d->scrollX, point->y + d->scrollY}) : 0;
     }
+    case EM_SETPREEDIT: {
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        d->preedit = text && !IsReadOnly(hwnd) ? text : u"";
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
     case EM_STREAMIN: return StreamIn(hwnd, d, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_STREAMOUT: return StreamOut(hwnd, d, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_GETMODIFY: return d->core.IsModified() ? TRUE : FALSE;
@@ -1782,7 +1811,7 @@ bool IsRichEditMessage(UINT message)
 {
     return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
         || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE
-        || message == EM_AUTOURLDETECT || message == EM_GETAUTOURLDETECT;
+        || message == EM_AUTOURLDETECT || message == EM_GETAUTOURLDETECT || message == EM_SETPREEDIT;
 }
 } // namespace
 
@@ -1809,6 +1838,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         d->pendingHigh = 0;
+        d->preedit.clear();
         InvalidateRect(hwnd, nullptr, TRUE);
         // As the system's rich edit, whatever the event mask: the owner commits a box as it is left.
         if (message == WM_KILLFOCUS)

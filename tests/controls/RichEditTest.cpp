@@ -349,6 +349,40 @@ TEST(RichEdit, ClipboardKeepsTheFormatAndInsertKeysCopyAndPaste)
     EXPECT_EQ(TextOf(edit), u"plain boldplain");
 }
 
+// What an input method composes shows at the caret, moving the caret on, without being text; what it
+// commits arrives as characters and goes in once. Leaving the field drops the composition.
+TEST(RichEdit, AnInputMethodsCompositionShowsAtTheCaretAndIsNoTextUntilCommitted)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{10, 10, 310, 110});
+    SetWindowTextW(edit, u"abc");
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    SetSelection(edit, 1, 1);
+    RECT client;
+    GetClientRect(edit, &client);
+    RepaintNow(edit);
+    const std::vector<COLORREF> before = ControlPixels(edit, client);
+    SendMessageW(edit, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(u"ñé"));
+    RepaintNow(edit);
+    EXPECT_NE(ControlPixels(edit, client), before) << "the composition is drawn";
+    EXPECT_EQ(TextOf(edit), u"abc");
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+    SendMessageW(edit, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(u""));
+    Type(edit, u"ñé");
+    EXPECT_EQ(TextOf(edit), u"añébc");
+    EXPECT_EQ(Selection(edit), std::make_pair(3, 3));
+
+    SendMessageW(edit, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(u"か"));
+    SetFocus(nullptr);
+    SetFocus(edit);
+    RepaintNow(edit);
+    const std::vector<COLORREF> shown = ControlPixels(edit, client);
+    SendMessageW(edit, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(u""));
+    RepaintNow(edit);
+    EXPECT_EQ(ControlPixels(edit, client), shown) << "the focus left: the composition was dropped";
+}
+
 TEST(RichEdit, PagesWheelAndLines)
 {
     CTestParent parent;
