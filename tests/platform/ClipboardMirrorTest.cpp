@@ -62,7 +62,7 @@ TEST(ClipboardMirror, ChangesAreOfferedWhenTheClipboardIsClosed)
     EXPECT_TRUE(desktop.offers[1].empty());
 }
 
-TEST(ClipboardMirror, AnotherProgramsCopyReplacesTheProcessClipboardWhenOpened)
+TEST(ClipboardMirror, AnotherProgramsCopyReplacesTheProcessClipboardWhenAskedOrOpened)
 {
     CDesktopClipboard desktop;
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -72,7 +72,9 @@ TEST(ClipboardMirror, AnotherProgramsCopyReplacesTheProcessClipboardWhenOpened)
 
     desktop.foreign = {{CF_UNICODETEXT, std::string("b\0\0\0", 4)}};
     desktop.foreignNews = true;
-    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT)); // read only when opened
+    // Asked before any open (a paste that looks for a picture or RTF first), the copy counts at once.
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     HANDLE text = GetClipboardData(CF_UNICODETEXT);

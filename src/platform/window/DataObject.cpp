@@ -241,27 +241,23 @@ bool OpenedByCaller(ClipboardState& c)
 
 } // namespace
 
-BOOL OpenClipboard(HWND owner)
+namespace {
+// What another program put on the desktop's clipboard since it was last read replaces what the process
+// holds. The mirror is asked outside the lock: it may wait for the other program's answer. False when
+// another thread has the clipboard open.
+bool TakeDesktopContents(ClipboardState& c)
 {
-    ClipboardState& c = Clipboard();
     std::map<UINT, std::string> foreign;
     IClipboardMirror* mirror = c.mirror.load();
-    bool fromDesktop = false;
     {
         std::lock_guard<std::mutex> lock(c.lock);
-        if (c.openThread != 0 && c.openThread != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
+        if (c.openThread != 0 && c.openThread != GetCurrentThreadId())
+            return false;
     }
-    // Asked outside the lock: the mirror may wait for another program's answer.
-    if (mirror)
-        fromDesktop = mirror->TakeForeign(foreign);
+    const bool fromDesktop = mirror && mirror->TakeForeign(foreign);
     std::lock_guard<std::mutex> lock(c.lock);
-    if (c.openThread != 0 && c.openThread != GetCurrentThreadId()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+    if (c.openThread != 0 && c.openThread != GetCurrentThreadId())
+        return false;
     if (fromDesktop) {
         for (auto& f : c.formats)
             GlobalFree(f.second);
@@ -269,6 +265,22 @@ BOOL OpenClipboard(HWND owner)
         for (const auto& f : foreign)
             if (HGLOBAL memory = CopyToGlobal(f.second))
                 c.formats[f.first] = memory;
+    }
+    return true;
+}
+} // namespace
+
+BOOL OpenClipboard(HWND owner)
+{
+    ClipboardState& c = Clipboard();
+    if (!TakeDesktopContents(c)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(c.lock);
+    if (c.openThread != 0 && c.openThread != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
     }
     c.openThread = GetCurrentThreadId();
     c.owner = owner;
@@ -335,7 +347,9 @@ HANDLE GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
+    // Another program's copy counts as soon as it is made, not only after the next open.
     ClipboardState& c = Clipboard();
+    TakeDesktopContents(c);
     std::lock_guard<std::mutex> lock(c.lock);
     return c.formats.count(format) ? TRUE : FALSE;
 }

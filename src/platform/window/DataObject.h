@@ -133,7 +133,7 @@ public:
     // The program changed the clipboard (its opener closed it): offer these formats to other programs,
     // reading the bytes from the process clipboard only when one asks.
     virtual void Offer(const std::vector<UINT>& formats) = 0;
-    // Called by OpenClipboard (no lock held): when another program owns the desktop's clipboard and
+    // Called by OpenClipboard and IsClipboardFormatAvailable (no lock held): when another program owns the desktop's clipboard and
     // its content is newer than what the process holds, its formats and bytes; false otherwise.
     virtual bool TakeForeign(std::map<UINT, std::string>& formats) = 0;
 };
