@@ -362,6 +362,29 @@ void CBaseEditWnd::RestoreWindowState()
     ::SetForegroundWindow(m_hWnd);
 }
 
+void CBaseEditWnd::RestoreWindowStateShowingPage(CWnd& page, SIZE pageSize)
+{
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
+    m_minWidth = pageSize.cx + (window.right - window.left) - client.right;
+    m_minHeight = pageSize.cy + (window.bottom - window.top) - client.bottom + ribbonHeight;
+    CBaseEditWnd::RestoreWindowState();
+    // The ribbon's rows settle only once it is shown.
+    RECT pageRect;
+    page.GetWindowRect(&pageRect);
+    ScreenToClient(&pageRect);
+    GetClientRect(&client);
+    const int missing = int(pageRect.top) + pageSize.cy - int(client.bottom);
+    if (missing > 0 && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
+        GetWindowRect(&window);
+        m_minHeight += missing;
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + missing,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void CBaseEditWnd::PostNcDestroy()
 {
     std::erase(OpenEditors(), this);

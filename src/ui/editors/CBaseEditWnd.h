@@ -75,6 +75,10 @@ public:
     // Applies the stored placement when it is 44 bytes and on a monitor (minimized reopens normal, or
     // maximized when it was to restore so), then shows and activates the window.
     virtual void RestoreWindowState();
+    // RestoreWindowState for an editor whose first size shows its general page whole under the ribbon:
+    // the smallest size follows the page, and a page that the ribbon's settled rows push below the client
+    // area makes the first window taller.
+    void RestoreWindowStateShowingPage(CWnd& page, SIZE pageSize);
     // Where an editor with no stored placement opens: centred on the shown main window (else on the screen's
     // work area), a caption's step down and right for each other editor open, kept on the monitor.
     static POINT FirstOpenOrigin(SIZE size, int othersOpen);

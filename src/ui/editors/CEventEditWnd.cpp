@@ -154,28 +154,7 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
 
 void CEventEditWnd::RestoreWindowState()
 {
-    // The frame opens at the size that shows the page whole under the ribbon as it is laid out now.
-    RECT window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
-    const SIZE page = m_page.GetTemplateSize();
-    m_minWidth = page.cx + (window.right - window.left) - client.right;
-    m_minHeight = page.cy + (window.bottom - window.top) - client.bottom + ribbonHeight;
-    CBaseEditWnd::RestoreWindowState();
-    // The ribbon's rows settle only once it is shown: a page that now reaches below the client area
-    // makes the first window taller.
-    RECT pageRect;
-    m_page.GetWindowRect(&pageRect);
-    ScreenToClient(&pageRect);
-    GetClientRect(&client);
-    const int missing = int(pageRect.top) + page.cy - int(client.bottom);
-    if (missing > 0 && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
-        GetWindowRect(&window);
-        m_minHeight += missing;
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + missing,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    RestoreWindowStateShowingPage(m_page, m_page.GetTemplateSize());
 }
 
 BOOL CEventEditWnd::CreateRibbon()

@@ -173,15 +173,7 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
 
 void CTaskEditWnd::RestoreWindowState()
 {
-    // The frame opens at the size that shows the page whole under the ribbon.
-    RECT window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    const int ribbonHeight = m_ribbon && m_ribbon->GetSafeHwnd() ? m_ribbon->CalcFixedLayout(TRUE, TRUE).cy : 0;
-    const SIZE page = m_page.GetTemplateSize();
-    m_minWidth = page.cx + (window.right - window.left) - client.right;
-    m_minHeight = page.cy + (window.bottom - window.top) - client.bottom + ribbonHeight;
-    CBaseEditWnd::RestoreWindowState();
+    RestoreWindowStateShowingPage(m_page, m_page.GetTemplateSize());
 }
 
 void CTaskEditWnd::OnSetFocus(CWnd*)
