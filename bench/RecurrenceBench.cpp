@@ -224,8 +224,9 @@ int main(int argc, char** argv)
             const std::string series = std::string(rule.name) + "/" + std::to_string(years) + "y";
             benchmark::RegisterBenchmark(("Expand/qrvn/" + series).c_str(), BM_ExpandOurs, rule, years);
             benchmark::RegisterBenchmark(("Expand/libical/" + series).c_str(), BM_ExpandIcal, rule, years);
-            // Ours against libical's expansion of the same rule over the same range (scripts/bench).
-            benchmark::AddCustomContext("reference Expand/qrvn/" + series, "Expand/libical/" + series);
+            // Ours at least 30 times as fast as libical's expansion of the same rule over the same range:
+            // an iteration in at most a thirtieth of its time (scripts/bench).
+            benchmark::AddCustomContext("aim Expand/qrvn/" + series, "ratio Expand/libical/" + series + " <= 0.0333");
         }
     }
     benchmark::Initialize(&argc, argv);

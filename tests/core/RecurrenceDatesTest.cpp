@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 using testsupport::Date;
 
@@ -105,6 +107,34 @@ TEST(MoveToOrdinalWeekdayOfMonth, FindsTheOrdinalWeekdayAndSearchesForAFifthAlon
         MoveToOrdinalWeekdayOfMonth(date, c.flags, c.interval);
         EXPECT_EQ(Text(date), c.expected) << Text(c.date) << " " << std::hex << c.flags << std::dec << " " << c.interval;
     }
+}
+
+// The move works the day out from one reading of the date; counting the month's matching days one by
+// one must give the same day for every month of three centuries, weekday, ordinal and day started from.
+TEST(MoveToOrdinalWeekdayOfMonth, AgreesWithCountingTheMonthsDays)
+{
+    const DWORD ordinals[] = {kFirst, kSecond, kThird, kFourth, kLast, kSecondToLast};
+    int checked = 0;
+    for (int year = 1900; year <= 2199; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int days = platform::DaysInMonth(year, month);
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                std::vector<int> matching;
+                for (int day = 1; day <= days; ++day)
+                    if (Date(year, month, day).GetDayOfWeek() == weekday)
+                        matching.push_back(day);
+                for (size_t o = 0; o < std::size(ordinals); ++o) {
+                    const size_t n = matching.size();
+                    const int expected = o < 4 ? matching[o] : o == 4 ? matching[n - 1] : matching[n - 2];
+                    COleDateTime date = Date(year, month, 1 + (year + month + weekday) % days, 7, 30);
+                    MoveToOrdinalWeekdayOfMonth(date, ordinals[o] | WeekdayBit(weekday), 1);
+                    ASSERT_EQ(Text(date), Text(Date(year, month, expected, 7, 30))) << std::hex << ordinals[o];
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 300 * 12 * 7 * 6);
 }
 
 TEST(MoveToOrdinalDayOfMonth, CountsDaysWeekdaysAndWeekendDaysFromEitherEnd)

@@ -219,33 +219,32 @@ bool MoveToOrdinalWeek(COleDateTime& date, DWORD flags)
 
 void MoveToOrdinalWeekdayOfMonth(COleDateTime& date, DWORD flags, int monthInterval)
 {
-    if (!MoveToFirstOfMonth(date))
-        return;
+    const Ordinal ordinal = GetOrdinal(flags);
     const int weekday = SingleWeekday(flags);
-    MoveToFirstWeekdayFrom(date, weekday);
-    switch (GetOrdinal(flags)) {
-    case Ordinal::Second:
-        AddDays(date, 7);
-        break;
-    case Ordinal::Third:
-        AddDays(date, 14);
-        break;
-    case Ordinal::Fourth:
-        AddDays(date, 21);
-        break;
-    case Ordinal::Last:
-        AddDays(date, StaysInMonth(date, 28) ? 28 : 21);
-        break;
-    case Ordinal::SecondToLast:
-        AddDays(date, StaysInMonth(date, 28) ? 21 : 14);
-        break;
-    case Ordinal::Fifth:
+    if (ordinal == Ordinal::Fifth) { // may move on to a later month
+        if (!MoveToFirstOfMonth(date))
+            return;
+        MoveToFirstWeekdayFrom(date, weekday);
         MoveToFifthWeekday(date, weekday, monthInterval);
-        break;
-    case Ordinal::First:
-    case Ordinal::None:
-        break;
+        return;
     }
+    // The day is worked out from one reading of the date: this runs for every step of a monthly series.
+    SYSTEMTIME st;
+    if (!date.GetAsSystemTime(st))
+        return;
+    const int weekdayOfFirst = WrapWeekday(int(st.wDayOfWeek) + 1 - (int(st.wDay) - 1) % 7);
+    const int firstMatch = weekday == 0 ? 1 : 1 + (weekday - weekdayOfFirst + 7) % 7;
+    const bool fifthFits = firstMatch + 28 <= platform::DaysInMonth(st.wYear, st.wMonth);
+    int day = firstMatch;
+    switch (ordinal) {
+    case Ordinal::Second: day += 7; break;
+    case Ordinal::Third: day += 14; break;
+    case Ordinal::Fourth: day += 21; break;
+    case Ordinal::Last: day += fifthFits ? 28 : 21; break;
+    case Ordinal::SecondToLast: day += fifthFits ? 21 : 14; break;
+    default: break;
+    }
+    date.SetDateTime(st.wYear, st.wMonth, day, st.wHour, st.wMinute, st.wSecond);
 }
 
 void MoveToOrdinalDayOfMonth(COleDateTime& date, DWORD flags)
