@@ -481,9 +481,11 @@ TEST(DbFolderGroups, OneWalkPerParentGivesTheRowsOfAWalkPerFolder)
     EXPECT_EQ(rtypeOf(now, "5105"), "<null>");
     EXPECT_EQ(rtypeOf(now, "5106"), "<null>");
     EXPECT_EQ(rtypeOf(now, annas), "100");
-    for (const auto& row : now)
-        if (row[0] == "5103")
+    for (const auto& row : now) {
+        if (row[0] == "5103") {
             EXPECT_EQ(row[2], "6000");
+        }
+    }
 
     database.Exec(CSchemaSource::MakeAlterText(*CSchemaSource::GetBuiltIn().FindProcedure("E_FOLDERGROUPS"),
                                                dbtest::kFolderGroupsByLookups));
