@@ -15,6 +15,7 @@
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/UiSettings.h"
 #include "ui/controls/ThemedControlState.h"
+#include "ui/controls/WidestNumberText.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLMemDC.h"
 #include "ui/extensions/FlatPalette.h"
@@ -51,18 +52,6 @@ COleDateTime Today()
     return DatePart(COleDateTime::GetCurrentTime());
 }
 
-int WidestText(HDC dc, int from, int to, const char16_t* format)
-{
-    int widest = 0;
-    for (int n = from; n <= to; ++n) {
-        CString text;
-        text.Format(format, n);
-        RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
-        widest = std::max(widest, int(RectWidth(r)));
-    }
-    return widest;
-}
 } // namespace
 
 CCustomDateTimeCtrl::~CCustomDateTimeCtrl() = default;
@@ -146,9 +135,9 @@ void CCustomDateTimeCtrl::MeasureFields()
     DrawTextW(dc, m_strSeparator, m_strSeparator.GetLength(), &separator, DT_CALCRECT | DT_SINGLELINE);
     m_widths.SetSize(5);
     m_widths[0] = UINT(weekday);
-    m_widths[1] = UINT(WidestText(dc, 1, 12, u"%d"));
-    m_widths[2] = UINT(WidestText(dc, 1, 31, u"%d"));
-    m_widths[3] = UINT(WidestText(dc, 1601, 4000, u"%d"));
+    m_widths[1] = UINT(datefield::WidestNumberWidth(dc, 1, 12));
+    m_widths[2] = UINT(datefield::WidestNumberWidth(dc, 1, 31));
+    m_widths[3] = UINT(datefield::WidestNumberWidth(dc, 1601, 4000));
     m_widths[4] = UINT(RectWidth(separator));
     SelectObject(dc, oldFont);
     ReleaseDC(m_hWnd, dc);

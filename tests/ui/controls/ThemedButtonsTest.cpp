@@ -5,6 +5,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "framework/MenuHandles.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/SystemColors.h"
 #include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomCheckBox.h"
