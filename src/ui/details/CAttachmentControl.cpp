@@ -34,6 +34,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "ui/details/AttachmentCopyFiles.h"
+#include "ui/details/CLinkedItemsControl.h"
 #include "ui/details/DetailsCommands.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/IEditorHost.h"
@@ -461,7 +462,9 @@ void CAttachmentControl::InsertFromDialog(bool asLinks)
         return;
     EnterModalState modal(MessageOwner());
     std::u16string buffer(kFileBufferLength, u'\0');
-    const CString documents = GetProgramFolder(CSIDL_PERSONAL);
+    WCHAR documentsBuffer[MAX_PATH] = {};
+    GetSpecialFolderPath(documentsBuffer, CSIDL_PERSONAL, false);
+    const CString documents(documentsBuffer);
     CString title(u"Choose a file or a set of files to insert as ");
     title += asLinks ? u"links" : u"attachments";
     static const char16_t kFilter[] = u"All Files (*.*)\0*.*\0Text Files (*.txt)\0*.txt\0";
@@ -542,6 +545,10 @@ void CAttachmentControl::SetViewMode(int view)
     m_view = view;
     if (m_list.GetSafeHwnd()) {
         m_list.ModifyStyle(LVS_TYPEMASK, DWORD(view));
+        // The list lays itself out again (the header shows in the details view only).
+        CRect client;
+        m_list.GetClientRect(&client);
+        m_list.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
         m_list.Invalidate();
     }
     if (CGlobalOptionsData* options = GetGlobalOptionsData())
@@ -887,6 +894,13 @@ LRESULT CAttachmentControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         }
         break;
     }
+    case WM_IDLEUPDATECMDUI:
+        UpdateButtons();
+        break;
+    case WM_INITMENUPOPUP:
+        // The View button's menu checks the current view.
+        FitMenu(reinterpret_cast<HMENU>(wParam));
+        break;
     case WM_CONTEXTMENU:
         ShowContextMenu(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
         return 0;
@@ -915,5 +929,6 @@ LRESULT CAttachmentControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 void InstallDetailsPageLists()
 {
-    SetEditorPageListFactories([] { return std::make_unique<CAttachmentControl>(); }, nullptr);
+    SetEditorPageListFactories([] { return std::make_unique<CAttachmentControl>(); },
+                               [] { return std::make_unique<CLinkedItemsControl>(); });
 }

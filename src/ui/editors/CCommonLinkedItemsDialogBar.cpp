@@ -19,6 +19,7 @@ BOOL CCommonLinkedItemsDialogBar::CreatePage()
 {
     if (!CreateListOverPlaceholder(*this, kPlaceholderId, *m_list))
         return FALSE;
+    m_list->SetRowsChangedHandler([this] { RefreshLabel(); });
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
