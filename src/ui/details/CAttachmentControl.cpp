@@ -192,6 +192,14 @@ void CAttachmentControl::OnCreateChildren()
     UpdateButtons();
 }
 
+void CAttachmentControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
+{
+    m_list.SetColors(colors, background);
+    m_toolBar.m_clrBackground = background;
+    if (m_list.GetSafeHwnd())
+        m_list.Invalidate();
+}
+
 void CAttachmentControl::LayoutChildren(int cx, int cy)
 {
     if (!m_list.GetSafeHwnd())

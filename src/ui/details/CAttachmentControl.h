@@ -49,6 +49,7 @@ public:
     BOOL IsModified() override { return m_modified; }
     void SetModified(BOOL modified) override { m_modified = modified; }
     void SetRowsChangedHandler(std::function<void()> handler) override { m_rowsChanged = std::move(handler); }
+    void ApplyColors(const ControlColorSet* colors, COLORREF background) override;
     void SetAttachments(const CAttachmentContainer& records) override;
     const CAttachmentContainer& GetAttachments() const override { return m_records; }
     void FillRows() override;

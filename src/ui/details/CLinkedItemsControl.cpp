@@ -90,6 +90,13 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     return TRUE;
 }
 
+void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
+{
+    m_table.SetColors(colors, background);
+    m_toolBar.m_clrBackground = background;
+    ApplyTreeColors(m_tree, colors);
+}
+
 void CLinkedItemsControl::LayoutChildren(int cx, int cy)
 {
     if (!m_table.GetSafeHwnd())

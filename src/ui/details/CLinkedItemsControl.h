@@ -43,6 +43,7 @@ public:
     BOOL IsModified() override { return m_modified; }
     void SetModified(BOOL modified) override { m_modified = modified; }
     void SetRowsChangedHandler(std::function<void()> handler) override { m_rowsChanged = std::move(handler); }
+    void ApplyColors(const ControlColorSet* colors, COLORREF background) override;
     void SetLinks(const CLinkedItemContainer& links) override;
     const CLinkedItemContainer& GetLinks() const override { return m_links; }
     void FillRows() override;

@@ -16,6 +16,8 @@
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/IReportTable.h"
 #include "itemman/CItemObjMan.h"
+#include "controls/CTreeCtrl.h"
+#include "ui/extensions/FlatPalette.h"
 
 #include <memory>
 
@@ -73,8 +75,12 @@ public:
         for (UINT field : {518u, 517u, 15u, 14u})
             if (row.title.IsEmpty())
                 row.title = item->GetFieldText(field);
-        if (item->m_kind == itemkind::kEvent && item->m_start.GetStatus() == COleDateTime::valid && item->m_start.m_dt != 0)
-            row.date = FormatDateTime(item->m_start, true);
+        if (item->m_kind == itemkind::kEvent) {
+            // The report rows carry the start in its column; a stored occurrence also by its own date.
+            const COleDateTime start = item->GetFieldDateTime(256, item->m_start);
+            if (start.GetStatus() == COleDateTime::valid && start.m_dt != 0)
+                row.date = FormatDateTime(start, true);
+        }
         else if (item->m_kind == itemkind::kTask && item->m_date.GetStatus() == COleDateTime::valid && item->m_date.m_dt != 0)
             row.date = FormatDate(item->m_date);
         m_rows.push_back(row);
@@ -177,6 +183,14 @@ HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder, std::vec
             db.EnumItemsForReport(tr, enumeration);
         },
         __FILE__, __LINE__);
+}
+
+void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors)
+{
+    if (!tree.GetSafeHwnd() || !colors || !colors->inForce)
+        return;
+    tree.SetBkColor(colors->window);
+    tree.SetTextColor(colors->text);
 }
 
 bool RowMatches(const LinkedItemRow& row, const CString& lowerText)

@@ -9,6 +9,8 @@
 #include <vector>
 
 class CFolderInfo;
+class CTreeCtrl;
+struct ControlColorSet;
 class CItemObjMan;
 
 struct QRVN_UIDETAILS_EXPORT LinkedItemRow {
@@ -31,5 +33,7 @@ QRVN_UIDETAILS_EXPORT HRESULT LoadLinkedItemRow(CItemObjMan& manager, int uid, i
 // The items of a folder, through the report enumeration, in one read transaction.
 QRVN_UIDETAILS_EXPORT HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder,
                                              std::vector<LinkedItemRow>& rows);
+// A plain tree in the theme's window and text colours (nothing without a set in force).
+QRVN_UIDETAILS_EXPORT void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors);
 // Whether the row's title or kind holds the text, without regard to case (an empty text matches).
 QRVN_UIDETAILS_EXPORT bool RowMatches(const LinkedItemRow& row, const CString& lowerText);

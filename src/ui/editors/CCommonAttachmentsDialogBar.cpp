@@ -80,6 +80,7 @@ BOOL CCommonAttachmentsDialogBar::CreatePage()
     m_list->SetRowsChangedHandler(
         [this] { SetRibbonCountLabel(m_ribbon, cmd::kAttachments, u"Attachments", m_list->GetRowCount()); });
     SetEditWnd(m_hBackgroundBrush);
+    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
 }
 

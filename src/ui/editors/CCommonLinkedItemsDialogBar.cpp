@@ -21,6 +21,7 @@ BOOL CCommonLinkedItemsDialogBar::CreatePage()
         return FALSE;
     m_list->SetRowsChangedHandler([this] { RefreshLabel(); });
     SetEditWnd(m_hBackgroundBrush);
+    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
 }
 

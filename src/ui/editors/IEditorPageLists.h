@@ -13,6 +13,7 @@
 #include <vector>
 
 class CWnd;
+struct ControlColorSet;
 
 // What both lists share: their window over the page's placeholder, read-only and the owner item.
 class QRVN_UIEDITORS_EXPORT IEditorPageList {
@@ -31,6 +32,9 @@ public:
     virtual void SetModified(BOOL modified) = 0;
     // Called after the user added or removed rows (the page then labels its ribbon button again).
     virtual void SetRowsChangedHandler(std::function<void()> handler) {}
+    // The page's theme: the visual manager's colour set for themed controls (null: the system's look)
+    // and the page's background.
+    virtual void ApplyColors(const ControlColorSet* colors, COLORREF background) {}
 };
 
 class QRVN_UIEDITORS_EXPORT IEditorAttachmentsList : public IEditorPageList {
