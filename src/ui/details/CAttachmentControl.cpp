@@ -17,6 +17,7 @@
 #include "framework/Accelerators.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuTracking.h"
+#include "framework/OleDragDrop.h"
 #include "framework/Resources.h"
 #include "items/CAttachmentOpenFiles.h"
 #include "itemman/CItemObjMan.h"
@@ -717,6 +718,60 @@ bool CAttachmentControl::MakeAndOpenCopy(const CAttachmentInfo& entry)
     return true;
 }
 
+CString CAttachmentControl::WriteCopy(const CAttachmentInfo& entry)
+{
+    CItemObjMan* manager = ItemManager();
+    CString path;
+    const int fd = manager ? CreateAttachmentCopy(GetAttachmentCopyFolder(), entry.m_name, path) : -1;
+    if (fd < 0)
+        return CString();
+    CFile file;
+    file.Attach(fd, path);
+    if (!manager->GetDbManager().ReadAttachmentToFile(entry.m_uid, file)) {
+        file.Abort();
+        ::unlink(WideToUtf8Std(path).c_str());
+        return CString();
+    }
+    file.Close();
+    return path;
+}
+
+std::vector<CString> CAttachmentControl::DragSelectedOut()
+{
+    std::vector<CString> paths;
+    for (int row : SelectedRows()) {
+        const int index = int(m_list.GetItemData(row));
+        if (index < 0 || index >= m_records.GetSize())
+            continue;
+        const CAttachmentInfo& entry = m_records[index];
+        const CString path = IsStoredCopy(entry) && entry.m_uid != 0 ? WriteCopy(entry) : entry.m_name;
+        if (!path.IsEmpty() && (FileExists(path) || DirectoryExists(path)))
+            paths.push_back(path);
+    }
+    if (paths.empty())
+        return paths;
+    // CF_HDROP: the header, then every path ended by a NUL, and one more NUL.
+    size_t units = 1;
+    for (const CString& path : paths)
+        units += size_t(path.GetLength()) + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(char16_t));
+    if (!memory)
+        return paths;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES));
+    for (const CString& path : paths) {
+        std::copy(path.GetString(), path.GetString() + path.GetLength(), text);
+        text += path.GetLength() + 1;
+    }
+    GlobalUnlock(memory);
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, memory);
+    source.DoDragDrop(DROPEFFECT_COPY);
+    return paths;
+}
+
 void CAttachmentControl::SaveSelectedAs()
 {
     CItemObjMan* manager = ItemManager();
@@ -887,6 +942,10 @@ LRESULT CAttachmentControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
                 const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
                 if (row >= 0)
                     OpenRow(row);
+                return 0;
+            }
+            if (header->code == LVN_BEGINDRAG) {
+                DragSelectedOut();
                 return 0;
             }
             if (header->code == LVN_ITEMCHANGED) {

@@ -71,6 +71,10 @@ public:
     void DropFiles(const std::vector<CString>& paths);
     void PasteFiles();
     void DeleteSelected();
+    // The files of the selected entries dragged out to another program: a private copy of each stored
+    // attachment (not watched), the file of each link or unsaved entry. The paths offered; empty when
+    // nothing could be dragged.
+    std::vector<CString> DragSelectedOut();
     void SetViewMode(int view);
     int GetViewMode() const { return m_view; }
     // Whether a command of the control can run now (its tool-bar button and menu item are enabled).
@@ -102,6 +106,8 @@ private:
     // Opening one entry (the steps of OpenRow).
     void OpenStoredCopy(const CAttachmentInfo& entry);
     bool MakeAndOpenCopy(const CAttachmentInfo& entry);
+    // Writes a private copy of the stored attachment; its path, empty on failure (logged).
+    CString WriteCopy(const CAttachmentInfo& entry);
     void OpenLink(const CAttachmentInfo& entry);
     CItemObjMan* ItemManager() const;
 
