@@ -37,6 +37,10 @@
 #include "ui/details/AttachmentCopyFiles.h"
 #include "ui/details/CLinkedItemsControl.h"
 #include "ui/details/DetailsCommands.h"
+#include "ui/details/FileTypeIcons.h"
+#include "ui/common/CSymbolicIcons.h"
+#include "core/windowing/WindowHelpers.h"
+#include "platform/window/SystemColors.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/extensions/MainCommands.h"
@@ -131,6 +135,31 @@ CAttachmentControl::~CAttachmentControl()
         DestroyAcceleratorTable(m_accelerators);
     if (GetSafeHwnd())
         DestroyWindow();
+    for (HIMAGELIST list : {m_smallIcons, m_largeIcons})
+        if (list)
+            ImageList_Destroy(list);
+}
+
+int CAttachmentControl::IconIndexFor(const CString& fileName)
+{
+    if (!m_smallIcons || !m_largeIcons)
+        return -1;
+    const CString name = FileTypeIconName(fileName);
+    const std::u16string key(name.GetString());
+    if (const auto known = m_iconIndexes.find(key); known != m_iconIndexes.end())
+        return known->second;
+    const COLORREF color = ::GetSysColor(COLOR_WINDOWTEXT);
+    int index = -1;
+    for (HIMAGELIST list : {m_smallIcons, m_largeIcons}) {
+        int side = 0;
+        ImageList_GetIconSize(list, &side, &side);
+        HICON icon = nullptr;
+        if (FAILED(CSymbolicIcons::Instance().GetIcon(name, side, color, &icon)) || !icon)
+            return -1;
+        index = ImageList_AddIcon(list, icon);
+    }
+    m_iconIndexes.emplace(key, index);
+    return index;
 }
 
 BOOL CAttachmentControl::PreCreateWindow(CREATESTRUCTW& cs)
@@ -183,6 +212,13 @@ void CAttachmentControl::OnCreateChildren()
                       LVS_NOSORTHEADER | DWORD(m_view),
                   client, this, kListId);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    // The desktop's pictures of the file types, at the screen's size.
+    const int small = MulDiv(16, GetScreenDpiX(), 96);
+    const int large = MulDiv(32, GetScreenDpiX(), 96);
+    m_smallIcons = ImageList_Create(small, small, ILC_COLOR32, 4, 4);
+    m_largeIcons = ImageList_Create(large, large, ILC_COLOR32, 4, 4);
+    m_list.SetImageList(m_smallIcons, LVSIL_SMALL);
+    m_list.SetImageList(m_largeIcons, LVSIL_NORMAL);
     const int width = std::max(0, client.Width() - GetSystemMetrics(SM_CXVSCROLL));
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, width * 7 / 10);
     m_list.InsertColumn(1, u"Modified", LVCFMT_LEFT, width * 2 / 10);
@@ -280,7 +316,12 @@ void CAttachmentControl::AddRow(int index)
     CString modified;
     CString size;
     RowTexts(entry, name, modified, size);
-    const int row = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), name, 0, 0, 0, LPARAM(index));
+    CString folder;
+    CString fileName;
+    SplitFilePath(entry.m_name, folder, fileName);
+    const int image = IconIndexFor(fileName);
+    const int row = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM | (image >= 0 ? LVIF_IMAGE : 0), m_list.GetItemCount(), name,
+                                      0, 0, image, LPARAM(index));
     if (row < 0)
         return;
     m_list.SetItemText(row, 1, modified);

@@ -10,6 +10,7 @@
 
 #include "controls/CListCtrl.h"
 #include "framework/Accelerators.h"
+#include "draw/ImageLists.h"
 #include "framework/CWnd.h"
 #include "items/CAttachmentContainer.h"
 #include "platform/dates/COleDateTime.h"
@@ -19,6 +20,8 @@
 #include "ui/extensions/CVLMFCToolBar.h"
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 class CAttachmentInfoOpenFile;
@@ -111,8 +114,14 @@ private:
     void OpenLink(const CAttachmentInfo& entry);
     CItemObjMan* ItemManager() const;
 
+    // The image of the file type of the name in both image lists (added on first use).
+    int IconIndexFor(const CString& fileName);
+
     CVLMFCToolBar m_toolBar;
     CCustomListCtrl m_list;
+    HIMAGELIST m_smallIcons = nullptr;
+    HIMAGELIST m_largeIcons = nullptr;
+    std::map<std::u16string, int> m_iconIndexes; // icon name -> image
     HACCEL m_accelerators = nullptr;
     CAttachmentContainer m_records;
     BOOL m_readOnly = FALSE;

@@ -5,6 +5,7 @@
 #include "ui/details/AttachmentCopyFiles.h"
 #include "ui/details/CAttachmentControl.h"
 #include "ui/details/DetailsCommands.h"
+#include "ui/details/FileTypeIcons.h"
 
 #include "ui/editors/database/EventEditorSession.h"
 #include "db/CDbTransaction.h"
@@ -264,4 +265,26 @@ TEST(AttachmentCopyFiles, ScriptsAndProgramsAreAskedAboutBeforeTheyOpen)
     } cases[] = {{"plain.txt", false}, {"run.sh", true}, {"app.desktop", true}, {"tool", true}};
     for (const auto& c : cases)
         EXPECT_EQ(MayRunWhenOpened(folder.WFile(c.name)), c.asks) << c.name;
+}
+
+TEST(FileTypeIcons, TheDesktopsTypeOfTheNameChoosesTheSymbolicIcon)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* type;
+        const char16_t* icon;
+    } cases[] = {
+        {u"report.PDF", u"application/pdf", nullptr},
+        {u"notes.txt", u"text/plain", u"text-x-generic-symbolic"},
+        {u"photo.png", u"image/png", u"image-x-generic-symbolic"},
+        {u"budget.xlsx", nullptr, u"x-office-spreadsheet-symbolic"},
+        {u"README", u"", u"text-x-generic-symbolic"},
+        {u"data.zzqqx", u"", u"text-x-generic-symbolic"},
+    };
+    for (const auto& c : cases) {
+        if (c.type)
+            EXPECT_EQ(MimeTypeOfFileName(c.name), CString(c.type)) << CStringA(CString(c.name)).GetString();
+        if (c.icon)
+            EXPECT_EQ(FileTypeIconName(c.name), CString(c.icon)) << CStringA(CString(c.name)).GetString();
+    }
 }
