@@ -3,7 +3,9 @@
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
 #include "app/ItemEditors.h"
+#include "items/CAttachmentInfoOpenFile.h"
 #include "items/CNewObjContainer.h"
+#include "ui/details/CAttachmentControl.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "app/MainWindowOpener.h"
 
@@ -260,6 +262,7 @@ BOOL CApp::StartUpThroughOptions()
     Step(6);
     m_options.Load();
     SetEditorHost(&m_editorHost);
+    InstallDetailsPageLists();
     CRichEdit20Ctrl::SetSpellChecker(&m_spellChecker);
     CAddDictionariesDlg::SetHttpServiceFactory([] { return std::make_unique<CServiceHttpGet>(); });
 
@@ -546,6 +549,13 @@ HWND CApp::GetHiddenFrame()
 HWND CApp::GetMainWindow()
 {
     return GetCoreWindows().mainWindow;
+}
+
+void CApp::AttachmentSavedBack(const CAttachmentInfoOpenFile& record)
+{
+    const BOOL occurrence = (record.m_itemOccurrenceFlags & 1) != 0;
+    if (CBaseEditWnd* editor = CBaseEditWnd::FindOpenItemWindow(record.m_itemUid, occurrence, record.m_instanceDate))
+        editor->OnAttachmentSavedBack(record, record.m_previousUid);
 }
 
 void CApp::UpdateTrayIcon(bool connected)

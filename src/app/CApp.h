@@ -140,6 +140,7 @@ private:
     void SetPendingStartupError(HRESULT code) override;
     void ReloadActiveView() override;
     void RefreshReminders(int flags) override;
+    void AttachmentSavedBack(const CAttachmentInfoOpenFile& record) override;
 
     // Members in the order of construction.
     CCriticalSection m_lock;

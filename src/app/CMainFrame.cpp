@@ -384,6 +384,8 @@ void CMainFrame::OnCloseFrame()
         SetHotKey(entry.id, 0);
     TakeDownMainWindow();
     DestroyReminderPopup();
+    // Opened attachment copies written since they were last seen are offered once more.
+    m_app.GetItemManager().CheckOpenFilesOnClose();
     RemoveTrayIcon();
     // The session ends with the frame: timers, reminders, the session's threads, then the connection.
     m_app.GetItemManager().Disconnect();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -206,16 +207,46 @@ bool CAttachmentOpenFiles::AskAndSave(CAttachmentInfoOpenFile& record, IOpenFile
 
 void CAttachmentOpenFiles::ProcessModifiedFiles(IOpenFileSaveBack& saver)
 {
-    CSingleLock lock(&m_lock, TRUE);
-    for (int i = m_records.GetSize() - 1; i >= 0; --i) {
-        CAttachmentInfoOpenFile& record = m_records[i];
-        if (record.m_state == openfilestate::kDropped) {
-            m_records.RemoveAt(i);
-        } else if (record.m_state == openfilestate::kChanged) {
-            if (!AskAndSave(record, saver, true))
+    // The questions are asked on copies taken under the lock, with the lock released: the watcher
+    // thread goes on meanwhile, and nothing waits on the user while holding the list.
+    std::vector<CAttachmentInfoOpenFile> changed;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        for (int i = m_records.GetSize() - 1; i >= 0; --i) {
+            if (m_records[i].m_state == openfilestate::kDropped)
                 m_records.RemoveAt(i);
+            else if (m_records[i].m_state == openfilestate::kChanged)
+                changed.push_back(m_records[i]);
         }
     }
+    bool writtenMeanwhile = false;
+    for (CAttachmentInfoOpenFile& copy : changed) {
+        const bool keep = AskAndSave(copy, saver, true);
+        CSingleLock lock(&m_lock, TRUE);
+        int index = -1;
+        for (int i = 0; i < m_records.GetSize() && index < 0; ++i)
+            if (m_records[i].m_path == copy.m_path)
+                index = i;
+        if (index < 0)
+            continue; // dropped meanwhile: its item was deleted
+        if (!keep) {
+            m_records.RemoveAt(index);
+            continue;
+        }
+        // A write the watcher saw while the question was open is asked about again.
+        const FILETIME seen = m_records[index].m_copyWritten;
+        m_records[index] = copy;
+        if (platform::FileTimeToTicks(copy.m_copyWritten) < platform::FileTimeToTicks(seen)) {
+            m_records[index].m_copyWritten = seen;
+            if (m_records[index].m_state == openfilestate::kUnchanged) {
+                m_records[index].m_state = openfilestate::kChanged;
+                writtenMeanwhile = true;
+            }
+        }
+    }
+    if (writtenMeanwhile)
+        if (const HWND window = GetNotifyWindow())
+            PostMessageW(window, kOpenFilesChangedMessage, kOpenFilesChangedCode, 0);
 }
 
 int CAttachmentOpenFiles::CheckOnClose(IOpenFileSaveBack& saver)

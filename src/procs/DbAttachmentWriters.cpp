@@ -17,6 +17,8 @@
 #include "procs/DbItemRows.h"
 #include "procs/DomainWidths.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kAttachmentsChanged = 0x2000;
@@ -184,7 +186,8 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     AddInstanceDate(parameters, record.m_instanceDate, RecordOccurrence(record));
     parameters.AddLong(COLID_ATYPE, record.m_type);
     parameters.AddString(COLID_NAME, kFName260, record.m_name.Left(kFName260));
-    parameters.AddLong(COLID_SIZEI, int32_t(record.m_size));
+    // A link chosen in the open dialog carries the size -1 in memory; the table keeps no negative size.
+    parameters.AddLong(COLID_SIZEI, std::max(0, int32_t(record.m_size)));
     parameters.AddBlobId(COLID_BDATA, &blob, stored ? 0 : 1);
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID_ATTACH);

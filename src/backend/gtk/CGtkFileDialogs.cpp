@@ -45,6 +45,8 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
         title.c_str(), nullptr, request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+    if (request.open)
+        gtk_file_chooser_set_select_multiple(files, (request.flags & OFN_ALLOWMULTISELECT) != 0);
     if (!request.open)
         gtk_file_chooser_set_do_overwrite_confirmation(files, (request.flags & OFN_OVERWRITEPROMPT) != 0);
     std::vector<GtkFileFilter*> filters;
@@ -70,11 +72,16 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
 
     FileDialogAnswer answer;
     if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* path = gtk_file_chooser_get_filename(files)) {
+        GSList* chosenFiles = gtk_file_chooser_get_filenames(files);
+        for (GSList* file = chosenFiles; file; file = file->next) {
+            const CString path(platform::Utf8ToUtf16(static_cast<const char*>(file->data)).c_str());
+            if (!answer.accepted)
+                answer.path = path;
+            else
+                answer.morePaths.push_back(path);
             answer.accepted = true;
-            answer.path = CString(platform::Utf8ToUtf16(path).c_str());
-            g_free(path);
         }
+        g_slist_free_full(chosenFiles, g_free);
         GtkFileFilter* chosen = gtk_file_chooser_get_filter(files);
         for (size_t i = 0; i < filters.size(); ++i)
             if (filters[i] == chosen)

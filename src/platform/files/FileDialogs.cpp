@@ -64,6 +64,31 @@ IFileDialogPresenter& GetFileDialogPresenter()
 
 namespace {
 
+// Several files of one folder: the folder, then every name, each ended by a NUL, and one more NUL.
+BOOL CopyMultipleSelection(OPENFILENAMEW* ofn, const FileDialogAnswer& answer)
+{
+    const int separator = LastSeparator(answer.path);
+    std::u16string block(answer.path.GetString(), size_t(separator > 0 ? separator : 0));
+    block += u'\0';
+    const size_t firstName = block.size();
+    std::vector<const CString*> paths{&answer.path};
+    for (const CString& more : answer.morePaths)
+        paths.push_back(&more);
+    for (const CString* path : paths) {
+        block += path->GetString() + (LastSeparator(*path) + 1);
+        block += u'\0';
+    }
+    block += u'\0';
+    if (block.size() > ofn->nMaxFile)
+        return FailDialog(FNERR_BUFFERTOOSMALL);
+    std::copy(block.begin(), block.end(), ofn->lpstrFile);
+    ofn->nFileOffset = WORD(firstName);
+    ofn->nFileExtension = 0;
+    if (answer.filterIndex > 0)
+        ofn->nFilterIndex = DWORD(answer.filterIndex);
+    return TRUE;
+}
+
 BOOL RunFileDialog(OPENFILENAMEW* ofn, bool open)
 {
     t_lastDialogError = 0;
@@ -100,6 +125,8 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool open)
         path += u'.';
         path += request.defaultExtension;
     }
+    if (open && (ofn->Flags & OFN_ALLOWMULTISELECT) && !answer.morePaths.empty())
+        return CopyMultipleSelection(ofn, answer);
     if (DWORD(path.GetLength()) + 1 > ofn->nMaxFile)
         return FailDialog(FNERR_BUFFERTOOSMALL);
     std::copy(path.GetString(), path.GetString() + path.GetLength() + 1, ofn->lpstrFile);

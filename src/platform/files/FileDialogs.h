@@ -50,6 +50,9 @@ constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+// Open dialog: several files may be chosen. With more than one, lpstrFile holds the folder, then each
+// file's name, each ended by a NUL, and one more NUL (nFileOffset is the first name's start).
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
@@ -91,6 +94,7 @@ struct QRVN_PLATFORM_EXPORT FileDialogRequest {
 struct QRVN_PLATFORM_EXPORT FileDialogAnswer {
     bool accepted = false; // OK with a path
     CString path;          // the full path chosen
+    std::vector<CString> morePaths; // with OFN_ALLOWMULTISELECT: the other files chosen, in the same folder
     int filterIndex = 0;   // the filter chosen (0: unchanged)
     DWORD error = 0;       // when not accepted: 0 cancel, else a CDERR_/FNERR_ code
 };

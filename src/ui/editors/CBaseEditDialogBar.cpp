@@ -126,6 +126,12 @@ void CBaseEditDialogBar::ApplyFieldColors(CRichEdit20Ctrl& control)
     control.SendMessage(EM_SETBKGNDCOLOR, 0, LPARAM(background));
 }
 
+COLORREF CBaseEditDialogBar::PageBackgroundColor() const
+{
+    const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+    return themed ? themed->m_clrDialogBarBackground : ::GetSysColor(COLOR_BTNFACE);
+}
+
 const ControlColorSet* CBaseEditDialogBar::ThemedControlColors() const
 {
     const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;

@@ -75,6 +75,8 @@ public:
     // field colours (a page brush, the flat theme colouring windows and controls); null for the
     // system's look.
     const ControlColorSet* ThemedControlColors() const;
+    // The page's background as drawn: the theme's with a page brush, else the system's face.
+    COLORREF PageBackgroundColor() const;
     // A link in the title field opens only on a click whose button went down and up without a move in
     // between; a double click is ignored (result 1).
     LRESULT OnTitleLink(const ENLINK& link, CWnd* sender);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CBaseEditDialogBar;
+class CAttachmentInfo;
 class CBaseObj;
 class CCmdUI;
 class CCommonAttachmentsDialogBar;
@@ -110,6 +111,9 @@ public:
     virtual void OnFoldersChanged();
     // Files dropped on the editor (its notes) go to the attachments list, and the user is told.
     void OnFilesDropped(const std::vector<CString>& paths);
+    // An opened copy of one of the item's attachments was stored back: the entry that had the previous
+    // id takes the record's id, size, time and modifier, in the item and on the attachments page.
+    void OnAttachmentSavedBack(const CAttachmentInfo& record, int previousUid);
     // The paths of a drop handle (WM_DROPFILES' wParam); the handle stays its sender's.
     static std::vector<CString> DroppedFilePaths(WPARAM drop);
     // The icon resource of the kind's editor.

@@ -63,6 +63,26 @@ void CBaseEditWnd::OnFilesDropped(const std::vector<CString>& paths)
     }
 }
 
+void CBaseEditWnd::OnAttachmentSavedBack(const CAttachmentInfo& record, int previousUid)
+{
+    if (previousUid == 0)
+        return;
+    if (m_item) {
+        CAttachmentContainer& own = m_item->GetAttachments();
+        for (int i = 0; i < own.GetSize(); ++i) {
+            if (own[i].m_uid != previousUid)
+                continue;
+            own[i].m_uid = record.m_uid;
+            own[i].m_size = record.m_size;
+            own[i].m_modified = record.m_modified;
+            own[i].m_user = record.m_user;
+            break;
+        }
+    }
+    if (m_attachmentsPage)
+        m_attachmentsPage->GetList().UpdateAfterSaveBack(record, previousUid);
+}
+
 std::vector<CString> CBaseEditWnd::DroppedFilePaths(WPARAM drop)
 {
     auto handle = reinterpret_cast<HDROP>(drop);

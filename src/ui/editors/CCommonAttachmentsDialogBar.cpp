@@ -77,7 +77,10 @@ BOOL CCommonAttachmentsDialogBar::CreatePage()
 {
     if (!CreateListOverPlaceholder(*this, kPlaceholderId, *m_list))
         return FALSE;
+    m_list->SetRowsChangedHandler(
+        [this] { SetRibbonCountLabel(m_ribbon, cmd::kAttachments, u"Attachments", m_list->GetRowCount()); });
     SetEditWnd(m_hBackgroundBrush);
+    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
 }
 

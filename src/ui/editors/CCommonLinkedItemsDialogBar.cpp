@@ -19,7 +19,9 @@ BOOL CCommonLinkedItemsDialogBar::CreatePage()
 {
     if (!CreateListOverPlaceholder(*this, kPlaceholderId, *m_list))
         return FALSE;
+    m_list->SetRowsChangedHandler([this] { RefreshLabel(); });
     SetEditWnd(m_hBackgroundBrush);
+    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CWnd;
+struct ControlColorSet;
 
 // What both lists share: their window over the page's placeholder, read-only and the owner item.
 class QRVN_UIEDITORS_EXPORT IEditorPageList {
@@ -29,6 +30,11 @@ public:
     virtual int GetRowCount() = 0;
     virtual BOOL IsModified() = 0;
     virtual void SetModified(BOOL modified) = 0;
+    // Called after the user added or removed rows (the page then labels its ribbon button again).
+    virtual void SetRowsChangedHandler(std::function<void()> handler) {}
+    // The page's theme: the visual manager's colour set for themed controls (null: the system's look)
+    // and the page's background.
+    virtual void ApplyColors(const ControlColorSet* colors, COLORREF background) {}
 };
 
 class QRVN_UIEDITORS_EXPORT IEditorAttachmentsList : public IEditorPageList {
@@ -41,6 +47,9 @@ public:
     // Adds the files as new attachments: the number added, 0 when none could be, negative when
     // nothing was attempted (read-only).
     virtual int AddFiles(const std::vector<CString>& paths) = 0;
+    // An opened copy of one of the attachments was stored back: the entry with the record's previous
+    // id takes its new id, size, time and modifier.
+    virtual void UpdateAfterSaveBack(const CAttachmentInfo& record, int previousUid) {}
 };
 
 class QRVN_UIEDITORS_EXPORT IEditorLinkedItemsList : public IEditorPageList {

@@ -1,0 +1,232 @@
+#include "ui/details/CInsertLinkedItemsDlg.h"
+
+#include "controls/ListViewStyles.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/Profile.h"
+#include "framework/ControlMessages.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "itemman/CItemObjMan.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowPaint.h"
+
+namespace {
+
+constexpr char16_t kSection[] = u"LinkedItems";
+
+const CDbTreeFolderElem* FindFolder(const CDbTreeFolderElem& parent, int uid)
+{
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        const CDbTreeFolderElem* child = parent.GetChildAt(i);
+        if (child->m_uid == uid)
+            return child;
+        if (const CDbTreeFolderElem* found = FindFolder(*child, uid))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CInsertLinkedItemsDlg::CInsertLinkedItemsDlg(CItemObjMan& manager, CWnd* parent)
+    : CDialog(kTemplateId, parent), m_manager(manager)
+{
+}
+
+CInsertLinkedItemsDlg::~CInsertLinkedItemsDlg() = default;
+
+BOOL CInsertLinkedItemsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_tree.SubclassDlgItem(kFolderTree, this);
+    m_items.SubclassDlgItem(kItems, this);
+    m_items.SetExtendedStyle(m_items.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    CRect list;
+    m_items.GetClientRect(&list);
+    m_items.InsertColumn(0, u"Title", LVCFMT_LEFT, list.Width() * 55 / 100);
+    m_items.InsertColumn(1, u"Type", LVCFMT_LEFT, list.Width() * 15 / 100);
+    m_items.InsertColumn(2, u"Date", LVCFMT_LEFT, list.Width() * 30 / 100);
+
+    CRect window;
+    GetWindowRect(&window);
+    m_initialSize = SIZE{window.Width(), window.Height()};
+    CRect client;
+    GetClientRect(&client);
+    m_lastClient = SIZE{client.Width(), client.Height()};
+    const UINT stored = GetProfileInt(kSection, u"WS", 0);
+    if (stored != 0) {
+        const int width = std::max(int(stored & 0xFFFF), int(m_initialSize.cx));
+        const int height = std::max(int(stored >> 16), int(m_initialSize.cy));
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FillTree();
+    ::SetFocus(::GetDlgItem(m_hWnd, kSearch));
+    return FALSE;
+}
+
+void CInsertLinkedItemsDlg::AddFolders(const CDbTreeFolderElem& parent, HTREEITEM parentItem, HTREEITEM& preferred,
+                                       int preferredUid)
+{
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        const CDbTreeFolderElem* child = parent.GetChildAt(i);
+        if (child->IsDeleted())
+            continue;
+        HTREEITEM item = m_tree.InsertItem(child->GetName(), parentItem);
+        m_tree.SetItemData(item, uintptr_t(child->m_uid));
+        if (child->IsItemFolder()) {
+            if (child->m_uid == preferredUid || (!preferred && preferredUid == 0 && child->m_folderType == 4))
+                preferred = item;
+        }
+        AddFolders(*child, item, preferred, preferredUid);
+        m_tree.Expand(item, TVE_EXPAND);
+    }
+}
+
+void CInsertLinkedItemsDlg::FillTree()
+{
+    m_tree.DeleteAllItems();
+    HTREEITEM preferred = nullptr;
+    const int last = int(GetProfileInt(kSection, u"LF", 0));
+    const CDbTreeFolderStorage& folders = m_manager.GetFolderTreeStorage();
+    AddFolders(folders, TVI_ROOT, preferred, last != 0 && FindFolder(folders, last) ? last : 0);
+    if (preferred) {
+        m_tree.SelectItem(preferred);
+        LoadFolder(int(m_tree.GetItemData(preferred)));
+    }
+}
+
+void CInsertLinkedItemsDlg::LoadFolder(int folderUid)
+{
+    const CDbTreeFolderElem* folder = FindFolder(m_manager.GetFolderTreeStorage(), folderUid);
+    m_rows.clear();
+    if (!folder || !folder->IsItemFolder()) {
+        MessageBeep(MB_OK);
+        ShowRows();
+        return;
+    }
+    const HRESULT hr = LoadFolderRows(m_manager, *folder, m_rows);
+    if (hr != 0)
+        QLOG_ERROR(hr, CString(u"The items of the folder could not be read"));
+    WriteProfileInt(kSection, u"LF", folderUid);
+    ShowRows();
+}
+
+void CInsertLinkedItemsDlg::SetFilterText(const CString& text)
+{
+    m_filter = text;
+    m_filter.MakeLower();
+    ShowRows();
+}
+
+void CInsertLinkedItemsDlg::ShowRows()
+{
+    m_shown.clear();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (RowMatches(m_rows[i], m_filter))
+            m_shown.push_back(int(i));
+    if (!m_items.GetSafeHwnd())
+        return;
+    m_items.DeleteAllItems();
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const LinkedItemRow& row = m_rows[size_t(m_shown[i])];
+        const int index = m_items.InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), row.title, 0, 0, 0, LPARAM(i));
+        m_items.SetItemText(index, 1, LinkedItemKindText(row.kind));
+        m_items.SetItemText(index, 2, row.date);
+    }
+}
+
+void CInsertLinkedItemsDlg::Layout(int cx, int cy)
+{
+    if (!m_items.GetSafeHwnd() || m_lastClient.cx == 0)
+        return;
+    const int dx = cx - m_lastClient.cx;
+    const int dy = cy - m_lastClient.cy;
+    m_lastClient = SIZE{cx, cy};
+    auto grow = [this](int id, int width, int height) {
+        HWND child = ::GetDlgItem(m_hWnd, id);
+        RECT rect;
+        ::GetWindowRect(child, &rect);
+        ::SetWindowPos(child, nullptr, 0, 0, rect.right - rect.left + width, rect.bottom - rect.top + height,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    auto move = [this](int id, int x, int y) {
+        HWND child = ::GetDlgItem(m_hWnd, id);
+        RECT rect;
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        ::SetWindowPos(child, nullptr, rect.left + x, rect.top + y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    grow(kFolderTree, 0, dy);
+    grow(kItems, dx, dy);
+    grow(kSearch, dx, 0);
+    move(IDOK, dx, dy);
+    move(IDCANCEL, dx, dy);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CInsertLinkedItemsDlg::StoreSize()
+{
+    CRect window;
+    GetWindowRect(&window);
+    const bool initial = window.Width() == m_initialSize.cx && window.Height() == m_initialSize.cy;
+    WriteProfileInt(kSection, u"WS", initial ? 0 : int((UINT(window.Height()) << 16) | UINT(window.Width())));
+}
+
+void CInsertLinkedItemsDlg::OnOK()
+{
+    m_chosen.clear();
+    for (int row = m_items.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_items.GetNextItem(row, LVNI_SELECTED)) {
+        const int shown = int(m_items.GetItemData(row));
+        if (shown >= 0 && shown < int(m_shown.size()))
+            m_chosen.push_back(m_rows[size_t(m_shown[size_t(shown)])]);
+    }
+    StoreSize();
+    CDialog::OnOK();
+}
+
+void CInsertLinkedItemsDlg::OnCancel()
+{
+    StoreSize();
+    CDialog::OnCancel();
+}
+
+LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        if (m_initialSize.cx > 0) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = POINT{m_initialSize.cx, m_initialSize.cy};
+        }
+        break;
+    case WM_SIZE:
+        Layout(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kSearch && HIWORD(wParam) == EN_CHANGE) {
+            CString text;
+            ::GetDlgItem(m_hWnd, kSearch) ? CWnd::FromHandle(::GetDlgItem(m_hWnd, kSearch))->GetWindowText(text)
+                                          : void();
+            SetFilterText(text);
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == kFolderTree && header->code == TVN_SELCHANGED) {
+            if (HTREEITEM item = m_tree.GetSelectedItem())
+                LoadFolder(int(m_tree.GetItemData(item)));
+            return 0;
+        }
+        if (header && header->idFrom == kItems && header->code == NM_DBLCLK) {
+            OnOK();
+            return 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,61 @@
+// CInsertLinkedItemsDlg: "Insert Item" (823), where the user picks items to link to the edited item: the
+// program's folders on the left, the chosen folder's items on the right, filtered as the search field's
+// text is typed (without regard to case). OK hands over the selected rows. The dialog never gets smaller
+// than its first size and remembers its size in "LinkedItems"/"WS" ((height << 16) | width, 0 for the
+// first size); the folder last looked in is kept in "LinkedItems"/"LF".
+#pragma once
+
+#include "controls/CListCtrl.h"
+#include "controls/CTreeCtrl.h"
+#include "framework/CDialog.h"
+#include "ui/details/LibraryExport.h"
+#include "ui/details/LinkedItemRows.h"
+
+#include <vector>
+
+class CDbTreeFolderElem;
+class CItemObjMan;
+
+class QRVN_UIDETAILS_EXPORT CInsertLinkedItemsDlg : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 823;
+    enum : UINT { kFolderTree = 776, kItems = 777, kSearch = 1532, kItemsLabel = 1864 };
+
+    CInsertLinkedItemsDlg(CItemObjMan& manager, CWnd* parent);
+    ~CInsertLinkedItemsDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Shows the folder's items (kept for the filter).
+    void LoadFolder(int folderUid);
+    // Applies the filter text to the loaded rows.
+    void SetFilterText(const CString& text);
+    int GetShownCount() const { return int(m_shown.size()); }
+    const LinkedItemRow& GetShownRow(int index) const { return m_rows[size_t(m_shown[size_t(index)])]; }
+    CListCtrl& GetItemList() { return m_items; }
+    CTreeCtrl& GetFolderTree() { return m_tree; }
+
+    // The rows chosen with OK.
+    std::vector<LinkedItemRow> m_chosen;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void FillTree();
+    void AddFolders(const CDbTreeFolderElem& parent, HTREEITEM parentItem, HTREEITEM& preferred, int preferredUid);
+    void ShowRows();
+    void Layout(int cx, int cy);
+    void StoreSize();
+
+    CItemObjMan& m_manager;
+    CTreeCtrl m_tree;
+    CListCtrl m_items;
+    std::vector<LinkedItemRow> m_rows;
+    std::vector<int> m_shown;
+    CString m_filter;
+    SIZE m_initialSize{};
+    SIZE m_lastClient{};
+};

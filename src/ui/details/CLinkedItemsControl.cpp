@@ -1,0 +1,387 @@
+#include "ui/details/CLinkedItemsControl.h"
+
+#include "controls/ListViewStyles.h"
+#include "controls/TreeViewStyles.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/CWaitCursor.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/windowing/WindowHelpers.h"
+#include "framework/CCmdUI.h"
+#include "framework/ControlMessages.h"
+#include "items/ItemFlags.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/details/CInsertLinkedItemsDlg.h"
+#include "ui/details/DetailsCommands.h"
+#include "ui/editors/IEditorHost.h"
+#include "ui/extensions/MainCommands.h"
+
+namespace {
+
+constexpr char16_t kLinkedItemsClassName[] = u"QrvnLinkedItemsControl";
+// The page's insert and delete share the attachment control's command numbers.
+constexpr UINT kInsertCommand = cmd::kAttachmentInsertLinks;
+constexpr UINT kDeleteCommand = cmd::kAttachmentDelete;
+
+struct KindNode {
+    int kind;
+    const char16_t* text;
+};
+constexpr KindNode kNodes[] = {{CLinkedItemsControl::kAllKinds, u"All Items"},
+                               {itemkind::kContact, u"Contacts"},
+                               {itemkind::kEvent, u"Events"},
+                               {itemkind::kNote, u"Notes"},
+                               {itemkind::kTask, u"Tasks"}};
+
+} // namespace
+
+CLinkedItemsControl::CLinkedItemsControl() = default;
+
+CLinkedItemsControl::~CLinkedItemsControl()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CLinkedItemsControl::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(cs.hInstance, cs.lpszClass, &existing))
+        return TRUE;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = cs.hInstance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = cs.lpszClass;
+    return RegisterClassExW(&wc) != 0;
+}
+
+BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
+{
+    if (!CWnd::Create(kLinkedItemsClassName, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, page, id))
+        return FALSE;
+    m_toolBar.Create(this, WS_CHILD | WS_VISIBLE, kToolBarId);
+    m_toolBar.InsertButton(new CMFCToolBarButton(kInsertCommand, -1, u"Insert Linked Items..."));
+    m_toolBar.InsertButton(new CMFCToolBarButton(kDeleteCommand, -1, u"Delete"));
+    CRect client;
+    GetClientRect(&client);
+    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT, client, this,
+                  kTreeId);
+    for (const KindNode& node : kNodes) {
+        HTREEITEM item = m_tree.InsertItem(node.text);
+        m_tree.SetItemData(item, uintptr_t(node.kind));
+    }
+    m_tree.SelectItem(m_tree.GetRootItem());
+    m_table.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, client, this,
+                   kTableId);
+    m_table.SetExtendedStyle(m_table.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_table.InsertColumn(0, u"Title", LVCFMT_LEFT, 260);
+    m_table.InsertColumn(1, u"Type", LVCFMT_LEFT, 80);
+    m_table.InsertColumn(2, u"Date", LVCFMT_LEFT, 160);
+    const int minimum = MulDiv(150, GetScreenDpiX(), 96);
+    m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
+    LayoutChildren(client.Width(), client.Height());
+    return TRUE;
+}
+
+void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
+{
+    m_table.SetColors(colors, background);
+    m_toolBar.m_clrBackground = background;
+    ApplyTreeColors(m_tree, colors);
+}
+
+void CLinkedItemsControl::LayoutChildren(int cx, int cy)
+{
+    if (!m_table.GetSafeHwnd())
+        return;
+    const int top = m_toolBar.CalcFixedLayout(FALSE, TRUE).cy;
+    ::SetWindowPos(m_toolBar.m_hWnd, nullptr, 0, 0, cx, top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int splitter = 6;
+    const int minimumTable = MulDiv(150, GetScreenDpiX(), 96);
+    const int tree = std::max(0, std::min(m_treeWidth, cx - splitter - minimumTable));
+    const int height = std::max(0, cy - top);
+    ::SetWindowPos(m_tree.m_hWnd, nullptr, 0, top, tree, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_table.m_hWnd, nullptr, tree + splitter, top, std::max(0, cx - tree - splitter), height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CLinkedItemsControl::HasListFocus(HWND focus)
+{
+    return focus && (focus == m_table.GetSafeHwnd() || focus == m_tree.GetSafeHwnd() || focus == GetSafeHwnd());
+}
+
+void CLinkedItemsControl::SetOccurrence(BOOL isOccurrence, const COleDateTime& occurrenceDate)
+{
+    m_isOccurrence = isOccurrence;
+    m_occurrenceDate = occurrenceDate;
+}
+
+void CLinkedItemsControl::SetOwner(int uid, int kind)
+{
+    m_ownerUid = uid;
+    m_ownerKind = kind;
+}
+
+void CLinkedItemsControl::SetLinks(const CLinkedItemContainer& links)
+{
+    if (&links != &m_links)
+        m_links = links;
+}
+
+CItemObjMan* CLinkedItemsControl::ItemManager() const
+{
+    IEditorHost* host = GetEditorHost();
+    return host ? host->GetItemManager() : nullptr;
+}
+
+void CLinkedItemsControl::FillRows()
+{
+    m_rows.clear();
+    if (CItemObjMan* manager = ItemManager()) {
+        CWaitCursor wait;
+        const HRESULT hr = LoadLinkedItemRows(*manager, m_links, m_rows);
+        if (hr != 0)
+            QLOG_ERROR(hr, CString(u"Attachment\\LinkedItemsControl: a linked item could not be read"));
+    }
+    m_loaded = TRUE;
+    ShowRows();
+}
+
+void CLinkedItemsControl::ClearRows()
+{
+    m_rows.clear();
+    ShowRows();
+}
+
+int CLinkedItemsControl::CountRows(int kind) const
+{
+    int count = 0;
+    for (const LinkedItemRow& row : m_rows)
+        count += kind == kAllKinds || row.kind == kind ? 1 : 0;
+    return count;
+}
+
+void CLinkedItemsControl::ShowRows()
+{
+    if (!m_table.GetSafeHwnd())
+        return;
+    m_table.DeleteAllItems();
+    int shown = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const LinkedItemRow& row = m_rows[i];
+        if (m_shownKind != kAllKinds && row.kind != m_shownKind)
+            continue;
+        const int index = m_table.InsertItem(LVIF_TEXT | LVIF_PARAM, shown++, row.title, 0, 0, 0, LPARAM(row.uid));
+        m_table.SetItemText(index, 1, LinkedItemKindText(row.kind));
+        m_table.SetItemText(index, 2, row.date);
+    }
+    RefreshTreeCounts();
+    UpdateButtons();
+}
+
+void CLinkedItemsControl::RefreshTreeCounts()
+{
+    if (!m_tree.GetSafeHwnd())
+        return;
+    for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item)) {
+        const int kind = int(m_tree.GetItemData(item));
+        for (const KindNode& node : kNodes) {
+            if (node.kind != kind)
+                continue;
+            CString text(node.text);
+            const int count = CountRows(kind);
+            if (kind != kAllKinds && count > 0) {
+                CString number;
+                number.Format(u" (%d)", count);
+                text += number;
+            }
+            m_tree.SetItemText(item, text);
+        }
+    }
+}
+
+void CLinkedItemsControl::ShowKind(int kind)
+{
+    m_shownKind = kind;
+    ShowRows();
+}
+
+int CLinkedItemsControl::FindLink(int uid) const
+{
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (m_links[i].m_linkedUid == uid)
+            return i;
+    return -1;
+}
+
+void CLinkedItemsControl::RowsChanged()
+{
+    m_modified = TRUE;
+    ShowRows();
+    if (m_rowsChanged)
+        m_rowsChanged();
+}
+
+int CLinkedItemsControl::AddItems(const std::vector<LinkedItemRow>& items)
+{
+    if (m_readOnly)
+        return 0;
+    int added = 0;
+    for (const LinkedItemRow& item : items) {
+        if (item.uid == m_ownerUid && m_ownerUid != 0) {
+            MessageBeep(MB_ICONWARNING);
+            continue;
+        }
+        if (!IsLinkableKind(item.kind))
+            break;
+        const int index = FindLink(item.uid);
+        if (index >= 0) {
+            CLinkedItemInfo& link = m_links[index];
+            if (link.m_state != linkstate::kRemoved && link.m_state != linkstate::kHiddenInOccurrence)
+                continue; // linked already
+            link.m_state = linkstate::kNew;
+        } else {
+            CLinkedItemInfo link;
+            link.m_linkedUid = item.uid;
+            link.m_linkedKind = item.kind;
+            link.m_flags = m_isOccurrence ? 1 : 0;
+            link.m_state = linkstate::kNew;
+            m_links.Add(link);
+        }
+        m_rows.push_back(item);
+        ++added;
+    }
+    if (added > 0)
+        RowsChanged();
+    return added;
+}
+
+void CLinkedItemsControl::InsertFromDialog()
+{
+    CItemObjMan* manager = ItemManager();
+    if (m_readOnly || !manager)
+        return;
+    std::vector<LinkedItemRow> chosen;
+    {
+        EnterModalState modal(::GetAncestor(m_hWnd, GA_ROOT));
+        CInsertLinkedItemsDlg dialog(*manager, this);
+        if (dialog.DoModal() != IDOK)
+            return;
+        chosen = dialog.m_chosen;
+    }
+    AddItems(chosen);
+}
+
+void CLinkedItemsControl::DeleteSelected()
+{
+    if (m_readOnly)
+        return;
+    std::vector<int> uids;
+    for (int row = m_table.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_table.GetNextItem(row, LVNI_SELECTED))
+        uids.push_back(int(m_table.GetItemData(row)));
+    if (uids.empty())
+        return;
+    for (int uid : uids) {
+        const int index = FindLink(uid);
+        if (index >= 0)
+            m_links[index].m_state = linkstate::kRemoved;
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].uid == uid) {
+                m_rows.erase(m_rows.begin() + std::ptrdiff_t(i));
+                break;
+            }
+    }
+    RowsChanged();
+}
+
+void CLinkedItemsControl::UpdateButtons()
+{
+    if (!m_toolBar.GetSafeHwnd())
+        return;
+    bool changed = false;
+    for (int i = 0; i < m_toolBar.GetCount(); ++i) {
+        CMFCToolBarButton* button = m_toolBar.GetButton(i);
+        const bool enabled = button->m_nID == kInsertCommand ? !m_readOnly
+                                                             : !m_readOnly && m_table.GetSelectedCount() > 0;
+        const UINT wanted = enabled ? (button->m_nStyle & ~TBBS_DISABLED) : (button->m_nStyle | TBBS_DISABLED);
+        if (wanted != button->m_nStyle) {
+            button->m_nStyle = wanted;
+            changed = true;
+        }
+    }
+    if (changed)
+        m_toolBar.Invalidate();
+}
+
+BOOL CLinkedItemsControl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID == cmd::kDeleteItem && HasListFocus(::GetFocus())) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(pExtra)->Enable(!m_readOnly && m_table.GetSelectedCount() > 0);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND) {
+            if (!pHandlerInfo)
+                DeleteSelected();
+            return TRUE;
+        }
+    }
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT CLinkedItemsControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kInsertCommand) {
+            InsertFromDialog();
+            return 0;
+        }
+        if (LOWORD(wParam) == kDeleteCommand) {
+            DeleteSelected();
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == kTreeId && header->code == TVN_SELCHANGED) {
+            if (HTREEITEM item = m_tree.GetSelectedItem())
+                ShowKind(int(m_tree.GetItemData(item)));
+            return 0;
+        }
+        if (header && header->idFrom == kTableId && header->code == LVN_ITEMCHANGED) {
+            UpdateButtons();
+            return 0;
+        }
+        if (header && header->idFrom == kTableId && header->code == LVN_KEYDOWN) {
+            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+            if (key->wVKey == VK_DELETE)
+                DeleteSelected();
+            else if (key->wVKey == VK_INSERT)
+                InsertFromDialog();
+            return 0;
+        }
+        break;
+    }
+    case WM_SIZE:
+        LayoutChildren(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_SETFOCUS:
+        if (m_table.GetSafeHwnd())
+            m_table.SetFocus();
+        return 0;
+    case WM_IDLEUPDATECMDUI:
+        UpdateButtons();
+        break;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

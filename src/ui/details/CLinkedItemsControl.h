@@ -1,0 +1,95 @@
+// CLinkedItemsControl: the linked-items page of every item editor: a tool bar (insert linked items,
+// delete) over a kind tree ("All Items", "Contacts", "Events", "Notes", "Tasks", each with its count)
+// and the table of the linked items. It works on a copy of the item's links and changes only their
+// pending operations: an added item is a link to insert (a removed one revived), a deleted link is
+// removed (a new one simply goes). The table is read from the database when the page is first shown.
+#pragma once
+
+#include "controls/CTreeCtrl.h"
+#include "framework/CWnd.h"
+#include "items/CLinkedItemContainer.h"
+#include "platform/dates/COleDateTime.h"
+#include "ui/controls/CCustomListCtrl.h"
+#include "ui/details/LibraryExport.h"
+#include "ui/details/LinkedItemRows.h"
+#include "ui/editors/IEditorPageLists.h"
+#include "ui/extensions/CVLMFCToolBar.h"
+
+#include <functional>
+#include <vector>
+
+class CItemObjMan;
+
+class QRVN_UIDETAILS_EXPORT CLinkedItemsControl : public CWnd, public IEditorLinkedItemsList {
+public:
+    static constexpr UINT kToolBarId = 773;
+    static constexpr UINT kTreeId = 774;
+    static constexpr UINT kTableId = 775;
+    // The tree's nodes by the kind they show (254: every kind).
+    static constexpr int kAllKinds = 254;
+
+    CLinkedItemsControl();
+    ~CLinkedItemsControl() override;
+
+    // IEditorLinkedItemsList
+    using CWnd::Create;
+    BOOL Create(CWnd* page, const RECT& rect, UINT id) override;
+    CWnd* GetWindow() override { return this; }
+    BOOL HasListFocus(HWND focus) override;
+    void SetReadOnly(BOOL readOnly) override { m_readOnly = readOnly; }
+    void SetOccurrence(BOOL isOccurrence, const COleDateTime& occurrenceDate) override;
+    void SetOwner(int uid, int kind) override;
+    int GetRowCount() override { return m_loaded ? int(m_rows.size()) : 0; }
+    BOOL IsModified() override { return m_modified; }
+    void SetModified(BOOL modified) override { m_modified = modified; }
+    void SetRowsChangedHandler(std::function<void()> handler) override { m_rowsChanged = std::move(handler); }
+    void ApplyColors(const ControlColorSet* colors, COLORREF background) override;
+    void SetLinks(const CLinkedItemContainer& links) override;
+    const CLinkedItemContainer& GetLinks() const override { return m_links; }
+    void FillRows() override;
+    void ClearRows() override;
+
+    // Adds links to the items (the insert dialog's choice): the edited item itself beeps; a kind that
+    // cannot be linked ends the addition there. Returns the number of links added or revived.
+    int AddItems(const std::vector<LinkedItemRow>& items);
+    void InsertFromDialog();
+    void DeleteSelected();
+    // Shows the rows of one kind (kAllKinds: all).
+    void ShowKind(int kind);
+    int GetShownKind() const { return m_shownKind; }
+    // The rows of a kind (kAllKinds: all).
+    int CountRows(int kind) const;
+
+    CCustomListCtrl& GetTable() { return m_table; }
+    CTreeCtrl& GetTree() { return m_tree; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+private:
+    void LayoutChildren(int cx, int cy);
+    void ShowRows();
+    void RefreshTreeCounts();
+    void RowsChanged();
+    void UpdateButtons();
+    CItemObjMan* ItemManager() const;
+    int FindLink(int uid) const;
+
+    CVLMFCToolBar m_toolBar;
+    CTreeCtrl m_tree;
+    CCustomListCtrl m_table;
+    CLinkedItemContainer m_links;
+    std::vector<LinkedItemRow> m_rows;
+    BOOL m_loaded = FALSE;
+    BOOL m_readOnly = FALSE;
+    BOOL m_modified = FALSE;
+    int m_ownerUid = 0;
+    int m_ownerKind = 0;
+    BOOL m_isOccurrence = FALSE;
+    COleDateTime m_occurrenceDate;
+    int m_shownKind = kAllKinds;
+    int m_treeWidth = 0;
+    std::function<void()> m_rowsChanged;
+};

@@ -1,0 +1,162 @@
+// The linked-items control on the event editor's page over a real database: the ribbon's count before
+// and after the first show, adding the edited item itself (a beep), deleting a link and adding it again
+// (one entry to insert), the kind tree's filter and counts, the links stored with the item; and the
+// "Insert Item" dialog: a folder's items, the filter without regard to case, the size kept.
+#include "ui/details/CAttachmentControl.h"
+#include "ui/details/CInsertLinkedItemsDlg.h"
+#include "ui/details/CLinkedItemsControl.h"
+
+#include "ui/editors/database/EventEditorSession.h"
+#include "core/paths/Profile.h"
+#include "featurepack/CMFCRibbonBaseElement.h"
+#include "items/CContactObj.h"
+#include "items/CNoteObj.h"
+#include "support/db/DbQueries.h"
+#include "ui/editors/CCommonLinkedItemsDialogBar.h"
+#include "ui/editors/EditorCommands.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+
+#include <gtest/gtest.h>
+
+using namespace eventeditortest;
+
+namespace {
+
+template <class Item>
+void MakeItem(Item& item, CItemObjMan& manager, int kind, const char16_t* name)
+{
+    item.SetCurrentUser(u"DBA");
+    item.SetUserOwner(u"DBA");
+    item.AddUser(u"DBA");
+    item.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(kind));
+    item.SetName(name);
+}
+
+struct LinkedItemsControlTest : EventEditorSession {
+    LinkedItemsControlTest() { InstallDetailsPageLists(); }
+    ~LinkedItemsControlTest() override { SetEditorPageListFactories(nullptr, nullptr); }
+
+    int StoreContact(const char16_t* first, const char16_t* last)
+    {
+        CContactObj contact;
+        MakeItem(contact, manager, itemkind::kContact, u"");
+        contact.SetFieldText(contactslot::kFirstName, first);
+        contact.SetFieldText(contactslot::kLastName, last);
+        EXPECT_EQ(manager.SaveContact(contact, 0, 0), 0) << env.Log();
+        return contact.GetUid();
+    }
+    int StoreNote(const char16_t* name)
+    {
+        CNoteObj note;
+        MakeItem(note, manager, itemkind::kNote, name);
+        EXPECT_EQ(manager.SaveNote(note, 0, 0), 0) << env.Log();
+        return note.GetUid();
+    }
+    static CCommonLinkedItemsDialogBar* Page(CEventEditWnd& editor)
+    {
+        return dynamic_cast<CCommonLinkedItemsDialogBar*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(editor.m_hWnd, CBaseEditWnd::kFirstPageId + 2)));
+    }
+    static CString Caption(CEventEditWnd& editor) { return editor.GetRibbonBar()->FindByID(cmd::kLinkedItems)->GetText(); }
+};
+
+} // namespace
+
+TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheItem)
+{
+    const int ada = StoreContact(u"Ada", u"Lovelace");
+    const int grace = StoreContact(u"Grace", u"Hopper");
+    const int ideas = StoreNote(u"Ideas for the budget");
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    CLinkedItemInfo stored;
+    stored.m_linkedUid = ada;
+    stored.m_linkedKind = itemkind::kContact;
+    stored.m_state = linkstate::kNew;
+    event.GetLinkedItems().Add(stored);
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    CCommonLinkedItemsDialogBar* page = Page(*editor);
+    ASSERT_NE(page, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&page->GetList());
+    ASSERT_NE(control, nullptr) << "the page hosts the linked-items control";
+    EXPECT_EQ(Caption(*editor), CString(u"Linked Items (1)")) << "the entries count before the first show";
+
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    ASSERT_EQ(control->GetTable().GetItemCount(), 1) << env.Log();
+    EXPECT_EQ(control->GetTable().GetItemText(0, 0), CString(u"Ada Lovelace"));
+    EXPECT_EQ(control->GetTable().GetItemText(0, 1), CString(u"Contact"));
+
+    // The edited item itself only beeps; Grace and the note are added; Ada is linked already.
+    m_boxes.Clear();
+    EXPECT_EQ(control->AddItems({{uid, itemkind::kEvent, u"Budget review", u""},
+                                 {grace, itemkind::kContact, u"Grace Hopper", u""},
+                                 {ideas, itemkind::kNote, u"Ideas for the budget", u""},
+                                 {ada, itemkind::kContact, u"Ada Lovelace", u""}}),
+              2);
+    EXPECT_EQ(m_boxes.Beeps().size(), 1u);
+    EXPECT_EQ(control->GetTable().GetItemCount(), 3);
+    EXPECT_EQ(Caption(*editor), CString(u"Linked Items (3)"));
+
+    // Deleted and added again: one entry, to be inserted.
+    for (int row = 0; row < control->GetTable().GetItemCount(); ++row)
+        if (int(control->GetTable().GetItemData(row)) == grace)
+            control->GetTable().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    control->DeleteSelected();
+    EXPECT_EQ(control->GetTable().GetItemCount(), 2);
+    EXPECT_EQ(control->AddItems({{grace, itemkind::kContact, u"Grace Hopper", u""}}), 1);
+    int entries = 0;
+    for (int i = 0; i < control->GetLinks().GetSize(); ++i)
+        if (control->GetLinks()[i].m_linkedUid == grace) {
+            ++entries;
+            EXPECT_EQ(control->GetLinks()[i].m_state, linkstate::kNew);
+        }
+    EXPECT_EQ(entries, 1);
+
+    // The kind tree filters the table and counts each kind.
+    control->ShowKind(itemkind::kNote);
+    ASSERT_EQ(control->GetTable().GetItemCount(), 1);
+    EXPECT_EQ(control->GetTable().GetItemText(0, 0), CString(u"Ideas for the budget"));
+    EXPECT_EQ(control->CountRows(itemkind::kContact), 2);
+    control->ShowKind(CLinkedItemsControl::kAllKinds);
+    EXPECT_EQ(control->GetTable().GetItemCount(), 3);
+
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
+    EXPECT_FALSE(editor->IsModified()) << env.Log();
+    std::unique_ptr<CEventObj> again = Load(uid);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetLinkedItems().GetActiveCount(), 3);
+}
+
+TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeepsItsSize)
+{
+    StoreContact(u"Ada", u"Lovelace");
+    StoreContact(u"Grace", u"HOPPER");
+    StoreContact(u"Alan", u"Turing");
+    CWnd* owner = CWnd::FromHandle(GetDesktopWindow());
+    CInsertLinkedItemsDlg dialog(manager, owner);
+    ASSERT_TRUE(dialog.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
+    dialog.LoadFolder(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+    ASSERT_EQ(dialog.GetShownCount(), 3) << CStringA(CString(env.Log().c_str())).GetString();
+    dialog.SetFilterText(u"hoP");
+    ASSERT_EQ(dialog.GetShownCount(), 1);
+    EXPECT_EQ(dialog.GetShownRow(0).title, CString(u"Grace HOPPER"));
+    EXPECT_EQ(dialog.GetItemList().GetItemCount(), 1);
+    dialog.SetFilterText(u"");
+    EXPECT_EQ(dialog.GetShownCount(), 3);
+
+    CRect first;
+    dialog.GetWindowRect(&first);
+    MINMAXINFO limits{};
+    dialog.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, first.Width()) << "never below the first size";
+    EXPECT_EQ(limits.ptMinTrackSize.y, first.Height());
+    ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, first.Width() + 100, first.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
+    dialog.GetItemList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_chosen.size(), 1u);
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"WS", 0),
+              UINT(((first.Height() + 40) << 16) | (first.Width() + 100)));
+}
