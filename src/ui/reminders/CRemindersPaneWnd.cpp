@@ -1,5 +1,7 @@
 #include "ui/reminders/CRemindersPaneWnd.h"
 
+#include "controls/ButtonControl.h"
+#include "controls/CommonControls.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/DurationTexts.h"
 #include "core/log/CLogMan.h"
@@ -28,6 +30,7 @@
 #include "ui/extensions/MainCommands.h"
 #include "ui/reminders/CReminderManager.h"
 #include "ui/reminders/CReminderVisualItem.h"
+#include "ui/reminders/CSnoozeReminderDlg.h"
 #include "ui/reminders/IReminderHost.h"
 #include "ui/reminders/ReminderChangeFlags.h"
 #include "ui/reminders/ReminderCommands.h"
@@ -64,6 +67,10 @@ int ScaleForDpi(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
 CRemindersPaneWnd::CRemindersPaneWnd(CReminderManager& manager) : m_manager(manager)
 {
+    // The bar's combo box, edit and buttons, and the date field of the Snooze Until dialog.
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
+    InitCommonControlsEx(&init);
+    RegisterButtonClass();
     m_bAutoDelete = FALSE;
     CRemindersTable::Sources sources;
     sources.items = [this] { return m_manager.Host().GetItemManager(); };
@@ -72,6 +79,13 @@ CRemindersPaneWnd::CRemindersPaneWnd(CReminderManager& manager) : m_manager(mana
     sources.workEnd = [this] { return m_manager.Host().GetWorkEnd(); };
     m_table.SetSources(std::move(sources));
     m_table.SetCommandHost(this);
+    m_snoozeUntil = [](HWND owner, COleDateTime& chosen) {
+        CSnoozeReminderDlg dialog(CWnd::FromHandle(owner));
+        if (dialog.DoModal() != IDOK)
+            return false;
+        chosen = dialog.GetChosen();
+        return true;
+    };
 }
 
 CRemindersPaneWnd::~CRemindersPaneWnd()
@@ -783,7 +797,7 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         OnAccept();
     else if (id == cmd::kSnoozeReminder)
         OnSnooze();
-    else if (id == cmd::kSnoozeUntil)
+    else if (id == ID_SNOOZE_UNTIL)
         OnSnoozeUntil();
     else if (id == cmd::kStopReminderSound)
         OnStopSound();
@@ -799,7 +813,7 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
 bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
 {
     const int selected = m_table.GetSelectedCount();
-    if (id == cmd::kAcceptReminder || id == cmd::kSnoozeReminder || id == cmd::kSnoozeUntil)
+    if (id == cmd::kAcceptReminder || id == cmd::kSnoozeReminder || id == ID_SNOOZE_UNTIL)
         ui.Enable(selected > 0);
     else if (id == cmd::kOpenItem)
         ui.Enable(m_table.IsSingleItemSelected() && !m_manager.Host().IsModalStateActive());

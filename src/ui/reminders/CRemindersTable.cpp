@@ -21,6 +21,7 @@
 #include "ui/controls/CHeaderCtrlEx.h"
 #include "ui/reminders/CReminderVisualItem.h"
 #include "ui/reminders/ReminderChangeFlags.h"
+#include "ui/reminders/SoundSettingsRules.h"
 
 #include <algorithm>
 
@@ -346,18 +347,18 @@ void CRemindersTable::PlayRowSound(CReminderVisualItem& row, const CBaseObj& ite
 {
     if (!m_sources.soundEnabled || !m_sources.soundEnabled())
         return;
-    CSoundSettings settings = m_sources.defaultSound ? m_sources.defaultSound() : CSoundSettings();
+    const CSoundSettings fallback = m_sources.defaultSound ? m_sources.defaultSound() : CSoundSettings();
     CItemObjMan* items = m_sources.items ? m_sources.items() : nullptr;
+    const CCategoryObj* category = nullptr;
     if (items != nullptr && item.GetCategories().GetSize() > 0)
-        if (const CCategoryObj* category = items->GetCategoryMan().FindCategory(item.GetCategories().GetAt(0)))
-            if ((category->m_soundFlags & soundflag::kCategoryOwn) != 0)
-                settings = CSoundSettings::OfCategory(*category);
-    if (settings.Repeats() && settings.GetKind() != soundkind::kNone)
+        category = items->GetCategoryMan().FindCategory(item.GetCategories().GetAt(0));
+    const CSoundSettings settings = ChooseReminderSound(category, fallback);
+    if ((settings.m_flags & soundflag::kRepeat) != 0 && settings.GetKind() != 0)
         row.m_soundActive = row.m_soundPlaying = 1;
-    if (settings.GetKind() == soundkind::kBeep)
-        row.m_player->Play(CString(), settings.GetPauseMs());
-    else if (settings.GetKind() == soundkind::kFile)
-        row.m_player->Play(settings.file, settings.GetPauseMs());
+    if (settings.GetKind() == soundflag::kBeep)
+        row.m_player->Play(CString(), SoundPauseMs(settings));
+    else if (settings.GetKind() == soundflag::kFile)
+        row.m_player->Play(settings.m_file, SoundPauseMs(settings));
 }
 
 int CRemindersTable::BuildEventRow(CReminderVisualItem& row, CEventObj& event, const COleDateTime& now)

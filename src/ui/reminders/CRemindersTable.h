@@ -6,7 +6,7 @@
 #pragma once
 
 #include "items/views/CBaseVisualItem.h"
-#include "ui/reminders/CSoundSettings.h"
+#include "ui/common/CSoundSettings.h"
 #include "ui/reminders/LibraryExport.h"
 #include "ui/tables/CBaseTableReport.h"
 

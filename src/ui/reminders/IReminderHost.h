@@ -8,7 +8,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/window/WindowTypes.h"
-#include "ui/reminders/CSoundSettings.h"
+#include "ui/common/CSoundSettings.h"
 #include "ui/reminders/LibraryExport.h"
 
 class CBaseObj;
