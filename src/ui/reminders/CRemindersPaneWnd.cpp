@@ -12,6 +12,7 @@
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "framework/CCmdUI.h"
+#include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
@@ -27,6 +28,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/common/StoredWindowPlacement.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/reminders/CReminderManager.h"
 #include "ui/reminders/CReminderVisualItem.h"
@@ -122,8 +124,10 @@ BOOL CRemindersPaneWnd::CreateReminderFrame()
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, kPrimaryMonitor), &monitor))
-        width = std::min<int>(monitor.rcWork.right - monitor.rcWork.left, kDefaultWidth);
-    const RECT rect{0, 0, width, kDefaultHeight};
+        width = monitor.rcWork.right - monitor.rcWork.left;
+    const int dpi = int(GetDpiForSystem());
+    width = std::min(width, ScaleForDpi(kDefaultWidth, dpi));
+    const RECT rect{0, 0, width, ScaleForDpi(kDefaultHeight, dpi)};
     return Create(nullptr, u"Reminders", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, nullptr, 0);
 }
 
@@ -145,6 +149,7 @@ int CRemindersPaneWnd::OnCreateFrame()
     m_open.SubclassDlgItem(cmd::kOpenItem, &m_controls);
     m_period.SubclassDlgItem(kPeriodFieldId, &m_controls);
     m_snooze.SubclassDlgItem(cmd::kSnoozeReminder, &m_controls);
+    ApplyControlColors();
     FillPeriodComboBox(FALSE, nullptr, &m_period, FALSE);
     m_period.SetPeriod(COleDateTimeSpan(0, 0, 15, 0));
     RECT bar{};
@@ -152,10 +157,10 @@ int CRemindersPaneWnd::OnCreateFrame()
     m_controlsWidth = bar.right - bar.left;
     m_detailsTitle.CreateEx(0, u"Static", u"", WS_CHILD | SS_LEFT | SS_NOPREFIX, RECT{0, 0, 0, 0}, this,
                             kDetailsTitleId);
-    m_detailsNotes.CreateEx(0, u"Edit", u"",
-                            WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, RECT{0, 0, 0, 0},
+    m_detailsNotes.CreateEx(0, u"Edit", u"", WS_CHILD | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, RECT{0, 0, 0, 0},
                             this, kDetailsNotesId);
     const int dpi = int(GetDpiForSystem());
+    m_dpi = dpi;
     m_minTrackWidth = std::max(ScaleForDpi(424, dpi), m_controlsWidth + ::GetSystemMetrics(SM_CXFRAME) * 2);
     m_minTrackHeight = ScaleForDpi(268, dpi);
     m_selectNext = int(GetProfileInt(kRemindersProfile, u"SNR", 3));
@@ -164,6 +169,18 @@ int CRemindersPaneWnd::OnCreateFrame()
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateCaption();
     return 0;
+}
+
+void CRemindersPaneWnd::ApplyControlColors()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    const ControlColorSet* colors =
+        manager != nullptr && manager->m_bFlatActive && manager->m_bOEW && manager->m_bOEC ? &manager->m_controlColors
+                                                                                          : nullptr;
+    m_accept.SetColors(colors);
+    m_open.SetColors(colors);
+    m_snooze.SetColors(colors);
+    m_period.SetColors(colors);
 }
 
 // ---- Layout ----
@@ -201,21 +218,24 @@ void CRemindersPaneWnd::LayOut()
     GetClientRect(&client);
     const int width = client.right, height = client.bottom;
     const int listWidth = std::max(0, width - m_controlsWidth);
-    int detailsHeight = height - kListMinHeight - kDividerHeight;
-    m_detailsShown = detailsHeight >= kDetailsMinHeight;
+    const int listMinHeight = ScaleForDpi(kListMinHeight, m_dpi);
+    const int divider = ScaleForDpi(kDividerHeight, m_dpi);
+    int detailsHeight = height - listMinHeight - divider;
+    m_detailsShown = detailsHeight >= ScaleForDpi(kDetailsMinHeight, m_dpi);
     if (!m_detailsShown)
         detailsHeight = 0;
-    const int listHeight = m_detailsShown ? height - detailsHeight - kDividerHeight : height;
+    const int listHeight = m_detailsShown ? height - detailsHeight - divider : height;
     ::SetWindowPos(m_table.GetSafeHwnd(), nullptr, 0, 0, listWidth, listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowPos(m_controls.GetSafeHwnd(), nullptr, listWidth, 0, m_controlsWidth, listHeight,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     LayOutControlsBar(m_controlsWidth, listHeight);
-    const int titleHeight = 22;
-    const int top = listHeight + kDividerHeight;
-    ::SetWindowPos(m_detailsTitle.GetSafeHwnd(), nullptr, 6, top, std::max(0, width - 12), titleHeight,
+    const int titleHeight = ScaleForDpi(22, m_dpi);
+    const int margin = ScaleForDpi(7, m_dpi);
+    const int top = listHeight + divider + ScaleForDpi(4, m_dpi);
+    ::SetWindowPos(m_detailsTitle.GetSafeHwnd(), nullptr, margin, top, std::max(0, width - 2 * margin), titleHeight,
                    SWP_NOZORDER | SWP_NOACTIVATE | (m_detailsShown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-    ::SetWindowPos(m_detailsNotes.GetSafeHwnd(), nullptr, 6, top + titleHeight,
-                   std::max(0, width - 12), std::max(0, detailsHeight - titleHeight - 4),
+    ::SetWindowPos(m_detailsNotes.GetSafeHwnd(), nullptr, margin, top + titleHeight,
+                   std::max(0, width - 2 * margin), std::max(0, detailsHeight - titleHeight - 2 * margin),
                    SWP_NOZORDER | SWP_NOACTIVATE | (m_detailsShown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
@@ -441,6 +461,7 @@ void CRemindersPaneWnd::ReloadTable()
 
 void CRemindersPaneWnd::ApplyViewSettings()
 {
+    ApplyControlColors();
     m_table.ReloadSettings();
     RefreshList(FALSE, FALSE);
 }
@@ -863,6 +884,20 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
         LayOut();
         return result;
+    }
+    case WM_ERASEBKGND: {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        ::FillRect(HDC(wParam), &client, m_controls.BackgroundBrush(ReminderPaneColors::Current().background));
+        return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: {
+        // The details: the title and the notes, read-only, on the window's own surface.
+        const ReminderPaneColors colors = ReminderPaneColors::Current();
+        ::SetBkColor(HDC(wParam), colors.background);
+        ::SetTextColor(HDC(wParam), colors.text);
+        return LRESULT(m_controls.BackgroundBrush(colors.background));
     }
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -9,12 +9,12 @@
 // snooze 0x1 and an accept 0x2, default 3); "Common"/"AOT" keeps the window on top.
 #pragma once
 
-#include "framework/CDialogBar.h"
 #include "framework/CFrameWnd.h"
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
+#include "ui/reminders/CRemindersDialogBarControls.h"
 #include "ui/reminders/CRemindersTable.h"
 #include "ui/reminders/LibraryExport.h"
 #include "ui/tables/ITableCommandHost.h"
@@ -81,7 +81,7 @@ public:
 
     CRemindersTable& GetTable() { return m_table; }
     CCustomComboBoxPeriodCtrl& GetPeriodField() { return m_period; }
-    CDialogBar& GetControlsBar() { return m_controls; }
+    CRemindersDialogBarControls& GetControlsBar() { return m_controls; }
     CWnd& GetDetailsTitle() { return m_detailsTitle; }
     CWnd& GetDetailsNotes() { return m_detailsNotes; }
     bool IsDetailsShown() const { return m_detailsShown; }
@@ -108,6 +108,7 @@ private:
 
     int OnCreateFrame();
     void LayOut();
+    void ApplyControlColors();
     void LayOutControlsBar(int width, int height);
     void OnTableNotify(NMHDR* header);
     void OnSelectionChanged();
@@ -126,7 +127,7 @@ private:
 
     CReminderManager& m_manager;
     CRemindersTable m_table;
-    CDialogBar m_controls;
+    CRemindersDialogBarControls m_controls;
     CCustomButton m_accept;
     CCustomButton m_open;
     CCustomComboBoxPeriodCtrl m_period;
@@ -138,6 +139,7 @@ private:
     int m_minTrackWidth = 424;
     int m_minTrackHeight = 268;
     int m_controlsWidth = 0;
+    int m_dpi = 96;
     COleDateTime m_lastMinute{0.0};
     SnoozeUntilPrompt m_snoozeUntil;
 };
