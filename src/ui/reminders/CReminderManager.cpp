@@ -111,6 +111,13 @@ void CReminderManager::StopSounds()
         m_window->StopAllSounds();
 }
 
+void CReminderManager::SetActive(bool active)
+{
+    if (active && !m_active)
+        m_lookAheadEnd = COleDateTime(0.0);
+    m_active = active ? 1 : 0;
+}
+
 // ---- The window ----
 
 void CReminderManager::CreateReminderWindow()
@@ -329,9 +336,13 @@ void CReminderManager::Poll()
     if (m_polling)
         return;
     m_polling = 1;
+    // A list not read yet (the timers just started) is read first and fired at once.
+    const bool unread = m_lookAheadEnd.m_dt == 0.0;
     HRESULT hr = FireDue();
     if (hr == 0)
         hr = Reload();
+    if (hr == 0 && unread)
+        hr = FireDue();
     if (hr != 0 && hr != QRVN_E_DB_ERROR_SHOWN)
         QLOG_ERROR(hr, u"Reminder poll");
     m_polling = 0;

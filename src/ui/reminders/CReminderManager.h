@@ -55,7 +55,9 @@ public:
     // row's sound stops.
     void ToggleSound();
     void StopSounds();
-    void SetActive(bool active) { m_active = active ? 1 : 0; }
+    // The item manager's timers run (true) or rest. Saves while they rest add no entries: when they
+    // start again the list is read afresh at the next poll.
+    void SetActive(bool active);
     bool IsActive() const { return m_active != 0; }
 
     // ---- The window ----
