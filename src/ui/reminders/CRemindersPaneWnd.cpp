@@ -693,9 +693,11 @@ void CRemindersPaneWnd::OnSnooze()
     if (m_table.GetSafeHwnd())
         m_table.SetFocus();
     COleDateTimeSpan span;
-    if (!m_period.GetPeriod(span) || span.m_span <= 0.0) {
+    // An emptied field (rows of different spans selected) holds no period, whatever it held before.
+    const bool empty = m_period.GetWindowText().IsEmpty();
+    if (empty || !m_period.GetPeriod(span) || span.m_span <= 0.0) {
         EnterModalState modal(m_hWnd);
-        if (m_period.GetWindowText().IsEmpty())
+        if (empty)
             WarningMessageBox(u"Please specify a valid value.", m_hWnd);
         else
             WarningMessageBox(u"The duration you entered is not valid.\nClick Help to read about 'Date and time "

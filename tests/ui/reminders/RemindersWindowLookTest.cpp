@@ -152,11 +152,70 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->GetRowCount(), 4);
             EXPECT_EQ(window->GetWindowText(), CString(u"4 Reminders"));
-            Shoot(*window, "window-" + suffix, false);
+            Shoot(*window, "window-" + suffix, dpi == 96);
             manager.SetSoundEnabled(0);
             Shoot(*window, "window-sound-disabled-" + suffix, false);
             manager.SetSoundEnabled(1);
             manager.CloseWindow();
         }
     }
+}
+
+TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    CRemindersTable& table = window->GetTable();
+    ASSERT_EQ(table.GetVisualItemCount(), 4);
+
+    // Two rows with different snooze spans: the period field empties.
+    table.GetRow(0)->m_snoozeSpan = COleDateTimeSpan(0, 0, 5, 0);
+    table.GetRow(1)->m_snoozeSpan = COleDateTimeSpan(0, 1, 0, 0);
+    table.ModifyAllItemFlags(0, visualstate::kSelected, FALSE);
+    table.GetRow(0)->m_state |= visualstate::kSelected;
+    table.GetRow(1)->m_state |= visualstate::kSelected;
+    NMHDR selection{table.GetSafeHwnd(), 730, UINT(-101)};
+    window->SendMessage(WM_NOTIFY, 730, LPARAM(&selection));
+    EXPECT_TRUE(window->GetPeriodField().GetWindowText().IsEmpty());
+    // Snooze with the field empty: told, nothing snoozed.
+    window->SendMessage(WM_COMMAND, 1436);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please specify a valid value."));
+    EXPECT_EQ(window->GetRowCount(), 4);
+
+    // Escape in the list minimises; closing hides; neither drops a reminder.
+    table.SetFocus();
+    NMKEY escape{{table.GetSafeHwnd(), 730, UINT(NM_KEYDOWN)}, VK_ESCAPE, 0};
+    window->SendMessage(WM_NOTIFY, 730, LPARAM(&escape));
+    EXPECT_TRUE(::IsIconic(window->GetSafeHwnd()));
+    window->ShowWindow(SW_RESTORE);
+    window->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
+    EXPECT_EQ(window->GetRowCount(), 4);
+    manager.CloseWindow();
+}
+
+TEST_F(RemindersWindowLookTest, SnoozeUntilOpensAQuarterHourAheadAndRefusesThePast)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CSnoozeReminderDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SNOOZE_UNTIL, nullptr));
+    dialog.OnInitDialog();
+    COleDateTime date, time;
+    ASSERT_TRUE(dialog.GetDateField().GetTime(date));
+    ASSERT_TRUE(dialog.GetTimeField().GetTime(time));
+    EXPECT_EQ(CSnoozeReminderDlg::Combine(date, time), COleDateTime(2031, 6, 16, 9, 55, 0));
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    Shoot(dialog, "snooze-until-white-96.png", false);
+    dialog.GetTimeField().SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
+    dialog.OnOK();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please select any date and time in the future."));
+    EXPECT_TRUE(::IsWindow(dialog.GetSafeHwnd())) << "the dialog stays open";
+    dialog.DestroyWindow();
 }
