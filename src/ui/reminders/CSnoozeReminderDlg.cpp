@@ -4,6 +4,7 @@
 #include "core/windowing/MessageBoxes.h"
 #include "items/views/CBaseVisualItem.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ BOOL CSnoozeReminderDlg::OnInitDialog()
     CDialogSpecial::OnInitDialog();
     m_date.SubclassDlgItem(kDateFieldId, this);
     m_time.SubclassDlgItem(kTimeFieldId, this);
+    // The fields take the theme's colours when it colours windows and controls, as the dialog does.
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (manager != nullptr && manager->m_bFlatActive && manager->m_bOEW && manager->m_bOEC) {
+        m_date.SetColors(&manager->m_controlColors);
+        m_time.SetColors(&manager->m_controlColors);
+    }
     const COleDateTime start = GetCurrentDateTime() + COleDateTimeSpan(kSnoozeAheadDays);
     m_date.InitFormat(TRUE);
     m_time.m_bRelativeInput = TRUE;

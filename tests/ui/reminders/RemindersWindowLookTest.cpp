@@ -202,6 +202,7 @@ TEST_F(RemindersWindowLookTest, SnoozeUntilOpensAQuarterHourAheadAndRefusesThePa
 {
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
+    ApplyTheme(0);
     CSnoozeReminderDlg dialog;
     ASSERT_TRUE(dialog.Create(IDD_SNOOZE_UNTIL, nullptr));
     dialog.OnInitDialog();
@@ -211,7 +212,7 @@ TEST_F(RemindersWindowLookTest, SnoozeUntilOpensAQuarterHourAheadAndRefusesThePa
     EXPECT_EQ(CSnoozeReminderDlg::Combine(date, time), COleDateTime(2031, 6, 16, 9, 55, 0));
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
     Pump();
-    Shoot(dialog, "snooze-until-white-96.png", false);
+    Shoot(dialog, "snooze-until-dark-96.png", false);
     dialog.GetTimeField().SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
     dialog.OnOK();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
