@@ -1,5 +1,9 @@
 #include "app/CApp.h"
 
+#include "core/log/ResultCodesDatabase.h"
+#include "framework/CCmdUI.h"
+#include "ui/extensions/MainCommands.h"
+
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
 #include "app/ItemEditors.h"
@@ -90,6 +94,7 @@ CApp* GetApp()
 CApp::CApp() : CWinAppEx(product::kName), m_itemManager(this)
 {
     g_app = this;
+    m_itemBroadcast.SetReminderReceiver(&m_reminders);
     m_itemBroadcast.SetSyncWake([this] {
         if (m_itemManager.HasGoogleSyncFolders() && m_options.m_syncAfterChanges != 0)
             m_itemManager.GetSyncThread().NotifyLocalChange();
@@ -329,6 +334,7 @@ BOOL CApp::StartUpThroughOptions()
     Step(23);
     m_settings = LoadAppSettings(ReadLocaleWeekFacts());
     PublishWorkWeek(m_settings);
+    m_reminders.LoadSettings();
     Step(24);
     QLOG_LINE(CString(programsettings::InternetProxyQuery() ? u"1" : u"0"), 0);
     // Step 25: the desktop's proxy settings reach the HTTP library through its own environment.
@@ -638,10 +644,82 @@ void CApp::ReloadActiveView()
         window->ReloadActiveView();
 }
 
-// The reminder manager's re-reading of the pending reminders, until it has a window of its own.
+// After items changed behind the windows' back: rows are marked, the list read again and fired.
 void CApp::RefreshReminders(int)
 {
-    m_itemManager.ReloadPendingReminders();
+    m_reminders.Refresh(1);
+}
+
+// The session's first read fires what is due at once (fromTimer 0); the start timer's call (1) lets
+// the reminders run and polls.
+HRESULT CApp::CheckDueReminders(int fromTimer)
+{
+    if (fromTimer == 0) {
+        const HRESULT hr = m_reminders.FireDue();
+        m_reminders.ApplyWindowChanges(0);
+        return hr == QRVN_E_DB_ERROR_SHOWN ? 0 : hr;
+    }
+    m_reminders.Poll();
+    return 0;
+}
+
+bool CApp::RunReminderCommand(UINT id, bool run, CCmdUI* update)
+{
+    const bool session = m_itemManager.IsConnected();
+    if (id == cmd::kViewRemindersWindow) {
+        if (update)
+            update->Enable(session && m_reminders.GetWindow() != nullptr);
+        if (run)
+            m_reminders.PopUpWindow();
+        return true;
+    }
+    if (id == cmd::kPlaySound) {
+        if (update) {
+            update->Enable(TRUE);
+            update->SetCheck(m_reminders.IsSoundEnabled() ? 1 : 0);
+        }
+        if (run)
+            m_reminders.ToggleSound();
+        return true;
+    }
+    if (id == cmd::kShowReminders) {
+        if (update) {
+            update->Enable(session);
+            update->SetCheck(m_reminders.IsEnabled() ? 1 : 0);
+        }
+        if (run && session) {
+            // Switched on, the reminders are read again and polled at once.
+            if (m_reminders.ToggleEnabled() && m_reminders.IsActive())
+                m_reminders.Poll();
+            if (m_hiddenFrame)
+                m_hiddenFrame->UpdateTrayIcon(session);
+        }
+        return true;
+    }
+    if (id == cmd::kMinimizeReminders) {
+        if (run)
+            m_reminders.MinimizeWindow();
+        return true;
+    }
+    if (id == cmd::kShowReminderWindow) {
+        if (run)
+            m_reminders.RestoreWindow();
+        return true;
+    }
+    return false;
+}
+
+BOOL CApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
+{
+    if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
+        if (RunReminderCommand(id, false, static_cast<CCmdUI*>(extra)))
+            return TRUE;
+    } else if (code == CN_COMMAND && RunReminderCommand(id, false, nullptr)) {
+        if (info == nullptr)
+            RunReminderCommand(id, true, nullptr);
+        return TRUE;
+    }
+    return CWinAppEx::OnCmdMsg(id, code, extra, info);
 }
 
 void CApp::HiddenFrameDestroyed()

@@ -6,6 +6,7 @@
 // and goes.
 #pragma once
 
+#include "app/AppReminderHost.h"
 #include "app/AppSettings.h"
 #include "app/CItemBroadcast.h"
 #include "app/CTableQuestions.h"
@@ -25,6 +26,7 @@
 #include "itemman/IItemManagerHost.h"
 #include "platform/kernel/KernelObjects.h"
 #include "spelling/CSpellChecker.h"
+#include "ui/reminders/CReminderManager.h"
 
 #include <atomic>
 #include <functional>
@@ -87,6 +89,10 @@ public:
     CMainFrame* GetAppFrame() const { return m_hiddenFrame; }
     // The reminder manager's switch: whether due reminders are shown.
     bool AreRemindersShown() { return AreRemindersEnabled(); }
+    CReminderManager& GetReminderManager() { return m_reminders; }
+    // The reminder commands (window, sound, switch) wherever they come from: the main window's route
+    // and the hidden frame's end here.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
     // The frame's window is gone (the frame object deletes itself next).
     void HiddenFrameDestroyed();
     DWORD GetFlags() const { return m_flags.load(); }
@@ -141,9 +147,26 @@ private:
     void ReloadActiveView() override;
     void RefreshReminders(int flags) override;
     void AttachmentSavedBack(const CAttachmentInfoOpenFile& record) override;
+    IPendingReminderTarget* GetReminderList() override { return &m_reminders; }
+    COleDateTime GetReminderLoadLimit() override { return m_reminders.PrepareSessionLoad(); }
+    void OpenReminders() override { m_reminders.CreateReminderWindow(); }
+    bool AreRemindersEnabled() override { return m_reminders.IsEnabled(); }
+    HRESULT CheckDueReminders(int fromTimer) override;
+    void ClearPendingReminders() override { m_reminders.ClearPending(); }
+    void CloseReminderWindow() override { m_reminders.CloseWindow(); }
+    void SetRemindersRunning(bool running) override { m_reminders.SetActive(running); }
+    void OnReminderTimer() override { m_reminders.Poll(); }
+    void ReminderItemChanged(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence) override
+    {
+        m_reminders.OnItemSaved(item, instanceDate, occurrence);
+    }
+    bool RunReminderCommand(UINT id, bool run, CCmdUI* update);
 
     // Members in the order of construction.
     CCriticalSection m_lock;
+    // Before the item manager: its end still reaches the reminders through the host.
+    CAppReminderHost m_reminderHost{*this};
+    CReminderManager m_reminders{m_reminderHost};
     CItemObjMan m_itemManager;
     CWindowManager m_windowManager;
     CGlobalOptionsData m_options;

@@ -42,8 +42,24 @@ bool CMainFrame::AreRemindersOn() const { return m_app.AreRemindersShown(); }
 
 bool CMainFrame::IsConnected() const { return m_app.GetItemManager().IsConnected(); }
 
-// The program keeps no list of today's reminders of its own yet: the pop-up shows the state line only.
-std::vector<ReminderPopupItem> CMainFrame::GetTodaysReminders() const { return {}; }
+// The reminder manager's pending list: the reminders still to come today.
+std::vector<ReminderPopupItem> CMainFrame::GetTodaysReminders() const
+{
+    std::vector<ReminderPopupItem> items;
+    CReminderManager& reminders = m_app.GetReminderManager();
+    for (int i = 0; i < reminders.GetPendingCount(); ++i) {
+        const CPendingReminderInfo* entry = reminders.GetPendingAt(i);
+        ReminderPopupItem item;
+        item.kind = entry->kind;
+        item.item = entry;
+        item.folder = UINT(entry->folderUid);
+        item.category = entry->categoryUid;
+        item.time = entry->reminderTime;
+        item.subject = entry->name;
+        items.push_back(item);
+    }
+    return items;
+}
 
 // Rows get colours only with entries, which come with the reminders' list.
 bool CMainFrame::GetCategoryColors(int, ReminderRowColors&) const { return false; }

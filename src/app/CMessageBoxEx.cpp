@@ -1,5 +1,7 @@
 #include "app/CMessageBoxEx.h"
 
+#include "ui/reminders/SoundOutput.h"
+
 #include "controls/MessageBoxWindow.h"
 #include "core/log/ProductInfo.h"
 
@@ -54,6 +56,12 @@ void CMessageBoxEx::ShowOnlyYesAndNo()
     ::MoveWindow(no, cancelPlace.left, cancelPlace.top, cancelPlace.right - cancelPlace.left,
                  cancelPlace.bottom - cancelPlace.top, TRUE);
     ::MoveWindow(yes, noPlace.left, noPlace.top, noPlace.right - noPlace.left, noPlace.bottom - noPlace.top, TRUE);
+}
+
+void CAppMessageBoxPresenter::Beep(UINT type)
+{
+    ++beeps;
+    PlayEventSound(type);
 }
 
 int CAppMessageBoxPresenter::Show(const MessageBoxRequest& request)

@@ -39,8 +39,8 @@ private:
 class QRVN_APP_EXPORT CAppMessageBoxPresenter : public IMessageBoxPresenter {
 public:
     int Show(const MessageBoxRequest& request) override;
-    // The warning sounds belong to the display backend; without one they are counted.
-    void Beep(UINT) override { ++beeps; }
+    // The warning sounds are the desktop's event sounds (none without a sound device); each is counted.
+    void Beep(UINT type) override;
     std::function<void(HWND box)> onIdle;
     int beeps = 0;
 };

@@ -1,0 +1,145 @@
+// CRemindersPaneWnd: the top-level window in which due reminders appear. It lists the fired reminders
+// (CRemindersTable), shows the selected one's title and notes below the list when there is room, and
+// offers the actions on them in the bar at its right: accept (dismiss, or complete a task), open the
+// item, snooze for the period of the field or until a chosen time. The reminder manager creates it
+// hidden when the database opens, adds rows, pops it up, hides it when it becomes empty and destroys
+// it when the session ends; closing it only hides it, Escape minimises it.
+//
+// Profile section "Reminders": the placement "Item0" (44 bytes), "SNR" (which row is selected after a
+// snooze 0x1 and an accept 0x2, default 3); "Common"/"AOT" keeps the window on top.
+#pragma once
+
+#include "framework/CFrameWnd.h"
+#include "platform/dates/COleDateTime.h"
+#include "ui/controls/CCustomButton.h"
+#include "ui/controls/CCustomButtonSplit.h"
+#include "ui/controls/CCustomComboBoxPeriodCtrl.h"
+#include "ui/reminders/CRemindersDialogBarControls.h"
+#include "ui/reminders/CRemindersTable.h"
+#include "ui/reminders/LibraryExport.h"
+#include "ui/tables/ITableCommandHost.h"
+
+#include <functional>
+#include <vector>
+
+class CBaseObj;
+class CCmdUI;
+class CItemObjMan;
+class CReminderManager;
+class CReminderVisualItem;
+class CNewObjContainer;
+
+// The snooze-until question: the chosen local moment, or false when the user cancelled.
+using SnoozeUntilPrompt = std::function<bool(HWND owner, COleDateTime& chosen)>;
+
+class QRVN_UIREMINDERS_EXPORT CRemindersPaneWnd : public CFrameWnd, private ITableCommandHost {
+public:
+    explicit CRemindersPaneWnd(CReminderManager& manager);
+    ~CRemindersPaneWnd() override;
+
+    // Creates the window hidden: min(work area, 786) × 410 at (0, 0).
+    BOOL CreateReminderFrame();
+
+    // ---- What the manager calls ----
+    void RefreshList(BOOL selectFirst, BOOL relayout);
+    void UpdateCaption();
+    // "Reminders", "1 Reminder", "3 Reminders (SOUND DISABLED)".
+    static CString CaptionText(int rows, bool soundEnabled);
+    DWORD AddReminder(CBaseObj& item, const COleDateTime& now);
+    BOOL RemoveItemRows(int itemId);
+    // 1: every row is marked stale; 0: the rows still marked are removed and the selection repaired.
+    void MarkStaleRows(int mark);
+    void ReloadTable();
+    int GetRowCount() const;
+    // Once a minute (the manager calls it after every firing pass): rows of events that are over and
+    // must not show afterwards are accepted, the Due In texts move on.
+    void UpdateMinute(const COleDateTime& now);
+    void SaveState();
+    void LoadState();
+    void StopAllSounds();
+    void DropRowsOfMissingFolders();
+    void ApplyViewSettings();
+    // The instance date of the item's row; false without one.
+    bool FindRowInstance(int itemId, COleDateTime& instance) const;
+    // Sends IDCANCEL to every window open over this one.
+    void CancelDialogsOver();
+    // Shows (or raises or flashes) the window as the "RF" flags say; no activation while editing.
+    void PopUp(DWORD flags, bool editing);
+
+    // ---- The window's actions ----
+    void OnAccept();
+    void OnSnooze();
+    void OnSnoozeUntil();
+    void OnStopSound();
+    // Snoozes the selected rows by the span (the shared steps of both snooze commands).
+    void SnoozeSelected(const COleDateTimeSpan& span, bool keepSnoozeSpan);
+    void SetSnoozeUntilPrompt(SnoozeUntilPrompt prompt) { m_snoozeUntil = std::move(prompt); }
+    // The "&Accept" button's text for the row ("&Accept", "W&ait For Next", "&Complete").
+    static CString AcceptButtonText(const CReminderVisualItem* row, const COleDateTime& now);
+    CString GetAcceptButtonText() const;
+    bool IsAlwaysOnTop() const { return m_alwaysOnTop != 0; }
+
+    CRemindersTable& GetTable() { return m_table; }
+    CCustomComboBoxPeriodCtrl& GetPeriodField() { return m_period; }
+    CRemindersDialogBarControls& GetControlsBar() { return m_controls; }
+    CWnd& GetDetailsTitle() { return m_detailsTitle; }
+    CWnd& GetDetailsNotes() { return m_detailsNotes; }
+    bool IsDetailsShown() const { return m_detailsShown; }
+
+    DWORD m_pendingChanges = 0;
+    int m_holding = 0;
+    int m_selectNext = 3;
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override {}
+
+private:
+    // ITableCommandHost
+    CItemObjMan* GetItemManager() override;
+    void UpdateObjects(CUpdateObjectsParams& params) override;
+    int AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll) override;
+    int AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll) override;
+    int EditCategories(std::vector<CBaseObj*>&) override { return IDCANCEL; }
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
+
+    int OnCreateFrame();
+    void LayOut();
+    void ApplyControlColors();
+    void LayOutControlsBar(int width, int height);
+    void OnTableNotify(NMHDR* header);
+    void OnSelectionChanged();
+    void UpdateButtons();
+    void ShowDetails();
+    bool RunCommand(UINT id);
+    bool UpdateCommand(UINT id, CCmdUI& ui);
+    void OnSystemCommand(UINT id);
+    void ToggleAlwaysOnTop();
+    // The selected rows, one per item occurrence.
+    std::vector<CReminderVisualItem*> SelectedRows() const;
+    int RowAfterLastSelected() const;
+    void SelectRowAfter(int index);
+    void FinishBatch(HRESULT code, int counted, CUpdateObjectsParams& notice, const struct CRefusalCounters& counters,
+                     int nextRow);
+
+    CReminderManager& m_manager;
+    CRemindersTable m_table;
+    CRemindersDialogBarControls m_controls;
+    CCustomButton m_accept;
+    CCustomButton m_open;
+    CCustomComboBoxPeriodCtrl m_period;
+    CCustomButtonSplit m_snooze;
+    CWnd m_detailsTitle;
+    CWnd m_detailsNotes;
+    bool m_detailsShown = false;
+    int m_alwaysOnTop = 0;
+    int m_minTrackWidth = 424;
+    int m_minTrackHeight = 268;
+    int m_controlsWidth = 0;
+    int m_dpi = 96;
+    COleDateTime m_lastMinute{0.0};
+    SnoozeUntilPrompt m_snoozeUntil;
+};

@@ -1,0 +1,264 @@
+// A person's day with a reminder, in the real program on a real database: an event with a 5-minute
+// reminder is stored, the clock moves on and the program's own session timer fires it; the reminder
+// window pops up without taking the focus and sounds; the person snoozes it for 5 minutes, it comes
+// back, they accept it; started again, the program shows it no more.
+#include "journeys/JourneyProgram.h"
+
+#include "app/CMainFrame.h"
+#include "core/paths/Profile.h"
+#include "framework/CCmdUI.h"
+#include "items/CBaseAlarmImpl.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "itemman/CItemObjMan.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowMessages.h"
+#include "support/TestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/reminders/CReminderManager.h"
+#include "ui/reminders/CReminderVisualItem.h"
+#include "ui/reminders/CRemindersPaneWnd.h"
+#include "ui/reminders/ReminderCommands.h"
+#include "ui/reminders/SoundOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+#include <memory>
+
+using journey::JourneyProgram;
+
+namespace {
+
+// The clock stands at 10:00 UTC of a Monday until the test moves it on.
+class MovableClock {
+public:
+    MovableClock()
+    {
+        SYSTEMTIME start{2030, 3, 1, 4, 10, 0, 0, 0};
+        FILETIME utc{};
+        SystemTimeToFileTime(&start, &utc);
+        m_ticks = platform::FileTimeToTicks(utc);
+        platform::SetTestClock([this] { return m_ticks.load(); });
+    }
+    ~MovableClock() { platform::SetTestClock({}); }
+    void MoveOnMinutes(int minutes) { m_ticks += int64_t(minutes) * 60 * 10000000; }
+
+private:
+    std::atomic<int64_t> m_ticks{0};
+};
+
+// The hidden frame's session timer fires, as the desktop would fire it.
+void FireSessionTimer(JourneyProgram& program, UINT_PTR id)
+{
+    ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), WM_TIMER, id, 0);
+    program.Pump();
+}
+
+int StoreEventWithReminder(JourneyProgram& program)
+{
+    CItemObjMan& items = program.app.GetItemManager();
+    const CString user = items.GetDbManager().GetSessionUserName();
+    CEventObj event;
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(u"Dentist");
+    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+    EXPECT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 4, 10, 10, 0), COleDateTime(2030, 3, 4, 10, 40, 0), &zone,
+                               &zone, u"", u"", u"UTC", u"UTC"));
+    CReminderSpanArray spans;
+    spans.Add(COleDateTimeSpan(0, 0, 5, 0));
+    event.SetReminder(TRUE, &spans);
+    EXPECT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    return event.GetUid();
+}
+
+std::unique_ptr<CEventObj> LoadStored(JourneyProgram& program, int uid)
+{
+    CItemObjMan& items = program.app.GetItemManager();
+    CNewObjContainer holder(itemkind::kEvent);
+    holder.GetObj()->SetUid(uid);
+    holder.GetObj()->SetCurrentUser(items.GetDbManager().GetSessionUserName());
+    CLoadItemParams load(0.0, holder.GetObj(), 0);
+    if (items.GetItemForEdit(holder, load) != 0)
+        return nullptr;
+    return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+}
+
+void ClickButton(JourneyProgram& program, CWnd& button)
+{
+    RECT rect{};
+    ::GetWindowRect(button.GetSafeHwnd(), &rect);
+    program.Click(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    program.Pump();
+}
+
+// A tenth of a second of silence, 8 kHz mono 8-bit.
+void WriteChime(const CString& path)
+{
+    std::vector<uint8_t> bytes;
+    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
+    const uint32_t samples = 800;
+    tag("RIFF");
+    u32(36 + samples);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    tag("data");
+    u32(samples);
+    bytes.insert(bytes.end(), samples, uint8_t(128));
+    std::ofstream(CStringA(path).GetString(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                     std::streamsize(bytes.size()));
+}
+
+class StartedSounds : public ISoundOutputObserver {
+public:
+    ~StartedSounds() override { SetSoundOutputObserver(nullptr), SetSoundAudioSink(""); }
+    void OnSoundStarted(const CString& file) override { started.push_back(file); }
+    std::vector<CString> started;
+};
+
+// Pumps the program until the condition holds or two seconds passed.
+template <class Condition>
+void WaitFor(JourneyProgram& program, Condition condition)
+{
+    for (int i = 0; i < 200 && !condition(); ++i) {
+        program.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+class EnableProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check; }
+    bool enabled = false;
+    int checked = -1;
+};
+
+} // namespace
+
+TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    MovableClock clock;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    // The user's reminder sound: a short chime of their own, played into a sink that only listens.
+    const CString chime = CString(CStringA(home.Dir().Path().c_str())) + u"/chime.wav";
+    WriteChime(chime);
+    WriteProfileString(u"Sound", u"", chime);
+    WriteProfileInt(u"Sound", u"SF", 2);
+    SetSoundAudioSink("fakesink sync=true");
+    StartedSounds sounds;
+    SetSoundOutputObserver(&sounds);
+    int uid = 0;
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* main = program.OpenFromTray();
+        ASSERT_NE(main, nullptr);
+        program.Pump();
+        FireSessionTimer(program, sessiontimer::kStart);
+        CReminderManager& reminders = program.app.GetReminderManager();
+        CRemindersPaneWnd* window = reminders.GetWindow();
+        ASSERT_NE(window, nullptr) << "the window is made when the database opens";
+        EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
+
+        // The main window's reminder commands have their handlers now.
+        EnableProbe view, sound;
+        view.m_nID = cmd::kViewRemindersWindow;
+        sound.m_nID = cmd::kPlaySound;
+        main->OnCmdMsg(cmd::kViewRemindersWindow, CN_UPDATE_COMMAND_UI, &view, nullptr);
+        main->OnCmdMsg(cmd::kPlaySound, CN_UPDATE_COMMAND_UI, &sound, nullptr);
+        EXPECT_TRUE(view.enabled);
+        EXPECT_TRUE(sound.enabled);
+        EXPECT_EQ(sound.checked, 1);
+
+        uid = StoreEventWithReminder(program);
+        ASSERT_NE(uid, 0);
+        EXPECT_EQ(reminders.GetPendingCount(), 1) << "the save told the reminders of 10:05";
+        const HWND active = ::GetActiveWindow();
+
+        // 10:05: the periodic timer's poll fires it.
+        clock.MoveOnMinutes(5);
+        FireSessionTimer(program, sessiontimer::kPeriodic);
+        ASSERT_TRUE(::IsWindowVisible(window->GetSafeHwnd())) << "the reminder window pops up";
+        EXPECT_EQ(window->GetRowCount(), 1);
+        EXPECT_EQ(window->GetWindowText(), CString(u"1 Reminder"));
+        EXPECT_EQ(::GetActiveWindow(), active) << "without taking the focus";
+        WaitFor(program, [&] { return !sounds.started.empty(); });
+        ASSERT_EQ(sounds.started.size(), 1u) << "the sound starts";
+        EXPECT_EQ(sounds.started[0], chime);
+        EXPECT_EQ(reminders.GetPendingCount(), 0);
+
+        // Snooze for 5 minutes: the period typed over the one shown, the Snooze button.
+        const HWND periodEdit = ::GetWindow(window->GetPeriodField().GetSafeHwnd(), GW_CHILD);
+        ASSERT_NE(periodEdit, nullptr);
+        ::SetFocus(periodEdit);
+        ::SendMessageW(periodEdit, EM_SETSEL, 0, -1);
+        program.Type(u"5 minutes");
+        program.Pump();
+        ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kSnoozeReminder)));
+        EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
+        EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd())) << "the last row went";
+        std::unique_ptr<CEventObj> stored = LoadStored(program, uid);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->IsSnoozed());
+        EXPECT_NEAR(stored->GetRealReminderTime().m_dt, COleDateTime(2030, 3, 4, 10, 10, 0).m_dt, 1.0 / 86400);
+        EXPECT_EQ(reminders.GetPendingCount(), 1) << "the snoozed reminder waits for 10:10";
+
+        // 10:10: back again.
+        clock.MoveOnMinutes(5);
+        FireSessionTimer(program, sessiontimer::kPeriodic);
+        ASSERT_TRUE(::IsWindowVisible(window->GetSafeHwnd())) << "the snoozed reminder returns";
+        EXPECT_EQ(window->GetRowCount(), 1);
+
+        // Accept: the reminder is off for good.
+        ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kAcceptReminder)));
+        EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
+        stored = LoadStored(program, uid);
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->IsReminderOn());
+    }
+
+    // Started again: nothing comes back.
+    JourneyProgram again;
+    ASSERT_TRUE(again.started);
+    again.Pump();
+    FireSessionTimer(again, sessiontimer::kStart);
+    clock.MoveOnMinutes(10);
+    FireSessionTimer(again, sessiontimer::kPeriodic);
+    CRemindersPaneWnd* window = again.app.GetReminderManager().GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
+    EXPECT_EQ(window->GetRowCount(), 0);
+    EXPECT_EQ(again.app.GetReminderManager().GetPendingCount(), 0);
+}

@@ -1,0 +1,238 @@
+// The reminder manager on a real database with the clock standing still: the pending list holds the
+// rest of today and is read once a day, the switches, firing (due, deleted, over), and what a save does
+// to the list and the window.
+#include "ui/reminders/CReminderManager.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "dbman/SessionTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/reminders/CReminderVisualItem.h"
+#include "ui/reminders/CRemindersPaneWnd.h"
+#include "ui/reminders/IReminderHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class StillClock {
+public:
+    StillClock()
+    {
+        SYSTEMTIME start{2031, 6, 1, 16, 10, 0, 0, 0};
+        FILETIME utc{};
+        SystemTimeToFileTime(&start, &utc);
+        m_ticks = platform::FileTimeToTicks(utc);
+        platform::SetTestClock([this] { return m_ticks.load(); });
+    }
+    ~StillClock() { platform::SetTestClock({}); }
+    void MoveOnMinutes(int minutes) { m_ticks += int64_t(minutes) * 60 * 10000000; }
+
+private:
+    std::atomic<int64_t> m_ticks{0};
+};
+
+class RecordingReminderHost : public IReminderHost {
+public:
+    CItemObjMan* GetItemManager() override { return manager; }
+    void UpdateObjects(CUpdateObjectsParams& notice) override
+    {
+        notices.push_back({notice.m_operation, notice.m_notifyReminders, notice.m_notifySync, notice.m_items.GetSize()});
+    }
+    struct Notice {
+        int operation, reminders, sync, items;
+    };
+    CItemObjMan* manager = nullptr;
+    std::vector<Notice> notices;
+};
+
+class ReminderManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_host.manager = &m_session.item;
+        m_session.host.reminderList = &m_manager;
+    }
+    void TearDown() override
+    {
+        m_manager.CloseWindow();
+        m_session.host.reminderList = nullptr;
+    }
+    // An event starting at the time with one reminder the minutes before it.
+    CEventObj Store(const char16_t* name, const COleDateTime& start, int minutesBefore, bool dontShowIfOver = false)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        EXPECT_TRUE(event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 0, 30, 0), &zone, &zone, u"", u"", u"UTC",
+                                   u"UTC"));
+        CReminderSpanArray spans;
+        spans.Add(COleDateTimeSpan(0, 0, minutesBefore, 0));
+        event.SetReminder(TRUE, &spans);
+        event.SetDontShowIfOver(dontShowIfOver ? TRUE : FALSE);
+        EXPECT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+        return event;
+    }
+    bool IsPending(int uid) const
+    {
+        for (int i = 0; i < m_manager.GetPendingCount(); ++i)
+            if (m_manager.GetPendingAt(i)->uid == uid)
+                return true;
+        return false;
+    }
+    std::unique_ptr<CEventObj> Stored(int uid)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        if (m_session.item.GetItemForEdit(holder, load) != 0)
+            return nullptr;
+        return std::unique_ptr<CEventObj>(static_cast<CEventObj*>(holder.Detach()));
+    }
+
+    // The stored event moved to the start (the reminder 15 minutes before it, or off), stored and read back.
+    std::unique_ptr<CEventObj> Move(int uid, const COleDateTime& start, bool reminder)
+    {
+        std::unique_ptr<CEventObj> event = Stored(uid);
+        if (!event)
+            return nullptr;
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        EXPECT_TRUE(event->SetTimes(FALSE, start, start + COleDateTimeSpan(0, 0, 30, 0), &zone, &zone, u"", u"", u"UTC",
+                                    u"UTC"));
+        CReminderSpanArray spans;
+        spans.Add(COleDateTimeSpan(0, 0, 15, 0));
+        event->SetReminder(reminder ? TRUE : FALSE, reminder ? &spans : nullptr);
+        EXPECT_EQ(m_session.item.SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0);
+        return Stored(uid);
+    }
+
+    eventtest::ScopedZone m_zone{"Etc/UTC"};
+    StillClock m_clock;
+    sessiontest::SessionEnvironment m_env;
+    itemmantest::ItemManSession m_session{m_env};
+    RecordingReminderHost m_host;
+    CReminderManager m_manager{m_host};
+};
+
+} // namespace
+
+TEST_F(ReminderManagerTest, TheListHoldsTheRestOfTodayUpTo235959AndTheNextDayComesAfterMidnight)
+{
+    const CEventObj later = Store(u"Lunch", COleDateTime(2031, 6, 16, 12, 0, 0), 15);
+    const CEventObj lastSecond = Store(u"Night call", COleDateTime(2031, 6, 17, 0, 14, 59), 15);
+    const CEventObj tomorrow = Store(u"Breakfast", COleDateTime(2031, 6, 17, 0, 15, 0), 15);
+    m_manager.ForceReload();
+    ASSERT_EQ(m_manager.Reload(), 0);
+    EXPECT_EQ(m_manager.GetLookAheadEnd(), COleDateTime(2031, 6, 16, 23, 59, 59));
+    EXPECT_TRUE(IsPending(later.GetUid()));
+    EXPECT_TRUE(IsPending(lastSecond.GetUid())) << "a reminder at 23:59:59 is today's";
+    EXPECT_FALSE(IsPending(tomorrow.GetUid())) << "00:00:00 tomorrow is not";
+
+    // Read once a day: another item stored now is not read again by a reload of the same day.
+    const CEventObj unseen = Store(u"Unseen", COleDateTime(2031, 6, 16, 15, 0, 0), 15);
+    ASSERT_EQ(m_manager.Reload(), 0);
+    EXPECT_FALSE(IsPending(unseen.GetUid())) << "the list is current until the day ends";
+
+    // The first poll after midnight reads the new day.
+    m_clock.MoveOnMinutes(14 * 60 + 1);
+    m_manager.Poll();
+    EXPECT_TRUE(IsPending(tomorrow.GetUid()));
+    EXPECT_EQ(m_manager.GetLookAheadEnd(), COleDateTime(2031, 6, 17, 23, 59, 59));
+}
+
+TEST_F(ReminderManagerTest, TheSwitchesKeepOrForgetTheirStateAndOffEmptiesTheList)
+{
+    const struct {
+        int keep, on;
+        bool enabled;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {1, 1, true}, {0, 1, true}};
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Reminders", u"KRS", c.keep);
+        WriteProfileInt(u"Reminders", u"RE", c.on);
+        m_manager.LoadSettings();
+        EXPECT_EQ(m_manager.IsEnabled(), c.enabled) << c.keep << c.on;
+    }
+    WriteProfileInt(u"Reminders", u"KRS", 1);
+    WriteProfileInt(u"Reminders", u"RE", 1);
+    m_manager.LoadSettings();
+    Store(u"Lunch", COleDateTime(2031, 6, 16, 12, 0, 0), 15);
+    m_manager.ForceReload();
+    m_manager.Reload();
+    EXPECT_EQ(m_manager.GetPendingCount(), 1);
+    EXPECT_FALSE(m_manager.ToggleEnabled());
+    EXPECT_EQ(m_manager.GetPendingCount(), 0) << "off empties the list";
+    EXPECT_EQ(GetProfileInt(u"Reminders", u"RE", 1), 0u);
+    EXPECT_TRUE(m_manager.ToggleEnabled());
+    EXPECT_EQ(m_manager.GetPendingCount(), 1) << "on reads it again at once";
+}
+
+TEST_F(ReminderManagerTest, FiringShowsTheDueDropsTheDeletedAndAcceptsWhatIsOverSilently)
+{
+    m_manager.CreateReminderWindow();
+    ASSERT_NE(m_manager.GetWindow(), nullptr);
+    CEventObj due = Store(u"Due now", COleDateTime(2031, 6, 16, 10, 15, 0), 15);
+    CEventObj over = Store(u"Over", COleDateTime(2031, 6, 16, 9, 0, 0), 15, true);
+    CEventObj gone = Store(u"Gone", COleDateTime(2031, 6, 16, 10, 10, 0), 15);
+    m_manager.ForceReload();
+    ASSERT_EQ(m_manager.Reload(), 0);
+    ASSERT_EQ(m_manager.GetPendingCount(), 3);
+    ASSERT_EQ(m_session.item.DeleteEvent(gone, COleDateTime(), FALSE, FALSE, TRUE), 0);
+
+    ASSERT_EQ(m_manager.FireDue(), 0);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0);
+    CRemindersPaneWnd& window = *m_manager.GetWindow();
+    ASSERT_EQ(window.GetRowCount(), 1) << "only the due one is shown";
+    EXPECT_EQ(window.GetTable().GetRow(0)->m_uid, due.GetUid());
+    std::unique_ptr<CEventObj> stored = Stored(over.GetUid());
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->IsReminderOn()) << "the event that is over was accepted without showing";
+    ASSERT_EQ(m_host.notices.size(), 1u);
+    EXPECT_EQ(m_host.notices[0].operation, updateop::kReminderState);
+    EXPECT_EQ(m_host.notices[0].reminders, 0) << "not to the reminders";
+    EXPECT_EQ(m_host.notices[0].sync, 0) << "nor to synchronization";
+}
+
+TEST_F(ReminderManagerTest, ASaveAddsRemovesOrShowsAsItsReminderNowStands)
+{
+    m_manager.CreateReminderWindow();
+    CEventObj event = Store(u"Dentist", COleDateTime(2031, 6, 16, 12, 0, 0), 15);
+    m_manager.OnItemSaved(event, COleDateTime(), FALSE);
+    EXPECT_TRUE(IsPending(event.GetUid())) << "later today: pending";
+    EXPECT_EQ(m_manager.GetWindow()->GetRowCount(), 0);
+
+    // Moved so that its reminder is due: shown at once, no entry.
+    std::unique_ptr<CEventObj> moved = Move(event.GetUid(), COleDateTime(2031, 6, 16, 10, 10, 0), true);
+    ASSERT_TRUE(moved);
+    m_manager.OnItemSaved(*moved, COleDateTime(), FALSE);
+    EXPECT_FALSE(IsPending(event.GetUid()));
+    EXPECT_EQ(m_manager.GetWindow()->GetRowCount(), 1) << "due: shown";
+
+    // Moved to tomorrow: entry and row gone.
+    moved = Move(event.GetUid(), COleDateTime(2031, 6, 17, 12, 0, 0), true);
+    ASSERT_TRUE(moved);
+    m_manager.OnItemSaved(*moved, COleDateTime(), FALSE);
+    EXPECT_FALSE(IsPending(event.GetUid()));
+    EXPECT_EQ(m_manager.GetWindow()->GetRowCount(), 0) << "tomorrow: the row went";
+
+    // Back to later today with the reminder off: nothing.
+    moved = Move(event.GetUid(), COleDateTime(2031, 6, 16, 12, 0, 0), false);
+    ASSERT_TRUE(moved);
+    m_manager.OnItemSaved(*moved, COleDateTime(), FALSE);
+    EXPECT_FALSE(IsPending(event.GetUid())) << "reminder off: no entry";
+}

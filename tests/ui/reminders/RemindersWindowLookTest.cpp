@@ -1,0 +1,222 @@
+// The reminder window's look for the eye: an overdue event with a location, a recurring event, a task
+// and an event whose category has colours, with their sounds on or (SOUND DISABLED), in the white and
+// the dark theme at 96 and 144 DPI (build/look/reminders/); the Snooze Until dialog; the window at 96
+// DPI, white and dark, is a golden. The items are stored in a real database and fired by the reminder
+// manager as the program fires them.
+#include "ui/controls/ThemedControlsFixture.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/windowing/WindowHelpers.h"
+#include "dbman/SessionTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemFlags.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "platform/window/Display.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/reminders/CReminderManager.h"
+#include "ui/reminders/CRemindersPaneWnd.h"
+#include "ui/reminders/CSnoozeReminderDlg.h"
+#include "ui/reminders/IReminderHost.h"
+
+#include <string>
+
+using namespace themedtest;
+
+namespace {
+
+class LookHost : public IReminderHost {
+public:
+    CItemObjMan* GetItemManager() override { return manager; }
+    void UpdateObjects(CUpdateObjectsParams&) override {}
+    CItemObjMan* manager = nullptr;
+};
+
+template <class Item>
+void Prepare(Item& item, CItemObjMan& manager, int kind, const char16_t* name)
+{
+    item.SetCurrentUser(u"DBA");
+    item.SetUserOwner(u"DBA");
+    item.AddUser(u"DBA");
+    item.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(kind));
+    item.SetName(name);
+}
+
+class RemindersWindowLookTest : public ThemedControlsTest {
+protected:
+    void SetUp() override
+    {
+        ThemedControlsTest::SetUp();
+        RegisterUiImageResources();
+        SYSTEMTIME now{2031, 6, 1, 16, 9, 40, 0, 0};
+        FILETIME utc{};
+        SystemTimeToFileTime(&now, &utc);
+        const int64_t ticks = platform::FileTimeToTicks(utc);
+        platform::SetTestClock([ticks] { return ticks; });
+        m_host.manager = &m_session.item;
+        StoreItems();
+    }
+    void TearDown() override
+    {
+        platform::SetTestClock({});
+        SetDisplayMonitors({});
+        SetScreenDpi(96, 96);
+        ThemedControlsTest::TearDown();
+    }
+    void StoreEvent(const char16_t* name, const char16_t* location, int startHour, int startMinute, bool daily)
+    {
+        CEventObj event;
+        Prepare(event, m_session.item, itemkind::kEvent, name);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        const COleDateTime start(2031, 6, 16, startHour, startMinute, 0);
+        ASSERT_TRUE(event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 0, 45, 0), &zone, &zone, u"", u"", u"UTC",
+                                   u"UTC"));
+        event.SetLocation(location);
+        if (daily)
+            eventtest::SetDaily(event, start, 1, 0, COleDateTime());
+        CReminderSpanArray spans;
+        spans.Add(COleDateTimeSpan(0, 0, 15, 0));
+        event.SetReminder(TRUE, &spans);
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+        m_items.emplace_back(event.Clone());
+    }
+    void StoreItems()
+    {
+        StoreEvent(u"Quarterly review with the Zürich team", u"Room 4.12", 8, 30, false); // overdue
+        StoreEvent(u"Standup", u"", 9, 45, true);
+        StoreEvent(u"会議 — 東京オフィス", u"Zoom", 9, 50, false);
+        CTaskObj task;
+        Prepare(task, m_session.item, itemkind::kTask, u"Send the signed contract to Lisbon");
+        task.SetDueDate(COleDateTime(2031, 6, 16, 0, 0, 0));
+        CReminderSpanArray spans;
+        task.SetReminderDate(TRUE, COleDateTime(2031, 6, 16, 9, 30, 0));
+        ASSERT_EQ(m_session.item.SaveTask(task, 0, 0), 0);
+        m_items.emplace_back(task.Clone());
+    }
+    // The window with every item fired, shown without activation.
+    CRemindersPaneWnd* Fire(CReminderManager& manager)
+    {
+        manager.CreateReminderWindow();
+        CRemindersPaneWnd* window = manager.GetWindow();
+        if (window == nullptr)
+            return nullptr;
+        for (auto& item : m_items)
+            manager.ShowReminder(*item, GetCurrentDateTime());
+        window->ShowWindow(SW_SHOWNOACTIVATE);
+        Pump();
+        return window;
+    }
+    void Shoot(CWnd& window, const std::string& name, bool golden)
+    {
+        RECT area;
+        window.GetWindowRect(&area);
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
+        cairo_t* cr = cairo_create(out);
+        PasteWindow(cr, window.GetSafeHwnd(), area);
+        cairo_destroy(cr);
+        EXPECT_EQ(cairo_surface_write_to_png(out, testsupport::LookPath("reminders/" + name).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        if (golden)
+            EXPECT_LE(testsupport::CompareWithGolden(out, name, 8), 200) << name;
+        cairo_surface_destroy(out);
+    }
+
+    sessiontest::SessionEnvironment m_env;
+    itemmantest::ItemManSession m_session{m_env};
+    LookHost m_host;
+    std::vector<std::unique_ptr<CBaseObj>> m_items;
+};
+
+} // namespace
+
+TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144Dpi)
+{
+    const struct {
+        const char* name;
+        COLORREF base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    for (const auto& theme : themes) {
+        ApplyTheme(theme.base);
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            const int s = MulDiv(1400, dpi, 96);
+            SetDisplayMonitors({DisplayMonitor{RECT{0, 0, s, s}, RECT{0, 0, s, s}, true}});
+            const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
+            WriteProfileBinary(u"Reminders", u"Item0", nullptr, 0); // each picture at the size of its DPI
+            CReminderManager manager(m_host);
+            CRemindersPaneWnd* window = Fire(manager);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->GetRowCount(), 4);
+            EXPECT_EQ(window->GetWindowText(), CString(u"4 Reminders"));
+            Shoot(*window, "window-" + suffix, dpi == 96);
+            manager.SetSoundEnabled(0);
+            Shoot(*window, "window-sound-disabled-" + suffix, false);
+            manager.SetSoundEnabled(1);
+            manager.CloseWindow();
+        }
+    }
+}
+
+TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    CRemindersTable& table = window->GetTable();
+    ASSERT_EQ(table.GetVisualItemCount(), 4);
+
+    // Two rows with different snooze spans: the period field empties.
+    table.GetRow(0)->m_snoozeSpan = COleDateTimeSpan(0, 0, 5, 0);
+    table.GetRow(1)->m_snoozeSpan = COleDateTimeSpan(0, 1, 0, 0);
+    table.ModifyAllItemFlags(0, visualstate::kSelected, FALSE);
+    table.GetRow(0)->m_state |= visualstate::kSelected;
+    table.GetRow(1)->m_state |= visualstate::kSelected;
+    NMHDR selection{table.GetSafeHwnd(), 730, UINT(-101)};
+    window->SendMessage(WM_NOTIFY, 730, LPARAM(&selection));
+    EXPECT_TRUE(window->GetPeriodField().GetWindowText().IsEmpty());
+    // Snooze with the field empty: told, nothing snoozed.
+    window->SendMessage(WM_COMMAND, 1436);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please specify a valid value."));
+    EXPECT_EQ(window->GetRowCount(), 4);
+
+    // Escape in the list minimises; closing hides; neither drops a reminder.
+    table.SetFocus();
+    NMKEY escape{{table.GetSafeHwnd(), 730, UINT(NM_KEYDOWN)}, VK_ESCAPE, 0};
+    window->SendMessage(WM_NOTIFY, 730, LPARAM(&escape));
+    EXPECT_TRUE(::IsIconic(window->GetSafeHwnd()));
+    window->ShowWindow(SW_RESTORE);
+    window->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
+    EXPECT_EQ(window->GetRowCount(), 4);
+    manager.CloseWindow();
+}
+
+TEST_F(RemindersWindowLookTest, SnoozeUntilOpensAQuarterHourAheadAndRefusesThePast)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    ApplyTheme(0);
+    CSnoozeReminderDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SNOOZE_UNTIL, nullptr));
+    dialog.OnInitDialog();
+    COleDateTime date, time;
+    ASSERT_TRUE(dialog.GetDateField().GetTime(date));
+    ASSERT_TRUE(dialog.GetTimeField().GetTime(time));
+    EXPECT_EQ(CSnoozeReminderDlg::Combine(date, time), COleDateTime(2031, 6, 16, 9, 55, 0));
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    Shoot(dialog, "snooze-until-dark-96.png", false);
+    dialog.GetTimeField().SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
+    dialog.OnOK();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please select any date and time in the future."));
+    EXPECT_TRUE(::IsWindow(dialog.GetSafeHwnd())) << "the dialog stays open";
+    dialog.DestroyWindow();
+}
