@@ -21,6 +21,8 @@
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/wizards/CExportSheet.h"
+#include "ui/wizards/CImportSheet.h"
 
 #include <memory>
 
@@ -105,8 +107,37 @@ public:
             m_app.ClearFlags(appflag::kLongOperation);
     }
     void CloseAllWindows(HRESULT code) override { ::CloseAllWindows(code, TRUE); }
+    INT_PTR RunImportWizard(ImportWizardChoices& choices) override
+    {
+        CImportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), MainWindowObject());
+        const INT_PTR answer = sheet.DoModal();
+        if (answer == ID_WIZFINISH)
+            choices = sheet.m_choices;
+        return answer;
+    }
+    INT_PTR RunExportWizard(ExportWizardChoices& choices) override
+    {
+        int selectedFolder = 0;
+        if (CMainWnd* window = GetOpenMainWindow())
+            if (const CFolderInfo* selected = window->GetSelectedFolder())
+                selectedFolder = selected->m_uid;
+        CExportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), selectedFolder, MainWindowObject());
+        const INT_PTR answer = sheet.DoModal();
+        if (answer == ID_WIZFINISH) {
+            choices.format = sheet.m_format;
+            choices.run = sheet.m_run;
+        }
+        return answer;
+    }
 
 private:
+    // The main window, which owns the dialogs of its commands.
+    static CWnd* MainWindowObject()
+    {
+        const HWND main = GetCoreWindows().mainWindow;
+        return main && ::IsWindow(main) ? CWnd::FromHandle(main) : nullptr;
+    }
+
     CApp& m_app;
     CMainFrame& m_frame;
 };
