@@ -21,7 +21,10 @@
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/wizards/CBackupOptionsDlg.h"
+#include "ui/wizards/CDatabasePasswordGet.h"
 #include "ui/wizards/CExportSheet.h"
+#include "ui/wizards/CRestoreDlgEmbed.h"
 #include "ui/wizards/CImportSheet.h"
 
 #include <memory>
@@ -129,6 +132,16 @@ public:
         }
         return answer;
     }
+    INT_PTR RunBackupOptions(CDbManager&) override
+    {
+        CBackupOptionsDlg dialog(m_app.GetItemManager(), MainWindowObject());
+        return dialog.DoModal();
+    }
+    INT_PTR RunRestore(CDbManager&) override
+    {
+        CRestoreDlgEmbed dialog(m_app.GetItemManager(), MainWindowObject());
+        return dialog.DoModal();
+    }
 
 private:
     // The main window, which owns the dialogs of its commands.
@@ -184,6 +197,11 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
         CloseAllWindows(code, FALSE);
     });
     SetMainWindowParts(parts.get());
+    // The session asks for the password of an encrypted database with the program's prompt (unless one
+    // was installed before the program started).
+    static CDatabasePasswordPrompt passwordPrompt;
+    if (IDatabasePasswordPrompt* earlier = SetDatabasePasswordPrompt(&passwordPrompt))
+        SetDatabasePasswordPrompt(earlier);
     CPaneDivider::SetFactory(&CNavigationBarDividerVert::CreatePaneDivider);
     frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
 }
