@@ -21,6 +21,11 @@
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/wizards/CBackupOptionsDlg.h"
+#include "ui/wizards/CDatabasePasswordGet.h"
+#include "ui/wizards/CExportSheet.h"
+#include "ui/wizards/CRestoreDlgEmbed.h"
+#include "ui/wizards/CImportSheet.h"
 
 #include <memory>
 
@@ -105,8 +110,47 @@ public:
             m_app.ClearFlags(appflag::kLongOperation);
     }
     void CloseAllWindows(HRESULT code) override { ::CloseAllWindows(code, TRUE); }
+    INT_PTR RunImportWizard(ImportWizardChoices& choices) override
+    {
+        CImportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), MainWindowObject());
+        const INT_PTR answer = sheet.DoModal();
+        if (answer == ID_WIZFINISH)
+            choices = sheet.m_choices;
+        return answer;
+    }
+    INT_PTR RunExportWizard(ExportWizardChoices& choices) override
+    {
+        int selectedFolder = 0;
+        if (CMainWnd* window = GetOpenMainWindow())
+            if (const CFolderInfo* selected = window->GetSelectedFolder())
+                selectedFolder = selected->m_uid;
+        CExportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), selectedFolder, MainWindowObject());
+        const INT_PTR answer = sheet.DoModal();
+        if (answer == ID_WIZFINISH) {
+            choices.format = sheet.m_format;
+            choices.run = sheet.m_run;
+        }
+        return answer;
+    }
+    INT_PTR RunBackupOptions(CDbManager&) override
+    {
+        CBackupOptionsDlg dialog(m_app.GetItemManager(), MainWindowObject());
+        return dialog.DoModal();
+    }
+    INT_PTR RunRestore(CDbManager&) override
+    {
+        CRestoreDlgEmbed dialog(m_app.GetItemManager(), MainWindowObject());
+        return dialog.DoModal();
+    }
 
 private:
+    // The main window, which owns the dialogs of its commands.
+    static CWnd* MainWindowObject()
+    {
+        const HWND main = GetCoreWindows().mainWindow;
+        return main && ::IsWindow(main) ? CWnd::FromHandle(main) : nullptr;
+    }
+
     CApp& m_app;
     CMainFrame& m_frame;
 };
@@ -153,6 +197,11 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
         CloseAllWindows(code, FALSE);
     });
     SetMainWindowParts(parts.get());
+    // The session asks for the password of an encrypted database with the program's prompt (unless one
+    // was installed before the program started).
+    static CDatabasePasswordPrompt passwordPrompt;
+    if (IDatabasePasswordPrompt* earlier = SetDatabasePasswordPrompt(&passwordPrompt))
+        SetDatabasePasswordPrompt(earlier);
     CPaneDivider::SetFactory(&CNavigationBarDividerVert::CreatePaneDivider);
     frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
 }

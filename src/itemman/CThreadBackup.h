@@ -87,6 +87,8 @@ public:
     CString GetScheduleText() const;
     // Signalled (auto reset) after every backup the timer started.
     HANDLE GetBackupDoneEvent() const { return m_doneEvent; }
+    // The running thread (null before Start): a one-shot backup's thread ends with its backup.
+    HANDLE GetThreadHandle() const { return m_thread; }
 
 protected:
     // The thread's body.

@@ -42,8 +42,10 @@ CGtkFileDialogs::~CGtkFileDialogs()
 FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& request)
 {
     std::string title = !request.title.IsEmpty() ? Utf8(request.title) : request.open ? std::string("Open") : std::string("Save As");
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        title.c_str(), nullptr, request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    const GtkFileChooserAction action = request.selectFolder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                        : request.open       ? GTK_FILE_CHOOSER_ACTION_OPEN
+                                                             : GTK_FILE_CHOOSER_ACTION_SAVE;
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), nullptr, action, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     if (request.open)
         gtk_file_chooser_set_select_multiple(files, (request.flags & OFN_ALLOWMULTISELECT) != 0);

@@ -146,6 +146,24 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return t_lastDialogError; }
 
+BOOL BrowseForFolderW(HWND owner, LPCWSTR title, LPCWSTR initialFolder, CString& chosen)
+{
+    t_lastDialogError = 0;
+    FileDialogRequest request;
+    request.owner = owner;
+    request.title = title ? title : u"";
+    request.initialFolder = initialFolder ? initialFolder : u"";
+    request.open = true;
+    request.selectFolder = true;
+    FileDialogAnswer answer = GetFileDialogPresenter().ShowSaveDialog(request);
+    if (!answer.accepted)
+        return FailDialog(answer.error);
+    if (answer.path.IsEmpty())
+        return FailDialog(FNERR_INVALIDFILENAME);
+    chosen = answer.path;
+    return TRUE;
+}
+
 FileDialogAnswer CScriptedFileDialogPresenter::ShowSaveDialog(const FileDialogRequest& request)
 {
     std::lock_guard<std::mutex> lock(m_lock);

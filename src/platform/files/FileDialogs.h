@@ -73,6 +73,10 @@ QRVN_PLATFORM_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
 // names no file fails with FNERR_INVALIDFILENAME.
 QRVN_PLATFORM_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 QRVN_PLATFORM_EXPORT DWORD CommDlgExtendedError();
+// The folder browser: the presenter asked for an existing folder (selectFolder), starting in the
+// initial folder when it is not empty. TRUE with the chosen folder's path; FALSE on cancel or error
+// (CommDlgExtendedError).
+QRVN_PLATFORM_EXPORT BOOL BrowseForFolderW(HWND owner, LPCWSTR title, LPCWSTR initialFolder, CString& chosen);
 
 struct QRVN_PLATFORM_EXPORT FileDialogFilter {
     CString description; // "vCard File (*.vcf)"
@@ -89,6 +93,7 @@ struct QRVN_PLATFORM_EXPORT FileDialogRequest {
     CString defaultExtension; // without the dot
     DWORD flags = 0;          // OFN_ flags
     bool open = false;        // choose an existing file rather than a name to save under
+    bool selectFolder = false; // choose an existing folder (the filters and the name unused)
 };
 
 struct QRVN_PLATFORM_EXPORT FileDialogAnswer {

@@ -303,6 +303,9 @@ void CMainWnd::OnRestoreData()
         answer = m_host.RunRestore(items->GetDbManager());
     }
     if (answer == IDOK) {
+        // The session was opened again on the restored file: the panes and views show it.
+        UpdateNavigationPane(items->IsConnected(), 2);
+        UpdateTitle();
         EnterModalState modal(m_hWnd);
         InfoMessageBox(u"Database successfully restored.", m_hWnd);
         return;

@@ -52,11 +52,11 @@ protected:
             return CFrameWnd::WindowProc(message, wParam, lParam);
         const HWND dialog = ::GetActiveWindow();
         // Asked before the dialog came (its command still queued): asked again a moment later.
-        if (m_next < m_steps.size() && !(dialog && ::GetDlgItem(dialog, IDOK))) {
+        if (m_next < m_steps.size() && !IsDialog(dialog)) {
             ::SetTimer(m_hWnd, kRetryTimer, 20, nullptr);
             return 0;
         }
-        if (m_next < m_steps.size() && dialog && ::GetDlgItem(dialog, IDOK)) {
+        if (m_next < m_steps.size() && IsDialog(dialog)) {
             m_asked = true;
             const Step step = m_steps[m_next++];
             step(dialog);
@@ -67,6 +67,9 @@ protected:
     }
 
 private:
+    // A dialog with an OK button, or a wizard (its Finish button, 0x3025).
+    static bool IsDialog(HWND window) { return window && (::GetDlgItem(window, IDOK) || ::GetDlgItem(window, 0x3025)); }
+
     std::vector<Step> m_steps;
     size_t m_next = 0;
     bool m_asked = false;
