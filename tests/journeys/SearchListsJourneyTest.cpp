@@ -17,6 +17,8 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/MainCommands.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonCategory.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/search/CDeletedItemsViewWnd.h"
 #include "ui/search/CEventViewWnd.h"
@@ -99,6 +101,8 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
         EXPECT_EQ(header->GetSearchBox().GetCueText(), CString(u"Search Events (Ctrl+F)"));
         program.Click(JourneyProgram::ToScreen(*header, header->GetSearchBoxRect().CenterPoint()));
         EXPECT_EQ(::GetFocus(), header->GetSearchBox().m_hWnd);
+        ASSERT_TRUE(window->GetRibbon()->GetActiveCategory());
+        EXPECT_EQ(window->GetRibbon()->GetActiveCategory()->GetContextID(), UINT(cmd::kEventSearchTools)) << "the search tools";
         program.Type(u"dentist");
         program.Chord(0, VK_RETURN);
         ASSERT_EQ(window->GetActiveView()->GetViewKind(), 11) << "the results in the event list";
@@ -115,6 +119,8 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
         EXPECT_EQ(window->GetActiveView()->GetViewKind(), before);
         EXPECT_TRUE(header->GetSearchText().IsEmpty());
         EXPECT_EQ(header->GetCaption().Find(u"Search Results"), -1);
+        ASSERT_TRUE(window->GetRibbon()->GetActiveCategory());
+        EXPECT_EQ(window->GetRibbon()->GetActiveCategory()->GetContextID(), 0u) << "the search tools gave way";
 
         // The List mode, past events left out and taken in.
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView));

@@ -396,8 +396,13 @@ void CInfoPaneWnd::PostRequest(int request)
 void CInfoPaneWnd::EndSearchFromBox()
 {
     PostRequest(kRequestEndSearch);
-    if (m_searchBox.GetSafeHwnd() && ::GetWindowTextLengthW(m_searchBox.m_hWnd) > 0)
+    if (!m_searchBox.GetSafeHwnd())
+        return;
+    // Idle first, so that the emptied box drops its clear button.
+    m_searchBox.SetSearchState(CEditSearchCtrl::kIdle);
+    if (::GetWindowTextLengthW(m_searchBox.m_hWnd) > 0)
         m_searchBox.SetWindowText(u"");
+    RedrawSearchArea();
 }
 
 void CInfoPaneWnd::OnSearchBoxFocus(BOOL fromNotice)

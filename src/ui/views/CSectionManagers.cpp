@@ -248,6 +248,12 @@ BOOL CListSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionParams*
 BOOL CListSectionManager::ShowViewOfKind(int viewKind)
 {
     CBaseViewWnd* previous = m_pActiveView;
+    // The new view takes the old one's place in the canvas.
+    CRect place;
+    if (previous && previous->m_hWnd) {
+        ::GetWindowRect(previous->m_hWnd, &place);
+        ::MapWindowPoints(nullptr, ::GetParent(previous->m_hWnd), reinterpret_cast<POINT*>(&place), 2);
+    }
     CBaseViewWnd* next = &m_view;
     if (m_made && m_made->GetViewKind() == viewKind) {
         next = m_made.get();
@@ -266,12 +272,9 @@ BOOL CListSectionManager::ShowViewOfKind(int viewKind)
     if (next == previous)
         return TRUE;
     m_context.ApplyTo(*next);
-    // The new view takes the old one's place in the canvas.
-    if (previous && previous->m_hWnd && next->m_hWnd) {
-        CRect place;
-        ::GetWindowRect(previous->m_hWnd, &place);
-        ::MapWindowPoints(nullptr, ::GetParent(previous->m_hWnd), reinterpret_cast<POINT*>(&place), 2);
+    if (next->m_hWnd && !place.IsRectEmpty())
         ::MoveWindow(next->m_hWnd, place.left, place.top, place.Width(), place.Height(), FALSE);
+    if (previous && previous->m_hWnd) {
         previous->ClearActiveTable();
         ::ShowWindow(previous->m_hWnd, SW_HIDE);
     }

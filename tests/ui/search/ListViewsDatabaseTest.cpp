@@ -209,4 +209,19 @@ TEST_F(ListViews, TheDeletedItemsFolderShowsWhatWasDeletedAndTakesOnlyTheUsersOw
         EXPECT_EQ(Rows().size(), c.joins ? 2u : 1u) << c.what;
     }
     EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Checkup", u"Dentist"}));
+
+    // A calendar opened next shows the event list in the deleted items' place.
+    CRect before;
+    ::GetWindowRect(list->m_hWnd, &before);
+    CReloadItemsParamsNEW calendar;
+    calendar.m_section = section::kFolders;
+    calendar.m_folderSource = reloadfolders::kExactly;
+    calendar.m_folders.Add(CFolderInfo(*m_session.item.GetFolderTreeStorage().FindByUid(EventsFolder())));
+    ASSERT_EQ(m_canvas.ReloadSection(calendar, nullptr), 0) << m_env.Log();
+    auto* events = dynamic_cast<CEventViewWnd*>(View());
+    ASSERT_NE(events, nullptr);
+    CRect after;
+    ::GetWindowRect(events->m_hWnd, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(::IsWindowVisible(events->m_hWnd));
 }
