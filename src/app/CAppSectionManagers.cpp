@@ -4,6 +4,7 @@
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/notes/CNotesSectionManager.h"
+#include "ui/search/CListViewFactory.h"
 
 std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int section) const
 {
@@ -12,4 +13,9 @@ std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int
     if (section == section::kContacts)
         return std::make_unique<CContactsSectionManager>();
     return nullptr;
+}
+
+std::unique_ptr<CBaseViewWnd> CAppSectionManagers::MakeListView(int viewKind) const
+{
+    return CListViewFactory::MakeListView(viewKind);
 }

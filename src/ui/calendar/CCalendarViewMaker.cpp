@@ -4,6 +4,7 @@
 #include "ui/calendar/CDatePickerWnd.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/search/CListViewFactory.h"
 
 CCalendarViewMaker::CCalendarViewMaker()
 {
@@ -23,4 +24,9 @@ std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMultiDayView() const
 std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeAgendaView() const
 {
     return std::make_unique<CAgendaViewWnd>();
+}
+
+std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeEventListView() const
+{
+    return CListViewFactory::MakeEventListView();
 }

@@ -12,4 +12,5 @@ public:
     std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override;
     std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const override;
     std::unique_ptr<CBaseViewCalendar> MakeAgendaView() const override;
+    std::unique_ptr<CBaseViewCalendar> MakeEventListView() const override;
 };

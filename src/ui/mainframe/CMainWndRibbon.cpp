@@ -540,6 +540,10 @@ void CMainWnd::ShowSearchContextCategory(int context)
         m_ribbon->ShowContextCategories(UINT(context), TRUE);
     } else if (!anyShown) {
         return;
+    } else if (activeNow && activeNow->GetContextID() != 0 && !m_shownCategories.empty()) {
+        // The search category was the one shown: the section's first category takes its place.
+        if (CMFCRibbonCategory* first = GetRibbonCategory(m_shownCategories.front()))
+            m_ribbon->SetActiveCategory(first, TRUE);
     }
     m_ribbon->RecalcLayout();
     if (m_ribbon->GetSafeHwnd())

@@ -368,7 +368,11 @@ void CBaseViewCalendar::PublishShownPeriod(CDbTransaction& tr, CBaseTableCalenda
     table.GetTitle(title);
     m_headerCaption = title;
     if (auto* canvas = dynamic_cast<CCanvasWnd*>(m_hWnd ? CWnd::FromHandlePermanent(::GetParent(m_hWnd)) : nullptr))
-        canvas->InfoPane().SetCaption(title);
+    {
+        // A day view of one day shows its date, as long as the header's room allows.
+        const CShownPeriod period = table.GetShownPeriod();
+        canvas->InfoPane().SetCaption(title, period.DayCount() == 1 && GetViewKind() == 1 ? &period.start : nullptr);
+    }
     IMainFrame* frame = GetMainFrame();
     ISupportBarManager* support = frame ? frame->GetSupportBarManager() : nullptr;
     if (!support)

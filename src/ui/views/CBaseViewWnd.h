@@ -90,6 +90,9 @@ public:
     // The drawn items of the uid (of the occurrence at instanceDate when given) leave every table; the
     // ones kept take the modification stamp. True when any was removed.
     BOOL RemoveItemFromTables(int uid, const COleDateTime* instanceDate, const FILETIME& modified);
+    // Whether a changed item that arrives by the change road is taken: not a deleted one (an occurrence
+    // deleted takes its drawn item away), one of a folder a table shows, and one AcceptsItem takes.
+    virtual BOOL AcceptsArrivingItem(const CBaseObj& item);
     // A completed task stays in a calendar view only while "STC" shows completed tasks.
     virtual BOOL AcceptsItem(const CBaseObj& item);
     // The drawn items of the item's occurrences within the table's shown period.

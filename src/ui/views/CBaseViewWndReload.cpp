@@ -267,12 +267,8 @@ int CBaseViewWnd::AddItemToTables(BOOL check, CBaseObj& item, int notesMode)
     CAddInstanceParams params;
     params.m_notesMode = notesMode;
     const bool occurrence = item.GetKind() == itemkind::kEventInstance;
-    if (check) {
-        if (item.HasStateFlags(itemstate::kDeleted) && !occurrence)
-            return 0;
-        if (!IsItemShown(item) || !AcceptsItem(item))
-            return 0;
-    }
+    if (check && !AcceptsArrivingItem(item))
+        return 0;
     int result = 0;
     if (occurrence) {
         COleDateTime date;
@@ -297,6 +293,13 @@ int CBaseViewWnd::AddItemToTables(BOOL check, CBaseObj& item, int notesMode)
                     drawn->m_modified = item.GetModified();
     }
     return result;
+}
+
+BOOL CBaseViewWnd::AcceptsArrivingItem(const CBaseObj& item)
+{
+    if (item.HasStateFlags(itemstate::kDeleted) && item.GetKind() != itemkind::kEventInstance)
+        return FALSE;
+    return IsItemShown(item) && AcceptsItem(item);
 }
 
 BOOL CBaseViewWnd::AcceptsItem(const CBaseObj& item)

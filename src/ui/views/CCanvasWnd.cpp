@@ -28,6 +28,7 @@
 #include "ui/extensions/MainCommands.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -35,9 +36,13 @@ constexpr HRESULT kNoSuitableSection = QRVN_E_INVALID_DATA;  // 0x80040552
 constexpr HRESULT kViewNotSwitched = QRVN_E_INTERNAL;        // 0x80040553
 constexpr DWORD kCanvasStyle = 0x56000000; // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
 
-bool IsCalendarType(int type)
+// The date a day view of one day shows in the header; null for every other view.
+std::optional<COleDateTime> HeaderDate(CBaseViewWnd* view)
 {
-    return (type >= 1 && type <= 4) || type == 15;
+    auto* calendar = dynamic_cast<CBaseViewCalendar*>(view);
+    if (!calendar || calendar->GetViewKind() != 1 || calendar->GetShownPeriod().DayCount() != 1)
+        return std::nullopt;
+    return calendar->GetFirstShownDate();
 }
 
 // The main window's ribbon: its day button shows the day count.
@@ -126,7 +131,7 @@ std::unique_ptr<CBaseSectionManager> CCanvasWnd::MakeManager(int section) const
     if (m_sectionManagers)
         if (std::unique_ptr<CBaseSectionManager> made = m_sectionManagers->MakeSectionManager(section))
             return made;
-    return std::make_unique<CListSectionManager>(section);
+    return std::make_unique<CListSectionManager>(section, m_sectionManagers);
 }
 
 CCalendarSectionManager* CCanvasWnd::CalendarManager()
@@ -170,11 +175,17 @@ void CCanvasWnd::SetUpHeader()
         if (CCalendarSectionManager* calendar = CalendarManager())
             caption = DayButtonLabel(calendar->MultiDayCount());
     m_infoPane.SetUpForView(type, caption);
-    // A view that captions its own header (a calendar view's shown period) keeps its caption.
-    if (view && !view->GetHeaderCaption().IsEmpty())
-        m_infoPane.SetCaption(view->GetHeaderCaption());
-    if (IsCalendarType(type))
-        m_infoPane.SetCueText(u"Search Events (Ctrl+F)");
+    // A view that captions its own header (a calendar view's shown period) keeps its caption; a day
+    // view of one day shows its date, fitted to the room.
+    if (view && !view->GetHeaderCaption().IsEmpty()) {
+        const std::optional<COleDateTime> date = HeaderDate(view);
+        m_infoPane.SetCaption(view->GetHeaderCaption(), date ? &*date : nullptr);
+    }
+}
+
+BOOL CCanvasWnd::FocusSearchBox()
+{
+    return m_infoPane.FocusSearchBox();
 }
 
 void CCanvasWnd::DeleteManager(BOOL deactivate)
@@ -359,16 +370,23 @@ HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
     CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
     if (!view)
         return QLOG_ERROR(kNoSuitableSection, CString(u"No view to search"));
-    if (view->IsCalendarView()) {
-        viewsettings::SetCalendarLastView(view->GetViewKind());
-        if (CCalendarSectionManager* calendar = CalendarManager())
-            if (!calendar->ShowEventListView(this))
-                return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
-        view = m_manager->GetActiveView();
-    }
     m_infoPane.SetSearchMode(1);
-    *view->GetRunningSearch() = criteria;
-    view->SetSearchResults(TRUE);
+    // The calendar shows its results in the event list, which reads them as it is shown; a list reads
+    // them again.
+    CCalendarSectionManager* calendar = view->IsCalendarView() ? CalendarManager() : nullptr;
+    if (calendar) {
+        viewsettings::SetCalendarLastView(view->GetViewKind());
+        CBaseViewCalendar& list = calendar->EventListView();
+        *list.GetRunningSearch() = criteria;
+        list.SetSearchResults(TRUE);
+        if (!calendar->ShowEventListView(this))
+            return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
+        view = m_manager->GetActiveView();
+    } else {
+        *view->GetRunningSearch() = criteria;
+        view->SetSearchResults(TRUE);
+        view->ReloadShownFolders(FALSE);
+    }
     SetUpHeader();
     LayoutToClient();
     return 0;

@@ -46,6 +46,7 @@ public:
     void GetSearchText(CString& text) override;
     void EndSearch(BOOL keepFilter, BOOL reload) override;
     HRESULT ApplySearch(const CSearchItemsParams& criteria) override;
+    BOOL FocusSearchBox() override;
     // Calendar commands: only the calendar section (the day counts only while the session is open).
     HRESULT ShowDayView(int days) override;
     HRESULT ShowWorkWeekView() override;

@@ -20,6 +20,7 @@
 #include "items/CFolderInfoEx.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/views/ICalendarViewMaker.h"
+#include "ui/views/ISectionManagerMaker.h"
 #include "ui/views/ViewSession.h"
 #include "ui/views/ViewSettings.h"
 
@@ -218,25 +219,68 @@ constexpr UINT kListViewId = 718;
 
 } // namespace
 
-CListSectionManager::CListSectionManager(int section)
+CListSectionManager::CListSectionManager(int section, const ISectionManagerMaker* maker)
     : CBaseSectionManager(section), m_view(ListKindOfSection(section).viewKind, ListKindOfSection(section).sectionId,
-                                            ListKindOfSection(section).tableType)
+                                            ListKindOfSection(section).tableType),
+      m_maker(maker)
 {
 }
 
 CListSectionManager::~CListSectionManager()
 {
+    if (m_made && m_made->m_hWnd)
+        m_made->DestroyWindow();
     if (m_view.m_hWnd)
         m_view.DestroyWindow();
 }
 
 BOOL CListSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionParams*, int)
 {
+    m_canvas = canvas;
     if (!m_view.m_hWnd && !CreateViewWindow(m_view, canvas, kListViewId))
         return FALSE;
     m_view.SetSection(m_nSection);
     m_context.ApplyTo(m_view);
     m_pActiveView = &m_view;
+    return TRUE;
+}
+
+BOOL CListSectionManager::ShowViewOfKind(int viewKind)
+{
+    CBaseViewWnd* previous = m_pActiveView;
+    // The new view takes the old one's place in the canvas.
+    CRect place;
+    if (previous && previous->m_hWnd) {
+        ::GetWindowRect(previous->m_hWnd, &place);
+        ::MapWindowPoints(nullptr, ::GetParent(previous->m_hWnd), reinterpret_cast<POINT*>(&place), 2);
+    }
+    CBaseViewWnd* next = &m_view;
+    if (m_made && m_made->GetViewKind() == viewKind) {
+        next = m_made.get();
+    } else if (std::unique_ptr<CBaseViewWnd> made = m_maker ? m_maker->MakeListView(viewKind) : nullptr) {
+        made->SetSection(m_nSection);
+        m_context.ApplyTo(*made);
+        if (!m_canvas || !CreateViewWindow(*made, m_canvas, kListViewId))
+            return FALSE;
+        if (previous == m_made.get())
+            previous = nullptr;
+        if (m_made && m_made->m_hWnd)
+            m_made->DestroyWindow();
+        m_made = std::move(made);
+        next = m_made.get();
+    }
+    if (next == previous)
+        return TRUE;
+    m_context.ApplyTo(*next);
+    if (next->m_hWnd && !place.IsRectEmpty())
+        ::MoveWindow(next->m_hWnd, place.left, place.top, place.Width(), place.Height(), FALSE);
+    if (previous && previous->m_hWnd) {
+        previous->ClearActiveTable();
+        ::ShowWindow(previous->m_hWnd, SW_HIDE);
+    }
+    if (next->m_hWnd)
+        ::ShowWindow(next->m_hWnd, SW_SHOW);
+    m_pActiveView = next;
     return TRUE;
 }
 
@@ -246,7 +290,10 @@ HRESULT CListSectionManager::ReloadView(const CReloadItemsParamsNEW& request, BO
     if (m_nSection == section::kFolders && request.m_folders.GetSize() == 1 &&
         request.m_folderSource != reloadfolders::kShown) {
         const ListViewKind kind = ListViewKind::OfFolderType(request.m_folders[0].m_folderType);
-        m_view.SetListKind(kind.viewKind, kind.sectionId, kind.tableType);
+        if (!ShowViewOfKind(kind.viewKind))
+            return QRVN_E_INTERNAL;
+        if (m_pActiveView == &m_view)
+            m_view.SetListKind(kind.viewKind, kind.sectionId, kind.tableType);
     }
     return CBaseSectionManager::ReloadView(request, focus);
 }
@@ -307,6 +354,10 @@ CCalendarSectionManager::CCalendarSectionManager(const ICalendarViewMaker* maker
     }
     if (maker && (m_madeAgenda = maker->MakeAgendaView()))
         m_pAgenda = m_madeAgenda.get();
+    if (maker && (m_madeEventList = maker->MakeEventListView())) {
+        m_pEventList = m_madeEventList.get();
+        m_pEventList->SetKind(kEventList, kEventListKind);
+    }
 }
 
 int CCalendarSectionManager::MultiDayCount()
@@ -351,7 +402,7 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     case kDays: view = m_pMultiDay, m_pMultiDay->SetKind(kDays, kDayKind), id = kMultiDayId, days = StoredDayCount(); break;
     case kWorkWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWorkWeek, kWorkWeekKind), id = kWorkWeekId, days = 7; break;
     case kWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWeek, kWeekKind), id = kWeekId, days = 7; break;
-    case kEventList: view = &m_eventList, id = kEventListId, days = 1; break;
+    case kEventList: view = m_pEventList, id = kEventListId, days = 1; break;
     case kAgenda: view = m_pAgenda, id = kAgendaId, days = AgendaDays(); break;
     default: break;
     }
@@ -464,13 +515,13 @@ BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* d
 
 BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)
 {
-    if (m_pActiveView == &m_eventList && !m_eventList.IsSearchResults())
+    if (m_pActiveView == m_pEventList && !m_pEventList->IsSearchResults())
         return TRUE;
-    if (m_pActiveView && m_pActiveView != &m_eventList && m_pActiveView->IsCalendarView()) {
+    if (m_pActiveView && m_pActiveView != m_pEventList && m_pActiveView->IsCalendarView()) {
         m_nPreviousType = m_pActiveView->GetViewKind();
         m_nPreviousDays = m_nPreviousType == kDays ? ShownDays(*m_pMultiDay) : 0;
     }
-    return SwitchTo(canvas, m_eventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != &m_eventList, FALSE);
+    return SwitchTo(canvas, *m_pEventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != m_pEventList, FALSE);
 }
 
 void CCalendarSectionManager::Deactivate()

@@ -20,6 +20,7 @@ class CItemObjMan;
 class CReloadItemsParamsNEW;
 class CWnd;
 class ICalendarViewMaker;
+class ISectionManagerMaker;
 
 // The session a section's views are set up with: the item manager (null: no session), the user whose
 // items they show and that user's access level.
@@ -96,7 +97,9 @@ protected:
 // stand-in list view of the kind its section and opened folder ask for.
 class QRVN_UIVIEWS_EXPORT CListSectionManager : public CBaseSectionManager {
 public:
-    explicit CListSectionManager(int section);
+    // maker: the program's list views (the deleted items, the event list) for the folders it opens;
+    // null: the plain list shows every kind. It outlives the manager.
+    explicit CListSectionManager(int section, const ISectionManagerMaker* maker = nullptr);
     ~CListSectionManager() override;
 
     BOOL ActivateView(CWnd* canvas, CChangeActiveSectionParams* request, int viewType) override;
@@ -107,7 +110,14 @@ public:
     BOOL SetListViewType(int viewType) override;
 
 private:
+    // Shows the maker's view of the kind in place of the active one (the plain list when the maker
+    // makes none); false when its window cannot be made.
+    BOOL ShowViewOfKind(int viewKind);
+
     CStandInListView m_view;
+    const ISectionManagerMaker* m_maker;
+    std::unique_ptr<CBaseViewWnd> m_made;
+    CWnd* m_canvas = nullptr;
 };
 
 class QRVN_UIVIEWS_EXPORT CCalendarSectionManager : public CBaseSectionManager {
@@ -145,7 +155,8 @@ public:
     CBaseViewCalendar& MonthView() { return *m_pMonth; }
     // The agenda view (made or standing in).
     CBaseViewCalendar& AgendaView() { return *m_pAgenda; }
-    CStandInCalendarView& EventListView() { return m_eventList; }
+    // The event list (made or standing in).
+    CBaseViewCalendar& EventListView() { return *m_pEventList; }
 
 private:
     // The date a switch starts from: the given one, else the active calendar view's, else today.
@@ -157,7 +168,7 @@ private:
     BOOL SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days, const COleDateTime& date,
                   BOOL sessionOpened, BOOL modeChanged);
     // The manager's four views (the month view made or standing in).
-    std::array<CBaseViewCalendar*, 4> Views() { return {m_pMultiDay, m_pMonth, m_pAgenda, &m_eventList}; }
+    std::array<CBaseViewCalendar*, 4> Views() { return {m_pMultiDay, m_pMonth, m_pAgenda, m_pEventList}; }
 
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;
@@ -169,4 +180,6 @@ private:
     CBaseViewCalendar* m_pMultiDay = &m_multiDay;
     std::unique_ptr<CBaseViewCalendar> m_madeAgenda;
     CBaseViewCalendar* m_pAgenda = &m_agenda;
+    std::unique_ptr<CBaseViewCalendar> m_madeEventList;
+    CBaseViewCalendar* m_pEventList = &m_eventList;
 };

@@ -16,4 +16,6 @@ public:
     virtual std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const { return nullptr; }
     // A new agenda view (null: the plain one).
     virtual std::unique_ptr<CBaseViewCalendar> MakeAgendaView() const { return nullptr; }
+    // A new event list (the List mode; null: the plain one).
+    virtual std::unique_ptr<CBaseViewCalendar> MakeEventListView() const { return nullptr; }
 };

@@ -12,7 +12,7 @@
 #include "ui/views/CBaseViewWnd.h"
 
 void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsParamsNEW& request, CBaseTable& table,
-                   IReportTable& rows, int section)
+                   IReportTable& rows, int section, const ListTableEnumeration& how)
 {
     CItemObjMan* items = view.GetItemManager();
     CDbManager* db = view.GetDbManager();
@@ -52,8 +52,14 @@ void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsPar
         enumeration.m_filter = view.GetRunningSearch();
     for (int i = 0; i < folders.GetSize(); ++i)
         enumeration.m_folders.Add(CFolderInfoEx(folders[i]));
-    if (enumeration.m_folders.GetSize() > 0)
-        db->EnumItemsForReport(tr, enumeration);
+    if (how.prepare)
+        how.prepare(enumeration);
+    if (enumeration.m_folders.GetSize() > 0) {
+        if (how.byFolderGroups)
+            db->EnumItemsForReportGroups(tr, enumeration);
+        else
+            db->EnumItemsForReport(tr, enumeration);
+    }
     table.SortItems();
     if (focusUid != 0)
         if (CBaseVisualItem* again = table.FindVisualItemById(focusUid)) {

@@ -7,11 +7,22 @@
 
 #include "ui/views/LibraryExport.h"
 
+#include <functional>
+
 class CBaseTable;
+class CDbEnumItemsReportParams;
 class CBaseViewWnd;
 class CDbTransaction;
 class CReloadItemsParamsNEW;
 class IReportTable;
 
+// How a view shapes its enumeration beyond the common fields (its period, its filter), and whether the
+// folders are read as groups of every kind (the deleted items).
+struct QRVN_UIVIEWS_EXPORT ListTableEnumeration {
+    std::function<void(CDbEnumItemsReportParams&)> prepare;
+    bool byFolderGroups = false;
+};
+
 QRVN_UIVIEWS_EXPORT void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsParamsNEW& request,
-                                       CBaseTable& table, IReportTable& rows, int section);
+                                       CBaseTable& table, IReportTable& rows, int section,
+                                       const ListTableEnumeration& how = {});

@@ -1,0 +1,170 @@
+// Searching and the list views in the real program (its own start-up on a fresh account, display-less):
+// a person clicks into the view header's search box, types "dentist" and presses Enter: the calendar
+// shows the event list with the one dentist appointment and the header marks the results; Esc ends
+// the search and the month comes back with an empty box. In the List mode, Include Past Items takes
+// yesterday's lunch in and out of the list; the lunch deleted there (the Delete key) is found in the
+// Deleted Items folder's own list.
+#include "journeys/CalendarSteps.h"
+#include "journeys/JourneyProgram.h"
+
+#include "core/paths/Profile.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/views/CBaseVisualItem.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/MainCommands.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/search/CDeletedItemsViewWnd.h"
+#include "ui/search/CEventViewWnd.h"
+#include "ui/views/CInfoPaneWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace searchlists {
+
+using journey::At;
+using journey::ICalStamp;
+using journey::JourneyProgram;
+
+constexpr int kImportICalendar = 2;
+
+std::string CalendarFile()
+{
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorvane journeys//EN\r\n";
+    ics += "BEGIN:VEVENT\r\nUID:dentist-1\r\nDTSTART:" + ICalStamp(At(1, 10), true) + "\r\nDTEND:" +
+           ICalStamp(At(1, 11), true) + "\r\nSUMMARY:Dentist appointment\r\nEND:VEVENT\r\n";
+    ics += "BEGIN:VEVENT\r\nUID:lunch-1\r\nDTSTART:" + ICalStamp(At(-1, 12), true) + "\r\nDTEND:" +
+           ICalStamp(At(-1, 13), true) + "\r\nSUMMARY:Team lunch\r\nEND:VEVENT\r\n";
+    ics += "BEGIN:VEVENT\r\nUID:review-1\r\nDTSTART:" + ICalStamp(At(2, 15), true) + "\r\nDTEND:" +
+           ICalStamp(At(2, 16), true) + "\r\nSUMMARY:Budget review\r\nEND:VEVENT\r\n";
+    ics += "END:VCALENDAR\r\n";
+    return ics;
+}
+
+CInfoPaneWnd* HeaderOf(CMainWnd& window)
+{
+    ICanvasWnd* canvas = window.GetCanvas();
+    HWND header = canvas ? ::GetDlgItem(canvas->GetWnd()->GetSafeHwnd(), CInfoPaneWnd::kControlId) : nullptr;
+    return dynamic_cast<CInfoPaneWnd*>(CWnd::FromHandlePermanent(header));
+}
+
+std::vector<std::u16string> Rows(CMainWnd& window)
+{
+    std::vector<std::u16string> names;
+    CBaseViewWnd* view = journey::ActiveViewWnd(window);
+    CBaseTable* table = view ? view->GetMainTable() : nullptr;
+    for (int i = 0; table && i < table->GetVisualItemCount(); ++i)
+        names.emplace_back(table->GetVisualItem(i)->GetDisplayText().GetString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace searchlists
+
+using namespace searchlists;
+
+TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    SetWorkerCompletionPause(0);
+    const std::string file = home.Dir().Path() + "/plans.ics";
+    testsupport::WriteFileBytes(file, CalendarFile());
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+        program.Pump();
+        window->ImportFile(kImportICalendar, CString(file.c_str()));
+        program.Pump();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMonthView));
+        const int before = window->GetActiveView()->GetViewKind();
+
+        // The search box: a click, the words, Enter.
+        CInfoPaneWnd* header = HeaderOf(*window);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->GetSearchBox().GetCueText(), CString(u"Search Events (Ctrl+F)"));
+        program.Click(JourneyProgram::ToScreen(*header, header->GetSearchBoxRect().CenterPoint()));
+        EXPECT_EQ(::GetFocus(), header->GetSearchBox().m_hWnd);
+        ASSERT_TRUE(window->GetRibbon()->GetActiveCategory());
+        EXPECT_EQ(window->GetRibbon()->GetActiveCategory()->GetContextID(), UINT(cmd::kEventSearchTools)) << "the search tools";
+        program.Type(u"dentist");
+        program.Chord(0, VK_RETURN);
+        ASSERT_EQ(window->GetActiveView()->GetViewKind(), 11) << "the results in the event list";
+        EXPECT_TRUE(window->GetActiveView()->IsSearchResults());
+        EXPECT_EQ(Rows(*window), std::vector<std::u16string>{u"Dentist appointment"});
+        EXPECT_NE(header->GetCaption().Find(u" | Search Results"), -1) << CStringA(header->GetCaption()).GetString();
+
+        // Esc in the box: the month again, the box empty (the click a little left of the first one, not
+        // to make a double click of the two).
+        const CRect box = header->GetSearchBoxRect();
+        program.Click(JourneyProgram::ToScreen(*header, {box.left + box.Width() / 4, box.CenterPoint().y}));
+        EXPECT_EQ(::GetFocus(), header->GetSearchBox().m_hWnd);
+        program.Chord(0, VK_ESCAPE);
+        EXPECT_EQ(window->GetActiveView()->GetViewKind(), before);
+        EXPECT_TRUE(header->GetSearchText().IsEmpty());
+        EXPECT_EQ(header->GetCaption().Find(u"Search Results"), -1);
+        ASSERT_TRUE(window->GetRibbon()->GetActiveCategory());
+        EXPECT_EQ(window->GetRibbon()->GetActiveCategory()->GetContextID(), 0u) << "the search tools gave way";
+
+        // The List mode, past events left out and taken in.
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView));
+        auto* list = dynamic_cast<CEventViewWnd*>(journey::ActiveViewWnd(*window));
+        ASSERT_TRUE(list);
+        if (!list->IncludesPastEvents())
+            list->SendMessage(WM_COMMAND, cmd::kIncludePastItems);
+        program.Pump();
+        EXPECT_EQ(Rows(*window), (std::vector<std::u16string>{u"Budget review", u"Dentist appointment", u"Team lunch"}));
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kIncludePastItems));
+        EXPECT_EQ(Rows(*window), (std::vector<std::u16string>{u"Budget review", u"Dentist appointment"}));
+        EXPECT_EQ(GetProfileInt(u"Events", u"IPI", 1), 0u);
+        EXPECT_NE(header->GetCaption().Find(u"<Not Included Past Events>"), -1);
+        program.Click(JourneyProgram::ToScreen(*header, header->GetCaptionRect().CenterPoint())); // no double click
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kIncludePastItems));
+        EXPECT_EQ(GetProfileInt(u"Events", u"IPI", 0), 1u);
+
+        // The lunch deleted from the list, then found in the Deleted Items folder.
+        CBaseTable* table = list->GetMainTable();
+        ASSERT_TRUE(table);
+        int lunch = -1;
+        for (int i = 0; i < table->GetVisualItemCount(); ++i)
+            if (table->GetVisualItem(i)->GetDisplayText() == u"Team lunch")
+                lunch = i;
+        ASSERT_GE(lunch, 0);
+        RECT rect{};
+        table->GetVisualItemRect(table->GetVisualItem(lunch), rect);
+        program.Click(JourneyProgram::ToScreen(*table, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}));
+        boxes.onShow = [](const MessageBoxRequest&) { return IDYES; };
+        program.Chord(0, VK_DELETE);
+        program.Pump();
+        EXPECT_EQ(Rows(*window), (std::vector<std::u16string>{u"Budget review", u"Dentist appointment"}));
+
+        CDbTreeFolderStorage& tree = program.app.GetItemManager().GetFolderTreeStorage();
+        const CDbTreeFolderElem* deleted = tree.GetDefaultFolder(foldertype::kAnyItem, false);
+        ASSERT_TRUE(deleted);
+        window->ActivateSection(section::kFolders, FALSE, nullptr);
+        program.Pump();
+        ASSERT_TRUE(window->OpenFolder(deleted->m_uid, TRUE, nullptr));
+        program.Pump();
+        ASSERT_TRUE(dynamic_cast<CDeletedItemsViewWnd*>(journey::ActiveViewWnd(*window))) << "the deleted items' list";
+        EXPECT_EQ(Rows(*window), std::vector<std::u16string>{u"Team lunch"});
+        EXPECT_EQ(header->GetCaption(), CString(u"Deleted Items"));
+        EXPECT_EQ(header->GetSearchBox().GetCueText(), CString(u"Search Deleted Items (Ctrl+F)"));
+    }
+    SetWorkerCompletionPause(2000);
+}
