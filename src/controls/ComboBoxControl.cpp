@@ -555,5 +555,8 @@ LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 void RegisterComboBoxClass()
 {
+    // A combo box makes its list and its field from those classes: without them it holds no item.
+    RegisterListBoxClass();
+    RegisterEditClass();
     RegisterWindowClassOnce(WC_COMBOBOXW, ComboBoxWindowProc, nullptr, kControlDataBytes, CS_DBLCLKS);
 }

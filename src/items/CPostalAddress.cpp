@@ -8,6 +8,11 @@ CPostalAddress::~CPostalAddress() = default;
 
 CPostalAddress* CPostalAddress::Clone() const { return new (std::nothrow) CPostalAddress(*this); }
 
+bool CPostalAddress::IsEmpty() const
+{
+    return m_street.IsEmpty() && m_city.IsEmpty() && m_state.IsEmpty() && m_postalCode.IsEmpty() && m_country.IsEmpty();
+}
+
 CString CPostalAddress::GetPart(int part) const
 {
     switch (part) {

@@ -26,6 +26,8 @@ public:
     CPostalAddress& operator=(const CPostalAddress&) = default;
     virtual ~CPostalAddress();
 
+    // True when street, city, state, postal code and country are all empty (the full text does not count).
+    virtual bool IsEmpty() const;
     // A copy; null when it cannot be allocated.
     virtual CPostalAddress* Clone() const;
 

@@ -78,7 +78,7 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         EXPECT_EQ(::GetFocus(), page.GetCompanyField().GetSafeHwnd()) << "Enter goes on to the company";
         EXPECT_EQ(editor->GetContact()->GetFieldText(contactslot::kLastName), CString(u"Weber")) << "the name was split";
         program.Type(u"Acme");
-        CEdit* mobile = page.GetRowEdit(CContactGeneralDialogBar::kPhones, 0);
+        CRichEdit20Ctrl* mobile = page.GetRowEdit(CContactGeneralDialogBar::kPhones, 0);
         ASSERT_TRUE(mobile);
         EXPECT_EQ(page.GetRowCaption(CContactGeneralDialogBar::kPhones, 0), CString(u"Mobile Phone"));
         program.Click(JourneyProgram::ToScreen(*mobile, POINT{5, 5}));

@@ -9,10 +9,12 @@
 #include "featurepack/CMFCRibbonPanel.h"
 #include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
+#include "procs/CDbCustomFieldStore.h"
 #include "items/CContactObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "ui/common/UiSettings.h"
@@ -48,6 +50,8 @@ BEGIN_MESSAGE_MAP(CContactEditWnd, CBaseEditWnd)
     ON_WM_SETFOCUS()
     ON_COMMAND(cmd::kContactPage, OnContactPage)
     ON_UPDATE_COMMAND_UI(cmd::kContactPage, OnUpdateContactPage)
+    ON_COMMAND(cmd::kContactDetailsPage, OnDetailsPage)
+    ON_UPDATE_COMMAND_UI(cmd::kContactDetailsPage, OnUpdateDetailsPage)
     ON_COMMAND(cmd::kAddPicture, OnAddPicture)
     ON_COMMAND(cmd::kRemovePicture, OnRemovePicture)
     ON_UPDATE_COMMAND_UI(cmd::kContactPicture, OnUpdatePicture)
@@ -56,6 +60,9 @@ BEGIN_MESSAGE_MAP(CContactEditWnd, CBaseEditWnd)
     ON_COMMAND(cmd::kPrivate, OnPrivate)
     ON_UPDATE_COMMAND_UI(cmd::kPrivate, OnUpdatePrivate)
 END_MESSAGE_MAP()
+
+CContactEditWnd::CContactEditWnd() = default;
+CContactEditWnd::~CContactEditWnd() = default;
 
 CContactObj* CContactEditWnd::GetContact()
 {
@@ -111,6 +118,7 @@ BOOL CContactEditWnd::CreateRibbon()
     actions->Add(new CMFCRibbonButton(cmd::kDeleteEditedItem, EditorRibbonLabel(cmd::kDeleteEditedItem), 1, 1));
     CMFCRibbonPanel* show = addPanel(u"Show", u"zs");
     show->Add(new CVLMFCRibbonButton(cmd::kContactPage, EditorRibbonLabel(cmd::kContactPage), 4, 4, TRUE));
+    show->Add(new CVLMFCRibbonButton(cmd::kContactDetailsPage, EditorRibbonLabel(cmd::kContactDetailsPage), 5, 5, TRUE));
     show->Add(new CVLMFCRibbonButton(cmd::kAttachments, EditorRibbonLabel(cmd::kAttachments), 2, 2, TRUE));
     show->Add(new CVLMFCRibbonButton(cmd::kLinkedItems, EditorRibbonLabel(cmd::kLinkedItems), 7, 7, TRUE));
     CMFCRibbonPanel* options = addPanel(u"Options", u"zo");
@@ -128,8 +136,12 @@ int CContactEditWnd::OnCreate(CREATESTRUCTW* create)
         return -1;
     CItemObjMan* manager = ItemManager();
     m_general.SetEditWnd(HBRUSH(m_backgroundBrush.GetSafeHandle()));
-    if (manager)
+    m_details.SetEditWnd(HBRUSH(m_backgroundBrush.GetSafeHandle()));
+    if (manager) {
         m_general.SetCategoryMan(&manager->GetCategoryMan());
+        m_fieldStore = std::make_unique<CDbCustomFieldStore>(manager->GetDbManager().GetConnection());
+        m_general.GetFieldGroups().SetCustomFields(&manager->GetCustomColumns(), m_fieldStore.get());
+    }
     m_attachmentsPage = std::make_unique<CCommonAttachmentsDialogBar>();
     m_linkedItemsPage = std::make_unique<CCommonLinkedItemsDialogBar>();
     if (!m_general.Create(this, CContactGeneralDialogBar::kTemplateId, CBRS_TOP, kFirstPageId))
@@ -139,6 +151,10 @@ int CContactEditWnd::OnCreate(CREATESTRUCTW* create)
     m_general.SetNotesContainer(&m_notes);
     if (!m_general.CreatePage())
         return -1;
+    if (!m_details.Create(this, CContactDetailsDialogBar::kTemplateId, CBRS_TOP, kFirstPageId + 1) ||
+        !m_details.CreatePage())
+        return -1;
+    m_details.ShowWindow(SW_HIDE);
     if (!m_attachmentsPage->Create(this, CCommonAttachmentsDialogBar::kTemplateId, CBRS_TOP, kFirstPageId + 2) ||
         !m_attachmentsPage->CreatePage() ||
         !m_linkedItemsPage->Create(this, CCommonLinkedItemsDialogBar::kTemplateId, CBRS_TOP, kFirstPageId + 3) ||
@@ -147,6 +163,7 @@ int CContactEditWnd::OnCreate(CREATESTRUCTW* create)
     m_attachmentsPage->ShowWindow(SW_HIDE);
     m_linkedItemsPage->ShowWindow(SW_HIDE);
     for (CBaseEditDialogBar* page : {static_cast<CBaseEditDialogBar*>(&m_general),
+                                     static_cast<CBaseEditDialogBar*>(&m_details),
                                      static_cast<CBaseEditDialogBar*>(m_attachmentsPage.get()),
                                      static_cast<CBaseEditDialogBar*>(m_linkedItemsPage.get())})
         page->SetRibbonBar(m_ribbon.get());
@@ -163,6 +180,7 @@ int CContactEditWnd::OnCreate(CREATESTRUCTW* create)
 
     CContactObj* contact = GetContact();
     if (!contact || !m_general.LoadFromItem(m_readOnly, FALSE, contact, FALSE, COleDateTime()) ||
+        !m_details.LoadFromItem(m_readOnly, FALSE, contact, FALSE, COleDateTime()) ||
         !m_attachmentsPage->LoadFromItem(m_readOnly, FALSE, contact, FALSE, COleDateTime()) ||
         !m_linkedItemsPage->LoadFromItem(m_readOnly, FALSE, contact, FALSE, COleDateTime()))
         return FailItemLoad(u"A contact editor's page could not load the contact");
@@ -182,7 +200,7 @@ void CContactEditWnd::OnSetFocus(CWnd*)
 
 BOOL CContactEditWnd::IsModified()
 {
-    if (m_general.IsModified())
+    if (m_general.IsModified() || m_details.IsModified())
         return TRUE;
     if (m_notes.m_richEdit.GetSafeHwnd() && !m_general.IsReadOnly() && m_notes.m_richEdit.SendMessage(EM_GETMODIFY))
         return TRUE;
@@ -194,6 +212,7 @@ BOOL CContactEditWnd::IsModified()
 void CContactEditWnd::ResetModified()
 {
     m_general.ResetModified();
+    m_details.ResetModified();
     if (m_notes.m_richEdit.GetSafeHwnd())
         m_notes.m_richEdit.SendMessage(EM_SETMODIFY, FALSE);
     m_general.ClearPictureChanged();
@@ -305,14 +324,15 @@ void CContactEditWnd::PrintItem()
 
 void CContactEditWnd::CyclePages(bool backwards)
 {
-    CBaseEditDialogBar* pages[] = {&m_general, m_attachmentsPage.get(), m_linkedItemsPage.get()};
+    CBaseEditDialogBar* pages[] = {&m_general, &m_details, m_attachmentsPage.get(), m_linkedItemsPage.get()};
+    constexpr int count = 4;
     int current = 0;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < count; ++i)
         if (pages[i] == m_currentPage)
             current = i;
-    const int next = (current + (backwards ? 2 : 1)) % 3;
-    if (next == 0)
-        ShowPage(pages[0], TRUE);
+    const int next = (current + (backwards ? count - 1 : 1)) % count;
+    if (next <= 1)
+        ShowPage(pages[next], TRUE);
     else
         ShowPageAlone(pages[next]);
 }
@@ -325,6 +345,17 @@ BOOL CContactEditWnd::PreTranslateMessage(MSG* msg)
         const bool inNotes = focus && m_notes.GetSafeHwnd() && (focus == m_notes.m_hWnd || ::IsChild(m_notes.m_hWnd, focus));
         if (inPage || inNotes) {
             CyclePages(KeyHeld(VK_SHIFT));
+            return TRUE;
+        }
+    }
+    // The wheel over the field groups scrolls them, wherever the focus is.
+    if (msg->message == WM_MOUSEWHEEL && m_currentPage == &m_general) {
+        CContactGeneralDialogScroll& groups = m_general.GetFieldGroups();
+        POINT point{short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};
+        const HWND under = ::WindowFromPoint(point);
+        if (groups.GetSafeHwnd() && under && (under == groups.m_hWnd || ::IsChild(groups.m_hWnd, under)) &&
+            groups.IsScrollBarShown()) {
+            groups.SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);
             return TRUE;
         }
     }
@@ -349,6 +380,38 @@ void CContactEditWnd::OnContactPage()
 void CContactEditWnd::OnUpdateContactPage(CCmdUI* cmdUI)
 {
     cmdUI->SetCheck(m_currentPage == &m_general);
+}
+
+void CContactEditWnd::OnDetailsPage()
+{
+    ShowPage(&m_details, TRUE);
+}
+
+void CContactEditWnd::OnUpdateDetailsPage(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_currentPage == &m_details);
+}
+
+void CContactEditWnd::ApplyColors()
+{
+    CBaseEditWnd::ApplyColors();
+    if (m_details.GetSafeHwnd()) {
+        m_details.SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
+        m_details.Invalidate();
+    }
+}
+
+void CContactEditWnd::RecalcLayout()
+{
+    CBaseEditWnd::RecalcLayout();
+    // The details page covers the contact page's place; the notes lie where both pages have them.
+    if (!m_details.GetSafeHwnd() || !m_general.GetSafeHwnd())
+        return;
+    RECT page;
+    m_general.GetWindowRect(&page);
+    ScreenToClient(&page);
+    ::SetWindowPos(m_details.m_hWnd, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CContactEditWnd::OnAddPicture()

@@ -1,5 +1,7 @@
 #include "ui/contacts/CContactGeneralDialogBar.h"
 
+#include "ui/contacts/CCheckFullNameDlg.h"
+
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "core/log/CLogMan.h"
@@ -35,26 +37,6 @@ namespace {
 
 constexpr int kMaxName = 127;
 constexpr int kMaxFileAs = 255;
-constexpr int kLabelOffset = 200;
-// The first id of each list's range: phones 50, e-mail 20, web 20, messengers 20, addresses 10.
-constexpr int kRangeStarts[] = {0, 50, 70, 90, 110};
-// The rows a new contact starts with.
-constexpr struct {
-    int list;
-    UINT fieldId;
-} kNewContactRows[] = {{0, fieldid::kMobilePhone}, {1, fieldid::kPrimaryEmail}, {2, fieldid::kProfile},
-                       {3, fieldid::kSkype},       {4, fieldid::kWorkAddress}};
-
-CString FieldCaption(UINT fieldId)
-{
-    char16_t text[80] = {};
-    HDITEMW item{};
-    item.pszText = text;
-    item.cchTextMax = 80;
-    if (BuildColumnHeaderItem(fieldId, item) && text[0])
-        return text;
-    return u"Other";
-}
 
 // The text with blanks trimmed at both ends and CR LF turned into CR.
 CString CleanedText(CString text)
@@ -82,24 +64,19 @@ SIZE FitContactPicture(int width, int height, int buttonWidth, int buttonHeight,
     return size;
 }
 
-int CContactGeneralDialogBar::RowControlId(int list, int index)
-{
-    return kFirstRowId + kRangeStarts[std::clamp(list, 0, kListCount - 1)] + index;
-}
-
 CContactGeneralDialogBar::CContactGeneralDialogBar() = default;
 CContactGeneralDialogBar::~CContactGeneralDialogBar() = default;
 
 RECT CContactGeneralDialogBar::DialogRect(int x, int y, int cx, int cy)
 {
-    // The dialog manager laid the template out: the "Notes" placeholder is 465 x 75 units.
-    RECT placeholder{0, 0, 465, 75};
+    // The dialog manager laid the template out: the "Notes" placeholder is 465 x 65 units.
+    RECT placeholder{0, 0, 465, 65};
     if (CWnd* notes = GetDlgItem(kNotesPlaceholderId)) {
         notes->GetWindowRect(&placeholder);
         ScreenToClient(&placeholder);
     }
     const double unitX = double(placeholder.right - placeholder.left) / 465.0;
-    const double unitY = double(placeholder.bottom - placeholder.top) / 75.0;
+    const double unitY = double(placeholder.bottom - placeholder.top) / 65.0;
     auto px = [](double value) { return int(value + 0.5); };
     return RECT{px(x * unitX), px(y * unitY), px((x + cx) * unitX), px((y + cy) * unitY)};
 }
@@ -109,7 +86,9 @@ BOOL CContactGeneralDialogBar::CreatePage()
     INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
     const DWORD box = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
-    if (!m_name.Create(box, DialogRect(7, 7, 250, 13), this, kNameId) ||
+    if (!m_name.Create(box, DialogRect(7, 7, 232, 13), this, kNameId) ||
+        !m_checkName.Create(u"...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(241, 7, 16, 13), this,
+                            kCheckNameId) ||
         !m_company.Create(box, DialogRect(7, 24, 250, 13), this, kCompanyId) ||
         !m_fileAs.Create(box, DialogRect(7, 41, 250, 13), this, kFileAsId) ||
         !m_categories.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, DialogRect(264, 7, 130, 30), this, kCategoriesId) ||
@@ -129,6 +108,7 @@ BOOL CContactGeneralDialogBar::CreatePage()
         field->SendMessage(EM_EXLIMITTEXT, 0, limit);
         field->SetCueText(cue);
     }
+    m_checkName.SendMessage(WM_SETFONT, WPARAM(SendMessage(WM_GETFONT)), FALSE);
     m_folder.SetFolderType(itemkind::kContact, FALSE, FALSE);
     for (int id : {kRowsPlaceholderId, kNotesPlaceholderId})
         if (CWnd* placeholder = GetDlgItem(id))
@@ -145,6 +125,10 @@ BOOL CContactGeneralDialogBar::CreatePage()
         notes->GetWindowRect(&m_notesRect);
         ScreenToClient(&m_notesRect);
     }
+    // The field groups lie over their placeholder, after the folder box in tab order.
+    if (!m_groups.CreateOver(m_rowsRect))
+        return FALSE;
+    ::SetWindowPos(m_groups.m_hWnd, m_folder.m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetEditWnd(m_hBackgroundBrush);
     return TRUE;
 }
@@ -161,167 +145,47 @@ CNamedTextFieldContainer& CContactGeneralDialogBar::ListOf(CContactObj& contact,
     }
 }
 
-int CContactGeneralDialogBar::GetRowCount(int list) const
-{
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [list](const auto& row) { return row->list == list; }));
-}
-
 int CContactGeneralDialogBar::GetOverflowCount(int list) const
 {
     return list == kAddresses ? m_overflowAddresses.GetSize() : m_overflow[list].GetSize();
 }
 
-CString CContactGeneralDialogBar::GetRowCaption(int list, int index) const
+HWND CContactGeneralDialogBar::GetNotesWindow() const
 {
-    int seen = 0;
-    for (const auto& row : m_rows)
-        if (row->list == list && seen++ == index)
-            return FieldCaption(row->fieldId);
-    return CString();
+    return m_notes && m_notes->GetSafeHwnd() ? m_notes->m_richEdit.GetSafeHwnd() : nullptr;
 }
 
-CEdit* CContactGeneralDialogBar::GetRowEdit(int list, int index)
+void CContactGeneralDialogBar::SetOverflowAside(CContactObj& contact)
 {
-    int seen = 0;
-    for (const auto& row : m_rows)
-        if (row->list == list && seen++ == index)
-            return &row->edit;
-    return nullptr;
-}
-
-bool CContactGeneralDialogBar::MakeRow(int list, UINT fieldId, const CString& text, const CPostalAddress* address)
-{
-    const int index = GetRowCount(list);
-    if (index >= kRowLimits[list] || !m_hWnd)
-        return false;
-    auto row = std::make_unique<Row>();
-    row->list = list;
-    row->fieldId = fieldId;
-    if (address)
-        row->address = *address;
-    const int id = RowControlId(list, index);
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    if (list == kAddresses)
-        style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
-    if (!row->label.Create(FieldCaption(fieldId), WS_CHILD | WS_VISIBLE | SS_LEFT, RECT{0, 0, 0, 0}, this,
-                           UINT(id + kLabelOffset)) ||
-        !row->edit.Create(style, RECT{0, 0, 0, 0}, this, UINT(id)))
-        return false;
-    const WPARAM font = WPARAM(SendMessage(WM_GETFONT));
-    row->label.SendMessage(WM_SETFONT, font, FALSE);
-    row->edit.SendMessage(WM_SETFONT, font, FALSE);
-    CString shown = text;
-    shown.Replace(u"\r\n", u"\r");
-    shown.Replace(u"\r", u"\r\n");
-    row->edit.SetWindowText(shown);
-    row->edit.SendMessage(EM_LIMITTEXT, list == kWeb ? 255 : (list == kAddresses ? 1024 : 255));
-    row->edit.SendMessage(EM_SETREADONLY, m_readOnly);
-    m_rows.push_back(std::move(row));
-    return true;
-}
-
-bool CContactGeneralDialogBar::AddRow(int list, UINT fieldId)
-{
-    if (!MakeRow(list, fieldId, CString(), nullptr))
-        return false;
-    LayOutRows();
-    return true;
-}
-
-void CContactGeneralDialogBar::ClearRows()
-{
-    for (auto& row : m_rows) {
-        if (row->edit.m_hWnd)
-            row->edit.DestroyWindow();
-        if (row->label.m_hWnd)
-            row->label.DestroyWindow();
-    }
-    m_rows.clear();
-}
-
-void CContactGeneralDialogBar::LoadRows(CContactObj& contact)
-{
-    ClearRows();
+    // The entries beyond the display limits are kept aside, in their order, before the groups see them.
     for (int list = kPhones; list < kAddresses; ++list) {
         CNamedTextFieldContainer& entries = ListOf(contact, list);
-        // The entries beyond the display limit are kept aside, in their order.
         while (entries.GetSize() > kRowLimits[list])
             m_overflow[list].Add(entries.DetachAt(kRowLimits[list])), entries.RemoveAt(kRowLimits[list]);
-        for (int i = 0; i < entries.GetSize(); ++i)
-            if (const CNamedTextField* entry = entries.GetAt(i))
-                MakeRow(list, entry->GetFieldId(), entry->GetText(), nullptr);
     }
     CPostalAddressContainer& addresses = contact.GetPostalAddresses();
     while (addresses.GetSize() > kRowLimits[kAddresses])
         m_overflowAddresses.Add(addresses.DetachAt(kRowLimits[kAddresses])),
             addresses.RemoveAt(kRowLimits[kAddresses]);
-    for (int i = 0; i < addresses.GetSize(); ++i)
-        if (const CPostalAddress* address = addresses.GetAt(i)) {
-            CString text = address->m_fullText;
-            if (text.IsEmpty())
-                text = CAddressParser::FormatAddress(address->m_street, address->m_city, address->m_state,
-                                                     address->m_postalCode, address->m_country);
-            MakeRow(kAddresses, address->m_fieldId, text, address);
-        }
-    if (contact.GetUid() == 0)
-        for (const auto& fresh : kNewContactRows)
-            if (GetRowCount(fresh.list) == 0)
-                MakeRow(fresh.list, fresh.fieldId, CString(), nullptr);
-    LayOutRows();
 }
 
-void CContactGeneralDialogBar::LayOutRows()
+void CContactGeneralDialogBar::LoadRows(CContactObj& contact)
 {
-    // Two columns of rows over the placeholder: phones and e-mail on the left, the rest on the right.
-    RECT area = m_rowsRect;
-    RECT unit = DialogRect(0, 0, 4, 14);
-    const int pitch = std::max(1, int(unit.bottom - unit.top));
-    const int gap = std::max(1, int(unit.right - unit.left));
-    const int columnWidth = (area.right - area.left - 3 * gap) / 2;
-    const int labelWidth = std::min(columnWidth / 3, int(DialogRect(0, 0, 70, 0).right));
-    int y[2] = {int(area.top), int(area.top)};
-    for (auto& row : m_rows) {
-        const int column = row->list <= kEmails ? 0 : 1;
-        const int left = int(area.left) + gap + column * (columnWidth + gap);
-        const int height = row->list == kAddresses ? pitch * 3 : pitch - 3;
-        ::SetWindowPos(row->label.m_hWnd, nullptr, left, y[column] + 2, labelWidth - 4, pitch - 4,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SetWindowPos(row->edit.m_hWnd, nullptr, left + labelWidth, y[column], columnWidth - labelWidth, height,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        y[column] += height + 3;
-    }
+    SetOverflowAside(contact);
+    // Entries that get no row join the kept ones, ahead of those beyond the limits.
+    CNamedTextFieldContainer noRow[kAddresses];
+    CPostalAddressContainer noRowAddresses;
+    m_groups.LoadFromItem(&contact, noRow, noRowAddresses);
+    for (int list = kPhones; list < kAddresses; ++list)
+        for (int i = noRow[list].GetSize() - 1; i >= 0; --i)
+            m_overflow[list].InsertAt(0, noRow[list].DetachAt(i)), noRow[list].RemoveAt(i);
+    for (int i = noRowAddresses.GetSize() - 1; i >= 0; --i)
+        m_overflowAddresses.InsertAt(0, noRowAddresses.DetachAt(i)), noRowAddresses.RemoveAt(i);
 }
 
 void CContactGeneralDialogBar::StoreRows(CContactObj& contact)
 {
-    for (int list = kPhones; list < kAddresses; ++list)
-        ListOf(contact, list).RemoveAll();
-    contact.GetPostalAddresses().DeleteAll();
-    for (auto& row : m_rows) {
-        CString text = row->edit.GetWindowText();
-        if (row->list != kAddresses) {
-            text.Trim();
-            if (!text.IsEmpty())
-                ListOf(contact, row->list).Add(new CNamedTextField(row->fieldId, text));
-            continue;
-        }
-        text = CleanedText(text);
-        if (text.IsEmpty())
-            continue;
-        auto* address = new CPostalAddress(row->address);
-        address->m_fieldId = row->fieldId;
-        if (text != row->address.m_fullText) {
-            CAddressParser parser(text);
-            parser.Parse();
-            address->m_street = parser.GetStreet();
-            address->m_city = parser.GetCity();
-            address->m_state = parser.GetState();
-            address->m_postalCode = parser.GetPostalCode();
-            address->m_country = parser.GetCountry();
-            address->m_fullText = text;
-        }
-        contact.GetPostalAddresses().Add(address);
-    }
+    m_groups.StoreToItem(contact);
     // The entries kept aside follow the shown ones, as copies: every later store appends them again.
     for (int list = kPhones; list < kAddresses; ++list)
         for (int i = 0; i < m_overflow[list].GetSize(); ++i)
@@ -415,8 +279,8 @@ void CContactGeneralDialogBar::ApplyReadOnlyState()
     m_categories.EnableWindow(!m_readOnly);
     m_folder.EnableWindow(!m_readOnly);
     m_picture.EnableWindow(!m_readOnly);
-    for (auto& row : m_rows)
-        row->edit.SendMessage(EM_SETREADONLY, m_readOnly);
+    m_checkName.EnableWindow(!m_readOnly);
+    m_groups.ApplyReadOnly(m_readOnly);
 }
 
 void CContactGeneralDialogBar::SetEditWnd(HBRUSH brush)
@@ -427,6 +291,9 @@ void CContactGeneralDialogBar::SetEditWnd(HBRUSH brush)
         m_categories.SetColors(colors);
     if (m_folder.GetSafeHwnd())
         m_folder.SetColors(colors);
+    if (m_checkName.GetSafeHwnd())
+        m_checkName.SetColors(colors);
+    m_groups.SetBackgroundBrush(colors ? brush : nullptr);
     // Around its circle the picture takes the page's colour.
     const CVLMFCVisualManagerFlat* themed = CVLMFCVisualManagerFlat::GetActive();
     if (m_picture.GetSafeHwnd()) {
@@ -447,7 +314,9 @@ BOOL CContactGeneralDialogBar::IsKeyForControl(HWND control)
     if ((control == m_folder.m_hWnd || ::IsChild(m_folder.m_hWnd, control)) && m_folder.IsDroppedDown())
         return FALSE;
     // Enter makes a new line in an address.
-    if (id >= RowControlId(kAddresses, 0) && id < RowControlId(kAddresses, kRowLimits[kAddresses]))
+    int group = 0, slot = 0;
+    if (CContactGeneralDialogScroll::GroupOfId(id, group, slot) && group == kAddresses &&
+        id == CContactGeneralDialogScroll::ValueId(group, slot))
         return FALSE;
     return TRUE;
 }
@@ -478,6 +347,31 @@ void CContactGeneralDialogBar::ParseFullName()
     contact.SetFieldText(contactslot::kMiddleName, parser.GetMiddleName());
     contact.SetFieldText(contactslot::kLastName, parser.GetLastName());
     contact.SetFieldText(contactslot::kSuffix, parser.GetSuffix());
+    if (stored.IsEmpty() || stored == generated)
+        SetFileAs(contact, contact.BuildFileAsName(TRUE));
+    contact.SetName(contact.BuildFullName());
+}
+
+void CContactGeneralDialogBar::ShowCheckFullNameDialog()
+{
+    if (!m_contact || m_readOnly)
+        return;
+    CContactObj& contact = *m_contact;
+    const CString generated = contact.BuildFileAsName(FALSE);
+    const CString stored = contact.GetFieldText(contactslot::kFileAs);
+    HWND owner = GetTopLevelParent() ? GetTopLevelParent()->m_hWnd : m_hWnd;
+    INT_PTR answer = IDCANCEL;
+    {
+        EnterModalState modal(owner);
+        CCheckFullNameDlg dialog(contact, this);
+        answer = dialog.DoModal();
+    }
+    if (answer != IDOK)
+        return;
+    m_modified = TRUE;
+    m_name.SetText(contact.BuildFullName(), FALSE);
+    ApplyFieldColors(m_name);
+    m_name.SendMessage(EM_SETMODIFY, FALSE);
     if (stored.IsEmpty() || stored == generated)
         SetFileAs(contact, contact.BuildFileAsName(TRUE));
     contact.SetName(contact.BuildFullName());
@@ -636,6 +530,8 @@ BOOL CContactGeneralDialogBar::RemovePicture()
 void CContactGeneralDialogBar::PrepareNewContact()
 {
     m_pendingControl = 0;
+    if (!m_readOnly)
+        m_groups.FillFreeSpace();
     FocusControlIfVisible(&m_name);
     m_modified = m_contact && !m_contact->GetNotesRtf().IsEmpty();
 }
@@ -668,10 +564,11 @@ BOOL CContactGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         m_pendingControl = 0;
         return TRUE;
-    } else if (id >= kFirstRowId && id < RowControlId(kAddresses, kRowLimits[kAddresses]) && code == EN_CHANGE) {
-        m_modified = TRUE;
     } else if (id == kFolderId && code == CBN_SELENDOK) {
         m_modified = TRUE;
+    } else if (id == kCheckNameId && code == BN_CLICKED) {
+        ShowCheckFullNameDialog();
+        return TRUE;
     } else if (id == kPictureId && code == BN_CLICKED) {
         // The frame handles the picture's command.
         if (CWnd* frame = GetParent())
@@ -683,6 +580,16 @@ BOOL CContactGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CContactGeneralDialogBar::PreTranslateMessage(MSG* msg)
 {
+    // Tab from the folder box goes on to the field groups' first button.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
+        (GetKeyState(VK_SHIFT) & 0x8000) == 0 && msg->hwnd &&
+        (msg->hwnd == m_folder.m_hWnd || ::IsChild(m_folder.m_hWnd, msg->hwnd)) && !m_folder.IsDroppedDown() &&
+        IsWindowVisible()) {
+        if (CWnd* add = m_groups.GetAddButton(kPhones)) {
+            add->SetFocus();
+            return TRUE;
+        }
+    }
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && IsWindowVisible()) {
         const bool plain = (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_SHIFT) & 0x8000) == 0;
         if (plain && msg->hwnd == m_name.m_hWnd) {
@@ -699,28 +606,20 @@ BOOL CContactGeneralDialogBar::PreTranslateMessage(MSG* msg)
 
 LRESULT CContactGeneralDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The rows' boxes take the theme's field colours, as the page's rich-text fields do.
-    if (message == WM_CTLCOLOREDIT) {
-        const CVLMFCVisualManagerFlat* themed = CVLMFCVisualManagerFlat::GetActive();
-        if (themed && themed->m_bFlatActive && themed->m_bOEW && themed->m_bOEC) {
-            if (!m_editBrush.GetSafeHandle() || m_editBrushColor != themed->m_clrEditBackground) {
-                m_editBrush.DeleteObject();
-                m_editBrush.CreateSolidBrush(themed->m_clrEditBackground);
-                m_editBrushColor = themed->m_clrEditBackground;
-            }
-            ::SetTextColor(HDC(wParam), themed->m_clrEditText);
-            ::SetBkColor(HDC(wParam), themed->m_clrEditBackground);
-            return LRESULT(m_editBrush.GetSafeHandle());
-        }
-    }
     const LRESULT result = CBaseEditDialogBar::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE && wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0 && m_minWidth) {
         const int grow = std::max(0, int(LOWORD(lParam)) - m_minWidth);
         const int growDown = std::max(0, int(HIWORD(lParam)) - m_minHeight);
-        m_rowsRect.right = m_rowsRect.left + (m_minWidth + grow);
-        LayOutRows();
+        // The field groups and the notes share the width and the height the page gains.
+        RECT groups = m_rowsRect;
+        groups.right += grow;
+        groups.bottom += growDown / 2;
+        if (m_groups.GetSafeHwnd())
+            ::SetWindowPos(m_groups.m_hWnd, nullptr, groups.left, groups.top, groups.right - groups.left,
+                           groups.bottom - groups.top, SWP_NOZORDER | SWP_NOACTIVATE);
         RECT notes = m_notesRect;
         notes.right += grow;
+        notes.top += growDown / 2;
         notes.bottom += growDown;
         if (m_notes && m_notes->GetSafeHwnd()) {
             ::MapWindowPoints(m_hWnd, ::GetParent(m_notes->m_hWnd), reinterpret_cast<POINT*>(&notes), 2);

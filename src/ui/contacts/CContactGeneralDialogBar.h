@@ -14,8 +14,10 @@
 #include "items/CCategoryContainer.h"
 #include "items/CNamedTextFieldContainer.h"
 #include "items/CPostalAddressContainer.h"
+#include "ui/contacts/CContactGeneralDialogScroll.h"
 #include "ui/contacts/LibraryExport.h"
 #include "ui/controls/CButtonPicture.h"
+#include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
 #include "ui/controls/CCustomComboBoxFoldersCtrl.h"
 #include "ui/editors/CBaseEditDialogBar.h"
@@ -44,14 +46,12 @@ class QRVN_UICONTACTS_EXPORT CContactGeneralDialogBar : public CBaseEditDialogBa
 public:
     static constexpr UINT kTemplateId = 338;
     static constexpr int kNameId = 1478, kCompanyId = 1479, kFileAsId = 1481, kCategoriesId = 1515, kFolderId = 1516,
-                         kPictureId = 1518, kRowsPlaceholderId = 1802, kNotesPlaceholderId = 1042;
+                         kPictureId = 1518, kRowsPlaceholderId = 1802, kNotesPlaceholderId = 1042,
+                         kCheckNameId = 1032;
     enum StoreMode { kStoreSave = 0, kStoreExport = 1, kStorePrint = 2 };
-    // The lists of the rows, their display limits and the first control id of each list's range.
+    // The lists of the rows and their display limits (the field groups').
     enum RowList { kPhones = 0, kEmails = 1, kWeb = 2, kMessengers = 3, kAddresses = 4, kListCount = 5 };
-    static constexpr int kRowLimits[kListCount] = {50, 20, 20, 20, 10};
-    static constexpr int kFirstRowId = 2000;
-    // The control id of a list's row (its label is 200 further).
-    static int RowControlId(int list, int index);
+    static constexpr const int* kRowLimits = CContactGeneralDialogScroll::kRowLimits;
 
     CContactGeneralDialogBar();
     ~CContactGeneralDialogBar() override;
@@ -80,6 +80,9 @@ public:
     void PrepareNewContact();
     // The name box was left after a change: its text split into the name parts.
     void ParseFullName();
+    // "...": the name's parts in "Check Full Name"; on OK the name box and a following file-as name
+    // show them.
+    void ShowCheckFullNameDialog();
     // The company box was left after a change.
     void CommitCompany();
     void CommitFileAs();
@@ -96,12 +99,18 @@ public:
     CCustomComboBoxCategoriesCtrl& GetCategoriesField() { return m_categories; }
     CCustomComboBoxFoldersCtrl& GetFolderField() { return m_folder; }
     CButtonPicture& GetPictureButton() { return m_picture; }
+    CCustomButton& GetCheckNameButton() { return m_checkName; }
     // The rows shown: their count in a list, a row's caption and value box.
-    int GetRowCount(int list) const;
-    CString GetRowCaption(int list, int index) const;
-    CEdit* GetRowEdit(int list, int index);
+    int GetRowCount(int list) const { return m_groups.GetRowCount(list); }
+    CString GetRowCaption(int list, int index) const { return m_groups.GetRowCaption(list, index); }
+    CRichEdit20Ctrl* GetRowEdit(int list, int index) { return m_groups.GetRowEdit(list, index); }
     // Adds an empty row of the field to its list; false when the list is full.
-    bool AddRow(int list, UINT fieldId);
+    bool AddRow(int list, UINT fieldId) { return m_groups.AddRow(list, fieldId); }
+    CContactGeneralDialogScroll& GetFieldGroups() { return m_groups; }
+    // The theme's control colours while the page is themed, else null.
+    const ControlColorSet* GetThemedColors() const { return ThemedControlColors(); }
+    // The editor's notes editor (Tab goes on there from the last field).
+    HWND GetNotesWindow() const;
     // The entries kept aside (beyond the display limits) of a list.
     int GetOverflowCount(int list) const;
 
@@ -110,31 +119,23 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct Row {
-        int list = 0;
-        UINT fieldId = 0;
-        CPostalAddress address; // the address as loaded (addresses only)
-        CStatic label;
-        CEdit edit;
-    };
     RECT DialogRect(int x, int y, int cx, int cy);
     void LoadRows(CContactObj& contact);
-    void ClearRows();
-    bool MakeRow(int list, UINT fieldId, const CString& text, const CPostalAddress* address);
-    void LayOutRows();
     void StoreRows(CContactObj& contact);
     void ShowPicture(bool stored);
     void ApplyReadOnlyState();
     void SetFileAs(CContactObj& contact, const CString& text);
     CNamedTextFieldContainer& ListOf(CContactObj& contact, int list);
+    void SetOverflowAside(CContactObj& contact);
 
     CRichEdit20Ctrl m_name;
+    CCustomButton m_checkName;
     CRichEdit20Ctrl m_company;
     CRichEdit20Ctrl m_fileAs;
     CCustomComboBoxCategoriesCtrl m_categories;
     CCustomComboBoxFoldersCtrl m_folder;
     CButtonPicture m_picture;
-    std::vector<std::unique_ptr<Row>> m_rows;
+    CContactGeneralDialogScroll m_groups{*this};
     CNamedTextFieldContainer m_overflow[kAddresses];
     CPostalAddressContainer m_overflowAddresses;
     CRichEditContainer* m_notes = nullptr;
@@ -148,6 +149,4 @@ private:
     int m_loadedFolder = 0;
     UINT m_loadedPrimaryCategory = 0;
     CCategoryContainer m_loadedCategories;
-    CBrush m_editBrush;
-    COLORREF m_editBrushColor = 0;
 };

@@ -56,6 +56,7 @@ void CTextLine::Paint()
     HTHEME theme = m ? m->GetThemeHandle(m_bOnTabPage ? u"TAB" : u"WINDOW") : nullptr;
     if (m_bFlatLook && m && m->m_bThemeOptions && m->m_bOEW) {
         FillSolid(dc, r, m->m_clrDialogBarBackground);
+        ruleBackground = m->m_clrDialogBarBackground;
         SetTextColor(dc, m->m_bOEB ? m->m_clrMenuText : GetSysColor(COLOR_BTNTEXT));
         SetBkMode(dc, TRANSPARENT);
         RECT box = r;

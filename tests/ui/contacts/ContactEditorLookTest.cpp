@@ -1,5 +1,5 @@
 // The contact editor's look for the eye: a new contact, a full one with a photo and non-Latin names,
-// 55 phones, and a read-only one, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI
+// 55 phones, a read-only one, the details page and the three small dialogs, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI
 // (build/look/contacts/); the full contact at 96 DPI, white and dark, is a golden.
 #include "ui/controls/ThemedControlsFixture.h"
 
@@ -15,7 +15,12 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "ui/common/UiImageResources.h"
+#include "items/CCustomColumnMan.h"
+#include "ui/contacts/CAddCustomFieldDlg.h"
+#include "ui/contacts/CCheckAddressDlg.h"
+#include "ui/contacts/CCheckFullNameDlg.h"
 #include "ui/contacts/CContactEditWnd.h"
+#include "ui/editors/EditorCommands.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/IEditorHost.h"
 
@@ -33,7 +38,7 @@ public:
     CItemObjMan* manager = nullptr;
 };
 
-enum class Kind { New, Full, ManyPhones, ReadOnly };
+enum class Kind { New, Full, ManyPhones, ReadOnly, Details };
 
 class ContactEditorLookTest : public ThemedControlsTest {
 protected:
@@ -77,6 +82,18 @@ protected:
         auto* address = new CPostalAddress(fieldid::kWorkAddress);
         address->m_fullText = u"Ermou 25\r10563 Athens\rGreece";
         contact.GetPostalAddresses().Add(address);
+        const struct {
+            int field;
+            const char16_t* text;
+        } details[] = {{contactslot::kDepartment, u"Έρευνα και Ανάπτυξη"}, {contactslot::kOffice, u"Κτίριο Β, 4ος όροφος"},
+                       {contactslot::kJobTitle, u"Senior Research Engineer"}, {contactslot::kProfession, u"Engineer"},
+                       {contactslot::kManagerName, u"山田 太郎"}, {contactslot::kManagerPhone, u"+81 3 1234 5678"},
+                       {contactslot::kNickname, u"Κατερίνα"}, {contactslot::kSpouse, u"Νίκος"},
+                       {contactslot::kChildren, u"Μαρία\rΓιώργος"}, {contactslot::kHobbies, u"Sailing, photography"}};
+        for (const auto& detail : details)
+            contact.SetFieldText(detail.field, detail.text);
+        contact.SetFieldInteger(contactslot::kGender, 1);
+        contact.SetFieldDateTime(contactslot::kBirthday, COleDateTime(1986, 4, 23, 0, 0, 0));
         CRasterImage photo;
         if (photo.Create(240, 320, RgbaPixel{70, 120, 190, 255}))
             contact.SetPicture(photo);
@@ -95,6 +112,8 @@ protected:
         auto* editor = new CContactEditWnd;
         ASSERT_TRUE(editor->CreateForItem(request));
         editor->RestoreWindowState();
+        if (kind == Kind::Details)
+            editor->SendMessage(WM_COMMAND, cmd::kContactDetailsPage);
         Pump();
         RECT area;
         editor->GetWindowRect(&area);
@@ -102,8 +121,15 @@ protected:
         cairo_t* cr = cairo_create(out);
         PasteWindow(cr, editor->GetSafeHwnd(), area);
         CContactGeneralDialogBar& page = editor->GetContactPage();
-        for (HWND field : {page.GetNameField().GetSafeHwnd(), page.GetCompanyField().GetSafeHwnd(),
-                           page.GetFileAsField().GetSafeHwnd(), editor->GetNotesContainer().m_richEdit.GetSafeHwnd()})
+        std::vector<HWND> fields{page.GetNameField().GetSafeHwnd(), page.GetCompanyField().GetSafeHwnd(),
+                                 page.GetFileAsField().GetSafeHwnd(), editor->GetNotesContainer().m_richEdit.GetSafeHwnd()};
+        CContactGeneralDialogScroll& groups = page.GetFieldGroups();
+        for (int group = 0; group < CContactGeneralDialogScroll::kGroupCount; ++group)
+            for (int i = 0; i < groups.GetRowCount(group); ++i)
+                fields.push_back(groups.GetRowEdit(group, i)->GetSafeHwnd());
+        for (const auto& box : CContactDetailsDialogBar::kTextBoxes)
+            fields.push_back(editor->GetDetailsPage().GetTextBox(box.controlId)->GetSafeHwnd());
+        for (HWND field : fields)
             if (::IsWindowVisible(field))
                 PasteWindow(cr, field, area);
         cairo_destroy(cr);
@@ -112,6 +138,23 @@ protected:
             EXPECT_LE(testsupport::CompareWithGolden(out, name, 8), 200) << name;
         cairo_surface_destroy(out);
         editor->DestroyWindow();
+    }
+
+    // A dialog made modeless over the screen, pictured and closed.
+    void ShootDialog(const std::string& name, CDialog& dialog, UINT templateId)
+    {
+        ASSERT_TRUE(dialog.Create(templateId, nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        Pump();
+        RECT area;
+        dialog.GetWindowRect(&area);
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
+        cairo_t* cr = cairo_create(out);
+        PasteWindow(cr, dialog.GetSafeHwnd(), area);
+        cairo_destroy(cr);
+        EXPECT_EQ(cairo_surface_write_to_png(out, testsupport::LookPath("contacts/" + name).c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(out);
+        dialog.DestroyWindow();
     }
 
     sessiontest::SessionEnvironment m_env;
@@ -139,6 +182,21 @@ TEST_F(ContactEditorLookTest, TheContactEditorInThreeThemesAt96And144Dpi)
             Shoot("contact-full-" + suffix, Kind::Full);
             Shoot("contact-55-phones-" + suffix, Kind::ManyPhones);
             Shoot("contact-read-only-" + suffix, Kind::ReadOnly);
+            Shoot("contact-details-" + suffix, Kind::Details);
+            CContactObj contact;
+            Fill(contact, Kind::Full);
+            CCheckFullNameDlg name(contact, nullptr);
+            ShootDialog("check-full-name-" + suffix, name, CCheckFullNameDlg::kTemplateId);
+            CPostalAddress address(fieldid::kHomeAddress);
+            address.m_street = u"Ermou 25\rApartment 3";
+            address.m_city = u"Athens";
+            address.m_postalCode = u"10563";
+            address.m_country = u"Greece";
+            CCheckAddressDlg check(address, nullptr);
+            ShootDialog("check-address-" + suffix, check, CCheckAddressDlg::kTemplateId);
+            CCustomColumnMan columns;
+            CAddCustomFieldDlg custom(columns, nullptr, FALSE, 3, nullptr);
+            ShootDialog("add-custom-field-" + suffix, custom, CAddCustomFieldDlg::kTemplateId);
         }
     }
 }

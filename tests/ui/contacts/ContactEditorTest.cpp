@@ -2,129 +2,10 @@
 // name parts and stored, its change words, the file-as name following name and company until one of
 // the user's own is typed, 55 phones of which 50 are shown and all kept through saves and an export,
 // the picture's fitting and its menu, the pages cycled by Ctrl+Tab and the vCard export.
-#include "ui/contacts/CContactEditWnd.h"
+#include "ui/contacts/ContactEditorFixture.h"
+#include "ui/editors/CCommonAttachmentsDialogBar.h"
 
-#include "dbman/SessionTestSupport.h"
-#include "itemman/ItemManTestSupport.h"
-#include "items/CContactObj.h"
-#include "items/CLoadItemParams.h"
-#include "items/CNewObjContainer.h"
-#include "items/FieldIds.h"
-#include "items/ItemFlags.h"
-#include "items/views/CUpdateObjectsParams.h"
-#include "platform/files/FileDialogs.h"
-#include "platform/files/ProcessLauncher.h"
-#include "platform/images/CRasterImage.h"
-#include "platform/window/Display.h"
-#include "platform/window/KeyboardInput.h"
-#include "platform/window/MessageCore.h"
-#include "platform/window/RichEditTypes.h"
-#include "support/TestSupport.h"
-#include "ui/controls/FolderTreeSource.h"
-#include "ui/editors/EditorCommands.h"
-#include "ui/editors/IEditorHost.h"
-#include "ui/extensions/MainCommands.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-using namespace itemmantest;
-using namespace sessiontest;
-
-namespace {
-
-class TestHost : public IEditorHost {
-public:
-    CItemObjMan* GetItemManager() override { return manager; }
-    void UpdateObjects(CUpdateObjectsParams& notice) override { operations.push_back(notice.m_operation); }
-    HWND GetMainFrameWindow() override { return nullptr; }
-    int GetSessionChangeMarker() override { return 0; }
-    HRESULT DoPrint(HWND, const CArray<tagVItemInfoPrint>&) override { return S_OK; }
-    CItemObjMan* manager = nullptr;
-    std::vector<int> operations;
-};
-
-class ContactEditorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        host.manager = &session.item;
-        m_previousHost = SetEditorHost(&host);
-        SetDisplayMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
-        SetFolderTreeSource(&session.item.GetFolderTreeStorage(), &session.item.GetFolderTreeStamp());
-    }
-    void TearDown() override
-    {
-        for (HWND window : m_windows)
-            if (::IsWindow(window))
-                ::DestroyWindow(window);
-        SetFolderTreeSource(nullptr, nullptr);
-        SetDisplayMonitors({});
-        SetEditorHost(m_previousHost);
-    }
-    int ContactsFolder() { return session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact); }
-    CContactEditWnd* Open(CNewObjContainer& holder)
-    {
-        CEditItemRequest request;
-        request.holder = &holder;
-        auto* editor = new CContactEditWnd;
-        EXPECT_TRUE(editor->CreateForItem(request)) << env.Log();
-        m_windows.push_back(editor->GetSafeHwnd());
-        editor->RestoreWindowState();
-        return editor;
-    }
-    CContactEditWnd* OpenNew()
-    {
-        CNewObjContainer holder(itemkind::kContact);
-        holder.GetObj()->SetFolderUid(ContactsFolder());
-        holder.GetObj()->SetCurrentUser(u"DBA");
-        return Open(holder);
-    }
-    std::unique_ptr<CContactObj> Load(int uid)
-    {
-        CNewObjContainer holder(itemkind::kContact);
-        holder.GetObj()->SetUid(uid);
-        holder.GetObj()->SetCurrentUser(u"DBA");
-        CLoadItemParams load(0.0, holder.GetObj(), 0);
-        EXPECT_EQ(session.item.GetItemForEdit(holder, load), 0) << env.Log();
-        return std::unique_ptr<CContactObj>(static_cast<CContactObj*>(holder.GetObj()->Clone()));
-    }
-    CContactEditWnd* OpenStored(int uid)
-    {
-        CNewObjContainer holder(itemkind::kContact);
-        holder.GetObj()->SetUid(uid);
-        holder.GetObj()->SetCurrentUser(u"DBA");
-        CLoadItemParams load(0.0, holder.GetObj(), 0);
-        EXPECT_EQ(session.item.GetItemForEdit(holder, load), 0) << env.Log();
-        return Open(holder);
-    }
-    static void Type(CWnd& field, const char16_t* text)
-    {
-        field.SetFocus();
-        for (const char16_t* c = text; *c; ++c)
-            field.SendMessage(WM_CHAR, WPARAM(*c), 0);
-    }
-    // Types into a box and leaves it, as a person tabbing on does.
-    static void TypeAndLeave(CRichEdit20Ctrl& field, const char16_t* text, CWnd& next)
-    {
-        field.SetFocus();
-        field.SendMessage(EM_SETSEL, 0, -1);
-        for (const char16_t* c = text; *c; ++c)
-            field.SendMessage(WM_CHAR, WPARAM(*c), 0);
-        next.SetFocus();
-    }
-
-    SessionEnvironment env;
-    ItemManSession session{env};
-    TestHost host;
-    IEditorHost* m_previousHost = nullptr;
-    std::vector<HWND> m_windows;
-};
-
-} // namespace
+using namespace contacttest;
 
 TEST_F(ContactEditorTest, ANewContactShowsTheDefaultRowsSplitsTheNameAndIsStored)
 {
@@ -303,16 +184,19 @@ TEST_F(ContactEditorTest, CtrlTabCyclesThePagesBothWays)
     CContactGeneralDialogBar& page = editor->GetContactPage();
     page.GetNameField().SetFocus();
     std::vector<CBaseEditDialogBar*> seen;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         editor->CyclePages(false);
         seen.push_back(editor->GetCurrentPage());
     }
-    EXPECT_NE(seen[0], &page);
-    EXPECT_NE(seen[1], &page);
-    EXPECT_NE(seen[0], seen[1]);
-    EXPECT_EQ(seen[2], &page) << "from the linked items back to the contact";
+    EXPECT_EQ(seen[0], &editor->GetDetailsPage()) << "Details follows Contact";
+    EXPECT_EQ(seen[1], static_cast<CBaseEditDialogBar*>(editor->GetAttachmentsPage()));
+    EXPECT_NE(seen[2], &page);
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_EQ(seen[3], &page) << "from the linked items back to the contact";
+    EXPECT_TRUE(editor->GetNotesContainer().IsWindowVisible());
     editor->CyclePages(true);
-    EXPECT_EQ(editor->GetCurrentPage(), seen[1]) << "Ctrl+Shift+Tab goes to the linked items";
+    EXPECT_EQ(editor->GetCurrentPage(), seen[2]) << "Ctrl+Shift+Tab goes to the linked items";
+    EXPECT_FALSE(editor->GetNotesContainer().IsWindowVisible());
 }
 
 TEST_F(ContactEditorTest, SaveAsProposesUntitledAndWritesTheVCard)
