@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/MainCommands.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
