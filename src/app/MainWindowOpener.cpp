@@ -18,9 +18,11 @@
 #include "items/CNewObjContainer.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/editors/CBaseEditWnd.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/controls/CFolderGroupNewDlg.h"
 
 #include <memory>
 
@@ -105,6 +107,17 @@ public:
             m_app.ClearFlags(appflag::kLongOperation);
     }
     void CloseAllWindows(HRESULT code) override { ::CloseAllWindows(code, TRUE); }
+    INT_PTR RunNewGroupDialog(const std::vector<CString>& takenNames, CDbFolderGroupObj& group) override
+    {
+        CFolderGroupNewDlg dialog(m_app.GetItemManager(), CWnd::FromHandle(GetMainFrameHwnd()));
+        dialog.m_takenNames = takenNames;
+        dialog.m_group.m_sectionType = group.m_sectionType;
+        dialog.m_group.m_folderType = group.m_folderType;
+        const INT_PTR result = dialog.DoModal();
+        if (result == IDOK)
+            group = dialog.m_group;
+        return result;
+    }
 
 private:
     CApp& m_app;
