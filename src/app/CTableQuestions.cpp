@@ -6,6 +6,10 @@
 #include "ui/editors/CConfirmActionRecurring.h"
 #include "ui/editors/CConfirmDeleteRecurringSimple.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/controls/CMoveCopyItemsToFolderDlg.h"
+#include "ui/navigation/CNavigationBar.h"
+#include "ui/extensions/IMainFrame.h"
+#include "app/CApp.h"
 
 int CTableQuestions::AskRecurringAction(HWND owner, int mode, int kind, const CString& text, BOOL offerApplyToAll,
                                         BOOL& applyToAll)
@@ -49,4 +53,22 @@ int CTableQuestions::EditCategories(HWND, std::vector<CBaseObj*>&)
 {
     QLOG_LINE(CString(u"The categories of the selected items wait for their dialog"), 2);
     return IDCANCEL;
+}
+
+INT_PTR CTableQuestions::ChooseItemsFolder(HWND owner, const std::vector<TableTransferRow>& rows, BOOL copy,
+                                           const std::function<HRESULT(const CFolderInfo& target)>& transfer)
+{
+    std::vector<ItemTransferRow> items;
+    items.reserve(rows.size());
+    for (const TableTransferRow& row : rows)
+        items.push_back(ItemTransferRow{row.kind, row.uid, row.folderUid, row.flags});
+    CMoveCopyItemsToFolderDlg dialog(GetApp()->GetItemManager(), std::move(items), copy, transfer, CWnd::FromHandle(owner));
+    // A folder made on the spot joins the navigation pane's trees.
+    dialog.m_onFolderCreated = [](const CDbTreeFolderElem& folder) {
+        IMainFrame* main = GetMainFrame();
+        if (auto* bar = main ? dynamic_cast<CNavigationBar*>(main->GetNavigationBar()) : nullptr)
+            bar->AddNewFolderNode(folder.m_uid, FALSE);
+    };
+    EnterModalState modal(owner);
+    return dialog.DoModal();
 }

@@ -12,4 +12,7 @@ public:
                            BOOL& applyToAll) override;
     int AskDeleteRecurringSimple(HWND owner, const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
     int EditCategories(HWND owner, std::vector<CBaseObj*>& items) override;
+    // The move and copy dialog over the program's folder tree.
+    INT_PTR ChooseItemsFolder(HWND owner, const std::vector<TableTransferRow>& rows, BOOL copy,
+                              const std::function<HRESULT(const CFolderInfo& target)>& transfer) override;
 };

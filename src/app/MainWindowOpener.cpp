@@ -18,6 +18,7 @@
 #include "items/CNewObjContainer.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/editors/CBaseEditWnd.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
@@ -26,6 +27,7 @@
 #include "ui/wizards/CExportSheet.h"
 #include "ui/wizards/CRestoreDlgEmbed.h"
 #include "ui/wizards/CImportSheet.h"
+#include "ui/controls/CFolderGroupNewDlg.h"
 
 #include <memory>
 
@@ -141,6 +143,17 @@ public:
     {
         CRestoreDlgEmbed dialog(m_app.GetItemManager(), MainWindowObject());
         return dialog.DoModal();
+    }
+    INT_PTR RunNewGroupDialog(const std::vector<CString>& takenNames, CDbFolderGroupObj& group) override
+    {
+        CFolderGroupNewDlg dialog(m_app.GetItemManager(), CWnd::FromHandle(GetMainFrameHwnd()));
+        dialog.m_takenNames = takenNames;
+        dialog.m_group.m_sectionType = group.m_sectionType;
+        dialog.m_group.m_folderType = group.m_folderType;
+        const INT_PTR result = dialog.DoModal();
+        if (result == IDOK)
+            group = dialog.m_group;
+        return result;
     }
 
 private:

@@ -108,8 +108,8 @@ std::vector<const char*> Targets(CMainWnd& window, UINT id)
 const std::set<UINT> kStillToCome = {
     cmd::kOptions, cmd::kHelpTopics,
     cmd::kKeyboardShortcuts, cmd::kTechnicalSupport, cmd::kProgramOnTheWeb, cmd::kAbout,
-    cmd::kPrint, cmd::kPrintPreview, cmd::kQuickPrint, cmd::kQuickPrintPreview, cmd::kMoveToFolder,
-    cmd::kCopyToFolder, cmd::kIncludePastItems, cmd::kDeletedItemsView, cmd::kRecentSearches,
+    cmd::kPrint, cmd::kPrintPreview, cmd::kQuickPrint, cmd::kQuickPrintPreview,
+    cmd::kIncludePastItems, cmd::kDeletedItemsView, cmd::kRecentSearches,
     cmd::kNoRecentSearches, 35232, 35233, 35234, 58112, 58113, 58114, 58115, 58116, 58117, 58118,
 };
 

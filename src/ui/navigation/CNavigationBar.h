@@ -28,6 +28,18 @@ class CDbTreeFolderStorage;
 class CItemObjMan;
 class CNavigationBarInfoPane;
 
+// The sub-menus of the folder context menu (menu 364), by the item under the pointer.
+namespace foldermenu {
+constexpr int kNone = 0;
+constexpr int kGroup = 1;
+constexpr int kFolderTree = 2;
+constexpr int kFolder = 3;
+constexpr int kCalendar = 4;
+constexpr int kDeletedItems = 5;
+constexpr int kGoogleGroup = 6;
+constexpr int kFolderDummy = 7;
+} // namespace foldermenu
+
 class QRVN_UINAVIGATION_EXPORT CNavigationBar : public CVLMFCSectionBar, public INavigationBar, public INavigationPane {
     DECLARE_DYNAMIC(CNavigationBar)
 public:
@@ -106,6 +118,8 @@ public:
     virtual void OnFatalMismatch();
     // Deletes a folder: into the Deleted Items folder, or for good when permanent, after the question.
     BOOL DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent);
+    // Removes a folder group of a group tree after the question.
+    BOOL RemoveGroup(CNavigationTreeCtrl& tree, HTREEITEM item);
 
     // The tree of the active tab; null without one.
     CNavigationTreeCtrl* GetActiveTreeCtrl() const;
@@ -129,6 +143,45 @@ public:
     // changes nothing.
     void SetFolderSearchText(const CString& text, CNavigationTreeCtrl* tree);
     BOOL FocusSearchBox() override;
+
+    // ---- Folder commands (CNavigationBarCommands.cpp) ----
+    // The main window's New Folder, Move Folder and Delete Folder: the active tree's selected folder.
+    void NewFolder() override;
+    void MoveFolder() override;
+    void DeleteFolder() override;
+    int GetGroupNames(std::vector<CString>& names) const override;
+    // The group the group dialog made joins the active tree (the trees are made again from the database).
+    void AddGroupNode(const CDbFolderGroupObj& group) override;
+    // The context menu of the tree's item under the screen point ((-1, -1): the selected item, from
+    // the keyboard), and the command chosen carried out.
+    void ShowFolderContextMenu(CNavigationTreeCtrl& tree, CPoint screen);
+    // The sub-menu of menu 364 for the item (null: none under the pointer); foldermenu::.
+    int ContextMenuIndexOf(const CNavigationTreeCtrl& tree, HTREEITEM item) const;
+    // Takes out and disables the sub-menu's commands as the item and the tree allow.
+    void FitFolderMenu(HMENU menu, int index, CNavigationTreeCtrl& tree, HTREEITEM item) const;
+    void RunFolderMenuCommand(UINT command, CNavigationTreeCtrl& tree, HTREEITEM item);
+    // The sub-menu shown last (-1: none yet).
+    int GetLastMenuIndex() const { return m_lastMenuIndex; }
+    // The new-folder dialog below the item's folder (null data: the tree's selected one); on OK the
+    // trees show the new folder.
+    void NewFolderIn(CNavigationTreeCtrl* tree, const CCtrlTreeFolderElem* data);
+    // The trees show a folder a dialog has made (already in the program's folder tree).
+    BOOL AddNewFolderNode(int folderUid, BOOL openProperties);
+    // The move dialog for the item's folder; on OK the folder moves below the chosen one (onto its
+    // own parent: a beep).
+    void MoveFolderOf(CNavigationTreeCtrl* tree, HTREEITEM item);
+    // Deletes the item's folder: for good for an internet calendar, a folder already deleted or with
+    // Shift held down, else into Deleted Items; after the question.
+    void DeleteFolderOf(CNavigationTreeCtrl* tree, HTREEITEM item);
+    // Empties the Deleted Items folder (the item must be it) after the question.
+    BOOL EmptyDeletedItems(CNavigationTreeCtrl& tree, HTREEITEM item);
+    // Moves a group, or a folder within and across the groups of its root type, one place up or down.
+    void MoveTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL up);
+    // The trees and the program's folder tree disagree: the folder tree is read again and the trees
+    // made from it; only when that fails the fatal procedure runs.
+    void RebuildAfterMismatch();
+    // Whether the folder-settings commands (properties, default folder, holidays) have a window here.
+    void SetFolderSettingsCommands(BOOL offered) { m_folderSettingsCommands = offered; }
     const CString& GetFolderSearchText() const { return m_searchText; }
     CNavigationBarInfoPane* GetInfoPane() const { return m_infoPane.get(); }
     // The trees' background, tooltips and scroll bars again after a theme or colour change.
@@ -206,4 +259,6 @@ private:
     CString m_searchText;
     int m_repaints = 0;
     int m_lastReloadReason = -1;
+    int m_lastMenuIndex = -1;
+    BOOL m_folderSettingsCommands = FALSE;
 };

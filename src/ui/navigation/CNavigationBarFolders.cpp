@@ -149,7 +149,7 @@ BOOL CNavigationBar::MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTR
     CDbTreeFolderElem* element = m_storage->FindByUid(data->m_uid);
     CDbTreeFolderElem* parent = m_storage->FindByUid(onto->m_uid);
     if (!element || !parent) {
-        OnFatalMismatch();
+        RebuildAfterMismatch();
         return FALSE;
     }
     if (IsAncestorElement(*element, parent)) {
@@ -164,7 +164,7 @@ BOOL CNavigationBar::MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTR
         return FALSE;
     }
     if (!ReparentFolder(*element, *parent)) {
-        OnFatalMismatch();
+        RebuildAfterMismatch();
         return FALSE;
     }
     RebuildAfterFolderChange();
@@ -196,8 +196,11 @@ BOOL CNavigationBar::StoreFolderGroupMove(int folderUid, int afterUid, int group
 BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, BOOL permanent)
 {
     const CCtrlTreeFolderElem* data = tree.GetFolderData(item);
-    if (!data || data->IsSystem() || data->m_rootType == folderroot::kGoogle ||
-        data->m_itemKind != treeitemkind::kFolder || !m_items || !m_storage)
+    if (!data || data->IsSystem() || data->m_rootType == folderroot::kGoogle || !m_items || !m_storage)
+        return FALSE;
+    if (data->m_itemKind == treeitemkind::kFolderGroup)
+        return RemoveGroup(tree, item);
+    if (data->m_itemKind != treeitemkind::kFolder)
         return FALSE;
     const CCtrlTreeFolderElem folder(*data);
     if (const CLogMan* log = GetAppLog(); log->IsOpen() && log->m_flushEachLine != 0)
@@ -215,7 +218,7 @@ BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, B
     }
     CDbTreeFolderElem* element = m_storage->FindByUid(folder.m_uid);
     if (!element || !element->GetParent()) {
-        OnFatalMismatch();
+        RebuildAfterMismatch();
         return FALSE;
     }
     if (permanent) {
@@ -224,7 +227,7 @@ BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, B
         const CCtrlTreeFolderElem* bin = m_foldersTree.GetFolderData(m_foldersTree.FindSystemFolderItem(kDeletedItemsType));
         CDbTreeFolderElem* deleted = bin ? m_storage->FindByUid(bin->m_uid) : nullptr;
         if (!deleted || !ReparentFolder(*element, *deleted)) {
-            OnFatalMismatch();
+            RebuildAfterMismatch();
             return FALSE;
         }
     }
@@ -236,6 +239,30 @@ BOOL CNavigationBar::DeleteTreeItem(CNavigationTreeCtrl& tree, HTREEITEM item, B
         tree.PostRequest(kGroupsChanged, 0);
     else if (CNavigationTreeCtrl* active = GetActiveTreeCtrl())
         active->PostFolderRequest(kFoldersChanged);
+    return TRUE;
+}
+
+// The database keeps the group's system folders in the system group and moves the others, each with its
+// subtree, into Deleted Items; the program's folder tree is read again so that it holds what the
+// database did, and the trees are made from it.
+BOOL CNavigationBar::RemoveGroup(CNavigationTreeCtrl& tree, HTREEITEM item)
+{
+    const CCtrlTreeFolderElem group(*tree.GetFolderData(item));
+    if (const CLogMan* log = GetAppLog(); log->IsOpen() && log->m_flushEachLine != 0)
+        GetAppLog()->WriteLine(group.m_name, 1, __FILE__, __LINE__);
+    CString question;
+    question.Format(u"Are you sure you want to remove the '%s' group and move its contents into the 'Deleted Items' "
+                    u"folder?",
+                    group.m_name.GetString());
+    if (::MessageBoxW(m_hWnd, question.GetString(), u"Quorvane", MB_YESNOCANCEL | MB_ICONWARNING) != IDYES)
+        return FALSE;
+    if (const HRESULT hr = m_items->DeleteFolderGroup(group.m_uid); hr != 0) {
+        ShowErrorCodeMessage(hr, m_hWnd);
+        return FALSE;
+    }
+    RebuildAfterMismatch();
+    NotifyFoldersChanged();
+    tree.PostRequest(kGroupsChanged, 0);
     return TRUE;
 }
 

@@ -3,7 +3,11 @@
 // a name the pane cuts.
 #include "ui/navigation/CNavigationTreeCtrl.h"
 
+#include "ui/navigation/CNavigationBar.h"
+
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
@@ -339,6 +343,11 @@ LRESULT CNavigationTreeCtrl::OnCreateMessage(WPARAM, LPARAM)
 LRESULT CNavigationTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND window = m_hWnd;
+    // The folder context menu is the navigation bar's.
+    if (message == WM_CONTEXTMENU && m_bar) {
+        m_bar->ShowFolderContextMenu(*this, CPoint(short(LOWORD(lParam)), short(HIWORD(lParam))));
+        return 0;
+    }
     const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
     if (::IsWindow(window) && m_toolTip.GetSafeHwnd() && CMFCToolTipCtrl::WatchesMessage(message)) {
         if (message == WM_MOUSEMOVE) {

@@ -428,6 +428,8 @@ public:
     // Save As iCalendar (34966, events and tasks) and Save As vCard (35238, contacts): the selected
     // rows into one file the user chooses, proposed under the single row's text made a valid name.
     void OnSaveAs(BOOL vcard);
+    // "Move to Folder..." and "Copy to Folder...": the selected rows to the folder the host asks for.
+    void OnMoveCopyToFolder(BOOL copy);
     // The name Save As proposes: one row's text as a file name that stays in the chosen folder (no
     // separators, dots or other characters a path gives meaning to; at most 32), else empty.
     static CString ProposedFileName(const CVisualItemList& rows);

@@ -23,6 +23,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/CDragInfo.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/TableRowMarks.h"
 #include "ui/extensions/MainCommands.h"
@@ -51,6 +52,8 @@ bool IsTableItemCommand(UINT id)
     case tablecommand::kQuickPrint:
     case cmd::kSaveAsICalendar:
     case cmd::kSaveAsVCard:
+    case cmd::kMoveToFolder:
+    case cmd::kCopyToFolder:
         return true;
     default:
         return false;
@@ -143,6 +146,10 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
         return writable && !deletedItems && !editing && CanPaste();
     case tablecommand::kQuickPrint:
         return selected;
+    case cmd::kMoveToFolder:
+        return CanDeleteItems() && !editing;
+    case cmd::kCopyToFolder:
+        return selected && writable && !deletedItems && !editing;
     case cmd::kSaveAsICalendar:
     case cmd::kSaveAsVCard: {
         const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
@@ -173,6 +180,8 @@ void CBaseTable::RunItemCommand(UINT id)
     case tablecommand::kQuickPrint: OnQuickPrint(); break;
     case cmd::kSaveAsICalendar: OnSaveAs(FALSE); break;
     case cmd::kSaveAsVCard: OnSaveAs(TRUE); break;
+    case cmd::kMoveToFolder: OnMoveCopyToFolder(FALSE); break;
+    case cmd::kCopyToFolder: OnMoveCopyToFolder(TRUE); break;
     default: OnShowTimeAs(id); break;
     }
 }
@@ -199,6 +208,17 @@ BOOL CBaseTable::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* ha
     if (enabled)
         RunItemCommand(id);
     return TRUE;
+}
+
+// The selected rows go as a drag would carry them, to the folder the host asks for.
+void CBaseTable::OnMoveCopyToFolder(BOOL copy)
+{
+    if (!StartDrag(dragkind::kMouse))
+        return;
+    CDragInfo* drag = CDragInfo::GetCurrent();
+    if (drag != nullptr && CollectDragObjects())
+        m_pCommandHost->TransferToFolder(*this, *drag, copy);
+    CDragInfo::End();
 }
 
 BOOL CBaseTable::OnItemKey(UINT key)

@@ -68,6 +68,9 @@ public:
     }
     // The application's import flag while dropped files are imported.
     virtual void SetImportRunning(BOOL running) {}
+    // Moves (copy 0) or copies the drag record's items to a folder the user chooses; nothing without
+    // a host that asks.
+    virtual void TransferToFolder(CBaseTable& table, CDragInfo& drag, BOOL copy) {}
     // Reads again what an import added (the folder tree, custom fields, categories); a failure is shown
     // and answers false.
     virtual BOOL ReloadAfterImport(BOOL folders, BOOL categories, BOOL customFields);

@@ -1,5 +1,13 @@
 #include "ui/views/CViewCommandHost.h"
 
+#include "itemman/CItemObjMan.h"
+
+#include "items/CDbTreeFolderStorage.h"
+
+#include "ui/views/CDropFolderNode.h"
+
+#include "ui/tables/CDragInfo.h"
+
 #include "framework/CWnd.h"
 #include "items/CBaseObj.h"
 #include "items/CFolderInfo.h"
@@ -80,4 +88,31 @@ void CViewCommandHost::RefreshAfterImport(BOOL newFolders)
             return;
         }
     m_view.Refresh();
+}
+
+void CViewCommandHost::TransferToFolder(CBaseTable& table, CDragInfo& drag, BOOL copy)
+{
+    ITableQuestions* questions = GetTableQuestions();
+    CItemObjMan* items = GetItemManager();
+    if (questions == nullptr || items == nullptr || drag.GetObjectCount() == 0)
+        return;
+    std::vector<TableTransferRow> rows;
+    for (int i = 0; i < drag.GetObjectCount(); ++i) {
+        const CDragObjInfo& object = *drag.GetObject(i);
+        TableTransferRow row;
+        row.kind = object.m_kind;
+        row.uid = object.m_uid;
+        row.folderUid = object.m_folderUid;
+        if (object.HasFlags(dragflag::kLocked))
+            row.flags |= 0x1000;
+        if (object.HasFlags(dragflag::kRecurring) && object.HasFlags(dragflag::kCalendarItem))
+            row.flags |= 0x1 | 0x2;
+        rows.push_back(row);
+    }
+    const auto transfer = [&](const CFolderInfo& target) -> HRESULT {
+        const CDbTreeFolderElem* folder = items->GetFolderTreeStorage().FindByUid(target.m_uid);
+        const CDropFolderNode node(target, foldernode::kFolder, folder ? folder->GetName() : CString());
+        return m_view.TransferItemsToFolder(copy ? DROPEFFECT_COPY : DROPEFFECT_MOVE, node, drag);
+    };
+    questions->ChooseItemsFolder(table.m_hWnd, rows, copy, transfer);
 }

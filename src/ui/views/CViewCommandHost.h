@@ -24,6 +24,8 @@ public:
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
     int DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag) override;
     void RefreshAfterImport(BOOL newFolders) override;
+    // Asks for the folder (the program's question) and transfers the items as a drop on it would.
+    void TransferToFolder(CBaseTable& table, CDragInfo& drag, BOOL copy) override;
 
 private:
     CBaseViewWnd& m_view;

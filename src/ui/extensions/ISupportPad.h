@@ -1,0 +1,42 @@
+// ISupportPad: a window the support pane hosts in one of its three places (supportpart::): the date
+// navigator, the agenda and the TaskPad. The libraries that build them register a maker at the program's
+// start; the pane makes each pad as its own child, gives it its rectangle and passes on the database,
+// the clock and the item changes. A place without a maker stays empty and takes no room.
+#pragma once
+
+#include "platform/window/WindowTypes.h"
+#include "ui/extensions/LibraryExport.h"
+
+#include <functional>
+#include <memory>
+
+class CDbManager;
+class CUpdateObjectsParams;
+class CWnd;
+
+class QRVN_UIEXTENSIONS_EXPORT ISupportPad {
+public:
+    virtual ~ISupportPad() = default;
+    // Makes the pad's window as a visible child of the pane with the control id.
+    virtual BOOL Create(CWnd* parent, UINT id) = 0;
+    virtual CWnd* GetWnd() = 0;
+    // The least height the pad is of use at; the pane hides it for lack of room below it.
+    virtual int GetMinHeight() const { return 90; }
+    // The height of whole rows for a proposed height (the date navigator's months); the proposal
+    // itself for a pad without rows of its own.
+    virtual int FitHeight(int proposed) const { return proposed; }
+    // The database opened, closed or changed (the main window's reason codes).
+    virtual void Reload(BOOL connected, CDbManager* db, int reason) {}
+    virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
+    // A new day began.
+    virtual void RefreshToday() {}
+    // Items moved between folders behind the broadcast: read them again from today.
+    virtual void ReloadItems() {}
+};
+
+using SupportPadMaker = std::function<std::unique_ptr<ISupportPad>()>;
+
+// The maker of a place (supportpart::kDateNavigator .. kTaskPad); an empty maker removes it.
+QRVN_UIEXTENSIONS_EXPORT void SetSupportPadMaker(int part, SupportPadMaker maker);
+// A new pad of the place; null without a maker.
+QRVN_UIEXTENSIONS_EXPORT std::unique_ptr<ISupportPad> MakeSupportPad(int part);

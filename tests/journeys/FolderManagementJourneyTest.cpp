@@ -1,0 +1,343 @@
+// A person shapes the folders in the real program (its own start-up on a fresh account and database,
+// display-less): makes calendar folder "Projects" from the ribbon's New Folder, renames it by F2, drags an
+// event from the week view onto it and moves another there with Move to Folder, moves the folder into
+// another folder, deletes it into Deleted Items and restores it with Move Folder, deletes it again and
+// empties Deleted Items; started again, the folders and the event are as left.
+#include "journeys/CalendarSteps.h"
+#include "journeys/JourneyProgram.h"
+
+#include "app/CApp.h"
+#include "framework/DialogManager.h"
+#include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/calendar/CMultiDayTable.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewWnd.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/controls/CFolderDialogTreeCtrl.h"
+#include "ui/controls/CFolderNewDlg.h"
+#include "ui/controls/CFolderSelectDlg.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CNavigationBar.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace folderjourney {
+
+using journey::JourneyProgram;
+
+// The dialogs the program opens, answered in order while each waits: a step runs once the active
+// window holds the step's control.
+struct Step {
+    UINT control;
+    std::function<void(HWND)> act;
+};
+std::deque<Step> g_steps;
+void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = ::GetActiveWindow();
+    static int waited = 0;
+    if (g_steps.empty() || !dialog || !::GetDlgItem(dialog, g_steps.front().control)) {
+        // A dialog no step answers is cancelled after two seconds rather than left waiting.
+        if (dialog && ::GetDlgItem(dialog, IDCANCEL) && ++waited > 200) {
+            waited = 0;
+            ADD_FAILURE() << "a dialog nobody answered";
+            ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        return;
+    }
+    waited = 0;
+    Step step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step.act(dialog);
+}
+
+// Whether every dialog the steps waited for came; the steps left are dropped.
+bool AllAnswered()
+{
+    const bool answered = g_steps.empty();
+    g_steps.clear();
+    return answered;
+}
+
+void NameAndOk(const char16_t* name)
+{
+    g_steps.push_back({IDC_FOLDER_NAME, [name](HWND dialog) {
+                           ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, name);
+                           ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                       }});
+}
+
+void ChooseAndOk(int uid)
+{
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, [uid](HWND dialog) {
+                           auto* tree = dynamic_cast<CFolderDialogTreeCtrl*>(
+                               CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_FOLDER_SELECT_TREE)));
+                           ASSERT_NE(tree, nullptr);
+                           ASSERT_NE(tree->FindItemByUid(uid), nullptr) << uid;
+                           tree->SelectItem(tree->FindItemByUid(uid));
+                           ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                       }});
+}
+
+// The folder of that name as the database holds it now: uid, parent and deleted flag (uid 0: none).
+struct Stored {
+    int uid = 0;
+    int parent = 0;
+    bool deleted = false;
+};
+void FindByName(const CDbTreeFolderElem& element, const char16_t* name, Stored& stored)
+{
+    if (element.GetName() == name && element.m_kind == folderkind::kFolder) {
+        stored.uid = element.m_uid;
+        stored.parent = element.GetParent() ? element.GetParent()->m_uid : 0;
+        stored.deleted = element.IsDeleted();
+    }
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        FindByName(*element.GetChildAt(i), name, stored);
+}
+
+Stored ReadFolder(CItemObjMan& items, const char16_t* name)
+{
+    CDbTreeFolderStorage fresh;
+    EXPECT_EQ(items.GetDbManager().LoadFolderTree(fresh), 0);
+    Stored stored;
+    FindByName(fresh, name, stored);
+    return stored;
+}
+
+int FolderOfEvent(CItemObjMan& items, const char* name)
+{
+    return dbtest::QueryInt(items.GetDbManager().GetConnection(),
+                            std::string("SELECT F.UIDFOLDER FROM FOLDERCONTENT F JOIN EVENTS E ON E.UID = F.UID "
+                                        "WHERE E.SZ_NAME = '") +
+                                name + "'");
+}
+
+void StoreEvent(CItemObjMan& items, const CString& user, const char16_t* name, const COleDateTime& start)
+{
+    CEventObj event;
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    eventtest::SetTimed(event, start, start + COleDateTimeSpan(0, 1, 0, 0), eventtest::UtcZone());
+    ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+}
+
+// The middle of a tree item's name on screen.
+POINT NameOf(CNavigationTreeCtrl& tree, int uid)
+{
+    HTREEITEM item = tree.FindFolderItem(uid, FALSE);
+    EXPECT_NE(item, nullptr) << uid;
+    tree.EnsureVisible(item);
+    RECT r{};
+    tree.GetItemRect(item, &r, TRUE);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(tree.m_hWnd, &p);
+    return p;
+}
+
+} // namespace folderjourney
+
+using namespace folderjourney;
+
+TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndKept)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, RunStep);
+    int launch = 0, archive = 0;
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CItemObjMan& items = program.app.GetItemManager();
+        // Two events of today in the default calendar.
+        const CString user = items.GetDbManager().GetSessionUserName();
+        StoreEvent(items, user, u"Kickoff", journey::At(0, 9));
+        StoreEvent(items, user, u"Review", journey::At(0, 14));
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+        program.Pump();
+        auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+        ASSERT_NE(bar, nullptr);
+        const int calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(3);
+        CNavigationTreeCtrl& calendars = *bar->GetTreeOfSection(3);
+
+        // New Folder on the ribbon: the dialog opens below the calendar, "Projects" is typed.
+        NameAndOk(u"Projects");
+        program.Idle();
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNewFolder));
+        program.Pump();
+        EXPECT_TRUE(AllAnswered()) << "the new-folder dialog opened";
+        const Stored made = ReadFolder(items, u"Projects");
+        ASSERT_NE(made.uid, 0);
+        EXPECT_EQ(made.parent, calendar);
+        ASSERT_NE(calendars.FindFolderItem(made.uid, FALSE), nullptr) << "the calendar tree shows it";
+
+        // F2 on it: "Launch" typed, Enter.
+        calendars.SetFocus();
+        calendars.SelectItem(calendars.FindFolderItem(made.uid, FALSE));
+        program.Chord(0, VK_F2);
+        ASSERT_TRUE(calendars.IsEditingLabel());
+        program.Chord(VK_CONTROL, 'A');
+        program.Type(u"Launch");
+        program.Chord(0, VK_RETURN);
+        launch = ReadFolder(items, u"Launch").uid;
+        EXPECT_EQ(launch, made.uid) << "renamed";
+
+        // Two events of today in the week view: one dragged onto the folder, one moved by Move to Folder.
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+        CBaseViewWnd* view = journey::ActiveViewWnd(*window);
+        ASSERT_NE(view, nullptr);
+        calendars.SetFocus();
+        calendars.SelectItem(calendars.FindFolderItem(calendar, FALSE));
+        program.Chord(0, VK_RETURN);
+        window->SendMessage(WM_COMMAND, cmd::kGoToToday);
+        program.Pump();
+        CMultiDayTable* table = journey::ShownDaysTable(*window);
+        ASSERT_NE(table, nullptr);
+        const int kickoff = journey::FindDrawnItem(*table, u"Kickoff", journey::At(0, 9));
+        ASSERT_GE(kickoff, 0) << "the week view shows the event";
+        RECT block{};
+        table->GetItemRect(kickoff, block);
+        PointerEvent event;
+        event.kind = PointerEvent::Move;
+        event.screen = JourneyProgram::ToScreen(*table, POINT{(block.left + block.right) / 2, (block.top + block.bottom) / 2});
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Press;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Move;
+        event.screen.x += 20;
+        RouteInputEvent(event);
+        event.screen = NameOf(calendars, launch);
+        RouteInputEvent(event);
+        event.screen.x += 1;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        RouteInputEvent(event);
+        program.Pump();
+        EXPECT_EQ(FolderOfEvent(items, "Kickoff"), launch) << "dragged onto the folder";
+
+        // In the Folders section the calendar's list: "Review" chosen and moved by Move to Folder.
+        program.Chord(VK_CONTROL, '5');
+        ASSERT_EQ(window->GetActiveSection(), section::kFolders);
+        CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
+        program.Click(NameOf(folders, calendar));
+        auto* list = dynamic_cast<CBaseViewWnd*>(window->GetActiveView());
+        ASSERT_NE(list, nullptr);
+        CBaseTable* rows = list->GetActiveTable();
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetVisualItemCount(), 1) << "Review alone is left in the calendar";
+        RECT row{};
+        rows->GetItemRect(0, row);
+        program.Click(JourneyProgram::ToScreen(*rows, POINT{row.left + 60, (row.top + row.bottom) / 2}));
+        ASSERT_EQ(rows->GetSelectedCount(), 1);
+        ChooseAndOk(launch);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveToFolder));
+        program.Pump();
+        EXPECT_TRUE(AllAnswered()) << "the move dialog opened";
+        EXPECT_EQ(FolderOfEvent(items, "Review"), launch) << "moved by Move to Folder";
+
+        // A second folder, and Launch moved into it through the Folders section's Move Folder.
+        folders.SetFocus();
+        folders.SelectItem(folders.FindFolderItem(calendar, FALSE));
+        NameAndOk(u"Archive");
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNewFolder));
+        program.Pump();
+        EXPECT_TRUE(AllAnswered());
+        archive = ReadFolder(items, u"Archive").uid;
+        ASSERT_NE(archive, 0);
+        folders.SetFocus();
+        folders.SelectItem(folders.FindFolderItem(launch, FALSE));
+        program.Idle();
+        ChooseAndOk(archive);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveFolder));
+        program.Pump();
+        EXPECT_TRUE(AllAnswered());
+        EXPECT_EQ(ReadFolder(items, u"Launch").parent, archive);
+
+        // Deleted with the ribbon's Delete Folder (Yes to the question): in Deleted Items.
+        const int bin = items.GetFolderTreeStorage().GetDefaultFolder(foldertype::kAnyItem, false)->m_uid;
+        folders.SelectItem(folders.FindFolderItem(launch, FALSE));
+        program.Idle();
+        boxes.QueueReply(IDYES);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kDeleteFolder));
+        program.Pump();
+        EXPECT_EQ(ReadFolder(items, u"Launch").parent, bin);
+        EXPECT_TRUE(ReadFolder(items, u"Launch").deleted);
+
+        // Restored by Move Folder onto the calendar: a live folder again with its events.
+        folders.SelectItem(folders.FindFolderItem(launch, FALSE));
+        program.Idle();
+        ChooseAndOk(calendar);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveFolder));
+        program.Pump();
+        EXPECT_TRUE(AllAnswered());
+        EXPECT_EQ(ReadFolder(items, u"Launch").parent, calendar);
+        EXPECT_FALSE(ReadFolder(items, u"Launch").deleted);
+        EXPECT_EQ(FolderOfEvent(items, "Kickoff"), launch);
+
+        // Archive deleted and Deleted Items emptied from its context menu's command.
+        folders.SelectItem(folders.FindFolderItem(archive, FALSE));
+        program.Idle();
+        boxes.QueueReply(IDYES);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kDeleteFolder));
+        program.Pump();
+        boxes.QueueReply(IDYES);
+        EXPECT_TRUE(bar->EmptyDeletedItems(folders, folders.FindFolderItem(bin, FALSE)));
+        program.Pump();
+        EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0) << "emptied away";
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CItemObjMan& items = program.app.GetItemManager();
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        program.Pump();
+        auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(ReadFolder(items, u"Launch").uid, launch);
+        EXPECT_FALSE(ReadFolder(items, u"Launch").deleted);
+        EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0);
+        EXPECT_NE(bar->GetTreeOfSection(3)->FindFolderItem(launch, FALSE), nullptr);
+        EXPECT_EQ(FolderOfEvent(items, "Review"), launch);
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    ::KillTimer(nullptr, timer);
+    g_steps.clear();
+}

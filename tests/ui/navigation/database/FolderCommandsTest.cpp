@@ -1,0 +1,478 @@
+// The navigation pane's folder commands on a real database (made by the program's creation code, changed
+// through the item manager): the folder context menu fitted to the item under the pointer, a new folder
+// and a new group through their dialogs, moving a folder through the folder selection, deleting it into
+// Deleted Items, restoring it and emptying Deleted Items; the dialogs' own checks. After each change the
+// database, the program's folder tree and the trees agree.
+#include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/NavigationTestSupport.h"
+
+#include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "framework/DialogManager.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
+#include "items/CDbFolderGroupObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/FolderColorPalette.h"
+#include "itemman/CItemObjMan.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "ui/controls/CFolderDialogTreeCtrl.h"
+#include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
+#include "ui/controls/CFolderGroupNewDlg.h"
+#include "ui/controls/CFolderNewDlg.h"
+#include "ui/controls/CMoveCopyItemsToFolderDlg.h"
+#include "ui/controls/FolderColorPick.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
+#include "ui/navigation/NavigationCommandNames.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+using namespace themedtest;
+
+namespace {
+
+// The dialogs the code under test opens, answered in order while each waits: a step runs once the
+// active window is a dialog that holds the step's control.
+struct DialogStep {
+    UINT control;
+    std::function<void(HWND dialog)> act;
+};
+std::deque<DialogStep> g_steps;
+void CALLBACK RunDialogStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_steps.empty())
+        return;
+    HWND dialog = ::GetActiveWindow();
+    if (!dialog || !::GetDlgItem(dialog, g_steps.front().control))
+        return;
+    DialogStep step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step.act(dialog);
+}
+
+void PressOk(HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDOK, 0); }
+
+// Whether the menu holds the command, and whether it is offered enabled.
+bool Holds(HMENU menu, UINT id) { return ::GetMenuState(menu, id, MF_BYCOMMAND) != UINT(-1); }
+bool Enabled(HMENU menu, UINT id) { return Holds(menu, id) && !(::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED); }
+
+class FolderCommandsTest : public ThemedControlsTest {
+protected:
+    void SetUp() override
+    {
+        ThemedControlsTest::SetUp();
+        SetMessageBoxPresenter(&m_boxes);
+        ResetFolderColorIndexForTesting();
+        m_path = m_dir.File("commands.fdb");
+        dbtest::CopyCreatedDatabase(m_path);
+        HRESULT last = 0;
+        ASSERT_EQ(Db().Connect(CString(), CString(m_path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8", 1, &last,
+                               FALSE),
+                  0);
+        ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+        m_calendar = Folders().GetDefaultFolderUid(3);
+        m_work = navigationtest::NewColouredFolder(Db(), m_calendar, u"Work", foldertype::kEvents, m_made);
+        m_reports = navigationtest::NewColouredFolder(Db(), m_work, u"Reports", foldertype::kEvents, m_made);
+        Folders().Clear();
+        ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+        m_bin = Folders().GetDefaultFolder(foldertype::kAnyItem, false)->m_uid;
+
+        m_bar = std::make_unique<CNavigationBar>(&Folders(), nullptr, [this](HRESULT code) { m_fatal.push_back(code); });
+        m_bar->SetItemManager(&m_items);
+        ASSERT_TRUE(m_bar->CreateSectionBar(u"Calendar", &m_frame, CRect(0, 0, 260, 700), 700,
+                                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+        m_bar->ReloadFolders(TRUE, &Db(), 1);
+        m_bar->SetActiveTab(m_bar->FindTabBySection(2));
+        m_frame.ShowWindow(SW_SHOW);
+        Pump();
+        m_timer = ::SetTimer(nullptr, 0, 10, RunDialogStep);
+    }
+    void TearDown() override
+    {
+        ::KillTimer(nullptr, m_timer);
+        g_steps.clear();
+        m_bar.reset();
+        SetMessageBoxPresenter(nullptr);
+        ResetKeyboardState();
+        ResetFolderColorIndexForTesting();
+        ThemedControlsTest::TearDown();
+    }
+    CDbManager& Db() { return m_items.GetDbManager(); }
+    CDbTreeFolderStorage& Folders() { return m_items.GetFolderTreeStorage(); }
+    CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
+    HTREEITEM Item(int uid) { return Tree(2).FindFolderItemByUid(uid); }
+
+    // The folder as the database has it now, and whether the program's tree and the Folders tree agree.
+    struct Stored {
+        bool exists = false;
+        CString name;
+        int parent = 0;
+        bool deleted = false;
+    };
+    Stored Read(int uid)
+    {
+        CDbTreeFolderStorage fresh;
+        EXPECT_EQ(Db().LoadFolderTree(fresh), 0);
+        Stored stored;
+        if (const CDbTreeFolderElem* element = fresh.FindByUid(uid)) {
+            stored.exists = true;
+            stored.name = element->GetName();
+            stored.parent = element->GetParent() ? element->GetParent()->m_uid : 0;
+            stored.deleted = element->IsDeleted();
+        }
+        const CDbTreeFolderElem* held = Folders().FindByUid(uid);
+        EXPECT_EQ(held != nullptr, stored.exists) << uid;
+        if (held && stored.exists) {
+            EXPECT_EQ(held->GetParent() ? held->GetParent()->m_uid : 0, stored.parent) << uid;
+            EXPECT_EQ(held->IsDeleted(), stored.deleted) << uid;
+        }
+        HTREEITEM item = Item(uid);
+        EXPECT_EQ(item != nullptr, stored.exists) << uid;
+        if (item && stored.exists) {
+            const CCtrlTreeFolderElem* parent = Tree(2).GetFolderData(Tree(2).GetParentItem(item));
+            EXPECT_TRUE(parent && parent->m_uid == stored.parent) << uid;
+        }
+        return stored;
+    }
+    int UidOfName(const char16_t* name)
+    {
+        CDbTreeFolderStorage fresh;
+        EXPECT_EQ(Db().LoadFolderTree(fresh), 0);
+        CArray<CFolderInfo> all;
+        fresh.CollectAllFolders(all);
+        for (int i = 0; i < all.GetSize(); ++i)
+            if (const CDbTreeFolderElem* element = fresh.FindByUid(all[i].m_uid); element && element->GetName() == name)
+                return element->m_uid;
+        return 0;
+    }
+    // The sub-menu of menu 364 the bar offers for the item, fitted.
+    HMENU FittedMenu(CNavigationTreeCtrl& tree, HTREEITEM item, int& index)
+    {
+        if (!m_menu)
+            m_menu = ::LoadMenuW(nullptr, 364);
+        else {
+            ::DestroyMenu(m_menu);
+            m_menu = ::LoadMenuW(nullptr, 364);
+        }
+        index = m_bar->ContextMenuIndexOf(tree, item);
+        HMENU menu = ::GetSubMenu(m_menu, index);
+        m_bar->FitFolderMenu(menu, index, tree, item);
+        return menu;
+    }
+    CString BoxText(size_t i) const
+    {
+        const auto boxes = m_boxes.Boxes();
+        return i < boxes.size() ? boxes[i].text : CString(u"<none>");
+    }
+
+    testsupport::TempDir m_dir;
+    std::string m_path;
+    CScriptedMessageBoxPresenter m_boxes;
+    CItemObjMan m_items;
+    std::unique_ptr<CNavigationBar> m_bar;
+    std::vector<HRESULT> m_fatal;
+    UINT_PTR m_timer = 0;
+    HMENU m_menu = nullptr;
+    int m_made = 0;
+    int m_calendar = 0, m_work = 0, m_reports = 0, m_bin = 0;
+};
+
+} // namespace
+
+// The sub-menu and what it offers, by the item under the pointer and the tree.
+TEST_F(FolderCommandsTest, TheContextMenuFitsTheItemUnderThePointer)
+{
+    int index = -1;
+    // Below the last item: the "none" menu; outside the calendar no holidays or subscription, and the
+    // plain tree has no groups.
+    HMENU menu = FittedMenu(Tree(2), nullptr, index);
+    EXPECT_EQ(index, foldermenu::kNone);
+    EXPECT_TRUE(Enabled(menu, cmd::kTreeNewFolder));
+    EXPECT_FALSE(Holds(menu, cmd::kNewFolderGroup));
+    EXPECT_FALSE(Holds(menu, cmd::kTreeAddHolidays));
+    EXPECT_TRUE(Holds(menu, cmd::kCustomizeNavigationPane));
+
+    // A folder of the user's in the Folders tree: rename, delete and move offered; no unsubscribe; only
+    // the new item of its kind.
+    menu = FittedMenu(Tree(2), Item(m_work), index);
+    EXPECT_EQ(index, foldermenu::kFolderTree);
+    for (UINT id : {cmd::kRenameFolder, cmd::kDeleteTreeFolder, cmd::kTreeMoveFolder, cmd::kTreeNewFolder})
+        EXPECT_TRUE(Enabled(menu, id)) << id;
+    EXPECT_FALSE(Holds(menu, cmd::kUnsubscribeInternetCalendar));
+    EXPECT_TRUE(Holds(menu, cmd::kNewEvent));
+    for (UINT id : {cmd::kNewContact, cmd::kNewNote, cmd::kNewTask})
+        EXPECT_FALSE(Holds(menu, id)) << id;
+
+    // A system folder: nothing that changes it.
+    menu = FittedMenu(Tree(2), Item(m_calendar), index);
+    EXPECT_EQ(index, foldermenu::kFolderTree);
+    for (UINT id : {cmd::kRenameFolder, cmd::kDeleteTreeFolder, cmd::kTreeMoveFolder})
+        EXPECT_FALSE(Enabled(menu, id)) << id;
+
+    // Deleted Items: a new folder and emptying it.
+    menu = FittedMenu(Tree(2), Item(m_bin), index);
+    EXPECT_EQ(index, foldermenu::kDeletedItems);
+    EXPECT_TRUE(Enabled(menu, cmd::kEmptyDeletedItems));
+
+    // The calendar's group tree: a group, and a calendar with its colours.
+    CNavigationTreeCtrl& calendars = Tree(3);
+    HTREEITEM group = calendars.GetParentItem(calendars.FindFolderItem(m_work, FALSE));
+    menu = FittedMenu(calendars, group, index);
+    EXPECT_EQ(index, foldermenu::kGroup);
+    menu = FittedMenu(calendars, calendars.FindFolderItem(m_work, FALSE), index);
+    EXPECT_EQ(index, foldermenu::kCalendar);
+    EXPECT_TRUE(Holds(menu, ID_CHANGE_FOLDER_COLORS));
+    EXPECT_TRUE(Enabled(menu, cmd::kDeleteTreeFolder));
+    EXPECT_FALSE(Holds(menu, cmd::kTreeMoveFolder)) << "folders move in the Folders tree";
+    // No separator twice, first or last.
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        const bool separator = ::GetMenuItemID(menu, i) == 0;
+        EXPECT_FALSE(separator && (i == 0 || i == ::GetMenuItemCount(menu) - 1)) << i;
+        if (i > 0)
+            EXPECT_FALSE(separator && ::GetMenuItemID(menu, i - 1) == 0) << i;
+    }
+    ::DestroyMenu(m_menu);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// New Folder from the Folders tree: the dialog refuses a blank name and a sibling's name in another
+// case, then makes "Projects" below the chosen folder in the next palette colour; every tree shows it.
+TEST_F(FolderCommandsTest, ANewFolderIsMadeWhereChosenAfterTheNameChecks)
+{
+    WriteProfileInt(u"Common", u"FCI", 17);
+    ResetFolderColorIndexForTesting(); // read again from the profile
+    ASSERT_TRUE(Tree(2).SelectItem(Item(m_calendar)));
+    g_steps.push_back({IDC_FOLDER_NAME, [](HWND dialog) {
+                           EXPECT_EQ(::SendDlgItemMessageW(dialog, IDC_FOLDER_TYPE, CB_GETCURSEL, 0, 0), 0)
+                               << "Calendar Items";
+                           ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, u" \t ");
+                           PressOk(dialog);
+                       }});
+    g_steps.push_back({IDC_FOLDER_NAME, [](HWND dialog) {
+                           ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, u"wORK");
+                           PressOk(dialog);
+                       }});
+    g_steps.push_back({IDC_FOLDER_NAME, [](HWND dialog) {
+                           ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, u"  Projects\tQ3 ");
+                           PressOk(dialog);
+                       }});
+    m_bar->NewFolder();
+    Pump();
+    EXPECT_TRUE(g_steps.empty());
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(BoxText(0), CString(u"Please specify a name."));
+    EXPECT_EQ(BoxText(1), CString(u"A folder with this name already exists. Please use another name."));
+    const int made = UidOfName(u"Projects Q3");
+    ASSERT_NE(made, 0);
+    const Stored stored = Read(made);
+    EXPECT_EQ(stored.parent, m_calendar);
+    const CDbTreeFolderElem* folder = Folders().FindByUid(made);
+    ASSERT_NE(folder, nullptr);
+    COLORREF background = 0, text = 0;
+    ASSERT_TRUE(GetColorPaletteEntry(17, background, text));
+    EXPECT_EQ(folder->m_backgroundColor, background) << "palette entry 17";
+    EXPECT_EQ(GetFolderColorIndex(), 0) << "the index wraps";
+    EXPECT_EQ(int(GetProfileInt(u"Common", u"FCI", -1)), 0);
+    EXPECT_NE(Tree(3).FindFolderItem(made, FALSE), nullptr) << "the calendar tree shows it";
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// A folder moved through the dialog, deleted into Deleted Items, restored out of it with the dialog,
+// deleted again and removed for good by emptying Deleted Items.
+TEST_F(FolderCommandsTest, AFolderIsMovedDeletedRestoredAndEmptiedAway)
+{
+    const int other = navigationtest::NewColouredFolder(Db(), m_calendar, u"Other", foldertype::kEvents, m_made);
+    ASSERT_EQ(m_items.ReloadFolderTree(), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    const auto choose = [](int uid) {
+        return [uid](HWND dialog) {
+            CWnd* tree = CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_FOLDER_SELECT_TREE));
+            auto* folders = dynamic_cast<CFolderDialogTreeCtrl*>(tree);
+            ASSERT_NE(folders, nullptr);
+            folders->SelectItem(folders->FindItemByUid(uid));
+            PressOk(dialog);
+        };
+    };
+    // Into one of its own subfolders: refused with the warning; onto its own parent: a beep.
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(m_reports)});
+    m_bar->MoveFolderOf(&Tree(2), Item(m_work));
+    Pump();
+    EXPECT_EQ(BoxText(0), CString(u"A folder cannot be moved into one of its subfolders."));
+    EXPECT_EQ(Read(m_work).parent, m_calendar);
+    m_boxes.Clear();
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(m_calendar)});
+    m_bar->MoveFolderOf(&Tree(2), Item(m_work));
+    Pump();
+    EXPECT_EQ(m_boxes.Beeps().size(), 1u);
+    // Into another folder: moved with its subfolder.
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(other)});
+    m_bar->MoveFolderOf(&Tree(2), Item(m_work));
+    Pump();
+    EXPECT_EQ(Read(m_work).parent, other);
+    EXPECT_EQ(Read(m_reports).parent, m_work);
+
+    // Deleted: asked first, then in Deleted Items with its subfolder.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    m_bar->DeleteFolderOf(&Tree(2), Item(m_work));
+    Pump();
+    EXPECT_EQ(BoxText(0),
+              CString(u"Are you sure you want to move the 'Work' folder and its contents into the 'Deleted Items' folder?"));
+    EXPECT_EQ(Read(m_work).parent, m_bin);
+    EXPECT_TRUE(Read(m_work).deleted);
+    EXPECT_TRUE(Read(m_reports).deleted);
+    EXPECT_EQ(Tree(3).FindFolderItem(m_work, FALSE), nullptr) << "the calendar tree lets it go";
+
+    // A deleted folder's Delete asks the permanent question; No keeps it.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDNO);
+    m_bar->DeleteFolderOf(&Tree(2), Item(m_work));
+    EXPECT_EQ(BoxText(0), CString(u"Are you sure you want to permanently delete the 'Work' folder and all its contents?"));
+    EXPECT_TRUE(Read(m_work).exists);
+
+    // Restored by the move dialog: a deleted place is refused, a live folder taken.
+    m_boxes.Clear();
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(m_reports)});
+    g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(m_calendar)});
+    m_bar->MoveFolderOf(&Tree(2), Item(m_work));
+    Pump();
+    EXPECT_EQ(BoxText(0), CString(u"Please select a non-deleted folder to restore the deleted folder."));
+    EXPECT_EQ(Read(m_work).parent, m_calendar);
+    EXPECT_FALSE(Read(m_work).deleted);
+    EXPECT_FALSE(Read(m_reports).deleted);
+    EXPECT_NE(Tree(3).FindFolderItem(m_work, FALSE), nullptr) << "back in the calendar tree";
+
+    // Deleted again and emptied away.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    m_bar->DeleteFolderOf(&Tree(2), Item(m_work));
+    m_boxes.QueueReply(IDYES);
+    EXPECT_TRUE(m_bar->EmptyDeletedItems(Tree(2), Item(m_bin)));
+    Pump();
+    EXPECT_EQ(BoxText(1), CString(u"Are you sure you want to permanently delete all items and subfolders in the "
+                                  u"'Deleted Items' folder?"));
+    EXPECT_FALSE(Read(m_work).exists);
+    EXPECT_FALSE(Read(m_reports).exists);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The group dialog: a blank name and a taken one in another case refused; the new group joins the tree.
+TEST_F(FolderCommandsTest, ANewGroupJoinsTheActiveTree)
+{
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    std::vector<CString> names;
+    EXPECT_EQ(m_bar->GetGroupNames(names), 3);
+    ASSERT_FALSE(names.empty());
+    CFolderGroupNewDlg dialog(m_items, &m_frame);
+    dialog.m_takenNames = names;
+    dialog.m_group.m_sectionType = 3;
+    dialog.m_group.m_folderType = 3;
+    CString taken = names.front();
+    taken.MakeUpper();
+    g_steps.push_back({IDC_FOLDER_NAME, [](HWND d) { PressOk(d); }});
+    g_steps.push_back({IDC_FOLDER_NAME, [taken](HWND d) {
+                           ::SetDlgItemTextW(d, IDC_FOLDER_NAME, taken.GetString());
+                           PressOk(d);
+                       }});
+    g_steps.push_back({IDC_FOLDER_NAME, [](HWND d) {
+                           ::SetDlgItemTextW(d, IDC_FOLDER_NAME, u"Family");
+                           PressOk(d);
+                       }});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(BoxText(0), CString(u"Please specify a name."));
+    EXPECT_EQ(BoxText(1), CString(u"A folder group with this name already exists. Use another name."));
+    ASSERT_NE(dialog.m_group.m_uid, 0);
+    m_bar->AddGroupNode(dialog.m_group);
+    bool found = false;
+    CNavigationTreeCtrl& tree = Tree(3);
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+        found = found || tree.GetFolderData(root)->m_uid == dialog.m_group.m_uid;
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The new-folder dialog's type and the folder types it refuses to preselect.
+TEST_F(FolderCommandsTest, TheNewFolderDialogShowsItsTypeAndPlace)
+{
+    const struct {
+        int type;
+        int parent;
+        int comboItem;
+        bool parentSelected;
+    } cases[] = {{3, 0, 0, true}, {5, 0, 2, true}, {6, 0, 3, true}, {7, 0, 1, false}, {4, 0, 1, true}};
+    for (const auto& c : cases) {
+        const int parent = c.type == 7 ? m_calendar : m_work;
+        CFolderNewDlg dialog(m_items, TRUE, parent, c.type, &m_frame);
+        g_steps.push_back({IDC_FOLDER_NAME, [&](HWND d) {
+                               EXPECT_EQ(int(::SendDlgItemMessageW(d, IDC_FOLDER_TYPE, CB_GETCURSEL, 0, 0)), c.comboItem)
+                                   << c.type;
+                               const CFolderInfo* selected = dialog.GetTree().GetSelectedFolder();
+                               ASSERT_NE(selected, nullptr);
+                               EXPECT_EQ(selected->m_uid == parent, c.parentSelected) << c.type;
+                               ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                           }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+}
+
+// Moving items: the folder must be of the items' kind; a lone occurrence is refused with the long
+// warning and the dialog stays; a transfer failing as a whole keeps it open, a partial refusal closes it.
+TEST_F(FolderCommandsTest, TheItemsDialogChecksTheFolderAndKeepsOpenOnAFailedTransfer)
+{
+    const int notes = Folders().GetDefaultFolderUid(foldertype::kNotes);
+    std::vector<int> targets;
+    HRESULT answer = HRESULT(0x80004005);
+    auto transfer = [&](const CFolderInfo& target) {
+        targets.push_back(target.m_uid);
+        return answer;
+    };
+    const auto choose = [](int uid) {
+        return [uid](HWND dialog) {
+            auto* tree = dynamic_cast<CFolderDialogTreeCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_FOLDER_SELECT_TREE)));
+            ASSERT_NE(tree, nullptr);
+            tree->SelectItem(tree->FindItemByUid(uid));
+            PressOk(dialog);
+        };
+    };
+    {
+        CMoveCopyItemsToFolderDlg dialog(m_items, {ItemTransferRow{3, 101, m_calendar, 0x3}}, FALSE, transfer, &m_frame);
+        g_steps.push_back({IDC_FOLDER_SELECT_TREE, [&](HWND d) {
+                               CString caption;
+                               dialog.GetWindowText(caption);
+                               EXPECT_EQ(caption, CString(u"Move Event"));
+                               choose(m_work)(d);
+                           }});
+        g_steps.push_back({IDC_FOLDER_SELECT_TREE, [](HWND d) { ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0); }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_TRUE(BoxText(0).Find(u"You cannot move one occurrence of a recurring event") >= 0) << "the long warning";
+        EXPECT_TRUE(targets.empty());
+    }
+    m_boxes.Clear();
+    {
+        const std::vector<ItemTransferRow> rows{{3, 101, m_calendar, 0}, {3, 102, m_calendar, 0x3}};
+        CMoveCopyItemsToFolderDlg dialog(m_items, rows, FALSE, transfer, &m_frame);
+        g_steps.push_back({IDC_FOLDER_SELECT_TREE, [&](HWND d) {
+                               CString caption;
+                               dialog.GetWindowText(caption);
+                               EXPECT_EQ(caption, CString(u"Move Events"));
+                               choose(notes)(d);
+                           }});
+        g_steps.push_back({IDC_FOLDER_SELECT_TREE, choose(m_work)}); // fails as a whole: stays
+        g_steps.push_back({IDC_FOLDER_SELECT_TREE, [&](HWND d) {
+                               answer = HRESULT(0x80040503);
+                               choose(m_work)(d);
+                           }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(BoxText(0), CString(u"Please select a Calendar folder."));
+        EXPECT_EQ(targets, (std::vector<int>{m_work, m_work}));
+    }
+}
