@@ -50,6 +50,12 @@ CSearchTable::CSearchTable(int kind)
 {
 }
 
+CString& CSearchTable::GetKindName(CString& name)
+{
+    name = GetSearchSectionName(m_kind);
+    return name;
+}
+
 CSearchViewWnd::CSearchViewWnd()
 {
     SetKind(0, CSearchTable::kSettingsKind);

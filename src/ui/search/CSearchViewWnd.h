@@ -15,6 +15,8 @@ public:
     // kind: the search kind (searchkind::kEvents ... kTasks).
     explicit CSearchTable(int kind);
     int GetSearchKind() const { return m_kind; }
+    // Each kind keeps its own columns and widths: "Search\Events" ... "Search\Tasks".
+    CString& GetKindName(CString& name) override;
 
 private:
     int m_kind;
