@@ -104,6 +104,7 @@ CApp::CApp() : CWinAppEx(product::kName), m_itemManager(this)
 HRESULT CApp::UpdateObjects(CUpdateObjectsParams& notice)
 {
     m_itemBroadcast.Broadcast(notice);
+    m_searchManager.OnItemsUpdated(notice);
     return 0;
 }
 
@@ -474,6 +475,7 @@ int CApp::ExitInstance()
 {
     // Backups still held for the start end with the thread's stop below, without a run.
     EndProfileWriteHold();
+    m_searchManager.CloseWindow();
     if (m_releaseTimer) {
         KillTimer(nullptr, m_releaseTimer);
         m_releaseTimer = 0;

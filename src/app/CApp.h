@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/AppReminderHost.h"
+#include "ui/search/CSearchManager.h"
 #include "app/AppSettings.h"
 #include "app/CItemBroadcast.h"
 #include "app/CTableQuestions.h"
@@ -86,6 +87,7 @@ public:
     CItemObjMan& GetItemManager() { return m_itemManager; }
     CGlobalOptionsData& GetOptions() { return m_options; }
     CWindowManager& GetWindowManager() { return m_windowManager; }
+    CSearchManager& GetSearchManager() { return m_searchManager; }
     CMainFrame* GetAppFrame() const { return m_hiddenFrame; }
     // The reminder manager's switch: whether due reminders are shown.
     bool AreRemindersShown() { return AreRemindersEnabled(); }
@@ -175,6 +177,7 @@ private:
     CItemBroadcast m_itemBroadcast;
     CAppEditorHost m_editorHost{*this};
     CTableQuestions m_tableQuestions;
+    CSearchManager m_searchManager;
 
     std::vector<std::string> m_args;
     std::string m_programPath;

@@ -283,6 +283,14 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
     case cmd::kNewEvent: return newItem(itemkind::kEvent);
     case cmd::kNewNote: return newItem(itemkind::kNote);
     case cmd::kNewTask: return newItem(itemkind::kTask);
+    case cmd::kAdvancedSearch:
+        if (!m_app.GetItemManager().IsConnected())
+            return FALSE;
+        if (run && m_app.GetWindowManager().GetModalCount() < 1) {
+            m_app.GetSearchManager().SetItemManager(&m_app.GetItemManager());
+            m_app.GetSearchManager().OpenWindow();
+        }
+        return TRUE;
     default: return FALSE;
     }
 }
@@ -445,7 +453,7 @@ void CMainFrame::ShowTrayMenu()
     // The commands that need windows this program does not have yet are shown, greyed.
     const UINT unavailable = MF_STRING | MF_GRAYED;
     AppendMenuW(menu, MF_STRING, cmd::kRestoreWindow, u"Restore &Window");
-    AppendMenuW(menu, unavailable, cmd::kAdvancedSearch, u"Advanced &Search...");
+    AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kAdvancedSearch, u"Advanced &Search...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     // Contacts, events, notes and tasks have their editors.
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewContact, u"New &Contact...");

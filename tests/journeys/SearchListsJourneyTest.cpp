@@ -23,6 +23,9 @@
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/search/CDeletedItemsViewWnd.h"
 #include "ui/search/CEventViewWnd.h"
+#include "ui/search/CSearchManager.h"
+#include "ui/search/CSearchPaneWnd.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/views/CInfoPaneWnd.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,40 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
         EXPECT_EQ(header->GetCaption().Find(u"Search Results"), -1);
         ASSERT_TRUE(window->GetRibbon()->GetActiveCategory());
         EXPECT_EQ(window->GetRibbon()->GetActiveCategory()->GetContextID(), 0u) << "the search tools gave way";
+
+        // Advanced Search: the one window, "review" and F5, the result opened by a double click.
+        window->SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
+        program.Pump();
+        CSearchPaneWnd* search = program.app.GetSearchManager().GetWindow();
+        ASSERT_TRUE(search && search->m_hWnd) << "the search window";
+        window->SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
+        program.Pump();
+        EXPECT_EQ(program.app.GetSearchManager().GetWindow(), search) << "one window, brought to the front";
+        EXPECT_EQ(search->GetSearchKind(), searchkind::kEvents);
+        program.Click(JourneyProgram::ToScreen(*search, {40, 0}));
+        ::SetFocus(search->GetTextBox());
+        program.Type(u"review");
+        program.Chord(0, VK_F5);
+        EXPECT_EQ(search->GetWindowText(), CString(u"Found 1 item | Advanced Search"));
+        CSearchTable* results = search->View().GetSearchTable();
+        ASSERT_TRUE(results);
+        ASSERT_EQ(results->GetVisualItemCount(), 1);
+        EXPECT_EQ(results->GetVisualItem(0)->GetDisplayText(), CString(u"Budget review"));
+        RECT found{};
+        results->GetVisualItemRect(results->GetVisualItem(0), found);
+        const POINT middle{(found.left + found.right) / 2, (found.top + found.bottom) / 2};
+        program.Click(JourneyProgram::ToScreen(*results, middle));
+        program.Chord(0, VK_RETURN);
+        const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(editors.size(), 1u) << "Enter opens the result";
+        EXPECT_NE(editors[0]->GetWindowText().Find(u"Budget review"), -1);
+        editors[0]->SendMessage(WM_CLOSE);
+        program.Pump();
+        search->SendMessage(WM_CLOSE);
+        program.Pump();
+        EXPECT_EQ(program.app.GetSearchManager().GetWindow(), nullptr);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        program.Pump();
 
         // The List mode, past events left out and taken in.
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView));

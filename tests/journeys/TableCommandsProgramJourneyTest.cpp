@@ -6,7 +6,7 @@
 // Events into tasks: opens the calendar folder in the Folders section, selects its three events by a
 // click and a Shift+click, copies them with Ctrl+C, pastes them into the task list with Ctrl+V,
 // deletes one task with the Delete key, undoes with Ctrl+Z, drops an iCalendar file on the event list
-// and finds its event there.
+// and finds it refused (the list only shows what the calendars hold).
 #include "journeys/JourneyProgram.h"
 
 #include "app/CApp.h"
@@ -28,6 +28,7 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/search/CEventViewWnd.h"
 #include "ui/views/CStandInListView.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,14 @@ CBaseTable* NotesListOf(CMainWnd& window)
     return view && view->GetViewKind() >= 8 ? view->GetActiveTable() : nullptr;
 }
 
-std::vector<CString> Titles(CStandInListTable& table)
+// The event list's table (the events folder opened in the Folders section).
+CBaseTable* EventListOf(CMainWnd& window)
+{
+    auto* view = dynamic_cast<CEventViewWnd*>(window.GetActiveView());
+    return view ? view->GetMainTable() : nullptr;
+}
+
+std::vector<CString> Titles(CBaseTable& table)
 {
     std::vector<CString> titles;
     for (int i = 0; i < table.GetVisualItemCount(); ++i)
@@ -278,15 +286,15 @@ TEST(TableCommandsProgramJourney, EventsCopiedIntoTasksOneDeletedAndUndoneAnIcsF
     ASSERT_EQ(window->GetActiveSection(), section::kFolders);
     CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
     program.Click(FolderName(folders, calendar));
-    CStandInListView* events = ListOf(*window);
+    CBaseTable* events = EventListOf(*window);
     ASSERT_NE(events, nullptr);
-    ASSERT_EQ(events->Table().m_nTableType, tabletype::kEvents);
-    ASSERT_EQ(events->Table().GetVisualItemCount(), 3);
+    ASSERT_EQ(events->m_nTableType, tabletype::kEvents);
+    ASSERT_EQ(events->GetVisualItemCount(), 3);
 
     // All three by a click and a Shift+click, copied.
-    program.Click(RowOf(events->Table(), 0));
-    ClickWith(program, VK_SHIFT, RowOf(events->Table(), 2));
-    ASSERT_EQ(events->Table().GetSelectedCount(), 3);
+    program.Click(RowOf(*events, 0));
+    ClickWith(program, VK_SHIFT, RowOf(*events, 2));
+    ASSERT_EQ(events->GetSelectedCount(), 3);
     program.Chord(VK_CONTROL, 'C');
 
     // Pasted into the task list: three tasks of the events' names, one step "Copy".
@@ -309,22 +317,23 @@ TEST(TableCommandsProgramJourney, EventsCopiedIntoTasksOneDeletedAndUndoneAnIcsF
     program.Chord(VK_CONTROL, 'Z');
     EXPECT_EQ(Titles(tasks->Table()), names);
 
-    // An iCalendar file dropped on the event list: its event is in the calendar folder and the list.
+    // An iCalendar file dropped on the event list is refused: the list only shows what the calendars
+    // hold, and neither it nor the calendar folder changes.
     program.Chord(VK_CONTROL, '5');
-    events = ListOf(*window);
+    events = EventListOf(*window);
     ASSERT_NE(events, nullptr);
-    ASSERT_EQ(events->Table().m_nTableType, tabletype::kEvents);
+    ASSERT_EQ(events->m_nTableType, tabletype::kEvents);
     RECT list{};
-    events->Table().GetWindowRect(&list);
-    EXPECT_TRUE(DropFiles(program, POINT{(list.left + list.right) / 2, list.bottom - 20}, {file}));
-    for (int wait = 0; wait < 200 && events->Table().GetVisualItemCount() < 4; ++wait) {
+    events->GetWindowRect(&list);
+    DropFiles(program, POINT{(list.left + list.right) / 2, list.bottom - 20}, {file});
+    for (int wait = 0; wait < 20; ++wait) {
         ::Sleep(20);
         program.Pump();
     }
-    const std::vector<CString> shown = Titles(events->Table());
-    EXPECT_NE(std::find(shown.begin(), shown.end(), CString(u"Dentist")), shown.end()) << shown.size();
+    const std::vector<CString> shown = Titles(*events);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), CString(u"Dentist")), shown.end()) << shown.size();
     EXPECT_EQ(dbtest::QueryInt(items.GetDbManager().GetConnection(),
                                "SELECT COUNT(*) FROM FOLDERCONTENT WHERE UIDFOLDER = " + std::to_string(calendar)),
-              4);
+              3);
     window->SendMessage(WM_CLOSE);
 }

@@ -65,7 +65,8 @@ std::vector<CString> LoadRecentSearches(int viewKind)
 void AddRecentSearch(int viewKind, const CString& text)
 {
     const CString section = SectionOf(viewKind);
-    if (section.IsEmpty())
+    // An empty text (a search by dates alone) is no entry: stored, it would hide the older ones.
+    if (section.IsEmpty() || text.IsEmpty())
         return;
     std::vector<CString> list = LoadRecentSearches(viewKind);
     for (size_t i = 0; i < list.size() && i < size_t(recentsearch::kStored); ++i)

@@ -18,5 +18,6 @@ constexpr int kReadLength = 64;
 QRVN_UIMAINFRAME_EXPORT CString RecentSearchKindName(int viewKind);
 // The list of the view kind's item kind: empty entries skipped, each cut to 64 characters.
 QRVN_UIMAINFRAME_EXPORT std::vector<CString> LoadRecentSearches(int viewKind);
-// Puts the text first (an entry equal but for case goes) and stores the first 15 again.
+// Puts the text first (an entry equal but for case goes) and stores the first 15 again, without
+// gaps; an empty text changes nothing.
 QRVN_UIMAINFRAME_EXPORT void AddRecentSearch(int viewKind, const CString& text);

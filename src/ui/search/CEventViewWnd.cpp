@@ -116,7 +116,8 @@ CString CEventViewWnd::CaptionFor(const CArray<CFolderInfo>& folders) const
     const CDbTreeFolderElem* single = folders.GetSize() == 1 && tree ? tree->FindByUid(folders[0].m_uid) : nullptr;
     const CString base = single && single->m_rootType == folderroot::kGoogle ? u"Google Calendar" : u"Events";
     CString caption = SectionCaptionForFolders(base, folders, tree, IsSearchResults() != FALSE);
-    if (!m_includePast)
+    // A search looks at the past events too.
+    if (!m_includePast && !IsSearchResults())
         caption += u"   <Not Included Past Events>";
     return caption;
 }

@@ -214,3 +214,16 @@ TEST_F(MainWindowTest, CtrlFFocusesThePanesSearchBoxFromThePaneAndTheViewHeaders
                 Canvas().m_calls.end());
     inPane.DestroyWindow();
 }
+
+TEST_F(MainWindowTest, AnEmptyTextIsNoRecentSearchAndAGapHidesNothing)
+{
+    WriteProfileString(u"RecentSearch\\Events", u"Item1", u"dentist");
+    WriteProfileString(u"RecentSearch\\Events", u"Item2", u"");
+    WriteProfileString(u"RecentSearch\\Events", u"Item3", u"budget");
+    AddRecentSearch(viewkind::kMonth, CString());
+    EXPECT_EQ(Stored(u"Events"), (std::vector<CString>{u"dentist", u"budget"})) << "nothing written for no text";
+    EXPECT_EQ(LoadRecentSearches(viewkind::kMonth), (std::vector<CString>{u"dentist", u"budget"}));
+    AddRecentSearch(viewkind::kMonth, u"lunch");
+    EXPECT_EQ(Stored(u"Events"), (std::vector<CString>{u"lunch", u"dentist", u"budget"}));
+    EXPECT_EQ(GetProfileString(u"RecentSearch\\Events", u"Item3"), CString(u"budget")) << "stored without the gap";
+}

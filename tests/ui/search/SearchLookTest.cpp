@@ -1,0 +1,167 @@
+// Pictures of the searching and list views over a real session, in build/look/search/ (white and dark,
+// 96 and 144 DPI): the header bar of each section, in search mode and narrowed; the event list with
+// its past events left out; the deleted-items list; the advanced search window with its results.
+#include "ui/tables/TableTestHost.h"
+
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CContactObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObj.h"
+#include "items/CSearchItemsParams.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CChangeActiveSectionParams.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/search/CListViewFactory.h"
+#include "ui/search/CSearchManager.h"
+#include "ui/search/CSearchPaneWnd.h"
+#include "ui/views/CCanvasWnd.h"
+#include "ui/views/ICalendarViewMaker.h"
+#include "ui/views/ISectionManagerMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+class LookMaker : public ICalendarViewMaker, public ISectionManagerMaker {
+public:
+    std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override { return nullptr; }
+    std::unique_ptr<CBaseViewCalendar> MakeEventListView() const override { return CListViewFactory::MakeEventListView(); }
+    std::unique_ptr<CBaseSectionManager> MakeSectionManager(int) const override { return nullptr; }
+    std::unique_ptr<CBaseViewWnd> MakeListView(int kind) const override { return CListViewFactory::MakeListView(kind); }
+};
+
+void SaveEvent(CItemObjMan& items, const char16_t* name, const COleDateTime& start, int hours, const char16_t* where)
+{
+    CEventObj event;
+    event.SetCurrentUser(u"DBA");
+    event.SetUserOwner(u"DBA");
+    event.AddUser(u"DBA");
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    event.SetLocation(where);
+    eventtest::SetTimed(event, start, start + COleDateTimeSpan(0, hours, 0, 0), eventtest::UtcZone());
+    ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+}
+
+} // namespace
+
+TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    ASSERT_TRUE(session.item.IsConnected()) << env.Log();
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    const COleDateTime today = GetCurrentDate();
+    SaveEvent(session.item, u"Dentist appointment", today + COleDateTimeSpan(1, 10, 0, 0), 1, u"Main Street 4");
+    SaveEvent(session.item, u"Quarterly review of the design system with every team that builds on it",
+              today + COleDateTimeSpan(2, 9, 0, 0), 3, u"Room Łódź");
+    SaveEvent(session.item, u"Lunch with Amélie", today - COleDateTimeSpan(1, 0, 0, 0) + COleDateTimeSpan(0, 12, 0, 0), 1,
+              u"Café");
+    SaveEvent(session.item, u"会議室の予約", today + COleDateTimeSpan(3, 14, 0, 0), 1, u"");
+    SaveEvent(session.item, u"Old dentist bill", today + COleDateTimeSpan(5, 8, 0, 0), 1, u"");
+    CContactObj contact;
+    contact.SetCurrentUser(u"DBA");
+    contact.SetUserOwner(u"DBA");
+    contact.AddUser(u"DBA");
+    contact.SetFolderUid(session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+    contact.SetFieldText(contactslot::kLastName, u"Okonkwo");
+    contact.SetName(u"Chidi Okonkwo");
+    ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0);
+    ASSERT_EQ(session.item.DeleteContact(contact, FALSE), 0) << env.Log();
+    const CDbTreeFolderElem* deleted = session.item.GetFolderTreeStorage().GetDefaultFolder(foldertype::kAnyItem, false);
+    ASSERT_NE(deleted, nullptr);
+    WriteProfileInt(u"Events", u"IPI", 0);
+
+    LookMaker maker;
+    for (const auto& [themeName, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            auto px = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+            const std::string suffix = std::string("-") + themeName + "-" + std::to_string(dpi) + ".png";
+            {
+                tabletest::CTableHost host{0, 0, px(900), px(480)};
+                CCanvasWnd canvas(&session.item, &maker);
+                canvas.SetSectionManagerMaker(&maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, px(900), px(480), TRUE);
+                auto shoot = [&](const std::string& name) {
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath("search/" + name + suffix)))
+                        << name;
+                };
+                auto shootHeader = [&](const std::string& name) {
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(canvas.InfoPane().m_hWnd,
+                                                               testsupport::LookPath("search/" + name + suffix)))
+                        << name;
+                };
+                // The headers of the sections.
+                for (const auto& [section, name] : {std::pair{section::kContacts, "contacts"}, std::pair{section::kNotes, "notes"},
+                                                    std::pair{section::kTasks, "tasks"}, std::pair{section::kCalendar, "calendar"}}) {
+                    ASSERT_EQ(canvas.ActivateSectionManager(section, nullptr), 0);
+                    shootHeader(std::string("header-") + name);
+                }
+                ASSERT_EQ(canvas.ShowMonthView(), 0);
+                ASSERT_EQ(canvas.ShowDayView(1), 0);
+                shootHeader("header-day");
+                ::MoveWindow(canvas.m_hWnd, 0, 0, px(420), px(480), TRUE);
+                shootHeader("header-day-narrowed");
+                ::MoveWindow(canvas.m_hWnd, 0, 0, px(900), px(480), TRUE);
+                // The event list, past events left out.
+                ASSERT_EQ(canvas.ShowEventListView(), 0);
+                shoot("event-list");
+                // A search from the header: the results in the event list.
+                canvas.InfoPane().SetSearchText(u"dentist");
+                CSearchItemsParams criteria = *canvas.GetActiveView()->GetPresetSearch();
+                criteria.m_kind = searchkind::kEvents;
+                criteria.m_searchText = u"dentist";
+                ASSERT_EQ(canvas.ApplySearch(criteria), 0);
+                shoot("search-results");
+                shootHeader("header-search-mode");
+                canvas.EndSearch(FALSE, TRUE);
+                // The deleted items in the folders section.
+                CChangeActiveSectionParams request;
+                request.m_folders.Add(CFolderInfoEx(*deleted));
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kFolders, &request), 0);
+                shoot("deleted-items");
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            {
+                CSearchManager manager;
+                manager.SetItemManager(&session.item);
+                ASSERT_TRUE(manager.OpenWindow());
+                CSearchPaneWnd* window = manager.GetWindow();
+                ::MoveWindow(window->m_hWnd, 0, 0, px(925), px(558), TRUE);
+                window->SetSearchText(u"e");
+                EXPECT_EQ(window->Search(TRUE), 0);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
+                                                           testsupport::LookPath("search/search-window-events" + suffix)));
+                window->SetSearchKind(searchkind::kContacts);
+                window->SetSearchText(u"Okonkwo");
+                EXPECT_EQ(window->Search(TRUE), 0);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
+                                                           testsupport::LookPath("search/search-window-contacts" + suffix)));
+                manager.CloseWindow();
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
+}
