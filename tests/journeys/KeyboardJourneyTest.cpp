@@ -16,6 +16,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "controls/CTreeCtrl.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/CEventEditWnd.h"
@@ -205,7 +206,7 @@ TEST(KeyboardJourney, AltInAnEditorShowsItsKeyTipsAndTypesNothingIntoTheSubject)
 
 // The focus shows where it is: the month view's chosen day is painted while the view has the focus, and
 // F6 to the next pane takes the mark away at once (the view repaints as the focus leaves); Shift+F6
-// brings the focus and the mark back.
+// brings the focus and the mark back. The navigation pane's tree frames its current row while focused.
 TEST(KeyboardJourney, TheFocusedViewShowsItsMarkAndLosesItWhenTheFocusMovesOn)
 {
     testsupport::TempHome home;
@@ -245,6 +246,21 @@ TEST(KeyboardJourney, TheFocusedViewShowsItsMarkAndLosesItWhenTheFocusMovesOn)
     program.Chord(VK_SHIFT, VK_F6);
     ASSERT_EQ(::GetFocus(), table.m_hWnd) << "Shift+F6 comes back";
     EXPECT_EQ(testsupport::ShownPixel(table.m_hWnd, inCell), chosen) << "and the mark with it";
+
+    // On to the folder tree of the navigation pane: its current row is framed while it has the focus.
+    CTreeCtrl* tree = nullptr;
+    for (int i = 0; i < 4 && !tree; ++i) {
+        program.Keys({VK_F6});
+        tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandlePermanent(::GetFocus()));
+    }
+    ASSERT_TRUE(tree) << "F6 reaches the navigation pane's tree";
+    RECT row{};
+    ASSERT_TRUE(tree->GetItemRect(tree->GetSelectedItem(), &row, FALSE));
+    const POINT onFrame{(row.left + row.right) / 2, row.top + 1};
+    const COLORREF framed = testsupport::ShownPixel(tree->m_hWnd, onFrame);
+    program.Chord(VK_SHIFT, VK_F6);
+    ASSERT_NE(::GetFocus(), tree->m_hWnd);
+    EXPECT_NE(testsupport::ShownPixel(tree->m_hWnd, onFrame), framed) << "the tree's mark left with the focus";
     window->SendMessage(WM_CLOSE);
     program.Pump();
 }
