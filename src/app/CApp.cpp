@@ -240,7 +240,9 @@ BOOL CApp::InitInstance()
         args.push_back(CString(platform::Utf8ToUtf16(arg).c_str()));
     m_commandLine = ParseCommandLine(args);
     if (m_singleInstance.Decide(m_commandLine) == InstanceOutcome::EndStart)
-        return EndStartup(m_singleInstance.IsFirst() ? "ended" : "handed over");
+        return EndStartup(m_singleInstance.IsFirst()                    ? "ended"
+                          : m_singleInstance.GetHandOverError() != 0 ? "not handed over"
+                                                                     : "handed over");
 
     // The folder pickers of every window read the item manager's folder tree.
     SetFolderTreeSource(&m_itemManager.GetFolderTreeStorage(), &m_itemManager.GetFolderTreeStamp());

@@ -63,7 +63,8 @@ public:
     void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }
     void SetProgramPath(std::string path) { m_programPath = std::move(path); }
     // Called once when the start-up is over, with what became of it: "running" (the message loop
-    // follows), "handed over" (a copy runs already and got the request) or "ended".
+    // follows), "handed over" (a copy runs already and got the request), "not handed over" (the copy
+    // gave no answer in time) or "ended".
     void SetStartupDoneHandler(std::function<void(const char*)> handler) { m_startupDone = std::move(handler); }
 
     // The step numbers the start-up ran, in order.

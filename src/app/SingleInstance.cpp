@@ -162,8 +162,8 @@ InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
             MessageBoxW(nullptr, text, product::kName, MB_OK | MB_ICONWARNING | MB_TOPMOST);
             return InstanceOutcome::EndStart;
         }
-        Ask(UINT(InstanceRequestKind::Send), WM_COPYDATA, 0, nullptr, std::move(record),
-            instance::kCommandLineRecordId);
+        m_handOverError = Ask(UINT(InstanceRequestKind::Send), WM_COPYDATA, 0, nullptr, std::move(record),
+                              instance::kCommandLineRecordId);
         return InstanceOutcome::EndStart;
     }
     if (RunningCopyHasWindow(instance::kMainClass) && GetProfileInt(u"Common", u"B2", 0) != 0)

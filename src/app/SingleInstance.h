@@ -39,12 +39,16 @@ public:
     // Closes the mutex handle (ExitInstance); a second start's handle leaves the first's in place.
     void Release();
     bool IsFirst() const { return m_first; }
+    // Why the running copy did not answer a file's hand-over (ERROR_TIMEOUT when it kept the start
+    // waiting); 0 when it answered or nothing was handed over.
+    DWORD GetHandOverError() const { return m_handOverError; }
 
 private:
     InstanceOutcome HandOver(const CCommandLineInfo& info);
 
     HANDLE m_mutex = nullptr;
     bool m_first = false;
+    DWORD m_handOverError = 0;
 };
 
 // The 524-byte record of a command-line item: mode (int32 LE), then 260 UTF-16LE units with the path

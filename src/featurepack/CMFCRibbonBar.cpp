@@ -1371,6 +1371,31 @@ void CMFCRibbonBar::ShowQuickAccessCustomizeMenu(BOOL overflowFirst)
     OnShowRibbonContextMenu(this, at.x, at.y, button);
 }
 
+namespace {
+
+// Capitals as drawn; keys that several elements share get a number each after them.
+void ShowKeyTipsDistinct(std::vector<std::pair<CMFCRibbonBaseElement*, CString>>& tips)
+{
+    for (auto& tip : tips)
+        tip.second.MakeUpper();
+    for (size_t i = 0; i < tips.size(); ++i) {
+        const CString keys = tips[i].second;
+        std::vector<size_t> same;
+        for (size_t j = i; j < tips.size(); ++j)
+            if (tips[j].second == keys)
+                same.push_back(j);
+        if (same.size() < 2)
+            continue;
+        for (size_t n = 0; n < same.size(); ++n) {
+            CString number;
+            number.Format(u"%d", int(n + 1));
+            tips[same[n]].second = keys + number;
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownKeyTips() const
 {
     std::vector<std::pair<CMFCRibbonBaseElement*, CString>> tips;
@@ -1406,6 +1431,7 @@ std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownK
             }
         }
     }
+    ShowKeyTipsDistinct(tips);
     return tips;
 }
 
@@ -1414,10 +1440,18 @@ void CMFCRibbonBar::ShowKeyTips(BOOL show)
     m_strTypedKeys.Empty();
     const int before = m_nKeyTipsLevel;
     m_nKeyTipsLevel = show ? 1 : 0;
-    if (show && !before)
+    if (show && !before) {
+        m_hFocusBeforeKeyTips = ::GetFocus() != m_hWnd ? ::GetFocus() : nullptr;
         ::SetFocus(m_hWnd);
-    else if (!show && before && ::GetFocus() == m_hWnd && m_hParentFrame)
-        ::SetFocus(m_hParentFrame);
+    } else if (!show && before && ::GetFocus() == m_hWnd) {
+        // Back to the pane or field the person was in, so that what runs next finds its target there.
+        const HWND back = m_hFocusBeforeKeyTips;
+        m_hFocusBeforeKeyTips = nullptr;
+        if (back && ::IsWindow(back) && ::IsWindowVisible(back) && ::IsWindowEnabled(back))
+            ::SetFocus(back);
+        else if (m_hParentFrame)
+            ::SetFocus(m_hParentFrame);
+    }
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     if (m_pCategoryPopup && m_pCategoryPopup->GetSafeHwnd())
@@ -1487,6 +1521,21 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL CMFCRibbonBar::TranslateKeyTipKey(const MSG* msg)
+{
+    const UINT message = msg->message;
+    const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR ||
+                        message == WM_SYSCOMMAND;
+    if (!system && !(message == WM_KEYDOWN && msg->wParam == VK_APPS))
+        return FALSE;
+    if (message == WM_SYSKEYUP && msg->wParam == VK_MENU &&
+        ((GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000))) {
+        m_bAltAlone = FALSE;
+        return FALSE;
+    }
+    return TranslateFrameKey(msg);
 }
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)

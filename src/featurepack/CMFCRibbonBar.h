@@ -155,7 +155,8 @@ public:
     // Key tips: shown on Alt and F10; a tab's keys open its category, then its elements' keys run them.
     void ShowKeyTips(BOOL show);
     BOOL AreKeyTipsShown() const { return m_nKeyTipsLevel != 0; }
-    // The key tips shown now: each element with its keys.
+    // The key tips shown now: each element with its keys as drawn, in capitals (typed in either case).
+    // Keys that several shown elements share are told apart by a number after them (S1, S2 ...).
     std::vector<std::pair<CMFCRibbonBaseElement*, CString>> GetShownKeyTips() const;
 
     // The category shown as a pop-up under its tab while the ribbon is minimized (null: none).
@@ -206,6 +207,10 @@ public:
     void OpenPanelPopup(CMFCRibbonPanel* panel);
     // Offers a frame's key to the ribbon (Alt and F10 show key tips); TRUE when the ribbon took it.
     BOOL TranslateFrameKey(const MSG* msg);
+    // The same for a frame whose own accelerators and commands take the other keys (Ctrl+F1 among
+    // them): only Alt, F10 and the menu key reach the ribbon, and Alt released with Ctrl or Shift held
+    // starts no key tips.
+    BOOL TranslateKeyTipKey(const MSG* msg);
     // The caption's height (the frame's caption it replaces).
     virtual int GetCaptionHeightFor() const;
     // The font the ribbon lays out and draws its texts with.
@@ -298,4 +303,5 @@ private:
          m_bWindows7Look = FALSE, m_bVisible = TRUE;
     int m_nQuickAccessRight = 0, m_nCaptionHeight = 0;
     HWND m_hParentFrame = nullptr;
+    HWND m_hFocusBeforeKeyTips = nullptr; // where the focus goes back when the key tips end
 };

@@ -126,6 +126,27 @@ TEST(RichEdit, ArrowsBackspaceAndDeleteTakeGraphemesWhole)
     EXPECT_EQ(TextOf(edit), kMixed);
 }
 
+// Left or Right without Shift on a selection ends it: the caret goes to its start or end, whichever way
+// it was made, and nothing stays selected.
+TEST(RichEdit, LeftAndRightOnASelectionPutTheCaretAtItsStartOrEnd)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    Type(edit, u"morning meeting");
+    const struct {
+        int anchor, caret; // the selection as made: from the anchor to the caret
+        int key;
+        int expected;
+    } cases[] = {{2, 9, VK_LEFT, 2}, {9, 2, VK_LEFT, 2}, {2, 9, VK_RIGHT, 9}, {9, 2, VK_RIGHT, 9}};
+    for (const auto& c : cases) {
+        SetSelection(edit, c.anchor, c.caret);
+        KeyDown(edit, c.key);
+        EXPECT_EQ(Selection(edit), std::make_pair(c.expected, c.expected))
+            << c.anchor << "-" << c.caret << (c.key == VK_LEFT ? " Left" : " Right");
+    }
+    EXPECT_EQ(TextOf(edit), u"morning meeting");
+}
+
 TEST(RichEdit, SelectionNeverStopsInsideAGrapheme)
 {
     CTestParent parent;

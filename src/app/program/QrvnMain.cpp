@@ -1,10 +1,10 @@
 // qrvn: the program. On an X display the windows, the notification-area icon and the hot keys go
 // through the GTK backend; without one (QRVN_DISPLAY=none, or no display to open) the program runs
 // display-less, which the tests and a server without a desktop use. QRVN_READY_FILE names a file the
-// program writes once its start-up is over ("running", "handed over" or "ended"), so that a script
-// can wait for it. QRVN_PAINTED_FILE names a file it writes ("painted") once the main window's first
-// paint is on screen (display-less: once its paints are done and the program is idle), or, without a
-// main window, once the start-up is over.
+// program writes once its start-up is over ("running", "handed over", "not handed over" or "ended"), so
+// that a script can wait for it. QRVN_PAINTED_FILE names a file it writes ("painted") once the main
+// window's first paint is on screen (display-less: once its paints are done and the program is idle),
+// or, without a main window, once the start-up is over.
 #include "app/CApp.h"
 #include "app/InstallLayout.h"
 #include "backend/gtk/CGtkBackend.h"

@@ -169,6 +169,8 @@ BOOL CBaseEditWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CBaseEditWnd::PreTranslateMessage(MSG* msg)
 {
+    if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->TranslateKeyTipKey(msg))
+        return TRUE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
         HWND focus = msg->hwnd;
         const bool inNotes = m_notes.GetSafeHwnd() && IsWithin(m_notes.m_hWnd, focus);

@@ -229,6 +229,9 @@ BOOL CMainWnd::PreTranslateMessage(MSG* msg)
 {
     if (m_tooltip && m_tooltip->GetSafeHwnd())
         m_tooltip->RelayEvent(msg);
+    // Alt alone and F10 show the ribbon's key tips; an Alt shortcut below only ends them.
+    if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->TranslateKeyTipKey(msg))
+        return TRUE;
     switch (msg->message) {
     case WM_SYSKEYDOWN:
         if (m_hAccelTable && TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg)) {

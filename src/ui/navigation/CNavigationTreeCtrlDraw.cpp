@@ -245,6 +245,13 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
         }
     }
 
+    // The row the keys act on carries the focus mark while the tree has the focus.
+    if (focused && !editing && item == GetSelectedItem()) {
+        RECT mark = row;
+        InflateRect(&mark, -1, -1);
+        FrameSolid(dc, mark, text);
+    }
+
     RECT label{};
     GetItemRect(item, &label, TRUE);
     const int box = m_metrics.box;

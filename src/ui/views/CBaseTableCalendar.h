@@ -322,6 +322,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The chosen cells show only while the table has the focus: they are its focus mark, painted when
+    // the focus comes and gone when it leaves.
+    void OnFocusGained() override;
+    void OnFocusLost() override;
     // The table's handling of a key; true when it took it.
     bool OnKeyDown(UINT key);
     void FocusItemStep(bool forward);

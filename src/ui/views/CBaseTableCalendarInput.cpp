@@ -412,6 +412,16 @@ LRESULT CBaseTableCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
+void CBaseTableCalendar::OnFocusGained()
+{
+    InvalidateAll();
+}
+
+void CBaseTableCalendar::OnFocusLost()
+{
+    InvalidateAll();
+}
+
 LPCWSTR CBaseTableCalendar::CursorForHit(CPoint point)
 {
     int index = -1;

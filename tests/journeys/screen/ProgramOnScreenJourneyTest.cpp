@@ -588,13 +588,12 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
     XWindow window = StartWithoutExitNotice(desktop);
     ASSERT_TRUE(window);
 
-    // The second start hands the file over; the running copy asks whether to import it.
-    bool handedOver = false;
-    std::thread second([&] { handedOver = desktop.RunSecondStart({"/ics", calendar}); });
-    const bool asked = desktop.AnswerWindow("Quorvane", XK_Return);
-    second.join();
-    ASSERT_TRUE(asked) << "no import question";
-    ASSERT_TRUE(handedOver);
+    // The second start hands the file over and ends at once, answered before the running copy asks
+    // whether to import it: the question is still waiting when the second start is gone.
+    std::string said;
+    ASSERT_TRUE(desktop.RunSecondStart({"/ics", calendar}, &said));
+    EXPECT_EQ(said, "handed over\n") << "the second start waited for the question's answer";
+    ASSERT_TRUE(desktop.AnswerWindow("Quorvane", XK_Return)) << "no import question";
     std::this_thread::sleep_for(2s);
 
     for (const char* theme : {"white", "dark"}) {

@@ -188,12 +188,18 @@ bool CScreenDesktop::StartProgram(const std::vector<std::string>& arguments)
            testsupport::ReadFileBytes(ready) == "running\n";
 }
 
-bool CScreenDesktop::RunSecondStart(const std::vector<std::string>& arguments)
+bool CScreenDesktop::RunSecondStart(const std::vector<std::string>& arguments, std::string* said)
 {
+    const std::string ready = m_home.Dir().Path() + "/qrvn-second-" + std::to_string(++m_starts) + ".ready";
+    auto environment = Environment();
+    environment.emplace_back("QRVN_READY_FILE", ready);
     std::vector<std::string> argv{QRVN_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    testsupport::ChildProcess second(argv, Environment());
-    return WaitFor([&] { return second.Ended(); }, 120s);
+    testsupport::ChildProcess second(argv, environment);
+    const bool ended = WaitFor([&] { return second.Ended(); }, 120s);
+    if (said)
+        *said = fs::exists(ready) ? testsupport::ReadFileBytes(ready) : std::string();
+    return ended;
 }
 
 bool CScreenDesktop::ProgramEnded()

@@ -61,8 +61,9 @@ public:
 
     // Starts qrvn with the arguments; true once it said its start-up is over. One program at a time.
     bool StartProgram(const std::vector<std::string>& arguments = {});
-    // Runs a second start (qrvn with the arguments) to its end.
-    bool RunSecondStart(const std::vector<std::string>& arguments);
+    // Runs a second start (qrvn with the arguments) to its end; said, when given, gets what it wrote
+    // once its start-up was over ("handed over", "not handed over" ...).
+    bool RunSecondStart(const std::vector<std::string>& arguments, std::string* said = nullptr);
     // Whether the started program has ended (by itself).
     bool ProgramEnded();
     bool WaitForProgramEnd(std::chrono::seconds limit = std::chrono::seconds(120));

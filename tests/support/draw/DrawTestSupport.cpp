@@ -30,6 +30,18 @@ COLORREF WindowPixel(HWND window, POINT client)
     return WindowPixels(window, RECT{client.x, client.y, client.x + 1, client.y + 1}).front();
 }
 
+COLORREF ShownPixel(HWND window, POINT client)
+{
+    HWND top = GetAncestor(window, GA_ROOT);
+    cairo_surface_t* surface = GetWindowSurface(top);
+    if (!surface)
+        return CLR_INVALID;
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    ClientToScreen(window, &client);
+    return SurfacePixel(surface, client.x - frame.left, client.y - frame.top);
+}
+
 std::vector<COLORREF> WindowPixels(HWND window, const RECT& client)
 {
     std::vector<COLORREF> pixels;

@@ -20,6 +20,9 @@ bool RenderWindowToPng(HWND window, const std::string& path);
 // The colour of a window's pixel at a point of its client area, as its top-level window's surface
 // holds it after a paint (CLR_INVALID outside the surface).
 COLORREF WindowPixel(HWND window, POINT client);
+// The colour a person sees now at a client point: what the window's own paints left on its top-level
+// window's surface, nothing repainted for the asking (a window that failed to repaint shows the old).
+COLORREF ShownPixel(HWND window, POINT client);
 // The colours of a rectangle of a window's client area, row by row, as one paint leaves its top-level
 // window's surface: a paint per pixel (WindowPixel in a loop) repaints the whole window each time.
 std::vector<COLORREF> WindowPixels(HWND window, const RECT& client);

@@ -279,6 +279,39 @@ TEST_F(DatePicker, RangesOfDaysWeeksWorkWeeksAndMonths)
     EXPECT_EQ(selected().size(), 31u);
 }
 
+// The months stay while the shown range ends on the last day they show, and move only when it runs past
+// it: January to April 2027 shown, a range ending on 30 April keeps January first.
+TEST_F(DatePicker, TheMonthsStayWhileTheRangeEndsOnTheirLastDay)
+{
+    CDatePickerManEx& engine = Make(400, 400, DateOf(2027, 1, 20));
+    const SIZE block = engine.GetMonthSize();
+    ASSERT_TRUE(engine.RecalcGrid(2 * block.cx + 3 + 2, 2 * block.cy + 2 + 2, TRUE));
+    ASSERT_EQ(engine.GetMonthCount(), 4);
+    const struct {
+        const char* name;
+        COleDateTime date;
+        int kind, days;
+        COleDateTime firstMonth;
+    } cases[] = {
+        {"three days to 30 April", DateOf(2027, 4, 28), datepick::kRangeDays, 3, DateOf(2027, 1, 1)},
+        {"the last day alone", DateOf(2027, 4, 30), datepick::kRangeDays, 1, DateOf(2027, 1, 1)},
+        {"April as a month", DateOf(2027, 4, 12), datepick::kRangeMonth, 30, DateOf(2027, 1, 1)},
+        {"three days to 1 May", DateOf(2027, 4, 29), datepick::kRangeDays, 3, DateOf(2027, 4, 1)},
+        {"the first day before", DateOf(2026, 12, 31), datepick::kRangeDays, 1, DateOf(2026, 12, 1)},
+    };
+    for (const auto& c : cases) {
+        engine.SetFirstMonth(DateOf(2027, 1, 1));
+        ASSERT_EQ(engine.GetFirstMonth(), DateOf(2027, 1, 1));
+        CReloadDatePickerParams request;
+        request.m_date = c.date;
+        request.m_periodDays = c.kind;
+        request.m_dayCount = c.days;
+        engine.Reload(request);
+        EXPECT_EQ(engine.GetFirstMonth(), c.firstMonth) << c.name;
+        EXPECT_EQ(engine.GetFocusDate(), c.date) << c.name;
+    }
+}
+
 TEST_F(DatePicker, WeekdayNamesAndTitlesFollowTheLocale)
 {
     const struct {

@@ -141,25 +141,48 @@ TEST_F(EventRecurrenceDlg, ASaturdayEventMadeRecurringOnWeekdaysStartsOnMonday)
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
-TEST_F(EventRecurrenceDlg, Day31AsksAboutShortMonthsAndKeepsTheDay)
+// Days 29, 30 and 31 ask about the months too short for them (the question names the day) and keep the
+// day; day 28 fits every month and asks nothing.
+TEST_F(EventRecurrenceDlg, DaysAbove28AskAboutShortMonthsAndKeepTheDay)
 {
-    CEventObj event;
-    MakeTimed(event, Date(2027, 4, 15, 10, 0), Date(2027, 4, 15, 11, 0));
-    CScriptedRecurrenceDlg dialog(event, FALSE, &m_owner, Options());
-    m_boxes.QueueReply(IDOK);
-    dialog.script.Check([&] {
-        Radio(dialog, kDaily, kYearly, kMonthly);
-        Type(dialog, kMonthlyDay, u"31");
-        Ok(dialog);
-    });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], CString(u"Some months have fewer than 31 days. For these months, the occurrence will fall "
-                                  u"on the last day of the month."));
-    EXPECT_EQ(m_boxes.Boxes()[0].type & 0xF, UINT(MB_OKCANCEL));
-    EXPECT_EQ(event.GetRecurrenceFlags(), 0x1400u);
-    EXPECT_EQ(event.GetDayOfMonth(), 31);
-    EXPECT_EQ(Text(event.GetStart()), "2027-04-30 10:00:00");
+    const struct {
+        const char16_t* typed;
+        int day;
+        bool asks;
+        const char* start;
+    } cases[] = {{u"28", 28, false, "2027-04-28 10:00:00"},
+                 {u"29", 29, true, "2027-04-29 10:00:00"},
+                 {u"30", 30, true, "2027-04-30 10:00:00"},
+                 {u"31", 31, true, "2027-04-30 10:00:00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        m_boxes.Clear();
+        CEventObj event;
+        MakeTimed(event, Date(2027, 4, 15, 10, 0), Date(2027, 4, 15, 11, 0));
+        CScriptedRecurrenceDlg dialog(event, FALSE, &m_owner, Options());
+        if (c.asks)
+            m_boxes.QueueReply(IDOK);
+        dialog.script.Check([&] {
+            Radio(dialog, kDaily, kYearly, kMonthly);
+            Type(dialog, kMonthlyDay, c.typed);
+            Ok(dialog);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        if (c.asks) {
+            ASSERT_EQ(Texts().size(), 1u);
+            CString expected;
+            expected.Format(u"Some months have fewer than %d days. For these months, the occurrence will fall "
+                            u"on the last day of the month.",
+                            c.day);
+            EXPECT_EQ(Texts()[0], expected);
+            EXPECT_EQ(m_boxes.Boxes()[0].type & 0xF, UINT(MB_OKCANCEL));
+        } else {
+            EXPECT_TRUE(Texts().empty());
+        }
+        EXPECT_EQ(event.GetRecurrenceFlags(), 0x1400u);
+        EXPECT_EQ(event.GetDayOfMonth(), c.day);
+        EXPECT_EQ(Text(event.GetStart()), c.start);
+    }
 }
 
 TEST_F(EventRecurrenceDlg, OkWithoutAChangeCancelsAndAChangedEndKeepsTheExceptions)

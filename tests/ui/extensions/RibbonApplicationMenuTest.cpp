@@ -143,7 +143,7 @@ TEST_F(RibbonApplicationMenuTest, KeyTipsOpenItAndRunItsItems)
     std::vector<CString> keys;
     for (const auto& [element, key] : Ribbon().GetShownKeyTips())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<CString>{u"s", u"o", u"p", u"w", u"i", u"e", u"h", u"x", u"1", u"2", u"3", u"4"}));
+    EXPECT_EQ(keys, (std::vector<CString>{u"S", u"O", u"P", u"W", u"I", u"E", u"H", u"X", u"1", u"2", u"3", u"4"}));
     ::SendMessageW(::GetFocus(), WM_CHAR, u'w', 0);
     PumpMessages();
     EXPECT_EQ(Ribbon().GetApplicationMenu(), nullptr);

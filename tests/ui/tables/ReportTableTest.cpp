@@ -15,6 +15,7 @@
 #include "ui/tables/ColumnHeaderItems.h"
 #include "ui/extensions/MainCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tabletest;
@@ -169,6 +170,64 @@ TEST_F(ReportTableTest, HeaderClicksSortAndShiftAddsAKey)
     EXPECT_EQ(record[2], 1024);
 }
 
+// A second sort key's direction shows in the rows: by location, then by title ascending within each
+// location (Shift+click on the title), then descending (Shift+click again).
+TEST_F(ReportTableTest, TheSecondSortKeysDirectionOrdersTheRowsWithinTheFirst)
+{
+    Open(10);
+    const auto clickHeader = [&](UINT field, bool shift) {
+        RECT rect;
+        m_table.GetHeader().GetItemRect(ColumnIndex(field), &rect);
+        BYTE state[256] = {};
+        if (shift)
+            state[VK_SHIFT] = 0x80;
+        SetKeyboardState(state);
+        POINT point{(rect.left + rect.right) / 2, 5};
+        MapWindowPoints(m_table.GetHeader().m_hWnd, m_table.m_hWnd, &point, 1);
+        Click(point.x, point.y);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    };
+    // Whether the rows of each location come together and, within a location, go by title the given way.
+    const auto ordered = [&](bool titlesDescending) {
+        std::vector<CString> groups; // in the order their runs begin
+        for (int i = 0; i < m_table.GetVisualItemCount(); ++i) {
+            const CBaseVisualItem* b = m_table.GetVisualItem(i);
+            const CString group = b->GetFieldText(fieldid::kLocation);
+            if (i == 0 || m_table.GetVisualItem(i - 1)->GetFieldText(fieldid::kLocation) != group) {
+                if (std::find(groups.begin(), groups.end(), group) != groups.end())
+                    return testing::AssertionFailure() << "a location's rows apart at row " << i;
+                groups.push_back(group);
+                continue;
+            }
+            const CBaseVisualItem* a = m_table.GetVisualItem(i - 1);
+            const int byTitle = a->GetFieldText(fieldid::kTitle).CompareNoCase(b->GetFieldText(fieldid::kTitle));
+            if (titlesDescending ? byTitle < 0 : byTitle > 0)
+                return testing::AssertionFailure() << "titles out of order at row " << i;
+        }
+        return testing::AssertionSuccess();
+    };
+    clickHeader(fieldid::kLocation, false);
+    clickHeader(fieldid::kTitle, true);
+    ASSERT_EQ(Sorting(m_table).size(), 2u);
+    EXPECT_EQ(Sorting(m_table)[1], std::make_pair(int(fieldid::kTitle), 1024));
+    EXPECT_TRUE(ordered(false));
+    clickHeader(fieldid::kTitle, true);
+    ASSERT_EQ(Sorting(m_table).size(), 2u);
+    EXPECT_EQ(Sorting(m_table)[0].second, 1024);
+    EXPECT_EQ(Sorting(m_table)[1], std::make_pair(int(fieldid::kTitle), 512));
+    EXPECT_TRUE(ordered(true));
+    // Two rows share a location (none), so the second key decides there: "Code review" and "Public
+    // holiday" change places.
+    int shared = 0;
+    for (int i = 1; i < m_table.GetVisualItemCount(); ++i)
+        shared += m_table.GetVisualItem(i)->GetFieldText(fieldid::kLocation) ==
+                          m_table.GetVisualItem(i - 1)->GetFieldText(fieldid::kLocation)
+                      ? 1
+                      : 0;
+    EXPECT_EQ(shared, 1);
+}
+
 TEST(ReportCompare, TiesEmptyDatesAndFieldsWithoutOrder)
 {
     auto row = [](int uid, std::initializer_list<CBaseColumnField*> cells) {
@@ -232,6 +291,26 @@ TEST_F(ReportTableTest, PageDownNearTheEndFocusesTheLastRow)
     Key(VK_DOWN, {VK_SHIFT});
     Key(VK_DOWN, {VK_SHIFT});
     EXPECT_EQ(m_table.GetSelectedCount(), 3);
+}
+
+// Page Down and Page Up move the focus a page of rows at a time (not one row), the view following.
+TEST_F(ReportTableTest, PageDownAndUpMoveTheFocusAPage)
+{
+    Open(40, 600, 200);
+    const int visible = m_table.GetVisibleRowCount();
+    ASSERT_GT(visible, 2);
+    ASSERT_LT(2 * visible, 39);
+    m_table.SetFocusIndex(0);
+    Key(VK_NEXT);
+    EXPECT_EQ(m_table.m_nFocusIndex, visible);
+    EXPECT_TRUE(m_table.GetVisualItem(visible)->HasState(visualstate::kSelected));
+    EXPECT_EQ(m_table.GetSelectedCount(), 1);
+    Key(VK_NEXT);
+    EXPECT_EQ(m_table.m_nFocusIndex, 2 * visible);
+    EXPECT_GE(m_table.GetTopRow() + visible - 1, 2 * visible) << "the focus row is in view";
+    Key(VK_PRIOR);
+    EXPECT_EQ(m_table.m_nFocusIndex, visible);
+    EXPECT_LE(m_table.GetTopRow(), visible) << "the focus row is in view";
 }
 
 TEST_F(ReportTableTest, CtrlClickOnASelectedRowDeselectsOnButtonUp)

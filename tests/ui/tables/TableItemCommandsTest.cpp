@@ -489,6 +489,31 @@ TEST(TableDelete, RecurringRowsAreAskedAboutEvenWithoutTheQuestion)
     }
 }
 
+// Rows of two different series, the question answered once with "apply to all" ticked: it is not asked
+// again for the second series, in a calendar (the occurrence question) or a list (the simple one), and
+// both series take the answer.
+TEST(TableDelete, ApplyToAllAsksOnceForTheRowsOfSeveralSeries)
+{
+    AskBeforeDeleting option(false);
+    for (const bool calendar : {true, false}) {
+        SCOPED_TRACE(calendar ? "calendar" : "list");
+        DeleteFixture f(calendar ? tabletype::kMultiDay : tabletype::kEvents, calendar ? TRUE : FALSE);
+        const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+        CEventObj first = DailyEvent(f, monday);
+        CEventObj second = DailyEvent(f, monday + eventtest::Minutes(60));
+        f.Row(first, rowflag::kRecurring, calendar ? monday : COleDateTime());
+        f.Row(second, rowflag::kRecurring, calendar ? monday + eventtest::Minutes(60) : COleDateTime());
+        f.host.answer = recurringanswer::kSeries;
+        f.host.simpleAnswer = IDYES;
+        f.host.checkApplyToAll = TRUE;
+        f.table.OnDeleteItems();
+        EXPECT_EQ(f.host.asked.size(), 1u) << "asked once, not once per row";
+        EXPECT_EQ(f.host.offered, std::vector<bool>{true});
+        EXPECT_NE(f.FolderOf(first.GetUid()), first.GetFolderUid()) << f.env.Log();
+        EXPECT_NE(f.FolderOf(second.GetUid()), second.GetFolderUid()) << f.env.Log();
+    }
+}
+
 // A locked row among others is refused and reported once; the others go.
 TEST(TableDelete, ALockedRowIsRefusedAndReportedOnce)
 {
@@ -1521,6 +1546,36 @@ TEST(TableDrag, ADropRemovesMovedItemsAndReleasesTheHoldOnce)
             EXPECT_FALSE(f.table.GetVisualItem(i)->HasState(visualstate::kSelected | visualstate::kHidden));
             EXPECT_TRUE(f.table.GetVisualItem(i)->HasState(visualstate::kFocused));
         }
+    }
+}
+
+// Rows hidden while dragged show again, selected, when the drag ends without a drop: Escape ends the drag
+// loop with no effect, or the drop is refused everywhere after the pointer left the table.
+TEST(TableDrag, RowsHiddenWhileDraggedShowAgainSelectedWhenNothingIsDropped)
+{
+    for (const bool leftTheTable : {false, true}) {
+        SCOPED_TRACE(leftTheTable ? "refused everywhere" : "Escape");
+        DeleteFixture f(tabletype::kEvents);
+        CNoteObj kept = f.Saved<CNoteObj>(u"Kept");
+        CNoteObj first = f.Saved<CNoteObj>(u"First");
+        CNoteObj second = f.Saved<CNoteObj>(u"Second");
+        f.Row(kept)->m_state = 0;
+        f.Row(first);
+        f.Row(second);
+        ASSERT_TRUE(f.table.StartDrag(dragkind::kBarStartEdge));
+        for (CBaseVisualItem* item : CDragInfo::GetCurrent()->m_draggedItems)
+            item->m_state = visualstate::kHidden; // what the table shows while the items are dragged
+        if (leftTheTable)
+            f.table.OnDragLeave();
+        f.table.EndDrag(); // the drag's loop ended with no effect
+        EXPECT_EQ(CDragInfo::GetCurrent(), nullptr);
+        ASSERT_EQ(f.table.GetVisualItemCount(), 3);
+        EXPECT_FALSE(f.table.GetVisualItem(0)->HasState(visualstate::kSelected | visualstate::kHidden));
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_FALSE(f.table.GetVisualItem(i)->HasState(visualstate::kHidden)) << i;
+            EXPECT_TRUE(f.table.GetVisualItem(i)->HasState(visualstate::kSelected)) << i;
+        }
+        EXPECT_EQ(f.table.GetSelectedCount(), 2);
     }
 }
 

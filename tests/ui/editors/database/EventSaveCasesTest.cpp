@@ -301,6 +301,47 @@ TEST_F(EventSaveCases, AnOccurrenceWithOnlyCategoriesOrPrivateChangedAsksWithout
     }
 }
 
+// An occurrence whose location alone changed keeps the new location once saved as "this occurrence",
+// with or without a record of its own before; the series and the other occurrences keep theirs.
+TEST_F(EventSaveCases, AnOccurrenceWithOnlyItsLocationChangedKeepsTheNewLocation)
+{
+    const struct {
+        const char* name;
+        COleDateTime date;
+        int mode;
+        COleDateTime start;
+    } cases[] = {{"without its own record", On(3, 25, 14), eventeditmode::kNewOccurrence, On(3, 25, 14)},
+                 {"with its own record", On(3, 11, 14), eventeditmode::kStoredOccurrence, On(3, 11, 15)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int uid = StoreSeriesWithChangedOccurrences();
+        const CString seriesLocation = Load(uid)->GetLocation();
+        CEventEditWnd* occurrence = Open(uid, TRUE, c.date);
+        ASSERT_NE(occurrence, nullptr);
+        CEventGeneralDialogBar& page = occurrence->GetEventPage();
+        ASSERT_EQ(page.GetEditMode(), c.mode);
+        page.Location().SetWindowText(u"Room 7, second floor");
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CEventGeneralDialogBar::kLocation, CBN_EDITCHANGE),
+                         LPARAM(page.Location().m_hWnd));
+        page.SetModified();
+        answerer.Answer([](HWND dialog) {
+            ClickDialogControl(dialog, CConfirmActionRecurring::kThis);
+            ClickDialogControl(dialog, IDOK);
+        });
+        occurrence->SendMessage(WM_COMMAND, cmd::kSave);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        EXPECT_FALSE(occurrence->IsModified());
+        std::unique_ptr<CEventObj> stored = Load(uid);
+        ASSERT_TRUE(stored);
+        const CEventInstance* saved = stored->FindException(c.date);
+        ASSERT_NE(saved, nullptr) << "a record of its own";
+        EXPECT_EQ(stored->GetOccurrenceLocation(saved), CString(u"Room 7, second floor"));
+        EXPECT_EQ(saved->GetStart(), c.start) << "its time stays";
+        EXPECT_EQ(stored->GetLocation(), seriesLocation) << "the series keeps its location";
+        occurrence->DestroyWindow();
+    }
+}
+
 TEST_F(EventSaveCases, ASeriesSubjectChangeKeepsItsChangedAndDeletedOccurrences)
 {
     const int uid = StoreSeriesWithChangedOccurrences();

@@ -373,6 +373,14 @@ TEST_F(NavigationFolderEditTest, DraggingAFolderOntoAnotherMovesDeletesAndRestor
     EXPECT_EQ(tree.GetParentItem(Item(m_network)), Item(m_calendar));
     EXPECT_EQ(sink.requests, (navigationtest::Requests{{CNavigationTreeCtrl::kOpenFolderFocus, active}}))
         << "the main window opens the active folder again";
+    // The program's own tree has it back too: not deleted, under the calendar, in its section's group
+    // tree again, where new items can be filed into it.
+    const CDbTreeFolderElem* restored = Folders().FindByUid(m_network);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FALSE(restored->IsDeleted()) << "the program's folder tree still takes it for deleted";
+    ASSERT_NE(restored->GetParent(), nullptr);
+    EXPECT_EQ(restored->GetParent()->m_uid, m_calendar);
+    EXPECT_NE(Tree(3).FindFolderItem(m_network, FALSE), nullptr) << "back in the calendar's group tree";
     tree.SetRequestWindow(nullptr);
     sink.DestroyWindow();
     EXPECT_TRUE(m_fatal.empty());
