@@ -53,6 +53,11 @@ BEGIN_MESSAGE_MAP(CContactEditWnd, CBaseEditWnd)
     ON_COMMAND(cmd::kContactDetailsPage, OnDetailsPage)
     ON_UPDATE_COMMAND_UI(cmd::kContactDetailsPage, OnUpdateDetailsPage)
     ON_COMMAND(cmd::kAddPicture, OnAddPicture)
+    // The page's own buttons are commands too: the idle update keeps them enabled while they act.
+    ON_COMMAND(CContactGeneralDialogBar::kPictureId, OnAddPicture)
+    ON_UPDATE_COMMAND_UI(CContactGeneralDialogBar::kPictureId, OnUpdatePicture)
+    ON_COMMAND(CContactGeneralDialogBar::kCheckNameId, OnCheckFullName)
+    ON_UPDATE_COMMAND_UI(CContactGeneralDialogBar::kCheckNameId, OnUpdatePicture)
     ON_COMMAND(cmd::kRemovePicture, OnRemovePicture)
     ON_UPDATE_COMMAND_UI(cmd::kContactPicture, OnUpdatePicture)
     ON_UPDATE_COMMAND_UI(cmd::kAddPicture, OnUpdatePicture)
@@ -420,6 +425,11 @@ void CContactEditWnd::OnAddPicture()
         return;
     if (m_general.AddPicture())
         RefreshPictureMenu();
+}
+
+void CContactEditWnd::OnCheckFullName()
+{
+    m_general.ShowCheckFullNameDialog();
 }
 
 void CContactEditWnd::OnRemovePicture()
