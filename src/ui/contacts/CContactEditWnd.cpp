@@ -417,6 +417,9 @@ void CContactEditWnd::RecalcLayout()
     ScreenToClient(&page);
     ::SetWindowPos(m_details.m_hWnd, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    // The notes lie over whichever of the two pages is shown.
+    if (m_notes.GetSafeHwnd() && m_notes.IsWindowVisible())
+        ::SetWindowPos(m_notes.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CContactEditWnd::OnAddPicture()

@@ -9,6 +9,7 @@
 #include "items/CPostalAddress.h"
 #include "platform/base/LocaleData.h"
 #include "framework/DialogManager.h"
+#include "platform/window/InputRouting.h"
 #include "support/framework/DialogAnswerer.h"
 #include "items/CCustomColumnMan.h"
 #include "procs/CDbCustomFieldStore.h"
@@ -86,6 +87,11 @@ TEST_F(ContactEditorTest, TheDetailsPageShowsAndWritesTheSecondaryFields)
     CContactDetailsDialogBar& details = editor->GetDetailsPage();
     ASSERT_EQ(editor->GetCurrentPage(), &details);
     EXPECT_TRUE(editor->GetNotesContainer().IsWindowVisible()) << "the notes stay under the details";
+    RECT notes;
+    editor->GetNotesContainer().GetWindowRect(&notes);
+    const HWND under = ::WindowFromPoint(POINT{(notes.left + notes.right) / 2, (notes.top + notes.bottom) / 2});
+    EXPECT_TRUE(under == editor->GetNotesContainer().m_hWnd || ::IsChild(editor->GetNotesContainer().m_hWnd, under))
+        << "the notes lie over the details page, not under it";
     CString shown;
     details.GetTextBox(CContactDetailsDialogBar::kDepartmentId)->GetText(shown, FALSE);
     EXPECT_EQ(shown, CString(u"Research"));
