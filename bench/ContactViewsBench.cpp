@@ -1,7 +1,8 @@
 // The contacts and notes lists with the program's own row builders in a 1920 x 1080 window on the
 // display-less backend: 20,000 contacts made into rows and sorted by last name (the list's part of a
 // load; the database read is the report benchmark's), a screen of contact rows painted, a jump to a
-// letter, and a screen of note snippets with long texts painted. CPU time of one core.
+// letter, a screen of note snippets with long texts painted, and the contact editor opened on 50 phones
+// and 20 e-mail addresses. CPU time of one core.
 #include "bench/BenchAims.h"
 
 #include "featurepack/CMFCVisualManager.h"
@@ -15,6 +16,8 @@
 #include "support/TestSupport.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
+#include "items/CNewObjContainer.h"
+#include "ui/contacts/CContactEditWnd.h"
 #include "ui/contacts/CContactTable.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/notes/CNoteTable.h"
@@ -28,6 +31,7 @@ QRVN_BENCH_AIM("BM_ContactRows20000", "cpu_time < 500");
 QRVN_BENCH_AIM("BM_PaintContactScreen", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_JumpToLetter", "cpu_time < 5");
 QRVN_BENCH_AIM("BM_PaintSnippetScreen", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_OpenEditorWithFiftyPhones", "cpu_time < 150");
 
 namespace {
 
@@ -152,6 +156,42 @@ void BM_PaintSnippetScreen(benchmark::State& state)
         RedrawWindow(w.notes.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 BENCHMARK(BM_PaintSnippetScreen)->Unit(benchmark::kMillisecond);
+
+// The contact editor opened on a contact of 50 phones and 20 e-mail addresses (every row made, laid
+// out and its page painted once), then closed.
+void BM_OpenEditorWithFiftyPhones(benchmark::State& state)
+{
+    Window();
+    for (auto _ : state) {
+        CNewObjContainer holder(itemkind::kContact);
+        CContactObj& contact = *holder.GetObj()->AsContact();
+        contact.SetUid(4711);
+        contact.SetFieldText(contactslot::kFirstName, u"Anna");
+        contact.SetFieldText(contactslot::kLastName, u"Weber");
+        contact.SetName(contact.BuildFullName());
+        for (int i = 0; i < 50; ++i) {
+            CString number;
+            number.Format(u"+49 30 555 %04d", i);
+            contact.GetPhones().Add(new CNamedTextField(i % 2 ? fieldid::kWorkPhone : fieldid::kHomePhone, number));
+        }
+        for (int i = 0; i < 20; ++i) {
+            CString address;
+            address.Format(u"anna.%d@example.org", i);
+            contact.GetEmails().Add(new CNamedTextField(fieldid::kWorkEmail, address));
+        }
+        CEditItemRequest request;
+        request.holder = &holder;
+        auto* editor = new CContactEditWnd;
+        if (!editor->CreateForItem(request)) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        editor->RestoreWindowState();
+        RedrawWindow(editor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        editor->DestroyWindow();
+    }
+}
+BENCHMARK(BM_OpenEditorWithFiftyPhones)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

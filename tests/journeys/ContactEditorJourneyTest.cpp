@@ -1,6 +1,8 @@
 // A person keeps an address book in the real program (its own start-up on a fresh account and
 // database, display-less): in Contacts, Ctrl+N opens the contact editor with the caret in the name box;
-// she types a name, a company and a mobile number, Esc and Yes store the contact, the list shows her
+// she types a name, a company and a mobile number, adds a home phone from "Add phone", her address
+// and her photo, her department on the Details page and her middle name through "...", Esc and Yes
+// store the contact, the list shows her
 // and "W" on the alphabet bar finds her; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
 // alone (Enter on the list), showing the name and the number typed.
 #include "journeys/JourneyProgram.h"
@@ -12,7 +14,14 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "framework/DialogManager.h"
+#include "platform/files/FileDialogs.h"
+#include "platform/images/CRasterImage.h"
+#include "platform/window/InputRouting.h"
+#include "support/framework/DialogAnswerer.h"
+#include "ui/contacts/CCheckFullNameDlg.h"
 #include "ui/contacts/CContactEditWnd.h"
+#include "ui/editors/EditorCommands.h"
 #include "ui/contacts/CContactViewWnd.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -23,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -43,6 +53,40 @@ std::vector<CString> ShownNames(CMainWnd& window)
     for (int i = 0; table && i < table->GetVisualItemCount(); ++i)
         names.push_back(table->GetVisualItem(i)->GetFieldText(fieldid::kFullName));
     return names;
+}
+
+// The field groups' menus are modal loops of their own: the person's keys reach one once it waits for
+// input, which its owner (the field-group page) learns by WM_ENTERIDLE.
+std::vector<WORD> g_menuKeys;
+WNDPROC g_groupsProcedure = nullptr;
+
+LRESULT CALLBACK PressKeysWhenMenuWaits(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !g_menuKeys.empty()) {
+        const std::vector<WORD> keys = std::move(g_menuKeys);
+        g_menuKeys.clear();
+        for (WORD key : keys)
+            for (KeyEvent::Kind kind : {KeyEvent::Down, KeyEvent::Up}) {
+                KeyEvent event;
+                event.kind = kind;
+                event.vk = key;
+                event.character = key >= 'A' && key <= 'Z' ? char16_t(key + ('a' - 'A')) : 0;
+                RouteKeyEvent(event);
+            }
+    }
+    return CallWindowProcW(g_groupsProcedure, window, message, wParam, lParam);
+}
+
+// Clicks the button that opens a menu of the field groups and picks an entry by its keys.
+void PickFromGroupsMenu(JourneyProgram& program, CWnd& groups, CWnd& button, std::vector<WORD> keys)
+{
+    g_menuKeys = std::move(keys);
+    g_groupsProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(groups.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeysWhenMenuWaits)));
+    program.Click(JourneyProgram::ToScreen(button, POINT{6, 6}));
+    ::SetWindowLongPtrW(groups.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_groupsProcedure));
+    EXPECT_TRUE(g_menuKeys.empty()) << "the menu waited for its keys";
+    program.Pump();
 }
 
 } // namespace
@@ -84,12 +128,70 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         program.Click(JourneyProgram::ToScreen(*mobile, POINT{5, 5}));
         EXPECT_EQ(::GetFocus(), mobile->GetSafeHwnd());
         program.Type(u"0170 555");
+
+        // A second phone from "Add phone": another mobile, picked by its letter.
+        CContactGeneralDialogScroll& groups = page.GetFieldGroups();
+        PickFromGroupsMenu(program, groups, *groups.GetAddButton(CContactGeneralDialogScroll::kPhones), {'M'});
+        ASSERT_EQ(page.GetRowCount(CContactGeneralDialogBar::kPhones), 2) << "Add phone made a row";
+        EXPECT_EQ(page.GetRowCaption(CContactGeneralDialogBar::kPhones, 1), CString(u"Mobile Phone"));
+        EXPECT_EQ(::GetFocus(), page.GetRowEdit(CContactGeneralDialogBar::kPhones, 1)->GetSafeHwnd());
+        program.Type(u"030 987");
+
+        // Her address, on three lines: Tab walks down to it (the groups scroll it into view).
+        CRichEdit20Ctrl* address = page.GetRowEdit(CContactGeneralDialogBar::kAddresses, 0);
+        ASSERT_TRUE(address);
+        for (int i = 0; i < 13 && ::GetFocus() != address->GetSafeHwnd(); ++i)
+            program.Chord(0, VK_TAB);
+        ASSERT_EQ(::GetFocus(), address->GetSafeHwnd()) << "Tab reached the address";
+        program.Type(u"Hauptstr. 5");
+        program.Chord(0, VK_RETURN);
+        program.Type(u"10115 Berlin");
+        program.Chord(0, VK_RETURN);
+        program.Type(u"Germany");
+
+        // Her photo, by a click on the picture.
+        testsupport::TempDir pictures;
+        {
+            CRasterImage photo;
+            ASSERT_TRUE(photo.Create(300, 400, RgbaPixel{90, 140, 200, 255}));
+            std::vector<BYTE> png;
+            ASSERT_TRUE(photo.Encode(imageformat::kPng, png));
+            std::ofstream out(pictures.File("anna.png"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        CScriptedFileDialogPresenter files;
+        CScopedFileDialogPresenter scopedFiles(files);
+        files.QueuePath(pictures.WFile("anna.png"));
+        program.Click(JourneyProgram::ToScreen(page.GetPictureButton(), POINT{20, 20}));
+        EXPECT_GT(editor->GetContact()->GetPictureSize(), 0u) << "the photo was taken";
+        EXPECT_EQ(editor->GetPictureMenuLabels().size(), 2u);
+
+        // The Details page from the ribbon: her department.
+        ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kContactDetailsPage));
+        ASSERT_EQ(editor->GetCurrentPage(), &editor->GetDetailsPage());
+        EXPECT_EQ(::GetFocus(),
+                  editor->GetDetailsPage().GetTextBox(CContactDetailsDialogBar::kDepartmentId)->GetSafeHwnd());
+        program.Type(u"Research");
+        ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kContactPage));
+        EXPECT_EQ(editor->GetContact()->GetFieldText(contactslot::kDepartment), CString(u"Research"));
+
+        // "..." shows the name's parts; her middle name is added there.
+        CDialogAnswerer answerer;
+        answerer.Answer([](HWND dialog) {
+            ::SetDlgItemTextW(dialog, CCheckFullNameDlg::kMiddleId, u"Maria");
+            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        program.Click(JourneyProgram::ToScreen(page.GetCheckNameButton(), POINT{4, 4}));
+        EXPECT_TRUE(answerer.Asked()) << "Check Full Name opened";
+        CString shownName;
+        page.GetNameField().GetText(shownName, FALSE);
+        EXPECT_EQ(shownName, CString(u"Dr Anna Maria Weber"));
         const HWND first = editor->GetSafeHwnd();
         boxes.QueueReply(IDYES);
         program.Chord(0, VK_ESCAPE);
         program.Pump();
         EXPECT_FALSE(::IsWindow(first)) << "saved and closed";
-        EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Weber"}) << "the list shows her";
+        EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Maria Weber"}) << "the list shows her";
 
         // "W" on the alphabet bar finds her.
         auto* contacts = dynamic_cast<CContactViewWnd*>(window->GetActiveView()->GetViewWnd());
@@ -119,7 +221,7 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
     ::SetForegroundWindow(window->GetSafeHwnd());
     again.Pump();
     ASSERT_EQ(window->GetActiveSection(), section::kContacts) << "the section left";
-    EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Weber"});
+    EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Maria Weber"});
     auto* view = dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd());
     ASSERT_TRUE(view && view->GetActiveTable());
     ::SetFocus(view->GetActiveTable()->GetSafeHwnd());
@@ -129,8 +231,19 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
     ASSERT_NE(editor, nullptr) << "Enter on the list opened the contact";
     CString name;
     editor->GetContactPage().GetNameField().GetText(name, FALSE);
-    EXPECT_EQ(name, CString(u"Dr Anna Weber"));
-    EXPECT_EQ(editor->GetContact()->GetPhones().GetText(fieldid::kMobilePhone), CString(u"0170 555"));
+    EXPECT_EQ(name, CString(u"Dr Anna Maria Weber"));
+    CContactGeneralDialogBar& page = editor->GetContactPage();
+    ASSERT_EQ(page.GetRowCount(CContactGeneralDialogBar::kPhones), 2);
+    CString number;
+    page.GetRowEdit(CContactGeneralDialogBar::kPhones, 0)->GetText(number, FALSE);
+    EXPECT_EQ(number, CString(u"0170 555"));
+    page.GetRowEdit(CContactGeneralDialogBar::kPhones, 1)->GetText(number, FALSE);
+    EXPECT_EQ(number, CString(u"030 987"));
+    const CPostalAddress* address = page.GetFieldGroups().GetRowAddress(0);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->m_city, CString(u"Berlin"));
+    EXPECT_GT(editor->GetContact()->GetPictureSize(), 0u);
+    EXPECT_EQ(editor->GetContact()->GetFieldText(contactslot::kDepartment), CString(u"Research"));
     EXPECT_EQ(editor->GetContact()->GetFieldText(contactslot::kCompany), CString(u"Acme"));
     editor->SendMessage(WM_CLOSE);
     again.Pump();

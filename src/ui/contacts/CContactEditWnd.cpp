@@ -53,6 +53,11 @@ BEGIN_MESSAGE_MAP(CContactEditWnd, CBaseEditWnd)
     ON_COMMAND(cmd::kContactDetailsPage, OnDetailsPage)
     ON_UPDATE_COMMAND_UI(cmd::kContactDetailsPage, OnUpdateDetailsPage)
     ON_COMMAND(cmd::kAddPicture, OnAddPicture)
+    // The page's own buttons are commands too: the idle update keeps them enabled while they act.
+    ON_COMMAND(CContactGeneralDialogBar::kPictureId, OnAddPicture)
+    ON_UPDATE_COMMAND_UI(CContactGeneralDialogBar::kPictureId, OnUpdatePicture)
+    ON_COMMAND(CContactGeneralDialogBar::kCheckNameId, OnCheckFullName)
+    ON_UPDATE_COMMAND_UI(CContactGeneralDialogBar::kCheckNameId, OnUpdatePicture)
     ON_COMMAND(cmd::kRemovePicture, OnRemovePicture)
     ON_UPDATE_COMMAND_UI(cmd::kContactPicture, OnUpdatePicture)
     ON_UPDATE_COMMAND_UI(cmd::kAddPicture, OnUpdatePicture)
@@ -412,6 +417,9 @@ void CContactEditWnd::RecalcLayout()
     ScreenToClient(&page);
     ::SetWindowPos(m_details.m_hWnd, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    // The notes lie over whichever of the two pages is shown.
+    if (m_notes.GetSafeHwnd() && m_notes.IsWindowVisible())
+        ::SetWindowPos(m_notes.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CContactEditWnd::OnAddPicture()
@@ -420,6 +428,11 @@ void CContactEditWnd::OnAddPicture()
         return;
     if (m_general.AddPicture())
         RefreshPictureMenu();
+}
+
+void CContactEditWnd::OnCheckFullName()
+{
+    m_general.ShowCheckFullNameDialog();
 }
 
 void CContactEditWnd::OnRemovePicture()

@@ -54,6 +54,7 @@ protected:
     void OnUpdateDetailsPage(CCmdUI* cmdUI);
     void OnAddPicture();
     void OnRemovePicture();
+    void OnCheckFullName();
     void OnUpdatePicture(CCmdUI* cmdUI);
     void OnPrivate();
     void OnUpdatePrivate(CCmdUI* cmdUI);

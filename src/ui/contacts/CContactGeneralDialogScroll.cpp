@@ -72,6 +72,26 @@ CString TrimmedBlanks(CString text)
     return text;
 }
 
+// The field's text split into the address's parts, its full text rebuilt from them; false when the
+// parser could not split it.
+bool SplitAddressText(CRichEdit20Ctrl& field, CPostalAddress& address)
+{
+    CString text;
+    field.GetText(text, FALSE);
+    text.Replace(u"\r\n", u"\r");
+    text.Trim();
+    CAddressParser parser(text);
+    const bool parsed = parser.Parse();
+    address.m_street = parser.GetStreet();
+    address.m_city = parser.GetCity();
+    address.m_state = parser.GetState();
+    address.m_postalCode = parser.GetPostalCode();
+    address.m_country = parser.GetCountry();
+    address.m_fullText = CAddressParser::FormatAddress(address.m_street, address.m_city, address.m_state,
+                                                       address.m_postalCode, address.m_country);
+    return parsed || text.IsEmpty();
+}
+
 } // namespace
 
 int CContactGeneralDialogScroll::ValueId(int group, int slot)
@@ -492,22 +512,9 @@ void CContactGeneralDialogScroll::CommitRow(Row& row)
 
 void CContactGeneralDialogScroll::ParseAddressRow(Row& row)
 {
-    CString text;
-    row.value->GetText(text, FALSE);
-    text.Replace(u"\r\n", u"\r");
-    text.Trim();
-    CAddressParser parser(text);
-    const bool parsed = parser.Parse();
-    CPostalAddress& address = *row.address;
-    address.m_street = parser.GetStreet();
-    address.m_city = parser.GetCity();
-    address.m_state = parser.GetState();
-    address.m_postalCode = parser.GetPostalCode();
-    address.m_country = parser.GetCountry();
-    address.m_fullText = CAddressParser::FormatAddress(address.m_street, address.m_city, address.m_state,
-                                                       address.m_postalCode, address.m_country);
+    const bool split = SplitAddressText(*row.value, *row.address);
     m_page.SetModified(TRUE);
-    if (!parsed && !text.IsEmpty())
+    if (!split)
         EditAddress(IndexOf(&row));
 }
 
@@ -541,20 +548,7 @@ void CContactGeneralDialogScroll::StoreToItem(CContactObj& contact)
         // Typed and not yet split (the field still has the focus): split now.
         if (row->value->SendMessage(EM_GETMODIFY)) {
             row->value->SendMessage(EM_SETMODIFY, FALSE);
-            CString text;
-            row->value->GetText(text, FALSE);
-            text.Replace(u"\r\n", u"\r");
-            text.Trim();
-            CAddressParser parser(text);
-            parser.Parse();
-            CPostalAddress& address = *row->address;
-            address.m_street = parser.GetStreet();
-            address.m_city = parser.GetCity();
-            address.m_state = parser.GetState();
-            address.m_postalCode = parser.GetPostalCode();
-            address.m_country = parser.GetCountry();
-            address.m_fullText = CAddressParser::FormatAddress(address.m_street, address.m_city, address.m_state,
-                                                               address.m_postalCode, address.m_country);
+            SplitAddressText(*row->value, *row->address);
         }
         if (!row->address->IsEmpty())
             addresses.Add(row->address->Clone());

@@ -2,14 +2,18 @@
 // anniversary written at once (a date without its time, "none" clearing the field), texts written when
 // their box is left (also by Ctrl+Tab), Tab from the anniversary into the notes, a read-only contact;
 // "Check Full Name" from the "..." button and "Check Address" with its country list, its first empty
-// part and "Clear All".
+// part and "Clear All"; "Add Custom Field" with its blank, long and predefined names.
 #include "ui/contacts/ContactEditorFixture.h"
 
 #include "items/CAddressParser.h"
 #include "items/CPostalAddress.h"
 #include "platform/base/LocaleData.h"
 #include "framework/DialogManager.h"
+#include "platform/window/InputRouting.h"
 #include "support/framework/DialogAnswerer.h"
+#include "items/CCustomColumnMan.h"
+#include "procs/CDbCustomFieldStore.h"
+#include "ui/contacts/CAddCustomFieldDlg.h"
 #include "ui/contacts/CCheckAddressDlg.h"
 #include "ui/contacts/CCheckFullNameDlg.h"
 
@@ -83,6 +87,11 @@ TEST_F(ContactEditorTest, TheDetailsPageShowsAndWritesTheSecondaryFields)
     CContactDetailsDialogBar& details = editor->GetDetailsPage();
     ASSERT_EQ(editor->GetCurrentPage(), &details);
     EXPECT_TRUE(editor->GetNotesContainer().IsWindowVisible()) << "the notes stay under the details";
+    RECT notes;
+    editor->GetNotesContainer().GetWindowRect(&notes);
+    const HWND under = ::WindowFromPoint(POINT{(notes.left + notes.right) / 2, (notes.top + notes.bottom) / 2});
+    EXPECT_TRUE(under == editor->GetNotesContainer().m_hWnd || ::IsChild(editor->GetNotesContainer().m_hWnd, under))
+        << "the notes lie over the details page, not under it";
     CString shown;
     details.GetTextBox(CContactDetailsDialogBar::kDepartmentId)->GetText(shown, FALSE);
     EXPECT_EQ(shown, CString(u"Research"));
@@ -257,4 +266,59 @@ TEST_F(CheckAddressTest, ClearAllThenOkStoresAnEmptyAddress)
         ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_TRUE(address.IsEmpty());
+}
+
+TEST_F(ContactEditorTest, AddCustomFieldBeepsAtBlanksLimitsTheNameAndTellsAPredefinedOne)
+{
+    CCustomColumnMan& columns = session.item.GetCustomColumns();
+    CDbCustomFieldStore store(session.item.GetDbManager().GetConnection());
+    // Blanks and tabs only: a beep, the dialog stays; then a name of 40 characters is cut to 32.
+    UINT id = 0;
+    {
+        CDialogAnswerer answerer;
+        answerer.AnswerSteps({[](HWND dialog) {
+                                  EXPECT_EQ(DialogText(dialog, CAddCustomFieldDlg::kHeadingId), CString(u"Messenger"));
+                                  SetDialogText(dialog, CAddCustomFieldDlg::kNameId, u" \t ");
+                                  ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                              },
+                              [](HWND dialog) {
+                                  HWND name = ::GetDlgItem(dialog, CAddCustomFieldDlg::kNameId);
+                                  ::SetFocus(name);
+                                  for (int i = 0; i < 40; ++i)
+                                      ::SendMessageW(name, WM_CHAR, WPARAM(u'a' + i % 26), 0);
+                                  EXPECT_EQ(DialogText(dialog, CAddCustomFieldDlg::kNameId).GetLength(), 32);
+                                  ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                              }});
+        CAddCustomFieldDlg dialog(columns, &store, FALSE, customfieldgroup::kInstantMessaging, nullptr);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        id = dialog.GetFieldId();
+    }
+    EXPECT_EQ(env.Boxes().Beeps().size(), 1u) << "the blank name beeped";
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(columns.GetFieldName(id, false).GetLength(), 32);
+
+    // A predefined name: with the check the dialog tells it and stays; without, it gives the field's id.
+    for (BOOL check : {TRUE, FALSE}) {
+        CDialogAnswerer answerer;
+        std::vector<CDialogAnswerer::Step> steps{[](HWND dialog) {
+            SetDialogText(dialog, CAddCustomFieldDlg::kNameId, u"Skype");
+            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }};
+        if (check)
+            steps.push_back([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+        answerer.AnswerSteps(steps);
+        const size_t before = env.Boxes().Boxes().size();
+        if (check)
+            env.Boxes().QueueReply(IDOK);
+        CAddCustomFieldDlg dialog(columns, &store, check, customfieldgroup::kInstantMessaging, nullptr);
+        const INT_PTR answer = dialog.DoModal();
+        if (check) {
+            EXPECT_EQ(answer, IDCANCEL);
+            ASSERT_EQ(env.Boxes().Boxes().size(), before + 1);
+            EXPECT_EQ(env.Boxes().Boxes().back().text, CString(u"A predefined field called 'Skype' already exists."));
+        } else {
+            EXPECT_EQ(answer, IDOK);
+            EXPECT_EQ(dialog.GetFieldId(), fieldid::kSkype);
+        }
+    }
 }
