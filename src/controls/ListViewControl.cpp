@@ -69,6 +69,7 @@ struct ListViewData {
     int editing = -1;
     bool leaveTracked = false;
     bool scrollStale = false; // insertions tell the bars at the next paint, not one by one
+    SIZE gridCell{};          // an item's cell in the views other than the report (0: not measured)
 };
 
 DWORD Style(HWND hwnd) { return ControlStyle(hwnd); }
@@ -93,12 +94,16 @@ SIZE StateIconSize(const ListViewData* d)
     return CheckBoxes(d) ? GetCheckBoxSize() : SIZE{0, 0};
 }
 
+bool IconView(HWND hwnd);
+
 int RowHeight(const ListViewData* d)
 {
     int h = std::max({d->fontHeight + ScaleToScreen(6), int(ImageSize(d->small).cy) + ScaleToScreen(2),
                       int(StateIconSize(d).cy) + ScaleToScreen(2)});
     return h + (h % 2);
 }
+
+bool IconView(HWND hwnd) { return (Style(hwnd) & LVS_TYPEMASK) == LVS_ICON; }
 
 bool HeaderShown(HWND hwnd) { return Report(hwnd) && !(Style(hwnd) & LVS_NOCOLUMNHEADER); }
 
@@ -118,9 +123,64 @@ RECT Client(HWND hwnd)
     return client;
 }
 
+std::u16string ItemText(HWND hwnd, const ListViewData* d, int i, int sub);
+
+// The views other than the report place the items in cells, row after row: the icon view in cells
+// of its large icon over two lines of label, the small-icon and list views in cells as wide as the
+// widest label (at most the client width). The cell is measured again whenever the bars are synced.
+void MeasureGrid(HWND hwnd, ListViewData* d)
+{
+    if (Report(hwnd))
+        return;
+    if (IconView(hwnd)) {
+        const SIZE large = ImageSize(d->normal);
+        d->gridCell = SIZE{std::max<LONG>(ScaleToScreen(96), large.cx + ScaleToScreen(16)),
+                           large.cy + ScaleToScreen(10) + 2 * std::max(1, d->fontHeight)};
+        return;
+    }
+    int widest = ScaleToScreen(60);
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, FontOrDefault(d->font));
+    for (int i = 0; i < int(d->rows.size()); ++i) {
+        const std::u16string text = ItemText(hwnd, d, i, 0);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+        widest = std::max<int>(widest, extent.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    const int width = widest + ImageSize(d->small).cx + StateIconSize(d).cx + ScaleToScreen(24);
+    d->gridCell = SIZE{std::min(width, std::max(ScaleToScreen(60), int(RectWidth(Client(hwnd))))), RowHeight(d)};
+}
+
+SIZE GridCell(HWND hwnd, const ListViewData* d)
+{
+    if (d->gridCell.cx <= 0 || d->gridCell.cy <= 0)
+        MeasureGrid(hwnd, const_cast<ListViewData*>(d));
+    return SIZE{std::max<LONG>(1, d->gridCell.cx), std::max<LONG>(1, d->gridCell.cy)};
+}
+
+int GridColumns(HWND hwnd, const ListViewData* d)
+{
+    return std::max(1, int(RectWidth(Client(hwnd))) / int(GridCell(hwnd, d).cx));
+}
+
+// The line (report row or row of cells) an item is on.
+int LineOf(HWND hwnd, const ListViewData* d, int i) { return Report(hwnd) ? i : i / GridColumns(hwnd, d); }
+
+int LineCount(HWND hwnd, const ListViewData* d)
+{
+    const int rows = int(d->rows.size());
+    if (Report(hwnd))
+        return rows;
+    const int columns = GridColumns(hwnd, d);
+    return (rows + columns - 1) / columns;
+}
+
 int VisibleRows(HWND hwnd, const ListViewData* d)
 {
-    return std::max(0, (RectHeight(Client(hwnd)) - HeaderHeight(hwnd, d)) / std::max(1, RowHeight(d)));
+    const int lineHeight = Report(hwnd) ? RowHeight(d) : int(GridCell(hwnd, d).cy);
+    return std::max(0, (RectHeight(Client(hwnd)) - HeaderHeight(hwnd, d)) / std::max(1, lineHeight));
 }
 
 int TotalWidth(const ListViewData* d)
@@ -189,8 +249,41 @@ struct Parts {
     RECT bounds, state, icon, label;
 };
 
+Parts GridPartsOf(HWND hwnd, const ListViewData* d, int i)
+{
+    const SIZE cell = GridCell(hwnd, d);
+    const int columns = GridColumns(hwnd, d);
+    const int left = (i % columns) * int(cell.cx);
+    const int top = (i / columns - d->top) * int(cell.cy);
+    Parts parts{};
+    parts.bounds = RECT{left, top, left + int(cell.cx), top + int(cell.cy)};
+    if (IconView(hwnd)) {
+        const SIZE large = ImageSize(d->normal);
+        const int x = left + (int(cell.cx) - large.cx) / 2;
+        parts.state = RECT{x, top, x, top};
+        parts.icon = RECT{x, top + ScaleToScreen(4), x + large.cx, top + ScaleToScreen(4) + large.cy};
+        parts.label = RECT{left + ScaleToScreen(2), parts.icon.bottom + ScaleToScreen(2), parts.bounds.right - ScaleToScreen(2),
+                           parts.bounds.bottom};
+        return parts;
+    }
+    const int gap = ScaleToScreen(3);
+    int x = left + ScaleToScreen(4);
+    const int stateWidth = StateIconSize(d).cx;
+    parts.state = RECT{x, top, x + stateWidth, top + int(cell.cy)};
+    if (stateWidth)
+        x += stateWidth + gap;
+    const int iconWidth = ImageSize(d->small).cx;
+    parts.icon = RECT{x, top, x + iconWidth, top + int(cell.cy)};
+    if (iconWidth)
+        x += iconWidth + gap;
+    parts.label = RECT{x, top, std::max<int>(x, parts.bounds.right), top + int(cell.cy)};
+    return parts;
+}
+
 Parts PartsOf(HWND hwnd, const ListViewData* d, int i)
 {
+    if (!Report(hwnd))
+        return GridPartsOf(hwnd, d, i);
     int h = RowHeight(d);
     int y = HeaderHeight(hwnd, d) + (i - d->top) * h;
     RECT first = ColumnSpan(hwnd, d, 0);
@@ -240,6 +333,23 @@ LVHITTESTINFO HitTest(HWND hwnd, const ListViewData* d, POINT p, bool subItems)
     int y = p.y - HeaderHeight(hwnd, d);
     if (y < 0)
         return hit;
+    if (!Report(hwnd)) {
+        const SIZE cell = GridCell(hwnd, d);
+        const int columns = GridColumns(hwnd, d);
+        const int column = p.x / int(cell.cx);
+        const int item = (d->top + y / int(cell.cy)) * columns + column;
+        if (column >= columns || !Valid(d, item))
+            return hit;
+        const Parts parts = PartsOf(hwnd, d, item);
+        hit.iItem = item;
+        if (PtInRect(&parts.state, p))
+            hit.flags = LVHT_ONITEMSTATEICON;
+        else if (PtInRect(&parts.icon, p))
+            hit.flags = LVHT_ONITEMICON;
+        else
+            hit.flags = LVHT_ONITEMLABEL;
+        return hit;
+    }
     int row = d->top + y / std::max(1, RowHeight(d));
     int column = ColumnAt(hwnd, d, p.x);
     if (!Valid(d, row) || column < 0)
@@ -276,8 +386,9 @@ void InvalidateRow(HWND hwnd, const ListViewData* d, int i)
 // shows only while its content does not fit.
 void SyncScroll(HWND hwnd, ListViewData* d)
 {
+    MeasureGrid(hwnd, d);
     for (int pass = 0; pass < 2; ++pass) { // a bar coming or going changes the other's page
-        int rows = int(d->rows.size());
+        int rows = LineCount(hwnd, d);
         int page = std::max(1, VisibleRows(hwnd, d));
         d->top = std::clamp(d->top, 0, std::max(0, rows - page));
         RECT client = Client(hwnd);
@@ -301,10 +412,11 @@ void EnsureVisible(HWND hwnd, ListViewData* d, int i)
     if (!Valid(d, i))
         return;
     int page = std::max(1, VisibleRows(hwnd, d));
-    if (i < d->top)
-        d->top = i;
-    else if (i >= d->top + page)
-        d->top = i - page + 1;
+    const int line = LineOf(hwnd, d, i);
+    if (line < d->top)
+        d->top = line;
+    else if (line >= d->top + page)
+        d->top = line - page + 1;
     SyncScroll(hwnd, d);
     RedrawControl(hwnd);
 }
@@ -1114,9 +1226,10 @@ void PaintFirstCell(HWND hwnd, HDC dc, const ListViewData* d, int i, const Parts
             DrawCheckBoxGlyph(dc, square, check == 2, !IsWindowEnabled(hwnd), onAccent);
         }
     }
-    if (d->small && RectWidth(parts.icon)) {
-        SIZE s = ImageSize(d->small);
-        ImageList_Draw(d->small, r.image, dc, parts.icon.left, parts.icon.top + (RectHeight(parts.icon) - s.cy) / 2,
+    HIMAGELIST icons = IconView(hwnd) ? d->normal : d->small;
+    if (icons && RectWidth(parts.icon)) {
+        SIZE s = ImageSize(icons);
+        ImageList_Draw(icons, r.image, dc, parts.icon.left, parts.icon.top + (RectHeight(parts.icon) - s.cy) / 2,
                        (r.state & LVIS_CUT) ? ILD_BLEND50 : ILD_TRANSPARENT);
     }
 }
@@ -1158,7 +1271,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
         FillSolid(dc, parts.bounds, HotTint());
     for (int column : DisplayOrder(hwnd, d)) {
         RECT span = ColumnSpan(hwnd, d, column);
-        RECT cell{span.left, parts.bounds.top, span.right, parts.bounds.bottom};
+        RECT cell = Report(hwnd) ? RECT{span.left, parts.bounds.top, span.right, parts.bounds.bottom} : parts.bounds;
         NMLVCUSTOMDRAW sub = record;
         sub.iSubItem = column;
         LRESULT subAnswer = CDRF_DODEFAULT;
@@ -1174,7 +1287,8 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
                 FillSolid(dc, fullRow ? cell : label, sub.clrTextBk);
             PaintFirstCell(hwnd, dc, d, i, parts, sub.clrTextBk == GetSysColor(COLOR_HIGHLIGHT));
             if (i != d->editing)
-                PaintText(dc, ItemText(hwnd, d, i, d->subItems.empty() ? 0 : d->subItems[0]), parts.label, DT_LEFT, sub.clrText);
+                PaintText(dc, ItemText(hwnd, d, i, d->subItems.empty() ? 0 : d->subItems[0]), parts.label,
+                          IconView(hwnd) ? DT_CENTER : DT_LEFT, sub.clrText);
         } else {
             if (ownBack)
                 FillSolid(dc, cell, sub.clrTextBk);
@@ -1219,9 +1333,17 @@ void Paint(HWND hwnd, HDC dc, ListViewData* d)
         IntersectClipRect(dc, client.left, top, client.right, client.bottom);
         RECT clip;
         GetClipBox(dc, &clip);
-        int first = d->top + std::max(0, int(clip.top - top) / h);
-        for (int i = first; i < int(d->rows.size()) && top + (i - d->top) * h < clip.bottom; ++i)
-            PaintRow(hwnd, dc, d, i, cycle, focused);
+        if (Report(hwnd)) {
+            int first = d->top + std::max(0, int(clip.top - top) / h);
+            for (int i = first; i < int(d->rows.size()) && top + (i - d->top) * h < clip.bottom; ++i)
+                PaintRow(hwnd, dc, d, i, cycle, focused);
+        } else {
+            for (int i = d->top * GridColumns(hwnd, d); i < int(d->rows.size()); ++i) {
+                if (PartsOf(hwnd, d, i).bounds.top >= clip.bottom)
+                    break;
+                PaintRow(hwnd, dc, d, i, cycle, focused);
+            }
+        }
         if (d->ex & LVS_EX_GRIDLINES)
             PaintGridLines(hwnd, dc, d);
     }

@@ -41,6 +41,9 @@ void SetRibbonCountLabel(CMFCRibbonBar* ribbon, UINT command, const char16_t* la
         return;
     button->SetText(text);
     ribbon->RecalcLayout();
+    // The label may change while the page has the focus, long after the ribbon was last painted.
+    if (ribbon->GetSafeHwnd())
+        ribbon->Invalidate();
 }
 
 void GrowPageList(int& lastWidth, int& lastHeight, int& templateWidth, int& templateHeight, int cx, int cy, CWnd* list)

@@ -8,6 +8,7 @@
 #include "ui/details/FileTypeIcons.h"
 
 #include "ui/editors/database/EventEditorSession.h"
+#include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "items/CAttachmentOpenFiles.h"
@@ -136,6 +137,20 @@ TEST_F(AttachmentControlTest, InsertedFilesMeetTheSizeLimitAndUnreadableFilesAre
     EXPECT_EQ(list.GetItemText(3, 2), CString(u"<link>"));
     EXPECT_EQ(list.GetItemText(3, 1), CString()) << "a link shows no time";
     EXPECT_EQ(Caption(*editor), CString(u"Attachments (4)"));
+
+    // The icon and small-icon views place the rows side by side; a point finds its row.
+    for (int view : {CAttachmentControl::kViewIcons, CAttachmentControl::kViewSmallIcons, CAttachmentControl::kViewList}) {
+        control->SetViewMode(view);
+        RECT first{};
+        RECT second{};
+        ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+        ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
+        EXPECT_EQ(second.top, first.top) << view;
+        EXPECT_GE(second.left, first.right) << view;
+        EXPECT_EQ(list.HitTest(POINT{(second.left + second.right) / 2, (second.top + second.bottom) / 2}), 1) << view;
+    }
+    control->SetViewMode(CAttachmentControl::kViewDetails);
+    EXPECT_EQ(GetProfileInt(u"Items", u"AV", -1), UINT(CAttachmentControl::kViewDetails));
 
     // Save As works on stored copies: one selected link has nothing to save.
     list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
