@@ -284,9 +284,11 @@ TEST(MainFrameEvents, TheFrameShowsAndHidesItsReminderPopUpNextToTheWindowASende
         EXPECT_FALSE(::IsWindowVisible(popupWindow));
         EXPECT_TRUE(popup->GetEntries().empty());
 
-        // With the main window open and reminders not shown, the line says so.
+        // With the main window open and reminders switched off, the line says so.
         ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
         ASSERT_TRUE(GetOpenMainWindow());
+        if (run.app.GetReminderManager().IsEnabled())
+            run.app.GetReminderManager().ToggleEnabled();
         ::SendMessageW(frame.GetSafeHwnd(), message, WPARAM(anchor.GetSafeHwnd()), 1);
         EXPECT_EQ(popup->GetStateText(), CString(u"Today's upcoming reminders: (disabled)"));
         anchor.DestroyWindow();

@@ -46,6 +46,8 @@ private:
 class RecordingReminderHost : public IReminderHost {
 public:
     CItemObjMan* GetItemManager() override { return manager; }
+    bool IsSuspended() override { return suspended; }
+    bool suspended = false;
     void UpdateObjects(CUpdateObjectsParams& notice) override
     {
         notices.push_back({notice.m_operation, notice.m_notifyReminders, notice.m_notifySync, notice.m_items.GetSize()});
@@ -235,4 +237,20 @@ TEST_F(ReminderManagerTest, ASaveAddsRemovesOrShowsAsItsReminderNowStands)
     ASSERT_TRUE(moved);
     m_manager.OnItemSaved(*moved, COleDateTime(), FALSE);
     EXPECT_FALSE(IsPending(event.GetUid())) << "reminder off: no entry";
+}
+
+TEST_F(ReminderManagerTest, NothingIsReadWhileTheComputerSleepsOrTheTimersRest)
+{
+    Store(u"Lunch", COleDateTime(2031, 6, 16, 12, 0, 0), 15);
+    m_host.suspended = true;
+    m_manager.ForceReload();
+    EXPECT_EQ(m_manager.Reload(), 0);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0) << "suspended";
+    m_host.suspended = false;
+    m_manager.SetActive(false);
+    EXPECT_EQ(m_manager.Reload(), 0);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0) << "the timers rest";
+    m_manager.SetActive(true);
+    m_manager.Poll();
+    EXPECT_EQ(m_manager.GetPendingCount(), 1) << "the timers' start reads the list at the next poll";
 }
