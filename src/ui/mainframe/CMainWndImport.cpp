@@ -302,10 +302,16 @@ void CMainWnd::OnRestoreData()
         EnterModalState modal(m_hWnd);
         answer = m_host.RunRestore(items->GetDbManager());
     }
-    if (answer == IDOK) {
-        // The session was opened again on the restored file: the panes and views show it.
-        UpdateNavigationPane(items->IsConnected(), 2);
+    // A dialog that ran the restore closed the session and opened it again (on the restored file after a
+    // success, IDOK; on the previous one after a failure, IDABORT): the panes and views let go of the
+    // old session and show the new.
+    if (answer == IDOK || answer == IDABORT) {
+        UpdateNavigationPane(FALSE, 11);
+        if (items->IsConnected())
+            UpdateNavigationPane(TRUE, 2);
         UpdateTitle();
+    }
+    if (answer == IDOK) {
         EnterModalState modal(m_hWnd);
         InfoMessageBox(u"Database successfully restored.", m_hWnd);
         return;

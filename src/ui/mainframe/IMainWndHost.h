@@ -120,6 +120,7 @@ public:
         return IDCANCEL;
     }
     virtual INT_PTR RunBackupOptions(CDbManager& db) { return IDCANCEL; }
-    // IDOK after a restore that went through (the dialog has opened the restored database).
+    // IDOK after a restore that went through (the dialog has opened the restored database); IDABORT after
+    // one that failed once the session was closed (the dialog has opened the previous database again).
     virtual INT_PTR RunRestore(CDbManager& db) { return IDCANCEL; }
 };

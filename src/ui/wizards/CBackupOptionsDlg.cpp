@@ -6,7 +6,9 @@
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/windowing/MessageBoxes.h"
+#include "controls/MessageBoxWindow.h"
 #include "framework/ControlMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "platform/files/FileSystem.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/wizards/BackupFiles.h"
@@ -54,6 +56,11 @@ BOOL CBackupOptionsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ApplyRtlLayout(m_hWnd);
     m_time.SubclassDlgItem(kTime, this);
+    // The themed combo takes the theme's field colours while dark or custom colours paint the dialogs.
+    const MessageBoxColors themed = MessageBoxThemeColors();
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (themed.background != CLR_NONE && themed.text != CLR_NONE && manager && manager->m_bOEW && manager->m_bOEC)
+        m_time.SetColors(&manager->m_controlColors);
     const int period = std::clamp(int(GetProfileInt(backupfiles::kSection, u"Period", kMinutesPerDay)), kMinutesPerDay, 30 * kMinutesPerDay);
     const int time = std::clamp(int(GetProfileInt(backupfiles::kSection, u"Time", 1080)), 0, 1439);
     const int copies = std::clamp(int(GetProfileInt(backupfiles::kSection, u"Limit", 3)), 1, 15);

@@ -17,6 +17,7 @@ BOOL CExportPageCSV::OnSetActive()
     SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     if (m_sheet.m_run.folderUid == 0)
         ProposeSource();
+    FocusItem(kFile);
     return CExportTargetPage::OnSetActive();
 }
 

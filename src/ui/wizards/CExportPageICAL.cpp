@@ -17,6 +17,7 @@ BOOL CExportPageICAL::OnSetActive()
     SetItemText(kTitle, text);
     text.Format(u"Source %s folder:", tasks ? u"Tasks" : u"Calendar");
     SetItemText(kFolderLabel, text);
+    FocusItem(kFile);
     return CExportTargetPage::OnSetActive();
 }
 

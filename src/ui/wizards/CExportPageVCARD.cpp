@@ -29,6 +29,7 @@ BOOL CExportPageVCARD::OnSetActive()
 {
     SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
     ProposeSource();
+    FocusItem(kDestination);
     return CExportTargetPage::OnSetActive();
 }
 

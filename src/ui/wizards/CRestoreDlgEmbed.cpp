@@ -130,7 +130,7 @@ void CRestoreDlgEmbed::OnOK()
         m_items.Disconnect();
     }
     SetFocus();
-    EndDialog(restored ? IDOK : IDCANCEL);
+    EndDialog(restored ? IDOK : IDABORT);
 }
 
 int CRestoreDlgEmbed::RestoreFromFile(const CString& backupFile, const CString& databasePath)

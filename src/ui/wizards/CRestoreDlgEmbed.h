@@ -3,7 +3,8 @@
 // unpack a protected backup (asking for its password until it fits or the prompt is cancelled), run
 // the restore worker behind the progress window and swap the files, then opens the session again: with
 // the backup's password after a success, with the previous password after a failure (the previous
-// database then stays in place). Ends with OK only after a successful restore.
+// database then stays in place). Ends with OK after a successful restore, with IDABORT after a failed
+// one (the session was closed and opened again), else with Cancel.
 #pragma once
 
 #include "framework/CDialog.h"

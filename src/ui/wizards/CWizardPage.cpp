@@ -4,6 +4,8 @@
 #include "controls/PropertySheetTypes.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/ControlMessages.h"
+#include "draw/Gdi.h"
+#include "framework/DialogTheme.h"
 #include "ui/wizards/WizardTools.h"
 
 CString CWizardPage::ItemText(int id) const
@@ -64,4 +66,24 @@ BOOL CWizardPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (lParam && code != BN_CLICKED && OnControlCommand(id, code))
         return TRUE;
     return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CWizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsDialogThemeMessage(message))
+        if (DialogThemeHook hook = GetDialogThemeHook()) {
+            LRESULT result = 0;
+            if (HWND sheet = SheetWindow(); sheet && hook(sheet, message, wParam, lParam, result)) {
+                if (message != WM_ERASEBKGND)
+                    return result;
+                // The sheet's colour over the page's own area.
+                RECT client;
+                ::GetClientRect(m_hWnd, &client);
+                auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(sheet, WM_CTLCOLORDLG, wParam, LPARAM(sheet)));
+                if (brush)
+                    ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+                return 1;
+            }
+        }
+    return CPropertyPage::WindowProc(message, wParam, lParam);
 }

@@ -30,4 +30,6 @@ protected:
     // Any other notification of a control (LBN_DBLCLK ...); true when handled.
     virtual bool OnControlCommand(int id, int code) { return false; }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A page takes the colours the theme gives its sheet.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -2,6 +2,7 @@
 // proposal, its refusals, the backup made and remembered), the backup options (the stored values
 // shown and written back), the password prompts, and a restore of the backup the dialog made.
 #include "itemman/ItemManTestSupport.h"
+#include "support/items/EventTestSupport.h"
 
 #include "core/paths/Profile.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -49,6 +50,7 @@ protected:
         SetWorkerCompletionPause(2000);
         platform::SetUserNameForTesting(std::nullopt);
     }
+    eventtest::ScopedUsEnglish english;
     sessiontest::SessionEnvironment env;
     itemmantest::ItemManSession session{env};
 };
@@ -111,6 +113,7 @@ TEST_F(BackupDialogs, TheOptionsShowTheStoredValuesHeldToTheirRangesAndWriteThem
             COleDateTime time;
             ASSERT_TRUE(dialog.TimeField().GetTime(time));
             EXPECT_EQ(time.GetHour() * 60 + time.GetMinute(), 1439) << "23:59";
+            EXPECT_FALSE(TextOf(dialog, CBackupOptionsDlg::kTime).IsEmpty()) << "the time is shown";
             dialog.SendMessage(WM_COMMAND, IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
