@@ -8,6 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CItemBroadcast.h"
+#include "app/CModuleGlobals.h"
 #include "app/CTableQuestions.h"
 #include "app/CInstanceListener.h"
 #include "app/CommandLine.h"
@@ -141,7 +142,10 @@ private:
     void ReloadActiveView() override;
     void RefreshReminders(int flags) override;
 
-    // Members in the order of construction.
+    // Members in the order of construction. The module globals come first: the interface resources
+    // they hold (list glyphs, item icons, cursors) must exist before the start-up loads them and before
+    // any window draws, and must outlive every window the members below own.
+    CModuleGlobals m_moduleGlobals;
     CCriticalSection m_lock;
     CItemObjMan m_itemManager;
     CWindowManager m_windowManager;

@@ -4,6 +4,7 @@
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/notes/CNotesSectionManager.h"
+#include "ui/tasks/CTasksSectionManager.h"
 
 std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int section) const
 {
@@ -11,5 +12,7 @@ std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int
         return std::make_unique<CNotesSectionManager>();
     if (section == section::kContacts)
         return std::make_unique<CContactsSectionManager>();
+    if (section == section::kTasks)
+        return std::make_unique<CTasksSectionManager>();
     return nullptr;
 }

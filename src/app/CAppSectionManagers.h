@@ -1,5 +1,5 @@
 // CAppSectionManagers: the program's maker of the list sections' own managers for the canvas: the
-// notes and the contacts modules' sections.
+// notes, contacts and tasks modules' sections.
 #pragma once
 
 #include "ui/views/ISectionManagerMaker.h"

@@ -10,6 +10,6 @@
 class QRVN_UIVIEWS_EXPORT ISectionManagerMaker {
 public:
     virtual ~ISectionManagerMaker() = default;
-    // A new manager of the section (4 contacts, 5 notes), its view not yet made; null: the plain one.
+    // A new manager of the section (4 contacts, 5 notes, 6 tasks), its view not yet made; null: the plain one.
     virtual std::unique_ptr<CBaseSectionManager> MakeSectionManager(int section) const = 0;
 };

@@ -12,7 +12,7 @@
 #include "ui/views/CBaseViewWnd.h"
 
 void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsParamsNEW& request, CBaseTable& table,
-                   IReportTable& rows, int section)
+                   IReportTable& rows, int section, CDbEnumItemsReportParams* sectionRequest)
 {
     CItemObjMan* items = view.GetItemManager();
     CDbManager* db = view.GetDbManager();
@@ -42,7 +42,8 @@ void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsPar
     }
     for (int i = 0; i < removed.GetSize(); ++i)
         table.OnFolderRemoved(removed[i].m_uid);
-    CDbEnumItemsReportParams enumeration;
+    CDbEnumItemsReportParams plain;
+    CDbEnumItemsReportParams& enumeration = sectionRequest ? *sectionRequest : plain;
     enumeration.m_table = &rows;
     enumeration.m_privateMode = 2;
     enumeration.m_section = section;
