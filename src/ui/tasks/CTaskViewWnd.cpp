@@ -12,6 +12,7 @@
 #include "ui/controls/CBaseWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/tasks/TaskViewFilter.h"
+#include "ui/views/CCanvasWnd.h"
 #include "ui/views/ListTableLoad.h"
 #include "ui/views/SectionCaption.h"
 #include "ui/views/ViewSettings.h"
@@ -87,6 +88,9 @@ void CTaskViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& re
     tasks.m_includeNoDate = 1;
     tasks.m_includeCompleted = 1;
     LoadListTable(*this, tr, request, *m_table, m_table->Rows(), kTasksSection, &tasks);
+    // The canvas's header bar shows the caption at once, whichever road the load came by.
+    if (auto* canvas = dynamic_cast<CCanvasWnd*>(CWnd::FromHandlePermanent(m_hWnd ? ::GetParent(m_hWnd) : nullptr)))
+        canvas->InfoPane().SetCaption(m_caption);
 }
 
 LRESULT CTaskViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

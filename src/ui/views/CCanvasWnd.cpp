@@ -561,6 +561,7 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
     }
     viewsettings::SetTasksLastView(view->GetViewKind());
     viewsettings::SetTasksFilter(filter);
+    SetUpHeader(); // the caption names the filter
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;

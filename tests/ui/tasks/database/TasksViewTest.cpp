@@ -259,7 +259,8 @@ TEST_F(TasksView, EachFilterListsItsTasksAndNamesItselfInTheCaption)
         EXPECT_EQ(View()->GetTaskFilter(), c.filter);
         EXPECT_EQ(GetProfileInt(u"Tasks", u"FltC", -1), UINT(c.filter));
         EXPECT_EQ(Titles(), c.titles) << c.filter;
-        const CString caption = View()->GetHeaderCaption();
+        const CString caption = m_canvas.InfoPane().GetCaption();
+        EXPECT_EQ(caption, View()->GetHeaderCaption()) << "the header bar shows the view's caption";
         if (c.caption)
             EXPECT_EQ(caption.Right(int(std::char_traits<char16_t>::length(c.caption)) + 3),
                       CString(u" | ") + c.caption)
