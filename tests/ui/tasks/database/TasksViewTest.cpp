@@ -117,6 +117,7 @@ protected:
     }
 
     int DefaultFolder() { return m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask); }
+    CString FolderName() { return m_session.item.GetFolderTreeStorage().FindByUid(DefaultFolder())->GetName(); }
     CTaskObj& Save(const TaskSpec& spec)
     {
         m_tasks.emplace_back();
@@ -440,4 +441,16 @@ TEST(TasksViewLook, EveryFilterInEveryThemeAndDpi)
         }
     SetScreenDpi(96, 96);
     SetGlobalOptionsData(previous);
+}
+
+TEST_F(TasksView, OneFolderOfAGoogleAccountCaptionsTheViewGoogleTasks)
+{
+    WriteProfileInt(u"Tasks", u"FltC", taskfilter::kOverdue);
+    m_options.m_ipm = 1; // the section's caption, then the folder's name
+    Open();
+    EXPECT_EQ(View()->GetHeaderCaption(), CString(u"Tasks | ") + FolderName() + u" | Overdue");
+    m_session.item.GetFolderTreeStorage().FindByUid(DefaultFolder())->m_rootType = folderroot::kGoogle;
+    ASSERT_EQ(ShowDefaultFolder(), 0);
+    EXPECT_EQ(View()->GetHeaderCaption(), CString(u"Google Tasks | ") + FolderName() + u" | Overdue");
+    EXPECT_EQ(m_canvas.InfoPane().GetCaption(), View()->GetHeaderCaption());
 }
