@@ -10,6 +10,7 @@
 #include "ui/search/CSearchManager.h"
 #include "app/AppSettings.h"
 #include "app/CItemBroadcast.h"
+#include "app/CModuleGlobals.h"
 #include "app/CTableQuestions.h"
 #include "app/CInstanceListener.h"
 #include "app/CommandLine.h"
@@ -165,7 +166,10 @@ private:
     }
     bool RunReminderCommand(UINT id, bool run, CCmdUI* update);
 
-    // Members in the order of construction.
+    // Members in the order of construction. The module globals come first: the interface resources
+    // they hold (list glyphs, item icons, cursors) must exist before the start-up loads them and before
+    // any window draws, and must outlive every window the members below own.
+    CModuleGlobals m_moduleGlobals;
     CCriticalSection m_lock;
     // Before the item manager: its end still reaches the reminders through the host.
     CAppReminderHost m_reminderHost{*this};

@@ -5,6 +5,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/notes/CNotesSectionManager.h"
 #include "ui/search/CListViewFactory.h"
+#include "ui/tasks/CTasksSectionManager.h"
 
 std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int section) const
 {
@@ -12,6 +13,8 @@ std::unique_ptr<CBaseSectionManager> CAppSectionManagers::MakeSectionManager(int
         return std::make_unique<CNotesSectionManager>();
     if (section == section::kContacts)
         return std::make_unique<CContactsSectionManager>();
+    if (section == section::kTasks)
+        return std::make_unique<CTasksSectionManager>();
     return nullptr;
 }
 

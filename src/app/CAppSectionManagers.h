@@ -1,5 +1,5 @@
 // CAppSectionManagers: the program's maker of the list sections' own managers for the canvas: the
-// notes and the contacts modules' sections, and the searching library's list views for the folders
+// notes, contacts and tasks modules' sections, and the searching library's list views for the folders
 // section.
 #pragma once
 

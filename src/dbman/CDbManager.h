@@ -39,6 +39,7 @@ class CAttachmentInfoOpenFile;
 class CCategoryObj;
 class CDbEnumItemsParams;
 class CDbEnumItemsReportParams;
+class CDbEnumTaskPadParams;
 class CDbFolderGroupObj;
 class CDbFolderGroupObjStorage;
 class CDbTransferItemsParams;
@@ -303,6 +304,8 @@ public:
     void EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& request);
     // The deleted-items view: every entry, whatever its type.
     void EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReportParams& request);
+    // The task pad: the open tasks of the folders shown in it, due before the request's end or undated.
+    void EnumTasksForTaskPad(CDbTransaction& tr, CDbEnumTaskPadParams& request);
 
     // Loads the item completely for its editor (all fields, categories, attachments, linked items),
     // in tr or, without one, in a snapshot transaction of its own. request is the caller's copy record:

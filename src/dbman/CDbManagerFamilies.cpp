@@ -11,6 +11,7 @@
 #include "dbman/CDbFolderFamily.h"
 #include "dbman/CDbNoteFamily.h"
 #include "dbman/CDbTaskFamily.h"
+#include "procs/DbTaskPad.h"
 // ---- events ----
 HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag, DWORD fieldMask,
                               DWORD changeFlags, CEventObj* second, DWORD secondFieldMask, DWORD secondChangeFlags)
@@ -257,6 +258,10 @@ HRESULT CDbManager::UnhideCategories(int itemKind)
 void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
     CDbEnumFamily(*this).EnumItemsForReport(tr, request);
+}
+void CDbManager::EnumTasksForTaskPad(CDbTransaction& tr, CDbEnumTaskPadParams& request)
+{
+    DbExec_E_TASKS_TASKPAD(&GetConnection(), &tr, &request);
 }
 void CDbManager::EnumContactCards(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {

@@ -91,6 +91,13 @@ CBaseTable* EventListOf(CMainWnd& window)
     return view ? view->GetMainTable() : nullptr;
 }
 
+// The table of the tasks section's own view.
+CBaseTable* TasksListOf(CMainWnd& window)
+{
+    auto* view = dynamic_cast<CBaseViewWnd*>(window.GetActiveView());
+    return view && view->GetViewKind() == 13 ? view->GetActiveTable() : nullptr;
+}
+
 std::vector<CString> Titles(CBaseTable& table)
 {
     std::vector<CString> titles;
@@ -300,22 +307,22 @@ TEST(TableCommandsProgramJourney, EventsCopiedIntoTasksOneDeletedAndUndoneAnIcsF
     // Pasted into the task list: three tasks of the events' names, one step "Copy".
     program.Chord(VK_CONTROL, '4');
     ASSERT_EQ(window->GetActiveSection(), section::kTasks);
-    CStandInListView* tasks = ListOf(*window);
+    CBaseTable* tasks = TasksListOf(*window);
     ASSERT_NE(tasks, nullptr);
-    ASSERT_EQ(tasks->Table().GetVisualItemCount(), 0);
-    tasks->Table().SetFocus();
+    ASSERT_EQ(tasks->GetVisualItemCount(), 0);
+    tasks->SetFocus();
     program.Chord(VK_CONTROL, 'V');
     const std::vector<CString> names{u"Book the flights", u"Call the plumber", u"Pay the rent"};
-    ASSERT_EQ(Titles(tasks->Table()), names);
+    ASSERT_EQ(Titles(*tasks), names);
     EXPECT_EQ(items.GetUndoList().GetActionName(), CString(u"Copy"));
 
     // The second task deleted with the Delete key, the question answered Yes; Ctrl+Z brings it back.
-    program.Click(RowOf(tasks->Table(), 1));
+    program.Click(RowOf(*tasks, 1));
     started.boxes.QueueReply(IDYES);
     program.Chord(0, VK_DELETE);
-    EXPECT_EQ(tasks->Table().GetVisualItemCount(), 2);
+    EXPECT_EQ(tasks->GetVisualItemCount(), 2);
     program.Chord(VK_CONTROL, 'Z');
-    EXPECT_EQ(Titles(tasks->Table()), names);
+    EXPECT_EQ(Titles(*tasks), names);
 
     // An iCalendar file dropped on the event list is refused: the list only shows what the calendars
     // hold, and neither it nor the calendar folder changes.

@@ -8,6 +8,7 @@
 #include "controls/ListViewStyles.h"
 #include "controls/PropertySheetTypes.h"
 #include "core/paths/Profile.h"
+#include "framework/DialogManager.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/files/ProcessLauncher.h"
 #include "platform/window/MessageBoxPresenter.h"

@@ -16,6 +16,7 @@ public:
     ~CContactTable() override;
 
     IReportTable& Rows() { return m_rows; }
+    const IVisualItemTable* GetRowSource() const override { return &m_rows; }
     CString GetUserName() override;
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
     void RequestNewItem() override;

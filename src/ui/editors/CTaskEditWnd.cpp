@@ -15,6 +15,7 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "ui/editors/RecentLocations.h"
 #include "platform/window/MessageCore.h"
 #include "ui/common/UiSettings.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
@@ -257,6 +258,7 @@ EditorSaveOutcome CTaskEditWnd::SaveItem()
     CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
     notice.m_notifySync = task->GetUid() != 0 && manager->IsGoogleFolder(task->GetFolderUid());
     session.Announce(notice, session.GetSeries());
+    RememberRecentLocation(m_page.Location(), manager);
     m_page.LoadFromItem(m_readOnly, TRUE, task, FALSE, COleDateTime());
     m_page.ResetModified();
     UpdateSkipButton();

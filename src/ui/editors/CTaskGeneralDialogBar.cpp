@@ -27,6 +27,7 @@
 #include "ui/common/UiSettings.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/EventPageColors.h"
+#include "ui/editors/RecentLocations.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/richedit/CRichEditContainer.h"
 
@@ -91,6 +92,7 @@ BOOL CTaskGeneralDialogBar::CreatePage()
     m_title.UseThemedBorder();
     m_title.SendMessage(EM_EXLIMITTEXT, 0, 255);
     m_location.SendMessage(CB_LIMITTEXT, 250);
+    FillRecentLocations(m_location, m_manager);
     m_folder.SetFolderType(foldertype::kTasks, FALSE, TRUE);
     for (const char16_t* text : kStatusTexts)
         m_status.AddString(text);

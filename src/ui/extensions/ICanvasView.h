@@ -91,6 +91,8 @@ public:
     virtual int GetNoteDisplayMode() const { return -1; }
     // The task view's filter (0 all ... 5 next 7 days); -1 for any other view.
     virtual int GetTaskFilter() const { return -1; }
+    // The task view takes the filter for its next load; other views ignore it.
+    virtual void TakeTaskFilter(int filter) {}
     // The preset search criteria (used when a search starts) and those of the running search; null
     // for a view that does not search.
     virtual CSearchItemsParams* GetPresetSearch() { return nullptr; }

@@ -28,6 +28,7 @@ public:
     const RECT& GetTextMargins() const { return m_textMargins; }
     // What the readers fill.
     IReportTable& Rows() { return m_rows; }
+    const IVisualItemTable* GetRowSource() const override { return &m_rows; }
     // The user whose notes the view shows.
     CString GetUserName() override;
 

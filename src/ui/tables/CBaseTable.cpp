@@ -6,6 +6,7 @@
 #include "framework/ControlMessages.h"
 #include "items/ItemFlags.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "items/views/IVisualItemTable.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemMetrics.h"
@@ -119,6 +120,11 @@ void CBaseTable::ClearAll()
 {
     DeleteAllVisualItems();
     m_categoryFonts.RemoveAll();
+}
+
+const IVisualItemTable* CBaseTable::GetRowSource() const
+{
+    return dynamic_cast<const IVisualItemTable*>(this);
 }
 
 CWnd* CBaseTable::GetViewWnd()

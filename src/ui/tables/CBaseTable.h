@@ -38,6 +38,7 @@ class ITableCommandHost;
 class CEventObj;
 class IDbUserDirectory;
 class CReloadItemsParamsNEW;
+class IVisualItemTable;
 
 // The answer of a paste the table base does not support.
 
@@ -154,6 +155,9 @@ public:
     virtual void ClearAll();
     virtual BOOL IsInplaceEditing() { return FALSE; }
     virtual CBaseTable* AsCalendarTable() { return nullptr; }
+    // What an item asks of the table when it builds its row for it (its columns and sorting columns):
+    // the table itself when it answers, else the row source a list table holds; null: calendar items.
+    virtual const IVisualItemTable* GetRowSource() const;
     virtual CBaseTable* AsCalendarTable2() { return AsCalendarTable(); }
     virtual CBaseTable* AsAgendaTable() { return nullptr; }
     virtual CBaseTable* AsAgendaTable2() { return AsAgendaTable(); }
@@ -358,6 +362,9 @@ public:
     HRESULT SetShowTimeAs(int value, CVisualItemList& rows);
     // Mark Complete (34751) on the selected task rows.
     void OnMarkComplete();
+    // A click on a row's "Complete" check box: the selected task rows are completed, or opened again
+    // when they are completed.
+    void ToggleCompletionOfSelection();
     // Marks the tasks completed today (with toggle, as the completion box does, a completed one open
     // again); a recurring task's occurrence splits off and the rest of the series goes on as a new task;
     // a task the "delete completed tasks" option moves into the deleted items is recorded so that undo

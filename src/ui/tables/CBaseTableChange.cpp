@@ -435,6 +435,11 @@ void CBaseTable::OnMarkComplete()
     RunOnSelection(*this, itemkind::kTask, FALSE, [&](CVisualItemList& rows) { CompleteTasks(FALSE, rows); });
 }
 
+void CBaseTable::ToggleCompletionOfSelection()
+{
+    RunOnSelection(*this, itemkind::kTask, FALSE, [&](CVisualItemList& rows) { CompleteTasks(TRUE, rows); });
+}
+
 HRESULT CBaseTable::ReactivateReminders(CVisualItemList& rows)
 {
     CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;

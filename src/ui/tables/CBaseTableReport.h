@@ -103,7 +103,9 @@ public:
     virtual void OnToggleSelectionKey(UINT key);
     virtual int GetMaxColumnCount() { return 100; }
     virtual int HitTestColumn(int x);
-    virtual BOOL OnIconCellClick(int row, int fieldId) { return FALSE; }
+    // A click on a cell of the row: the "Complete" column (1024) of a task row toggles the task's
+    // completion; true when the click was taken.
+    virtual BOOL OnIconCellClick(int row, int fieldId);
     // Selector 0: the default columns; 1: every field the table can show and sort by. The base gives
     // no fields and the sorting column {0, ascending}.
     virtual void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds);

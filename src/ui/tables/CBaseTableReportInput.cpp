@@ -9,6 +9,8 @@
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/ControlMessages.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -166,6 +168,15 @@ int CBaseTableReport::HitTest(CPoint point, int* index)
     if (index)
         *index = row;
     return tablehit::kItem;
+}
+
+BOOL CBaseTableReport::OnIconCellClick(int row, int fieldId)
+{
+    const CBaseVisualItem* item = GetVisualItem(row);
+    if (fieldId != int(fieldid::kComplete) || !item || item->m_kind != itemkind::kTask)
+        return FALSE;
+    ToggleCompletionOfSelection();
+    return TRUE;
 }
 
 int CBaseTableReport::HitTestColumn(int x)

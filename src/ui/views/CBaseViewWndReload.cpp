@@ -315,7 +315,7 @@ BOOL CBaseViewWnd::AddItemOccurrences(CBaseTable& table, CBaseObj& item, const C
     if (CBaseTable* calendar = table.AsCalendarTable())
         return static_cast<CBaseTableCalendar*>(calendar)->AddItemOccurrences(item, params);
     CVisualItemRequest build;
-    build.table = dynamic_cast<const IVisualItemTable*>(&table);
+    build.table = table.GetRowSource();
     build.notesMode = params.m_notesMode;
     if (m_pItems) {
         build.categories = &m_pItems->GetCategoryMan();

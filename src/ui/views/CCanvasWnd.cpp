@@ -570,11 +570,16 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
     if (viewsettings::TasksFilter() == filter)
         return 0;
     m_infoPane.SetSearchMode(0);
+    const int before = view->GetTaskFilter();
+    view->TakeTaskFilter(filter);
     const HRESULT hr = view->ReloadShownFolders(FALSE);
-    if (!IsReloadSuccess(hr))
+    if (!IsReloadSuccess(hr)) {
+        view->TakeTaskFilter(before);
         return hr;
+    }
     viewsettings::SetTasksLastView(view->GetViewKind());
     viewsettings::SetTasksFilter(filter);
+    SetUpHeader(); // the caption names the filter
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;

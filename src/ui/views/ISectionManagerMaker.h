@@ -10,7 +10,7 @@
 class QRVN_UIVIEWS_EXPORT ISectionManagerMaker {
 public:
     virtual ~ISectionManagerMaker() = default;
-    // A new manager of the section (4 contacts, 5 notes), its view not yet made; null: the plain one.
+    // A new manager of the section (4 contacts, 5 notes, 6 tasks), its view not yet made; null: the plain one.
     virtual std::unique_ptr<CBaseSectionManager> MakeSectionManager(int section) const = 0;
     // A new list view of the kind (14 the deleted items, 11 the event list) for a folder the folders
     // section opens, its window not yet made; null: the plain list.

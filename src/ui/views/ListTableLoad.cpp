@@ -42,7 +42,8 @@ void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsPar
     }
     for (int i = 0; i < removed.GetSize(); ++i)
         table.OnFolderRemoved(removed[i].m_uid);
-    CDbEnumItemsReportParams enumeration;
+    CDbEnumItemsReportParams plain;
+    CDbEnumItemsReportParams& enumeration = how.request ? *how.request : plain;
     enumeration.m_table = &rows;
     enumeration.m_privateMode = 2;
     enumeration.m_section = section;

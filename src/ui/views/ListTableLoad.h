@@ -21,6 +21,9 @@ class IReportTable;
 struct QRVN_UIVIEWS_EXPORT ListTableEnumeration {
     std::function<void(CDbEnumItemsReportParams&)> prepare;
     bool byFolderGroups = false;
+    // The view's own request, of its kind's enumeration (the tasks' with their dates and completion),
+    // filled with the common fields before prepare; a plain one when none.
+    CDbEnumItemsReportParams* request = nullptr;
 };
 
 QRVN_UIVIEWS_EXPORT void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsParamsNEW& request,

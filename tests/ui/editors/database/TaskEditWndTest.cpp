@@ -6,6 +6,7 @@
 // page's info bar, percent and start rules; Save As written as an iCalendar file that reads back.
 #include "ui/editors/CTaskEditWnd.h"
 
+#include "core/paths/CLocationMan.h"
 #include "core/paths/Profile.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/files/ProcessLauncher.h"
@@ -455,4 +456,36 @@ TEST_F(TaskEditorSession, ATaskChangedElsewhereIsSavedAsANewTaskOnlyOnYes)
     ASSERT_EQ(named.size(), 1u);
     EXPECT_NE(named[0], uid);
     EXPECT_NE(LoadTask(named[0])->GetGuid(), LoadTask(uid)->GetGuid());
+}
+
+TEST_F(TaskEditorSession, ASavedLocationJoinsTheRecentOnesThatTheNextEditorOffers)
+{
+    CTaskObj first = MakeTask(u"Dentist", Day(4, 2));
+    CTaskEditWnd* editor = OpenTask(first);
+    ASSERT_NE(editor, nullptr);
+    CComboBox& box = editor->GetTaskPage().Location();
+    EXPECT_EQ(box.GetCount(), 0) << "no recent locations yet";
+    box.SetWindowText(u"  Praxis Dr. Weber  ");
+    editor->GetTaskPage().SetModified();
+    Command(*editor, cmd::kSave);
+    ASSERT_NE(editor->GetTask()->GetUid(), 0);
+    EXPECT_EQ(manager.GetLocations().Find(u"Praxis Dr. Weber"), 0) << "trimmed, at the front";
+    ASSERT_EQ(box.GetCount(), 1) << "the box offers it at once";
+    // Known already: not added twice.
+    editor->GetTaskPage().SetModified();
+    Command(*editor, cmd::kSave);
+    EXPECT_EQ(manager.GetLocations().GetCount(), 1);
+
+    CTaskObj second = MakeTask(u"Haircut", Day(4, 3));
+    CTaskEditWnd* next = OpenTask(second);
+    ASSERT_NE(next, nullptr);
+    CComboBox& offered = next->GetTaskPage().Location();
+    ASSERT_EQ(offered.GetCount(), 1);
+    CString text;
+    offered.GetLBText(0, text);
+    EXPECT_EQ(text, CString(u"Praxis Dr. Weber"));
+    // Kept in the profile for the database: a fresh list reads it back.
+    CLocationMan reread;
+    reread.Load(manager.GetDbManager().GetDatabasePath());
+    EXPECT_EQ(reread.Find(u"Praxis Dr. Weber"), 0);
 }
