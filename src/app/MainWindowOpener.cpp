@@ -115,6 +115,7 @@ public:
     INT_PTR RunImportWizard(ImportWizardChoices& choices) override
     {
         CImportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), MainWindowObject());
+        sheet.m_pItems = &m_app.GetItemManager();
         const INT_PTR answer = sheet.DoModal();
         if (answer == ID_WIZFINISH)
             choices = sheet.m_choices;
@@ -127,6 +128,7 @@ public:
             if (const CFolderInfo* selected = window->GetSelectedFolder())
                 selectedFolder = selected->m_uid;
         CExportSheet sheet(m_app.GetItemManager().GetFolderTreeStorage(), selectedFolder, MainWindowObject());
+        sheet.m_pItems = &m_app.GetItemManager();
         const INT_PTR answer = sheet.DoModal();
         if (answer == ID_WIZFINISH) {
             choices.format = sheet.m_format;

@@ -14,6 +14,7 @@
 #include "ui/wizards/LibraryExport.h"
 
 class CDbTreeFolderElem;
+class CItemObjMan;
 class CDbTreeFolderStorage;
 
 class QRVN_UIWIZARDS_EXPORT CExportSheet : public CPropertySheet {
@@ -39,6 +40,8 @@ public:
     // kind's default folder (read-only ones too); 0 when none.
     int ProposedFolder(int itemKind);
     CDbTreeFolderStorage& Folders() { return m_folders; }
+    // The program's item manager, whose folder picker chooses a source folder (none: no picker).
+    CItemObjMan* m_pItems = nullptr;
 
     int m_format = 0;
     int m_choice = 0;

@@ -70,7 +70,7 @@ void CExportTargetPage::ProposeSource()
 void CExportTargetPage::SelectSource()
 {
     int uid = m_sheet.m_run.folderUid;
-    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.Folders(), m_sheet.m_run.itemKind, uid))
+    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.m_pItems, m_sheet.m_run.itemKind, uid))
         return;
     const CDbTreeFolderElem* folder = m_sheet.Folders().FindByUid(uid);
     if (!folder) {

@@ -71,7 +71,7 @@ bool CImportPageCSV::OnButton(int id)
     if (id != kSelectFolder)
         return false;
     int uid = m_sheet.m_choices.destinationFolder;
-    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.Folders(), m_folderType, uid))
+    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.m_pItems, m_folderType, uid))
         return true;
     const CDbTreeFolderElem* folder = m_sheet.Folders().FindByUid(uid);
     if (folder && folder->m_folderType >= 3 && folder->m_folderType <= 6) {

@@ -15,6 +15,7 @@
 #include "ui/wizards/LibraryExport.h"
 
 class CDbTreeFolderElem;
+class CItemObjMan;
 class CDbTreeFolderStorage;
 
 class QRVN_UIWIZARDS_EXPORT CImportSheet : public CPropertySheet {
@@ -38,6 +39,8 @@ public:
     void SaveSettings();
 
     CDbTreeFolderStorage& Folders() { return m_folders; }
+    // The program's item manager, whose folder picker chooses a destination (none: no picker).
+    CItemObjMan* m_pItems = nullptr;
     // The default writable folder of the type, or null.
     const CDbTreeFolderElem* DefaultFolder(int folderType);
 

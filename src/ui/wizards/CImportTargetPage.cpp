@@ -27,7 +27,7 @@ void CImportTargetPage::ProposeDestination(int folderType)
 void CImportTargetPage::SelectDestination(int folderType)
 {
     int uid = m_sheet.m_choices.destinationFolder;
-    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.Folders(), folderType, uid))
+    if (!wizard::PickFolder(CWnd::FromHandle(SheetWindow()), m_sheet.m_pItems, folderType, uid))
         return;
     const CDbTreeFolderElem* folder = m_sheet.Folders().FindByUid(uid);
     if (!folder) {

@@ -9,7 +9,7 @@
 #include "platform/files/FileDialogs.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
-#include "ui/wizards/CFolderSelectDlg.h"
+#include "ui/controls/CFolderSelectDlg.h"
 
 #include <algorithm>
 #include <vector>
@@ -106,15 +106,15 @@ bool BrowseForFolder(HWND owner, CString& text)
     return true;
 }
 
-bool PickFolder(CWnd* parent, const CDbTreeFolderElem& tree, int folderType, int& uid)
+bool PickFolder(CWnd* parent, CItemObjMan* items, int folderType, int& uid)
 {
-    CFolderSelectDlg picker(FALSE, FALSE, FALSE, FALSE, 255, folderType, parent);
-    picker.SetFolderTree(&tree);
-    if (uid != 0 && tree.FindByUid(uid))
-        picker.m_selectedUid = uid;
+    if (!items)
+        return false;
+    CFolderSelectDlg picker(*items, FALSE, FALSE, FALSE, FALSE, folderselect::kNoNewFolder, folderType, parent);
+    picker.m_selectedFolder.m_uid = uid;
     if (picker.DoModal() != IDOK)
         return false;
-    uid = picker.m_selectedUid;
+    uid = picker.m_selectedFolder.m_uid;
     return true;
 }
 

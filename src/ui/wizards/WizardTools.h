@@ -8,6 +8,7 @@
 #include "ui/wizards/LibraryExport.h"
 
 class CDbTreeFolderElem;
+class CItemObjMan;
 class CWnd;
 
 namespace wizard {
@@ -37,9 +38,10 @@ QRVN_UIWIZARDS_EXPORT bool BrowseForImportFile(HWND page, HWND sheet, const CStr
 // empty; true with the chosen folder's path in text.
 QRVN_UIWIZARDS_EXPORT bool BrowseForFolder(HWND owner, CString& text);
 
-// The folder picker over the tree for folders of the type (3 to 6), preselecting the folder of the uid
-// when the tree holds it. True with the chosen folder's uid.
-QRVN_UIWIZARDS_EXPORT bool PickFolder(CWnd* parent, const CDbTreeFolderElem& tree, int folderType, int& uid);
+// The program's folder picker ("Select Folder") over the item manager's tree for folders of the type
+// (3 to 6), preselecting the folder of the uid. True with the chosen folder's uid; false without an item
+// manager.
+QRVN_UIWIZARDS_EXPORT bool PickFolder(CWnd* parent, CItemObjMan* items, int folderType, int& uid);
 
 // The user's documents folder, made when missing.
 QRVN_UIWIZARDS_EXPORT CString DocumentsFolder();
