@@ -7,6 +7,7 @@
 #include "ui/details/CLinkedItemsControl.h"
 
 #include "ui/editors/database/EventEditorSession.h"
+#include "controls/CommonControls.h"
 #include "core/paths/Profile.h"
 #include "featurepack/CMFCRibbonBaseElement.h"
 #include "items/CContactObj.h"
@@ -33,7 +34,14 @@ void MakeItem(Item& item, CItemObjMan& manager, int kind, const char16_t* name)
 }
 
 struct LinkedItemsControlTest : EventEditorSession {
-    LinkedItemsControlTest() { InstallDetailsPageLists(); }
+    LinkedItemsControlTest()
+    {
+        // The program registers the list and tree classes at its start; the Insert Item dialog shown alone
+        // needs them before any editor made them.
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&init);
+        InstallDetailsPageLists();
+    }
     ~LinkedItemsControlTest() override { SetEditorPageListFactories(nullptr, nullptr); }
 
     int StoreContact(const char16_t* first, const char16_t* last)
