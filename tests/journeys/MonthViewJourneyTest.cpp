@@ -13,6 +13,8 @@
 #include "controls/DateTimeFields.h"
 #include "platform/base/LocaleData.h"
 #include "platform/window/KeyboardInput.h"
+#include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/navigation/CSupportBarManager.h"
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
@@ -122,11 +124,11 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         EXPECT_FALSE(::IsWindow(g_dialog));
         EXPECT_EQ(Focused(*month), g_target) << "the day is shown and focused";
         // Every load hands the shown month to the date navigator through the support pane.
-        auto* support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
+        auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
         ASSERT_TRUE(support);
-        EXPECT_GT(support->GetDatePickerRequestCount(), 0);
-        EXPECT_EQ(support->GetLastDatePickerRequest().m_date, month->Table().GetDisplayedMonth());
-        EXPECT_EQ(support->GetLastDatePickerRequest().m_periodDays, 31);
+        auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+        ASSERT_TRUE(navigator) << "the date navigator is the support pane's first pad";
+        EXPECT_EQ(navigator->GetEngine().GetFirstMonth(), month->Table().GetDisplayedMonth());
 
         // "Two Weeks" from the ribbon's weeks menu.
         window->SendMessage(WM_COMMAND, cmd::kOneWeek + 1, 0);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDbManager;
+class CReloadDatePickerParams;
 class CUpdateObjectsParams;
 class CWnd;
 
@@ -30,8 +31,12 @@ public:
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
     // A new day began.
     virtual void RefreshToday() {}
+    // A new minute while the pad is shown (the agenda moves its time line).
+    virtual void OnMinute() {}
     // Items moved between folders behind the broadcast: read them again from today.
     virtual void ReloadItems() {}
+    // A calendar view loaded a range: the date navigator shows it.
+    virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}
 };
 
 using SupportPadMaker = std::function<std::unique_ptr<ISupportPad>()>;
