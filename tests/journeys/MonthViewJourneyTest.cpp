@@ -130,6 +130,18 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         ASSERT_TRUE(navigator) << "the date navigator is the support pane's first pad";
         EXPECT_EQ(navigator->GetEngine().GetFirstMonth(), month->Table().GetDisplayedMonth());
 
+        // A click on the 15th of the navigator's last month brings the month view to that day.
+        CDatePickerManEx& engine = navigator->GetEngine();
+        const int navigatorCell = (engine.GetMonthCount() - 1) * kDatePickerCells + 17;
+        const COleDateTime day = engine.GetCellDate(navigatorCell);
+        RECT cellRect;
+        engine.GetCellRect(0, navigatorCell, cellRect);
+        program.Click(journey::JourneyProgram::ToScreen(
+            *navigator->GetWnd(), POINT{(cellRect.left + cellRect.right) / 2, (cellRect.top + cellRect.bottom) / 2}));
+        program.Pump();
+        EXPECT_EQ(Focused(*month), day) << "the view shows and focuses the day chosen in the navigator";
+        EXPECT_EQ(month->Table().GetDisplayedMonth(), COleDateTime(day.GetYear(), day.GetMonth(), 1, 0, 0, 0));
+
         // "Two Weeks" from the ribbon's weeks menu.
         window->SendMessage(WM_COMMAND, cmd::kOneWeek + 1, 0);
         program.Pump();
