@@ -124,6 +124,12 @@ int CDateNavigatorPad::GetMinHeight() const
     return block.cy > 0 ? int(block.cy) + 2 * kNavigatorMargin : 150;
 }
 
+int CDateNavigatorPad::GetMinWidth() const
+{
+    const SIZE block = m_wnd.GetSafeHwnd() ? m_wnd.GetEngine().GetMonthSize() : SIZE{};
+    return block.cx > 0 ? int(block.cx) + 2 * kNavigatorMargin : 0;
+}
+
 int CDateNavigatorPad::FitHeight(int proposed) const
 {
     if (!m_wnd.GetSafeHwnd())

@@ -33,6 +33,8 @@ public:
     BOOL Create(CWnd* parent, UINT id) override;
     CWnd* GetWnd() override { return &m_wnd; }
     int GetMinHeight() const override;
+    // One month block and the margins.
+    int GetMinWidth() const override;
     int FitHeight(int proposed) const override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;

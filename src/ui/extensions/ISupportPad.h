@@ -23,6 +23,8 @@ public:
     virtual CWnd* GetWnd() = 0;
     // The least height the pad is of use at; the pane hides it for lack of room below it.
     virtual int GetMinHeight() const { return 90; }
+    // The least width the pad shows its contents whole at (0: any); the pane is no narrower.
+    virtual int GetMinWidth() const { return 0; }
     // The height of whole rows for a proposed height (the date navigator's months); the proposal
     // itself for a pad without rows of its own.
     virtual int FitHeight(int proposed) const { return proposed; }

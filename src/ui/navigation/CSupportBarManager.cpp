@@ -62,14 +62,18 @@ BOOL CSupportBarManager::Create(CFrameWndEx* frame)
     if (!m_pane.Create(u"Support", frame, CRect(0, 0, 220, 400), FALSE, supportpart::kFirstControlId,
                        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN))
         return FALSE;
-    m_pane.SetMinSize(CSize(kMinWidth, 200));
+    int minWidth = kMinWidth;
     for (int part = 0; part < supportpart::kCount; ++part) {
         std::unique_ptr<ISupportPad> pad = MakeSupportPad(part);
         if (pad && !pad->Create(&m_pane, supportpart::kFirstControlId + UINT(part)))
             pad.reset();
         m_bars[size_t(part)].minHeight = pad ? pad->GetMinHeight() : 0;
+        minWidth = std::max(minWidth, pad ? pad->GetMinWidth() : 0);
         m_pads[size_t(part)] = std::move(pad);
     }
+    // As wide as the widest pad needs (the navigator's month at the screen's DPI), a little more.
+    m_pane.SetMinSize(CSize(minWidth, 200));
+    ::SetWindowPos(m_pane.GetSafeHwnd(), nullptr, 0, 0, minWidth + kDivider * 4, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
 }
 
