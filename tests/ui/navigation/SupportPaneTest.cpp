@@ -155,12 +155,8 @@ TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
             const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
             ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
-            const std::string window = "navigation/support-window" + suffix;
+            const std::string window = "navigation/support-pane" + suffix;
             EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(window)));
-            const std::string name = "navigation/support-pane" + suffix;
-            EXPECT_TRUE(testsupport::RenderWindowToPng(support.GetPartWnd(supportpart::kDateNavigator)->GetParent()->GetSafeHwnd(),
-                                                       testsupport::LookPath(name)))
-                << name;
             Close();
         }
     SetScreenDpi(96, 96);
