@@ -3,6 +3,8 @@
 #include "itemman/CItemObjMan.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
+#include "ui/navigation/CSupportBarManager.h"
+#include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/views/CCanvasWnd.h"
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
@@ -22,4 +24,10 @@ std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFr
     auto bar = std::make_unique<CNavigationBar>(&m_items.GetFolderTreeStorage(), &m_items.GetCategoryMan(), m_fatal);
     bar->SetItemManager(&m_items);
     return bar;
+}
+
+std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)
+{
+    InstallDateNavigatorPad();
+    return std::make_unique<CSupportBarManager>();
 }

@@ -5,6 +5,8 @@
 #include "app/MainWindowOpener.h"
 #include "app/StartedProgram.h"
 #include "core/dates/DateTimeTexts.h"
+#include "ui/extensions/ISupportPad.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
@@ -63,7 +65,7 @@ struct ProgramWithWindow {
         window = GetOpenMainWindow();
         if (!window)
             return;
-        support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
+        support = window->GetSupportBarManager();
         if (support && !support->IsPaneVisible())
             window->SendMessage(WM_COMMAND, cmd::kSupportPane);
         navigation = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
@@ -87,7 +89,7 @@ struct ProgramWithWindow {
     std::unique_ptr<StartedApp> run;
     HWND frame = nullptr;
     CMainWnd* window = nullptr;
-    CPlainSupportBarManager* support = nullptr;
+    ISupportBarManager* support = nullptr;
     CNavigationBar* navigation = nullptr;
 };
 
@@ -106,6 +108,31 @@ void StoreEventBehindTheWindows(CItemObjMan& items, const COleDateTime& start)
     ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
 }
 
+// A pad in the agenda's place that counts what the clock asks of it.
+class CCountingPad : public ISupportPad {
+public:
+    BOOL Create(CWnd*, UINT) override { return TRUE; }
+    CWnd* GetWnd() override { return &m_wnd; }
+    void RefreshToday() override { ++todayRefreshes; }
+    void OnMinute() override { ++minutes; }
+    void Reload(BOOL, CDbManager*, int) override { ++reloads; }
+    static inline int todayRefreshes = 0;
+    static inline int reloads = 0;
+    static inline int minutes = 0;
+
+private:
+    CWnd m_wnd;
+};
+
+struct CountingAgendaPad {
+    CountingAgendaPad()
+    {
+        CCountingPad::todayRefreshes = CCountingPad::minutes = CCountingPad::reloads = 0;
+        SetSupportPadMaker(supportpart::kAgenda, [] { return std::make_unique<CCountingPad>(); });
+    }
+    ~CountingAgendaPad() { SetSupportPadMaker(supportpart::kAgenda, {}); }
+};
+
 } // namespace
 
 TEST(MainFrameEvents, TheClockMovesTheMainWindowOnToANewDayUnlessTheViewsAreHeld)
@@ -116,6 +143,7 @@ TEST(MainFrameEvents, TheClockMovesTheMainWindowOnToANewDayUnlessTheViewsAreHeld
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
+    CountingAgendaPad agendaPad;
     ProgramWithWindow program;
     ASSERT_TRUE(program.window);
     ASSERT_TRUE(program.support);
@@ -128,34 +156,34 @@ TEST(MainFrameEvents, TheClockMovesTheMainWindowOnToANewDayUnlessTheViewsAreHeld
     // A new minute reaches the agenda; the day stays.
     clock.Set(COleDateTime(2031, 5, 6, 23, 59, 5));
     program.Tick();
-    EXPECT_EQ(program.support->GetAgendaMinuteCount(), 1);
-    EXPECT_EQ(program.support->GetTodayRefreshCount(), 0);
+    EXPECT_EQ(CCountingPad::minutes, 1);
+    EXPECT_EQ(CCountingPad::todayRefreshes, 0);
 
     // Past midnight while the views are held ("MOT" set): nothing until the hold ends.
     CItemObjMan& items = program.Items();
     items.BeginNotificationHold();
     clock.Set(COleDateTime(2031, 5, 7, 0, 0, 10));
     program.Tick();
-    EXPECT_EQ(program.support->GetTodayRefreshCount(), 0);
+    EXPECT_EQ(CCountingPad::todayRefreshes, 0);
     EXPECT_EQ(month->Table().GetTodayCell(), firstToday);
     items.EndNotificationHold();
     program.Tick();
-    EXPECT_EQ(program.support->GetTodayRefreshCount(), 1);
+    EXPECT_EQ(CCountingPad::todayRefreshes, 1);
     EXPECT_EQ(month->Table().GetTodayCell(), firstToday + 1) << "the month view marks the new day";
-    EXPECT_EQ(program.support->GetAgendaMinuteCount(), 1) << "the new day replaces the minute's tick";
+    EXPECT_EQ(CCountingPad::minutes, 1) << "the new day replaces the minute's tick";
 
     // Without "MOT" the hold does not keep the clock back.
     program.run->app.GetOptions().m_overdueTasksToday = 0;
     items.BeginNotificationHold();
     clock.Set(COleDateTime(2031, 5, 7, 0, 1, 10));
     program.Tick();
-    EXPECT_EQ(program.support->GetAgendaMinuteCount(), 2);
+    EXPECT_EQ(CCountingPad::minutes, 2);
     items.EndNotificationHold();
 
     // The clock set forward a day: the views move at once, without waiting for a tick.
     clock.Set(COleDateTime(2031, 5, 8, 0, 1, 30));
     ::SendMessageW(program.frame, WM_TIMECHANGE, 0, 0);
-    EXPECT_EQ(program.support->GetTodayRefreshCount(), 2);
+    EXPECT_EQ(CCountingPad::todayRefreshes, 2);
     EXPECT_EQ(month->Table().GetTodayCell(), firstToday + 2);
 
     // A hidden support pane is not asked.
@@ -163,7 +191,7 @@ TEST(MainFrameEvents, TheClockMovesTheMainWindowOnToANewDayUnlessTheViewsAreHeld
     ASSERT_FALSE(program.support->IsPaneVisible());
     clock.Set(COleDateTime(2031, 5, 9, 0, 1, 30));
     program.Tick();
-    EXPECT_EQ(program.support->GetTodayRefreshCount(), 2);
+    EXPECT_EQ(CCountingPad::todayRefreshes, 2);
     EXPECT_EQ(month->Table().GetTodayCell(), firstToday + 3);
 }
 
@@ -303,6 +331,7 @@ TEST(MainFrameEvents, ARunThatChangedItemsOrFoldersRefreshesTheViewsAndTheFolder
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     RecordedTray tray;
+    CountingAgendaPad agendaPad;
     ProgramWithWindow program;
     ASSERT_TRUE(program.window);
     CMonthViewWnd* month = program.Month();
@@ -314,10 +343,10 @@ TEST(MainFrameEvents, ARunThatChangedItemsOrFoldersRefreshesTheViewsAndTheFolder
     const int before = month->GetItemCount();
     StoreEventBehindTheWindows(items, shown);
     EXPECT_EQ(month->GetItemCount(), before);
-    const int supportReloads = program.support->GetReloadCount();
+    const int supportReloads = CCountingPad::reloads;
     program.EndSyncRun(synckind::kGoogle | syncflag::kItemsChanged);
     EXPECT_EQ(month->GetItemCount(), before + 1);
-    EXPECT_GT(program.support->GetReloadCount(), supportReloads);
+    EXPECT_GT(CCountingPad::reloads, supportReloads);
 
     // While the views are held the refresh waits for the hold's end.
     StoreEventBehindTheWindows(items, shown + COleDateTimeSpan(1, 0, 0, 0));

@@ -13,6 +13,8 @@
 #include "controls/DateTimeFields.h"
 #include "platform/base/LocaleData.h"
 #include "platform/window/KeyboardInput.h"
+#include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/navigation/CSupportBarManager.h"
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
@@ -122,11 +124,23 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         EXPECT_FALSE(::IsWindow(g_dialog));
         EXPECT_EQ(Focused(*month), g_target) << "the day is shown and focused";
         // Every load hands the shown month to the date navigator through the support pane.
-        auto* support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
+        auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
         ASSERT_TRUE(support);
-        EXPECT_GT(support->GetDatePickerRequestCount(), 0);
-        EXPECT_EQ(support->GetLastDatePickerRequest().m_date, month->Table().GetDisplayedMonth());
-        EXPECT_EQ(support->GetLastDatePickerRequest().m_periodDays, 31);
+        auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+        ASSERT_TRUE(navigator) << "the date navigator is the support pane's first pad";
+        EXPECT_EQ(navigator->GetEngine().GetFirstMonth(), month->Table().GetDisplayedMonth());
+
+        // A click on the 15th of the navigator's last month brings the month view to that day.
+        CDatePickerManEx& engine = navigator->GetEngine();
+        const int navigatorCell = (engine.GetMonthCount() - 1) * kDatePickerCells + 17;
+        const COleDateTime day = engine.GetCellDate(navigatorCell);
+        RECT cellRect;
+        engine.GetCellRect(0, navigatorCell, cellRect);
+        program.Click(journey::JourneyProgram::ToScreen(
+            *navigator->GetWnd(), POINT{(cellRect.left + cellRect.right) / 2, (cellRect.top + cellRect.bottom) / 2}));
+        program.Pump();
+        EXPECT_EQ(Focused(*month), day) << "the view shows and focuses the day chosen in the navigator";
+        EXPECT_EQ(month->Table().GetDisplayedMonth(), COleDateTime(day.GetYear(), day.GetMonth(), 1, 0, 0, 0));
 
         // "Two Weeks" from the ribbon's weeks menu.
         window->SendMessage(WM_COMMAND, cmd::kOneWeek + 1, 0);

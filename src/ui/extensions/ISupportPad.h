@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDbManager;
+class CReloadDatePickerParams;
 class CUpdateObjectsParams;
 class CWnd;
 
@@ -22,6 +23,8 @@ public:
     virtual CWnd* GetWnd() = 0;
     // The least height the pad is of use at; the pane hides it for lack of room below it.
     virtual int GetMinHeight() const { return 90; }
+    // The least width the pad shows its contents whole at (0: any); the pane is no narrower.
+    virtual int GetMinWidth() const { return 0; }
     // The height of whole rows for a proposed height (the date navigator's months); the proposal
     // itself for a pad without rows of its own.
     virtual int FitHeight(int proposed) const { return proposed; }
@@ -30,8 +33,12 @@ public:
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
     // A new day began.
     virtual void RefreshToday() {}
+    // A new minute while the pad is shown (the agenda moves its time line).
+    virtual void OnMinute() {}
     // Items moved between folders behind the broadcast: read them again from today.
     virtual void ReloadItems() {}
+    // A calendar view loaded a range: the date navigator shows it.
+    virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}
 };
 
 using SupportPadMaker = std::function<std::unique_ptr<ISupportPad>()>;

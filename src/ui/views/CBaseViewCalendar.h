@@ -60,6 +60,11 @@ public:
     virtual void ApplyDayCount(int days) {}
     // Brings the target date into view with the hint date as the focus.
     virtual void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) = 0;
+    // A day chosen in the date navigator (or its month paged): the view brings it into view.
+    void ShowDate(int code, const COleDateTime& date) override
+    {
+        ShowDate(showdatereason::kChosenDate, date, date);
+    }
 
     // The period the view shows: the active calendar table's, else an empty period at
     // GetFirstVisibleDate. What the view's reads, the date navigator and the section managers take.

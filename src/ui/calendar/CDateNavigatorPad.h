@@ -1,0 +1,50 @@
+// CDateNavigatorPad: the date navigator in the support pane's first place: a child window hosting the
+// month-calendar engine of the navigator (CDatePickerManEx), as many whole months as its rectangle
+// holds. A day chosen, a month paged or items dropped on a day reach the main window as its
+// navigator's notice (id 709: the header, the value, the date). InstallDateNavigatorPad registers it.
+#pragma once
+
+#include "ui/calendar/CDatePickerManEx.h"
+#include "ui/calendar/LibraryExport.h"
+#include "ui/controls/CBaseWnd.h"
+#include "ui/extensions/ISupportPad.h"
+
+class QRVN_UICALENDAR_EXPORT CDateNavigatorWnd : public CBaseWnd {
+public:
+    ~CDateNavigatorWnd() override;
+    using CBaseWnd::Create;
+    BOOL Create(CWnd* parent, UINT id);
+    CDatePickerManEx& GetEngine() { return m_engine; }
+    const CDatePickerManEx& GetEngine() const { return m_engine; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+    // Passes the engine's notice on to the main window in the form it reads.
+    void ForwardNotice(const NMDATEPICKNOTIFY& notice);
+
+    CDatePickerManEx m_engine;
+};
+
+class QRVN_UICALENDAR_EXPORT CDateNavigatorPad : public ISupportPad {
+public:
+    BOOL Create(CWnd* parent, UINT id) override;
+    CWnd* GetWnd() override { return &m_wnd; }
+    int GetMinHeight() const override;
+    // One month block and the margins.
+    int GetMinWidth() const override;
+    int FitHeight(int proposed) const override;
+    void Reload(BOOL connected, CDbManager* db, int reason) override;
+    void OnItemsChanged(CUpdateObjectsParams& notice) override;
+    void RefreshToday() override;
+    void ReloadDatePicker(const CReloadDatePickerParams& request) override;
+    CDatePickerManEx& GetEngine() { return m_wnd.GetEngine(); }
+
+private:
+    CDateNavigatorWnd m_wnd;
+};
+
+// Makes the support pane's first place hold the date navigator.
+QRVN_UICALENDAR_EXPORT void InstallDateNavigatorPad();

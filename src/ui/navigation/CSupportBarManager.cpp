@@ -1,0 +1,286 @@
+#include "ui/navigation/CSupportBarManager.h"
+
+#include "core/paths/Profile.h"
+#include "draw/CDC.h"
+#include "featurepack/CFrameWndEx.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <algorithm>
+
+namespace {
+// The shown bars' bits (1 navigator, 2 agenda, 4 TaskPad) under the window's settings.
+constexpr const char16_t* kSettingsSection = u"Window";
+constexpr const char16_t* kPartsEntry = u"SBP";
+
+COLORREF PaneBackground()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    return manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW);
+}
+
+COLORREF DividerColor()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    return manager ? manager->m_clrMenuBorder : ::GetSysColor(COLOR_BTNSHADOW);
+}
+} // namespace
+
+LRESULT CSupportPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND: return TRUE;
+    case WM_PAINT: {
+        CPaintDC dc(m_hWnd);
+        m_owner.PaintBackground(dc);
+        return 0;
+    }
+    case WM_SIZE: {
+        const LRESULT result = CVLDockablePane::WindowProc(message, wParam, lParam);
+        m_owner.LayoutBars();
+        return result;
+    }
+    default: break;
+    }
+    return CVLDockablePane::WindowProc(message, wParam, lParam);
+}
+
+CSupportBarManager::CSupportBarManager() : m_pane(*this) {}
+
+CSupportBarManager::~CSupportBarManager()
+{
+    // The pads' windows are children of the pane: they go first.
+    for (auto& pad : m_pads)
+        pad.reset();
+}
+
+BOOL CSupportBarManager::Create(CFrameWndEx* frame)
+{
+    m_frame = frame;
+    if (!m_pane.Create(u"Support", frame, CRect(0, 0, 220, 400), FALSE, supportpart::kFirstControlId,
+                       WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN))
+        return FALSE;
+    int minWidth = kMinWidth;
+    for (int part = 0; part < supportpart::kCount; ++part) {
+        std::unique_ptr<ISupportPad> pad = MakeSupportPad(part);
+        if (pad && !pad->Create(&m_pane, supportpart::kFirstControlId + UINT(part)))
+            pad.reset();
+        m_bars[size_t(part)].minHeight = pad ? pad->GetMinHeight() : 0;
+        minWidth = std::max(minWidth, pad ? pad->GetMinWidth() : 0);
+        m_pads[size_t(part)] = std::move(pad);
+    }
+    // As wide as the widest pad needs (the navigator's month at the screen's DPI), a little more.
+    m_pane.SetMinSize(CSize(minWidth, 200));
+    ::SetWindowPos(m_pane.GetSafeHwnd(), nullptr, 0, 0, minWidth + kDivider * 4, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
+}
+
+BOOL CSupportBarManager::IsPaneVisible() const
+{
+    return m_pane.GetSafeHwnd() && (m_pane.GetStyle() & WS_VISIBLE);
+}
+
+int CSupportBarManager::GetPaneWidth() const
+{
+    CRect rect;
+    GetPaneRect(rect);
+    return rect.Width();
+}
+
+void CSupportBarManager::GetPaneRect(CRect& rect) const
+{
+    rect.SetRect(0, 0, 0, 0);
+    if (m_pane.GetSafeHwnd())
+        m_pane.GetWindowRect(&rect);
+}
+
+void CSupportBarManager::RecalcLayout(BOOL show, BOOL, BOOL)
+{
+    if (!m_frame || !m_pane.GetSafeHwnd())
+        return;
+    // Showing a pane whose bars are all off brings the TaskPad back, or the first place that has a pad.
+    if (show && std::none_of(m_bars.begin(), m_bars.end(), [](const SupportBarSlot& bar) { return bar.on; })) {
+        int part = supportpart::kTaskPad;
+        while (part > 0 && !m_pads[size_t(part)])
+            --part;
+        m_bars[size_t(part)].on = true;
+    }
+    m_pane.m_shown = show ? 1 : 0;
+    m_frame->ShowPane(&m_pane, show, FALSE, FALSE);
+    LayoutBars();
+}
+
+void CSupportBarManager::ShrinkBy(int width)
+{
+    if (!m_pane.GetSafeHwnd() || !m_frame || width <= 0)
+        return;
+    CSize minimum;
+    m_pane.GetMinSize(minimum);
+    const int give = std::min(width, std::max(0, GetPaneWidth() - int(minimum.cx)));
+    if (give > 0)
+        m_frame->GetDockingManager()->MoveDefaultDivider(m_pane.GetDefaultPaneDivider(), give);
+}
+
+void CSupportBarManager::SetDefaultLayout()
+{
+    for (auto& bar : m_bars) {
+        bar.on = true;
+        bar.hiddenForRoom = false;
+        bar.height = 0;
+    }
+    LayoutBars();
+}
+
+void CSupportBarManager::SaveState()
+{
+    int parts = 0;
+    for (int part = 0; part < supportpart::kCount; ++part)
+        parts |= m_bars[size_t(part)].on ? (1 << part) : 0;
+    WriteProfileInt(kSettingsSection, kPartsEntry, parts);
+}
+
+void CSupportBarManager::LoadState(const RECT&)
+{
+    const int parts = int(GetProfileInt(kSettingsSection, kPartsEntry, 7));
+    for (int part = 0; part < supportpart::kCount; ++part)
+        m_bars[size_t(part)].on = (parts & (1 << part)) != 0;
+    LayoutBars();
+}
+
+void CSupportBarManager::LayoutBars()
+{
+    if (!m_pane.GetSafeHwnd())
+        return;
+    CRect client;
+    m_pane.GetClientRect(&client);
+    // A place without a pad is a bar that is never shown.
+    SupportBars bars = m_bars;
+    for (int part = 0; part < supportpart::kCount; ++part)
+        if (!m_pads[size_t(part)])
+            bars[size_t(part)].on = false;
+    ISupportPad* navigator = m_pads[supportpart::kDateNavigator].get();
+    DistributeSupportHeight(bars, client.Height(), kDivider,
+                            navigator ? std::function<int(int)>([navigator](int h) { return navigator->FitHeight(h); })
+                                      : std::function<int(int)>());
+    int top = client.top;
+    for (int part = 0; part < supportpart::kCount; ++part) {
+        SupportBarSlot& bar = bars[size_t(part)];
+        m_bars[size_t(part)].hiddenForRoom = bar.hiddenForRoom;
+        m_bars[size_t(part)].height = bar.height;
+        ISupportPad* pad = m_pads[size_t(part)].get();
+        CWnd* wnd = pad ? pad->GetWnd() : nullptr;
+        if (!wnd || !wnd->GetSafeHwnd())
+            continue;
+        if (!bar.Shown()) {
+            wnd->ShowWindow(SW_HIDE);
+            continue;
+        }
+        ::SetWindowPos(wnd->GetSafeHwnd(), nullptr, client.left, top, client.Width(), bar.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        top += bar.height + kDivider;
+    }
+    m_pane.Invalidate();
+}
+
+void CSupportBarManager::PaintBackground(CDC& dc)
+{
+    CRect client;
+    m_pane.GetClientRect(&client);
+    dc.FillSolidRect(&client, PaneBackground());
+    int top = client.top;
+    bool first = true;
+    for (const SupportBarSlot& bar : m_bars) {
+        if (!bar.Shown() || bar.height <= 0)
+            continue;
+        if (!first) {
+            CRect line(client.left + 4, top - kDivider / 2 - 1, client.right - 4, top - kDivider / 2);
+            dc.FillSolidRect(&line, DividerColor());
+        }
+        first = false;
+        top += bar.height + kDivider;
+    }
+}
+
+void CSupportBarManager::Reload(BOOL connected, CDbManager* db, int reason)
+{
+    for (auto& pad : m_pads)
+        if (pad)
+            pad->Reload(connected, db, reason);
+}
+
+void CSupportBarManager::RedrawBars()
+{
+    if (!m_pane.GetSafeHwnd())
+        return;
+    m_pane.Invalidate();
+    for (auto& pad : m_pads)
+        if (pad && pad->GetWnd() && pad->GetWnd()->GetSafeHwnd())
+            pad->GetWnd()->Invalidate();
+}
+
+void CSupportBarManager::RefreshToday()
+{
+    for (auto& pad : m_pads)
+        if (pad)
+            pad->RefreshToday();
+}
+
+void CSupportBarManager::OnAgendaMinute()
+{
+    if (IsPartShown(supportpart::kAgenda))
+        m_pads[supportpart::kAgenda]->OnMinute();
+}
+
+void CSupportBarManager::OnItemsChanged(CUpdateObjectsParams& notice)
+{
+    for (auto& pad : m_pads)
+        if (pad)
+            pad->OnItemsChanged(notice);
+}
+
+void CSupportBarManager::ReloadDatePicker(const CReloadDatePickerParams& request)
+{
+    if (ISupportPad* navigator = m_pads[supportpart::kDateNavigator].get())
+        navigator->ReloadDatePicker(request);
+}
+
+void CSupportBarManager::ReloadPadItems(int part)
+{
+    if (ValidPart(part) && m_pads[size_t(part)])
+        m_pads[size_t(part)]->ReloadItems();
+}
+
+BOOL CSupportBarManager::IsPartShown(int part) const
+{
+    return ValidPart(part) && m_bars[size_t(part)].on && m_pads[size_t(part)] != nullptr;
+}
+
+void CSupportBarManager::ShowPart(int part, BOOL show)
+{
+    if (!ValidPart(part))
+        return;
+    m_bars[size_t(part)].on = show != FALSE;
+    m_bars[size_t(part)].hiddenForRoom = false;
+    if (show && m_pads[size_t(part)])
+        m_pads[size_t(part)]->ReloadItems();
+    bool anyShown = false;
+    for (int other = 0; other < supportpart::kCount; ++other)
+        anyShown = anyShown || IsPartShown(other);
+    if (!anyShown)
+        RecalcLayout(FALSE, FALSE, TRUE);
+    LayoutBars();
+}
+
+int CSupportBarManager::GetPartMinHeight(int part) const
+{
+    return ValidPart(part) ? m_bars[size_t(part)].minHeight : 0;
+}
+
+CWnd* CSupportBarManager::GetPartWnd(int part)
+{
+    if (!IsPartShown(part))
+        return nullptr;
+    return m_pads[size_t(part)]->GetWnd();
+}
