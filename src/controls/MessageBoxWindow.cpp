@@ -406,6 +406,9 @@ int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<vo
     state.colors = MessageBoxThemeColors();
     state.buttons = MessageBoxButtons(request.type);
     HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;
+    // A box of nobody's gives the activation back to the window that had it, as the desktop does when a
+    // top-level window goes: the keys a person types next reach that window, not the vanished box.
+    HWND activeBefore = owner ? nullptr : GetForegroundWindow();
     resources::DialogResource t{};
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
     t.exStyle = (request.type & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
@@ -431,5 +434,7 @@ int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<vo
     }
     if (owner && IsWindow(owner))
         SetActiveWindow(owner);
+    else if (activeBefore && activeBefore != box && IsWindow(activeBefore) && IsWindowVisible(activeBefore))
+        SetForegroundWindow(activeBefore);
     return state.answer;
 }
