@@ -603,6 +603,23 @@ void CApp::OpenItem(CNewObjContainer& holder)
     OpenItem(request);
 }
 
+void CApp::OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+{
+    // The editor takes its item out of a holder: a copy of the loaded item.
+    std::unique_ptr<CBaseObj> loaded(item);
+    CNewObjContainer holder(loaded ? loaded->GetKind() : 0);
+    if (!loaded || !holder.GetObj() || !holder.GetObj()->CopyFrom(*loaded)) {
+        QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"The item could not be handed to its editor");
+        return;
+    }
+    CEditItemRequest request;
+    request.holder = &holder;
+    request.occurrenceDate = instanceDate;
+    request.isOccurrence = occurrence;
+    request.readOnly = readOnly;
+    OpenItem(request);
+}
+
 HRESULT CApp::OpenItem(CEditItemRequest& request)
 {
     const CBaseObj* item = request.holder ? request.holder->GetObj() : nullptr;

@@ -116,6 +116,8 @@ public:
     // an editor that cannot be made is told as QRVN_E_OUT_OF_RESOURCES.
     void OpenItem(CNewObjContainer& holder);
     HRESULT OpenItem(CEditItemRequest& request);
+    // Opens in its editor a copy of an item a view or the reminders loaded; takes the item over.
+    void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
 
 private:
     void Step(int number);

@@ -90,19 +90,7 @@ public:
     BOOL HasItemEditor(int kind) override { return ::HasItemEditor(kind) ? TRUE : FALSE; }
     void OpenLoadedItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
     {
-        // The editor takes its item out of a holder: a copy of the view's loaded item.
-        std::unique_ptr<CBaseObj> loaded(item);
-        CNewObjContainer holder(loaded ? loaded->GetKind() : 0);
-        if (!loaded || !holder.GetObj() || !holder.GetObj()->CopyFrom(*loaded)) {
-            QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"The item could not be handed to its editor");
-            return;
-        }
-        CEditItemRequest request;
-        request.holder = &holder;
-        request.occurrenceDate = instanceDate;
-        request.isOccurrence = occurrence;
-        request.readOnly = readOnly;
-        m_app.OpenItem(request);
+        m_app.OpenLoadedItem(item, instanceDate, occurrence, readOnly);
     }
     void SetImportRunning(BOOL running) override
     {

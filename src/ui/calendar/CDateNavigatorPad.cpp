@@ -72,9 +72,7 @@ void CDateNavigatorWnd::Paint()
         return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    FillSolid(dc, client, m_engine.GetBackgroundColor());
-    for (int month = 0; month < m_engine.GetMonthCount(); ++month)
-        m_engine.DrawMonth(dc, month);
+    m_engine.DrawAll(dc, client);
     ::EndPaint(m_hWnd, &ps);
 }
 

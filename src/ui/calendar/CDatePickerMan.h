@@ -105,6 +105,8 @@ public:
     // The date of the non-blank day cell under the point; FALSE elsewhere.
     BOOL GetDateAtPoint(POINT point, int* cell, COleDateTime* date);
     void DrawMonth(HDC dc, int month);
+    // The window's whole picture: its background, then every month.
+    void DrawAll(HDC dc, const RECT& client);
     void DrawCellFrame(HDC dc, int cell, BOOL hot);
     void DrawHotCell(int cell, BOOL hot);
 

@@ -36,6 +36,13 @@ constexpr UINT kPickerCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 } // namespace
 
+void CDatePickerMan::DrawAll(HDC dc, const RECT& client)
+{
+    FillSolid(dc, client, GetBackgroundColor());
+    for (int month = 0; month < GetMonthCount(); ++month)
+        DrawMonth(dc, month);
+}
+
 void CDatePickerMan::DrawMonth(HDC dc, int month)
 {
     if (month < 0 || month >= int(m_months.size()))

@@ -74,7 +74,7 @@ public:
     ~FixedClock() { platform::SetTestClock({}); }
 };
 
-struct TaskSpec {
+struct TaskRecord {
     const char16_t* title;
     int dueInDays;      // from today; kNoDue: none
     bool completed;
@@ -118,7 +118,7 @@ protected:
 
     int DefaultFolder() { return m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask); }
     CString FolderName() { return m_session.item.GetFolderTreeStorage().FindByUid(DefaultFolder())->GetName(); }
-    CTaskObj& Save(const TaskSpec& spec)
+    CTaskObj& Save(const TaskRecord& record)
     {
         m_tasks.emplace_back();
         CTaskObj& task = m_tasks.back();
@@ -126,11 +126,11 @@ protected:
         task.SetUserOwner(u"DBA");
         task.AddUser(u"DBA");
         task.SetFolderUid(DefaultFolder());
-        task.SetName(spec.title);
-        if (spec.dueInDays != kNoDue)
-            task.SetDueDate(GetCurrentDate() + COleDateTimeSpan(double(spec.dueInDays)));
-        task.SetStatus(BYTE(spec.status));
-        if (spec.completed)
+        task.SetName(record.title);
+        if (record.dueInDays != kNoDue)
+            task.SetDueDate(GetCurrentDate() + COleDateTimeSpan(double(record.dueInDays)));
+        task.SetStatus(BYTE(record.status));
+        if (record.completed)
             task.MarkCompleted(GetCurrentDate());
         EXPECT_EQ(m_session.item.SaveTask(task, 0, 0), 0) << m_env.Log();
         return task;
@@ -202,7 +202,7 @@ protected:
     std::list<CTaskObj> m_tasks;
 };
 
-const TaskSpec kTasks[] = {
+const TaskRecord kTasks[] = {
     {u"Done yesterday", -1, true, 0},  {u"Late", -1, false, 0},    {u"Due today", 0, false, 0},
     {u"In six days", 6, false, 0},     {u"In seven days", 7, false, 0}, {u"Postponed", 2, false, 4},
     {u"Tomorrow", 1, false, 0},        {u"Someday", kNoDue, false, 0},
@@ -222,8 +222,8 @@ TEST(TaskViewFilter, StoredValuesOutsideTheSixAreAllTasks)
 TEST_F(TasksView, AStoredFilterOfSevenLoadsAsAllTasks)
 {
     WriteProfileInt(u"Tasks", u"FltC", 7);
-    for (const TaskSpec& spec : kTasks)
-        Save(spec);
+    for (const TaskRecord& record : kTasks)
+        Save(record);
     Open();
     EXPECT_EQ(View()->GetTaskFilter(), 0);
     EXPECT_EQ(View()->GetViewKind(), 13);
@@ -235,8 +235,8 @@ TEST_F(TasksView, AStoredFilterOfSevenLoadsAsAllTasks)
 
 TEST_F(TasksView, EachFilterListsItsTasksAndNamesItselfInTheCaption)
 {
-    for (const TaskSpec& spec : kTasks)
-        Save(spec);
+    for (const TaskRecord& record : kTasks)
+        Save(record);
     Open();
     using Titles_ = std::set<std::u16string>;
     const struct {
