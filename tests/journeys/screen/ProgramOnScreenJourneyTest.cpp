@@ -594,7 +594,10 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
     ASSERT_TRUE(desktop.RunSecondStart({"/ics", calendar}, &said));
     EXPECT_EQ(said, "handed over\n") << "the second start waited for the question's answer";
     ASSERT_TRUE(desktop.AnswerWindow("Quorvane", XK_Return)) << "no import question";
-    std::this_thread::sleep_for(2s);
+    // The import's progress (a window without a title) stays two seconds complete and holds the main
+    // window disabled meanwhile: keys typed before it goes reach no window, as a person sees by its bar.
+    WaitFor([&] { return desktop.ManagedWindow("", true) != 0; }, 5s);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ManagedWindow("", true) == 0; }, 30s)) << "the import's progress stayed";
 
     for (const char* theme : {"white", "dark"}) {
         if (std::string(theme) == "dark") {
@@ -614,6 +617,7 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
             std::this_thread::sleep_for(300ms);
         }
         std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(desktop.ManagedWindow("Untitled", false), XWindow(0)) << "a click meant for the week began an event";
         EXPECT_TRUE(desktop.KeepScreenshot(std::string("week-") + theme + "-96", &r));
         desktop.Key(XK_equal, {XK_Alt_L});
         std::this_thread::sleep_for(1500ms);
