@@ -7,6 +7,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/WindowPaint.h"
 #include "support/ProgramStartAccount.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -31,9 +32,12 @@ JourneyProgram::~JourneyProgram()
     if (started && app.GetAppFrame())
         ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
     app.ExitInstance();
+    // What is left is dropped; a window still waiting for its paint (an editor a failed test left open)
+    // keeps offering WM_PAINT until it is validated, so the paint is validated instead of dispatched.
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    for (int left = 100000; left > 0 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); --left)
+        if (msg.message == WM_PAINT && msg.hwnd)
+            ::ValidateRect(msg.hwnd, nullptr);
 }
 
 CMainWnd* JourneyProgram::OpenFromTray()
