@@ -9,6 +9,7 @@
 #include "app/InstallLayout.h"
 #include "backend/gtk/CGtkBackend.h"
 #include "app/CMessageBoxEx.h"
+#include "db/SignalShutdown.h"
 #include "platform/kernel/SessionBus.h"
 #include "platform/window/MessageBoxPresenter.h"
 
@@ -58,10 +59,14 @@ int main(int argc, char** argv)
             ::setenv("NO_AT_BRIDGE", "1", 0);
         std::string error;
         backend = CGtkBackend::Open(error);
-        if (!backend)
+        if (!backend) {
             std::fprintf(stderr, "qrvn: no display (%s); running without windows\n", error.c_str());
-        else
+        } else {
             previousBoxes = SetMessageBoxPresenter(&boxes);
+            // The backend ends the session on SIGTERM, SIGINT and SIGHUP, and the program closes its own
+            // database sessions on the way: the database client must not cut them under it.
+            LeaveSignalsToTheProgram();
+        }
     }
 
     int code = 0;

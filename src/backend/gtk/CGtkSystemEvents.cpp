@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <cstring>
 #include <limits>
@@ -47,11 +48,25 @@ gboolean OnClockFd(gint, GIOCondition, gpointer self)
     static_cast<CGtkSystemEvents*>(self)->OnClockSet();
     return G_SOURCE_CONTINUE;
 }
+
+// One source per signal: the signal's number travels with its source's data.
+struct TerminationSource {
+    CGtkSystemEvents* self;
+    int signal;
+};
+
+gboolean OnTermination(gpointer data)
+{
+    const auto* source = static_cast<const TerminationSource*>(data);
+    source->self->OnTerminationSignal(source->signal);
+    return G_SOURCE_CONTINUE;
+}
 } // namespace
 
 CGtkSystemEvents::CGtkSystemEvents()
 {
     WatchClock();
+    WatchTermination();
     GError* error = nullptr;
     m_bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
     if (!m_bus) {
@@ -73,6 +88,8 @@ CGtkSystemEvents::~CGtkSystemEvents()
             g_dbus_connection_signal_unsubscribe(m_bus, m_sessionSubscription);
         g_object_unref(m_bus);
     }
+    for (unsigned source : m_signalSources)
+        g_source_remove(source);
     if (m_clockSource)
         g_source_remove(m_clockSource);
     if (m_clockFd >= 0)
@@ -195,12 +212,39 @@ void CGtkSystemEvents::OnSignal(const char* name, GVariant* parameters)
         }
     } else if (signal == "PrepareForShutdown") {
         if (starting) {
-            // logind does not ask: the session ends whatever the windows answer, so they hear that it does.
-            SendToTopLevels(WM_QUERYENDSESSION, 0, 0);
-            SendToTopLevels(WM_ENDSESSION, TRUE, 0);
+            EndSession();
             ReleaseInhibitor();
         } else {
             TakeInhibitor(); // the shutdown was called off
         }
     }
+}
+
+// glib takes the signals into its main loop, where the windows may be sent messages; the signal's own
+// handler could not. Firebird's client chains its handler after this one and is told to leave the
+// program's sessions to the program (CDbDataBase).
+void CGtkSystemEvents::WatchTermination()
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        auto* source = new TerminationSource{this, signal};
+        m_signalSources.push_back(g_unix_signal_add_full(G_PRIORITY_HIGH, signal, OnTermination, source,
+                                                         [](gpointer data) { delete static_cast<TerminationSource*>(data); }));
+    }
+}
+
+void CGtkSystemEvents::OnTerminationSignal(int signal)
+{
+    QLOG_LINE(CString((std::string("Ended by the signal ") + strsignal(signal)).c_str()), 0);
+    EndSession();
+}
+
+// The session ends whatever the windows answer (logind does not ask, nor does a signal), so they hear
+// that it does; once only, a second signal while the windows close changes nothing.
+void CGtkSystemEvents::EndSession()
+{
+    if (m_sessionEnded)
+        return;
+    m_sessionEnded = true;
+    SendToTopLevels(WM_QUERYENDSESSION, 0, 0);
+    SendToTopLevels(WM_ENDSESSION, TRUE, 0);
 }

@@ -8,10 +8,15 @@
 // line says so and none of these come.
 // A set clock (by hand, by a time server's jump; not the daylight-saving change, which moves no
 // clock) gives WM_TIMECHANGE, bus or no bus.
+// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C in the terminal, the terminal closed) end the session the
+// same way: the windows hear WM_QUERYENDSESSION and WM_ENDSESSION, and the program closes as at a
+// shutdown, its work saved and its database closed.
 #pragma once
 
 #include "backend/gtk/LibraryExport.h"
 #include "platform/window/SystemEvents.h"
+
+#include <vector>
 
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GVariant GVariant;
@@ -29,11 +34,14 @@ public:
     bool FollowsSession() const { return m_sessionSubscription != 0; }
     // Whether a clock set is noticed (the kernel's cancel-on-set timer exists).
     bool WatchesClock() const { return m_clockFd >= 0; }
+    // Whether the termination signals end the session (their sources are in the main loop).
+    bool WatchesTermination() const { return !m_signalSources.empty(); }
 
     // For the signal handlers.
     void OnSignal(const char* name, GVariant* parameters);
     void OnSessionPropertiesChanged(GVariant* parameters);
     void OnClockSet();
+    void OnTerminationSignal(int signal);
 
 private:
     void TakeInhibitor();
@@ -41,6 +49,8 @@ private:
     void FollowSession();
     void WatchClock();
     bool ArmClockTimer();
+    void WatchTermination();
+    void EndSession();
 
     GDBusConnection* m_bus = nullptr;
     unsigned m_subscription = 0;
@@ -49,4 +59,6 @@ private:
     int m_inhibitor = -1;
     int m_clockFd = -1;
     unsigned m_clockSource = 0;
+    std::vector<unsigned> m_signalSources;
+    bool m_sessionEnded = false;
 };

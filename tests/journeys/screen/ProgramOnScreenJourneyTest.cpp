@@ -12,7 +12,9 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <thread>
@@ -368,6 +370,25 @@ TEST(ProgramOnScreenJourney, FileExitEndsTheProgram)
     desktop.Click(m.x + 40, m.Bottom() - 16);
     EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "File > Exit did not end the program";
     EXPECT_NE(desktop.Log().find("EXIT"), std::string::npos);
+}
+
+// The program ends by itself as at a shutdown when it is killed politely (kill, Ctrl+C in its terminal,
+// the terminal closed), and the next start finds its database as it left it. The database client's own
+// answer to these signals (cutting the sessions and leaving the program running without its data) must
+// not come first.
+TEST(ProgramOnScreenJourney, TermIntAndHangUpEndTheProgramAsAShutdownDoes)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_TRUE(StartWithoutExitNotice(desktop)) << "the main window did not come up";
+        ASSERT_TRUE(desktop.SignalProgram(signal));
+        EXPECT_TRUE(desktop.WaitForProgramEnd(60s)) << "the program stayed";
+        EXPECT_NE(desktop.Log().find(std::string("Ended by the signal ") + strsignal(signal)), std::string::npos);
+    }
+    EXPECT_TRUE(StartWithoutExitNotice(desktop)) << "the main window did not come up after the signals";
+    EXPECT_EQ(desktop.Log().find("The database client keeps shutting down"), std::string::npos);
 }
 
 // The tray under an XEmbed tray host (trayer): a right click on the icon opens the program's menu and

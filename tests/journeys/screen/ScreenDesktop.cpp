@@ -212,6 +212,11 @@ bool CScreenDesktop::WaitForProgramEnd(std::chrono::seconds limit)
     return WaitFor([&] { return ProgramEnded(); }, limit);
 }
 
+bool CScreenDesktop::SignalProgram(int signal)
+{
+    return m_program && m_program->Signal(signal);
+}
+
 std::vector<XWindow> CScreenDesktop::ProgramWindows(bool overrideRedirect)
 {
     std::vector<XWindow> out;

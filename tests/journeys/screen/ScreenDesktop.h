@@ -67,6 +67,8 @@ public:
     // Whether the started program has ended (by itself).
     bool ProgramEnded();
     bool WaitForProgramEnd(std::chrono::seconds limit = std::chrono::seconds(120));
+    // Sends the started program the signal (SIGTERM ...); false when it is not running.
+    bool SignalProgram(int signal);
 
     // The program's top-level window the window manager manages whose title starts with the text (the
     // largest when several do); 0 when none is mapped.
