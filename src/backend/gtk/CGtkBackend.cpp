@@ -393,6 +393,7 @@ const char* CursorName(UINT id)
 std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
 {
     gdk_set_allowed_backends("x11");
+    gtk_window_set_auto_startup_notification(FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         error = std::string("Cannot open the X display ") + (display ? display : "(DISPLAY is not set)") +
@@ -1021,4 +1022,20 @@ void CGtkBackend::SurfaceChanged(HWND window, const RECT& area)
     int left = area.left / m_scale, topEdge = area.top / m_scale;
     int right = (area.right + m_scale - 1) / m_scale, bottom = (area.bottom + m_scale - 1) / m_scale;
     gtk_widget_queue_draw_area(top->widget, left, topEdge, right - left, bottom - topEdge);
+}
+
+void CGtkBackend::Drawn(HWND window)
+{
+    if (!m_startupCompleted && !IsPopUp(window))
+        NotifyStartupComplete();
+    if (m_drawObserver)
+        m_drawObserver(window);
+}
+
+void CGtkBackend::NotifyStartupComplete()
+{
+    if (m_startupCompleted)
+        return;
+    m_startupCompleted = true;
+    gdk_notify_startup_complete();
 }

@@ -94,11 +94,7 @@ public:
     // Called after GTK drew a window: GTK draws between our messages, so a loop waiting for the
     // screen (a test, a screenshot tool) posts itself a message from here to look again.
     void SetDrawObserver(std::function<void(HWND)> observer) { m_drawObserver = std::move(observer); }
-    void Drawn(HWND window)
-    {
-        if (m_drawObserver)
-            m_drawObserver(window);
-    }
+    void Drawn(HWND window);
     // Another client took the pointer (or the window went): the capture is lost, as on the platform.
     void GrabBroken(HWND window);
     // The X time of the last button press, which a window manager's move must name.
@@ -160,6 +156,12 @@ private:
     std::unique_ptr<CGtkDropTarget> m_dropTarget;
     std::unique_ptr<CGtkDragSource> m_dragSource;
     std::function<void(HWND)> m_drawObserver;
+    // The desktop's launch feedback (the busy pointer a launcher shows) ends when the program's first
+    // window of its own is drawn on screen (the main window, or a question asked before it). GTK's own
+    // ending at the first mapped GtkWindow is off: that can be the tray icon, docked before the database
+    // is opened, and a window is mapped before the window manager has taken it.
+    void NotifyStartupComplete();
+    bool m_startupCompleted = false;
     HWND m_grab = nullptr;
     HWND m_sizeMoving = nullptr;
     uint32_t m_pressTime = 0;
