@@ -31,7 +31,9 @@
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "platform/window/SystemMetrics.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
+#include "ui/editors/CEditorIconWarmUp.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/editors/CEventTimeFields.h"
@@ -47,6 +49,7 @@ QRVN_BENCH_AIM("BM_RecurrenceOkTo999", "cpu_time < 20000");
 QRVN_BENCH_AIM("BM_StartTimeKeystroke", "cpu_time < 2000");
 QRVN_BENCH_AIM("BM_EditorFirstPaint", "cpu_time < 120"); // milliseconds, the benchmark's unit
 QRVN_BENCH_AIM("BM_FirstEditorFirstPaint", "cpu_time < 120");
+QRVN_BENCH_AIM("BM_FirstEditorAfterIconWarmUp", "cpu_time < 120");
 
 namespace {
 
@@ -257,10 +260,14 @@ private:
 
 // Opens the editor on the stored series and paints it, each iteration timed from the editor's creation
 // to the end of its first paint; the copy handed over and the closing are not timed.
-void OpenAndPaintEditors(benchmark::State& state)
+void OpenAndPaintEditors(benchmark::State& state, bool iconsPrepared = false)
 {
     EditorBenchEnvironment environment;
     EditorSession session;
+    // What the program does at the idle moments after its main window's first paint, untimed.
+    CEditorIconWarmUp warmUp{int(GetDpiForSystem())};
+    while (iconsPrepared && warmUp.PrepareNext()) {
+    }
     const int uid = session.opened ? session.StoreSeries() : 0;
     std::unique_ptr<CEventObj> stored = uid ? session.Load(uid) : nullptr;
     if (!stored || stored->GetExceptionCount() != 100) {
@@ -291,6 +298,11 @@ void OpenAndPaintEditors(benchmark::State& state)
 // alone, --benchmark_filter=BM_FirstEditorFirstPaint, so that nothing opened an editor before).
 void BM_FirstEditorFirstPaint(benchmark::State& state) { OpenAndPaintEditors(state); }
 BENCHMARK(BM_FirstEditorFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
+
+// The first editor of a process whose idle moments after the main window's first paint prepared the
+// editors' icons (run it alone, --benchmark_filter=BM_FirstEditorAfterIconWarmUp).
+void BM_FirstEditorAfterIconWarmUp(benchmark::State& state) { OpenAndPaintEditors(state, true); }
+BENCHMARK(BM_FirstEditorAfterIconWarmUp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
 
 // Every further editor.
 void BM_EditorFirstPaint(benchmark::State& state) { OpenAndPaintEditors(state); }

@@ -13,7 +13,7 @@ install(TARGETS qrvn qrvn-crashreport RUNTIME DESTINATION ${QRVN_INSTALL_FOLDER}
 install(TARGETS qrvnsync ConvPVRA ImpPVRA VLCryptEngine_AES LIBRARY DESTINATION ${QRVN_INSTALL_FOLDER})
 install(TARGETS qrvnfunc LIBRARY DESTINATION ${QRVN_INSTALL_FOLDER}/udf)
 install(FILES ${QRVN_FIREBIRD_ROOT}/udf/FBUDF.so DESTINATION ${QRVN_INSTALL_FOLDER}/udf)
-install(FILES ${QRVN_TEMPLATE_DATABASE} DESTINATION ${QRVN_INSTALL_FOLDER})
+install(FILES ${QRVN_TEMPLATE_DATABASE} ${QRVN_BLANK_DATABASE} DESTINATION ${QRVN_INSTALL_FOLDER})
 
 # The layer libraries the program and the libraries it loads link, directly or through each other.
 function(qrvn_collect_layers out_var)

@@ -45,6 +45,7 @@
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/SystemMetrics.h"
 #include "spelling/CThreadLoadDictionaries.h"
 #include "spelling/SpellingStartup.h"
 #include "online/CServiceHttpGet.h"
@@ -162,6 +163,9 @@ void CApp::ReleaseStartWork()
     }
     if (m_itemManager.GetBackupThread().IsInitialized())
         m_itemManager.GetBackupThread().ReleaseRuns();
+    // The first editor's icons are rendered at the idle moments that follow, not while it paints.
+    if (m_startupFinished)
+        m_editorIcons = std::make_unique<CEditorIconWarmUp>(int(GetDpiForSystem()));
     if (m_firstPaintDone && m_startupFinished)
         m_firstPaintDone();
 }
@@ -207,7 +211,11 @@ BOOL CApp::OnIdle(LONG count)
             m_trace.Mark(u"first idle moment");
         ReleaseStartWork();
     }
-    return CWinAppEx::OnIdle(count);
+    const BOOL more = CWinAppEx::OnIdle(count);
+    // One editor icon a pass while nothing else waits: the pass returns to the message loop at once.
+    if (m_editorIcons && !m_editorIcons->PrepareNext())
+        m_editorIcons.reset();
+    return more || m_editorIcons != nullptr;
 }
 
 BOOL CApp::InitInstance()

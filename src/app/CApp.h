@@ -28,6 +28,7 @@
 #include "itemman/IItemManagerHost.h"
 #include "platform/kernel/KernelObjects.h"
 #include "spelling/CSpellChecker.h"
+#include "ui/editors/CEditorIconWarmUp.h"
 #include "ui/reminders/CReminderManager.h"
 
 #include <atomic>
@@ -203,6 +204,7 @@ private:
     CStartTrace m_trace;
     std::function<void(const char*)> m_startupDone;
     std::function<void()> m_firstPaintDone;
+    std::unique_ptr<CEditorIconWarmUp> m_editorIcons; // while the editors' icons are being prepared
     bool m_screenReportsDraws = false;
     bool m_startWorkHeld = false;
     bool m_startWorkReleased = false;

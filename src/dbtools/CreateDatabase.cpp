@@ -24,6 +24,7 @@
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/base/SystemInfo.h"
+#include "dbtools/BlankDatabase.h"
 #include "dbtools/CTemplateCopy.h"
 #include "dbtools/TemplateDatabase.h"
 
@@ -33,7 +34,6 @@
 
 namespace {
 
-inline constexpr const char16_t* kCreatingUser = u"DBA";
 constexpr const char kCreateProcedureKeyword[] = "CREATE PROCEDURE";
 // The users every database knows: the engine's administrator, the pseudo user of public items and the
 // program's own administrative user.
@@ -74,8 +74,10 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
 // as the object, so every way out of Run leaves them for Finish to undo.
 class SchemaCreation {
 public:
-    SchemaCreation(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user)
-        : m_db(db), m_protocol(protocol), m_port(port), m_server(server), m_user(user)
+    // An empty templatePath: the template the install setting names, read on the database's machine.
+    SchemaCreation(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+                   const CString& templatePath)
+        : m_db(db), m_protocol(protocol), m_port(port), m_server(server), m_user(user), m_templatePath(templatePath)
     {
     }
 
@@ -93,6 +95,7 @@ private:
     int m_port;
     CString m_server;
     CString m_user;
+    CString m_templatePath;
     CTemplateCopy m_templateCopy;  // outlives the connection to it
     CDbDataBase m_template;
     CDbTransaction m_tr;
@@ -105,9 +108,11 @@ HRESULT SchemaCreation::Run()
     RunCreationList(m_db, m_tr);
     CommitRetaining();
 
-    CString templatePath;
-    if (const HRESULT hr = ReadTemplatePath(m_db, &m_tr, templatePath); hr != 0)
-        return hr;
+    CString templatePath = m_templatePath;
+    if (templatePath.IsEmpty()) {
+        if (const HRESULT hr = ReadTemplatePath(m_db, &m_tr, templatePath); hr != 0)
+            return hr;
+    }
     QDB_CHECK(m_tr, m_tr.Commit());
     QDB_CHECK(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
 
@@ -221,8 +226,11 @@ HRESULT CreateDatabase(const CString& path)
     const int protocol = std::clamp(options->dbConnectionProtocol, 1, 4);
     const int port = options->dbPort;
     QLOG_LINE(u"Create database " + BuildConnectionString(protocol, port, CString(), path), 0);
-    const HRESULT hr =
-        DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kDbCharacterSet);
+    HRESULT hr = protocol == kDbProtocolLocal
+                     ? CopyBlankDatabase(BlankDatabasePathFor(ReadInstallSetting(u"TemplatePath")), path)
+                     : QRVN_E_MODULE_MISSING;
+    if (hr != 0)
+        hr = DbCreateDatabase(protocol, port, CString(), path, kDbCreatingUser, CString(), CString(), kDbCharacterSet);
     if (hr != 0)
         return QLOG_ERROR(hr, path);
     QLOG_LINE(u"Database successfully created. " + path, 0);
@@ -235,8 +243,11 @@ HRESULT CreateDatabase(const CString& path)
     return 0;
 }
 
-HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
-                         const CString& password, const CString& role, const CString& characterSet)
+namespace {
+
+HRESULT MakeDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
+                     const CString& password, const CString& role, const CString& characterSet,
+                     const CString& templatePath)
 {
     CDbDataBase db;
     HRESULT hr = db.Create(protocol, port, server, path, user, password, role, characterSet);
@@ -250,7 +261,9 @@ HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CS
         DropNewDatabase(db, path);
         return hr;
     }
-    hr = DbCreateSchema(&db, protocol, port, server, user, password, characterSet);
+    SchemaCreation creation(&db, protocol, port, server, user, templatePath);
+    hr = RunDbOperation([&] { return creation.Run(); }, __FILE__, __LINE__);
+    creation.Finish();
     if (hr == 0)
         hr = SetDatabaseForcedWrites(protocol, server, port, path, user, password, true);
     if (hr != 0) {
@@ -264,10 +277,24 @@ HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CS
     return hr;
 }
 
+} // namespace
+
+HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
+                         const CString& password, const CString& role, const CString& characterSet)
+{
+    return MakeDatabase(protocol, port, server, path, user, password, role, characterSet, CString());
+}
+
+HRESULT DbCreateLocalDatabase(const CString& path, const CString& user, const CString& templatePath)
+{
+    return MakeDatabase(kDbProtocolLocal, 0, CString(), path, user, CString(), CString(), kDbCharacterSet,
+                        templatePath);
+}
+
 HRESULT DbCreateSchema(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
                        const CString& password, const CString& characterSet)
 {
-    SchemaCreation creation(db, protocol, port, server, user);
+    SchemaCreation creation(db, protocol, port, server, user, CString());
     const HRESULT hr = RunDbOperation([&] { return creation.Run(); }, __FILE__, __LINE__);
     creation.Finish();
     return hr;

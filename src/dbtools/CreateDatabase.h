@@ -18,8 +18,12 @@
 
 #include <string>
 
+// The user every new database is made by (its owner, and the creator its identity record names).
+inline constexpr const char16_t* kDbCreatingUser = u"DBA";
+
 // The entry point: creates the database at path with the connection protocol and port of the global
-// options as the user "DBA" (character set UTF8). On success the path becomes the profile value
+// options as the user "DBA" (character set UTF8). On the embedded engine it is a copy of the blank
+// database beside the template when that copy checks out (BlankDatabase.h), else made step by step. On success the path becomes the profile value
 // "Database"/"R3" and a line "<account> <path>" goes into the creation log "qrvn_log_dba_info.txt".
 // 0, or the failing step's code (logged; the file no longer exists).
 QRVN_DBTOOLS_EXPORT HRESULT CreateDatabase(const CString& path);
@@ -29,6 +33,10 @@ QRVN_DBTOOLS_EXPORT HRESULT CreateDatabase(const CString& path);
 // after the file exists drops it; 0 or the code.
 QRVN_DBTOOLS_EXPORT HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
                          const CString& password, const CString& role, const CString& characterSet);
+
+// The same on the embedded engine (UTF8, no password or role) from the template at templatePath instead
+// of the one the install setting names: the build makes the blank database (BlankDatabase.h) this way.
+QRVN_DBTOOLS_EXPORT HRESULT DbCreateLocalDatabase(const CString& path, const CString& user, const CString& templatePath);
 
 // Everything after the file: schema, bodies from the template (attached with the same protocol, port
 // and server), initial rows, and the drop of the creation-only procedures. Every exception becomes the

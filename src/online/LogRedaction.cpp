@@ -71,9 +71,11 @@ void RedactHeaderLines(std::string& text, const char* lowerName)
             ++start;
         const size_t lineEnd = text.find_first_of("\r\n", start);
         const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd;
-        const size_t blank = text.find(' ', start);
-        if (blank != std::string::npos && blank < end)
-            start = blank + 1;   // the scheme stays
+        // The scheme stays. The blank is looked for on this line only: a text without blanks would
+        // otherwise be read to its end once per header line.
+        const size_t blank = size_t(std::find(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end), ' ') - text.begin());
+        if (blank < end)
+            start = blank + 1;
         if (end > start) {
             copy.Hide(start, end);
             pos = end - 1; // a hidden value is not searched again

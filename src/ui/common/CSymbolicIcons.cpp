@@ -131,9 +131,9 @@ const BuiltInIcon* FindBuiltIn(const std::string& name)
 // What a built-in icon's name resolves to in place of a file.
 constexpr std::string_view kBuiltInPrefix = "builtin:";
 
-// Renders the file (or the program's own art) at the side and lays the colour through its coverage;
+// Renders the file (or the program's own art) at the side into its coverage (the alpha of each pixel);
 // false when librsvg refuses it.
-bool RenderColored(const std::string& file, int side, COLORREF color, CRasterImage& image)
+bool RenderCoverage(const std::string& file, int side, std::vector<BYTE>& coverage)
 {
     GError* error = nullptr;
     RsvgHandle* handle = nullptr;
@@ -152,34 +152,36 @@ bool RenderColored(const std::string& file, int side, COLORREF color, CRasterIma
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, double(side), double(side)};
-    cairo_push_group(cr);
     const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_pattern_t* coverage = cairo_pop_group(cr);
-    if (rendered) {
-        cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-        cairo_mask(cr, coverage);
-    }
-    cairo_pattern_destroy(coverage);
     cairo_destroy(cr);
     g_object_unref(handle);
     if (error)
         g_error_free(error);
     cairo_surface_flush(surface);
-    bool ok = rendered && image.Create(side, side, RgbaPixel{0, 0, 0, 0});
-    if (ok) {
+    if (rendered) {
+        coverage.assign(size_t(side) * size_t(side), 0);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < side; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < side; ++x) {
-                const BYTE alpha = BYTE(row[x] >> 24);
-                if (alpha != 0)
-                    image.SetPixel(x, y, RgbaPixel{GetRValue(color), GetGValue(color), GetBValue(color), alpha});
-            }
+            for (int x = 0; x < side; ++x)
+                coverage[size_t(y) * size_t(side) + size_t(x)] = BYTE(row[x] >> 24);
         }
     }
     cairo_surface_destroy(surface);
-    return ok;
+    return rendered;
+}
+
+// The colour laid through a coverage.
+bool ColorCoverage(const std::vector<BYTE>& coverage, int side, COLORREF color, CRasterImage& image)
+{
+    if (!image.Create(side, side, RgbaPixel{0, 0, 0, 0}))
+        return false;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (const BYTE alpha = coverage[size_t(y) * size_t(side) + size_t(x)]; alpha != 0)
+                image.SetPixel(x, y, RgbaPixel{GetRValue(color), GetGValue(color), GetBValue(color), alpha});
+    return true;
 }
 
 } // namespace
@@ -202,6 +204,7 @@ void CSymbolicIcons::ClearLocked()
     for (auto& [key, icon] : m_icons)
         DestroyIcon(icon);
     m_icons.clear();
+    m_coverage.clear();
     m_files.clear();
     m_trees.clear();
 }
@@ -217,6 +220,12 @@ size_t CSymbolicIcons::GetCachedCount() const
 {
     std::lock_guard guard(m_lock);
     return m_icons.size();
+}
+
+size_t CSymbolicIcons::GetRenderedCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_coverage.size();
 }
 
 const std::map<std::string, std::string>& CSymbolicIcons::ScalableFiles(const std::string& folder, const char* theme)
@@ -287,21 +296,49 @@ HRESULT CSymbolicIcons::GetIcon(LPCWSTR name, int side, COLORREF color, HICON* i
         *icon = cached->second;
         return S_OK;
     }
-    const std::string file = ResolveFile(utf8, rightToLeft);
-    if (file.empty())
-        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    CRasterImage image;
-    if (!RenderColored(file, side, color, image)) {
-        const HRESULT hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-        QLOG_ERROR(hr, CString(u"The icon file cannot be rendered: ") + CString(file.c_str()));
+    HRESULT hr = S_OK;
+    const Coverage* coverage = CoverageOf(utf8, side, rightToLeft, hr);
+    if (!coverage)
         return hr;
-    }
+    CRasterImage image;
+    if (!ColorCoverage(*coverage, side, color, image))
+        return E_OUTOFMEMORY;
     HICON made = CreateIconFromImage(image);
     if (!made)
         return E_OUTOFMEMORY;
     m_icons.emplace(key, made);
     *icon = made;
     return S_OK;
+}
+
+const CSymbolicIcons::Coverage* CSymbolicIcons::CoverageOf(const std::string& name, int side, bool rightToLeft,
+                                                          HRESULT& hr)
+{
+    const std::string file = ResolveFile(name, rightToLeft);
+    if (file.empty()) {
+        hr = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const auto key = std::make_pair(file, side);
+    if (const auto known = m_coverage.find(key); known != m_coverage.end())
+        return &known->second;
+    Coverage coverage;
+    if (!RenderCoverage(file, side, coverage)) {
+        hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        QLOG_ERROR(hr, CString(u"The icon file cannot be rendered: ") + CString(file.c_str()));
+        return nullptr;
+    }
+    return &m_coverage.emplace(key, std::move(coverage)).first->second;
+}
+
+HRESULT CSymbolicIcons::Prepare(LPCWSTR name, int side, bool rightToLeft)
+{
+    const std::string utf8 = name ? std::string(CStringA(CString(name)).GetString()) : std::string();
+    if (!IsPlainName(utf8) || side < 1 || side > kMaxSide)
+        return E_INVALIDARG;
+    std::lock_guard guard(m_lock);
+    HRESULT hr = S_OK;
+    return CoverageOf(utf8, side, rightToLeft, hr) ? S_OK : hr;
 }
 
 HRESULT CSymbolicIcons::Draw(HDC dc, LPCWSTR name, const RECT& rect, int side, COLORREF color, bool rightToLeft)

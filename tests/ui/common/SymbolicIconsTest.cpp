@@ -165,3 +165,31 @@ TEST_F(SymbolicIconsTest, CommandsDrawTheirNamedIconOrTheProgramsArt)
     EXPECT_EQ(CCommandIcons::Draw(empty.Dc(), 61003, RECT{0, 0, 16, 16}, 16, 0), S_FALSE);
     EXPECT_EQ(Measure(empty, 16, 16, 0).covered, 0);
 }
+
+TEST_F(SymbolicIconsTest, AFileIsRenderedOncePerSizeAndAPreparedIconOnlyTakesItsColour)
+{
+    CSymbolicIcons& icons = CSymbolicIcons::Instance();
+    icons.SetSearchFolders({}); // an empty cache
+    ASSERT_EQ(icons.Prepare(u"edit-paste", 24), S_OK);
+    EXPECT_EQ(icons.GetRenderedCount(), 1u);
+    EXPECT_EQ(icons.GetCachedCount(), 0u);
+    // Every colour at the prepared side takes the prepared coverage; another side renders once more.
+    HICON dark = nullptr, light = nullptr, small = nullptr;
+    ASSERT_EQ(icons.GetIcon(u"edit-paste", 24, RGB(0x20, 0x20, 0x20), &dark), S_OK);
+    ASSERT_EQ(icons.GetIcon(u"edit-paste", 24, RGB(0xF0, 0x80, 0x10), &light), S_OK);
+    EXPECT_EQ(icons.GetRenderedCount(), 1u);
+    ASSERT_EQ(icons.GetIcon(u"edit-paste", 16, RGB(0x20, 0x20, 0x20), &small), S_OK);
+    EXPECT_EQ(icons.GetRenderedCount(), 2u);
+    // A prepared icon draws exactly as one that was not: the same pixels on the same sheet.
+    CDrawingSheet prepared(24, 24), plain(24, 24);
+    ASSERT_EQ(icons.Draw(prepared.Dc(), u"edit-paste", RECT{0, 0, 24, 24}, 24, RGB(0x12, 0x34, 0xAB)), S_OK);
+    icons.SetSearchFolders({});
+    ASSERT_EQ(icons.Draw(plain.Dc(), u"edit-paste", RECT{0, 0, 24, 24}, 24, RGB(0x12, 0x34, 0xAB)), S_OK);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(prepared.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+    // What GetIcon refuses, Prepare refuses alike.
+    EXPECT_EQ(icons.Prepare(u"no-such-icon-anywhere", 16), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(icons.Prepare(u"../edit-paste", 16), E_INVALIDARG);
+    EXPECT_EQ(icons.Prepare(u"edit-paste", 0), E_INVALIDARG);
+}

@@ -14,6 +14,8 @@
 #include "items/ItemFlags.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "ui/common/CSymbolicIcons.h"
+#include "ui/editors/CEditorIconWarmUp.h"
 #include "ui/editors/EditorCommandIcons.h"
 #include "ui/editors/RibbonImageSizes.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -182,3 +184,35 @@ TEST_F(EditorRibbonTest, LockFlipsTheCopysFlagAndMarksNothingStored)
 }
 
 } // namespace
+
+TEST(EditorIconWarmUp, EveryNamedCommandIconIsReadyAtBothRibbonSidesOfTheDpi)
+{
+    CSymbolicIcons& icons = CSymbolicIcons::Instance();
+    icons.SetSearchFolders({});
+    CEditorIconWarmUp warmUp(144);
+    int steps = 0;
+    while (warmUp.PrepareNext())
+        ++steps;
+    EXPECT_FALSE(warmUp.PrepareNext());
+    std::vector<const char16_t*> named;
+    for (const CommandIcon& icon : EditorCommandIcons())
+        if (icon.name)
+            named.push_back(icon.name);
+    EXPECT_EQ(steps, int(named.size()));
+    EXPECT_GT(named.size(), 20u);
+    // Each named icon the desktop's themes hold (a few have no file there and show nothing), in the
+    // colour of a ribbon's labels at 144 DPI's small and large pictures (24 and 36 pixels), is now
+    // only coloured: no file is rendered again.
+    const size_t rendered = icons.GetRenderedCount();
+    EXPECT_GT(rendered, named.size()); // two sides a name, names sharing a file counted once
+    for (const char16_t* name : named)
+        for (int side : {CEditorIconWarmUp::SmallSide(144), CEditorIconWarmUp::LargeSide(144)}) {
+            HICON icon = nullptr;
+            if (!icons.FindIconFile(name).empty())
+                EXPECT_EQ(icons.GetIcon(name, side, RGB(0x26, 0x26, 0x26), &icon), S_OK) << CStringA(name).GetString();
+        }
+    EXPECT_EQ(icons.GetRenderedCount(), rendered);
+    EXPECT_EQ(CEditorIconWarmUp::SmallSide(144), 24);
+    EXPECT_EQ(CEditorIconWarmUp::LargeSide(144), 36);
+    icons.SetSearchFolders({});
+}
