@@ -8,6 +8,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/TestSupport.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -336,8 +337,9 @@ TEST_F(ContactsView, BusinessCardsFillRowsAndTheArrowsWalkTheGrid)
     EXPECT_EQ(cards->JumpToLetter(u'h'), 3);
 }
 
-// Pictures for the eye in build/look/contacts: the List and Phone List looks over contacts with Greek
-// and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes.
+// Pictures for the eye in build/look/contacts: the List, Phone List, Simple and Cards looks over contacts
+// with Greek and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes; goldens
+// of the cards in white and dark at 96 DPI.
 TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
 {
     SessionEnvironment env;
@@ -347,10 +349,11 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
     InitDateTimeFormats();
     const struct {
         const char16_t *first, *last, *company, *mobile;
-    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567"},
-                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567"},
-                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678"},
-                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u""}};
+        DWORD color; // fixed, so the goldens hold (a stored contact's colour is otherwise drawn by chance)
+    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567", 0x3427FF},
+                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567", 0x006CEF},
+                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678", 0x636E8D},
+                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u"", 0xFF7700}};
     for (const auto& p : people) {
         CContactObj contact;
         contact.SetCurrentUser(u"DBA");
@@ -362,6 +365,7 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
         contact.SetFieldText(contactslot::kCompany, p.company);
         contact.SetFieldText(contactslot::kFileAs, contact.BuildFileAsName(TRUE));
         contact.SetName(contact.BuildFullName());
+        contact.SetPictureColor(p.color);
         if (*p.mobile)
             contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, p.mobile));
         ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0) << env.Log();
@@ -391,6 +395,13 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
                 const std::string name =
                     std::string("contacts/contacts-") + what + "-" + theme.name + "-" + std::to_string(dpi) + ".png";
                 EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                // Goldens guard the cards' drawing in the white and the dark theme.
+                if (mode == 5 && dpi == 96 && theme.base != RGB(96, 80, 220)) {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(name).c_str());
+                    const std::string golden = std::string("contacts-cards-") + theme.name + "-96.png";
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, golden, 8), 200) << golden;
+                    cairo_surface_destroy(picture);
+                }
                 canvas.OnConnectionChanged(FALSE, 9);
             }
             CMFCVisualManager::DestroyInstance();
