@@ -5,6 +5,7 @@
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/navigation/CSupportBarManager.h"
 #include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/tasks/CTaskPadBar.h"
 #include "ui/views/CCanvasWnd.h"
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
@@ -29,5 +30,6 @@ std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFr
 std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)
 {
     InstallDateNavigatorPad();
+    InstallTaskPadBar(&m_items);
     return std::make_unique<CSupportBarManager>();
 }

@@ -326,9 +326,23 @@ LRESULT MouseMessage(HWND hwnd, ButtonData* d, UINT message, LPARAM lParam)
     }
 }
 
-LRESULT KeyMessage(HWND hwnd, ButtonData* d, UINT message, WPARAM wParam)
+// A push button as its window answers (a subclassed button may be drawn by its owner and still be one).
+bool IsPushButtonWindow(HWND hwnd)
+{
+    return (SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+LRESULT KeyMessage(HWND hwnd, ButtonData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     NoteKeyboardUse(hwnd);
+    // Enter reaches a focused push button only where no dialog manager took it (the pages and panes of a
+    // frame): it presses the button, as the dialog manager does in a dialog, once per press.
+    constexpr LPARAM kRepeated = LPARAM(1) << 30;
+    if (message == WM_KEYDOWN && wParam == WPARAM(VK_RETURN) && !(lParam & kRepeated) && IsPushButtonWindow(hwnd)) {
+        if ((GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0)
+            Click(hwnd, d);
+        return 0;
+    }
     if (wParam != WPARAM(VK_SPACE) || ButtonKind(hwnd) == BS_GROUPBOX)
         return 0;
     if (message == WM_KEYDOWN) {
@@ -396,7 +410,7 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSELEAVE:
     case WM_CAPTURECHANGED: return MouseMessage(hwnd, d, message, lParam);
     case WM_KEYDOWN:
-    case WM_KEYUP: return KeyMessage(hwnd, d, message, wParam);
+    case WM_KEYUP: return KeyMessage(hwnd, d, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return FocusMessage(hwnd, d, message);
     case BM_GETCHECK: return LRESULT(d->check);

@@ -1,4 +1,5 @@
-// The button's notification sequences for its mouse and keyboard paths, its check states and the
+// The button's notification sequences for its mouse and keyboard paths (Enter included, for the push
+// buttons of pages and panes where no dialog manager runs), its check states and the
 // automatic radio group, recorded by the parent.
 #include "controls/ControlTestParent.h"
 
@@ -39,6 +40,12 @@ TEST(Button, NotificationSequences)
         {"release without a press does nothing", BS_PUSHBUTTON, [](HWND a, HWND) { MouseUp(a, 5, 5); }, {}, BST_UNCHECKED},
         {"Space pressed and released clicks", BS_PUSHBUTTON, [](HWND a, HWND) { KeyPress(a, VK_SPACE); },
          {{kA, BN_CLICKED}}, BST_UNCHECKED},
+        {"Enter reaching a push button clicks it (no dialog manager took it)", BS_PUSHBUTTON,
+         [](HWND a, HWND) { KeyPress(a, VK_RETURN); }, {{kA, BN_CLICKED}}, BST_UNCHECKED},
+        {"Enter on the default push button clicks it", BS_DEFPUSHBUTTON, [](HWND a, HWND) { KeyPress(a, VK_RETURN); },
+         {{kA, BN_CLICKED}}, BST_UNCHECKED},
+        {"Enter on a check box does nothing", BS_AUTOCHECKBOX, [](HWND a, HWND) { KeyPress(a, VK_RETURN); }, {},
+         BST_UNCHECKED},
         {"Space released without its press does nothing", BS_PUSHBUTTON, [](HWND a, HWND) { KeyUp(a, VK_SPACE); }, {},
          BST_UNCHECKED},
         {"BS_NOTIFY: focus by the press, then the click", BS_PUSHBUTTON | BS_NOTIFY,

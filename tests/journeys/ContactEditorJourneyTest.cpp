@@ -186,6 +186,13 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         CString shownName;
         page.GetNameField().GetText(shownName, FALSE);
         EXPECT_EQ(shownName, CString(u"Dr Anna Maria Weber"));
+        // Enter on the focused "..." opens it too: the page runs no dialog manager, the button takes the key.
+        answerer.Answer([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+        page.GetCheckNameButton().SetFocus();
+        program.Chord(0, VK_RETURN);
+        EXPECT_TRUE(answerer.Asked()) << "Enter on \"...\" opened Check Full Name";
+        page.GetNameField().GetText(shownName, FALSE);
+        EXPECT_EQ(shownName, CString(u"Dr Anna Maria Weber")) << "Cancel changed nothing";
         const HWND first = editor->GetSafeHwnd();
         boxes.QueueReply(IDYES);
         program.Chord(0, VK_ESCAPE);

@@ -301,7 +301,11 @@ DECLARE VARIABLE HEXED VARCHAR(16);
 DECLARE VARIABLE FOLDED SEARCHTEXT;
 DECLARE VARIABLE FAST INTEGER;
 DECLARE VARIABLE HIT INTEGER;
+DECLARE VARIABLE SEARCHCATS INTEGER;
 BEGIN
+    -- Whether categories are searched, decided once: testing the long text parameter in the row filter copies it
+    -- for every row.
+    SEARCHCATS = IIF(COALESCE(S_CATEGORIES, '') <> '', 1, 0);
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
     -- A text with a folded form is looked for in the search texts first (U_SEARCH_TEXT keeps one for every
@@ -345,7 +349,7 @@ BEGIN
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
           AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID AND G.UID_CATEGORY = :UID_FILTER))
-          AND (COALESCE(:S_CATEGORIES, '') = ''
+          AND (:SEARCHCATS = 0
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
           AND (COALESCE(:S_COND, 0) = 0 OR COALESCE(:S_TIME, 0) = 0
@@ -497,7 +501,11 @@ RETURNS (
     F_NOTES INTEGER)
 AS
 DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE SEARCHCATS INTEGER;
 BEGIN
+    -- Whether categories are searched, decided once: testing the long text parameter in the row filter copies it
+    -- for every row.
+    SEARCHCATS = IIF(COALESCE(S_CATEGORIES, '') <> '', 1, 0);
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT K.UID, K.FLAG_LOCKED, K.FLAG_ACCESS, K.DT_CREATED, K.DT_MODIFIED, K.SZ_USER_OWNER, K.FLAG_ATTACH,
                K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
@@ -511,7 +519,7 @@ BEGIN
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
           AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID AND G.UID_CATEGORY = :UID_FILTER))
-          AND (COALESCE(:S_CATEGORIES, '') = ''
+          AND (:SEARCHCATS = 0
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
           AND (COALESCE(:S_COND, 0) = 0 OR COALESCE(:S_TIME, 0) = 0

@@ -596,11 +596,6 @@ BOOL CContactGeneralDialogBar::PreTranslateMessage(MSG* msg)
             m_company.SetFocus();
             return TRUE;
         }
-        // Enter on "..." presses it, as Space does.
-        if (plain && msg->hwnd == m_checkName.m_hWnd) {
-            ShowCheckFullNameDialog();
-            return TRUE;
-        }
         if (plain && msg->hwnd == m_company.m_hWnd) {
             m_fileAs.SetFocus();
             return TRUE;

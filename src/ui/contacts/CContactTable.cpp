@@ -103,3 +103,36 @@ int CContactTable::JumpToLetter(char16_t letter)
     EnsureVisible(m_items.GetAt(taken), 0);
     return taken;
 }
+
+void CContactTable::GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns)
+{
+    if (!IsPeopleTable() && !IsBusinessCardTable()) {
+        CBaseTableReport::GetDefaultSortingColumns(columns);
+        return;
+    }
+    columns.clear();
+    for (UINT field : {fieldid::kFileAs, fieldid::kCompany}) {
+        CSortingColumnInfo column;
+        column.m_nColumn = int(field);
+        column.m_nDirection = kSortAscending;
+        columns.push_back(column);
+    }
+}
+
+void CContactTable::SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort)
+{
+    if (!IsPeopleTable() && !IsBusinessCardTable()) {
+        CBaseTableReport::SetSortingColumns(columns, save, resort);
+        return;
+    }
+    constexpr UINT kStart = 256, kEnd = 257, kDuration = 258;
+    std::vector<CSortingColumnInfo> kept;
+    for (const CSortingColumnInfo& column : columns) {
+        const UINT field = UINT(column.m_nColumn);
+        if (IsPredefinedFieldId(field) && field != kStart && field != kEnd && field != kDuration)
+            kept.push_back(column);
+    }
+    if (kept.empty())
+        GetDefaultSortingColumns(kept);
+    CBaseTableReport::SetSortingColumns(kept, save, resort);
+}

@@ -25,6 +25,10 @@ public:
     // last (first) row when none does. Nothing without a sorting column of a contact text, or rows.
     // The row taken; -1 when nothing moved.
     int JumpToLetter(char16_t letter);
+    // The people and card tables sort by "File As" and "Company" by default, and only by the contact's
+    // own fields (not by start, end or duration); the lists sort as the report table does.
+    void GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns) override;
+    void SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort) override;
 
 private:
     class CRows : public IReportTable {

@@ -13,6 +13,8 @@
 #include "items/CFolderInfoEx.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/contacts/CContactBusinessCardTable.h"
+#include "ui/contacts/CContactPeopleTable.h"
 #include "ui/controls/CBaseWnd.h"
 #include "ui/views/ListTableLoad.h"
 #include "ui/views/SectionCaption.h"
@@ -83,9 +85,17 @@ BOOL CContactViewWnd::MakeTable(int mode)
     const ModeLook look = LookOfMode(mode);
     m_nMode = mode;
     SetKind(mode, look.viewKind);
-    auto table = std::make_unique<CContactTable>();
+    std::unique_ptr<CContactTable> table;
+    if (mode == 5)
+        table = std::make_unique<CContactBusinessCardTable>();
+    else if (mode == 6)
+        table = std::make_unique<CContactPeopleTable>();
+    else
+        table = std::make_unique<CContactTable>();
     table->m_nViewKind = look.viewKind;
-    if (!table->CreateEx(0, CBaseWnd::BaseClassName(), u"", kTableStyle, RECT{0, 0, 0, 0}, this, look.controlId)) {
+    // The cards and the simple list fit their width: they never scroll sideways.
+    const DWORD style = mode == 5 || mode == 6 ? kTableStyle & ~DWORD(WS_HSCROLL) : kTableStyle;
+    if (!table->CreateEx(0, CBaseWnd::BaseClassName(), u"", style, RECT{0, 0, 0, 0}, this, look.controlId)) {
         QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The contacts table could not be created."));
         return FALSE;
     }
@@ -124,7 +134,13 @@ void CContactViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW&
         m_caption = u"Google Contacts";
     else
         m_caption = SectionCaptionForFolders(u"Contacts", shown, tree, IsSearchResults() != FALSE);
-    LoadListTable(*this, tr, request, *m_table, m_table->Rows(), 4);
+    ListTableEnumeration how;
+    // The cards and the simple list read their own few fields, with the contact's picture and colour.
+    if (m_table->IsBusinessCardTable())
+        how.enumerate = [](CDbManager& db, CDbTransaction& t, CDbEnumItemsReportParams& e) { db.EnumContactCards(t, e); };
+    else if (m_table->IsPeopleTable())
+        how.enumerate = [](CDbManager& db, CDbTransaction& t, CDbEnumItemsReportParams& e) { db.EnumContactCardsEx(t, e); };
+    LoadListTable(*this, tr, request, *m_table, m_table->Rows(), 4, how);
 }
 
 void CContactViewWnd::LayoutTables(int width, int height, BOOL repaint)

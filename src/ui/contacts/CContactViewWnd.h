@@ -1,7 +1,9 @@
 // CContactViewWnd: the view of the contacts section: one contact table at a time in the mode of the
 // view type (5 cards, 6 simple, 7 phone list, 10 list; any other counts as 5). The header caption is
 // "Contacts", with one folder shown its name by the caption style "IPM", "Google Contacts" for a
-// Google folder. A letter pressed on the alphabet bar at its left edge jumps the table to it. The cards and the simple list show the contact list until their own tables land.
+// Google folder. A letter pressed on the alphabet bar at its left edge jumps the table to it: the business cards
+// (CContactBusinessCardTable), the simple list (CContactPeopleTable) or the list of either kind
+// (CContactTable).
 #pragma once
 
 #include "ui/contacts/CContactTable.h"

@@ -26,6 +26,8 @@ namespace {
 constexpr char16_t kListProfileSection[] = u"List";
 constexpr char16_t kCommonProfileSection[] = u"Common";
 constexpr char16_t kTasksProfileSection[] = u"Tasks";
+// The DPI the stored column widths ("Sizes") were measured at.
+constexpr char16_t kColumnDpiEntry[] = u"SDpi";
 
 template <typename T>
 std::vector<T> ReadRecords(const CString& section, LPCWSTR entry, size_t count)
@@ -273,12 +275,18 @@ void CBaseTableReport::LoadSettings(int loadColumns)
             sizes = ReadRecords<int32_t>(section, u"Sizes", size_t(count) * 2);
         if (!sizes.empty()) {
             DeleteAllColumns();
+            // Widths are pixels at the DPI they were stored at (96 before it was kept): a screen of
+            // another DPI gets them scaled, as the default widths are.
+            const int storedDpi = int(GetProfileInt(section, kColumnDpiEntry, 96));
+            const int dpi = GetScreenDpiY();
             std::vector<UINT> inserted;
             for (int i = 0; i < count; ++i) {
                 const UINT id = UINT(sizes[size_t(i) * 2]);
                 if (std::find(inserted.begin(), inserted.end(), id) != inserted.end())
                     continue;
-                if (AppendColumn(id, sizes[size_t(i) * 2 + 1]))
+                const int stored = sizes[size_t(i) * 2 + 1];
+                const int width = storedDpi > 0 && storedDpi != dpi ? MulDiv(stored, dpi, storedDpi) : stored;
+                if (AppendColumn(id, width))
                     inserted.push_back(id);
             }
             // Only an order of every stored column that still fits what was inserted is applied.
@@ -325,6 +333,7 @@ void CBaseTableReport::SaveSettings()
         sizes.push_back(HeaderItemWidth(i));
     }
     WriteProfileBinary(section, u"Sizes", reinterpret_cast<const BYTE*>(sizes.data()), UINT(sizes.size() * 4));
+    WriteProfileInt(section, kColumnDpiEntry, GetScreenDpiY());
     std::vector<int> order = DisplayOrder();
     if (int(order.size()) == count)
         WriteProfileBinary(section, u"Order", reinterpret_cast<const BYTE*>(order.data()), UINT(order.size() * 4));

@@ -4,7 +4,8 @@
 // (GetDefaultSortingColumn) and the text of a field (GetItemFieldText).
 //
 // The columns and sorting live in the table's profile section: "Cols" (n), "Sizes" (n pairs of field
-// id and width), "Order" (the header's order array) and "SFA" (the sorting columns). The row layout,
+// id and width in pixels), "SDpi" (the DPI those pixels were measured at: another screen's DPI scales
+// them), "Order" (the header's order array) and "SFA" (the sorting columns). The row layout,
 // metrics, colours and painting are in this file and CBaseTableReportDraw.cpp; sorting in
 // CBaseTableReportSort.cpp; mouse, keys, scrolling, tooltips and the header's column operations in
 // CBaseTableReportInput.cpp.

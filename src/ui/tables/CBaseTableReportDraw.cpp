@@ -4,6 +4,7 @@
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/PathHelpers.h"
+#include "draw/ColorContrast.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
@@ -140,7 +141,7 @@ void CBaseTableReport::DrawItem(HDC dc, int index, CBaseVisualItem* item, const 
         if (item->HasFlags(rowflag::kTaskCompleted))
             text = m_clrCompletedTask;
         else if (item->HasFlags(rowflag::kTaskOverdue))
-            text = m_clrOverdueTask;
+            text = ReadableInk(m_clrOverdueTask, background); // the stored red is too dim on a dark list
     }
     const bool focusedTable = item->HasState(visualstate::kFocused);
     const bool selected = item->HasState(visualstate::kSelected);

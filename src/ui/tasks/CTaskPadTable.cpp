@@ -8,6 +8,7 @@
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
+#include "draw/ColorContrast.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -371,7 +372,7 @@ void CTaskPadTable::DrawItem(HDC dc, int index, CBaseVisualItem* item, const REC
     BOOL hasColor = FALSE;
     COLORREF text = m_clrText, fill = m_clrBackground, border = m_clrGrid, g1 = 0, g2 = 0;
     if (item->HasFlags(rowflag::kTaskOverdue))
-        text = m_clrOverdueTask;
+        text = ReadableInk(m_clrOverdueTask, m_clrBackground); // the stored red is too dim on a dark pad
     else
         GetItemColors(dc, item, hasColor, text, fill, border, g1, g2);
     const bool focused = m_hWnd && ::GetFocus() == m_hWnd;

@@ -56,7 +56,9 @@ void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsPar
     if (how.prepare)
         how.prepare(enumeration);
     if (enumeration.m_folders.GetSize() > 0) {
-        if (how.byFolderGroups)
+        if (how.enumerate)
+            how.enumerate(*db, tr, enumeration);
+        else if (how.byFolderGroups)
             db->EnumItemsForReportGroups(tr, enumeration);
         else
             db->EnumItemsForReport(tr, enumeration);

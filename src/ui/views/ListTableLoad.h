@@ -11,6 +11,7 @@
 
 class CBaseTable;
 class CDbEnumItemsReportParams;
+class CDbManager;
 class CBaseViewWnd;
 class CDbTransaction;
 class CReloadItemsParamsNEW;
@@ -24,6 +25,9 @@ struct QRVN_UIVIEWS_EXPORT ListTableEnumeration {
     // The view's own request, of its kind's enumeration (the tasks' with their dates and completion),
     // filled with the common fields before prepare; a plain one when none.
     CDbEnumItemsReportParams* request = nullptr;
+    // The enumeration that fills the table in place of the report's (the contacts' cards); none: the
+    // report enumeration.
+    std::function<void(CDbManager&, CDbTransaction&, CDbEnumItemsReportParams&)> enumerate;
 };
 
 QRVN_UIVIEWS_EXPORT void LoadListTable(CBaseViewWnd& view, CDbTransaction& tr, const CReloadItemsParamsNEW& request,

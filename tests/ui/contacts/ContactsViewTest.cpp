@@ -8,6 +8,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/TestSupport.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -19,7 +20,10 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
+#include "items/views/CCardVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "ui/contacts/CContactBusinessCardTable.h"
+#include "ui/contacts/CContactPeopleTable.h"
 #include "ui/contacts/CContactsSectionManager.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -240,8 +245,101 @@ TEST_F(ContactsView, AClickOnTheAlphabetBarJumpsTheList)
     EXPECT_EQ(View()->GetContactTable()->m_nFocusIndex, 0);
 }
 
-// Pictures for the eye in build/look/contacts: the List and Phone List looks over contacts with Greek
-// and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes.
+// The simple list: rows of max(38, text) + 12 pixels spanning the client, text columns of at least 175
+// pixels, the cards' own reader (the contact's colour on every row), sorted by "File As"; a letter jumps.
+TEST_F(ContactsView, TheSimpleListIsOneRowPerPersonSortedByFileAs)
+{
+    for (const char16_t* name : {u"Weber", u"adler", u"Meyer"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 6);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0) << m_env.Log();
+    auto* table = dynamic_cast<CContactPeopleTable*>(View()->GetContactTable());
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->IsPeopleTable());
+    EXPECT_FALSE(table->IsReportTable());
+    ASSERT_EQ(table->GetVisualItemCount(), 3);
+    std::vector<CString> order;
+    for (int i = 0; i < 3; ++i)
+        order.push_back(table->GetVisualItem(i)->GetFieldText(fieldid::kFileAs));
+    EXPECT_EQ(order, (std::vector<CString>{u"adler", u"Meyer", u"Weber"}));
+    EXPECT_GE(table->m_nRowHeight, 38 + 12);
+    RECT client{}, row{};
+    ::GetClientRect(table->m_hWnd, &client);
+    table->GetVisualItemRect(table->GetVisualItem(1), row);
+    EXPECT_EQ(row.right - row.left, client.right - client.left) << "a row spans the client";
+    EXPECT_EQ(row.bottom - row.top, table->m_nRowHeight);
+    for (int i = 0; i < 3; ++i) {
+        const auto* card = static_cast<const CCardVisualItem*>(table->GetVisualItem(i));
+        ASSERT_TRUE(card->IsCardItem());
+        EXPECT_NE(card->m_pictureColor, 0xFF000000u) << "every stored contact has its colour";
+    }
+    EXPECT_EQ(table->JumpToLetter(u'm'), 1);
+    const struct {
+        int width, dpi, column;
+    } columns[] = {{400, 96, 175}, {700, 96, 175}, {1000, 96, 241}, {600, 144, 263}, {2000, 144, 486}};
+    for (const auto& c : columns)
+        EXPECT_EQ(CContactPeopleTable::TextColumnWidth(c.width, c.dpi), c.column) << c.width << " " << c.dpi;
+}
+
+// The cards: a grid by the card width, rows of cards scrolled whole, the columns growing past what the
+// width beside the scroll bar holds only when every card then fits; arrows move by a card and a row.
+TEST_F(ContactsView, BusinessCardsFillRowsAndTheArrowsWalkTheGrid)
+{
+    const struct {
+        int usable, scrollBar, height, cards, columns;
+    } grids[] = {
+        {100, 0, 500, 5, 1},    // narrower than a card: still one
+        {520, 0, 500, 5, 2},    // two whole cards
+        {500, 17, 450, 8, 1},   // the scroll bar's width would make two, but eight do not fit then
+        {500, 17, 450, 6, 2},   // ... and six do: the larger count
+    };
+    for (const auto& g : grids)
+        EXPECT_EQ(CContactBusinessCardTable::ColumnsFor(g.usable, 253, g.scrollBar, g.height, 150, g.cards), g.columns)
+            << g.usable << " " << g.cards;
+
+    for (const char16_t* name : {u"Adler", u"Becker", u"Fischer", u"Hoffmann", u"Klein", u"Meyer", u"Schulz"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 5);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0) << m_env.Log();
+    auto* cards = dynamic_cast<CContactBusinessCardTable*>(View()->GetContactTable());
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->GetVisualItemCount(), 7);
+    const int columns = cards->GetColumnCount();
+    ASSERT_GE(columns, 2) << "900 pixels hold more than one card";
+    EXPECT_EQ(cards->GetRowCount(), (7 + columns - 1) / columns);
+    const SIZE card = cards->GetCardSize();
+    EXPECT_EQ(card.cx, card.cy * 253 / 150);
+    RECT first{}, second{}, below{};
+    cards->GetVisualItemRect(cards->GetVisualItem(0), first);
+    cards->GetVisualItemRect(cards->GetVisualItem(1), second);
+    cards->GetVisualItemRect(cards->GetVisualItem(columns), below);
+    EXPECT_EQ(first.left, 12);
+    EXPECT_EQ(first.top, 12);
+    EXPECT_EQ(second.left - first.left, card.cx);
+    EXPECT_EQ(below.top - first.top, card.cy);
+    EXPECT_EQ(below.left, first.left);
+    // A click on the second card selects it; Right, Down and Up walk the grid.
+    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    ::SendMessageW(cards->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(cards->m_hWnd, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(cards->m_nFocusIndex, 1);
+    cards->MoveFocusByKey(VK_RIGHT);
+    EXPECT_EQ(cards->m_nFocusIndex, 2);
+    cards->MoveFocusByKey(VK_DOWN);
+    EXPECT_EQ(cards->m_nFocusIndex, std::min(2 + columns, 6));
+    cards->MoveFocusByKey(VK_END);
+    EXPECT_EQ(cards->m_nFocusIndex, 6);
+    cards->MoveFocusByKey(VK_HOME);
+    EXPECT_EQ(cards->m_nFocusIndex, 0);
+    EXPECT_TRUE(cards->GetVisualItem(0)->HasState(visualstate::kSelected));
+    EXPECT_EQ(cards->JumpToLetter(u'h'), 3);
+}
+
+// Pictures for the eye in build/look/contacts: the List, Phone List, Simple and Cards looks over contacts
+// with Greek and Japanese names, the alphabet bar beside them, at 96 and 144 DPI in three themes; goldens
+// of the cards in white and dark at 96 DPI.
 TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
 {
     SessionEnvironment env;
@@ -251,10 +349,11 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
     InitDateTimeFormats();
     const struct {
         const char16_t *first, *last, *company, *mobile;
-    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567"},
-                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567"},
-                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678"},
-                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u""}};
+        DWORD color; // fixed, so the goldens hold (a stored contact's colour is otherwise drawn by chance)
+    } people[] = {{u"Anna", u"Weber", u"Acme GmbH", u"+49 170 1234567", 0x3427FF},
+                  {u"Αικατερίνη", u"Παπαδοπούλου", u"Ελληνικά Τρόφιμα", u"+30 694 123 4567", 0x006CEF},
+                  {u"花子", u"山田", u"株式会社サンプル", u"090-1234-5678", 0x636E8D},
+                  {u"Jean-Baptiste", u"Lemaire-Dufresne", u"Compagnie générale des eaux de la ville", u"", 0xFF7700}};
     for (const auto& p : people) {
         CContactObj contact;
         contact.SetCurrentUser(u"DBA");
@@ -266,6 +365,7 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
         contact.SetFieldText(contactslot::kCompany, p.company);
         contact.SetFieldText(contactslot::kFileAs, contact.BuildFileAsName(TRUE));
         contact.SetName(contact.BuildFullName());
+        contact.SetPictureColor(p.color);
         if (*p.mobile)
             contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, p.mobile));
         ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0) << env.Log();
@@ -283,7 +383,8 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
             CMFCVisualManager::GetInstance();
             LoadUiResources();
             LoadSettingsColors();
-            for (const auto& [mode, what] : {std::pair{10, "list"}, std::pair{7, "phone-list"}}) {
+            for (const auto& [mode, what] : {std::pair{10, "list"}, std::pair{7, "phone-list"}, std::pair{6, "simple"},
+                                             std::pair{5, "cards"}}) {
                 WriteProfileInt(u"Contacts", u"LView", mode);
                 tabletest::CTableHost host{0, 0, MulDiv(900, dpi, 96), MulDiv(420, dpi, 96)};
                 CCanvasWnd canvas(&session.item);
@@ -294,6 +395,13 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
                 const std::string name =
                     std::string("contacts/contacts-") + what + "-" + theme.name + "-" + std::to_string(dpi) + ".png";
                 EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                // Goldens guard the cards' drawing in the white and the dark theme.
+                if (mode == 5 && dpi == 96 && theme.base != RGB(96, 80, 220)) {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(name).c_str());
+                    const std::string golden = std::string("contacts-cards-") + theme.name + "-96.png";
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, golden, 8), 200) << golden;
+                    cairo_surface_destroy(picture);
+                }
                 canvas.OnConnectionChanged(FALSE, 9);
             }
             CMFCVisualManager::DestroyInstance();

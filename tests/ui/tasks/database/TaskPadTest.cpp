@@ -1,7 +1,7 @@
-// The task pad over a real database, loaded as the task pad bar loads it (in a plain pane until the
-// side pane hosts it): the group of each due date (Monday or Sunday first, on a Sunday), the end of the
+// The task pad over a real database, loaded as the support pane's TaskPad bar loads it: the group of each due date (Monday or Sunday first, on a Sunday), the end of the
 // pad's dates, the empty pad, an overdue task under "Today", completed tasks left out, the check box's
-// columns, a tick that completes the task and leaves the pad after the broadcast; pictures at 96 and
+// columns, a tick that completes the task and leaves the pad after the broadcast; the support pane's bar
+// around it (its loads by reason, the overdue red readable on every theme); pictures at 96 and
 // 144 DPI in the white, dark and Majorelle blue themes, and goldens of the pad.
 #include "ui/tables/TableTestHost.h"
 
@@ -10,6 +10,8 @@
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "dbman/CDbManager.h"
+#include "draw/ColorContrast.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -29,7 +31,9 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/tasks/CTaskPadBar.h"
 #include "ui/tasks/CTaskPadTable.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +69,20 @@ public:
 COleDateTime Day(int year, int month, int day)
 {
     return COleDateTime(year, month, day, 0, 0, 0);
+}
+
+// The support pane's TaskPad over the test's session, made by the maker the program registers.
+std::unique_ptr<CTaskPadBar> MakeBar(CItemObjMan& items, HWND parent, int width, int height)
+{
+    InstallTaskPadBar(&items);
+    std::unique_ptr<ISupportPad> made = MakeSupportPad(supportpart::kTaskPad);
+    SetSupportPadMaker(supportpart::kTaskPad, {});
+    auto* bar = dynamic_cast<CTaskPadBar*>(made.get());
+    if (!bar || !bar->Create(CWnd::FromHandle(parent), supportpart::kFirstControlId + supportpart::kTaskPad))
+        return nullptr;
+    made.release();
+    ::SetWindowPos(bar->GetWnd()->GetSafeHwnd(), nullptr, 0, 0, width, height, SWP_NOZORDER);
+    return std::unique_ptr<CTaskPadBar>(bar);
 }
 
 // The pad bar's side of the item commands: the item manager, and the broadcast straight to the pad.
@@ -360,6 +378,119 @@ TEST_F(TaskPad, PicturesInEveryThemeAndDpi)
                     cairo_surface_destroy(picture);
                 }
                 pad.DestroyWindow();
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
+}
+
+// The bar hosts the table filling it, reads the open tasks when the database opens (not for the main
+// window's close, replace and restore reasons), empties when it closes, and a tick on a row's check box
+// completes the task and takes it away through the broadcast.
+TEST_F(TaskPad, TheSupportPaneBarLoadsItsTasksByTheReasonsAndATickTakesOneAway)
+{
+    Save(u"Pay rent", Day(2026, 3, 16));
+    std::unique_ptr<CTaskPadBar> bar = MakeBar(m_session.item, m_host.Hwnd(), 260, 420);
+    ASSERT_TRUE(bar);
+    CTaskPadTable& table = bar->GetTable();
+    RECT client{};
+    ::GetClientRect(table.m_hWnd, &client);
+    EXPECT_EQ(client.right, 260);
+    EXPECT_GE(client.bottom, 400) << "the table fills the bar";
+    EXPECT_EQ(bar->GetMinHeight(), 90);
+    EXPECT_EQ(table.GetVisualItemCount(), taskpadgroup::kCount) << "the empty groups before the first load";
+
+    const auto titles = [&] {
+        std::vector<std::u16string> found;
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            if (!table.GetVisualItem(i)->IsGroupItem()) {
+                const CString title = table.GetVisualItem(i)->GetFieldText(fieldid::kTitle);
+                found.emplace_back(title.GetString(), size_t(title.GetLength()));
+            }
+        return found;
+    };
+    CDbManager& db = m_session.item.GetDbManager();
+    bar->Reload(TRUE, &db, 0);
+    EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Pay rent"}));
+    Save(u"Water the plants", Day(2026, 3, 17));
+    for (int reason : {3, 9, 10, 11}) {
+        bar->Reload(TRUE, &db, reason);
+        EXPECT_EQ(titles().size(), 1u) << "reason " << reason << " reads nothing";
+    }
+    bar->Reload(TRUE, &db, 6);
+    EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Pay rent", u"Water the plants"}));
+    bar->Reload(FALSE, nullptr, 3);
+    EXPECT_TRUE(titles().empty()) << "a closed database leaves the empty groups";
+    bar->ReloadItems();
+    EXPECT_TRUE(titles().empty()) << "nothing is read without a session";
+    bar->Reload(TRUE, &db, 0);
+    ASSERT_EQ(titles().size(), 2u);
+
+    // The tick: the item command runs against the session, the broadcast reaches the pad.
+    int row = -1;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (table.GetVisualItem(i)->GetFieldText(fieldid::kTitle) == u"Pay rent")
+            row = i;
+    ASSERT_GE(row, 0);
+    RECT rect{};
+    table.GetVisualItemRect(table.GetVisualItem(row), rect);
+    const LPARAM at = MAKELPARAM(10, (rect.top + rect.bottom) / 2);
+    ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Water the plants"}));
+    bar->Reload(TRUE, &db, 6);
+    EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Water the plants"})) << "stored completed";
+}
+
+// The overdue red reads on every theme's pad: the most contrasting pixel of the overdue row's text has
+// at least 4.5:1 against the pad, and is red. Pictures of the bar in build/look/tasks.
+TEST_F(TaskPad, TheOverdueRedReadsOnEveryTheme)
+{
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    PV_DATA resources;
+    Save(u"Renew the passport", Day(2026, 3, 12));
+    Save(u"Pay rent", Day(2026, 3, 16), false, u"Bank");
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(std::string(theme.name) + " " + std::to_string(dpi));
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            {
+                tabletest::CTableHost host{0, 0, MulDiv(240, dpi, 96), MulDiv(200, dpi, 96)};
+                std::unique_ptr<CTaskPadBar> bar = MakeBar(m_session.item, host.Hwnd(), MulDiv(240, dpi, 96), MulDiv(200, dpi, 96));
+                ASSERT_TRUE(bar);
+                EXPECT_EQ(bar->GetMinHeight(), MulDiv(90, dpi, 96));
+                bar->Reload(TRUE, &m_session.item.GetDbManager(), 0);
+                CTaskPadTable& table = bar->GetTable();
+                const std::string name = std::string("tasks/taskpad-bar-") + theme.name + "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                int row = -1;
+                for (int i = 0; i < table.GetVisualItemCount(); ++i)
+                    if (table.GetVisualItem(i)->HasFlags(rowflag::kTaskOverdue))
+                        row = i;
+                ASSERT_GE(row, 0);
+                RECT rect{};
+                table.GetVisualItemRect(table.GetVisualItem(row), rect);
+                rect.left += MulDiv(21, dpi, 96);
+                const std::vector<COLORREF> pixels = testsupport::WindowPixels(table.m_hWnd, rect);
+                ASSERT_FALSE(pixels.empty());
+                const COLORREF back = pixels.front();
+                COLORREF ink = back;
+                for (COLORREF c : pixels)
+                    if (ColorContrastRatio(c, back) > ColorContrastRatio(ink, back))
+                        ink = c;
+                EXPECT_GE(ColorContrastRatio(ink, back), 4.5);
+                EXPECT_GT(int(GetRValue(ink)), int(GetGValue(ink)) + 40) << "still red";
+                EXPECT_GT(int(GetRValue(ink)), int(GetBValue(ink)) + 40) << "still red";
             }
             CMFCVisualManager::DestroyInstance();
         }

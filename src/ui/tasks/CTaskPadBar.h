@@ -1,0 +1,69 @@
+// CTaskPadBar: the TaskPad in the support pane's third place: a thin host window around the task pad
+// table (id 727) that sizes it, gives it the focus, reads its tasks up to the first day of the month
+// after next in a read-only transaction of its own and keeps them current from the program's item
+// broadcast. The table's item commands (tick, open, delete, categories) run through the bar against
+// the program's item manager; 35093 (New Task) opens a new task in its editor through the main window.
+// InstallTaskPadBar registers it with the support pane.
+#pragma once
+
+#include "ui/controls/CBaseWnd.h"
+#include "ui/extensions/ISupportPad.h"
+#include "ui/tables/ITableCommandHost.h"
+#include "ui/tasks/CTaskPadTable.h"
+#include "ui/tasks/LibraryExport.h"
+
+class CItemObjMan;
+
+class QRVN_UITASKS_EXPORT CTaskPadBarWnd : public CBaseWnd, public ITableCommandHost {
+public:
+    static constexpr UINT kTableId = 727;
+
+    explicit CTaskPadBarWnd(CItemObjMan* items) : m_pItems(items) {}
+    ~CTaskPadBarWnd() override;
+    using CBaseWnd::Create;
+    BOOL Create(CWnd* parent, UINT id);
+    CTaskPadTable& GetTable() { return m_table; }
+    // Reads the pad's tasks again from today; 0 without a session, else the transaction's code.
+    HRESULT ReloadItems();
+
+    // ITableCommandHost
+    CItemObjMan* GetItemManager() override;
+    void UpdateObjects(CUpdateObjectsParams& params) override;
+    int AskRecurringAction(int mode, int kind, const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
+    int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
+    int EditCategories(std::vector<CBaseObj*>& items) override;
+    BOOL GetPasteTarget(CFolderInfo& folder) override { return FALSE; }
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // A command of the table or of its menu: New Task goes to the main window, the rest to the table.
+    BOOL OnBarCommand(UINT id);
+
+    CItemObjMan* m_pItems;
+    CTaskPadTable m_table;
+};
+
+class QRVN_UITASKS_EXPORT CTaskPadBar : public ISupportPad {
+public:
+    explicit CTaskPadBar(CItemObjMan* items) : m_wnd(items) {}
+    BOOL Create(CWnd* parent, UINT id) override { return m_wnd.Create(parent, id); }
+    CWnd* GetWnd() override { return &m_wnd; }
+    // The spec's 120 x 90 bar, at the screen's DPI.
+    int GetMinHeight() const override;
+    void Reload(BOOL connected, CDbManager* db, int reason) override;
+    void OnItemsChanged(CUpdateObjectsParams& notice) override;
+    void RefreshToday() override;
+    void ReloadItems() override;
+    CTaskPadTable& GetTable() { return m_wnd.GetTable(); }
+    CTaskPadBarWnd& GetBarWnd() { return m_wnd; }
+
+private:
+    CTaskPadBarWnd m_wnd;
+    bool m_connected = false;
+};
+
+// Makes the support pane's third place hold the TaskPad over the program's item manager.
+QRVN_UITASKS_EXPORT void InstallTaskPadBar(CItemObjMan* items);
