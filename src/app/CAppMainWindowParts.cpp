@@ -1,6 +1,7 @@
 #include "app/CAppMainWindowParts.h"
 
 #include "itemman/CItemObjMan.h"
+#include "ui/navigation/CDetailsBar.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/navigation/CSupportBarManager.h"
@@ -32,4 +33,9 @@ std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager
     InstallDateNavigatorPad();
     InstallTaskPadBar(&m_items);
     return std::make_unique<CSupportBarManager>();
+}
+
+std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
+{
+    return std::make_unique<CDetailsBar>();
 }

@@ -1,11 +1,13 @@
 #include "app/CTableQuestions.h"
 
 #include "core/log/CLogMan.h"
+#include "itemman/CItemObjMan.h"
 #include "framework/CWnd.h"
 #include "core/windowing/CWindowManager.h"
 #include "ui/editors/CConfirmActionRecurring.h"
 #include "ui/editors/CConfirmDeleteRecurringSimple.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/controls/CCategoriesExDlg.h"
 #include "ui/controls/CMoveCopyItemsToFolderDlg.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/extensions/IMainFrame.h"
@@ -49,10 +51,13 @@ int CTableQuestions::AskDeleteRecurringSimple(HWND owner, const CString& text, B
     }
 }
 
-int CTableQuestions::EditCategories(HWND, std::vector<CBaseObj*>&)
+int CTableQuestions::EditCategories(HWND owner, std::vector<CBaseObj*>& items)
 {
-    QLOG_LINE(CString(u"The categories of the selected items wait for their dialog"), 2);
-    return IDCANCEL;
+    CItemObjMan& manager = GetApp()->GetItemManager();
+    CCategoriesExDlg dialog(&manager, &manager.GetCategoryMan(), TRUE, CWnd::FromHandle(owner));
+    dialog.m_items = items;
+    EnterModalState modal(owner);
+    return int(dialog.DoModal());
 }
 
 INT_PTR CTableQuestions::ChooseItemsFolder(HWND owner, const std::vector<TableTransferRow>& rows, BOOL copy,

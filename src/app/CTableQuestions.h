@@ -1,7 +1,6 @@
 // CTableQuestions: the program's answers to the questions of the views' item commands, asked with the
 // editors' own dialogs: the occurrence-or-series question (164) and "Confirm Delete" for a series row
-// (30824). The categories of the selected items wait for their dialog and change nothing until it
-// comes.
+// (30824), and the categories of the selected items with the categories dialog.
 #pragma once
 
 #include "ui/tables/ITableQuestions.h"

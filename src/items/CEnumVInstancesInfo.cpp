@@ -3,7 +3,7 @@
 #include "items/CBaseObj.h"
 #include "items/CEventObj.h"
 #include "core/log/CLogMan.h"
-#include "items/CViewFilter.h"
+#include "items/IViewFilter.h"
 #include "items/ItemDates.h"
 #include "core/dates/SupportTimeZone.h"
 
@@ -23,7 +23,7 @@ bool ToSeriesZone(const TIME_ZONE_INFORMATION* zone, COleDateTime& date)
 
 } // namespace
 
-CEnumVInstancesInfo::CEnumVInstancesInfo(const CViewFilter* search, const CBaseObj* item)
+CEnumVInstancesInfo::CEnumVInstancesInfo(const IViewFilter* search, const CBaseObj* item)
     : m_search(search), m_searchResult(search ? -1 : 1)
 {
     m_currentDate.SetStatus(COleDateTime::null);
@@ -47,14 +47,18 @@ bool CEnumVInstancesInfo::SetRange(BOOL set, const COleDateTime& start, const CO
         m_rangeSet = FALSE;
         return true;
     }
+    COleDateTime from = start;
+    COleDateTime to = end;
+    // A half-converted range would enumerate occurrences of the wrong hours: nothing is stored unless
+    // both ends convert.
+    if (m_recurring && !m_allDay && m_startZone
+        && !(ToSeriesZone(m_startZone, from) && ToSeriesZone(m_startZone, to)))
+        return false;
     m_rangeSet = TRUE;
     m_inclusive = FALSE;
-    m_rangeStart = start;
-    m_rangeEnd = end;
-    if (!m_recurring || m_allDay || !m_startZone)
-        return true;
-    bool converted = ToSeriesZone(m_startZone, m_rangeStart);
-    return ToSeriesZone(m_startZone, m_rangeEnd) && converted;
+    m_rangeStart = from;
+    m_rangeEnd = to;
+    return true;
 }
 
 int CEnumVInstancesInfo::GetSearchResult(const CBaseObj& item)

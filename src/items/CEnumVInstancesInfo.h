@@ -20,20 +20,21 @@
 
 class CBaseObj;
 class CEventInstance;
-class CViewFilter;
+class IViewFilter;
 
 class QRVN_ITEMS_EXPORT CEnumVInstancesInfo {
 public:
     // A pass over the item with the search object (null: every item passes). From an event the
     // record takes its all-day flag, whether it recurs and its start zone; from an occurrence object
     // only the all-day flag.
-    CEnumVInstancesInfo(const CViewFilter* search, const CBaseObj* item);
+    CEnumVInstancesInfo(const IViewFilter* search, const CBaseObj* item);
     CEnumVInstancesInfo(const CEnumVInstancesInfo&) = delete;
     CEnumVInstancesInfo& operator=(const CEnumVInstancesInfo&) = delete;
 
     // With set FALSE only records that no range is set. Otherwise stores the range (inclusive flag
     // cleared), converted from local time to the start zone for a recurring timed series; false
-    // (logged) when an end other than the sentinels 1601-01-01 and 4001-01-01 cannot be converted.
+    // (logged, nothing stored) when an end other than the sentinels 1601-01-01 and 4001-01-01 cannot
+    // be converted.
     bool SetRange(BOOL set, const COleDateTime& start, const COleDateTime& end);
 
     // The cached answer of the search for the item itself, asked once.
@@ -57,7 +58,7 @@ public:
     BOOL m_seriesPassDone = FALSE;
     // Tasks: place tasks by their own dates, whatever the calendar options say.
     BOOL m_ignoreOptions = FALSE;
-    const CViewFilter* m_search = nullptr;
+    const IViewFilter* m_search = nullptr;
     int m_searchResult = 1;
 
     // Of the item the pass runs over.

@@ -134,7 +134,7 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
         window->SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
         program.Pump();
         EXPECT_EQ(program.app.GetSearchManager().GetWindow(), search) << "one window, brought to the front";
-        EXPECT_EQ(search->GetSearchKind(), searchkind::kEvents);
+        EXPECT_EQ(search->GetSearchKind(), searchkind::kAll) << "\"Search\"/\"L4\" unset: every kind";
         program.Click(JourneyProgram::ToScreen(*search, {40, 0}));
         ::SetFocus(search->GetTextBox());
         program.Type(u"review");

@@ -5,13 +5,13 @@
 #include "items/views/LibraryExport.h"
 
 class CBaseTable;
-class CViewFilter;
+class IViewFilter;
 
 class QRVN_ITEMVIEWS_EXPORT CAddInstanceParams {
 public:
     virtual ~CAddInstanceParams() = default;
 
     CBaseTable* m_table = nullptr;
-    const CViewFilter* m_filter = nullptr;
+    const IViewFilter* m_filter = nullptr;
     int m_notesMode = 0;
 };

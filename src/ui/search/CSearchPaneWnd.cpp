@@ -3,7 +3,9 @@
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
 #include "controls/ControlStyles.h"
+#include "controls/DateTimeControl.h"
 #include "controls/EditControl.h"
+#include "controls/StaticControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "draw/CDC.h"
@@ -15,6 +17,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
@@ -22,20 +25,9 @@
 
 namespace {
 
-constexpr const char16_t* kKindNames[] = {u"Events", u"Contacts", u"Notes", u"Tasks"};
-
 int Px(int pixels)
 {
     return MulDiv(pixels, int(GetDpiForSystem()), 96);
-}
-
-HWND MakeControl(const char16_t* windowClass, const char16_t* text, DWORD style, HWND parent, UINT id)
-{
-    HWND control = ::CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
-                                     reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
-    if (control)
-        ::SendMessageW(control, WM_SETFONT, WPARAM(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return control;
 }
 
 } // namespace
@@ -58,81 +50,87 @@ BOOL CSearchPaneWnd::CreateSearchWindow(CItemObjMan* items, const RECT& place, s
 
 BOOL CSearchPaneWnd::CreateCriteria()
 {
+    m_criteria.SetItemManager(m_items);
+    // The bar's template holds every kind of control the program's start registers; a window made
+    // before that (or without it) registers them here.
     RegisterComboBoxClass();
     RegisterEditClass();
     RegisterButtonClass();
-    m_kindLabel = MakeControl(u"Static", u"Look for:", 0, m_hWnd, 0xFFFF);
-    m_kind = MakeControl(u"ComboBox", u"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, m_hWnd, kKindId);
-    m_textLabel = MakeControl(u"Static", u"Search for:", 0, m_hWnd, 0xFFFF);
-    m_text = MakeControl(u"Edit", u"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, m_hWnd, kTextId);
-    m_button = MakeControl(u"Button", u"&Search", BS_PUSHBUTTON | WS_TABSTOP, m_hWnd, kSearchButtonId);
-    if (!m_kind || !m_text || !m_button)
+    RegisterStaticClass();
+    RegisterDateTimeClass();
+    if (!m_criteria.Create(this, kCriteriaId, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kCriteriaId))
         return FALSE;
-    for (const char16_t* name : kKindNames)
-        ::SendMessageW(m_kind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    ::SendMessageW(m_kind, CB_SETCURSEL, 0, 0);
+    m_criteria.m_onKindChanged = [this](int kind) { OnKindChanged(kind); };
+    m_criteria.InitControls();
     return TRUE;
 }
 
 int CSearchPaneWnd::CriteriaHeight() const
 {
-    return Px(44);
+    CRect bar;
+    if (m_criteria.m_hWnd)
+        m_criteria.GetWindowRect(&bar);
+    return bar.Height() > 0 ? bar.Height() : Px(100);
 }
 
 void CSearchPaneWnd::Layout(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    const int row = Px(22), top = Px(11), gap = Px(8);
-    int x = Px(10);
-    auto place = [&](HWND control, int wide) {
-        if (control)
-            ::MoveWindow(control, x, top + (control == m_kindLabel || control == m_textLabel ? Px(4) : 0), wide,
-                         control == m_kind ? Px(160) : row, TRUE);
-        x += wide + gap;
-    };
-    place(m_kindLabel, Px(58));
-    place(m_kind, Px(110));
-    place(m_textLabel, Px(66));
-    const int textWidth = std::max(Px(80), width - x - Px(90) - Px(10) - gap);
-    place(m_text, textWidth);
-    place(m_button, Px(90));
+    const int top = CriteriaHeight();
+    if (m_criteria.m_hWnd)
+        m_criteria.MoveWindow(CRect(0, 0, width, top), TRUE);
     if (m_view.m_hWnd)
-        ::MoveWindow(m_view.m_hWnd, 0, CriteriaHeight(), width, std::max(0, height - CriteriaHeight()), TRUE);
+        ::MoveWindow(m_view.m_hWnd, 0, top, width, std::max(0, height - top), TRUE);
 }
 
 int CSearchPaneWnd::GetSearchKind() const
 {
-    const LRESULT index = m_kind ? ::SendMessageW(m_kind, CB_GETCURSEL, 0, 0) : 0;
-    return index >= 0 && index < LRESULT(std::size(kKinds)) ? kKinds[index] : searchkind::kEvents;
+    return m_criteria.GetKind();
 }
 
 void CSearchPaneWnd::SetSearchKind(int kind)
 {
-    const auto found = std::find(std::begin(kKinds), std::end(kKinds), kind);
-    if (m_kind && found != std::end(kKinds))
-        ::SendMessageW(m_kind, CB_SETCURSEL, WPARAM(found - std::begin(kKinds)), 0);
+    if (!m_criteria.m_hWnd || kind == m_criteria.GetKind())
+        return;
+    m_criteria.SetKind(kind);
+    OnKindChanged(m_criteria.GetKind());
+}
+
+void CSearchPaneWnd::OnKindChanged(int kind)
+{
+    CSearchItemsParams criteria;
+    criteria.m_kind = kind;
+    m_view.SetSearchParams(criteria);
+    if (CBaseTable* table = m_view.GetSearchTable())
+        table->DeleteAllVisualItems();
+    ::RedrawWindow(m_view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+HWND CSearchPaneWnd::GetTextBox() const
+{
+    CSearchDialogBarControls& criteria = const_cast<CSearchDialogBarControls&>(m_criteria);
+    if (!criteria.TextCombo().m_hWnd)
+        return nullptr;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (criteria.TextCombo().GetComboBoxInfo(&info) && info.hwndItem)
+        return info.hwndItem;
+    return criteria.TextCombo().m_hWnd;
 }
 
 void CSearchPaneWnd::SetSearchText(const CString& text)
 {
-    if (m_text)
-        ::SetWindowTextW(m_text, text.GetString());
+    if (m_criteria.TextCombo().m_hWnd)
+        m_criteria.TextCombo().SetWindowText(text);
 }
 
 HRESULT CSearchPaneWnd::Search(BOOL rebuild)
 {
     if (rebuild) {
         CSearchItemsParams criteria;
-        criteria.m_kind = GetSearchKind();
-        criteria.LoadSearchFields(CSearchItemsParams::kDialogMode);
-        const int length = m_text ? ::GetWindowTextLengthW(m_text) : 0;
-        if (length == 0)
+        if (!m_criteria.BuildSearchParams(criteria))
             return 0;
-        std::u16string text(size_t(length) + 1, u'\0');
-        ::GetWindowTextW(m_text, text.data(), length + 1);
-        criteria.m_searchText = CString(text.c_str());
-        criteria.m_searchIn = CSearchItemsParams::kDefaultSearchIn;
         m_view.SetSearchParams(criteria);
     }
     CReloadItemsParamsNEW request;
@@ -151,7 +149,8 @@ HRESULT CSearchPaneWnd::Search(BOOL rebuild)
 BOOL CSearchPaneWnd::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN) {
-        if (msg->wParam == VK_F5 || (msg->wParam == VK_RETURN && msg->hwnd == m_text)) {
+        if (msg->wParam == VK_F5 || (msg->wParam == VK_RETURN && m_criteria.TextCombo().m_hWnd &&
+                                          (msg->hwnd == m_criteria.TextCombo().m_hWnd || ::IsChild(m_criteria.TextCombo().m_hWnd, msg->hwnd)))) {
             Search(TRUE);
             return TRUE;
         }
@@ -184,8 +183,8 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Layout(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
-        if (m_text)
-            ::SetFocus(m_text);
+        if (HWND text = GetTextBox())
+            ::SetFocus(text);
         return 0;
     case WM_ERASEBKGND: {
         CRect client;
@@ -197,21 +196,8 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         dc.m_hDC = nullptr;
         return TRUE;
     }
-    case WM_CTLCOLORSTATIC: {
-        // The labels on the criteria's background.
-        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-        const COLORREF background = manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_BTNFACE);
-        if (m_labelBrushColor != background || !m_labelBrush.GetSafeHandle()) {
-            m_labelBrush.DeleteObject();
-            m_labelBrush.CreateSolidBrush(background);
-            m_labelBrushColor = background;
-        }
-        ::SetBkColor(reinterpret_cast<HDC>(wParam), background);
-        ::SetTextColor(reinterpret_cast<HDC>(wParam), manager ? manager->m_clrBarText : ::GetSysColor(COLOR_WINDOWTEXT));
-        return reinterpret_cast<LRESULT>(HBRUSH(m_labelBrush));
-    }
     case WM_COMMAND:
-        if (LOWORD(wParam) == kSearchButtonId && HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == searchbar::kSearch && HIWORD(wParam) == BN_CLICKED) {
             Search(TRUE);
             return 0;
         }

@@ -5,6 +5,7 @@
 #include "db/CDbTransaction.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CDbEnumItemsReportParams.h"
 #include "items/FieldIds.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/WindowMessages.h"
@@ -16,14 +17,20 @@
 
 namespace {
 
-using namespace fieldid;
-constexpr UINT kEventResults[] = {kIcon, kTitle, kLocation, kStart, kEnd, kCategories, kFolder};
-constexpr UINT kContactResults[] = {kIcon, kFullName, kCompany, kPrimaryEmail, kWorkPhone, kCategories, kFolder};
-constexpr UINT kNoteResults[] = {kIcon, kTitle, kModified, kCategories, kFolder};
-constexpr UINT kTaskResults[] = {kIcon, kTitle, kDueDate, kPercentComplete, kCategories, kFolder};
+constexpr UINT kEventResults[] = {fieldid::kIcon, fieldid::kTitle, fieldid::kLocation, fieldid::kStart, fieldid::kEnd, fieldid::kCategories, fieldid::kFolder};
+constexpr UINT kContactResults[] = {fieldid::kIcon, fieldid::kFullName, fieldid::kCompany, fieldid::kPrimaryEmail, fieldid::kWorkPhone, fieldid::kCategories, fieldid::kFolder};
+constexpr UINT kNoteResults[] = {fieldid::kIcon, fieldid::kTitle, fieldid::kModified, fieldid::kCategories, fieldid::kFolder};
+constexpr UINT kTaskResults[] = {fieldid::kIcon, fieldid::kTitle, fieldid::kDueDate, fieldid::kPercentComplete, fieldid::kCategories, fieldid::kFolder};
+// Every kind at once: what each kind has of a title, a place and a date.
+constexpr UINT kAllResults[] = {fieldid::kIcon,     fieldid::kPriority, fieldid::kLocked,  fieldid::kNotesIcon, fieldid::kAttachment, fieldid::kTitleName,
+                                fieldid::kLocation, fieldid::kStart,    fieldid::kDueDate, fieldid::kNoteDate,  fieldid::kCategories};
+constexpr UINT kAllChoices[] = {fieldid::kIcon,  fieldid::kPriority, fieldid::kRecurring, fieldid::kLocked, fieldid::kNotesIcon, fieldid::kAttachment, fieldid::kTitleName, fieldid::kLocation, fieldid::kStart,
+                                fieldid::kEnd,   fieldid::kStartDate, fieldid::kDueDate, fieldid::kNoteDate, fieldid::kFolder,   fieldid::kCategories, fieldid::kNotes,    fieldid::kCreated, fieldid::kModified};
+constexpr int kEverySection = 255;
 
 struct KindLook {
     std::span<const UINT> columns;
+    std::span<const UINT> choices;
     UINT sortField;
     int tableType;
     int folderType;
@@ -33,10 +40,12 @@ struct KindLook {
 KindLook LookOfKind(int kind)
 {
     switch (kind) {
-    case searchkind::kContacts: return {kContactResults, kFullName, tabletype::kContacts, foldertype::kContacts, 4};
-    case searchkind::kNotes: return {kNoteResults, kTitle, tabletype::kNotes, foldertype::kNotes, 5};
-    case searchkind::kTasks: return {kTaskResults, kTitle, tabletype::kTasks, foldertype::kTasks, 6};
-    default: return {kEventResults, kStart, tabletype::kEvents, foldertype::kEvents, 3};
+    case searchkind::kAll: return {kAllResults, kAllChoices, fieldid::kTitleName, tabletype::kSearch, foldertype::kAnyItem, kEverySection};
+    case searchkind::kContacts:
+        return {kContactResults, kContactResults, fieldid::kFullName, tabletype::kContacts, foldertype::kContacts, 4};
+    case searchkind::kNotes: return {kNoteResults, kNoteResults, fieldid::kTitle, tabletype::kNotes, foldertype::kNotes, 5};
+    case searchkind::kTasks: return {kTaskResults, kTaskResults, fieldid::kTitle, tabletype::kTasks, foldertype::kTasks, 6};
+    default: return {kEventResults, kEventResults, fieldid::kStart, tabletype::kEvents, foldertype::kEvents, 3};
     }
 }
 
@@ -44,7 +53,7 @@ KindLook LookOfKind(int kind)
 
 CSearchTable::CSearchTable(int kind)
     : CListReportTable(LookOfKind(kind).tableType, kSettingsKind,
-                       Columns{LookOfKind(kind).columns, LookOfKind(kind).columns, LookOfKind(kind).sortField,
+                       Columns{LookOfKind(kind).columns, LookOfKind(kind).choices, LookOfKind(kind).sortField,
                                kSortAscending}),
       m_kind(kind)
 {
@@ -107,7 +116,17 @@ void CSearchViewWnd::SetSearchParams(const CSearchItemsParams& criteria)
 void CSearchViewWnd::GetFolderSelection(CArray<CFolderInfo>& folders)
 {
     folders.RemoveAll();
-    if (CItemObjMan* items = GetItemManager())
+    // The criteria's own folders (the criteria bar's scope), else every folder of the kind.
+    const CSearchItemsParams& search = *GetRunningSearch();
+    if (!search.m_folders.IsEmpty()) {
+        for (int i = 0; i < search.m_folders.GetSize(); ++i)
+            if (search.m_kind == searchkind::kAll || search.m_folders[i].m_folderType == LookOfKind(search.m_kind).folderType)
+                folders.Add(search.m_folders[i]);
+        return;
+    }
+    if (CItemObjMan* items = GetItemManager(); items && search.m_kind == searchkind::kAll)
+        items->GetFolderTreeStorage().CollectAllFolders(folders);
+    else if (items)
         items->GetFolderTreeStorage().CollectFoldersByFolderType(LookOfKind(GetRunningSearch()->m_kind).folderType,
                                                                  folders);
 }
@@ -119,7 +138,15 @@ void CSearchViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
         QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, CString(u"The search results have no table to load."));
         throw new CDbStatus(QRVN_E_OUT_OF_RESOURCES);
     }
-    LoadListTable(*this, tr, request, *m_table, m_table->Rows(), LookOfKind(GetRunningSearch()->m_kind).section);
+    // Tasks are read with every date and completion state: the search's own criteria choose among them.
+    CDbEnumTasksReportParams tasks;
+    tasks.m_includeNoDate = 1;
+    tasks.m_includeCompleted = 1;
+    ListTableEnumeration how;
+    const int kind = GetRunningSearch()->m_kind;
+    if (kind == searchkind::kTasks || kind == searchkind::kAll)
+        how.request = &tasks;
+    LoadListTable(*this, tr, request, *m_table, m_table->Rows(), LookOfKind(kind).section, how);
 }
 
 LRESULT CSearchViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -166,7 +166,9 @@ public:
     // The folders the navigation pane has chosen for the section, else the folders the tables show.
     void GetFolderSelection(CArray<CFolderInfo>& folders) override;
     void UpdateFolderCaption() override {}
-    void UpdatePreview() override {}
+    // The main window's preview pane, when shown, takes the one selected row's item (loaded afresh);
+    // nothing selected, or several rows, empty it.
+    void UpdatePreview() override;
     void EndInPlaceEdit(BOOL save) override;
     void SetTableRedraw(BOOL on) override;
     void ShowDate(int code, const COleDateTime& date) override {}
@@ -193,6 +195,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A click or key released in the view's tables refreshes the preview once the table has taken it.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    static constexpr UINT kUpdatePreviewMessage = WM_APP + 0x3A0;
     void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
     // New Items (an item of the view's kind), New Contact ... New Task: the program's frame makes the
     // item and opens its editor (the main window hands these commands to the active view, and the

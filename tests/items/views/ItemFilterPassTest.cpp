@@ -5,7 +5,7 @@
 #include "items/CEventObjInstance.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
-#include "items/CViewFilter.h"
+#include "items/IViewFilter.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "support/items/TestItems.h"
@@ -20,7 +20,7 @@ using testsupport::NullDate;
 namespace {
 
 // A view filter that counts how often it is asked.
-class CountingFilter : public CViewFilter {
+class CountingFilter : public IViewFilter {
 public:
     explicit CountingFilter(bool answer) : m_answer(answer) {}
     BOOL MatchesItem(const CBaseObj&, const CEventInstance*) const override
@@ -136,7 +136,7 @@ TEST(NoteFilterPass, DateRangeOfTheFilterPass)
 
 TEST(ContactFilterPass, FilterAnswersOncePerPass)
 {
-    class Refusing : public CViewFilter {
+    class Refusing : public IViewFilter {
     public:
         BOOL MatchesItem(const CBaseObj&, const CEventInstance*) const override { return FALSE; }
     } refusing;

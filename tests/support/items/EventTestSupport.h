@@ -7,7 +7,7 @@
 #include "core/text/CByteStream.h"
 #include "items/CEnumVInstancesInfo.h"
 #include "items/CEventObj.h"
-#include "items/CViewFilter.h"
+#include "items/IViewFilter.h"
 #include "core/dates/DateTimeTexts.h"
 #include "platform/base/LocaleData.h"
 #include "platform/dates/SystemTimeCalls.h"
@@ -117,7 +117,7 @@ inline void SetDaily(CEventObj& event, const COleDateTime& start, int interval =
 }
 
 // A view's filter that passes what the predicate passes.
-class PredicateFilter : public CViewFilter {
+class PredicateFilter : public IViewFilter {
 public:
     using Predicate = std::function<bool(const CBaseObj&, const CEventInstance*)>;
     explicit PredicateFilter(Predicate predicate) : m_predicate(std::move(predicate)) {}
@@ -183,7 +183,7 @@ std::string StreamBytes(const T& item, int format)
 
 // The instance dates one filtering pass over [from, to) gives, in the order the event answers.
 inline std::vector<std::string> Enumerate(CEventObj& event, const COleDateTime& from, const COleDateTime& to,
-                                          const CViewFilter* filter = nullptr, size_t limit = 100)
+                                          const IViewFilter* filter = nullptr, size_t limit = 100)
 {
     std::vector<std::string> dates;
     CEnumVInstancesInfo cursor(filter, &event);

@@ -153,6 +153,10 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                 window->SetSearchText(u"e");
                 EXPECT_EQ(window->Search(TRUE), 0);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
+                                                           testsupport::LookPath("search/search-window-all" + suffix)));
+                window->SetSearchKind(searchkind::kEvents);
+                EXPECT_EQ(window->Search(TRUE), 0);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
                                                            testsupport::LookPath("search/search-window-events" + suffix)));
                 window->SetSearchKind(searchkind::kContacts);
                 window->SetSearchText(u"Okonkwo");
