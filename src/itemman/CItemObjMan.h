@@ -263,6 +263,11 @@ public:
     HRESULT SaveCategories(const CCategoryMan& changed, int secondId);
     HRESULT DeleteCategory(int categoryUid);
     HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);
+    // The category's full record from the database (its uid set by the caller), for the categories
+    // options page.
+    HRESULT GetMasterCategory(CCategoryObj& category);
+    // The categories of the item kind ordered by name in the database.
+    HRESULT SortCategories(int itemKind);
     HRESULT ReloadCategories();
     HRESULT UnhideCategories(int itemKind);
     HRESULT ReloadCustomFields();

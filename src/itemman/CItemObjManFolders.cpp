@@ -177,6 +177,16 @@ HRESULT CItemObjMan::MoveCategory(CCategoryObj& category, int targetUid, int ite
                         __LINE__);
 }
 
+HRESULT CItemObjMan::GetMasterCategory(CCategoryObj& category)
+{
+    return RunWithRetry([&] { return m_db.LoadCategory(category); }, nullptr, __FILE__, __LINE__);
+}
+
+HRESULT CItemObjMan::SortCategories(int itemKind)
+{
+    return RunWithRetry([&] { return m_db.SortCategories(itemKind); }, nullptr, __FILE__, __LINE__);
+}
+
 HRESULT CItemObjMan::ReloadCategories()
 {
     return RunWithRetry([&] { return m_db.LoadCategories(m_categories, m_db.GetUserName()); }, nullptr, __FILE__,
