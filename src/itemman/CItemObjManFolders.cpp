@@ -10,6 +10,7 @@
 #include "items/CCategoryObj.h"
 #include "items/CDbFolderGroupObj.h"
 #include "items/CDbTreeFolderElem.h"
+#include "procs/DbFolders.h"
 
 #include <memory>
 
@@ -110,6 +111,23 @@ HRESULT CItemObjMan::SaveFolderSettings(CDbTreeFolderElem& folder)
     if (CDbTreeFolderElem* held = m_folderTree.FindByUid(folder.m_uid); held != nullptr && held != &folder)
         held->CopySettings(folder);
     return 0;
+}
+
+HRESULT CItemObjMan::SaveFoldersUserSettings(std::vector<CDbTreeFolderElem>& folders)
+{
+    if (folders.empty())
+        return 0;
+    return RunWithRetry(
+        [&] {
+            return RunDbTransaction(
+                m_db.GetConnection(), TransactionMode::WriteNoWait,
+                [&](CDbTransaction& tr) {
+                    for (CDbTreeFolderElem& folder : folders)
+                        DbExec_IU_FOLDERU(&m_db.GetConnection(), &tr, folder);
+                },
+                __FILE__, __LINE__);
+        },
+        nullptr, __FILE__, __LINE__);
 }
 
 HRESULT CItemObjMan::MoveFolder(int folderUid, int parentUid)

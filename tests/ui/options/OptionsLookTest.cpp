@@ -13,7 +13,9 @@
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "items/CDbTreeFolderElem.h"
 #include "ui/options/CCustomColumnsDlg.h"
+#include "ui/options/CDateNavigatorCalendarsDlg.h"
 #include "ui/options/COptionsMainDlg.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,39 @@ TEST_F(OptionsLook, TheCustomFieldsDialog)
         ASSERT_TRUE(dialog.Create(CCustomColumnsDlg::kTemplateId, nullptr));
         dialog.ShowWindow(SW_SHOW);
         Shoot(dialog.GetSafeHwnd(), "custom-fields" + suffix, false);
+        dialog.DestroyWindow();
+    });
+}
+
+TEST_F(OptionsLook, TheCalendarsDialogWithTwelveCalendars)
+{
+    CItemObjMan& items = s.session.item;
+    const int calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kEvents);
+    const char16_t* names[] = {u"Work shifts", u"Birthdays", u"Football club", u"Holidays in Bavaria", u"Kita",
+                               u"Dentist & doctors", u"Choir rehearsals", u"Project Nordlys", u"Über-long calendar name that does not fit",
+                               u"Family", u"Travel"};
+    const COLORREF backgrounds[] = {RGB(198, 224, 180), RGB(255, 230, 153), RGB(189, 215, 238), RGB(248, 203, 173)};
+    int next = 0;
+    for (const char16_t* name : names) {
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kEvents;
+        folder.SetName(name);
+        if (next % 3 != 2) {
+            folder.m_backgroundColor = backgrounds[next % 4];
+            folder.m_textColor = RGB(32, 32, 32);
+        }
+        ++next;
+        ASSERT_EQ(items.InsertFolder(calendar, folder), 0);
+    }
+    ASSERT_EQ(items.ReloadFolderTree(), 0);
+    Each([&](const std::string& suffix, bool) {
+        CDateNavigatorCalendarsDlg dialog(items, nullptr);
+        ASSERT_TRUE(dialog.Create(CDateNavigatorCalendarsDlg::kTemplateId, nullptr));
+        dialog.GetList().SetCheck(1, BST_CHECKED);
+        dialog.GetList().SetCheck(4, BST_CHECKED);
+        dialog.ShowWindow(SW_SHOW);
+        Shoot(dialog.GetSafeHwnd(), "calendars" + suffix, false);
         dialog.DestroyWindow();
     });
 }
