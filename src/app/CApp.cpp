@@ -751,6 +751,12 @@ BOOL CApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
     return CWinAppEx::OnCmdMsg(id, code, extra, info);
 }
 
+void CApp::SetCalendarSettings(const CAppSettings& settings)
+{
+    m_settings = settings;
+    PublishWorkWeek(m_settings);
+}
+
 void CApp::HiddenFrameDestroyed()
 {
     // The framework's main window stays set: its end is what ends the message loop.

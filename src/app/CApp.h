@@ -86,6 +86,10 @@ public:
     void ClearPendingStartupError() { m_pendingStartupError = 0; }
     bool IsMainWindowToBeShown() const { return m_showMainWindow; }
     const CAppSettings& GetSettings() const { return m_settings; }
+    // The options dialog's new calendar settings: kept, and the work week published to the views.
+    void SetCalendarSettings(const CAppSettings& settings);
+    CSpellChecker& GetSpellChecker() { return m_spellChecker; }
+    const std::string& GetProgramPath() const { return m_programPath; }
     const CInstallLayout& GetInstallLayout() const { return m_layout; }
     CItemObjMan& GetItemManager() { return m_itemManager; }
     CGlobalOptionsData& GetOptions() { return m_options; }

@@ -1,4 +1,6 @@
 #include "app/CMainFrame.h"
+
+#include "app/AppOptionsHost.h"
 #include "app/MainWindowOpener.h"
 
 #include "app/CAboutDialog.h"
@@ -279,6 +281,10 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
         if (run)
             ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
+    case cmd::kOptions:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            RunOptionsDialog(m_app, *this);
+        return TRUE;
     case cmd::kNewContact: return newItem(itemkind::kContact);
     case cmd::kNewEvent: return newItem(itemkind::kEvent);
     case cmd::kNewNote: return newItem(itemkind::kNote);
@@ -462,6 +468,8 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kNewTask, u"New &Task...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kShowReminders, u"Show &Reminders");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, cmd::kOptions, u"Op&tions...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, cmd::kAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

@@ -10,6 +10,7 @@
 #include "app/CToastLibrary.h"
 #include "app/ProgramSettings.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ProductInfo.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/log/ResultCodesSync.h"
 #include "core/paths/PathHelpers.h"

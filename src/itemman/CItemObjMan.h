@@ -256,6 +256,10 @@ public:
     // The element's folder becomes the default of its folder type (types 3 to 7 in the tree too).
     HRESULT SetDefaultFolder(const CDbTreeFolderElem& folder);
     HRESULT SaveFolderSettings(CDbTreeFolderElem& folder);
+    // Stores the user's settings of the folders in one write transaction that waits for no lock, all
+    // or none (the calendars of the date navigator); the folder tree is left as it is (the caller
+    // reloads it). 0 without folders.
+    HRESULT SaveFoldersUserSettings(std::vector<CDbTreeFolderElem>& folders);
     HRESULT MoveFolder(int folderUid, int parentUid);
     HRESULT DeleteFolder(int folderUid, BOOL permanently);
     HRESULT EmptyDeletedItems();
@@ -263,6 +267,11 @@ public:
     HRESULT SaveCategories(const CCategoryMan& changed, int secondId);
     HRESULT DeleteCategory(int categoryUid);
     HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);
+    // The category's full record from the database (its uid set by the caller), for the categories
+    // options page.
+    HRESULT GetMasterCategory(CCategoryObj& category);
+    // The categories of the item kind ordered by name in the database.
+    HRESULT SortCategories(int itemKind);
     HRESULT ReloadCategories();
     HRESULT UnhideCategories(int itemKind);
     HRESULT ReloadCustomFields();

@@ -10,6 +10,7 @@
 #include "items/CCategoryObj.h"
 #include "items/CDbFolderGroupObj.h"
 #include "items/CDbTreeFolderElem.h"
+#include "procs/DbFolders.h"
 
 #include <memory>
 
@@ -112,6 +113,23 @@ HRESULT CItemObjMan::SaveFolderSettings(CDbTreeFolderElem& folder)
     return 0;
 }
 
+HRESULT CItemObjMan::SaveFoldersUserSettings(std::vector<CDbTreeFolderElem>& folders)
+{
+    if (folders.empty())
+        return 0;
+    return RunWithRetry(
+        [&] {
+            return RunDbTransaction(
+                m_db.GetConnection(), TransactionMode::WriteNoWait,
+                [&](CDbTransaction& tr) {
+                    for (CDbTreeFolderElem& folder : folders)
+                        DbExec_IU_FOLDERU(&m_db.GetConnection(), &tr, folder);
+                },
+                __FILE__, __LINE__);
+        },
+        nullptr, __FILE__, __LINE__);
+}
+
 HRESULT CItemObjMan::MoveFolder(int folderUid, int parentUid)
 {
     const HRESULT hr = RunWithRetry([&] { return m_db.MoveFolder(folderUid, parentUid); }, nullptr, __FILE__, __LINE__);
@@ -175,6 +193,16 @@ HRESULT CItemObjMan::MoveCategory(CCategoryObj& category, int targetUid, int ite
 {
     return RunWithRetry([&] { return m_db.MoveCategory(category, targetUid, itemKind); }, nullptr, __FILE__,
                         __LINE__);
+}
+
+HRESULT CItemObjMan::GetMasterCategory(CCategoryObj& category)
+{
+    return RunWithRetry([&] { return m_db.LoadCategory(category); }, nullptr, __FILE__, __LINE__);
+}
+
+HRESULT CItemObjMan::SortCategories(int itemKind)
+{
+    return RunWithRetry([&] { return m_db.SortCategories(itemKind); }, nullptr, __FILE__, __LINE__);
 }
 
 HRESULT CItemObjMan::ReloadCategories()

@@ -156,6 +156,14 @@ void CDateNavigatorPad::ReloadDatePicker(const CReloadDatePickerParams& request)
         GetEngine().Reload(request);
 }
 
+void CDateNavigatorPad::ReloadSettings()
+{
+    if (!m_wnd.GetSafeHwnd())
+        return;
+    GetEngine().RecalcLayout();
+    m_wnd.Invalidate();
+}
+
 void InstallDateNavigatorPad()
 {
     SetSupportPadMaker(supportpart::kDateNavigator, [] { return std::make_unique<CDateNavigatorPad>(); });

@@ -40,6 +40,7 @@ public:
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void RefreshToday() override;
     void ReloadDatePicker(const CReloadDatePickerParams& request) override;
+    void ReloadSettings() override;
     CDatePickerManEx& GetEngine() { return m_wnd.GetEngine(); }
 
 private:

@@ -90,6 +90,13 @@ public:
     // A new item of the kind in the folder (0: the kind's default folder), opened in its editor by the
     // program; prepare, when given, fills it in first (a view's chosen day and time). Here: nothing is made.
     virtual void NewItem(int kind, int folderUid, const NewItemPreparer& prepare = {}) {}
+
+    // After the options dialog's OK: the ribbon's tooltips follow the stored choice ("RBT"); the views
+    // and panes take their settings up again; the active view reads its folders again (the categories
+    // changed). Nothing here.
+    virtual void ApplyRibbonTooltipSetting() {}
+    virtual void ReloadViewSettings() {}
+    virtual void ReloadActiveView() {}
 };
 
 // The child window that last reported getting the focus (NM_SETFOCUS); the main window gives it the

@@ -39,6 +39,9 @@ public:
     virtual void ReloadItems() {}
     // A calendar view loaded a range: the date navigator shows it.
     virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}
+    // The options changed (first day of the week, colours ...): the pad reads its settings again and
+    // draws anew. Nothing here.
+    virtual void ReloadSettings() {}
 };
 
 using SupportPadMaker = std::function<std::unique_ptr<ISupportPad>()>;

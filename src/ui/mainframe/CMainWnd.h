@@ -157,7 +157,9 @@ public:
     void OnAgendaMinute();
     // Items changed behind the views' back (other users, a synchronization run): the active view reads
     // its folders again keeping its selection, then the support pane reloads.
-    void ReloadActiveView();
+    void ReloadActiveView() override;
+    void ApplyRibbonTooltipSetting() override { ApplyTooltipSetting(); }
+    void ReloadViewSettings() override { ApplyOptions(); }
 
     // Status bar and synchronization.
     CMainRibbonStatusBar& GetStatusBar() { return m_statusBar; }
@@ -212,6 +214,9 @@ protected:
     BOOL HiddenFrameRuns(UINT id) const;
     void OnAdvancedSearch();
     void OnUpdateAdvancedSearch(CCmdUI* ui);
+    // Options: the hidden frame runs the dialog, as it does from the tray menu.
+    void OnOptions();
+    void OnUpdateOptions(CCmdUI* ui);
     void OnUpdateRecentSearches(CCmdUI* ui);
     void OnNextPane();
     void OnPreviousPane();

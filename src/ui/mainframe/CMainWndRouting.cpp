@@ -74,6 +74,8 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_COMMAND(cmd::kQuickAdvancedSearch, OnAdvancedSearch)
     ON_UPDATE_COMMAND_UI(cmd::kAdvancedSearch, OnUpdateAdvancedSearch)
     ON_UPDATE_COMMAND_UI(cmd::kQuickAdvancedSearch, OnUpdateAdvancedSearch)
+    ON_COMMAND(cmd::kOptions, OnOptions)
+    ON_UPDATE_COMMAND_UI(cmd::kOptions, OnUpdateOptions)
     ON_UPDATE_COMMAND_UI(cmd::kRecentSearches, OnUpdateRecentSearches)
     ON_COMMAND(cmd::kNextPane, OnNextPane)
     ON_COMMAND(cmd::kPreviousPane, OnPreviousPane)
@@ -458,6 +460,17 @@ void CMainWnd::OnAdvancedSearch()
 void CMainWnd::OnUpdateAdvancedSearch(CCmdUI* ui)
 {
     ui->Enable(m_host.IsDatabaseOpen() && !m_host.IsModalStateActive() && HiddenFrameRuns(cmd::kAdvancedSearch));
+}
+
+void CMainWnd::OnOptions()
+{
+    if (HWND hidden = m_host.GetHiddenFrame())
+        ::PostMessageW(hidden, WM_COMMAND, cmd::kOptions, 0);
+}
+
+void CMainWnd::OnUpdateOptions(CCmdUI* ui)
+{
+    ui->Enable(!m_host.IsModalStateActive() && HiddenFrameRuns(cmd::kOptions));
 }
 
 void CMainWnd::OnUpdateRecentSearches(CCmdUI* ui)

@@ -210,6 +210,13 @@ void CSupportBarManager::Reload(BOOL connected, CDbManager* db, int reason)
             pad->Reload(connected, db, reason);
 }
 
+void CSupportBarManager::ReloadPadSettings()
+{
+    for (auto& pad : m_pads)
+        if (pad)
+            pad->ReloadSettings();
+}
+
 void CSupportBarManager::RedrawBars()
 {
     if (!m_pane.GetSafeHwnd())

@@ -48,7 +48,13 @@ public:
     void LoadState(const RECT& freeClient) override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
     void RedrawBars() override;
-    void OnSysColorChange() override { RedrawBars(); }
+    // The pads take the new colours (their settings read again), then everything is drawn anew.
+    void OnSysColorChange() override
+    {
+        ReloadPadSettings();
+        RedrawBars();
+    }
+    void ReloadPadSettings() override;
     void RefreshToday() override;
     void OnAgendaMinute() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
