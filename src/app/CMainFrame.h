@@ -223,6 +223,7 @@ private:
     std::function<void()> m_openMainWindow;
     std::vector<PrintRecord> m_printRecords;
     CPrintInfoVL* m_pCurrentJob = nullptr;
+    std::vector<HWND> m_hiddenForPreview;
     HRESULT PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog);
     HRESULT RunPageLoop(CPrintInfoVL& job, const CString& output);
     std::unique_ptr<CToolTipCtrl2> m_reminderPopup;

@@ -24,6 +24,7 @@
 #include "platform/window/WindowFrame.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
+#include "featurepack/CMFCRibbonComboBox.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/mainframe/CMainRibbonStatusBar.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -343,17 +344,31 @@ void CMainFrame::OpenPrintPreview()
         return;
     }
     CPreviewWnd* shown = preview.release();
+    // The preview takes the whole area between the ribbon and the status bar: the panes and the view
+    // are hidden meanwhile and shown again when it closes.
+    m_hiddenForPreview.clear();
+    const HWND keep[] = {shown->GetSafeHwnd(), main->GetRibbon() ? main->GetRibbon()->GetSafeHwnd() : nullptr,
+                         main->GetStatusBar().GetSafeHwnd()};
+    for (HWND child = ::GetWindow(main->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (std::find(std::begin(keep), std::end(keep), child) == std::end(keep) && ::IsWindowVisible(child)) {
+            m_hiddenForPreview.push_back(child);
+            ::ShowWindow(child, SW_HIDE);
+        }
     shown->m_isModal = [this]() { return m_app.GetWindowManager().GetModalCount() > 0; };
     shown->m_showStatus = [main](const CString& text) { main->GetStatusBar().SetItemCountText(text); };
     shown->m_onClose = [this]() { ClosePrintPreview(); };
     shown->m_onPrint = [this]() { ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kPrint, 0); };
     main->SetPrintPreview(shown);
-    if (CVLMFCRibbonBar* ribbon = main->GetRibbon())
+    shown->m_nViewKind = view ? view->GetViewKind() : 0;
+    if (CVLMFCRibbonBar* ribbon = main->GetRibbon()) {
         ribbon->SetPrintPreviewMode(TRUE);
+        shown->m_styleCombo = dynamic_cast<CMFCRibbonComboBox*>(ribbon->FindByID(35232));
+    }
     if (!shown->SetPrintView(std::move(job), dc)) {
         ClosePrintPreview();
         return;
     }
+    shown->FillStyleCombo();
     main->RecalcLayout();
     shown->SetFocus();
 }
@@ -369,6 +384,10 @@ void CMainFrame::ClosePrintPreview()
         ribbon->SetPrintPreviewMode(FALSE);
     preview->DestroyWindow();
     delete preview;
+    for (HWND child : m_hiddenForPreview)
+        if (::IsWindow(child))
+            ::ShowWindow(child, SW_SHOW);
+    m_hiddenForPreview.clear();
     main->RecalcLayout();
     if (ICanvasView* view = main->GetActiveView())
         view->UpdateStatusBarCount();

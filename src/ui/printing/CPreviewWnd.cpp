@@ -1,6 +1,12 @@
 #include "ui/printing/CPreviewWnd.h"
 
+#include "core/windowing/MessageBoxes.h"
 #include "draw/Gdi.h"
+#include "featurepack/CMFCRibbonComboBox.h"
+#include "ui/printing/CPrintDialogVL.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CPrintingSettings.h"
+#include "ui/views/PrintRequest.h"
 #include "draw/PrinterDc.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/CCmdUI.h"
@@ -23,6 +29,7 @@ constexpr UINT kPrevious = 58115;
 constexpr UINT kPrint = 58116;
 constexpr UINT kZoomIn = 58117;
 constexpr UINT kZoomOut = 58118;
+constexpr UINT kStyleList = 35232;
 } // namespace
 
 CPreviewWnd::CPreviewWnd() = default;
@@ -50,6 +57,47 @@ BOOL CPreviewWnd::SetPrintView(std::unique_ptr<CPrintInfoVL> job, HDC printerDc)
 int CPreviewWnd::GetLastPage() const
 {
     return m_job ? std::max(1, int(m_job->GetMaxPage())) : 1;
+}
+
+void CPreviewWnd::FillStyleCombo()
+{
+    if (!m_styleCombo || !m_job)
+        return;
+    m_styleCombo->RemoveAllItems();
+    for (int style : CPrintDialogVL::StylesOfViewKind(m_nViewKind)) {
+        CString name = GetPrintStyleName(style);
+        if ((m_nViewKind == 11 && (style == 5 || style == 6)) || (m_nViewKind == 15 && style == 6))
+            name += u" (date range)";
+        m_styleCombo->AddItem(name.GetString(), DWORD_PTR(style));
+    }
+    m_styleCombo->SelectItem(DWORD_PTR(m_job->m_nStyle));
+}
+
+BOOL CPreviewWnd::SwitchStyle(int style)
+{
+    if (!m_job || style == m_job->m_nStyle || style == 0)
+        return TRUE;
+    CBaseTable* source = m_job->m_pSourceTable;
+    if (style == 8 && (!source || source->GetSelectedCount() == 0)) {
+        if (m_styleCombo)
+            m_styleCombo->SelectItem(DWORD_PTR(m_job->m_nStyle));
+        WarningMessageBox(CString(u"There are no selected items in the current view to print using the Memo style."), m_hWnd);
+        return TRUE;
+    }
+    GetPrintRequest().Style = style;
+    GetPrintRequest().Flags = style == 8 ? 1 : 0;
+    m_job->m_pPrintWnd.reset();
+    const HWND owner = m_job->m_hOwner;
+    m_job->Reset();
+    m_job->m_hOwner = owner;
+    m_job->m_bPreview = TRUE;
+    m_job->m_pSourceTable = source;
+    if (!m_job->PreparePrintData(source))
+        return FALSE;
+    BeginPrintJob(m_printerDc, *m_job);
+    SetCurrentPage(1);
+    ::UpdateWindow(m_hWnd);
+    return TRUE;
 }
 
 void CPreviewWnd::SetCurrentPage(int page)
@@ -260,6 +308,19 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CPreviewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
 {
+    if (id == kStyleList) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(TRUE);
+            return TRUE;
+        }
+        if (code == CN_COMMAND && !extra && !info && m_styleCombo) {
+            const int index = m_styleCombo->GetCurSel();
+            if (index >= 0 && !SwitchStyle(int(m_styleCombo->GetItemData(index))))
+                Close();
+        }
+        return code == CN_COMMAND;
+    }
     auto enabled = [&]() -> int {
         switch (id) {
         case kClose: case kPrint: return 1;

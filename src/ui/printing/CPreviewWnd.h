@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CMFCRibbonComboBox;
 class CPrintInfoVL;
 class CBaseTable;
 
@@ -31,6 +32,13 @@ public:
     std::function<void()> m_onPrint;
     // Whether a modal window of the program is up (Close is then refused); null: never.
     std::function<bool()> m_isModal;
+    // The ribbon's style list (35232): filled for the view kind; its choice switches the job's style
+    // (Memo needs a selected item in the source table: 61541, the list keeps the style).
+    CMFCRibbonComboBox* m_styleCombo = nullptr;
+    int m_nViewKind = 0;
+    void FillStyleCombo();
+    // The job again for another style: false when it cannot be prepared (the caller closes).
+    BOOL SwitchStyle(int style);
     // Shows the status line ("Page 1 of 3").
     std::function<void(const CString&)> m_showStatus;
 
