@@ -254,6 +254,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (LOWORD(wParam) == cmd::kTableQuickPrint) {
+        OnFileQuickPrint(reinterpret_cast<HWND>(lParam));
+        return TRUE;
+    }
     if (RunFrameCommand(LOWORD(wParam), true))
         return TRUE;
     return CFrameWnd::OnCommand(wParam, lParam);
@@ -272,6 +276,18 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
     case cmd::kRestoreWindow:
         if (run && m_app.GetWindowManager().GetModalCount() < 1)
             OnRestoreWindow();
+        return TRUE;
+    case cmd::kPrint:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            OnFilePrint();
+        return TRUE;
+    case cmd::kPrintPreview:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            OnFilePrintPreview();
+        return TRUE;
+    case cmd::kOpenPrintPreview:
+        if (run)
+            OpenPrintPreview();
         return TRUE;
     case cmd::kExit:
         if (run)

@@ -213,6 +213,8 @@ protected:
     // Whether the hidden frame, to which some commands are handed on, runs the command.
     BOOL HiddenFrameRuns(UINT id) const;
     void OnAdvancedSearch();
+    void OnFilePrint();
+    void OnFilePrintPreview();
     void OnUpdateAdvancedSearch(CCmdUI* ui);
     // Options: the hidden frame runs the dialog, as it does from the tray menu.
     void OnOptions();
