@@ -43,8 +43,11 @@ HFONT NewFont(const LOGFONTW& description, int height, bool struckOut)
     return CreateFontIndirectW(&font);
 }
 
+// A print table's fonts on a page in 0.1 mm: a point is 254 / 72 units there.
 int PointsToHeight(HDC dc, int points)
 {
+    if (dc && GetMapMode(dc) == MM_LOMETRIC)
+        return -MulDiv(points, 254, 72);
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     return -MulDiv(points, dpi > 0 ? dpi : 96, 72);
 }

@@ -1,0 +1,145 @@
+// The calendar print windows' items: reading, refilling the table printer, overflow pages.
+#include "ui/printing/CalendarPrintItems.h"
+
+#include "db/CDbTransaction.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CBaseObj.h"
+#include "items/CDbEnumItemsParams.h"
+#include "items/ItemDates.h"
+#include "items/ItemFlags.h"
+#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CBaseTableCalendar.h"
+#include "ui/views/CBaseViewCalendar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const COleDateTime& LastReadStart()
+{
+    static const COleDateTime last(4000, 12, 31, 0, 0, 0);
+    return last;
+}
+
+bool SameStart(const CCalendarVisualItem& a, const CCalendarVisualItem& b)
+{
+    return std::fabs(double(a.m_begin) - double(b.m_begin)) < kSameOccurrenceDays;
+}
+
+} // namespace
+
+void GetPrintReadRange(const COleDateTime& first, const COleDateTime& last, COleDateTime& from, COleDateTime& to)
+{
+    from = std::clamp(first, itemdates::RangeStart(), LastReadStart());
+    to = std::clamp(last + COleDateTimeSpan(1, 0, 0, 0), itemdates::RangeStart(), itemdates::RangeEnd());
+}
+
+void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& info, CDbEnumItemsParams& request)
+{
+    CItemObjMan* items = view.GetItemManager();
+    if (!items || !info.m_pTransaction)
+        return;
+    GetPrintReadRange(info.m_dtFirst, info.m_dtLast, request.m_rangeStart, request.m_rangeEnd);
+    request.m_filterUid = 0;
+    request.m_filterKind = 0;
+    request.m_section = 255;
+    request.m_selection = 0;
+    request.m_categories = &items->GetCategoryMan();
+    for (int i = 0; i < info.m_folders.GetSize(); ++i)
+        request.m_folders.Add(CFolderInfoEx(info.m_folders[i]));
+    request.m_callback = [&info](CDbEnumItemResultData* row) {
+        if (row && row->m_item)
+            if (CBaseObj* copy = row->m_item->Clone())
+                info.m_objects.Add(copy);
+        return 1;
+    };
+    items->GetDbManager().EnumItemsForCalendar(*info.m_pTransaction, request);
+}
+
+void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& info, int notesMode)
+{
+    for (int i = 0; i < info.m_objects.GetSize(); ++i) {
+        CAddLoadedItemRecord record;
+        record.table = &table;
+        record.item = info.m_objects.GetAt(i);
+        record.contextValue = notesMode;
+        CBaseTableCalendar::AddLoadedItemToTable(record);
+    }
+    table.SortItems();
+}
+
+BOOL CollectOverflowPiece(const CCalendarVisualItem& item, const COleDateTime& day, int cell, BOOL continuesEarlier,
+                          BOOL continuesLater, COverflowList& list)
+{
+    auto piece = std::make_shared<CCalendarVisualItem>(item);
+    if (item.m_kind != itemkind::kTask) {
+        const COleDateTime next = day + COleDateTimeSpan(1, 0, 0, 0);
+        piece->m_begin = std::max(item.m_begin, day);
+        piece->m_end = std::min(item.m_end, next);
+    }
+    piece->m_firstCell = piece->m_lastCell = cell;
+    if (continuesEarlier)
+        piece->m_flags |= rowflag::kContinuesEarlier;
+    if (continuesLater)
+        piece->m_flags |= rowflag::kContinuesLater;
+    for (const auto& listed : list) {
+        if (listed->m_uid != item.m_uid)
+            continue;
+        if (item.m_kind == itemkind::kTask || (SameStart(*listed, *piece) && listed->m_firstCell == cell))
+            return FALSE;
+    }
+    piece->SetRect(0, 0, 0, 0);
+    list.push_back(std::move(piece));
+    return TRUE;
+}
+
+void SortOverflowItems(COverflowList& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        if (!SameStart(*a, *b))
+            return a->m_begin < b->m_begin;
+        if (std::fabs(double(a->m_end) - double(b->m_end)) >= kSameOccurrenceDays)
+            return a->m_end > b->m_end;
+        const int bySubject = a->m_caption.CompareNoCase(b->m_caption);
+        if (bySubject != 0)
+            return bySubject < 0;
+        return a->m_uid < b->m_uid;
+    });
+}
+
+void AppendOverflowPages(CBaseTableCalendar& table, HDC dc, const RECT& body, CPrintInfoVL& info,
+                         const COleDateTime& date, COverflowList list)
+{
+    while (!list.empty()) {
+        CPrintPageInfo page;
+        page.m_firstDate = date;
+        page.m_nKind = printpage::kOverflow;
+        page.m_overflow = std::move(list);
+        for (const auto& item : page.m_overflow)
+            item->SetRect(0, 0, 0, 0);
+        info.m_pages.push_back(std::move(page));
+        info.m_nCurPage = int(info.m_pages.size());
+        table.LayoutDetailsPage(dc, body, info);
+        // What found no room moves on to the next overflow page.
+        COverflowList& placed = info.m_pages.back().m_overflow;
+        list.clear();
+        auto unplaced = std::stable_partition(placed.begin(), placed.end(),
+                                              [](const auto& item) { return item->top != item->bottom; });
+        list.assign(unplaced, placed.end());
+        placed.erase(unplaced, placed.end());
+    }
+}
+
+CountingClip::CountingClip(HDC dc) : m_dc(dc), m_saved(dc ? SaveDC(dc) : 0)
+{
+    if (m_dc)
+        IntersectClipRect(m_dc, 0, 0, 0, 0);
+}
+
+CountingClip::~CountingClip()
+{
+    if (m_dc)
+        RestoreDC(m_dc, m_saved);
+}
