@@ -73,6 +73,10 @@ void CMonthTablePrint::CalcRowMetrics(HDC dc)
     m_nDateLabelHeight = int(metrics.tmHeight) + 3;
     m_nBandHeight = m_nDateLabelHeight;
     m_nLineHeight = int(metrics.tmHeight) + 2 * kItemInset + 2;
+    // The week numbers' column: "00" in their font with room either side of the grid line.
+    if (HFONT font = GetWeekNumberFont())
+        SelectObject(dc, font);
+    m_nWeekNumberWidth = PrintTextWidth(dc, CString(u"00")) + 4 + 2 * m_nAverageChar / 2;
     RestoreDC(dc, saved);
 }
 

@@ -58,7 +58,8 @@ void CMonthViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
     CDbEnumItemsParams request;
     request.m_user = GetUserName();
     request.m_privateMode = 2;
-    request.m_wantCategories = m_printer->m_bShowCategories ? 1 : 0;
+    // The categories give the boxes their colours, whether their names are printed or not.
+    request.m_wantCategories = 1;
     request.m_wantOccurrences = 1;
     request.m_taskOption = 1;
     request.m_notesMode = m_printer->m_bShowNotes ? 1 : 0;

@@ -157,6 +157,7 @@ void CMultiDayTablePrint::CalcRowMetrics(HDC dc)
     RestoreDC(dc, saved);
     m_nMinRowHeight = m_nTimeRowHeight = line + 8 * m_nLineUnit;
     m_nLineHeight = line;
+    m_nRowHeight = line; // the lines of the overflow pages
     m_nMinItemWidth = std::min(average + 5, 25);
 }
 

@@ -229,6 +229,13 @@ void CMultiDayTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, const REC
     SetTextColor(dc, text);
     SetBkMode(dc, TRANSPARENT);
     const int line = PrintLineHeightOf(dc);
+    // A lane of a few characters' width shows its colour only: text broken letter by letter reads as noise.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    if (textRect.right - textRect.left < 3 * int(metrics.tmAveCharWidth)) {
+        RestoreDC(dc, saved);
+        return;
+    }
     const bool notes = m_bShowNotes && item.HasFlags(rowflag::kHasNotes) && !item.GetNotesText().IsEmpty();
     const bool singleLine = item.HasFlags(kBandItemFlags) || rect.top - rect.bottom <= m_nTimeRowHeight;
     if (singleLine) {

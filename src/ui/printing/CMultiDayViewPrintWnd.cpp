@@ -78,7 +78,8 @@ void CMultiDayViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
     request.m_user = GetUserName();
     request.m_privateMode = 2;
     request.m_wantReminders = 0;
-    request.m_wantCategories = m_printer->m_bShowCategories ? 1 : 0;
+    // The categories give the boxes their colours, whether their names are printed or not.
+    request.m_wantCategories = 1;
     request.m_wantUsers = 0;
     request.m_wantOccurrences = 1;
     request.m_taskOption = 1;

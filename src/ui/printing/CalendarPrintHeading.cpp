@@ -28,6 +28,12 @@ int DrawCalendarPrintHeading(HDC dc, const RECT& body, CPrintInfoVL& info, const
         return 0;
     }
     const RECT band{body.left, body.top, body.right, body.top - height};
+    // A band without a title (the second page of a split month) keeps its room, so that both pages'
+    // grids line up, but shows no empty frame.
+    if (title.IsEmpty()) {
+        RestoreDC(dc, saved);
+        return height + kGapBelow;
+    }
     DrawFrameRect(dc, band, kFrameWidth, RGB(0, 0, 0), kNoFill);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));

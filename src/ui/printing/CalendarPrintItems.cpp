@@ -47,6 +47,8 @@ void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& info, CDbEnumIte
     request.m_section = 255;
     request.m_selection = 0;
     request.m_categories = &items->GetCategoryMan();
+    for (int i = 0; i < view.GetTableCount(); ++i)
+        view.GetTable(i)->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
     for (int i = 0; i < info.m_folders.GetSize(); ++i)
         request.m_folders.Add(CFolderInfoEx(info.m_folders[i]));
     request.m_callback = [&info](CDbEnumItemResultData* row) {
