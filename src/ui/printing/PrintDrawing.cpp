@@ -40,9 +40,16 @@ CString FitTextToWidth(HDC dc, const CString& text, int width)
     const CString ellipsis(u"...");
     const int room = width - TextWidth(dc, ellipsis);
     if (room > 0 && text.GetLength() > 3) {
-        for (int length = text.GetLength() - 3; length > 0; --length)
-            if (TextWidth(dc, text.Left(length)) <= room)
-                return text.Left(length) + ellipsis;
+        int low = 0, high = text.GetLength() - 3;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (TextWidth(dc, text.Left(middle)) <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low > 0)
+            return text.Left(low) + ellipsis;
     }
     if (text.GetLength() > 2 && TextWidth(dc, text.Left(1) + u".") <= width)
         return text.Left(1) + u".";
@@ -55,9 +62,20 @@ CString FitTextToWidth(HDC dc, const CString& text, int width)
 // at a blank when the whole rest does not fit (inside a word when no blank helps).
 int FittingEnd(HDC dc, const CString& line, int start, int width)
 {
+    // The width grows with the length: the longest fitting piece by halving (a paragraph of notes
+    // may be thousands of characters long).
     int end = line.GetLength();
-    while (end > start + 1 && TextWidth(dc, line.Mid(start, end - start)) > width)
-        --end;
+    if (TextWidth(dc, line.Mid(start, end - start)) > width) {
+        int low = start + 1, high = end;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (TextWidth(dc, line.Mid(start, middle - start)) <= width)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        end = low;
+    }
     if (end < line.GetLength()) {
         for (int i = end; i > start; --i)
             if (line[i] == u' ' || line[i] == u'\t')

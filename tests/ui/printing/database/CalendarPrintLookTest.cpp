@@ -16,6 +16,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
 #include "ui/printing/CPrintInfoVL.h"
@@ -186,6 +187,14 @@ TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
     CMonthViewPrintWnd window;
     CPrintInfoVL info(printstyle::kMonthly);
     PrintPictures(window, window, info, false, At(3, 1), At(3, 31), 4, "monthly-split", 2);
+}
+
+TEST_F(CalendarPrintLook, DetailsPages)
+{
+    CDetailsRangeViewPrintWnd window;
+    CPrintInfoVL info(printstyle::kDetails);
+    PrintPictures(window, window, info, false, At(3, 4), At(3, 10), 6, "details", 1);
+    EXPECT_GT(window.GetTablePrinter()->GetVisualItemCount(), 10);
 }
 
 } // namespace
