@@ -252,6 +252,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (LOWORD(wParam) == cmd::kTableQuickPrint) {
+        OnFileQuickPrint(reinterpret_cast<HWND>(lParam));
+        return TRUE;
+    }
     if (RunFrameCommand(LOWORD(wParam), true))
         return TRUE;
     return CFrameWnd::OnCommand(wParam, lParam);
@@ -270,6 +274,10 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
     case cmd::kRestoreWindow:
         if (run && m_app.GetWindowManager().GetModalCount() < 1)
             OnRestoreWindow();
+        return TRUE;
+    case cmd::kPrint:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            OnFilePrint();
         return TRUE;
     case cmd::kExit:
         if (run)

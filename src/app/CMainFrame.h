@@ -9,7 +9,7 @@
 #include "framework/CFrameWnd.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
-#include "ui/editors/VItemInfoPrint.h"
+#include "ui/extensions/VItemInfoPrint.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/IReminderPopupHost.h"
 
@@ -70,6 +70,9 @@ struct QRVN_APP_EXPORT PrintRecord {
     std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
 };
 
+class CPrintDialogVL;
+class CPrintInfoVL;
+
 class QRVN_APP_EXPORT CMainFrame : public CFrameWnd, private IReminderPopupHost {
 public:
     explicit CMainFrame(CApp& app);
@@ -103,12 +106,24 @@ public:
     // while a modal window is up.
     void OnNewItem(int kind, int folderUid = 0, const NewItemPreparer& prepare = {});
 
-    // The program's one print entry, for the main window's view or an item editor's items (the caller
-    // keeps them). Until the print windows exist the job is recorded (GetPrintRecords) and logged,
-    // and nothing reaches a printer. S_OK when the job was taken; E_INVALIDARG without a view or items.
+    // The program's one print entry, for the main window's view, a table's Quick Print (direct, the
+    // table as the source) or an item editor's items (the caller keeps them): the print dialog unless
+    // direct, the job's pages into the chosen CUPS queue or file, the progress dialog meanwhile. Each
+    // job handed over is also recorded (GetPrintRecords). S_OK when the job ended, was cancelled or
+    // failed (the user was told); E_INVALIDARG without a view, a table or items.
     HRESULT DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BOOL direct,
                     const CArray<tagVItemInfoPrint>* items);
     const std::vector<PrintRecord>& GetPrintRecords() const { return m_printRecords; }
+    // The print command (57607): the active view's print defaults, then DoPrint.
+    void OnFilePrint();
+    // A table's Quick Print (57608 with the table's handle): the memo style, directly.
+    void OnFileQuickPrint(HWND table);
+    // The job's begin step (fonts, margins, the page count's dry run), end step and one page.
+    void OnBeginPrinting(HDC dc, CPrintInfoVL& job);
+    void OnEndPrinting(HDC dc, CPrintInfoVL& job);
+    void OnPrintPage(HDC dc, CPrintInfoVL& job);
+    // The job that runs now (null between jobs).
+    CPrintInfoVL* GetCurrentPrintJob() const { return m_pCurrentJob; }
     // The pop-up of today's reminders that the frame owns (null before the creation and after the close).
     CToolTipCtrl2* GetReminderPopup() const { return m_reminderPopup.get(); }
 
@@ -202,5 +217,8 @@ private:
     HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
     std::vector<PrintRecord> m_printRecords;
+    CPrintInfoVL* m_pCurrentJob = nullptr;
+    HRESULT PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog);
+    HRESULT RunPageLoop(CPrintInfoVL& job, const CString& output);
     std::unique_ptr<CToolTipCtrl2> m_reminderPopup;
 };

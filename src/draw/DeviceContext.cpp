@@ -81,6 +81,8 @@ cairo_t* DeviceContext::Cairo()
     if (appliedClip != clipVersion) {
         cairo_reset_clip(cr);
         cairo_identity_matrix(cr);
+        if (deviceScale != 1.0)
+            cairo_scale(cr, deviceScale, deviceScale);
         if (const auto& clip = Clip()) {
             for (const RECT& r : clip->Rects())
                 cairo_rectangle(cr, r.left + origin.x, r.top + origin.y, RectWidth(r), RectHeight(r));
@@ -110,11 +112,15 @@ const std::optional<RegionBands>& DeviceContext::Clip()
 
 int DeviceContext::Width() const
 {
+    if (deviceWidth >= 0)
+        return deviceWidth;
     return target ? cairo_image_surface_get_width(target) : 0;
 }
 
 int DeviceContext::Height() const
 {
+    if (deviceHeight >= 0)
+        return deviceHeight;
     return target ? cairo_image_surface_get_height(target) : 0;
 }
 
@@ -255,6 +261,9 @@ int GetDeviceCaps(HDC handle, int index)
     DeviceContext* dc = FindDc(handle);
     if (!dc)
         return 0;
+    if (dc->printer)
+        if (const int caps = PrinterCaps(*dc, index); caps >= 0)
+            return caps;
     switch (index) {
     case LOGPIXELSX: return dc->dpiX;
     case LOGPIXELSY: return dc->dpiY;

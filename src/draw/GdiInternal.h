@@ -72,6 +72,8 @@ struct DcState {
     POINT brushOrg{0, 0};
 };
 
+struct PrinterState; // PrinterDc.cpp
+
 struct DeviceContext {
     HDC handle = nullptr;
     bool memory = false;
@@ -81,6 +83,12 @@ struct DeviceContext {
     POINT origin{0, 0};                // device (0, 0) in the target surface
     std::optional<RegionBands> system; // where a window context may draw (device coordinates)
     int dpiX = 96, dpiY = 96;
+    // Printer and preview contexts: surface units per device unit (a PDF page counts points, a preview
+    // screen pixels, while the context counts the printer's dots), their own size in device units, and
+    // the printer's page and document state.
+    double deviceScale = 1.0;
+    int deviceWidth = -1, deviceHeight = -1;
+    std::shared_ptr<PrinterState> printer;
     DcState state;
     std::vector<DcState> saved;
     unsigned clipVersion = 1;
@@ -107,10 +115,16 @@ struct DeviceContext {
     COLORREF TargetColor(COLORREF c) const;
     int Width() const;
     int Height() const;
+    // Drawing goes through cairo paths only (a PDF page, or a preview that scales the printer's dots):
+    // raster operations copy and fill instead of combining pixels.
+    bool IsVector() const { return deviceScale != 1.0 || (target && cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE); }
     void SetTarget(cairo_surface_t* surface);
 };
 
 DeviceContext* FindDc(HDC dc); // null for no context
+// The printer's answer to GetDeviceCaps for a printer or preview context (PrinterDc.cpp); -1 when the
+// index is not a printer's.
+int PrinterCaps(const DeviceContext& dc, int index);
 HDC AddDc(std::unique_ptr<DeviceContext> dc);
 void RemoveDc(HDC dc);
 
@@ -148,7 +162,7 @@ void PaintWithRop(DeviceContext& dc, COLORREF color, F&& draw)
     if (!cr)
         return;
     color = dc.TargetColor(color);
-    if (dc.state.rop2 == R2_COPYPEN) {
+    if (dc.state.rop2 == R2_COPYPEN || dc.IsVector()) {
         SetSource(cr, color);
         draw(cr);
         return;

@@ -193,6 +193,38 @@ struct SmoothSampler {
     }
 };
 
+// A transfer onto a vector context (a printed page, a preview): the source's pixels are painted
+// scaled into the rectangle, or the brush fills it; the page has no pixels to combine with.
+BOOL RunVectorTransfer(const Transfer& t, bool usesSource)
+{
+    DeviceContext& dst = *t.dst;
+    cairo_t* cr = dst.Cairo();
+    if (!cr)
+        return FALSE;
+    const LONG dw = t.dstRect.right - t.dstRect.left, dh = t.dstRect.bottom - t.dstRect.top;
+    if (dw <= 0 || dh <= 0)
+        return TRUE;
+    cairo_save(cr);
+    cairo_translate(cr, -dst.origin.x, -dst.origin.y);
+    cairo_rectangle(cr, t.dstRect.left, t.dstRect.top, dw, dh);
+    cairo_clip(cr);
+    if (usesSource) {
+        if (!t.src || !t.src->target || t.srcW <= 0 || t.srcH <= 0) {
+            cairo_restore(cr);
+            return FALSE;
+        }
+        cairo_translate(cr, t.dstRect.left, t.dstRect.top);
+        cairo_scale(cr, double(dw) / t.srcW, double(dh) / t.srcH);
+        cairo_set_source_surface(cr, t.src->target, -t.srcX, -t.srcY);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    } else {
+        SetSource(cr, ColorOf(PatternPixel(dst)));
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
 BOOL RunTransfer(const Transfer& t)
 {
     DeviceContext& dst = *t.dst;
@@ -201,6 +233,8 @@ BOOL RunTransfer(const Transfer& t)
     BYTE code = BYTE(t.rop >> 16);
     bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
     bool usesDest = ((code >> 1) & 0x55) != (code & 0x55);
+    if (dst.IsVector())
+        return RunVectorTransfer(t, usesSource);
     SourceReader reader;
     if (usesSource) {
         if (!t.src || !t.src->target)

@@ -9,7 +9,9 @@
 #include "journeys/JourneyTrayMenu.h"
 
 #include "app/CMainFrame.h"
+#include "controls/ControlStyles.h"
 #include "core/paths/Profile.h"
+#include "framework/DialogManager.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
@@ -224,8 +226,16 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
         EXPECT_EQ(typed, COleDateTime(1899, 12, 30, 10, 15, 0));
         EXPECT_TRUE(wednesday->IsModified());
 
-        // Ctrl+P hands the occurrence, as the one event it is, to the program's print entry.
+        // Ctrl+P hands the occurrence, as the one event it is, to the program's print entry, whose
+        // print dialog offers the memo style alone for an editor's item; Cancel ends the job.
+        int offeredStyles = -1;
+        answerer.Answer([&offeredStyles](HWND dialog) {
+            offeredStyles = int(::SendDlgItemMessageW(dialog, 1006, CB_GETCOUNT, 0, 0));
+            ClickDialogControl(dialog, IDCANCEL);
+        });
         program.Chord(VK_CONTROL, 'P');
+        EXPECT_TRUE(answerer.Asked());
+        EXPECT_EQ(offeredStyles, 1);
         const std::vector<PrintRecord>& printed = program.app.GetAppFrame()->GetPrintRecords();
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].parent, wednesday->GetSafeHwnd());

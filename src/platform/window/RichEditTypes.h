@@ -59,6 +59,25 @@ constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam SF_ bits, lParam EDIT
 // wParam FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD, lParam FINDTEXTEXW*: the match's start (and chrgText), or -1.
 // Searching up, chrg runs from cpMin back to cpMax.
 constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
+// Formats a range of the text onto a device context (printing): lParam FORMATRANGE* (null empties the
+// control's formatting cache), wParam TRUE draws, FALSE only measures; answers the first character
+// that did not fit, and rc.bottom moves up to where the text ended.
+constexpr UINT EM_FORMATRANGE = WM_USER + 57;
+constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95; // wParam GETTEXTLENGTHEX*
+constexpr DWORD GTL_PRECISE = 2;
+constexpr DWORD GTL_NUMCHARS = 8;
+struct GETTEXTLENGTHEX {
+    DWORD flags;
+    UINT codepage;
+};
+// Rectangles in twips of the page; hdc draws, hdcTarget measures.
+struct FORMATRANGE {
+    HDC hdc;
+    HDC hdcTarget;
+    RECT rc;
+    RECT rcPage;
+    CHARRANGE chrg;
+};
 // wParam a clipboard format (0: any the control takes): whether a paste would insert something.
 constexpr UINT EM_CANPASTE = WM_USER + 50;
 // wParam TM_PLAINTEXT (pastes and copies text only) or TM_RICHTEXT.

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr UINT kCommands[CPopupMenuImageManager::kImageCount] = {
-    cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kDeleteItem, cmd::kEditUndo, cmd::kEditRedo, 57608,
+    cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kDeleteItem, cmd::kEditUndo, cmd::kEditRedo, cmd::kTableQuickPrint,
     cmd::kSortAscending, cmd::kSortDescending,
     cmd::kShowAsFree, cmd::kShowAsTentative, cmd::kShowAsBusy, cmd::kShowAsOutOfOffice,
     cmd::kEditHyperlink,

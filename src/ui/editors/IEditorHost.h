@@ -8,7 +8,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/editors/LibraryExport.h"
-#include "ui/editors/VItemInfoPrint.h"
+#include "ui/extensions/VItemInfoPrint.h"
 
 class CBaseEditWnd;
 class CItemObjMan;

@@ -211,6 +211,8 @@ protected:
     // Whether the hidden frame, to which some commands are handed on, runs the command.
     BOOL HiddenFrameRuns(UINT id) const;
     void OnAdvancedSearch();
+    void OnFilePrint();
+    void OnFilePrintPreview();
     void OnUpdateAdvancedSearch(CCmdUI* ui);
     void OnUpdateRecentSearches(CCmdUI* ui);
     void OnNextPane();

@@ -71,6 +71,10 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_COMMAND_RANGE(cmd::kNewItems, cmd::kNewTask, OnNewItem)
     ON_UPDATE_COMMAND_UI_RANGE(cmd::kNewContact, cmd::kNewTask, OnUpdateNewItem)
     ON_COMMAND(cmd::kAdvancedSearch, OnAdvancedSearch)
+    ON_COMMAND(cmd::kPrint, OnFilePrint)
+    ON_COMMAND(cmd::kQuickPrint, OnFilePrint)
+    ON_COMMAND(cmd::kPrintPreview, OnFilePrintPreview)
+    ON_COMMAND(cmd::kQuickPrintPreview, OnFilePrintPreview)
     ON_COMMAND(cmd::kQuickAdvancedSearch, OnAdvancedSearch)
     ON_UPDATE_COMMAND_UI(cmd::kAdvancedSearch, OnUpdateAdvancedSearch)
     ON_UPDATE_COMMAND_UI(cmd::kQuickAdvancedSearch, OnUpdateAdvancedSearch)
@@ -292,6 +296,14 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_navigation && m_navigation->IsExtended())
             m_navigation->SetExtendedWidth(FALSE);
         break;
+    case WM_COMMAND:
+        // A table's Quick Print: the table's handle goes on to the hidden frame, which prints it.
+        if (LOWORD(wParam) == cmd::kTableQuickPrint && lParam != 0) {
+            if (HWND hidden = m_host.GetHiddenFrame())
+                return ::SendMessageW(hidden, WM_COMMAND, wParam, lParam);
+            return 0;
+        }
+        break;
     default:
         if (message == ChangeActiveTabMessage() && message != 0)
             return OnChangeActiveTab(wParam, lParam);
@@ -447,6 +459,20 @@ BOOL CMainWnd::HiddenFrameRuns(UINT id) const
     CWnd* hidden = CWnd::FromHandlePermanent(m_host.GetHiddenFrame());
     AFX_CMDHANDLERINFO info{};
     return hidden && hidden->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+}
+
+// The print commands run in the hidden frame, which holds the print job (it asks the active view for
+// its print defaults).
+void CMainWnd::OnFilePrint()
+{
+    if (HWND hidden = m_host.GetHiddenFrame())
+        ::PostMessageW(hidden, WM_COMMAND, cmd::kPrint, 0);
+}
+
+void CMainWnd::OnFilePrintPreview()
+{
+    if (HWND hidden = m_host.GetHiddenFrame())
+        ::PostMessageW(hidden, WM_COMMAND, cmd::kPrintPreview, 0);
 }
 
 void CMainWnd::OnAdvancedSearch()

@@ -4,8 +4,9 @@
 #include "core/dates/DateTimeUtils.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
+#include "ui/views/PrintRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +28,14 @@ void CDetailsRangeViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
     if (!m_printer)
         return;
     CReloadItemsParamsNEW request;
-    request.m_focusDate = info.m_dtFirst;
+    request.m_focusDate = info.m_dtRangeStart;
     request.m_loadItems = 0;
     m_printer->OnOptionsChanged(&request);
     m_printer->m_folders.Copy(info.m_folders);
-    const int days = std::max(1, int(std::lround(double(GetDatePart(info.m_dtLast) - GetDatePart(info.m_dtFirst)))) + 1);
-    m_printer->SetShownDates(GetDatePart(info.m_dtFirst), days);
-    m_printer->m_hHeadingFont = info.GetHeadingFont();
-    if (!info.IsBlankCalendar()) {
+    const int days = std::max(1, int(std::lround(double(GetDatePart(info.m_dtRangeEnd) - GetDatePart(info.m_dtRangeStart)))) + 1);
+    m_printer->SetShownDates(GetDatePart(info.m_dtRangeStart), days);
+    m_printer->m_hHeadingFont = info.m_hHeadingFont;
+    if (!(info.m_nFlags & printflags::kBlankCalendar)) {
         CDbEnumItemsParams enumeration;
         enumeration.m_user = GetUserName();
         enumeration.m_privateMode = 2;
@@ -54,24 +55,23 @@ int CDetailsRangeViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const
     info.m_pages.clear();
     if (!m_printer)
         return 0;
-    m_printer->m_hHeadingFont = info.GetHeadingFont();
+    m_printer->m_hHeadingFont = info.m_hHeadingFont;
     CountingClip clip(dc);
-    info.m_bPaginating = TRUE;
     const int count = m_printer->GetVisualItemCount();
     int item = 0, code = 0, position = -1;
     for (;;) {
         CPrintPageInfo page;
-        page.m_nFirst = item == 0 ? -1 : item;
+        page.m_nFirstRow = item;
         page.m_nStartCode = code;
-        page.m_nStartPosition = position;
+        page.m_nStartPos = position;
         info.m_pages.push_back(page);
-        info.m_nCurPage = int(info.m_pages.size());
+        info.m_nCurPage = UINT(info.m_pages.size());
         PrintPage(dc, body, info);
         const CDetailsTablePrint::Stop stop = m_printer->GetStop();
         CPrintPageInfo& entry = info.m_pages.back();
         entry.m_nEndCode = stop.code;
         const bool inside = stop.code == detailscode::kNotesMoved || stop.position >= 0;
-        entry.m_nEnd = stop.item >= count ? -1 : inside ? stop.item + 1 : stop.item;
+        entry.m_nEndRow = stop.item >= count ? -1 : inside ? stop.item + 1 : stop.item;
         if (stop.item >= count)
             break;
         // A page that placed nothing (a body too low for a heading) would never advance: the job ends.
@@ -81,8 +81,7 @@ int CDetailsRangeViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const
         code = stop.code;
         position = stop.position;
     }
-    info.m_bPaginating = FALSE;
-    info.m_nLaidOutPage = 0;
+    info.m_nLastLaidOutPage = 0;
     return int(info.m_pages.size());
 }
 
@@ -92,7 +91,7 @@ int CDetailsRangeViewPrintWnd::PrintPage(HDC dc, const RECT& body, CPrintInfoVL&
         return 0;
     if (body.top > body.bottom)
         m_printer->PrintTablePage(dc, body, info);
-    if (info.m_nCurPage >= int(info.m_pages.size()))
+    if (info.m_nCurPage >= info.m_pages.size())
         info.m_bContinuePrinting = FALSE;
     return 0;
 }

@@ -5,23 +5,24 @@
 #pragma once
 
 #include "ui/printing/CDetailsTablePrint.h"
-#include "ui/printing/IPrintWindow.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/LibraryExport.h"
 #include "ui/views/CBaseViewWnd.h"
 
 #include <memory>
 
-class QRVN_UIPRINTING_EXPORT CDetailsRangeViewPrintWnd : public CBaseViewWnd, public IPrintWindow {
+class QRVN_UIPRINTING_EXPORT CDetailsRangeViewPrintWnd : public CBaseViewWnd {
 public:
     CDetailsRangeViewPrintWnd();
     ~CDetailsRangeViewPrintWnd() override;
 
     BOOL IsPrintView() override { return TRUE; }
     CBaseTable* GetActiveTable() override { return nullptr; }
-    CBaseTable* GetPrintTable() override { return m_printer.get(); }
     CDetailsTablePrint* GetTablePrinter() { return m_printer.get(); }
 
-    BOOL CreatePrintTables(CPrintInfoVL& info) override;
+    // The print-window protocol (CBaseViewWnd): the table printer is made first.
+    int PreparePrintJob(CPrintInfoVL& job) override { return CreatePrintTables(job); }
+    BOOL CreatePrintTables(CPrintInfoVL& job);
     // The range's items (occurrences apart) into the table printer, sorted.
     void LoadPrintItems(CPrintInfoVL& info) override;
     // Pages until the last entry is placed; a body too low for a single heading still gives one page.

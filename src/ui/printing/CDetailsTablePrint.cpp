@@ -6,8 +6,8 @@
 #include "core/dates/DurationTexts.h"
 #include "core/log/CoreOptions.h"
 #include "items/views/CCalendarVisualItem.h"
-#include "ui/printing/CPrintInfoVL.h"
-#include "ui/printing/PrintDrawing.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/printing/CalendarPrintShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +61,6 @@ void CDetailsTablePrint::CalcRowMetrics(HDC dc)
     GetTextExtentPoint32W(dc, u"All Day", 7, &allDay);
     m_nLineHeight = std::max(1, int(allDay.cy));
     m_nRowHeight = m_nLineHeight;
-    const CString widest = FormatTime(COleDateTime(2000, 1, 1, 11, 55, 0)) + u" - " +
-                           FormatTime(COleDateTime(2000, 1, 1, 23, 55, 0));
-    m_nTimeColumnWidth = PrintTextWidth(dc, widest) + int(metrics.tmMaxCharWidth) / 2;
-    m_nEntryGap = int(metrics.tmHeight + metrics.tmExternalLeading) / 3;
     RestoreDC(dc, saved);
 }
 
@@ -206,8 +202,8 @@ int CDetailsTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& i
     if (!page)
         return 0;
     const int count = GetVisualItemCount();
-    const int start = std::max(0, page->m_nFirst);
-    const int end = page->m_nEnd < 0 ? count : std::min(count, page->m_nEnd);
+    const int start = std::max(0, page->m_nFirstRow);
+    const int end = page->m_nEndRow < 0 ? count : std::min(count, page->m_nEndRow);
     const COleDateTime today = GetCurrentDate();
     RECT rect = area;
     const int saved = SaveDC(dc);
@@ -215,13 +211,19 @@ int CDetailsTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& i
     SetTextColor(dc, kPrintBlack);
     SetBkMode(dc, TRANSPARENT);
     m_stop = Stop{count, detailscode::kNone, -1};
+    // The job measured the time column and the gap between entries on the printer.
+    if (info.m_nTimeColumnWidth > 0)
+        m_nTimeColumnWidth = info.m_nTimeColumnWidth;
+    if (info.m_nLineOffset < 0)
+        m_nEntryGap = -info.m_nLineOffset;
+    m_hHeadingFont = info.m_hHeadingFont;
     bool drawnAny = false;
     COleDateTime lastHeading;
     lastHeading.SetStatus(COleDateTime::null);
-    int position = page->m_nStartPosition;
+    int position = page->m_nStartPos;
     for (int i = start; i < end; ++i) {
         CBaseVisualItem* base = GetVisualItem(i);
-        if (!base->IsCalendarItem() || (info.m_bSelection && !base->HasState(visualstate::kSelected))) {
+        if (!base->IsCalendarItem() || ((info.m_nFlags & printflags::kSelectedOnly) && !base->HasState(visualstate::kSelected))) {
             position = -1;
             continue;
         }
@@ -250,7 +252,7 @@ int CDetailsTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& i
             headed = true;
         }
         SelectObject(dc, GetItemFont(&item, FALSE));
-        const int pageEndCode = !info.m_bPaginating && i == end - 1 ? page->m_nEndCode : 0;
+        const int pageEndCode = !info.m_nLayoutPass && i == end - 1 ? page->m_nEndCode : 0;
         int code = 0;
         const int before = position;
         const bool complete = DrawEntry(dc, item, rect, position, pageEndCode, first, code);
@@ -269,6 +271,6 @@ int CDetailsTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& i
         position = -1;
     }
     RestoreDC(dc, saved);
-    info.m_nLaidOutPage = info.m_nCurPage;
+    info.m_nLastLaidOutPage = int(info.m_nCurPage);
     return area.top - rect.top;
 }

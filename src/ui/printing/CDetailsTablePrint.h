@@ -28,8 +28,8 @@ public:
     BOOL IsPrintTable() override { return TRUE; }
     // The calendar table's print settings, black text; the entries always show start, end and location.
     void InitForPrinting(const CTablePrintJob& job) override;
-    // The item font's line, the time column (the width of "11:55 - 23:55" + half the widest character)
-    // and the gap between entries (a third of a line).
+    // The item font's line (the time column and the gap between entries are the job's, measured on
+    // the printer).
     void CalcRowMetrics(HDC dc) override;
     // Start, the later end first, kinds 6, 5, 3, subject (the user's collation), priority, index; items
     // hidden last. With "MOT" an open overdue task counts from today.
@@ -42,7 +42,7 @@ public:
 
     // Prints the current page's entries into the area (all output clipped away while paginating); the
     // height used. Where the page stopped is kept for the page count (GetStop).
-    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info);
+    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info) override;
     struct Stop {
         int item = 0;
         int code = 0;

@@ -6,8 +6,8 @@
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "items/views/CCalendarVisualItem.h"
-#include "ui/printing/CPrintInfoVL.h"
-#include "ui/printing/PrintDrawing.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/printing/CalendarPrintShapes.h"
 
 #include <algorithm>
 
@@ -147,9 +147,9 @@ int CMonthTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& inf
     if (area.top == area.bottom)
         return 0;
     const int saved = SaveDC(dc);
-    if (info.m_nCurPage != info.m_nLaidOutPage) {
+    if (info.m_nCurPage != info.m_nLastLaidOutPage) {
         m_rcArea = RECT{0, 0, 0, 0};
-        info.m_nLaidOutPage = info.m_nCurPage;
+        info.m_nLastLaidOutPage = info.m_nCurPage;
     }
     if (!EqualRect(&area, &m_rcArea))
         LayoutGrid(dc, area);
@@ -186,7 +186,7 @@ void CMonthTablePrint::PrintDayNames(HDC dc)
         rect.left += kItemInset;
         rect.right -= kItemInset;
         DrawTextLine(dc, day.Format(full ? u"%A" : u"%a"), rect,
-                     printtext::kCentre | printtext::kCentreVertically | printtext::kEllipsis);
+                     printtext::kCenter | printtext::kVCenter | printtext::kEllipsis);
     }
     RestoreDC(dc, saved);
 }
@@ -205,7 +205,7 @@ void CMonthTablePrint::PrintWeekNumbers(HDC dc)
         RECT rect{m_rcGrid.left + 2, cell.top - kItemInset, cell.left - 2, cell.bottom};
         CString text;
         text.Format(u"%d", int(numbers[size_t(row)]));
-        DrawTextLine(dc, text, rect, printtext::kCentre);
+        DrawTextLine(dc, text, rect, printtext::kCenter);
     }
     RestoreDC(dc, saved);
 }
@@ -227,7 +227,7 @@ void CMonthTablePrint::PrintCells(HDC dc, CPrintInfoVL& info)
             continue;
         }
         if (m_bShadeAlternateMonths && m_clrShade != COLORREF(-1) && other &&
-            info.GetColorMode() != printcolor::kBlackAndWhite)
+            info.m_nColorMode != printcolor::kBlackAndWhite)
             FillSolid(dc, RECT{rect.left, rect.bottom, rect.right, rect.top}, m_clrShade);
         const COleDateTime day = GetDayDate(cell);
         const bool label = m_bWeekMode || !other;
@@ -310,7 +310,7 @@ void CMonthTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, RECT rect, C
     BOOL hasColor = FALSE;
     COLORREF text = kPrintBlack, fill = kPrintWhite, border = kPrintBlack, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, border, gradient1, gradient2);
-    const int mode = info.GetColorMode();
+    const int mode = info.m_nColorMode;
     if (!hasColor || mode == printcolor::kBlackAndWhite) {
         text = kPrintBlack;
         fill = kPrintWhite;
@@ -347,10 +347,10 @@ void CMonthTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, RECT rect, C
     } else {
         if (m_bWrappedText && notes)
             caption += u"...";
-        UINT flags = printtext::kCentreVertically | printtext::kEllipsis;
+        UINT flags = printtext::kVCenter | printtext::kEllipsis;
         if (allDay && item.m_kind == itemkind::kEvent && m_bCentreAllDayCaptions &&
             PrintTextWidth(dc, caption) <= textRect.right - textRect.left)
-            flags |= printtext::kCentre;
+            flags |= printtext::kCenter;
         DrawTextLine(dc, caption, textRect, flags);
     }
     RestoreDC(dc, saved);
@@ -359,7 +359,7 @@ void CMonthTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, RECT rect, C
 void CMonthTablePrint::PrintMarks(HDC dc, CPrintInfoVL& info)
 {
     m_markedCells.clear();
-    if (info.m_nMoreItemsMarks == 0)
+    if (info.m_nOverflowArrows == 0)
         return;
     for (int cell = 0; cell < m_cellCount; ++cell) {
         const BYTE state = GetCellState(cell);

@@ -63,7 +63,7 @@ public:
     // Lays the grid out for the area (paper coordinates) and runs the month grid's item layout.
     void LayoutGrid(HDC dc, const RECT& area);
     // Draws the current page's grid into the area; the height of the grid rectangle.
-    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info);
+    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info) override;
     // The cells that got the more-items mark on the last page drawn.
     const std::vector<int>& GetMarkedCells() const { return m_markedCells; }
 

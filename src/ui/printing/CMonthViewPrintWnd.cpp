@@ -4,9 +4,9 @@
 #include "core/dates/DateTimeUtils.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
-#include "ui/printing/CPrintInfoVL.h"
-#include "ui/printing/CalendarPrintHeading.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
+#include "ui/views/PrintRequest.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ BOOL CMonthViewPrintWnd::CreatePrintTables(CPrintInfoVL&)
 void CMonthViewPrintWnd::ApplyPrintSettings(CPrintInfoVL& info)
 {
     if (m_printer)
-        m_printer->SetPageSettings(info.m_nSplit, info.GetColorMode());
+        m_printer->SetPageSettings(info.m_nTwoPagesPerMonth, info.m_nColorMode);
 }
 
 int CMonthViewPrintWnd::WeeksPerPage() const
@@ -53,7 +53,7 @@ void CMonthViewPrintWnd::AdjustPrintRange(COleDateTime& first, COleDateTime& las
 
 void CMonthViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
 {
-    if (info.IsBlankCalendar() || !m_printer)
+    if ((info.m_nFlags & printflags::kBlankCalendar) || !m_printer)
         return;
     CDbEnumItemsParams request;
     request.m_user = GetUserName();
@@ -70,7 +70,7 @@ void CMonthViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
 void CMonthViewPrintWnd::LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info)
 {
     CReloadItemsParamsNEW request;
-    request.m_focusDate = page.m_firstDate;
+    request.m_focusDate = page.m_dtFirst;
     request.m_loadItems = 0;
     m_printer->OnOptionsChanged(&request);
     AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 2 : 0);
@@ -79,14 +79,14 @@ void CMonthViewPrintWnd::LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info
 int CMonthViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& body)
 {
     info.m_pages.clear();
+    m_overflow.Clear();
     if (!m_printer)
         return 0;
     const bool split = m_printer->GetLayout() == 1;
     const int filter = m_printer->GetDayFilter();
     CountingClip clip(dc);
-    info.m_bPaginating = TRUE;
-    COleDateTime d = info.m_dtFirst;
-    while (d < info.m_dtLast + COleDateTimeSpan(kSameOccurrenceDays)) {
+    COleDateTime d = info.m_dtRangeStart;
+    while (d < info.m_dtRangeEnd + COleDateTimeSpan(kSameOccurrenceDays)) {
         // A page of work days only (or of the other days only) starts on a day it shows.
         if (!split && filter != dayfilter::kAllDays) {
             for (int step = 0; step < 7 && (IsWorkDay(d) != (filter == dayfilter::kWorkDays)); ++step)
@@ -94,19 +94,19 @@ int CMonthViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& 
         }
         const size_t firstEntry = info.m_pages.size();
         CPrintPageInfo page;
-        page.m_firstDate = d;
-        page.m_nKind = split ? printpage::kFirstHalf : printpage::kWhole;
+        page.m_dtFirst = d;
+        page.m_nPart = split ? printpage::kFirstHalf : printpage::kWhole;
         info.m_pages.push_back(page);
         if (split) {
-            page.m_nKind = printpage::kSecondHalf;
+            page.m_nPart = printpage::kSecondHalf;
             info.m_pages.push_back(page);
         }
-        if (info.m_bOverflowPages) {
-            info.m_nCurPage = int(firstEntry + 1);
+        if (info.m_nPrintOverflowItems) {
+            info.m_nCurPage = UINT(firstEntry + 1);
             PrintPage(dc, body, info);
             COverflowList overflow;
             CollectOverflowItems(overflow);
-            AppendOverflowPages(*m_printer, dc, body, info, d, std::move(overflow));
+            m_overflow.Append(*m_printer, dc, body, info, d, std::move(overflow));
         }
         if (m_printer->IsWeekMode()) {
             d += COleDateTimeSpan(LONG(WeeksPerPage() * 7), 0, 0, 0);
@@ -115,8 +115,7 @@ int CMonthViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& 
             AddMonthsClampDay(d, 1, 1);
         }
     }
-    info.m_bPaginating = FALSE;
-    info.m_nLaidOutPage = 0;
+    info.m_nLastLaidOutPage = 0;
     return int(info.m_pages.size());
 }
 
@@ -139,24 +138,20 @@ int CMonthViewPrintWnd::PrintPage(HDC dc, const RECT& body, CPrintInfoVL& info)
     CPrintPageInfo* page = info.GetCurrentPageInfo();
     if (!page || !m_printer)
         return 0;
-    const bool last = info.m_nCurPage == int(info.m_pages.size());
-    if (page->m_nKind == printpage::kOverflow) {
-        const int used = m_printer->LayoutDetailsPage(dc, body, info);
+    const bool last = info.m_nCurPage == info.m_pages.size();
+    if (page->m_nPart == printpage::kOverflow) {
+        const int used = m_overflow.Print(*m_printer, dc, body, info);
         if (last)
             info.m_bContinuePrinting = FALSE;
         return used;
     }
-    if (info.m_nCurPage != info.m_nLaidOutPage) {
+    if (int(info.m_nCurPage) != info.m_nLastLaidOutPage) {
         LoadPage(*page, info);
-        m_printer->SetLeftHalf(page->m_nKind != printpage::kSecondHalf);
+        m_printer->SetLeftHalf(page->m_nPart != printpage::kSecondHalf);
     }
     const int half = m_printer->GetFrameLineWidth() / 2;
     RECT rect{body.left + half, body.top - half, body.right - half, body.bottom + half};
-    const bool titled = page->m_nKind != printpage::kSecondHalf;
-    CString title;
-    if (titled)
-        m_printer->GetTitle(title);
-    rect.top -= DrawCalendarPrintHeading(dc, rect, info, title);
+    rect.top -= DrawPeriodHeader(dc, rect, info);
     if (rect.top > rect.bottom)
         m_printer->PrintTablePage(dc, rect, info);
     if (last)

@@ -7,23 +7,24 @@
 
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/printing/CMonthTablePrint.h"
-#include "ui/printing/CPrintPageInfo.h"
-#include "ui/printing/IPrintWindow.h"
+#include "ui/printing/CalendarPrintItems.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/LibraryExport.h"
 
 #include <memory>
 
-class QRVN_UIPRINTING_EXPORT CMonthViewPrintWnd : public CMonthViewWnd, public IPrintWindow {
+class QRVN_UIPRINTING_EXPORT CMonthViewPrintWnd : public CMonthViewWnd {
 public:
     CMonthViewPrintWnd();
     ~CMonthViewPrintWnd() override;
 
     BOOL IsPrintView() override { return TRUE; }
     CBaseTable* GetActiveTable() override { return nullptr; }
-    CBaseTable* GetPrintTable() override { return m_printer.get(); }
     CMonthTablePrint* GetTablePrinter() { return m_printer.get(); }
 
-    BOOL CreatePrintTables(CPrintInfoVL& info) override;
+    // The print-window protocol (CBaseViewWnd): the table printer is made first.
+    int PreparePrintJob(CPrintInfoVL& job) override { return CreatePrintTables(job); }
+    BOOL CreatePrintTables(CPrintInfoVL& job);
     // The page's split layout and colour mode for the table printer, before it reads the style.
     void ApplyPrintSettings(CPrintInfoVL& info) override;
     // Month mode: from the first day of the first month to the last day of the last. Weeks mode: from
@@ -34,11 +35,13 @@ public:
     int PrintPage(HDC dc, const RECT& body, CPrintInfoVL& info) override;
 
     // The copies of the items whose cells had no room, a piece per day, in the overflow order.
-    void CollectOverflowItems(std::vector<std::shared_ptr<CCalendarVisualItem>>& list);
+    void CollectOverflowItems(COverflowList& list);
+    const CCalendarOverflowPages& GetOverflowPages() const { return m_overflow; }
 
 private:
     void LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info);
     int WeeksPerPage() const;
 
     std::unique_ptr<CMonthTablePrint> m_printer;
+    CCalendarOverflowPages m_overflow;
 };

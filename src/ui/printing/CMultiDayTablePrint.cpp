@@ -6,7 +6,7 @@
 #include "core/paths/Profile.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 
 #include <algorithm>
 #include <cmath>

@@ -50,12 +50,13 @@ public:
     // Draws the current page's grid into the area: the scale and layout for a new area first, then the
     // frame, the day captions, the time ruler, the grid lines, the items and the more-items marks.
     // The area's height (0 for an area without height).
-    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info);
+    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info) override;
     // The scale, rows and item layout for an area, without drawing (PrintTablePage runs it when the
     // area or the page changed).
     void LayoutForArea(HDC dc, const RECT& area);
     // "March 5, 2024 - March 7, 2024": the first (and last) shown date.
     CString GetPrintTitle();
+    void GetPrintTitle(CString& title, HDC dc, int width) override { title = GetPrintTitle(); }
     // The rectangle of a cell (day column x rows per day + row; row 0 the day's band cell).
     void CalcCellLayout(int cell, RECT& rect);
 

@@ -5,8 +5,8 @@
 #include "core/dates/DateTimeTexts.h"
 #include "draw/GdiText.h"
 #include "items/views/CCalendarVisualItem.h"
-#include "ui/printing/CPrintInfoVL.h"
-#include "ui/printing/PrintDrawing.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/printing/CalendarPrintShapes.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ int CMultiDayTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& 
 {
     if (area.top == area.bottom)
         return 0;
-    if (info.m_nCurPage != info.m_nLaidOutPage) {
+    if (info.m_nCurPage != info.m_nLastLaidOutPage) {
         m_rcPrintArea = RECT{0, 0, 0, 0};
-        info.m_nLaidOutPage = info.m_nCurPage;
+        info.m_nLastLaidOutPage = info.m_nCurPage;
     }
     if (!EqualRect(&area, &m_rcPrintArea))
         LayoutForArea(dc, area);
@@ -71,7 +71,7 @@ void CMultiDayTablePrint::PrintDayCaptions(HDC dc)
         const Column edges = GetColumn(column);
         const RECT cell{edges.left + 3 * m_nHorzUnit, row.top, edges.right - 3 * m_nHorzUnit, row.bottom};
         DrawTextLine(dc, FormatDayHeadingForLevel(day, level), cell,
-                     printtext::kCentre | printtext::kCentreVertically | printtext::kEllipsis);
+                     printtext::kCenter | printtext::kVCenter | printtext::kEllipsis);
     }
     RestoreDC(dc, saved);
 }
@@ -192,7 +192,7 @@ void CMultiDayTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, const REC
     BOOL hasColor = FALSE;
     COLORREF text = kPrintBlack, fill = kPrintWhite, border = kPrintBlack, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, border, gradient1, gradient2);
-    const int mode = info.GetColorMode();
+    const int mode = info.m_nColorMode;
     if (!hasColor || mode == printcolor::kBlackAndWhite) {
         text = kPrintBlack;
         fill = kPrintWhite;
@@ -242,7 +242,7 @@ void CMultiDayTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, const REC
         if (notes)
             caption += u"...";
         if (!m_bCramped || textRect.top - textRect.bottom >= line)
-            DrawTextLine(dc, caption, textRect, printtext::kCentreVertically | printtext::kEllipsis);
+            DrawTextLine(dc, caption, textRect, printtext::kVCenter | printtext::kEllipsis);
     } else {
         const int used = DrawTextWrapped(dc, caption, textRect, printtext::kWrap | printtext::kEllipsis);
         if (notes && textRect.top - used - 4 * m_nLineUnit - line >= textRect.bottom) {
@@ -273,7 +273,7 @@ void CMultiDayTablePrint::AddMark(HDC dc, const RECT& cell, BOOL down, BOOL from
 
 void CMultiDayTablePrint::PrintMarks(HDC dc, CPrintInfoVL& info)
 {
-    if (info.m_nMoreItemsMarks == 0 || int(m_dayMarks.size()) < m_nColumns)
+    if (info.m_nOverflowArrows == 0 || int(m_dayMarks.size()) < m_nColumns)
         return;
     const bool grid = HasTimeRows();
     for (int column = 0; column < m_nColumns; ++column) {
@@ -290,7 +290,7 @@ void CMultiDayTablePrint::PrintMarks(HDC dc, CPrintInfoVL& info)
         }
         // A full list: in grid mode the last printed row reaches the bottom, so no row is left for a
         // mark; a list without time rows gets it at the bottom of its column.
-        if ((marks & daymark::kListFull) && (info.m_nMoreItemsMarks & 2) && !grid) {
+        if ((marks & daymark::kListFull) && (info.m_nOverflowArrows & 2) && !grid) {
             const Column edges = GetColumn(column);
             AddMark(dc, RECT{edges.left, m_rcPrintArea.bottom + m_nTimeRowHeight, edges.right, m_rcPrintArea.bottom},
                     TRUE, FALSE);

@@ -8,10 +8,10 @@
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
-#include "ui/printing/CPrintInfoVL.h"
-#include "ui/printing/CalendarPrintHeading.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
 #include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/PrintRequest.h"
 
 #include <algorithm>
 
@@ -34,10 +34,10 @@ BOOL CMultiDayViewPrintWnd::CreatePrintTables(CPrintInfoVL&)
     return TRUE;
 }
 
-void CMultiDayViewPrintWnd::ApplyPrintSettings(CPrintInfoVL& info)
+void CMultiDayViewPrintWnd::ApplyPrintSettings(CPrintInfoVL& job)
 {
     if (GetViewType() == multidayview::kDays) {
-        m_nPrintDays = std::clamp(int(GetProfileInt(info.GetStyleProfileKey(), u"MDN", 1)), 1, 14);
+        m_nPrintDays = std::clamp(int(GetProfileInt(job.GetStyleProfileKey(), u"MDN", 1)), 1, 14);
         m_nPrintMode = multidaymode::kDays;
     } else {
         m_nPrintDays = 7;
@@ -72,7 +72,7 @@ void CMultiDayViewPrintWnd::AdjustPrintRange(COleDateTime& first, COleDateTime& 
 
 void CMultiDayViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
 {
-    if (info.IsBlankCalendar() || !m_printer)
+    if ((info.m_nFlags & printflags::kBlankCalendar) || !m_printer)
         return;
     CDbEnumItemsParams request;
     request.m_user = GetUserName();
@@ -91,7 +91,7 @@ void CMultiDayViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
 void CMultiDayViewPrintWnd::LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info)
 {
     CReloadItemsParamsNEW request;
-    request.m_focusDate = page.m_firstDate;
+    request.m_focusDate = page.m_dtFirst;
     request.m_loadItems = 0;
     m_printer->OnOptionsChanged(&request);
     AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 2 : 0);
@@ -100,31 +100,30 @@ void CMultiDayViewPrintWnd::LoadPage(const CPrintPageInfo& page, CPrintInfoVL& i
 int CMultiDayViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& body)
 {
     info.m_pages.clear();
+    m_overflow.Clear();
     if (!m_printer)
         return 0;
     const int step = m_printer->GetMode() == multidaymode::kWorkWeek ? 7 : m_printer->GetDayCount();
     CountingClip clip(dc);
-    info.m_bPaginating = TRUE;
-    for (COleDateTime p = info.m_dtFirst; p < info.m_dtLast + COleDateTimeSpan(kSameOccurrenceDays);
+    for (COleDateTime p = info.m_dtRangeStart; p < info.m_dtRangeEnd + COleDateTimeSpan(kSameOccurrenceDays);
          p += COleDateTimeSpan(LONG(step), 0, 0, 0)) {
         CPrintPageInfo page;
-        page.m_firstDate = p;
-        page.m_nKind = info.m_nSplit ? printpage::kFirstHalf : printpage::kWhole;
+        page.m_dtFirst = p;
+        page.m_nPart = info.m_nTwoPagesPerMonth ? 1 : 0;
         info.m_pages.push_back(page);
-        if (!info.m_bOverflowPages)
+        if (!info.m_nPrintOverflowItems)
             continue;
-        info.m_nCurPage = int(info.m_pages.size());
+        info.m_nCurPage = UINT(info.m_pages.size());
         PrintPage(dc, body, info);
-        std::vector<std::shared_ptr<CCalendarVisualItem>> overflow;
+        COverflowList overflow;
         CollectOverflowItems(overflow);
-        AppendOverflowPages(*m_printer, dc, body, info, p, std::move(overflow));
+        m_overflow.Append(*m_printer, dc, body, info, p, std::move(overflow));
     }
-    info.m_bPaginating = FALSE;
-    info.m_nLaidOutPage = 0;
+    info.m_nLastLaidOutPage = 0;
     return int(info.m_pages.size());
 }
 
-void CMultiDayViewPrintWnd::CollectOverflowItems(std::vector<std::shared_ptr<CCalendarVisualItem>>& list)
+void CMultiDayViewPrintWnd::CollectOverflowItems(COverflowList& list)
 {
     const COleDateTime first = m_printer->GetFirstShownDate();
     for (int i = 0; i < m_printer->GetVisualItemCount(); ++i) {
@@ -153,13 +152,13 @@ int CMultiDayViewPrintWnd::PrintPage(HDC dc, const RECT& body, CPrintInfoVL& inf
     CPrintPageInfo* page = info.GetCurrentPageInfo();
     if (!page || !m_printer)
         return 0;
-    if (page->m_nKind == printpage::kOverflow) {
-        const int used = m_printer->LayoutDetailsPage(dc, body, info);
-        if (info.m_nCurPage == int(info.m_pages.size()))
+    if (page->m_nPart == 3) {
+        const int used = m_overflow.Print(*m_printer, dc, body, info);
+        if (info.m_nCurPage == info.m_pages.size())
             info.m_bContinuePrinting = FALSE;
         return used;
     }
-    if (info.m_nCurPage != info.m_nLaidOutPage)
+    if (int(info.m_nCurPage) != info.m_nLastLaidOutPage)
         LoadPage(*page, info);
     return PrintPageBody(dc, body, info);
 }
@@ -168,10 +167,10 @@ int CMultiDayViewPrintWnd::PrintPageBody(HDC dc, const RECT& body, CPrintInfoVL&
 {
     const int half = m_printer->GetFrameLineWidth() / 2;
     RECT rect{body.left + half, body.top - half, body.right - half, body.bottom + half};
-    rect.top -= DrawCalendarPrintHeading(dc, rect, info, m_printer->GetPrintTitle());
+    rect.top -= DrawPeriodHeader(dc, rect, info);
     if (rect.top > rect.bottom)
         m_printer->PrintTablePage(dc, rect, info);
-    if (info.m_nCurPage == int(info.m_pages.size()))
+    if (info.m_nCurPage == info.m_pages.size())
         info.m_bContinuePrinting = FALSE;
     return 0;
 }

@@ -8,13 +8,13 @@
 
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/printing/CMultiDayTablePrint.h"
-#include "ui/printing/CPrintPageInfo.h"
-#include "ui/printing/IPrintWindow.h"
+#include "ui/printing/CalendarPrintItems.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/LibraryExport.h"
 
 #include <memory>
 
-class QRVN_UIPRINTING_EXPORT CMultiDayViewPrintWnd : public CMultiDayViewWnd, public IPrintWindow {
+class QRVN_UIPRINTING_EXPORT CMultiDayViewPrintWnd : public CMultiDayViewWnd {
 public:
     // Kind 1 (days; view type 68, one day) for the daily style, 3 (week; view type 70) for the weekly.
     explicit CMultiDayViewPrintWnd(int viewType);
@@ -22,12 +22,13 @@ public:
 
     BOOL IsPrintView() override { return TRUE; }
     CBaseTable* GetActiveTable() override { return nullptr; }
-    CBaseTable* GetPrintTable() override { return m_printer.get(); }
     CMultiDayTablePrint* GetTablePrinter() { return m_printer.get(); }
 
-    BOOL CreatePrintTables(CPrintInfoVL& info) override;
+    // The print-window protocol (CBaseViewWnd): the table printer is made first.
+    int PreparePrintJob(CPrintInfoVL& job) override { return CreatePrintTables(job); }
+    BOOL CreatePrintTables(CPrintInfoVL& job);
     // Kind 1: "MDN" days (1..14); the week kind: the week. The table printer takes them.
-    void ApplyPrintSettings(CPrintInfoVL& info) override;
+    void ApplyPrintSettings(CPrintInfoVL& job) override;
     // Whole blocks of the table printer's days from the first date, or whole weeks.
     void AdjustPrintRange(COleDateTime& first, COleDateTime& last) override;
     // The range's items into the job's object list (nothing for a blank calendar).
@@ -41,13 +42,15 @@ public:
 
     // The copies of the table printer's items that a grid page had no room for, a piece per day, each
     // occurrence once (tasks once at all), in the calendar's overflow order.
-    void CollectOverflowItems(std::vector<std::shared_ptr<CCalendarVisualItem>>& list);
+    void CollectOverflowItems(COverflowList& list);
+    const CCalendarOverflowPages& GetOverflowPages() const { return m_overflow; }
 
 private:
     // The table printer moved to the page's date and given the job's objects.
-    void LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info);
+    void LoadPage(const CPrintPageInfo& page, CPrintInfoVL& job);
 
     std::unique_ptr<CMultiDayTablePrint> m_printer;
+    CCalendarOverflowPages m_overflow;
     int m_nPrintDays = 1;
     int m_nPrintMode = multidaymode::kDays;
 };

@@ -8,7 +8,8 @@
 #include "items/CDbEnumItemsParams.h"
 #include "items/ItemDates.h"
 #include "items/ItemFlags.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewCalendar.h"
 
@@ -36,12 +37,12 @@ void GetPrintReadRange(const COleDateTime& first, const COleDateTime& last, COle
     to = std::clamp(last + COleDateTimeSpan(1, 0, 0, 0), itemdates::RangeStart(), itemdates::RangeEnd());
 }
 
-void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& info, CDbEnumItemsParams& request)
+void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request)
 {
     CItemObjMan* items = view.GetItemManager();
-    if (!items || !info.m_pTransaction)
+    if (!items || !job.m_pTransaction)
         return;
-    GetPrintReadRange(info.m_dtFirst, info.m_dtLast, request.m_rangeStart, request.m_rangeEnd);
+    GetPrintReadRange(job.m_dtRangeStart, job.m_dtRangeEnd, request.m_rangeStart, request.m_rangeEnd);
     request.m_filterUid = 0;
     request.m_filterKind = 0;
     request.m_section = 255;
@@ -49,23 +50,22 @@ void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& info, CDbEnumIte
     request.m_categories = &items->GetCategoryMan();
     for (int i = 0; i < view.GetTableCount(); ++i)
         view.GetTable(i)->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
-    for (int i = 0; i < info.m_folders.GetSize(); ++i)
-        request.m_folders.Add(CFolderInfoEx(info.m_folders[i]));
-    request.m_callback = [&info](CDbEnumItemResultData* row) {
+    for (int i = 0; i < job.m_folders.GetSize(); ++i)
+        request.m_folders.Add(CFolderInfoEx(job.m_folders[i]));
+    request.m_callback = [&view, &job](CDbEnumItemResultData* row) {
         if (row && row->m_item)
-            if (CBaseObj* copy = row->m_item->Clone())
-                info.m_objects.Add(copy);
+            view.AddPrintObject(job, row->m_item->Clone());
         return 1;
     };
-    items->GetDbManager().EnumItemsForCalendar(*info.m_pTransaction, request);
+    items->GetDbManager().EnumItemsForCalendar(*job.m_pTransaction, request);
 }
 
-void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& info, int notesMode)
+void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& job, int notesMode)
 {
-    for (int i = 0; i < info.m_objects.GetSize(); ++i) {
+    for (const auto& item : job.m_items) {
         CAddLoadedItemRecord record;
         record.table = &table;
-        record.item = info.m_objects.GetAt(i);
+        record.item = item.get();
         record.contextValue = notesMode;
         CBaseTableCalendar::AddLoadedItemToTable(record);
     }
@@ -111,27 +111,80 @@ void SortOverflowItems(COverflowList& list)
     });
 }
 
-void AppendOverflowPages(CBaseTableCalendar& table, HDC dc, const RECT& body, CPrintInfoVL& info,
-                         const COleDateTime& date, COverflowList list)
+void CCalendarOverflowPages::Append(CBaseTableCalendar& table, HDC dc, const RECT& body, CPrintInfoVL& job,
+                                    const COleDateTime& date, COverflowList list)
 {
     while (!list.empty()) {
-        CPrintPageInfo page;
-        page.m_firstDate = date;
-        page.m_nKind = printpage::kOverflow;
-        page.m_overflow = std::move(list);
-        for (const auto& item : page.m_overflow)
+        for (const auto& item : list)
             item->SetRect(0, 0, 0, 0);
-        info.m_pages.push_back(std::move(page));
-        info.m_nCurPage = int(info.m_pages.size());
-        table.LayoutDetailsPage(dc, body, info);
+        CPrintPageInfo page;
+        page.m_dtFirst = date;
+        page.m_nPart = 3;
+        page.m_nExtra = int(m_lists.size());
+        m_lists.push_back(std::move(list));
+        job.m_pages.push_back(page);
+        job.m_nCurPage = UINT(job.m_pages.size());
+        Print(table, dc, body, job);
         // What found no room moves on to the next overflow page.
-        COverflowList& placed = info.m_pages.back().m_overflow;
+        COverflowList& placed = m_lists.back();
         list.clear();
-        auto unplaced = std::stable_partition(placed.begin(), placed.end(),
-                                              [](const auto& item) { return item->top != item->bottom; });
+        auto unplaced =
+            std::stable_partition(placed.begin(), placed.end(), [](const auto& item) { return item->top != item->bottom; });
         list.assign(unplaced, placed.end());
         placed.erase(unplaced, placed.end());
     }
+}
+
+int CCalendarOverflowPages::Print(CBaseTableCalendar& table, HDC dc, const RECT& body, CPrintInfoVL& job)
+{
+    CJobView view(*this, job);
+    return table.LayoutDetailsPage(dc, body, view);
+}
+
+const COverflowList* CCalendarOverflowPages::GetList(const CPrintInfoVL& job, int page) const
+{
+    if (page < 1 || page > int(job.m_pages.size()))
+        return nullptr;
+    const CPrintPageInfo& entry = job.m_pages[size_t(page - 1)];
+    if (entry.m_nPart != 3 || entry.m_nExtra < 0 || entry.m_nExtra >= int(m_lists.size()))
+        return nullptr;
+    return &m_lists[size_t(entry.m_nExtra)];
+}
+
+CString CCalendarOverflowPages::CJobView::GetStyleProfileKey() const
+{
+    return m_job.GetStyleProfileKey();
+}
+
+int CCalendarOverflowPages::CJobView::GetCurrentPage() const
+{
+    return int(m_job.m_nCurPage);
+}
+
+void CCalendarOverflowPages::CJobView::SetPrintingPage(int page)
+{
+    m_job.m_nLastLaidOutPage = page;
+}
+
+std::vector<CBaseVisualItem*>* CCalendarOverflowPages::CJobView::GetPageItems(int page)
+{
+    const COverflowList* list = m_pages.GetList(m_job, page);
+    if (!list)
+        return nullptr;
+    m_items.clear();
+    for (const auto& item : *list)
+        m_items.push_back(item.get());
+    return &m_items;
+}
+
+int CCalendarOverflowPages::CJobView::GetColorMode() const
+{
+    return m_job.m_nColorMode;
+}
+
+HFONT CCalendarOverflowPages::CJobView::GetHeadingFont() const
+{
+    return m_job.m_hHeadingFont;
 }
 
 CountingClip::CountingClip(HDC dc) : m_dc(dc), m_saved(dc ? SaveDC(dc) : 0)

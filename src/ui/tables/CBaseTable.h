@@ -21,6 +21,7 @@
 #include "ui/controls/SortingColumns.h"
 #include "platform/window/DropFiles.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/extensions/MainCommands.h"
 #include "ui/tables/CVisualItemArray.h"
 #include "ui/tables/LibraryExport.h"
 
@@ -53,7 +54,7 @@ struct QRVN_UITABLES_EXPORT CTableDeleteRequest {
 // The quick print command a table handles for its selected rows (its other item commands are rows of
 // the command table).
 namespace tablecommand {
-constexpr UINT kQuickPrint = 57608;
+constexpr UINT kQuickPrint = cmd::kTableQuickPrint;
 } // namespace tablecommand
 
 // The table types (m_nTableType).
@@ -116,6 +117,8 @@ struct QRVN_UITABLES_EXPORT CTablePrintJob {
     CString section;
     int calendarViewKind = 0;
 };
+
+class CPrintInfoVL;
 
 class QRVN_UITABLES_EXPORT CBaseTable : public CBaseWnd {
     DECLARE_DYNCREATE(CBaseTable)
@@ -229,6 +232,11 @@ public:
                                COLORREF& frame, COLORREF& gradient1, COLORREF& gradient2);
     virtual void DrawItem(HDC dc, int index, CBaseVisualItem* item, const RECT& rect) {}
     virtual BOOL IsPrintTable() { return FALSE; }
+    // A table printer's share of the job's current page in the area (0.1 mm, y up); base: 0.
+    virtual int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& job) { return 0; }
+    // The title of the printed period, fitted to the width (logical units of the context); the
+    // table's own title unless a printer says otherwise.
+    virtual void GetPrintTitle(CString& title, HDC dc, int width) { GetTitle(title); }
     virtual HRESULT PrintContent(HDC dc, const RECT& rect, CTablePrintJob& job) { return S_OK; }
     virtual void InitForPrinting(const CTablePrintJob& job);
     virtual void PreparePrinting(HDC printerDc, CTablePrintJob& job);

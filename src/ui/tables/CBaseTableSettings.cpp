@@ -17,6 +17,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/TableSettings.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -43,13 +44,17 @@ HFONT NewFont(const LOGFONTW& description, int height, bool struckOut)
     return CreateFontIndirectW(&font);
 }
 
-// A print table's fonts on a page in 0.1 mm: a point is 254 / 72 units there.
 int PointsToHeight(HDC dc, int points)
 {
-    if (dc && GetMapMode(dc) == MM_LOMETRIC)
-        return -MulDiv(points, 254, 72);
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    return -MulDiv(points, dpi > 0 ? dpi : 96, 72);
+    int pixels = MulDiv(points, dpi > 0 ? dpi : 96, 72);
+    // A printer's context counts 0.1 mm: the height in its logical units.
+    if (dc && GetMapMode(dc) != MM_TEXT) {
+        POINT ends[2] = {{0, 0}, {0, pixels}};
+        DPtoLP(dc, ends, 2);
+        pixels = std::abs(ends[1].y - ends[0].y);
+    }
+    return -pixels;
 }
 
 void TakeFiveColors(COLORREF text, COLORREF fill, COLORREF frame, COLORREF light, COLORREF dark, COLORREF& outText,

@@ -116,6 +116,14 @@ public:
     // The title of the shown period, once a load published it.
     CString GetHeaderCaption() override { return m_headerCaption; }
 
+    // The first and last day of the cells selected in the active calendar table (the last selected
+    // day, not the day after it); style is left as the caller preset it.
+    void GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last) override;
+    // The heading band at the top of a calendar print page: the printed period's title and, when the
+    // job prints calendars, small month calendars at its right. The height the band takes including a
+    // 1.2 mm gap below it, or 0 when the band does not fit in the rectangle (nothing drawn).
+    virtual int DrawPeriodHeader(HDC dc, const RECT& rect, CPrintInfoVL& job);
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The date commands every calendar view answers: a step back or forward (Alt+Up, Alt+Down), today

@@ -31,6 +31,7 @@ struct CRefusalCounters;
 class CDbManager;
 class CDbTransaction;
 class CItemObjMan;
+class CPrintInfoVL;
 class CReloadItemsParamsNEW;
 class CUpdateObjectsParams;
 class CViewCommandHost;
@@ -104,6 +105,25 @@ public:
     // 2 for a calendar view that shows notes' texts, else 1.
     virtual int GetNotesTextMode() { return 1; }
     virtual BOOL IsPrintView() { return FALSE; }
+
+    // ---- The print-window protocol (only the print windows fill it) ----
+    // The job calls these in this order on the window of its style: PreparePrintJob right after the
+    // window is made (it makes the window's table printers and takes what it needs of the job's source
+    // table; 0 when the window cannot print that job), ApplyPrintSettings after the job read the style's
+    // settings, AdjustPrintRange once with the requested days (the window widens or moves them to what
+    // it prints), LoadPrintItems only when the job has no items of its own (inside the job's read
+    // transaction, into the job's items or the window's tables), CountPrintPages once (a dry run with
+    // all output clipped away that fills the job's page list; the page count), and PrintPage for each
+    // page (draws the job's current page into the body rectangle and clears the job's continue flag at
+    // the last page). Lengths in 0.1 mm, y up.
+    virtual int PreparePrintJob(CPrintInfoVL& job) { return 0; }
+    virtual void ApplyPrintSettings(CPrintInfoVL& job) {}
+    virtual void AdjustPrintRange(COleDateTime& start, COleDateTime& end) {}
+    virtual void LoadPrintItems(CPrintInfoVL& job) {}
+    virtual int CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body) { return 0; }
+    virtual int PrintPage(HDC dc, const RECT& body, CPrintInfoVL& job) { return 0; }
+    // An item a loading print window keeps (the window owns it from now on).
+    virtual void AddPrintObject(CPrintInfoVL& job, CBaseObj* item);
 
     // The clock's new day and new hour reach every table of the view.
     void UpdateToday() override;

@@ -12,7 +12,7 @@
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/printing/CDetailsRangeViewPrintWnd.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +44,27 @@ protected:
         InitDateTimeFormats();
         SetMapMode(m_sheet.Dc(), MM_LOMETRIC);
         WriteProfileInt(u"Printing\\Details", u"SN", 1);
-        ASSERT_TRUE(m_window.CreatePrintTables(m_info));
-        m_info.ReadSettings();
-        CTablePrintJob job;
-        job.style = printstyle::kDetails;
-        job.section = m_info.GetStyleProfileKey();
-        Table().InitForPrinting(job);
-        Table().PreparePrinting(m_sheet.Dc(), job);
-        m_info.PrepareFonts(m_sheet.Dc());
+        // The job's steps on its window: the table printer, the settings, the fonts for the context.
+        m_info.m_nStyle = 6;
+        m_info.m_pPrintWnd = std::make_unique<CDetailsRangeViewPrintWnd>();
+        ASSERT_TRUE(Window().PreparePrintJob(m_info));
+        m_info.ApplySettings();
+        m_info.PrepareDC(m_sheet.Dc());
     }
     void TearDown() override
     {
         platform::SetUserLocaleOverride("");
         InitDateTimeFormats();
     }
-    CDetailsTablePrint& Table() { return *m_window.GetTablePrinter(); }
+    CDetailsRangeViewPrintWnd& Window() { return static_cast<CDetailsRangeViewPrintWnd&>(*m_info.m_pPrintWnd); }
+    CDetailsTablePrint& Table() { return *Window().GetTablePrinter(); }
+    int Count(const RECT& body)
+    {
+        m_info.m_nLayoutPass = 1;
+        const int count = Window().CountPrintPages(m_sheet.Dc(), m_info, body);
+        m_info.m_nLayoutPass = 0;
+        return count;
+    }
     void Add(const CCalendarVisualItem& item)
     {
         Table().AddVisualItem(item.Clone());
@@ -78,7 +84,7 @@ protected:
         for (int page = 1; page <= int(m_info.m_pages.size()); ++page) {
             CDrawnTextLog log;
             m_info.m_nCurPage = page;
-            m_window.PrintPage(m_sheet.Dc(), body, m_info);
+            Window().PrintPage(m_sheet.Dc(), body, m_info);
             pages.emplace_back();
             for (const DrawnText& text : log.Texts())
                 pages.back().push_back(text.text);
@@ -93,8 +99,7 @@ protected:
 
     testsupport::TempHome m_home;
     testsupport::CDrawingSheet m_sheet{300, 400, 150};
-    CDetailsRangeViewPrintWnd m_window;
-    CPrintInfoVL m_info{printstyle::kDetails};
+    CPrintInfoVL m_info;
 };
 
 TEST_F(DetailsPages, EqualStartsListTheLaterEndThenTasksNotesEventsThenSubjectPriorityIndex)
@@ -140,10 +145,10 @@ TEST_F(DetailsPages, ThreeDaysGiveThreeHeadingsAndTheLeftColumnSaysWhatEachEntry
     Add(Entry(4, itemkind::kTask, DayAt(5, 8), DayAt(5, 8), u"Renew the passport"));
     Table().SortItems();
     const RECT body{0, 0, 1700, -2500};
-    ASSERT_EQ(m_window.CountPrintPages(m_sheet.Dc(), m_info, body), 1);
+    ASSERT_EQ(Count(body), 1);
     CDrawnTextLog log;
     m_info.m_nCurPage = 1;
-    m_window.PrintPage(m_sheet.Dc(), body, m_info);
+    Window().PrintPage(m_sheet.Dc(), body, m_info);
     EXPECT_EQ(Headings(log), (std::vector<std::u16string>{u"Tuesday, March 5, 2024", u"Wednesday, March 6, 2024",
                                                            u"Thursday, March 7, 2024"}));
     std::vector<std::u16string> texts;
@@ -171,9 +176,9 @@ TEST_F(DetailsPages, LongNotesContinueUnderTheDaysHeadingAndASubjectWithoutRoomM
     Add(Entry(2, itemkind::kEvent, DayAt(5, 11), DayAt(5, 12), u"Lunch"));
     Table().SortItems();
     const RECT body{0, 0, 1700, -1200};
-    const int pages = m_window.CountPrintPages(m_sheet.Dc(), m_info, body);
+    const int pages = Count(body);
     ASSERT_GE(pages, 3);
-    EXPECT_EQ(m_info.m_pages[1].m_nStartPosition > 0, true); // the notes go on where page 1 stopped
+    EXPECT_EQ(m_info.m_pages[1].m_nStartPos > 0, true); // the notes go on where page 1 stopped
     const auto printed = PrintAll(body);
     EXPECT_TRUE(Has(printed[0], u"Tuesday, March 5, 2024"));
     EXPECT_FALSE(Has(printed[0], u"Continued"));
@@ -187,20 +192,20 @@ TEST_F(DetailsPages, LongNotesContinueUnderTheDaysHeadingAndASubjectWithoutRoomM
     for (int i = 0; i < 40; ++i)
         Add(Entry(10 + i, itemkind::kEvent, DayAt(5, 9, i), DayAt(5, 10), u"Call with a very long subject that wraps"));
     Table().SortItems();
-    const int listPages = m_window.CountPrintPages(m_sheet.Dc(), m_info, body);
+    const int listPages = Count(body);
     ASSERT_GE(listPages, 2);
     EXPECT_EQ(m_info.m_pages[0].m_nEndCode, detailscode::kSubjectMoved);
-    EXPECT_EQ(m_info.m_pages[1].m_nFirst, m_info.m_pages[0].m_nEnd);
-    EXPECT_EQ(m_info.m_pages[1].m_nStartPosition, -1);
+    EXPECT_EQ(m_info.m_pages[1].m_nFirstRow, m_info.m_pages[0].m_nEndRow);
+    EXPECT_EQ(m_info.m_pages[1].m_nStartPos, -1);
 }
 
 TEST_F(DetailsPages, NoItemsGiveOnePageAndABodyTooLowForAHeadingStillEndsTheJob)
 {
-    EXPECT_EQ(m_window.CountPrintPages(m_sheet.Dc(), m_info, RECT{0, 0, 1700, -2500}), 1);
+    EXPECT_EQ(Count(RECT{0, 0, 1700, -2500}), 1);
     Add(Entry(1, itemkind::kEvent, DayAt(5, 9), DayAt(5, 10), u"Dentist"));
     Add(Entry(2, itemkind::kEvent, DayAt(6, 9), DayAt(6, 10), u"Dentist again"));
     Table().SortItems();
-    EXPECT_EQ(m_window.CountPrintPages(m_sheet.Dc(), m_info, RECT{0, 0, 1700, -20}), 1);
+    EXPECT_EQ(Count(RECT{0, 0, 1700, -20}), 1);
 }
 
 TEST_F(DetailsPages, OverdueOpenTasksAreListedUnderToday)

@@ -11,7 +11,7 @@
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/printing/CMultiDayTablePrint.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +166,9 @@ TEST_F(PrintedGrid, ThreeOverlappingItemsWhereTwoLanesFitPrintTwoAndMarkTheThird
     EXPECT_LT(a->right, b->left);  // side by side, the left one cut before the other
     EXPECT_TRUE(m_table->GetDayMarks(0) & daymark::kNoLane);
 
-    CPrintInfoVL info(printstyle::kDaily);
-    info.m_nMoreItemsMarks = 1;
+    CPrintInfoVL info;
+    info.m_nStyle = 1;
+    info.m_nOverflowArrows = 1;
     m_table->PrintTablePage(m_sheet.Dc(), Area(ruler + 3 + 2 * (lane + 3) + 2, 2600), info);
     ASSERT_EQ(m_table->GetMarkShapes().size(), 1u);
     EXPECT_TRUE(m_table->GetMarkShapes()[0].down);
@@ -181,8 +182,9 @@ TEST_F(PrintedGrid, ItemsOutsideThePrintedHoursGetMarksAndABoxFromTheFirstRow)
     CCalendarVisualItem* night = Add(3, At(5, 20), At(5, 21), u"Concert");
     m_table->SortItems();
     const RECT area = Area(1800, 2600);
-    CPrintInfoVL info(printstyle::kDaily);
-    info.m_nMoreItemsMarks = 1;
+    CPrintInfoVL info;
+    info.m_nStyle = 1;
+    info.m_nOverflowArrows = 1;
     CDrawnTextLog log;
     m_table->PrintTablePage(m_sheet.Dc(), area, info);
 
@@ -210,8 +212,9 @@ TEST_F(PrintedGrid, AListWithoutTimeRowsStacksOneRowBoxesUnderTheBand)
         Add(i + 1, At(5, 8 + i / 2, (i % 2) * 30), At(5, 9 + i / 2), u"Appointment");
     m_table->SortItems();
     const int minimum = m_table->GetMinRowHeight();
-    CPrintInfoVL info(printstyle::kDaily);
-    info.m_nMoreItemsMarks = 2;
+    CPrintInfoVL info;
+    info.m_nStyle = 1;
+    info.m_nOverflowArrows = 2;
     m_table->PrintTablePage(m_sheet.Dc(), Area(1800, 6 * minimum), info);
     EXPECT_FALSE(m_table->HasTimeRows());
     int boxes = 0;

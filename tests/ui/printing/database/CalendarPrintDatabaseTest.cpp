@@ -18,8 +18,10 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
+#include "ui/printing/PrintWindows.h"
+#include "ui/views/PrintRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -75,29 +77,41 @@ protected:
         folder.m_folderType = foldertype::kEvents;
         return folder;
     }
-    // The job's preparation in a read transaction of its own, as the print job runs it.
-    void Prepare(IPrintWindow& window, CBaseViewWnd& view, CPrintInfoVL& info, const COleDateTime& first,
-                 const COleDateTime& last, int viewKind)
+    // The job as the print command prepares it: the request, the style's window from the factory, the
+    // settings, the range widened and the items read in a snapshot; then its fonts for the context.
+    template <typename Window>
+    Window& Prepare(CPrintInfoVL& job, int style, const COleDateTime& first, const COleDateTime& last, int flags = 0)
     {
-        view.SetContext(&m_session.item, u"DBA", 3);
-        info.m_dtFirst = first;
-        info.m_dtLast = last;
-        info.m_folders.Add(EventFolder());
-        const HRESULT result = RunDbTransaction(
-            m_session.item.GetDbManager().GetConnection(), TransactionMode::ReadSnapshot,
-            [&](CDbTransaction& tr) {
-                info.m_pTransaction = &tr;
-                EXPECT_TRUE(RunPrintPreparation(window, info, m_sheet.Dc(), viewKind));
-                info.m_pTransaction = nullptr;
-            },
-            __FILE__, __LINE__);
-        ASSERT_EQ(result, 0) << m_env.Log();
+        RegisterPrintWindows();
+        PrintRequest& request = GetPrintRequest();
+        request.Style = style;
+        request.Flags = flags;
+        request.First = first;
+        request.Last = last;
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        EXPECT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.PrepareDC(m_sheet.Dc());
+        auto* window = dynamic_cast<Window*>(job.m_pPrintWnd.get());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    // The page count's dry run, as the print command runs it.
+    template <typename Window>
+    int Count(Window& window, CPrintInfoVL& job, const RECT& body)
+    {
+        job.m_nLayoutPass = 1;
+        const int count = window.CountPrintPages(m_sheet.Dc(), job, body);
+        job.m_nLayoutPass = 0;
+        return count;
     }
     static std::vector<int> Kinds(const CPrintInfoVL& info)
     {
         std::vector<int> kinds;
         for (const CPrintPageInfo& page : info.m_pages)
-            kinds.push_back(page.m_nKind);
+            kinds.push_back(page.m_nPart);
         return kinds;
     }
 
@@ -129,11 +143,10 @@ TEST_F(CalendarPrintJob, DailyRangesBecomeWholeBlocksOfDays)
     for (const auto& c : cases) {
         WriteProfileInt(u"Printing\\Calendar\\Day", u"DIW", c.days);
         WriteProfileInt(u"Printing\\Calendar\\Day", u"POI", 0);
-        CMultiDayViewPrintWnd window(multidayview::kDays);
-        CPrintInfoVL info(printstyle::kDaily);
-        Prepare(window, window, info, Day(2024, 3, 1), Day(2024, 3, c.requestedLast), 1);
-        EXPECT_EQ(info.m_dtLast, Day(2024, 3, c.last)) << c.days;
-        EXPECT_EQ(size_t(window.CountPrintPages(m_sheet.Dc(), info, kPortraitBody)), c.pages) << c.days;
+        CPrintInfoVL info;
+        auto& window = Prepare<CMultiDayViewPrintWnd>(info, 1, Day(2024, 3, 1), Day(2024, 3, c.requestedLast));
+        EXPECT_EQ(info.m_dtRangeEnd, Day(2024, 3, c.last)) << c.days;
+        EXPECT_EQ(size_t(Count(window, info, kPortraitBody)), c.pages) << c.days;
     }
 }
 
@@ -146,13 +159,12 @@ TEST_F(CalendarPrintJob, WeeklyRangesBecomeWholeWeeksFromTheFirstDayOfTheWeek)
     for (const auto& c : cases) {
         ScopedCoreOptions week([&](CCoreOptions& o) { o.firstDayOfWeek = c.firstDay; });
         WriteProfileInt(u"Printing\\Calendar\\Week\\Calendar", u"POI", 0);
-        CMultiDayViewPrintWnd window(multidayview::kFullWeek);
-        CPrintInfoVL info(printstyle::kWeeklyCalendar);
+        CPrintInfoVL info;
         // Wednesday 6 March to Tuesday 12 March.
-        Prepare(window, window, info, Day(2024, 3, 6), Day(2024, 3, 12), 3);
-        EXPECT_EQ(info.m_dtFirst, c.first) << c.firstDay;
-        EXPECT_EQ(info.m_dtLast, c.last) << c.firstDay;
-        EXPECT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 2) << c.firstDay;
+        auto& window = Prepare<CMultiDayViewPrintWnd>(info, 2, Day(2024, 3, 6), Day(2024, 3, 12));
+        EXPECT_EQ(info.m_dtRangeStart, c.first) << c.firstDay;
+        EXPECT_EQ(info.m_dtRangeEnd, c.last) << c.firstDay;
+        EXPECT_EQ(Count(window, info, kLandscapeBody), 2) << c.firstDay;
     }
 }
 
@@ -170,12 +182,11 @@ TEST_F(CalendarPrintJob, AWeeklyCalendarWithMoreThanFitsGetsOverflowPagesAfterIt
     WriteProfileInt(section, u"POI", 1);
     WriteProfileInt(section, u"PEX", 1);
     WriteProfileInt(section, u"TimeScale", 4);
-    CMultiDayViewPrintWnd window(multidayview::kFullWeek);
-    CPrintInfoVL info(printstyle::kWeeklyCalendar);
-    Prepare(window, window, info, Day(2024, 3, 4), Day(2024, 3, 17), 3);
-    EXPECT_GT(info.m_objects.GetSize(), 0) << m_env.Log();
+    CPrintInfoVL info;
+    auto& window = Prepare<CMultiDayViewPrintWnd>(info, 2, Day(2024, 3, 4), Day(2024, 3, 17));
+    EXPECT_GT(int(info.m_items.size()), 0) << m_env.Log();
 
-    const int pages = window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody);
+    const int pages = Count(window, info, kLandscapeBody);
     ASSERT_GE(pages, 3);
     const std::vector<int> kinds = Kinds(info);
     EXPECT_EQ(kinds.front(), printpage::kWhole);
@@ -183,11 +194,12 @@ TEST_F(CalendarPrintJob, AWeeklyCalendarWithMoreThanFitsGetsOverflowPagesAfterIt
     EXPECT_EQ(kinds.back(), printpage::kWhole);
     size_t listed = 0;
     bool early = false;
-    for (const CPrintPageInfo& page : info.m_pages) {
-        if (page.m_nKind != printpage::kOverflow)
+    for (int page = 1; page <= pages; ++page) {
+        const COverflowList* list = window.GetOverflowPages().GetList(info, page);
+        if (!list)
             continue;
-        EXPECT_EQ(page.m_firstDate, Day(2024, 3, 4)); // the grid page's date
-        for (const auto& item : page.m_overflow) {
+        EXPECT_EQ(info.m_pages[size_t(page - 1)].m_dtFirst, Day(2024, 3, 4)); // the grid page's date
+        for (const auto& item : *list) {
             ++listed;
             early |= item->m_caption == CString(u"Early train");
             EXPECT_NE(item->top, item->bottom); // every listed item has its place
@@ -204,37 +216,34 @@ TEST_F(CalendarPrintJob, AWeeklyCalendarWithMoreThanFitsGetsOverflowPagesAfterIt
     EXPECT_FALSE(info.m_bContinuePrinting);
 
     // Without overflow pages only the grid pages are counted.
-    info.m_bOverflowPages = FALSE;
-    EXPECT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 2);
+    info.m_nPrintOverflowItems = 0;
+    EXPECT_EQ(Count(window, info, kLandscapeBody), 2);
 }
 
 TEST_F(CalendarPrintJob, ABlankCalendarReadsNothing)
 {
     Save(u"Dentist", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 10, 0));
-    CMultiDayViewPrintWnd window(multidayview::kDays);
-    CPrintInfoVL blank(printstyle::kDaily, printflag::kBlankCalendar);
-    Prepare(window, window, blank, Day(2024, 3, 5), Day(2024, 3, 5), 1);
-    EXPECT_EQ(blank.m_objects.GetSize(), 0);
-    EXPECT_EQ(window.CountPrintPages(m_sheet.Dc(), blank, kPortraitBody), 1);
+    CPrintInfoVL blank;
+    auto& window = Prepare<CMultiDayViewPrintWnd>(blank, 1, Day(2024, 3, 5), Day(2024, 3, 5), printflags::kBlankCalendar);
+    EXPECT_TRUE(blank.m_items.empty());
+    EXPECT_EQ(Count(window, blank, kPortraitBody), 1);
 
-    CMultiDayViewPrintWnd filled(multidayview::kDays);
-    CPrintInfoVL info(printstyle::kDaily);
-    Prepare(filled, filled, info, Day(2024, 3, 5), Day(2024, 3, 5), 1);
-    EXPECT_EQ(info.m_objects.GetSize(), 1);
+    CPrintInfoVL info;
+    Prepare<CMultiDayViewPrintWnd>(info, 1, Day(2024, 3, 5), Day(2024, 3, 5));
+    EXPECT_EQ(info.m_items.size(), 1u);
 }
 
 TEST_F(CalendarPrintJob, MonthlyRangesArePrintedFromTheFirstOfEachMonth)
 {
-    CMonthViewPrintWnd window;
-    CPrintInfoVL info(printstyle::kMonthly);
     WriteProfileInt(u"Printing\\Calendar\\Month", u"POI", 0);
-    Prepare(window, window, info, Day(2024, 3, 10), Day(2024, 5, 2), 4);
-    EXPECT_EQ(info.m_dtFirst, Day(2024, 3, 1));
-    EXPECT_EQ(info.m_dtLast, Day(2024, 5, 31));
-    ASSERT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 3);
-    EXPECT_EQ(info.m_pages[0].m_firstDate, Day(2024, 3, 1));
-    EXPECT_EQ(info.m_pages[1].m_firstDate, Day(2024, 4, 1));
-    EXPECT_EQ(info.m_pages[2].m_firstDate, Day(2024, 5, 1));
+    CPrintInfoVL info;
+    auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 10), Day(2024, 5, 2));
+    EXPECT_EQ(info.m_dtRangeStart, Day(2024, 3, 1));
+    EXPECT_EQ(info.m_dtRangeEnd, Day(2024, 5, 31));
+    ASSERT_EQ(Count(window, info, kLandscapeBody), 3);
+    EXPECT_EQ(info.m_pages[0].m_dtFirst, Day(2024, 3, 1));
+    EXPECT_EQ(info.m_pages[1].m_dtFirst, Day(2024, 4, 1));
+    EXPECT_EQ(info.m_pages[2].m_dtFirst, Day(2024, 5, 1));
 }
 
 TEST_F(CalendarPrintJob, MonthlyWeeksPagesSplitsAndWorkDays)
@@ -249,23 +258,21 @@ TEST_F(CalendarPrintJob, MonthlyWeeksPagesSplitsAndWorkDays)
         // Four weeks a page over five weeks from Wednesday 6 March: two pages from Monday 4 March.
         WriteProfileInt(section, u"MO", 1);
         WriteProfileInt(section, u"SW", 4);
-        CMonthViewPrintWnd window;
-        CPrintInfoVL info(printstyle::kMonthly);
-        Prepare(window, window, info, Day(2024, 3, 6), Day(2024, 4, 9), 4);
-        EXPECT_EQ(info.m_dtFirst, Day(2024, 3, 4));
-        EXPECT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 2);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 6), Day(2024, 4, 9));
+        EXPECT_EQ(info.m_dtRangeStart, Day(2024, 3, 4));
+        EXPECT_EQ(Count(window, info, kLandscapeBody), 2);
         WriteProfileInt(section, u"MO", 0);
     }
     {
         // A split month: 4 columns with the week numbers, then 3 of the same width.
         WriteProfileInt(section, u"P2", 1);
-        CMonthViewPrintWnd window;
-        CPrintInfoVL info(printstyle::kMonthly);
-        Prepare(window, window, info, Day(2024, 3, 1), Day(2024, 3, 31), 4);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 1), Day(2024, 3, 31));
         CMonthTablePrint& table = *window.GetTablePrinter();
         EXPECT_EQ(table.GetLeftColumns(), 4);
         EXPECT_EQ(table.GetRightColumns(), 3);
-        ASSERT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 2);
+        ASSERT_EQ(Count(window, info, kLandscapeBody), 2);
         EXPECT_EQ(Kinds(info), (std::vector<int>{printpage::kFirstHalf, printpage::kSecondHalf}));
         info.m_nCurPage = 1;
         window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
@@ -280,11 +287,10 @@ TEST_F(CalendarPrintJob, MonthlyWeeksPagesSplitsAndWorkDays)
     {
         // Work days only: June 2024 starts on a Saturday, its page on Monday 3 June.
         WriteProfileInt(section, u"VWE", 0);
-        CMonthViewPrintWnd window;
-        CPrintInfoVL info(printstyle::kMonthly);
-        Prepare(window, window, info, Day(2024, 6, 1), Day(2024, 6, 30), 4);
-        ASSERT_EQ(window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody), 1);
-        EXPECT_EQ(info.m_pages[0].m_firstDate, Day(2024, 6, 3));
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 6, 1), Day(2024, 6, 30));
+        ASSERT_EQ(Count(window, info, kLandscapeBody), 1);
+        EXPECT_EQ(info.m_pages[0].m_dtFirst, Day(2024, 6, 3));
         WriteProfileInt(section, u"VWE", 1);
     }
 }
@@ -296,12 +302,11 @@ TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOver
     const char16_t* section = u"Printing\\Calendar\\Month";
     WriteProfileInt(section, u"POI", 1);
     WriteProfileInt(section, u"PEX", 1);
-    CMonthViewPrintWnd window;
-    CPrintInfoVL info(printstyle::kMonthly);
-    Prepare(window, window, info, Day(2024, 3, 1), Day(2024, 3, 31), 4);
-    const int pages = window.CountPrintPages(m_sheet.Dc(), info, kLandscapeBody);
+    CPrintInfoVL info;
+    auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 1), Day(2024, 3, 31));
+    const int pages = Count(window, info, kLandscapeBody);
     ASSERT_GE(pages, 2);
-    EXPECT_EQ(info.m_pages[1].m_nKind, printpage::kOverflow);
+    EXPECT_EQ(info.m_pages[1].m_nPart, printpage::kOverflow);
     info.m_nCurPage = 1;
     window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
     CMonthTablePrint& table = *window.GetTablePrinter();
@@ -310,8 +315,8 @@ TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOver
     EXPECT_EQ(table.GetShadeColor(), COLORREF(0xEBEBEB));
 
     // Without the marks the cell stays plain.
-    info.m_nMoreItemsMarks = 0;
-    info.m_nLaidOutPage = 0;
+    info.m_nOverflowArrows = 0;
+    info.m_nLastLaidOutPage = 0;
     window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
     EXPECT_TRUE(table.GetMarkedCells().empty());
 }

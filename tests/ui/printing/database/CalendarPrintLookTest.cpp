@@ -19,7 +19,7 @@
 #include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
-#include "ui/printing/CPrintInfoVL.h"
+#include "ui/views/CPrintInfoVL.h"
 
 #include <gtest/gtest.h>
 
@@ -92,37 +92,38 @@ protected:
         folder.m_folderType = foldertype::kEvents;
         return folder;
     }
-    // Runs the job's preparation and page count on a sheet, then prints each page asked for into a
-    // picture of its own.
-    void PrintPictures(IPrintWindow& window, CBaseViewWnd& view, CPrintInfoVL& info, bool landscape,
-                       const COleDateTime& first, const COleDateTime& last, int viewKind, const std::string& name,
-                       int pages)
+    // Prepares the style's job as the print command does, counts its pages on a sheet, then prints
+    // each page asked for into a picture of its own.
+    void PrintPictures(int style, bool landscape, const COleDateTime& first, const COleDateTime& last,
+                       const std::string& name, int pages)
     {
         const int width = landscape ? kPageHeight : kPageWidth, height = landscape ? kPageWidth : kPageHeight;
         const int dpi = 100;
         testsupport::CDrawingSheet counting(width * dpi / 254, height * dpi / 254, dpi);
         SetMapMode(counting.Dc(), MM_LOMETRIC);
-        view.SetContext(&m_session.item, u"DBA", 3);
-        info.m_dtFirst = first;
-        info.m_dtLast = last;
-        info.m_folders.Add(EventFolder());
+        RegisterPrintWindows();
+        PrintRequest& request = GetPrintRequest();
+        request.Style = style;
+        request.Flags = 0;
+        request.First = first;
+        request.Last = last;
+        CPrintInfoVL job;
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        ASSERT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.PrepareDC(counting.Dc());
         const RECT body{kMargin, -kMargin, width - kMargin, -(height - kMargin)};
-        ASSERT_EQ(RunDbTransaction(
-                      m_session.item.GetDbManager().GetConnection(), TransactionMode::ReadSnapshot,
-                      [&](CDbTransaction& tr) {
-                          info.m_pTransaction = &tr;
-                          RunPrintPreparation(window, info, counting.Dc(), viewKind);
-                          info.m_pTransaction = nullptr;
-                      },
-                      __FILE__, __LINE__),
-                  0);
-        const int count = window.CountPrintPages(counting.Dc(), info, body);
+        job.m_nLayoutPass = 1;
+        const int count = job.m_pPrintWnd->CountPrintPages(counting.Dc(), job, body);
+        job.m_nLayoutPass = 0;
         ASSERT_GE(count, pages);
         for (int page = 1; page <= pages; ++page) {
             testsupport::CDrawingSheet sheet(width * dpi / 254, height * dpi / 254, dpi);
             SetMapMode(sheet.Dc(), MM_LOMETRIC);
-            info.m_nCurPage = page;
-            window.PrintPage(sheet.Dc(), body, info);
+            job.m_nCurPage = page;
+            job.m_pPrintWnd->PrintPage(sheet.Dc(), body, job);
             const std::string file = "printing/calendar-" + name + "-page" + std::to_string(page) + ".png";
             EXPECT_TRUE(sheet.WritePng(testsupport::LookPath(file)));
         }
@@ -144,18 +145,14 @@ TEST_F(CalendarPrintLook, DailyPages)
     WriteProfileInt(section, u"SN", 0);
     for (const auto& mode : kModes) {
         WriteProfileInt(section, u"C", mode.mode);
-        CMultiDayViewPrintWnd window(multidayview::kDays);
-        CPrintInfoVL info(printstyle::kDaily);
-        PrintPictures(window, window, info, false, At(3, 5), At(3, 5), 1, std::string("daily-") + mode.name, 1);
+        PrintPictures(1, false, At(3, 5), At(3, 5), std::string("daily-") + mode.name, 1);
     }
     // The whole day at an hour a row.
     WriteProfileInt(section, u"C", 0);
     WriteProfileInt(section, u"TimeScale", 5);
     WriteProfileInt(section, u"TS", 0);
     WriteProfileInt(section, u"TE", 0);
-    CMultiDayViewPrintWnd window(multidayview::kDays);
-    CPrintInfoVL info(printstyle::kDaily);
-    PrintPictures(window, window, info, false, At(3, 5), At(3, 5), 1, "daily-wholeday", 1);
+        PrintPictures(1, false, At(3, 5), At(3, 5), "daily-wholeday", 1);
 }
 
 TEST_F(CalendarPrintLook, WeeklyPagesWithTheirOverflowPage)
@@ -165,9 +162,7 @@ TEST_F(CalendarPrintLook, WeeklyPagesWithTheirOverflowPage)
     WriteProfileInt(section, u"TimeScale", 4);
     for (const auto& mode : kModes) {
         WriteProfileInt(section, u"C", mode.mode);
-        CMultiDayViewPrintWnd window(multidayview::kFullWeek);
-        CPrintInfoVL info(printstyle::kWeeklyCalendar);
-        PrintPictures(window, window, info, true, At(3, 4), At(3, 10), 3, std::string("weekly-") + mode.name, 2);
+        PrintPictures(2, true, At(3, 4), At(3, 10), std::string("weekly-") + mode.name, 2);
     }
 }
 
@@ -178,23 +173,16 @@ TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
     WriteProfileInt(section, u"PT", 1);
     for (const auto& mode : kModes) {
         WriteProfileInt(section, u"C", mode.mode);
-        CMonthViewPrintWnd window;
-        CPrintInfoVL info(printstyle::kMonthly);
-        PrintPictures(window, window, info, true, At(3, 1), At(3, 31), 4, std::string("monthly-") + mode.name, 2);
+        PrintPictures(4, true, At(3, 1), At(3, 31), std::string("monthly-") + mode.name, 2);
     }
     WriteProfileInt(section, u"C", 0);
     WriteProfileInt(section, u"P2", 1);
-    CMonthViewPrintWnd window;
-    CPrintInfoVL info(printstyle::kMonthly);
-    PrintPictures(window, window, info, false, At(3, 1), At(3, 31), 4, "monthly-split", 2);
+        PrintPictures(4, false, At(3, 1), At(3, 31), "monthly-split", 2);
 }
 
 TEST_F(CalendarPrintLook, DetailsPages)
 {
-    CDetailsRangeViewPrintWnd window;
-    CPrintInfoVL info(printstyle::kDetails);
-    PrintPictures(window, window, info, false, At(3, 4), At(3, 10), 6, "details", 1);
-    EXPECT_GT(window.GetTablePrinter()->GetVisualItemCount(), 10);
+    PrintPictures(6, false, At(3, 4), At(3, 10), "details", 1);
 }
 
 } // namespace

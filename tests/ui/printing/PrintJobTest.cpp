@@ -1,0 +1,237 @@
+// The print job without a database: the settings blob, the page frame (headers, footers, page
+// labels) and the memo style's pages from items handed to the job, on the printer's context and into
+// a PDF file.
+#include "draw/Gdi.h"
+#include "draw/PrinterDc.h"
+#include "items/CEventObj.h"
+#include "items/CNoteObj.h"
+#include "support/TestSupport.h"
+#include "support/printing/CupsTestDaemon.h"
+#include "ui/printing/CMemoTablePrint.h"
+#include "ui/printing/PrintPageFrame.h"
+#include "ui/printing/PrintWindows.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/views/CPrintingSettings.h"
+#include "ui/views/PrintDrawing.h"
+#include "ui/views/PrintRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+PrinterPage A4Page()
+{
+    PrinterPage page;
+    page.physicalWidth = 4961;
+    page.physicalHeight = 7016;
+    page.offsetX = page.offsetY = 100;
+    page.printableWidth = 4761;
+    page.printableHeight = 6816;
+    return page;
+}
+
+std::unique_ptr<CNoteObj> MakeNote(const CString& title, const CString& text)
+{
+    auto note = std::make_unique<CNoteObj>();
+    note->SetName(title);
+    note->SetNotesText(text, 1 << 20);
+    return note;
+}
+
+// A job of the memo style over the notes (the job keeps copies), prepared and counted on a printer
+// context of an A4 page.
+struct MemoJob {
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    CPrintInfoVL job;
+    HDC dc = nullptr;
+    int pages = 0;
+
+    explicit MemoJob(std::vector<std::unique_ptr<CNoteObj>> given) : notes(std::move(given))
+    {
+        RegisterPrintWindows();
+        for (auto& note : notes)
+            job.m_selectedItems.Add(tagVItemInfoPrint{5, note.get()});
+        GetPrintRequest().Style = 8;
+        GetPrintRequest().Flags = 0;
+        dc = CreatePrinterDCForPage(PrinterDcSetup(), A4Page());
+    }
+    bool Prepare()
+    {
+        if (!job.PreparePrintData(nullptr))
+            return false;
+        pages = BeginPrintJob(dc, job);
+        return true;
+    }
+    ~MemoJob()
+    {
+        DeleteDC(dc);
+    }
+};
+} // namespace
+
+TEST(PrintingSettings, TheBlobRoundTripsTenEntriesWithLongMultiLineTexts)
+{
+    CPrintingSettings settings;
+    CPrintStyleInfo info;
+    CString longText;
+    for (int i = 0; i < 30; ++i)
+        longText += u"Line of ten\r\n";
+    info.m_texts[0] = longText.Left(300);
+    info.m_texts[4] = u"[Page #]";
+    settings.SetStyleInfo(3, info);
+    const std::vector<BYTE> blob = settings.ToBlob();
+    ASSERT_GE(blob.size(), 12u);
+    EXPECT_EQ(std::vector<BYTE>(blob.begin(), blob.begin() + 4), (std::vector<BYTE>{0x4E, 0x52, 0x50, 0xFF}));
+    EXPECT_EQ(blob[6], 0x01);  // version 0x00010000
+    EXPECT_EQ(blob[8], 10);    // ten entries
+    CPrintingSettings read;
+    ASSERT_EQ(read.FromBlob(blob), 0);
+    ASSERT_NE(read.GetStyleInfo(3), nullptr);
+    EXPECT_EQ(read.GetStyleInfo(3)->m_texts[0].GetLength(), 300);
+    EXPECT_EQ(read.GetStyleInfo(3)->m_texts[0], longText.Left(300));
+    EXPECT_EQ(read.GetStyleInfo(3)->m_texts[4], u"[Page #]");
+    // Style 3 lives in slot 1.
+    EXPECT_EQ(read.m_entries[1].m_texts[4], u"[Page #]");
+    EXPECT_EQ(read.GetStyleInfo(0), nullptr);
+    EXPECT_EQ(read.GetStyleInfo(10), nullptr);
+}
+
+TEST(PrintingSettings, ABlobOfNineOrElevenEntriesIsRefusedWhole)
+{
+    for (BYTE count : {BYTE(9), BYTE(11)}) {
+        CPrintingSettings settings;
+        settings.m_entries[0].m_texts[0] = u"kept?";
+        std::vector<BYTE> blob = settings.ToBlob();
+        blob[8] = count;
+        CPrintingSettings read;
+        EXPECT_EQ(read.FromBlob(blob), HRESULT(0x80040553)) << int(count);
+        ASSERT_EQ(read.m_entries.size(), 10u);
+        EXPECT_TRUE(read.m_entries[0].m_texts[0].IsEmpty());
+    }
+}
+
+TEST(PrintingSettings, StyleSectionsAndNames)
+{
+    const struct {
+        int style;
+        const char16_t* key;
+    } cases[] = {{0, u"Printing"}, {1, u"Printing\\Calendar\\Day"}, {3, u"Printing\\Calendar\\Week\\Agenda"},
+                 {8, u"Printing\\Memo"}, {9, u"Printing\\Contacts\\BCard"}, {10, u"Printing"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPrintStyleProfileKey(c.style), CString(c.key)) << c.style;
+}
+
+TEST(PrintDrawing, GreyOfPureRedIs54)
+{
+    EXPECT_EQ(ToGrayColor(RGB(255, 0, 0)), RGB(54, 54, 54));
+    // Truncated: white's weights sum to a hair under 255.
+    EXPECT_EQ(ToGrayColor(RGB(255, 255, 255)), RGB(254, 254, 254));
+}
+
+TEST(PrintJob, ViewKindsPrintInTheirStyles)
+{
+    const struct {
+        int kind;
+        int style;
+    } cases[] = {{1, 1}, {4, 4}, {5, 9}, {6, 8}, {8, 8}, {9, 8}, {12, 8}, {15, 6}, {7, 7}, {10, 7}, {11, 7}, {13, 7}, {14, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintStyleOfViewKind(c.kind), c.style) << c.kind;
+}
+
+TEST(PrintJob, ThreeSelectedNotesPrintAsCopiesOnThreePages)
+{
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    notes.push_back(MakeNote(u"Groceries", u"Milk, eggs, bread."));
+    notes.push_back(MakeNote(u"Ideas", u"A garden by the wall."));
+    notes.push_back(MakeNote(u"Call list", u"Anna, Björn, 陈静."));
+    MemoJob memo(std::move(notes));
+    ASSERT_TRUE(memo.Prepare());
+    ASSERT_EQ(memo.job.m_items.size(), 3u);
+    EXPECT_NE(memo.job.m_items[0].get(), static_cast<CBaseObj*>(memo.notes[0].get()));
+    EXPECT_EQ(memo.pages, 3);
+}
+
+TEST(PrintJob, NotesLongerThanAPageGoOnByCharacter)
+{
+    CString text;
+    for (int i = 0; i < 400; ++i) {
+        CString line;
+        line.Format(u"Paragraph %d of a long note that runs over more than one page of paper.\r\n", i);
+        text += line;
+    }
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    notes.push_back(MakeNote(u"Long", text));
+    MemoJob memo(std::move(notes));
+    ASSERT_TRUE(memo.Prepare());
+    ASSERT_GE(memo.pages, 2);
+    // Each later page resumes inside the notes where the page before stopped.
+    for (size_t i = 1; i < memo.job.m_pages.size(); ++i) {
+        EXPECT_EQ(memo.job.m_pages[i].m_nStartPos, memo.job.m_pages[i - 1].m_nEndPos);
+        EXPECT_GT(memo.job.m_pages[i].m_nStartPos, 0);
+    }
+}
+
+TEST(PrintJob, AnEmptyHeaderTakesNoRoomAndPageNumbersAreLabelled)
+{
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    notes.push_back(MakeNote(u"One", u"x"));
+    MemoJob memo(std::move(notes));
+    ASSERT_TRUE(memo.Prepare());
+    const RECT body = memo.job.m_rectDraw;
+    EXPECT_EQ(PrintPageHeader(memo.dc, body, memo.job), 0);
+    memo.job.m_styleInfo.m_texts[1] = u"[Page #]";
+    memo.job.m_nCurPage = 3;
+    EXPECT_EQ(ReplacePrintFieldCodes(u"[Page #]", memo.job), u"Page 3");
+    EXPECT_GT(PrintPageHeader(memo.dc, body, memo.job), 0);
+    // An item list prints no folder name.
+    EXPECT_EQ(ReplacePrintFieldCodes(u"[Current Folder]", memo.job), u"");
+    CFolderInfo a, b;
+    memo.job.m_selectedItems.RemoveAll();
+    memo.job.m_folders.Add(a);
+    memo.job.m_folders.Add(b);
+    EXPECT_EQ(ReplacePrintFieldCodes(u"[Current Folder]", memo.job), u"Multiple folders");
+}
+
+TEST(PrintJob, MemoRowsLeaveOutBusyNormalAndShowAllDayDays)
+{
+    CEventObj event;
+    event.SetName(u"Trip");
+    event.SetStartEnd(TRUE, COleDateTime(2026, 3, 3, 0, 0, 0), COleDateTime(2026, 3, 4, 0, 0, 0));
+    const auto rows = CMemoTablePrint::BuildRows(event, nullptr);
+    CString start, end;
+    for (const auto& row : rows) {
+        EXPECT_NE(row.label, u"Availability:");
+        EXPECT_NE(row.label, u"Priority:");
+        if (row.label == u"Start:")
+            start = row.value;
+        if (row.label == u"End:")
+            end = row.value;
+    }
+    EXPECT_EQ(start, end) << CStringA(start).GetString() << " / " << CStringA(end).GetString();
+    EXPECT_EQ(start.Find(u"Tue"), 0) << CStringA(start).GetString(); // 3 March 2026, its weekday
+}
+
+TEST(PrintJob, MemoPagesReachAPdfFile)
+{
+    testsupport::TempDir folder;
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    notes.push_back(MakeNote(u"Groceries", u"Milk"));
+    notes.push_back(MakeNote(u"Ideas", u"Garden"));
+    notes.push_back(MakeNote(u"Calls", u"Anna"));
+    MemoJob memo(std::move(notes));
+    ASSERT_TRUE(memo.Prepare());
+    const CString path(folder.File("memo.pdf").c_str());
+    DOCINFOW info;
+    info.lpszDocName = u"Quorvane - Memo Style";
+    info.lpszOutput = path.GetString();
+    ASSERT_GT(StartDoc(memo.dc, &info), 0);
+    for (int page = 1; page <= memo.pages; ++page) {
+        memo.job.m_nCurPage = UINT(page);
+        StartPage(memo.dc);
+        PrintJobPage(memo.dc, memo.job);
+        EndPage(memo.dc);
+    }
+    ASSERT_GT(EndDoc(memo.dc), 0);
+    EXPECT_EQ(testsupport::ReadPdfInfo(folder.File("memo.pdf")).pages, 3);
+}
