@@ -8,6 +8,7 @@
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "draw/Gdi.h"
+#include "draw/PrinterDc.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/CFolderInfo.h"
@@ -16,10 +17,12 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "support/printing/CupsTestDaemon.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
+#include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/views/PrintRequest.h"
 
@@ -319,6 +322,66 @@ TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOver
     info.m_nLastLaidOutPage = 0;
     window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
     EXPECT_TRUE(table.GetMarkedCells().empty());
+}
+
+TEST_F(CalendarPrintJob, TwoWeeksOnPaperGiveExactlyThePagesOfThePageListInLandscape)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    for (int i = 0; i < 16; ++i)
+        Save(u"Planning round", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 11, 0));
+    Save(u"Early train", FALSE, Day(2024, 3, 5, 5, 0), Day(2024, 3, 5, 6, 0));
+    Save(u"Trade fair", TRUE, Day(2024, 3, 12), Day(2024, 3, 15));
+    const char16_t* section = u"Printing\\Calendar\\Week\\Calendar";
+    WriteProfileInt(section, u"POI", 1);
+    WriteProfileInt(section, u"TimeScale", 4);
+
+    // A4 landscape at 600 dots an inch, a quarter inch unprintable all round.
+    PrinterDcSetup setup;
+    setup.orientation = 2;
+    PrinterPage page;
+    page.physicalWidth = 7016;
+    page.physicalHeight = 4961;
+    page.offsetX = page.offsetY = 150;
+    page.printableWidth = page.physicalWidth - 300;
+    page.printableHeight = page.physicalHeight - 300;
+    HDC dc = CreatePrinterDCForPage(setup, page);
+    ASSERT_NE(dc, nullptr);
+    CPrintInfoVL job;
+    RegisterPrintWindows();
+    PrintRequest& request = GetPrintRequest();
+    request = PrintRequest{2, 0, Day(2024, 3, 6), Day(2024, 3, 13)};
+    job.m_pItems = &m_session.item;
+    job.m_strUserName = u"DBA";
+    job.m_nAccessLevel = 3;
+    job.m_folders.Add(EventFolder());
+    ASSERT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+    const int pages = BeginPrintJob(dc, job);
+    ASSERT_GE(pages, 3); // two weeks, the first with its overflow page
+
+    testsupport::TempDir folder;
+    const std::string path = folder.File("weekly.pdf");
+    const CString output(path.c_str());
+    DOCINFOW document;
+    document.lpszDocName = u"Quorvane - Weekly Calendar Style";
+    document.lpszOutput = output.GetString();
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    for (int number = 1; number <= pages; ++number) {
+        job.m_nCurPage = UINT(number);
+        ASSERT_GT(StartPage(dc), 0);
+        PrintJobPage(dc, job);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const testsupport::PdfInfo pdf = testsupport::ReadPdfInfo(path);
+    EXPECT_EQ(pdf.pages, pages);
+    EXPECT_NEAR(pdf.width, 842.0, 1.0);
+    EXPECT_NEAR(pdf.height, 595.3, 1.0);
+    for (int number = 1; number <= 2; ++number) {
+        const std::string png = testsupport::RenderPdfPage(
+            path, number, 72, testsupport::LookPath("printing/calendar-paper-weekly-" + std::to_string(number)));
+        EXPECT_FALSE(png.empty());
+    }
 }
 
 } // namespace
