@@ -279,6 +279,14 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
         if (run && m_app.GetWindowManager().GetModalCount() < 1)
             OnFilePrint();
         return TRUE;
+    case cmd::kPrintPreview:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            OnFilePrintPreview();
+        return TRUE;
+    case cmd::kOpenPrintPreview:
+        if (run)
+            OpenPrintPreview();
+        return TRUE;
     case cmd::kExit:
         if (run)
             PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);

@@ -122,6 +122,11 @@ public:
     void OnBeginPrinting(HDC dc, CPrintInfoVL& job);
     void OnEndPrinting(HDC dc, CPrintInfoVL& job);
     void OnPrintPage(HDC dc, CPrintInfoVL& job);
+    // Print Preview (57609): the style of the active view's kind and its range, then the preview.
+    void OnFilePrintPreview();
+    // Opens the preview of the print request in the main window (nothing when one is open).
+    void OpenPrintPreview();
+    void ClosePrintPreview();
     // The job that runs now (null between jobs).
     CPrintInfoVL* GetCurrentPrintJob() const { return m_pCurrentJob; }
     // The pop-up of today's reminders that the frame owns (null before the creation and after the close).
@@ -218,6 +223,7 @@ private:
     std::function<void()> m_openMainWindow;
     std::vector<PrintRecord> m_printRecords;
     CPrintInfoVL* m_pCurrentJob = nullptr;
+    std::vector<HWND> m_hiddenForPreview;
     HRESULT PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog);
     HRESULT RunPageLoop(CPrintInfoVL& job, const CString& output);
     std::unique_ptr<CToolTipCtrl2> m_reminderPopup;

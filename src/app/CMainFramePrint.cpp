@@ -24,7 +24,11 @@
 #include "platform/window/WindowFrame.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
+#include "featurepack/CMFCRibbonComboBox.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/CMainRibbonStatusBar.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintingDialog.h"
 #include "ui/printing/PrintPageFrame.h"
@@ -177,8 +181,7 @@ HRESULT CMainFrame::PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog)
         if (dialog.DoModal() != IDOK)
             return S_OK;
         if (dialog.m_bPreviewRequested) {
-            if (HWND main = GetCoreWindows().mainWindow)
-                ::PostMessageW(main, WM_COMMAND, cmd::kOpenPrintPreview, 0);
+            ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kOpenPrintPreview, 0);
             return S_OK;
         }
         job.m_strPrinter = dialog.m_strPrinter;
@@ -287,4 +290,105 @@ void CMainFrame::OnEndPrinting(HDC, CPrintInfoVL&) {}
 void CMainFrame::OnPrintPage(HDC dc, CPrintInfoVL& job)
 {
     PrintJobPage(dc, job);
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    CMainWnd* main = GetOpenMainWindow();
+    ICanvasView* view = main ? main->GetActiveView() : nullptr;
+    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    if (!window)
+        return;
+    PrintRequest& request = GetPrintRequest();
+    int style = 0;
+    COleDateTime first, last;
+    window->GetSelectedRange(style, first, last);
+    request.Style = PrintStyleOfViewKind(view->GetViewKind());
+    request.First = first;
+    request.Last = last;
+    request.Flags = request.Style == 8 ? 1 : 0;
+    OpenPrintPreview();
+}
+
+void CMainFrame::OpenPrintPreview()
+{
+    CMainWnd* main = GetOpenMainWindow();
+    if (!main || main->GetPrintPreview())
+        return;
+    RegisterPrintWindows();
+    ICanvasView* view = main->GetActiveView();
+    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    auto job = std::make_unique<CPrintInfoVL>();
+    CItemObjMan& manager = m_app.GetItemManager();
+    job->m_pItems = &manager;
+    if (manager.IsConnected())
+        job->m_strUserName = manager.GetDbManager().GetSessionUserName();
+    job->m_bPreview = TRUE;
+    job->m_hOwner = main->GetSafeHwnd();
+    if (view)
+        view->GetFolderSelection(job->m_folders);
+    CBaseTable* source = window ? window->GetActiveTable() : nullptr;
+    job->m_pSourceTable = source;
+    if (!job->PreparePrintData(source)) {
+        WarningMessageBox(CString(u"Command failed."), main->GetSafeHwnd());
+        return;
+    }
+    HDC dc = CreatePrinterDC(StyleSetup(job->m_nStyle, CString(), 1, FALSE));
+    auto preview = std::make_unique<CPreviewWnd>();
+    CRect area;
+    main->GetClientRect(&area);
+    if (!preview->CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, area, main, CPreviewWnd::kChildId)) {
+        if (dc)
+            DeleteDC(dc);
+        WarningMessageBox(CString(u"Command failed."), main->GetSafeHwnd());
+        return;
+    }
+    CPreviewWnd* shown = preview.release();
+    // The preview takes the whole area between the ribbon and the status bar: the panes and the view
+    // are hidden meanwhile and shown again when it closes.
+    m_hiddenForPreview.clear();
+    const HWND keep[] = {shown->GetSafeHwnd(), main->GetRibbon() ? main->GetRibbon()->GetSafeHwnd() : nullptr,
+                         main->GetStatusBar().GetSafeHwnd()};
+    for (HWND child = ::GetWindow(main->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (std::find(std::begin(keep), std::end(keep), child) == std::end(keep) && ::IsWindowVisible(child)) {
+            m_hiddenForPreview.push_back(child);
+            ::ShowWindow(child, SW_HIDE);
+        }
+    shown->m_isModal = [this]() { return m_app.GetWindowManager().GetModalCount() > 0; };
+    shown->m_showStatus = [main](const CString& text) { main->GetStatusBar().SetItemCountText(text); };
+    shown->m_onClose = [this]() { ClosePrintPreview(); };
+    shown->m_onPrint = [this]() { ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kPrint, 0); };
+    main->SetPrintPreview(shown);
+    shown->m_nViewKind = view ? view->GetViewKind() : 0;
+    if (CVLMFCRibbonBar* ribbon = main->GetRibbon()) {
+        ribbon->SetPrintPreviewMode(TRUE);
+        shown->m_styleCombo = dynamic_cast<CMFCRibbonComboBox*>(ribbon->FindByID(35232));
+    }
+    if (!shown->SetPrintView(std::move(job), dc)) {
+        ClosePrintPreview();
+        return;
+    }
+    shown->FillStyleCombo();
+    main->RecalcLayout();
+    shown->SetFocus();
+}
+
+void CMainFrame::ClosePrintPreview()
+{
+    CMainWnd* main = GetOpenMainWindow();
+    CWnd* preview = main ? main->GetPrintPreview() : nullptr;
+    if (!preview)
+        return;
+    main->SetPrintPreview(nullptr);
+    if (CVLMFCRibbonBar* ribbon = main->GetRibbon())
+        ribbon->SetPrintPreviewMode(FALSE);
+    preview->DestroyWindow();
+    delete preview;
+    for (HWND child : m_hiddenForPreview)
+        if (::IsWindow(child))
+            ::ShowWindow(child, SW_SHOW);
+    m_hiddenForPreview.clear();
+    main->RecalcLayout();
+    if (ICanvasView* view = main->GetActiveView())
+        view->UpdateStatusBarCount();
 }

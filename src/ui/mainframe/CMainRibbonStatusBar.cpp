@@ -71,6 +71,14 @@ void CMainRibbonStatusBar::SetInfoText(const CString& text)
     Relayout();
 }
 
+void CMainRibbonStatusBar::SetItemCountText(const CString& text, UINT pane)
+{
+    if (CMFCRibbonBaseElement* element = FindElement(pane)) {
+        element->SetText(text.GetString());
+        Relayout();
+    }
+}
+
 void CMainRibbonStatusBar::SetItemCount(int count, UINT pane)
 {
     CMFCRibbonBaseElement* element = FindElement(pane);

@@ -24,6 +24,8 @@ public:
     void SetInfoText(const CString& text);
     // "%d items"; a negative count empties the pane.
     void SetItemCount(int count, UINT pane = cmd::kStatusItems);
+    // Any text in the item-count pane (the print preview's page line).
+    void SetItemCountText(const CString& text, UINT pane = cmd::kStatusItems);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

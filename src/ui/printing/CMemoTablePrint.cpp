@@ -121,7 +121,8 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
 {
     const std::vector<MemoRow> rows = BuildRows(item, job.m_pItems ? &job.m_pItems->GetCategoryMan() : nullptr);
     HFONT itemFont = GetItemFont(nullptr, TRUE);
-    HFONT boldFont = job.m_hBoldFont ? job.m_hBoldFont : itemFont;
+    // Labels in the table's bold font, the same size as the values.
+    HFONT boldFont = static_cast<HFONT>(m_fontBold) ? static_cast<HFONT>(m_fontBold) : itemFont;
     HGDIOBJ oldFont = SelectObject(dc, itemFont);
     const int line = LineHeightOf(dc);
     const CString sample = item.AsContact() ? u"Assistant's Name" : item.AsNote() ? u"Categories:" : u"Recurrence:";

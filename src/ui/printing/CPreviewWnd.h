@@ -1,0 +1,83 @@
+// CPreviewWnd: the print preview in the main window's view area. It draws the job's pages through a
+// preview context that reports the printer and scales its dots to the page on screen, so header,
+// footer and body come from the same print window code as on paper. One or two pages side by side
+// (58113), the next and previous page (58114, 58115), three zoom steps (click, 58117, 58118; zoomed
+// pages scroll with the wheel), Print (58116: the preview ends and the print command runs) and Close
+// (58112, refused while a modal window is up). The status bar shows "Page %u of %u" or
+// "Page %u-%u of %u".
+#pragma once
+
+#include "ui/controls/CBaseWnd.h"
+#include "ui/printing/LibraryExport.h"
+
+#include <functional>
+#include <memory>
+
+class CMFCRibbonComboBox;
+class CPrintInfoVL;
+class CBaseTable;
+
+class QRVN_UIPRINTING_EXPORT CPreviewWnd : public CBaseWnd {
+public:
+    static constexpr UINT kChildId = 59648;
+    CPreviewWnd();
+    ~CPreviewWnd() override;
+
+    // Takes the job (prepared by the caller: PreparePrintData done) and the printer context it will
+    // print on (the preview keeps it), counts the pages and shows the first. False when the job has
+    // no pages to show.
+    BOOL SetPrintView(std::unique_ptr<CPrintInfoVL> job, HDC printerDc);
+    // What ends the preview (the main window's end of preview mode) and what Print runs after it.
+    std::function<void()> m_onClose;
+    std::function<void()> m_onPrint;
+    // Whether a modal window of the program is up (Close is then refused); null: never.
+    std::function<bool()> m_isModal;
+    // The ribbon's style list (35232): filled for the view kind; its choice switches the job's style
+    // (Memo needs a selected item in the source table: 61541, the list keeps the style).
+    CMFCRibbonComboBox* m_styleCombo = nullptr;
+    int m_nViewKind = 0;
+    void FillStyleCombo();
+    // The job again for another style: false when it cannot be prepared (the caller closes).
+    BOOL SwitchStyle(int style);
+    // Shows the status line ("Page 1 of 3").
+    std::function<void(const CString&)> m_showStatus;
+
+    int GetCurrentPage() const { return m_nCurrentPage; }
+    int GetLastPage() const;
+    int GetPagesShown() const { return m_nPagesShown; }
+    int GetZoomState() const { return m_nZoom; }
+    CPrintInfoVL* GetJob() const { return m_job.get(); }
+    // The page rectangles of the page slots as the last layout placed them (client coordinates).
+    RECT GetPageRect(int slot) const { return m_pageRects[slot]; }
+
+    void SetCurrentPage(int page);
+    void NextPage() { SetCurrentPage(m_nCurrentPage + 1); }
+    void PreviousPage() { SetCurrentPage(m_nCurrentPage - 1); }
+    void TogglePages();
+    void SetZoom(int state);
+    // Page up / page down of the zoomed-out scroll bar: (last - first + 9) / 10 pages.
+    int GetPageStep() const;
+    void Close();
+    void PrintDocument();
+    BOOL CanTogglePages() const;
+    CString GetStatusText() const;
+
+    // Draws the slots into a context of the client's size (the paint, and the pictures of tests).
+    void DrawPreview(HDC dc, const RECT& client);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+private:
+    void LayoutPages(const RECT& client);
+    void RenderPage(HDC dc, int page, const RECT& rect);
+    std::unique_ptr<CPrintInfoVL> m_job;
+    HDC m_printerDc = nullptr;
+    int m_nCurrentPage = 1;
+    int m_nPagesShown = 1;
+    int m_nZoomOutPages = 1;
+    int m_nZoom = 0;
+    POINT m_scroll{0, 0};
+    RECT m_pageRects[2]{};
+};

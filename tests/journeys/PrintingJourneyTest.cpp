@@ -1,0 +1,134 @@
+// A person prints from the real program (its own start-up on a fresh account and database,
+// display-less) to a private CUPS scheduler: three notes selected in the Notes list, Ctrl+Alt+P shows
+// them in the preview (three pages, paged and zoomed), then Ctrl+P, "Print to file" and OK write a PDF
+// of three pages; Ctrl+P again with two copies sends the same pages to the test printer.
+#include "journeys/JourneyProgram.h"
+
+#include "controls/ControlStyles.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "framework/DialogManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
+#include "platform/files/FileDialogs.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/framework/DialogAnswerer.h"
+#include "support/printing/CupsTestDaemon.h"
+#include "ui/editors/database/EventEditorSession.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/printing/CPreviewWnd.h"
+#include "ui/printing/CPrintDialogVL.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journey::JourneyProgram;
+
+void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
+{
+    CNoteObj note;
+    note.SetCurrentUser(items.GetDbManager().GetSessionUserName());
+    note.SetUserOwner(note.GetCurrentUser());
+    note.AddUser(note.GetCurrentUser());
+    note.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kNote));
+    note.SetName(name);
+    note.SetNotesText(text, 4096);
+    ASSERT_EQ(items.SaveNote(note, 0, 0), 0);
+}
+
+} // namespace
+
+TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter scopedFiles(files);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    for (const char16_t* name : {u"Groceries", u"Ideas", u"Call list"})
+        ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, u"A line of the note."));
+
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kNotes, FALSE, nullptr);
+    program.Pump();
+    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    ASSERT_TRUE(view);
+    CBaseTable* table = view->GetActiveTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetVisualItemCount(), 3);
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'A');
+    ASSERT_EQ(table->GetSelectedCount(), 3);
+
+    // The preview: three memo pages, paged and zoomed.
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_CONTROL});
+    program.Chord(VK_MENU, 'P');
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_CONTROL});
+    program.Pump();
+    auto* preview = dynamic_cast<CPreviewWnd*>(window->GetPrintPreview());
+    ASSERT_TRUE(preview) << "Ctrl+Alt+P opened the preview";
+    EXPECT_EQ(preview->GetLastPage(), 3);
+    EXPECT_EQ(preview->GetStatusText(), u"Page 1 of 3");
+    window->SendMessage(WM_COMMAND, 58114);
+    program.Pump();
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    window->SendMessage(WM_COMMAND, 58113);
+    program.Pump();
+    EXPECT_EQ(preview->GetStatusText(), u"Page 2-3 of 3");
+    const RECT page = preview->GetPageRect(0);
+    program.Click(JourneyProgram::ToScreen(*preview, POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
+    EXPECT_EQ(preview->GetZoomState(), 1);
+    window->SendMessage(WM_COMMAND, 58112);
+    program.Pump();
+    EXPECT_EQ(window->GetPrintPreview(), nullptr);
+    ASSERT_EQ(table->GetSelectedCount(), 3);
+
+    // Ctrl+P, Memo Style, print to file: a PDF of three pages.
+    testsupport::TempDir out;
+    files.QueuePath(CString(out.File("notes.prn").c_str()));
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) {
+        ::CheckDlgButton(dialog, CPrintDialogVL::kPrintToFile, BST_CHECKED);
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].fileName, u"Output.prn");
+    EXPECT_EQ(testsupport::ReadPdfInfo(out.File("notes.prn")).pages, 3);
+
+    // Ctrl+P again, two copies to the printer.
+    answerer.Answer([](HWND dialog) {
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    SetWorkerCompletionPause(2000);
+}

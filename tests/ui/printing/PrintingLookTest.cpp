@@ -1,0 +1,136 @@
+// Pictures of the printing windows in build/look/printing: the print dialog (with the private
+// daemon's printers) per style list, the progress dialog, and printed memo pages as the preview draws
+// them, at 96 and 144 DPI in the white and the dark theme.
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+#include "draw/PrinterDc.h"
+#include "items/CNoteObj.h"
+#include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/printing/CupsTestDaemon.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/printing/CPrintDialogVL.h"
+#include "ui/printing/CPrintingDialog.h"
+#include "ui/printing/PrintPageFrame.h"
+#include "ui/printing/PrintWindows.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/views/PrintRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+template <typename Body>
+void ForEachLook(Body&& body)
+{
+    CVLMFCVisualManagerFlat visualManager;
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
+        WriteProfileInt(u"Colors", u"B", base);
+        visualManager.OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            body(std::string(theme) + "-" + std::to_string(dpi));
+        }
+    }
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    visualManager.OnUpdateSystemColors();
+    SetScreenDpi(96, 96);
+}
+
+std::string PrintingLook(const std::string& name)
+{
+    const std::string path = testsupport::LookPath("printing/" + name + ".png");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+}
+} // namespace
+
+TEST(PrintingLook, PrintDialogPerStyleList)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office_Laser", true));
+    ASSERT_TRUE(cups.AddPrinter("Kitchen", false));
+    GetPrintRequest().First = COleDateTime(2026, 3, 2, 0, 0, 0);
+    GetPrintRequest().Last = COleDateTime(2026, 3, 8, 0, 0, 0);
+    const struct {
+        int viewKind;
+        int style;
+        const char* name;
+    } cases[] = {{3, 2, "week"}, {5, 9, "contacts"}, {0, 8, "editor"}, {11, 7, "deleted-items"}};
+    ForEachLook([&](const std::string& look) {
+        for (const auto& c : cases) {
+            GetPrintRequest().Style = c.style;
+            CPrintDialogVL dialog(CPrintDialogVL::kUseDevModeCopies, c.viewKind, nullptr);
+            ASSERT_TRUE(dialog.Create(CPrintDialogVL::kTemplateId, nullptr));
+            dialog.ShowWindow(SW_SHOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, PrintingLook("print-dialog-" + std::string(c.name) + "-" + look)));
+            dialog.DestroyWindow();
+        }
+    });
+}
+
+TEST(PrintingLook, ProgressDialog)
+{
+    testsupport::TempHome home;
+    ForEachLook([&](const std::string& look) {
+        CPrintingDialog progress(nullptr);
+        ASSERT_TRUE(progress.Create(CPrintingDialog::kTemplateId, nullptr));
+        progress.ShowWindow(SW_SHOW);
+        progress.SetLine(CPrintingDialog::kDocumentLine, u"Quorvane - Memo Style");
+        progress.SetLine(CPrintingDialog::kPrinterLine, u"Office_Laser");
+        progress.SetLine(CPrintingDialog::kPortLine, u"on Office_Laser");
+        progress.SetLine(CPrintingDialog::kPageLine, u"Page 2");
+        EXPECT_TRUE(testsupport::RenderWindowToPng(progress.m_hWnd, PrintingLook("progress-" + look)));
+        progress.DestroyWindow();
+    });
+}
+
+TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
+{
+    testsupport::TempHome home;
+    RegisterPrintWindows();
+    auto note = std::make_unique<CNoteObj>();
+    note->SetName(u"Garden plans for the spring – Gartenpläne 庭の計画");
+    CString text;
+    for (int i = 1; i <= 60; ++i) {
+        CString line;
+        line.Format(u"%d. Sow tomatoes, basil and marigolds along the south wall; water every second evening.\r\n", i);
+        text += line;
+    }
+    note->SetNotesText(text, 1 << 20);
+    CPrintInfoVL job;
+    job.m_selectedItems.Add(tagVItemInfoPrint{5, note.get()});
+    job.m_styleInfo.m_texts[1] = u"[Page #]";
+    GetPrintRequest().Style = 8;
+    PrinterPage page;
+    page.physicalWidth = 4961;
+    page.physicalHeight = 7016;
+    page.offsetX = page.offsetY = 100;
+    page.printableWidth = 4761;
+    page.printableHeight = 6816;
+    HDC printer = CreatePrinterDCForPage(PrinterDcSetup(), page);
+    ASSERT_TRUE(job.PreparePrintData(nullptr));
+    job.m_styleInfo.m_texts[1] = u"[Page #]";
+    ASSERT_GE(BeginPrintJob(printer, job), 2);
+    for (int dpi : {96, 144}) {
+        const int width = MulDiv(page.physicalWidth, dpi, 600), height = MulDiv(page.physicalHeight, dpi, 600);
+        for (int number = 1; number <= 2; ++number) {
+            HDC preview = CreatePreviewDC(printer, width, height);
+            job.m_nCurPage = UINT(number);
+            PrintJobPage(preview, job);
+            cairo_surface_t* surface = GetBitmapSurface(GetPreviewBitmap(preview));
+            EXPECT_EQ(cairo_surface_write_to_png(surface, PrintingLook("memo-page" + std::to_string(number) + "-" +
+                                                                       std::to_string(dpi)).c_str()),
+                      CAIRO_STATUS_SUCCESS);
+            DeleteDC(preview);
+        }
+    }
+    DeleteDC(printer);
+}
