@@ -312,7 +312,8 @@ void CMonthTable::CreateFonts(HDC dc, const CString& section)
     LoadLogFontSetting(font, section, u"Font", DefaultTableFontPoints(IsPrintTable() != FALSE, m_nViewKind), FW_NORMAL);
     // The week numbers take the items' size: a point smaller, they were hard to find.
     const int points = std::max(6, std::abs(int(font.lfHeight)));
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    // On a page in 0.1 mm a point is 254 / 72 units; elsewhere the context's pixels.
+    const int dpi = dc && GetMapMode(dc) == MM_LOMETRIC ? 254 : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     font.lfHeight = -MulDiv(points, dpi > 0 ? dpi : 96, 72);
     font.lfWeight = FW_NORMAL;
     m_fontWeekNumber.DeleteObject();

@@ -179,6 +179,9 @@ private:
     // The shown day index of a start or end moved over hidden weekdays (forward or back).
     int SkipHiddenDays(int day, bool forward, BOOL& clipped) const;
 
+protected:
+    // The print table (CMonthTablePrint) puts the grid on paper with these members.
+
     int m_nDayFilter = dayfilter::kAllDays;
     int m_nWeekRows = 5;
     COleDateTime m_displayedMonth;

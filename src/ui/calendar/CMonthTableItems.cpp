@@ -297,14 +297,13 @@ void CMonthTable::LayoutLanes(int first, int last)
     GetCellRect(static_cast<CCalendarVisualItem*>(head)->m_firstCell, cell, 0);
     const int limit = cell.bottom;
     const int line = std::max(1, m_nLineHeight);
-    const bool printing = IsPrintTable() != FALSE;
     auto unplaced = [](const CBaseVisualItem& item) {
         return !item.HasState(visualstate::kHidden) && item.top == item.bottom &&
                !item.HasState(visualstate::kNotPlaced);
     };
     int y = head->top;
     for (bool leftOver = true; leftOver;) {
-        if (printing ? y + line <= limit : y + line >= limit) {
+        if (y + line >= limit) {
             for (int i = first; i <= last; ++i) {
                 CBaseVisualItem& item = *GetVisualItem(i);
                 if (!unplaced(item) || !item.IsCalendarItem())

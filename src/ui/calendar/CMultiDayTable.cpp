@@ -723,7 +723,9 @@ void CMultiDayTable::CreateFonts(HDC dc, const CString& section)
     LOGFONTW font;
     const int points = m_nViewKind == kDaySection && !IsPrintTable() ? 10 : 8;
     LoadLogFontSetting(font, section, u"Font", points, FW_NORMAL);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    // On a page in 0.1 mm a point is 254 / 72 units; elsewhere the context's pixels.
+    const bool page = dc && GetMapMode(dc) == MM_LOMETRIC;
+    const int dpi = page ? 254 : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     font.lfHeight = -MulDiv(2 * std::max(1, int(std::abs(int(font.lfHeight)))), dpi > 0 ? dpi : 96, 72);
     font.lfWeight = FW_NORMAL;
     m_fontHour.DeleteObject();

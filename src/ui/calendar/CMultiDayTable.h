@@ -190,6 +190,7 @@ public:
     const COleDateTime& GetLastLineTime() const { return m_lastLineTime; }
     UINT_PTR GetLineTimer() const { return m_nLineTimer; }
     const MultiDayColors& GetColors() const { return m_colors; }
+    HFONT GetHourFont() const { return HFONT(m_fontHour.m_hObject); }
 
     // ---- Input (CMultiDayTableInput.cpp) ----
 
@@ -245,7 +246,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+    // The print table (CMultiDayTablePrint) lays the grid out on paper with these members.
     void ApplyRowRange();
     void ResizeCells();
     int ComputeTodayColumn();
@@ -277,8 +278,10 @@ private:
     // Scrolls the grid by a scroll code (through the owner when there is one).
     void ScrollGrid(int code);
 
+private:
     IMultiDayTableOwner* m_pOwner = nullptr;
 
+protected:
     int m_nMode = multidaymode::kDays;
     int m_nTodayColumn = -1;
     int m_nDaySpan = 5;

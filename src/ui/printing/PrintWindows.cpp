@@ -1,6 +1,10 @@
 #include "ui/printing/PrintWindows.h"
 
+#include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMemoViewPrintWnd.h"
+#include "ui/printing/CMonthViewPrintWnd.h"
+#include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
 
 namespace {
@@ -9,11 +13,35 @@ CBaseViewWnd* MakeMemoWindow(int, CBaseTable*)
     return new CMemoViewPrintWnd;
 }
 
+// The daily style prints days (one to fourteen a page), the weekly calendar style whole weeks.
+CBaseViewWnd* MakeDayWindow(int style, CBaseTable*)
+{
+    return new CMultiDayViewPrintWnd(style == 1 ? multidayview::kDays : multidayview::kFullWeek);
+}
+
+CBaseViewWnd* MakeMonthWindow(int, CBaseTable*)
+{
+    return new CMonthViewPrintWnd;
+}
+
+// The details style lists what the event and calendar tables show; other sources it does not print.
+CBaseViewWnd* MakeDetailsWindow(int, CBaseTable* source)
+{
+    if (source && source->m_nTableType != 1 && source->m_nTableType != 3 && source->m_nTableType != 4 &&
+        source->m_nTableType != 8)
+        return nullptr;
+    return new CDetailsRangeViewPrintWnd;
+}
+
 // The styles this library prints; the other styles' windows register beside them.
 const struct {
     int style;
     PrintWindowMaker maker;
 } kMakers[] = {
+    {1, &MakeDayWindow},
+    {2, &MakeDayWindow},
+    {4, &MakeMonthWindow},
+    {6, &MakeDetailsWindow},
     {8, &MakeMemoWindow},
 };
 } // namespace

@@ -201,8 +201,10 @@ int CBaseTableCalendar::LayoutDetailsPage(HDC dc, const RECT& pageRect, ICalenda
         }
         previousDay = start;
         if (!LayoutDetailsLine(dc, *item, rect, job)) {
+            // The first item of a page counts as placed (one unit high), so that repeated pages of
+            // what did not fit come to an end.
             if (first)
-                item->SetRect(rect.left, rect.top, rect.right, rect.top);
+                item->SetRect(rect.left, rect.top, rect.right, rect.top - 1);
             break;
         }
         first = false;

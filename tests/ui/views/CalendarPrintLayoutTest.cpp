@@ -158,12 +158,12 @@ TEST(CalendarPrintLayout, ItemsOnTwoDaysGiveTwoHeadingsAndAFullPageStops)
     EXPECT_EQ(between, 40 + firstHeading); // both headings as tall: one line and a rule each
     EXPECT_EQ(left, items[2].bottom - page.bottom);
 
-    // A page too short for the first line places nothing but an empty band.
+    // A page too short for the first line still places it, one unit high, so that pages advance.
     for (CCalendarVisualItem& item : items)
         item.SetRect(0, 0, 0, 0);
     const RECT tiny{0, 0, 2000, -(firstHeading + line - 1)};
     table.LayoutDetailsPage(sheet.Dc(), tiny, job);
-    EXPECT_EQ(items[0].top, items[0].bottom);
+    EXPECT_EQ(items[0].top - items[0].bottom, 1);
     EXPECT_TRUE(items[1].IsRectEmpty() && items[1].top == 0);
 }
 

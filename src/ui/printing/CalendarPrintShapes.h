@@ -1,0 +1,28 @@
+// CalendarPrintShapes: what the calendar print tables add to the page drawing functions
+// (ui/views/PrintDrawing.h): black and white, straight lines with square ends, text widths, and the
+// text functions taking the program's strings.
+#pragma once
+
+#include "draw/Gdi.h"
+#include "platform/base/CStringT.h"
+#include "ui/printing/LibraryExport.h"
+#include "ui/views/PrintDrawing.h"
+
+constexpr COLORREF kPrintBlack = RGB(0, 0, 0);
+constexpr COLORREF kPrintWhite = RGB(255, 255, 255);
+constexpr COLORREF kNoFill = COLORREF(-1);
+
+// A straight line of the width and colour with square ends.
+QRVN_UIPRINTING_EXPORT void DrawPrintLine(HDC dc, int x1, int y1, int x2, int y2, int width, COLORREF color);
+// The width of the text in the context's font.
+QRVN_UIPRINTING_EXPORT int PrintTextWidth(HDC dc, const CString& text);
+
+inline SIZE DrawTextLine(HDC dc, const CString& text, const RECT& rect, UINT flags)
+{
+    return DrawTextLine(dc, text.GetString(), text.GetLength(), rect, flags);
+}
+
+inline int DrawTextWrapped(HDC dc, const CString& text, const RECT& rect, UINT flags, int* consumed = nullptr)
+{
+    return DrawTextWrapped(dc, text.GetString(), rect, flags, consumed);
+}

@@ -1,0 +1,387 @@
+// The calendar print windows over a real database: the job's range widened to whole pages, the items
+// read in the job's transaction (a blank calendar reads nothing), the page lists with their overflow
+// pages, and the pages drawn.
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "db/CDbTransaction.h"
+#include "db/DbOperationBoundary.h"
+#include "dbman/CDbManager.h"
+#include "draw/Gdi.h"
+#include "draw/PrinterDc.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventObj.h"
+#include "items/CFolderInfo.h"
+#include "items/ItemDates.h"
+#include "platform/base/LocaleData.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "support/printing/CupsTestDaemon.h"
+#include "ui/printing/CMonthViewPrintWnd.h"
+#include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/printing/CalendarPrintItems.h"
+#include "ui/printing/PrintPageFrame.h"
+#include "ui/printing/PrintWindows.h"
+#include "ui/views/PrintRequest.h"
+
+#include <gtest/gtest.h>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+COleDateTime Day(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return COleDateTime(year, month, day, hour, minute, 0);
+}
+
+// An A4 page's body in tenths of a millimetre, y upwards, inside 2 cm margins.
+const RECT kPortraitBody{0, 0, 1700, -2570};
+const RECT kLandscapeBody{0, 0, 2570, -1700};
+
+class CalendarPrintJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
+        platform::SetUserLocaleOverride("en_US");
+        InitDateTimeFormats();
+        SetMapMode(m_sheet.Dc(), MM_LOMETRIC);
+    }
+    void TearDown() override
+    {
+        platform::SetUserLocaleOverride("");
+        InitDateTimeFormats();
+    }
+    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
+              bool daily = false)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        if (daily)
+            eventtest::SetDaily(event, start);
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    CFolderInfo EventFolder()
+    {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = m_session.item.GetFolderTreeStorage().GetDefaultFolder(foldertype::kEvents, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kEvents;
+        return folder;
+    }
+    // The job as the print command prepares it: the request, the style's window from the factory, the
+    // settings, the range widened and the items read in a snapshot; then its fonts for the context.
+    template <typename Window>
+    Window& Prepare(CPrintInfoVL& job, int style, const COleDateTime& first, const COleDateTime& last, int flags = 0)
+    {
+        RegisterPrintWindows();
+        PrintRequest& request = GetPrintRequest();
+        request.Style = style;
+        request.Flags = flags;
+        request.First = first;
+        request.Last = last;
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        EXPECT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.PrepareDC(m_sheet.Dc());
+        auto* window = dynamic_cast<Window*>(job.m_pPrintWnd.get());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    // The page count's dry run, as the print command runs it.
+    template <typename Window>
+    int Count(Window& window, CPrintInfoVL& job, const RECT& body)
+    {
+        job.m_nLayoutPass = 1;
+        const int count = window.CountPrintPages(m_sheet.Dc(), job, body);
+        job.m_nLayoutPass = 0;
+        return count;
+    }
+    static std::vector<int> Kinds(const CPrintInfoVL& info)
+    {
+        std::vector<int> kinds;
+        for (const CPrintPageInfo& page : info.m_pages)
+            kinds.push_back(page.m_nPart);
+        return kinds;
+    }
+
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+    testsupport::CDrawingSheet m_sheet{300, 400, 150};
+};
+
+TEST(PrintReadRange, TheRangeIsKeptInsideTheCalendar)
+{
+    COleDateTime from, to;
+    GetPrintReadRange(Day(1500, 6, 1), Day(1500, 6, 3), from, to);
+    EXPECT_EQ(from, itemdates::RangeStart());
+    GetPrintReadRange(Day(3999, 1, 1), Day(4000, 12, 31), from, to);
+    EXPECT_EQ(to, itemdates::RangeEnd()); // 4001-01-01
+    GetPrintReadRange(Day(2024, 3, 1), Day(2024, 3, 7), from, to);
+    EXPECT_EQ(from, Day(2024, 3, 1));
+    EXPECT_EQ(to, Day(2024, 3, 8));
+}
+
+TEST_F(CalendarPrintJob, DailyRangesBecomeWholeBlocksOfDays)
+{
+    const struct {
+        int days;
+        int requestedLast; // March 1 to this day
+        int last;
+        size_t pages;
+    } cases[] = {{3, 7, 9, 3}, {1, 7, 7, 7}, {2, 1, 2, 1}};
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Printing\\Calendar\\Day", u"DIW", c.days);
+        WriteProfileInt(u"Printing\\Calendar\\Day", u"POI", 0);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMultiDayViewPrintWnd>(info, 1, Day(2024, 3, 1), Day(2024, 3, c.requestedLast));
+        EXPECT_EQ(info.m_dtRangeEnd, Day(2024, 3, c.last)) << c.days;
+        EXPECT_EQ(size_t(Count(window, info, kPortraitBody)), c.pages) << c.days;
+    }
+}
+
+TEST_F(CalendarPrintJob, WeeklyRangesBecomeWholeWeeksFromTheFirstDayOfTheWeek)
+{
+    const struct {
+        int firstDay; // 0 Monday ... 6 Sunday
+        COleDateTime first, last;
+    } cases[] = {{0, Day(2024, 3, 4), Day(2024, 3, 17)}, {6, Day(2024, 3, 3), Day(2024, 3, 16)}};
+    for (const auto& c : cases) {
+        ScopedCoreOptions week([&](CCoreOptions& o) { o.firstDayOfWeek = c.firstDay; });
+        WriteProfileInt(u"Printing\\Calendar\\Week\\Calendar", u"POI", 0);
+        CPrintInfoVL info;
+        // Wednesday 6 March to Tuesday 12 March.
+        auto& window = Prepare<CMultiDayViewPrintWnd>(info, 2, Day(2024, 3, 6), Day(2024, 3, 12));
+        EXPECT_EQ(info.m_dtRangeStart, c.first) << c.firstDay;
+        EXPECT_EQ(info.m_dtRangeEnd, c.last) << c.firstDay;
+        EXPECT_EQ(Count(window, info, kLandscapeBody), 2) << c.firstDay;
+    }
+}
+
+TEST_F(CalendarPrintJob, AWeeklyCalendarWithMoreThanFitsGetsOverflowPagesAfterItsGridPage)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    // More overlapping meetings on Tuesday 5 March than its column has lanes for, an early one, a
+    // daily stand-up.
+    for (int i = 0; i < 16; ++i)
+        Save(u"Planning round", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 11, 0));
+    Save(u"Early train", FALSE, Day(2024, 3, 5, 5, 0), Day(2024, 3, 5, 6, 0));
+    Save(u"Stand-up", FALSE, Day(2024, 3, 4, 9, 30), Day(2024, 3, 4, 9, 45), true);
+    Save(u"Trade fair", TRUE, Day(2024, 3, 12), Day(2024, 3, 15));
+    const char16_t* section = u"Printing\\Calendar\\Week\\Calendar";
+    WriteProfileInt(section, u"POI", 1);
+    WriteProfileInt(section, u"PEX", 1);
+    WriteProfileInt(section, u"TimeScale", 4);
+    CPrintInfoVL info;
+    auto& window = Prepare<CMultiDayViewPrintWnd>(info, 2, Day(2024, 3, 4), Day(2024, 3, 17));
+    EXPECT_GT(int(info.m_items.size()), 0) << m_env.Log();
+
+    const int pages = Count(window, info, kLandscapeBody);
+    ASSERT_GE(pages, 3);
+    const std::vector<int> kinds = Kinds(info);
+    EXPECT_EQ(kinds.front(), printpage::kWhole);
+    EXPECT_EQ(kinds[1], printpage::kOverflow); // the first week's items without room
+    EXPECT_EQ(kinds.back(), printpage::kWhole);
+    size_t listed = 0;
+    bool early = false;
+    for (int page = 1; page <= pages; ++page) {
+        const COverflowList* list = window.GetOverflowPages().GetList(info, page);
+        if (!list)
+            continue;
+        EXPECT_EQ(info.m_pages[size_t(page - 1)].m_dtFirst, Day(2024, 3, 4)); // the grid page's date
+        for (const auto& item : *list) {
+            ++listed;
+            early |= item->m_caption == CString(u"Early train");
+            EXPECT_NE(item->top, item->bottom); // every listed item has its place
+        }
+    }
+    EXPECT_TRUE(early);   // before the printed hours: listed
+    EXPECT_GE(listed, 2u); // meetings without a lane: listed, none vanishes
+
+    // Every page prints; the last clears the continue flag.
+    for (int page = 1; page <= pages; ++page) {
+        info.m_nCurPage = page;
+        window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
+    }
+    EXPECT_FALSE(info.m_bContinuePrinting);
+
+    // Without overflow pages only the grid pages are counted.
+    info.m_nPrintOverflowItems = 0;
+    EXPECT_EQ(Count(window, info, kLandscapeBody), 2);
+}
+
+TEST_F(CalendarPrintJob, ABlankCalendarReadsNothing)
+{
+    Save(u"Dentist", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 10, 0));
+    CPrintInfoVL blank;
+    auto& window = Prepare<CMultiDayViewPrintWnd>(blank, 1, Day(2024, 3, 5), Day(2024, 3, 5), printflags::kBlankCalendar);
+    EXPECT_TRUE(blank.m_items.empty());
+    EXPECT_EQ(Count(window, blank, kPortraitBody), 1);
+
+    CPrintInfoVL info;
+    Prepare<CMultiDayViewPrintWnd>(info, 1, Day(2024, 3, 5), Day(2024, 3, 5));
+    EXPECT_EQ(info.m_items.size(), 1u);
+}
+
+TEST_F(CalendarPrintJob, MonthlyRangesArePrintedFromTheFirstOfEachMonth)
+{
+    WriteProfileInt(u"Printing\\Calendar\\Month", u"POI", 0);
+    CPrintInfoVL info;
+    auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 10), Day(2024, 5, 2));
+    EXPECT_EQ(info.m_dtRangeStart, Day(2024, 3, 1));
+    EXPECT_EQ(info.m_dtRangeEnd, Day(2024, 5, 31));
+    ASSERT_EQ(Count(window, info, kLandscapeBody), 3);
+    EXPECT_EQ(info.m_pages[0].m_dtFirst, Day(2024, 3, 1));
+    EXPECT_EQ(info.m_pages[1].m_dtFirst, Day(2024, 4, 1));
+    EXPECT_EQ(info.m_pages[2].m_dtFirst, Day(2024, 5, 1));
+}
+
+TEST_F(CalendarPrintJob, MonthlyWeeksPagesSplitsAndWorkDays)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) {
+        o.firstDayOfWeek = 0;
+        o.workDays = 0x3E; // Monday to Friday (bit 0 Sunday)
+    });
+    const char16_t* section = u"Printing\\Calendar\\Month";
+    WriteProfileInt(section, u"POI", 0);
+    {
+        // Four weeks a page over five weeks from Wednesday 6 March: two pages from Monday 4 March.
+        WriteProfileInt(section, u"MO", 1);
+        WriteProfileInt(section, u"SW", 4);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 6), Day(2024, 4, 9));
+        EXPECT_EQ(info.m_dtRangeStart, Day(2024, 3, 4));
+        EXPECT_EQ(Count(window, info, kLandscapeBody), 2);
+        WriteProfileInt(section, u"MO", 0);
+    }
+    {
+        // A split month: 4 columns with the week numbers, then 3 of the same width.
+        WriteProfileInt(section, u"P2", 1);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 1), Day(2024, 3, 31));
+        CMonthTablePrint& table = *window.GetTablePrinter();
+        EXPECT_EQ(table.GetLeftColumns(), 4);
+        EXPECT_EQ(table.GetRightColumns(), 3);
+        ASSERT_EQ(Count(window, info, kLandscapeBody), 2);
+        EXPECT_EQ(Kinds(info), (std::vector<int>{printpage::kFirstHalf, printpage::kSecondHalf}));
+        info.m_nCurPage = 1;
+        window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
+        const int width = table.GetCellWidth();
+        EXPECT_TRUE(table.WeekNumbersOnPage());
+        info.m_nCurPage = 2;
+        window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
+        EXPECT_EQ(table.GetCellWidth(), width); // "ECW": the same width on both pages
+        EXPECT_FALSE(table.IsLeftHalf());
+        WriteProfileInt(section, u"P2", 0);
+    }
+    {
+        // Work days only: June 2024 starts on a Saturday, its page on Monday 3 June.
+        WriteProfileInt(section, u"VWE", 0);
+        CPrintInfoVL info;
+        auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 6, 1), Day(2024, 6, 30));
+        ASSERT_EQ(Count(window, info, kLandscapeBody), 1);
+        EXPECT_EQ(info.m_pages[0].m_dtFirst, Day(2024, 6, 3));
+        WriteProfileInt(section, u"VWE", 1);
+    }
+}
+
+TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOverflowPage)
+{
+    for (int i = 0; i < 12; ++i)
+        Save(u"Interview", FALSE, Day(2024, 3, 13, 8 + i % 9, 0), Day(2024, 3, 13, 9 + i % 9, 0));
+    const char16_t* section = u"Printing\\Calendar\\Month";
+    WriteProfileInt(section, u"POI", 1);
+    WriteProfileInt(section, u"PEX", 1);
+    CPrintInfoVL info;
+    auto& window = Prepare<CMonthViewPrintWnd>(info, 4, Day(2024, 3, 1), Day(2024, 3, 31));
+    const int pages = Count(window, info, kLandscapeBody);
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(info.m_pages[1].m_nPart, printpage::kOverflow);
+    info.m_nCurPage = 1;
+    window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
+    CMonthTablePrint& table = *window.GetTablePrinter();
+    ASSERT_EQ(table.GetMarkedCells().size(), 1u);
+    EXPECT_EQ(table.GetDayDate(table.GetMarkedCells()[0]), Day(2024, 3, 13));
+    EXPECT_EQ(table.GetShadeColor(), COLORREF(0xEBEBEB));
+
+    // Without the marks the cell stays plain.
+    info.m_nOverflowArrows = 0;
+    info.m_nLastLaidOutPage = 0;
+    window.PrintPage(m_sheet.Dc(), kLandscapeBody, info);
+    EXPECT_TRUE(table.GetMarkedCells().empty());
+}
+
+TEST_F(CalendarPrintJob, TwoWeeksOnPaperGiveExactlyThePagesOfThePageListInLandscape)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    for (int i = 0; i < 16; ++i)
+        Save(u"Planning round", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 11, 0));
+    Save(u"Early train", FALSE, Day(2024, 3, 5, 5, 0), Day(2024, 3, 5, 6, 0));
+    Save(u"Trade fair", TRUE, Day(2024, 3, 12), Day(2024, 3, 15));
+    const char16_t* section = u"Printing\\Calendar\\Week\\Calendar";
+    WriteProfileInt(section, u"POI", 1);
+    WriteProfileInt(section, u"TimeScale", 4);
+
+    // A4 landscape at 600 dots an inch, a quarter inch unprintable all round.
+    PrinterDcSetup setup;
+    setup.orientation = 2;
+    PrinterPage page;
+    page.physicalWidth = 7016;
+    page.physicalHeight = 4961;
+    page.offsetX = page.offsetY = 150;
+    page.printableWidth = page.physicalWidth - 300;
+    page.printableHeight = page.physicalHeight - 300;
+    HDC dc = CreatePrinterDCForPage(setup, page);
+    ASSERT_NE(dc, nullptr);
+    CPrintInfoVL job;
+    RegisterPrintWindows();
+    PrintRequest& request = GetPrintRequest();
+    request = PrintRequest{2, 0, Day(2024, 3, 6), Day(2024, 3, 13)};
+    job.m_pItems = &m_session.item;
+    job.m_strUserName = u"DBA";
+    job.m_nAccessLevel = 3;
+    job.m_folders.Add(EventFolder());
+    ASSERT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+    const int pages = BeginPrintJob(dc, job);
+    ASSERT_GE(pages, 3); // two weeks, the first with its overflow page
+
+    testsupport::TempDir folder;
+    const std::string path = folder.File("weekly.pdf");
+    const CString output(path.c_str());
+    DOCINFOW document;
+    document.lpszDocName = u"Quorvane - Weekly Calendar Style";
+    document.lpszOutput = output.GetString();
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    for (int number = 1; number <= pages; ++number) {
+        job.m_nCurPage = UINT(number);
+        ASSERT_GT(StartPage(dc), 0);
+        PrintJobPage(dc, job);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const testsupport::PdfInfo pdf = testsupport::ReadPdfInfo(path);
+    EXPECT_EQ(pdf.pages, pages);
+    EXPECT_NEAR(pdf.width, 842.0, 1.0);
+    EXPECT_NEAR(pdf.height, 595.3, 1.0);
+    for (int number = 1; number <= 2; ++number) {
+        const std::string png = testsupport::RenderPdfPage(
+            path, number, 72, testsupport::LookPath("printing/calendar-paper-weekly-" + std::to_string(number)));
+        EXPECT_FALSE(png.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// Pictures of printed calendar pages over a realistic week (overlapping meetings, an all-day band, a
+// daily series, long and Greek subjects, coloured categories): the daily, weekly, monthly (whole and
+// split) pages and an overflow page, in colour, grey and black and white, in build/look/printing.
+#include "core/dates/DateTimeTexts.h"
+#include "core/paths/Profile.h"
+#include "db/CDbTransaction.h"
+#include "db/DbOperationBoundary.h"
+#include "dbman/CDbManager.h"
+#include "draw/Gdi.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
+#include "items/CEventObj.h"
+#include "items/CFolderInfo.h"
+#include "platform/base/LocaleData.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/printing/CDetailsRangeViewPrintWnd.h"
+#include "ui/printing/CMonthViewPrintWnd.h"
+#include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/views/CPrintInfoVL.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+COleDateTime At(int month, int day, int hour = 0, int minute = 0)
+{
+    return COleDateTime(2024, month, day, hour, minute, 0);
+}
+
+// An A4 sheet with 1 cm margins: the page in 0.1 mm, its body inside the margins.
+constexpr int kPageWidth = 2100, kPageHeight = 2970, kMargin = 100;
+
+class CalendarPrintLook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
+        platform::SetUserLocaleOverride("en_US");
+        InitDateTimeFormats();
+        const CCategoryMan& categories = m_session.item.GetCategoryMan();
+        auto category = [&](int index) { return categories.GetCount() > index ? categories.GetAt(index)->m_uid : 0u; };
+        Save(u"Trade fair Hannover", TRUE, At(3, 5), At(3, 8), category(0));
+        Save(u"Κωνσταντίνος — γενέθλια", TRUE, At(3, 7), At(3, 8), category(1));
+        Save(u"Stand-up", FALSE, At(3, 4, 9, 0), At(3, 4, 9, 30), category(2), true);
+        Save(u"Design review of the new ordering pages with the whole web team", FALSE, At(3, 5, 10, 0),
+             At(3, 5, 12, 0), category(3));
+        Save(u"Call with Ελένη Παπαδοπούλου", FALSE, At(3, 5, 10, 30), At(3, 5, 11, 30), category(4));
+        Save(u"Lunch with the Müllers", FALSE, At(3, 5, 12, 30), At(3, 5, 14, 0), 0);
+        Save(u"Breakfast at the Grand Hotel", FALSE, At(3, 5, 7, 0), At(3, 5, 9, 0), 0);
+        Save(u"Early train to Köln", FALSE, At(3, 6, 5, 30), At(3, 6, 6, 30), 0);
+        Save(u"Quarterly planning", FALSE, At(3, 6, 13, 0), At(3, 6, 16, 30), category(0));
+        for (int i = 0; i < 10; ++i)
+            Save(u"Interview", FALSE, At(3, 7, 14, 0), At(3, 7, 15, 0), category(i % 5));
+        Save(u"Concert: Mahler 5", FALSE, At(3, 8, 19, 30), At(3, 8, 22, 0), category(1));
+    }
+    void TearDown() override
+    {
+        platform::SetUserLocaleOverride("");
+        InitDateTimeFormats();
+    }
+    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end, UINT category,
+              bool daily = false)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        if (category)
+            event.GetCategories().Add(category);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        if (daily)
+            eventtest::SetDaily(event, start);
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    CFolderInfo EventFolder()
+    {
+        CFolderInfo folder;
+        const CDbTreeFolderElem* found = m_session.item.GetFolderTreeStorage().GetDefaultFolder(foldertype::kEvents, false);
+        folder.m_uid = found ? found->m_uid : 0;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kEvents;
+        return folder;
+    }
+    // Prepares the style's job as the print command does, counts its pages on a sheet, then prints
+    // each page asked for into a picture of its own.
+    void PrintPictures(int style, bool landscape, const COleDateTime& first, const COleDateTime& last,
+                       const std::string& name, int pages)
+    {
+        const int width = landscape ? kPageHeight : kPageWidth, height = landscape ? kPageWidth : kPageHeight;
+        const int dpi = 100;
+        testsupport::CDrawingSheet counting(width * dpi / 254, height * dpi / 254, dpi);
+        SetMapMode(counting.Dc(), MM_LOMETRIC);
+        RegisterPrintWindows();
+        PrintRequest& request = GetPrintRequest();
+        request.Style = style;
+        request.Flags = 0;
+        request.First = first;
+        request.Last = last;
+        CPrintInfoVL job;
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        ASSERT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.PrepareDC(counting.Dc());
+        const RECT body{kMargin, -kMargin, width - kMargin, -(height - kMargin)};
+        job.m_nLayoutPass = 1;
+        const int count = job.m_pPrintWnd->CountPrintPages(counting.Dc(), job, body);
+        job.m_nLayoutPass = 0;
+        ASSERT_GE(count, pages);
+        for (int page = 1; page <= pages; ++page) {
+            testsupport::CDrawingSheet sheet(width * dpi / 254, height * dpi / 254, dpi);
+            SetMapMode(sheet.Dc(), MM_LOMETRIC);
+            job.m_nCurPage = page;
+            job.m_pPrintWnd->PrintPage(sheet.Dc(), body, job);
+            const std::string file = "printing/calendar-" + name + "-page" + std::to_string(page) + ".png";
+            EXPECT_TRUE(sheet.WritePng(testsupport::LookPath(file)));
+        }
+    }
+
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+};
+
+const struct {
+    int mode;
+    const char* name;
+} kModes[] = {{printcolor::kColor, "colour"}, {printcolor::kGrey, "grey"}, {printcolor::kBlackAndWhite, "bw"}};
+
+TEST_F(CalendarPrintLook, DailyPages)
+{
+    const char16_t* section = u"Printing\\Calendar\\Day";
+    WriteProfileInt(section, u"TimeScale", 4);
+    WriteProfileInt(section, u"SN", 0);
+    for (const auto& mode : kModes) {
+        WriteProfileInt(section, u"C", mode.mode);
+        PrintPictures(1, false, At(3, 5), At(3, 5), std::string("daily-") + mode.name, 1);
+    }
+    // The whole day at an hour a row.
+    WriteProfileInt(section, u"C", 0);
+    WriteProfileInt(section, u"TimeScale", 5);
+    WriteProfileInt(section, u"TS", 0);
+    WriteProfileInt(section, u"TE", 0);
+        PrintPictures(1, false, At(3, 5), At(3, 5), "daily-wholeday", 1);
+}
+
+TEST_F(CalendarPrintLook, WeeklyPagesWithTheirOverflowPage)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    const char16_t* section = u"Printing\\Calendar\\Week\\Calendar";
+    WriteProfileInt(section, u"TimeScale", 4);
+    for (const auto& mode : kModes) {
+        WriteProfileInt(section, u"C", mode.mode);
+        PrintPictures(2, true, At(3, 4), At(3, 10), std::string("weekly-") + mode.name, 2);
+    }
+}
+
+TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    const char16_t* section = u"Printing\\Calendar\\Month";
+    WriteProfileInt(section, u"PT", 1);
+    for (const auto& mode : kModes) {
+        WriteProfileInt(section, u"C", mode.mode);
+        PrintPictures(4, true, At(3, 1), At(3, 31), std::string("monthly-") + mode.name, 2);
+    }
+    WriteProfileInt(section, u"C", 0);
+    WriteProfileInt(section, u"P2", 1);
+        PrintPictures(4, false, At(3, 1), At(3, 31), "monthly-split", 2);
+}
+
+TEST_F(CalendarPrintLook, DetailsPages)
+{
+    PrintPictures(6, false, At(3, 4), At(3, 10), "details", 1);
+}
+
+} // namespace
