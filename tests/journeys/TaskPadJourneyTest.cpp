@@ -16,6 +16,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "ui/editors/CTaskEditWnd.h"
+#include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
