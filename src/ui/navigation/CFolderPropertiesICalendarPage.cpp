@@ -146,7 +146,12 @@ BOOL CFolderPropertiesICalendarPage::OnInitDialog()
     ::SendDlgItemMessageW(m_hWnd, folderpage::kName, EM_LIMITTEXT, 255, 0);
     if (IsSystemFolder())
         ::SendDlgItemMessageW(m_hWnd, folderpage::kName, EM_SETREADONLY, TRUE, 0);
-    ::SetDlgItemTextW(m_hWnd, folderpage::kLocation, GetLocationPath().GetString());
+    CString location = GetLocationPath();
+    // A new subscription's folder is not in the tree yet: it goes below the internet calendars.
+    if (IsNewSubscription())
+        if (const CDbTreeFolderElem* root = m_items.GetFolderTreeStorage().FindChildByRootType(folderroot::kInternetCalendars))
+            location = root->GetName();
+    ::SetDlgItemTextW(m_hWnd, folderpage::kLocation, location.GetString());
     ::SetDlgItemTextW(m_hWnd, kCalendarName, m_subscription.m_name.GetString());
     ::SetDlgItemTextW(m_hWnd, kDescription, m_subscription.m_description.GetString());
     ::SetDlgItemTextW(m_hWnd, kAddress, m_subscription.m_url.GetString());
