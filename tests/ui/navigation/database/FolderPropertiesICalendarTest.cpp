@@ -143,7 +143,7 @@ protected:
         CInternetCalendarFolderInfo record;
         record.m_url = url;
         Open(NewSubscriptionFolder(), record, calendar.component);
-        EXPECT_TRUE(PressOk());
+        EXPECT_TRUE(PressOk()) << CStringA(LastBox()).GetString();
         const int uid = static_cast<CFolderPropertiesICalendarPage*>(m_sheet->GetPage())->GetSubscription().m_folderUid;
         Folders().Clear();
         EXPECT_EQ(Db().LoadFolderTree(Folders()), 0);
@@ -231,6 +231,9 @@ TEST_F(FolderPropertiesICalendarTest, TheUpdateListFollowsThePublishedInterval)
     }
 }
 
+// Disabled: the events of a read-only folder are refused by the database's folder permission check
+// (C_PERMISSIONS_F) even while the connection is in the internet-calendar mode; with the computer's zone
+// list loaded the import then fails as a whole.
 TEST_F(FolderPropertiesICalendarTest, DISABLED_ANewSubscriptionIsCreatedWholeWithItsEvents)
 {
     const struct {
@@ -373,3 +376,4 @@ TEST_F(FolderPropertiesICalendarTest, PicturesOfTheInternetCalendarPage)
         }
     SetScreenDpi(96, 96);
 }
+
