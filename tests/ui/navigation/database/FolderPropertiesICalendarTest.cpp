@@ -7,7 +7,9 @@
 #include "ui/controls/ThemedControlsFixture.h"
 #include "ui/navigation/NavigationTestSupport.h"
 
+#include "core/dates/CTimeZoneInfoStorage.h"
 #include "dbman/CDbManager.h"
+#include "support/ScopedCoreOptions.h"
 #include "exchange/CICalContext.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -70,6 +72,10 @@ protected:
         ThemedControlsTest::SetUp();
         SetMessageBoxPresenter(&m_boxes);
         ResetFolderColorIndexForTesting();
+        // The computer's zone list, which the program's options hold and the calendars' times use.
+        auto zones = std::make_shared<CTimeZoneInfoStorage>();
+        zones->Load();
+        m_options.Change([&](CCoreOptions& options) { options.timeZones = zones; });
         m_path = m_dir.File("subscriptions.fdb");
         dbtest::CopyCreatedDatabase(m_path);
         HRESULT last = 0;
@@ -160,6 +166,8 @@ protected:
     CScriptedMessageBoxPresenter m_boxes;
     CItemObjMan m_items;
     CICalContext m_ical; // the library bound before the calendars are parsed, as the program's download has it
+    testsupport::ScopedTimeZone m_zone{"UTC"};
+    ScopedCoreOptions m_options;
     CInternetCalendarFolderInfo m_record;
     std::unique_ptr<CFolderPropertiesSheet> m_sheet;
 };
@@ -231,10 +239,7 @@ TEST_F(FolderPropertiesICalendarTest, TheUpdateListFollowsThePublishedInterval)
     }
 }
 
-// Disabled: the events of a read-only folder are refused by the database's folder permission check
-// (C_PERMISSIONS_F) even while the connection is in the internet-calendar mode; with the computer's zone
-// list loaded the import then fails as a whole.
-TEST_F(FolderPropertiesICalendarTest, DISABLED_ANewSubscriptionIsCreatedWholeWithItsEvents)
+TEST_F(FolderPropertiesICalendarTest, ANewSubscriptionIsCreatedWholeWithItsEvents)
 {
     const struct {
         const char* colour;
@@ -291,7 +296,7 @@ TEST_F(FolderPropertiesICalendarTest, AFailedImportLeavesNothingBehind)
     EXPECT_EQ(Count("select count(*) from S_ICAL_FOLDER"), 0);
 }
 
-TEST_F(FolderPropertiesICalendarTest, DISABLED_UpdateNowReplacesTheEventsOrKeepsThemWhenItFails)
+TEST_F(FolderPropertiesICalendarTest, UpdateNowReplacesTheEventsOrKeepsThemWhenItFails)
 {
     LocalHttpServer server;
     const std::string url = server.Url("/team.ics");
