@@ -1346,8 +1346,8 @@ BEGIN
     SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
     IF (READ_ONLY IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    -- A read-only folder takes events only from the synchronization that mirrors it (S_S_MODE).
-    IF (READ_ONLY = 1 AND COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE'), '0') = '0') THEN
+    -- A read-only folder takes events only from the internet-calendar update that mirrors it (S_S_MODE 2).
+    IF (READ_ONLY = 1 AND COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE'), '0') <> '2') THEN
         EXCEPTION INVALID_PERM;
     EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
     IF (BIN_AND(RIGHTS, 16) <> 0) THEN
