@@ -57,6 +57,7 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/INavigationBar.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/ViewSession.h"
 #include "ui/extensions/MainCommands.h"
@@ -551,12 +552,20 @@ HRESULT CApp::ImportFile(int kind, const CString& path)
 
 HRESULT CApp::EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions)
 {
-    return QRVN_E_NOT_IMPLEMENTED;
+    return m_itemManager.GetDbManager().EnumICalFolders(subscriptions);
 }
 
+// A link handed to the program: the navigation pane downloads it and opens the new subscription's
+// properties, whatever view is active.
 void CApp::SubscribeToInternetCalendar(const CString& url)
 {
-    QLOG_LINE(CString(u"Subscription waits for the main window: ") + url, 2);
+    CMainWnd* window = GetOpenMainWindow();
+    INavigationBar* navigation = window ? window->GetNavigationBar() : nullptr;
+    if (!navigation) {
+        QLOG_LINE(CString(u"Subscription without a main window: ") + url, 2);
+        return;
+    }
+    navigation->SubscribeToInternetCalendar(&url);
 }
 
 HWND CApp::GetHiddenFrame()

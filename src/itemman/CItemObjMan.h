@@ -334,6 +334,8 @@ public:
     int ResolveFolderForNewItem(int folderType, int folderUid);
     // Records the default folder of a type 3 to 7 in the tree only; other types are ignored.
     void SetTreeDefaultFolder(int folderType, int folderUid);
+    // A folder was renamed in a transaction of a window's own: the folder combo boxes read the tree again.
+    void MarkFolderTreeChanged() { TouchFolderTree(); }
     // The first contacts folder of the Google group, and its contact-group folder of a category.
     CDbTreeFolderElem* GetGoogleContactsFolder();
     CDbTreeFolderElem* FindGoogleFolder(int categoryUid);

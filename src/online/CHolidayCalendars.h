@@ -13,6 +13,7 @@
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <vector>

@@ -251,7 +251,7 @@ CREATE PROCEDURE C_PERMISSIONS_F (
     F_ACCESS_C INTEGER)
 AS
 -- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a read-only folder raises
--- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does. I_EVENT runs this check for a
+-- INVALID_PERM, except while an internet calendar is written (S_S_MODE 2) into the folder that mirrors it; then the user's own rights are checked as C_PERMISSIONS does. I_EVENT runs this check for a
 -- change itself (one call less for every event an import writes).
 DECLARE VARIABLE READ_ONLY INTEGER;
 DECLARE VARIABLE RIGHTS INTEGER;
@@ -260,7 +260,8 @@ BEGIN
     SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
     IF (READ_ONLY IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (F_ACCESS_C >= 1 AND READ_ONLY = 1) THEN
+    -- A read-only folder is changed only by the internet-calendar update that mirrors it (S_S_MODE 2).
+    IF (F_ACCESS_C >= 1 AND READ_ONLY = 1 AND COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE'), '0') <> '2') THEN
         EXCEPTION INVALID_PERM;
     -- C_PERMISSIONS' rule, written out again: every new item (an import: every event) passes through here,
     -- and a procedure call costs the engine more than the rule it would run. A change of it changes both.
@@ -355,7 +356,7 @@ BEGIN
         RESULT = 0;
     ELSE IF (EXISTS (SELECT 1 FROM LOCKS WHERE UID = :UID AND SZ_USER_MODIFIED <> CURRENT_USER)) THEN
         RESULT = 4;
-    ELSE IF (READ_ONLY = 1) THEN
+    ELSE IF (READ_ONLY = 1 AND COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE'), '0') <> '2') THEN
         RESULT = 3;
     ELSE
     BEGIN

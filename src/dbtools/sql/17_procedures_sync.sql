@@ -12,7 +12,8 @@ CREATE PROCEDURE S_S_MODE (
 AS
 -- Marks the attachment as a synchronization session (F_MODE 1) or as an ordinary one (0): the mode is
 -- kept as the session's context variable SYNC_MODE (RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE')) for as
--- long as the attachment lasts; nothing is stored in the database.
+-- long as the attachment lasts; nothing is stored in the database. In mode 2 (an internet calendar written into
+-- its folder) the session may write the items of read-only folders, which the internet calendars are.
 BEGIN
     RDB$SET_CONTEXT('USER_SESSION', 'SYNC_MODE', COALESCE(F_MODE, 0));
 END^

@@ -73,7 +73,11 @@ void CCustomComboBoxPeriodCtrl::SetPeriod(const COleDateTimeSpan& span)
         m_bValueSet = FALSE;
         return;
     } else {
-        SetWindowText(FormatDuration(span));
+        // The list's selection follows the value: a pick of the entry selected before (the first one
+        // after filling) would otherwise change nothing.
+        const CString text = FormatDuration(span);
+        SetCurSel(FindStringExact(-1, text.GetString()));
+        SetWindowText(text);
     }
     m_bValueSet = TRUE;
     m_bPending = FALSE;

@@ -182,6 +182,21 @@ public:
     void RebuildAfterMismatch();
     // Whether the folder-settings commands (properties, default folder, holidays) have a window here.
     void SetFolderSettingsCommands(BOOL offered) { m_folderSettingsCommands = offered; }
+
+    // ---- Folder settings (CNavigationBarProperties.cpp) ----
+    // The properties sheet of the item's folder (null: the active tree's selected one); after a stored
+    // change the folder tree, the trees and the windows that show folder data follow.
+    void ShowFolderProperties() override;
+    void ShowFolderPropertiesOf(const CCtrlTreeFolderElem* itemData);
+    // The program's folder element takes the sheet's values; what changed is refreshed.
+    void ApplyFolderProperties(CDbTreeFolderElem& element, const CDbTreeFolderElem& edited);
+    // The item's folder (null: the selected one) becomes the default of its type (3 to 6).
+    void MarkFolderAsDefault(const CCtrlTreeFolderElem* itemData);
+    // The address given (a link handed to the program) or asked for with the subscription dialog is
+    // downloaded, and the properties sheet of the new subscription creates it.
+    void SubscribeToInternetCalendar(const CString* address) override;
+    // The holidays dialog over the list of holiday calendars; the chosen ones are subscribed.
+    void AddHolidays() override;
     const CString& GetFolderSearchText() const { return m_searchText; }
     CNavigationBarInfoPane* GetInfoPane() const { return m_infoPane.get(); }
     // The trees' background, tooltips and scroll bars again after a theme or colour change.
@@ -228,6 +243,9 @@ private:
     void RebuildAfterFolderChange();
     void Repaint();
     CNavigationGroupTreeCtrl* GroupTreeOfSection(int section) const;
+    // After new internet calendars: the folder tree read again, their group expanded, the trees made
+    // again, the first new folder shown; the synchronization schedule follows.
+    void FinishSubscriptions(CNavigationTreeCtrl* tree, int firstFolderUid);
 
     CDbTreeFolderStorage* m_storage;
     const CCategoryMan* m_categories;
@@ -260,5 +278,5 @@ private:
     int m_repaints = 0;
     int m_lastReloadReason = -1;
     int m_lastMenuIndex = -1;
-    BOOL m_folderSettingsCommands = FALSE;
+    BOOL m_folderSettingsCommands = TRUE;
 };

@@ -307,6 +307,15 @@ void CNavigationBar::RunFolderMenuCommand(UINT command, CNavigationTreeCtrl& tre
     case cmd::kTreeSubscribeInternetCalendar:
         SubscribeToInternetCalendar(nullptr);
         break;
+    case cmd::kTreeFolderProperties:
+        ShowFolderPropertiesOf(data);
+        break;
+    case cmd::kMarkFolderAsDefault:
+        MarkFolderAsDefault(data);
+        break;
+    case cmd::kTreeAddHolidays:
+        AddHolidays();
+        break;
     case cmd::kTreeNothing:
         break;
     default:

@@ -61,6 +61,18 @@ void CALLBACK RunDialogStep(HWND, UINT, UINT_PTR, DWORD)
 
 void PressOk(HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDOK, 0); }
 
+// The properties sheet a new folder opens, cancelled; any other dialog waits for its own step.
+void CloseFolderProperties(HWND dialog)
+{
+    char16_t caption[64] = {};
+    ::GetWindowTextW(dialog, caption, 64);
+    if (std::u16string(caption) != u"Folder Properties") {
+        g_steps.push_front({IDCANCEL, CloseFolderProperties});
+        return;
+    }
+    ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 // Whether the menu holds the command, and whether it is offered enabled.
 bool Holds(HMENU menu, UINT id) { return ::GetMenuState(menu, id, MF_BYCOMMAND) != UINT(-1); }
 bool Enabled(HMENU menu, UINT id) { return Holds(menu, id) && !(::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED); }
@@ -265,6 +277,8 @@ TEST_F(FolderCommandsTest, ANewFolderIsMadeWhereChosenAfterTheNameChecks)
                            ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, u"  Projects\tQ3 ");
                            PressOk(dialog);
                        }});
+    // The new calendar's properties follow; closed unchanged.
+    g_steps.push_back({IDCANCEL, CloseFolderProperties});
     m_bar->NewFolder();
     Pump();
     EXPECT_TRUE(g_steps.empty());

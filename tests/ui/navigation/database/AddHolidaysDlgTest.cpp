@@ -1,0 +1,163 @@
+// The holidays dialog on a real database: the lines of a list served on 127.0.0.1 with their check
+// boxes, a checked country subscribed once (a read-only calendar under the internet calendars, named
+// after the country), the second time marked " [ ADDED ]" and not added again; and the warnings of a
+// list that could not be loaded.
+#include "ui/controls/ThemedControlsFixture.h"
+
+#include "core/log/ResultCodesProgram.h"
+#include "core/log/ResultCodesSync.h"
+#include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/FolderColorPalette.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "platform/window/WindowPaint.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "support/db/CreatedDatabase.h"
+#include "support/db/DbQueries.h"
+#include "support/net/LocalHttpServer.h"
+#include "ui/online/CAddHolidaysDlg.h"
+
+#include <string>
+
+using namespace themedtest;
+using dbtest::QueryInt;
+using testsupport::LocalHttpServer;
+
+namespace {
+
+const char kList[] = R"JSON({"items": [
+  {"category": "Regional Holidays", "items": [
+    {"name": "Germany (regional)", "url": "https://calendar.example/de.ics"},
+    {"name": "Spain", "url": "https://calendar.example/es.ics"}]}]})JSON";
+
+class AddHolidaysDlgTest : public ThemedControlsTest {
+protected:
+    void SetUp() override
+    {
+        ThemedControlsTest::SetUp();
+        SetMessageBoxPresenter(&m_boxes);
+        ResetFolderColorIndexForTesting();
+        m_path = m_dir.File("holidays.fdb");
+        dbtest::CopyCreatedDatabase(m_path);
+        HRESULT last = 0;
+        ASSERT_EQ(Db().Connect(CString(), CString(m_path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8", 1, &last,
+                               FALSE),
+                  0);
+        ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+        m_server.Set("/holidays/countries", {200, kList});
+        WriteProfileString(u"Common", u"HLS", CString(m_server.Url("").c_str()));
+    }
+    void TearDown() override
+    {
+        SetMessageBoxPresenter(nullptr);
+        ResetFolderColorIndexForTesting();
+        ThemedControlsTest::TearDown();
+    }
+    CDbManager& Db() { return m_items.GetDbManager(); }
+    CDbTreeFolderStorage& Folders() { return m_items.GetFolderTreeStorage(); }
+    long long Count(const std::string& sql) { return QueryInt(Db().GetConnection(), sql); }
+    std::vector<std::u16string> Lines(CAddHolidaysDlg& dialog)
+    {
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < dialog.GetList().GetItemCount(); ++i)
+            lines.push_back(dialog.GetList().GetItemText(i, 0).GetString());
+        return lines;
+    }
+    // The dialog opened, the line checked (by its check box, with the mouse) and OK pressed.
+    void AddLine(int line)
+    {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        DWORD status = 0;
+        ASSERT_EQ(dialog.LoadHolidayList(status), 0);
+        ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
+        dialog.ShowWindow(SW_SHOW);
+        Pump();
+        dialog.GetList().SetCheck(line, TRUE);
+        ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+        Pump();
+        m_added = dialog.NewSubscriptions().GetSize();
+        if (::IsWindow(dialog.m_hWnd))
+            dialog.DestroyWindow();
+    }
+
+    testsupport::TempDir m_dir;
+    std::string m_path;
+    CScriptedMessageBoxPresenter m_boxes;
+    CItemObjMan m_items;
+    LocalHttpServer m_server;
+    int m_added = 0;
+};
+
+} // namespace
+
+TEST_F(AddHolidaysDlgTest, ACountryIsAddedOnceAsAReadOnlyInternetCalendar)
+{
+    {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        DWORD status = 0;
+        ASSERT_EQ(dialog.LoadHolidayList(status), 0);
+        ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
+        EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Holidays in Germany (regional)", u"Holidays in Spain"}));
+        dialog.DestroyWindow();
+    }
+    AddLine(0);
+    EXPECT_EQ(m_added, 1);
+    EXPECT_EQ(Count("select count(*) from FOLDERS where SZ_NAME = 'Holidays: Germany'"), 1);
+    EXPECT_EQ(Count("select count(*) from S_ICAL_FOLDER"), 1);
+    CDbTreeFolderStorage fresh;
+    ASSERT_EQ(Db().LoadFolderTree(fresh), 0);
+    CArray<CFolderInfo> calendars;
+    fresh.CollectFoldersByFolderType(foldertype::kEvents, calendars);
+    bool found = false;
+    for (int i = 0; i < calendars.GetSize(); ++i)
+        if (const CDbTreeFolderElem* folder = fresh.FindByUid(calendars[i].m_uid);
+            folder && folder->GetName() == u"Holidays: Germany") {
+            found = true;
+            EXPECT_EQ(folder->m_rootType, folderroot::kInternetCalendars);
+            EXPECT_EQ(folder->m_flags & folderflag::kReadOnly, folderflag::kReadOnly);
+        }
+    EXPECT_TRUE(found);
+
+    // Again: listed as added, and checking it adds nothing.
+    {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        DWORD status = 0;
+        ASSERT_EQ(dialog.LoadHolidayList(status), 0);
+        ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
+        EXPECT_EQ(Lines(dialog)[0], u"Holidays in Germany (regional) [ ADDED ]");
+        dialog.DestroyWindow();
+    }
+    AddLine(0);
+    EXPECT_EQ(m_added, 0);
+    EXPECT_EQ(Count("select count(*) from S_ICAL_FOLDER"), 1);
+}
+
+TEST_F(AddHolidaysDlgTest, AListThatCannotBeLoadedIsExplained)
+{
+    const struct {
+        HRESULT code;
+        DWORD status;
+        const char16_t* text;
+    } cases[] = {
+        {QRVN_E_HTTP_TRANSPORT, 503, u"Unable to get data from the internet.  Error 503."},
+        {QRVN_E_NO_CONNECTION, 0, u"Please connect to the internet to load holidays."},
+    };
+    for (const auto& c : cases) {
+        m_boxes.Clear();
+        CAddHolidaysDlg::ReportLoadFailure(c.code, c.status, m_frame.m_hWnd);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, CString(c.text));
+    }
+    // A refused connection is the missing internet; an answer of 500 a failed request.
+    WriteProfileString(u"Common", u"HLS", CString(("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort())).c_str()));
+    CAddHolidaysDlg offline(Db(), Folders(), &m_frame);
+    DWORD status = 0;
+    EXPECT_EQ(offline.LoadHolidayList(status), QRVN_E_NO_CONNECTION);
+    m_server.Set("/holidays/countries", {500, "down"});
+    WriteProfileString(u"Common", u"HLS", CString(m_server.Url("").c_str()));
+    CAddHolidaysDlg failing(Db(), Folders(), &m_frame);
+    EXPECT_EQ(failing.LoadHolidayList(status), QRVN_E_HTTP_TRANSPORT);
+}
