@@ -1,5 +1,7 @@
 #include "app/CAppMainWindowParts.h"
 
+#include "ui/details/CDetailsBar.h"
+
 #include "itemman/CItemObjMan.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
@@ -24,6 +26,11 @@ std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFr
     auto bar = std::make_unique<CNavigationBar>(&m_items.GetFolderTreeStorage(), &m_items.GetCategoryMan(), m_fatal);
     bar->SetItemManager(&m_items);
     return bar;
+}
+
+std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
+{
+    return std::make_unique<CDetailsBar>(&m_items);
 }
 
 std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)

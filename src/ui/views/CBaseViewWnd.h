@@ -21,6 +21,7 @@
 class CAddInstanceParams;
 class CBaseObj;
 class CBaseTable;
+class CBaseVisualItem;
 class CDbTransferItemsParams;
 struct tagTRANSFER_ITEM_INFO;
 class CDragInfo;
@@ -166,7 +167,12 @@ public:
     // The folders the navigation pane has chosen for the section, else the folders the tables show.
     void GetFolderSelection(CArray<CFolderInfo>& folders) override;
     void UpdateFolderCaption() override {}
-    void UpdatePreview() override {}
+    // Shows the focused table's single selected item in the preview pane (a group row, no selection or
+    // a hidden pane clear it); nothing while the focus is in the navigation or the preview pane.
+    void UpdatePreview() override;
+    // Loads the drawn item's stored item (an event row of a series names its occurrence) and shows it,
+    // unless the pane shows that version already and force is off; null (or a failed load) clears.
+    void ShowInPreview(const CBaseVisualItem* row, BOOL force);
     void EndInPlaceEdit(BOOL save) override;
     void SetTableRedraw(BOOL on) override;
     void ShowDate(int code, const COleDateTime& date) override {}
