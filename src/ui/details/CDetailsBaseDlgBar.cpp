@@ -10,6 +10,7 @@
 #include "controls/RichEditControl.h"
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
+#include "featurepack/CFrameWndEx.h"
 #include "draw/GdiText.h"
 #include "items/CBaseObj.h"
 #include "platform/window/RichEditFormat.h"
@@ -73,7 +74,7 @@ void CDetailsBaseDlgBar::SetLayout(int narrow)
 void CDetailsBaseDlgBar::InitDetails()
 {
     IMainFrame* main = GetMainFrame();
-    CWnd* mainWnd = main ? reinterpret_cast<CWnd*>(main->GetFrameWnd()) : nullptr;
+    CFrameWndEx* mainWnd = main ? main->GetFrameWnd() : nullptr;
     HWND top = m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr;
     m_outsideMain = !(mainWnd && top && mainWnd->GetSafeHwnd() == top);
     CreateNotesEditor();
