@@ -8,6 +8,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "items/CContactObj.h"
+#include "items/ContactPictureDecode.h"
 #include "items/CCustomColumnMan.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/KeyboardInput.h"
@@ -158,13 +159,15 @@ void CDetailsContactDlgBar::ShowPicture(const CContactObj& contact)
         m_picture.SetInitials(initial, color == kNoPictureColor ? CButtonPicture::kPlainFill : COLORREF(color));
         return;
     }
+    RECT client{};
+    m_picture.GetClientRect(&client);
+    // Decoded for the button's side: a large photo is read at a reduced scale, never whole.
     CRasterImage image;
-    if (contact.GetPictureSize() < 12 || !contact.GetPictureImage(image)) {
+    if (contact.GetPictureSize() < 12 ||
+        !DecodeContactPicture(contact, image, std::max(1, int(std::max(client.right, client.bottom))))) {
         QLOG_ERROR(E_UNEXPECTED, u"Details contact picture");
         return;
     }
-    RECT client{};
-    m_picture.GetClientRect(&client);
     const CSize size = FitPicture(image.GetWidth(), image.GetHeight(), client.right, client.bottom);
     bool ok = true;
     if (size.cx != image.GetWidth() || size.cy != image.GetHeight()) {
