@@ -278,7 +278,8 @@ void CBaseTableReport::LoadSettings(int loadColumns)
                 const UINT id = UINT(sizes[size_t(i) * 2]);
                 if (std::find(inserted.begin(), inserted.end(), id) != inserted.end())
                     continue;
-                if (AppendColumn(id, sizes[size_t(i) * 2 + 1]))
+                // Widths are kept in 96-DPI pixels, so a column keeps its size on a screen of another DPI.
+                if (AppendColumn(id, MulDiv(sizes[size_t(i) * 2 + 1], GetScreenDpiY(), 96)))
                     inserted.push_back(id);
             }
             // Only an order of every stored column that still fits what was inserted is applied.
@@ -322,7 +323,7 @@ void CBaseTableReport::SaveSettings()
     std::vector<int32_t> sizes;
     for (int i = 0; i < count; ++i) {
         sizes.push_back(int32_t(m_header.GetColumnSortInfo(i).fieldId));
-        sizes.push_back(HeaderItemWidth(i));
+        sizes.push_back(MulDiv(HeaderItemWidth(i), 96, GetScreenDpiY()));
     }
     WriteProfileBinary(section, u"Sizes", reinterpret_cast<const BYTE*>(sizes.data()), UINT(sizes.size() * 4));
     std::vector<int> order = DisplayOrder();
