@@ -314,3 +314,40 @@ TEST_F(RemindersWindowLookTest, TheSoundDialogsKeepTheRecentFilesAndTheRepeat)
     options.DestroyWindow();
     category.DestroyWindow();
 }
+
+// Both sound dialogs with "Sound is disabled", in the white and the dark theme at 96 and 144 DPI.
+TEST_F(RemindersWindowLookTest, TheSoundDialogsInBothThemesAndSizes)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    testsupport::TempDir dir;
+    const std::string chime = dir.File("Gentle chime.wav");
+    std::ofstream(chime) << "RIFF";
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}})
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(COLORREF(base));
+            const std::string suffix = std::string(theme) + "-" + std::to_string(dpi) + ".png";
+            CSoundSettings own;
+            own.m_flags = soundflag::kFile | soundflag::kRepeat | soundflag::kOwnSetting;
+            own.m_repeatMinutes = 2;
+            own.m_file = CString(chime.c_str());
+            CSoundCategoryDlg category(own, FALSE);
+            ASSERT_TRUE(category.Create(CSoundCategoryDlg::kTemplate, nullptr));
+            category.OnInitDialog();
+            category.ShowWindow(SW_SHOWNOACTIVATE);
+            Pump();
+            Shoot(category, "sound-category-" + suffix, false);
+            category.DestroyWindow();
+            CSoundSettings fallback = own;
+            fallback.m_flags = soundflag::kBeep;
+            CSoundOptionsDlg options(fallback, FALSE);
+            ASSERT_TRUE(options.Create(CSoundOptionsDlg::kTemplate, nullptr));
+            options.OnInitDialog();
+            options.ShowWindow(SW_SHOWNOACTIVATE);
+            Pump();
+            Shoot(options, "sound-default-" + suffix, false);
+            options.DestroyWindow();
+        }
+    SetScreenDpi(96, 96);
+}
