@@ -11,6 +11,8 @@
 #include "items/CNewObjContainer.h"
 #include "ui/details/CAttachmentControl.h"
 #include "ui/editors/CBaseEditWnd.h"
+#include "ui/editors/CEditCategoryDlg.h"
+#include "ui/reminders/CSoundCategoryDlg.h"
 #include "app/MainWindowOpener.h"
 
 #include "app/ActivationWait.h"
@@ -280,6 +282,7 @@ BOOL CApp::StartUpThroughOptions()
     m_options.Load();
     SetEditorHost(&m_editorHost);
     InstallDetailsPageLists();
+    CEditCategoryDlg::SetSoundDialogRunner(&CSoundCategoryDlg::Run);
     CRichEdit20Ctrl::SetSpellChecker(&m_spellChecker);
     CAddDictionariesDlg::SetHttpServiceFactory([] { return std::make_unique<CServiceHttpGet>(); });
 

@@ -1,7 +1,8 @@
 #include "app/CAppMainWindowParts.h"
 
+#include "ui/details/CDetailsBar.h"
+
 #include "itemman/CItemObjMan.h"
-#include "ui/navigation/CDetailsBar.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/navigation/CSupportBarManager.h"
@@ -28,6 +29,11 @@ std::unique_ptr<INavigationBar> CAppMainWindowParts::CreateNavigationBar(IMainFr
     return bar;
 }
 
+std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
+{
+    return std::make_unique<CDetailsBar>(&m_items);
+}
+
 std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)
 {
     InstallDateNavigatorPad();
@@ -35,7 +41,3 @@ std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager
     return std::make_unique<CSupportBarManager>();
 }
 
-std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
-{
-    return std::make_unique<CDetailsBar>();
-}

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<INavigationBar> CreateNavigationBar(IMainFrame& frame) override;
     // The support pane with the pads their libraries registered (the date navigator first).
     std::unique_ptr<ISupportBarManager> CreateSupportBarManager(IMainFrame& frame) override;
-    // The preview pane with the details dialogs registered (the plain summary until then).
+    // The details library's preview pane over the item manager's categories, folders and field names.
     std::unique_ptr<IDetailsBar> CreateDetailsBar(IMainFrame& frame) override;
     // What ends the program when the navigation pane's trees cannot be made to match the folders:
     // every editor with changes asks first, then every window closes with the code's message.

@@ -438,7 +438,10 @@ void CRichEditLayout::FinishLine(LaidLine& line, const std::vector<Unit>& units,
         const Unit& u = units[size_t(pos - paragraphStart)];
         ascent = std::max(ascent, u.object ? u.height : u.font->ascent);
         descent = std::max(descent, u.font->descent);
-        if (line.pieces.empty() || line.pieces.back().format != u.format || u.object || line.pieces.back().object)
+        // A tab is a piece of its own: the text after it starts where the tab stop puts it, not where
+        // the drawing of one run would.
+        const bool tabEdge = m_text && ((*m_text)[size_t(pos)] == u'\t' || (pos > line.start && (*m_text)[size_t(pos - 1)] == u'\t'));
+        if (line.pieces.empty() || line.pieces.back().format != u.format || u.object || line.pieces.back().object || tabEdge)
             line.pieces.push_back({pos, pos + 1, u.font, u.format, u.object});
         else
             line.pieces.back().end = pos + 1;

@@ -6,6 +6,7 @@
 #include "core/paths/ShellLaunch.h"
 #include "platform/window/MessageCore.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -118,7 +119,8 @@ void WriteRtfEscapedText(const CString& text, int first, int last, CByteStream& 
             buffer[1] = char(c);
             stream.Write(buffer, 2);
         } else if (c > 0xFF) {
-            WriteText(stream, (std::snprintf(buffer, sizeof buffer, "\\u%u?", unsigned(c)), buffer));
+            // RTF's \u takes a signed 16-bit number: units from 0x8000 on are written negative.
+            WriteText(stream, (std::snprintf(buffer, sizeof buffer, "\\u%d?", int(int16_t(c))), buffer));
         } else if (c >= 0x7F) {
             WriteText(stream, (std::snprintf(buffer, sizeof buffer, "\\'%x", unsigned(c)), buffer));
         } else {

@@ -26,7 +26,8 @@ QRVN_RICHTEXT_EXPORT bool IsEmailAddress(const CString& text);
 // line feed or any other character.
 QRVN_RICHTEXT_EXPORT void WriteRtfSeparator(const CString& text, int index, CByteStream& stream);
 // Writes text[first..last] (last included): "\", "{", "}" escaped, characters above 0xFF as "\uN?"
-// with N unsigned, those from 0x7F to 0xFF as "\'h" (lower-case, no leading zero).
+// with N the signed 16-bit unit (a character beyond U+FFFF is its two surrogate units), those from
+// 0x7F to 0xFF as "\'h" (lower-case, no leading zero).
 QRVN_RICHTEXT_EXPORT void WriteRtfEscapedText(const CString& text, int first, int last, CByteStream& stream);
 // As WriteRtfEscapedText from index 0, except that a CR becomes "\line\tab ".
 QRVN_RICHTEXT_EXPORT void WriteRtfTextWithLineTabs(const CString& text, int last, CByteStream& stream);

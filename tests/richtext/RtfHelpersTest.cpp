@@ -44,7 +44,8 @@ TEST(RtfHelpers, EscapingForRtf)
 
     CByteStream stream;
     WriteRtfEscapedText(u"x{\\}\u00E9\uFFFD\u007F\tz", 1, 7, stream);
-    EXPECT_EQ(Written(stream), "\\{\\\\\\}\\'e9\\u65533?\\'7f\t");
+    // RTF's \u is a signed 16-bit number: U+FFFD is written as -3.
+    EXPECT_EQ(Written(stream), "\\{\\\\\\}\\'e9\\u-3?\\'7f\t");
 
     CByteStream lines;
     WriteRtfTextWithLineTabs(u"a\rb\nc{", 5, lines);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/dates/COleDateTime.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/extensions/LibraryExport.h"
 
@@ -34,6 +35,17 @@ public:
     // The item to show; null shows none.
     virtual void ShowItemDetails(const CBaseObj* item) = 0;
     virtual BOOL IsShowing() const = 0;
+    // The item as one occurrence of its series when the flag is set (the date names it).
+    virtual void ShowItemOccurrence(const CBaseObj* item, const COleDateTime& occurrenceDate, BOOL isOccurrence)
+    {
+        ShowItemDetails(item);
+    }
+    // Whether the pane shows that item already: the same uid and last change, and for an event the
+    // same occurrence.
+    virtual BOOL IsShowingItem(const CBaseObj& item, const COleDateTime& occurrenceDate, BOOL isOccurrence) const
+    {
+        return FALSE;
+    }
     // Writes and reads "DB", "DBL" and "PCS" under the section's profile key.
     virtual void SaveState(const CString& profileKey) = 0;
     virtual void LoadState(const CString& profileKey) = 0;

@@ -1,5 +1,7 @@
 #include "ui/tables/CBaseTable.h"
 
+#include "ui/extensions/IMainFrame.h"
+
 #include "draw/CDC.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
@@ -131,6 +133,12 @@ CWnd* CBaseTable::GetViewWnd()
 {
     HWND owner = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     return owner ? CWnd::FromHandle(owner) : nullptr;
+}
+
+void CBaseTable::ScheduleDetailsUpdate()
+{
+    if (IMainFrame* frame = GetMainFrame())
+        frame->RestartFocusTimer();
 }
 
 LRESULT CBaseTable::SendNotify(int code)

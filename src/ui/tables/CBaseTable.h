@@ -218,7 +218,9 @@ public:
     virtual int GetObjectsOfType(CVisualItemList& list, int kind, BOOL distinctOccurrences);
     virtual CBaseVisualItem* FindVisualItem(int uid, const COleDateTime& start);
     virtual CBaseVisualItem* FindVisualItemById(int uid);
-    virtual void ScheduleDetailsUpdate() {}
+    // A selection change: the main window's details timer starts again, and when it fires the active
+    // view shows its selected item in the preview pane.
+    virtual void ScheduleDetailsUpdate();
     virtual int GetDisplayedItemCount();
     virtual void Relayout(BOOL sortFirst) {}
     virtual void GetSortFieldIds(CUIntArray& ids) {}

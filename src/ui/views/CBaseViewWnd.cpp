@@ -253,9 +253,6 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
-    case kUpdatePreviewMessage:
-        UpdatePreview();
-        return 0;
     case WM_PAINT: {
         // What the tables leave uncovered takes the theme's view background.
         CPaintDC dc(m_hWnd);

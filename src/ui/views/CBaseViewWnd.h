@@ -21,6 +21,7 @@
 class CAddInstanceParams;
 class CBaseObj;
 class CBaseTable;
+class CBaseVisualItem;
 class CDbTransferItemsParams;
 struct tagTRANSFER_ITEM_INFO;
 class CDragInfo;
@@ -186,9 +187,12 @@ public:
     // The folders the navigation pane has chosen for the section, else the folders the tables show.
     void GetFolderSelection(CArray<CFolderInfo>& folders) override;
     void UpdateFolderCaption() override {}
-    // The main window's preview pane, when shown, takes the one selected row's item (loaded afresh);
-    // nothing selected, or several rows, empty it.
+    // Shows the focused table's single selected item in the preview pane (a group row, no selection or
+    // a hidden pane clear it); nothing while the focus is in the navigation or the preview pane.
     void UpdatePreview() override;
+    // Loads the drawn item's stored item (an event row of a series names its occurrence) and shows it,
+    // unless the pane shows that version already and force is off; null (or a failed load) clears.
+    void ShowInPreview(const CBaseVisualItem* row, BOOL force);
     void EndInPlaceEdit(BOOL save) override;
     void SetTableRedraw(BOOL on) override;
     void ShowDate(int code, const COleDateTime& date) override {}
@@ -215,9 +219,6 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // A click or key released in the view's tables refreshes the preview once the table has taken it.
-    BOOL PreTranslateMessage(MSG* msg) override;
-    static constexpr UINT kUpdatePreviewMessage = WM_APP + 0x3A0;
     void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
     // New Items (an item of the view's kind), New Contact ... New Task: the program's frame makes the
     // item and opens its editor (the main window hands these commands to the active view, and the

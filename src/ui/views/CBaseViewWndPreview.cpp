@@ -1,54 +1,89 @@
-// The view's side of the preview pane: which item it shows and when it is asked again.
+// The view's side of the preview pane: which drawn item the pane shows, loaded as the editors load it.
 #include "ui/views/CBaseViewWnd.h"
 
-#include "itemman/CItemObjMan.h"
+#include "core/log/CLogMan.h"
+#include "items/CBaseObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
-#include "platform/window/MessageCore.h"
-#include "platform/window/WindowMessages.h"
+#include "items/views/CBaseVisualItem.h"
+#include "itemman/CItemObjMan.h"
 #include "featurepack/CDockablePane.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/INavigationBar.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/tables/TableRowMarks.h"
 
-#include <memory>
+namespace {
+
+bool IsFocusInside(HWND window, HWND focus)
+{
+    return window && focus && (window == focus || ::IsChild(window, focus));
+}
+
+IDetailsBar* VisiblePreviewPane(IMainFrame* frame)
+{
+    IDetailsBar* preview = frame ? frame->GetDetailsBar() : nullptr;
+    CDockablePane* pane = preview ? preview->GetPane() : nullptr;
+    if (!pane || !pane->GetSafeHwnd() || !(pane->GetStyle() & WS_VISIBLE))
+        return nullptr;
+    return preview;
+}
+
+} // namespace
 
 void CBaseViewWnd::UpdatePreview()
 {
     IMainFrame* frame = GetMainFrame();
-    IDetailsBar* details = frame ? frame->GetDetailsBar() : nullptr;
-    CDockablePane* pane = details ? details->GetPane() : nullptr;
-    if (!pane || !pane->GetSafeHwnd() || !pane->IsWindowVisible() || !m_hWnd || !IsWindowVisible())
+    IDetailsBar* preview = frame ? frame->GetDetailsBar() : nullptr;
+    if (!preview)
+        return;
+    if (!VisiblePreviewPane(frame)) {
+        ShowInPreview(nullptr, FALSE);
+        return;
+    }
+    const HWND focus = ::GetFocus();
+    INavigationBar* navigation = frame->GetNavigationBar();
+    if ((navigation && navigation->GetPane() && IsFocusInside(navigation->GetPane()->GetSafeHwnd(), focus)) ||
+        IsFocusInside(preview->GetPane()->GetSafeHwnd(), focus))
         return;
     CBaseTable* table = GetActiveTable();
-    CItemObjMan* items = GetItemManager();
-    if (!table || !items || table->GetSelectedCount() != 1) {
-        details->ShowItemDetails(nullptr);
+    const CBaseVisualItem* row = nullptr;
+    if (table && table->IsSingleItemSelected()) {
+        row = table->GetVisualItem(table->GetFirstSelectedIndex());
+        if (row && row->IsGroupItem())
+            row = nullptr;
+    }
+    ShowInPreview(row, FALSE);
+}
+
+void CBaseViewWnd::ShowInPreview(const CBaseVisualItem* row, BOOL force)
+{
+    IMainFrame* frame = GetMainFrame();
+    IDetailsBar* preview = VisiblePreviewPane(frame);
+    if (!preview || !row || !m_pItems || !m_pItems->IsConnected()) {
+        if (frame && frame->GetDetailsBar())
+            frame->GetDetailsBar()->ShowItemDetails(nullptr);
         return;
     }
-    const CBaseVisualItem* row = table->GetVisualItem(table->GetFirstSelectedIndex());
-    if (!row || row->IsGroupItem()) {
-        details->ShowItemDetails(nullptr);
-        return;
-    }
+    const BOOL occurrence = row->m_kind == itemkind::kEvent && row->HasFlags(rowflag::kRecurring) &&
+                            row->m_start.GetStatus() == COleDateTime::valid && row->m_start.m_dt != 0.0;
     CNewObjContainer holder(row->m_kind);
     CBaseObj* item = holder.GetObj();
     if (!item) {
-        details->ShowItemDetails(nullptr);
+        preview->ShowItemDetails(nullptr);
         return;
     }
     tablerow::IdentifyRowItem(*item, *row, GetUserName());
-    CLoadItemParams load(0.0, item, 0);
-    // A row the database no longer holds shows nothing rather than an old copy.
-    details->ShowItemDetails(items->GetItemForEdit(holder, load) == 0 ? item : nullptr);
-}
-
-BOOL CBaseViewWnd::PreTranslateMessage(MSG* msg)
-{
-    if ((msg->message == WM_LBUTTONUP || msg->message == WM_KEYUP) && m_hWnd && msg->hwnd != m_hWnd &&
-        ::IsChild(m_hWnd, msg->hwnd))
-        PostMessage(kUpdatePreviewMessage);
-    return CBaseWnd::PreTranslateMessage(msg);
+    // The row knows its item's last change: a pane that shows that version needs no load.
+    item->SetModified(row->m_modified);
+    if (!force && preview->IsShowingItem(*item, row->m_start, occurrence))
+        return;
+    CLoadItemParams load(occurrence ? row->m_start.m_dt : 0.0, item, occurrence);
+    if (m_pItems->GetItemForEdit(holder, load) != 0) {
+        preview->ShowItemDetails(nullptr);
+        return;
+    }
+    preview->ShowItemOccurrence(item, row->m_start, occurrence);
 }

@@ -21,8 +21,14 @@
 #include "ui/reminders/CReminderManager.h"
 #include "ui/reminders/CRemindersPaneWnd.h"
 #include "ui/reminders/CSnoozeReminderDlg.h"
+#include "ui/reminders/CSoundCategoryDlg.h"
+#include "ui/reminders/CSoundOptionsDlg.h"
+#include "framework/DialogManager.h"
+#include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 #include "ui/reminders/IReminderHost.h"
 
+#include <fstream>
 #include <string>
 
 using namespace themedtest;
@@ -219,4 +225,129 @@ TEST_F(RemindersWindowLookTest, SnoozeUntilOpensAQuarterHourAheadAndRefusesThePa
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please select any date and time in the future."));
     EXPECT_TRUE(::IsWindow(dialog.GetSafeHwnd())) << "the dialog stays open";
     dialog.DestroyWindow();
+}
+
+// The two sound dialogs: the recent files (a missing one dropped, newest first), the rules that enable
+// the fields, the repeat of 0:00 stored as one second, a sound file demanded when chosen, the sixteenth
+// file dropping the oldest, and "Sound is disabled" when the switch is off; pictures in both themes.
+TEST_F(RemindersWindowLookTest, TheSoundDialogsKeepTheRecentFilesAndTheRepeat)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    ApplyTheme(0);
+    testsupport::TempDir dir;
+    std::vector<CString> files;
+    for (int i = 0; i < 16; ++i) {
+        const std::string path = dir.File("chime-" + std::to_string(i) + ".wav");
+        std::ofstream(path) << "RIFF";
+        files.push_back(CString(path.c_str()));
+    }
+    WriteProfileString(u"RecentSounds", u"Item1", files[0].GetString());
+    WriteProfileString(u"RecentSounds", u"Item2", CString(dir.File("gone.wav").c_str()).GetString());
+    WriteProfileString(u"RecentSounds", u"Item3", files[1].GetString());
+    WriteProfileString(u"RecentSounds", u"Item4", u"");
+
+    CSoundSettings settings;
+    settings.m_flags = soundflag::kFile | soundflag::kRepeat | soundflag::kOwnSetting;
+    settings.m_repeatMinutes = 0;
+    settings.m_repeatSeconds = 0;
+    settings.m_file = files[2];
+    CSoundCategoryDlg category(settings, FALSE);
+    ASSERT_TRUE(category.Create(CSoundCategoryDlg::kTemplate, nullptr));
+    category.OnInitDialog();
+    ASSERT_EQ(category.GetRecentFiles(), (std::vector<CString>{files[0], files[1], files[2]}));
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(category.m_hWnd, CSoundDialogBase::kFiles), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(::GetWindowLongPtrW(::GetDlgItem(category.m_hWnd, CSoundDialogBase::kWarningText), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(category.RepeatPauseMs(), 1000) << "0:00 repeats after one second";
+    category.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    Shoot(category, "sound-category-dark-96.png", false);
+    // "No sound" disables and clears the repeat.
+    ::SendMessageW(::GetDlgItem(category.m_hWnd, CSoundDialogBase::kNoSound), BM_CLICK, 0, 0);
+    EXPECT_EQ(::IsDlgButtonChecked(category.m_hWnd, CSoundDialogBase::kRepeat), BST_UNCHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(category.m_hWnd, CSoundDialogBase::kFiles)));
+    // Unchecking the custom options disables everything and OK keeps the record but for the flag.
+    ::SendMessageW(::GetDlgItem(category.m_hWnd, CSoundCategoryDlg::kCustom), BM_CLICK, 0, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(category.m_hWnd, CSoundDialogBase::kBeep)));
+    category.OnOK();
+    EXPECT_EQ(settings.m_flags, soundflag::kFile | soundflag::kRepeat);
+    EXPECT_EQ(settings.m_file, files[2]);
+    EXPECT_EQ(settings.Describe(TRUE), u"Default sound options");
+
+    // The default dialog: repeat 0:00 stored as 0:01; the sixteenth file drops the oldest.
+    CSoundSettings fallback;
+    fallback.m_flags = soundflag::kFile | soundflag::kRepeat;
+    fallback.m_repeatMinutes = 0;
+    fallback.m_repeatSeconds = 0;
+    fallback.m_file = files[2];
+    CSoundOptionsDlg options(fallback, TRUE);
+    ASSERT_TRUE(options.Create(CSoundOptionsDlg::kTemplate, nullptr));
+    options.OnInitDialog();
+    EXPECT_FALSE(::GetWindowLongPtrW(::GetDlgItem(options.m_hWnd, CSoundDialogBase::kWarningText), GWL_STYLE) & WS_VISIBLE);
+    for (int i = 3; i < 16; ++i)
+        options.AddRecentFile(files[size_t(i)]);
+    ASSERT_EQ(options.GetRecentFiles().size(), 15u);
+    EXPECT_EQ(options.GetRecentFiles().front(), files[1]);
+    options.AddRecentFile(files[1]); // known: only selected
+    EXPECT_EQ(options.GetRecentFiles().size(), 15u);
+    options.OnOK();
+    EXPECT_EQ(fallback.m_repeatMinutes, 0);
+    EXPECT_EQ(fallback.m_repeatSeconds, 1);
+    EXPECT_EQ(GetProfileString(u"RecentSounds", u"Item1", u""), files[1]);
+    EXPECT_EQ(GetProfileString(u"RecentSounds", u"Item15", u""), files[15]);
+
+    // "Sound file" without a selection is refused with its warning.
+    CSoundSettings empty;
+    empty.m_flags = soundflag::kFile;
+    WriteProfileString(u"RecentSounds", u"Item1", u"");
+    CSoundOptionsDlg none(empty, FALSE);
+    ASSERT_TRUE(none.Create(CSoundOptionsDlg::kTemplate, nullptr));
+    none.OnInitDialog();
+    none.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    Shoot(none, "sound-default-dark-96.png", false);
+    none.OnOK();
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, CString(u"Please specify a sound file name."));
+    EXPECT_TRUE(::IsWindow(none.GetSafeHwnd()));
+    none.DestroyWindow();
+    options.DestroyWindow();
+    category.DestroyWindow();
+}
+
+// Both sound dialogs with "Sound is disabled", in the white and the dark theme at 96 and 144 DPI.
+TEST_F(RemindersWindowLookTest, TheSoundDialogsInBothThemesAndSizes)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    testsupport::TempDir dir;
+    const std::string chime = dir.File("Gentle chime.wav");
+    std::ofstream(chime) << "RIFF";
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}})
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(COLORREF(base));
+            const std::string suffix = std::string(theme) + "-" + std::to_string(dpi) + ".png";
+            CSoundSettings own;
+            own.m_flags = soundflag::kFile | soundflag::kRepeat | soundflag::kOwnSetting;
+            own.m_repeatMinutes = 2;
+            own.m_file = CString(chime.c_str());
+            CSoundCategoryDlg category(own, FALSE);
+            ASSERT_TRUE(category.Create(CSoundCategoryDlg::kTemplate, nullptr));
+            category.OnInitDialog();
+            category.ShowWindow(SW_SHOWNOACTIVATE);
+            Pump();
+            Shoot(category, "sound-category-" + suffix, false);
+            category.DestroyWindow();
+            CSoundSettings fallback = own;
+            fallback.m_flags = soundflag::kBeep;
+            CSoundOptionsDlg options(fallback, FALSE);
+            ASSERT_TRUE(options.Create(CSoundOptionsDlg::kTemplate, nullptr));
+            options.OnInitDialog();
+            options.ShowWindow(SW_SHOWNOACTIVATE);
+            Pump();
+            Shoot(options, "sound-default-" + suffix, false);
+            options.DestroyWindow();
+        }
+    SetScreenDpi(96, 96);
 }
