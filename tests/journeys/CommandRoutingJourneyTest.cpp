@@ -106,7 +106,7 @@ std::vector<const char*> Targets(CMainWnd& window, UINT id)
 // for one takes it off this list. Deleted Items' "List" and the Recent Searches button have update
 // handlers only, as their menus do the work.
 const std::set<UINT> kStillToCome = {
-    cmd::kOptions, cmd::kHelpTopics,
+    cmd::kHelpTopics,
     cmd::kKeyboardShortcuts, cmd::kTechnicalSupport, cmd::kProgramOnTheWeb, cmd::kAbout,
     cmd::kPrint, cmd::kPrintPreview, cmd::kQuickPrint, cmd::kQuickPrintPreview,
     cmd::kIncludePastItems, cmd::kDeletedItemsView, cmd::kRecentSearches,

@@ -114,7 +114,7 @@ BOOL COptionsCalendarPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if (id == kFirstDay && code == CBN_SELENDOK)
+    if (id == kFirstDay && (code == CBN_SELENDOK || code == CBN_SELCHANGE))
         OnFirstDayChosen();
     else if ((id == kBusyColor || id == kOutOfOfficeColor) && code == BN_CLICKED)
         OnColorButton(id);

@@ -7,7 +7,22 @@
 #include "ui/controls/CTextLine.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+bool IsPlainPushButton(HWND control)
+{
+    if (!control || CWnd::FromHandlePermanent(control))
+        return false;
+    char16_t name[16] = {};
+    ::GetClassNameW(control, name, 16);
+    const DWORD kind = DWORD(::GetWindowLongPtrW(control, GWL_STYLE)) & 0x0F;
+    return std::u16string_view(name) == u"Button" && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+} // namespace
 
 COptionsPage::COptionsPage(UINT templateId, IOptionsHost& host) : CPropertyPageScroll(templateId), m_host(host) {}
 
@@ -66,6 +81,13 @@ LRESULT COptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 ::FillRect(dc, &client, brush);
                 return 1;
             }
+            break;
+        }
+        case WM_NOTIFY: {
+            // The plain push buttons are drawn as the dialog draws its own (the theme's faces).
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header && header->code == UINT(NM_CUSTOMDRAW) && IsPlainPushButton(header->hwndFrom))
+                return ::SendMessageW(root, message, wParam, lParam);
             break;
         }
         default: break;

@@ -174,3 +174,18 @@ TEST_F(OptionsCategories, CustomFieldsWithoutChangesWriteNothingAndDeleteWithout
     EXPECT_FALSE(GetProfileBinary(u"Contacts\\List", u"Sizes", bytes));
     EXPECT_FALSE(dialog.IsChanged());
 }
+
+TEST_F(OptionsCategories, CancelStillTakesUpTheCategoriesChangedMeanwhile)
+{
+    COptionsCategoriesPage& page = OpenPage(1);
+    const int sport = s.session.item.GetCategoryMan().FindIndexByName(u"Sport");
+    const UINT uid = s.session.item.GetCategoryMan().GetAt(sport)->m_uid;
+    ASSERT_EQ(s.session.item.DeleteCategory(int(uid)), S_OK);
+    s.session.item.GetCategoryMan().RemoveCategory(uid);
+    s.env.Boxes().QueueReply(IDOK);
+    page.OnRestore();
+    ASSERT_TRUE(page.m_bCategoriesChanged);
+    m_dialog.SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(m_dialog.GetOkSteps(), std::vector<CString>{u"categories"}) << "read again though cancelled";
+    EXPECT_GE(s.session.item.GetCategoryMan().FindIndexByName(u"Sport"), 0);
+}

@@ -5,10 +5,13 @@
 #include "ui/options/OptionsSession.h"
 
 #include "controls/HotKeyControl.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/log/CoreOptions.h"
 #include "core/log/ResultCodeTexts.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
 #include "framework/ControlMessages.h"
+#include "platform/base/LocaleData.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/WindowMessages.h"
@@ -247,4 +250,23 @@ TEST_F(OptionsPages, AdvancedHoldsTheNotesFontToItsSizesAndSavesIt)
     EXPECT_EQ(GetProfileString(u"Edit", u"NFN", u""), CString(u"Liberation Serif"));
     EXPECT_EQ(GetProfileInt(u"Edit", u"NFT", 0), 10u);
     EXPECT_EQ(s.host.options.m_noteFontSize, 10);
+}
+
+TEST_F(OptionsPages, ALocaleOnA24HourClockForcesTheBoxOnAndSavesIt)
+{
+    platform::SetUserLocaleOverride("de-DE");
+    WriteProfileInt(u"Common", u"MT", 0);
+    COptionsMainDlg& dialog = Open();
+    dialog.ShowPage(6);
+    COptionsAdvancedPage& page = dialog.m_advancedPage;
+    EXPECT_TRUE(page.IsChecked(COptionsAdvancedPage::k24Hour));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, COptionsAdvancedPage::k24Hour)));
+    page.OnKillActive();
+    page.SaveOptions();
+    platform::SetUserLocaleOverride("");
+    EXPECT_EQ(GetProfileInt(u"Common", u"MT", 0), 1u);
+    EXPECT_TRUE(page.m_bViewsNeedRefresh) << "the time formats changed";
+    // The process's time formats as the other tests expect them.
+    ChangeCoreOptions([](CCoreOptions& options) { options.use24HourClock = 0; });
+    InitTimeFormats(false);
 }
