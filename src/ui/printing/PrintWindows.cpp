@@ -1,6 +1,8 @@
 #include "ui/printing/PrintWindows.h"
 
+#include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CMemoViewPrintWnd.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
 
 namespace {
@@ -9,11 +11,19 @@ CBaseViewWnd* MakeMemoWindow(int, CBaseTable*)
     return new CMemoViewPrintWnd;
 }
 
+CBaseViewWnd* MakeTableWindow(int, CBaseTable* source)
+{
+    if (source && source->m_nTableType == tabletype::kTasks)
+        return new CTaskReportViewPrintWnd;
+    return new CBaseReportViewPrintWnd;
+}
+
 // The styles this library prints; the other styles' windows register beside them.
 const struct {
     int style;
     PrintWindowMaker maker;
 } kMakers[] = {
+    {7, &MakeTableWindow},
     {8, &MakeMemoWindow},
 };
 } // namespace

@@ -7,6 +7,7 @@
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CMemoTablePrint.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
@@ -234,4 +235,36 @@ TEST(PrintJob, MemoPagesReachAPdfFile)
     }
     ASSERT_GT(EndDoc(memo.dc), 0);
     EXPECT_EQ(testsupport::ReadPdfInfo(folder.File("memo.pdf")).pages, 3);
+}
+
+TEST(TableStyle, ColumnsFitOrSpreadOverPagesSideBySide)
+{
+    CBaseTableReportPrint table;
+    for (int i = 0; i < 6; ++i)
+        table.m_columns.push_back({UINT(i), u"Column", 300, 0}); // 300 pixels: 794 units each
+    // Fitted: the last column ends one unit before the edge.
+    EXPECT_EQ(table.LayoutColumns(1800, TRUE), 1);
+    int total = 0;
+    for (const auto& column : table.m_columns)
+        total += column.printed;
+    EXPECT_EQ(total, 1799);
+    // Kept: two columns a page, three pages side by side.
+    EXPECT_EQ(table.LayoutColumns(1800, FALSE), 3);
+    EXPECT_EQ(table.m_bands[1], std::make_pair(2, 4));
+}
+
+TEST(TableStyle, PagesSideBySideAreLabelledByRowAndLetter)
+{
+    RegisterPrintWindows();
+    CPrintInfoVL job;
+    job.m_nStyle = 7;
+    auto* window = new CBaseReportViewPrintWnd;
+    window->AddTable(&window->m_table);
+    job.m_pPrintWnd.reset(window);
+    job.m_nWindowValue = 2;
+    const char16_t* labels[] = {u"1 (a)", u"1 (b)", u"2 (a)", u"2 (b)"};
+    for (int page = 1; page <= 4; ++page) {
+        job.m_nCurPage = UINT(page);
+        EXPECT_EQ(ReplacePrintFieldCodes(u"[Page #]", job), CString(labels[page - 1]));
+    }
 }
