@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-int LineHeight(HDC dc)
+int TableLineHeight(HDC dc)
 {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -68,7 +68,7 @@ int CBaseTableReportPrint::LayoutColumns(int width, BOOL fitToPage)
 int CBaseTableReportPrint::RowsPerPage(HDC dc, int height)
 {
     HGDIOBJ old = SelectObject(dc, GetItemFont(nullptr, TRUE));
-    m_nRowHeight = LineHeight(dc) + 12;
+    m_nRowHeight = TableLineHeight(dc) + 12;
     SelectObject(dc, old);
     return std::max(1, height / std::max(m_nRowHeight, 1) - 1);
 }

@@ -1,6 +1,7 @@
 #include "ui/printing/PrintWindows.h"
 
 #include "ui/printing/CBaseReportViewPrintWnd.h"
+#include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CMemoViewPrintWnd.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
@@ -9,6 +10,11 @@ namespace {
 CBaseViewWnd* MakeMemoWindow(int, CBaseTable*)
 {
     return new CMemoViewPrintWnd;
+}
+
+CBaseViewWnd* MakeCardWindow(int, CBaseTable*)
+{
+    return new CContactViewPrintWnd;
 }
 
 CBaseViewWnd* MakeTableWindow(int, CBaseTable* source)
@@ -25,6 +31,7 @@ const struct {
 } kMakers[] = {
     {7, &MakeTableWindow},
     {8, &MakeMemoWindow},
+    {9, &MakeCardWindow},
 };
 } // namespace
 

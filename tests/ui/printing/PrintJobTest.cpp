@@ -3,11 +3,13 @@
 // a PDF file.
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
+#include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/printing/CBaseReportViewPrintWnd.h"
+#include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CMemoTablePrint.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
@@ -267,4 +269,46 @@ TEST(TableStyle, PagesSideBySideAreLabelledByRowAndLetter)
         job.m_nCurPage = UINT(page);
         EXPECT_EQ(ReplacePrintFieldCodes(u"[Page #]", job), CString(labels[page - 1]));
     }
+}
+
+TEST(CardStyle, IndexLettersOfTitles)
+{
+    const struct {
+        const char16_t* title;
+        const char16_t* letter;
+    } cases[] = {{u"Adams", u"A"}, {u"baker", u"B"}, {u"42nd Street Deli", u"123"}, {u"", u"..."}, {u"(Old)", u"..."},
+                 {u"Ölund", u"Ö"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CContactTablePrint::IndexLetter(c.title), CString(c.letter)) << CStringA(c.title).GetString();
+}
+
+TEST(CardStyle, ACardCutAtAColumnsEndGoesOnInTheNextColumn)
+{
+    RegisterPrintWindows();
+    std::vector<std::unique_ptr<CContactObj>> contacts;
+    for (const char16_t* name : {u"Adams", u"Baker", u"Brown", u"42nd Street Deli"}) {
+        auto contact = std::make_unique<CContactObj>();
+        contact->SetFieldText(0, name);
+        contact->SetFieldText(5, name);
+        contact->SetName(name);
+        CString company;
+        for (int i = 0; i < 60; ++i)
+            company += u"A company with a very long name that wraps over many lines. ";
+        contact->SetFieldText(7, company);
+        contacts.push_back(std::move(contact));
+    }
+    CPrintInfoVL job;
+    for (auto& contact : contacts)
+        job.m_selectedItems.Add(tagVItemInfoPrint{4, contact.get()});
+    GetPrintRequest().Style = 9;
+    HDC dc = CreatePrinterDCForPage(PrinterDcSetup(), A4Page());
+    ASSERT_TRUE(job.PreparePrintData(nullptr));
+    const int pages = BeginPrintJob(dc, job);
+    EXPECT_GE(pages, 2);
+    // A page that starts inside a card goes on at one of its lines.
+    bool continued = false;
+    for (const CPrintPageInfo& page : job.m_pages)
+        continued = continued || (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle);
+    EXPECT_TRUE(continued);
+    DeleteDC(dc);
 }
