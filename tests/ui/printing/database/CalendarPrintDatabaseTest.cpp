@@ -368,6 +368,13 @@ TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOver
     CMonthTablePrint& table = *window.GetTablePrinter();
     ASSERT_EQ(table.GetMarkedCells().size(), 1u);
     EXPECT_EQ(table.GetDayDate(table.GetMarkedCells()[0]), Day(2024, 3, 13));
+    // The mark: 45 to 5 units left of the cell's right edge, 25 to 5 above its bottom.
+    const RECT cell = table.GetPageCellRect(table.GetMarkedCells()[0]);
+    const RECT mark = table.GetMarkRects()[0];
+    EXPECT_EQ(mark.left, cell.right - 45);
+    EXPECT_EQ(mark.right, cell.right - 5);
+    EXPECT_EQ(mark.top, cell.bottom + 25);
+    EXPECT_EQ(mark.bottom, cell.bottom + 5);
     EXPECT_EQ(table.GetShadeColor(), COLORREF(0xEBEBEB));
 
     // Without the marks the cell stays plain.
