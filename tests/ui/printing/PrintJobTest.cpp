@@ -13,6 +13,7 @@
 #include "ui/printing/CMemoTablePrint.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
+#include "ui/printing/ReportColumns.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintDrawing.h"
@@ -311,4 +312,22 @@ TEST(CardStyle, ACardCutAtAColumnsEndGoesOnInTheNextColumn)
         continued = continued || (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle);
     EXPECT_TRUE(continued);
     DeleteDC(dc);
+}
+
+TEST(TableStyle, TheCompleteColumnSetsNameEachFieldOnce)
+{
+    for (int kind : {59, 63, 67, 75}) {
+        UINT sort = 0;
+        CUIntArray ids;
+        ASSERT_TRUE(GetDefaultReportColumns(kind, true, sort, ids));
+        for (int i = 0; i < ids.GetSize(); ++i)
+            for (int j = i + 1; j < ids.GetSize(); ++j)
+                EXPECT_NE(ids[i], ids[j]) << kind;
+    }
+    UINT sort = 0;
+    CUIntArray ids;
+    ASSERT_TRUE(GetDefaultReportColumns(67, false, sort, ids));
+    EXPECT_EQ(sort, 1026u);
+    EXPECT_EQ(ids.GetSize(), 9);
+    EXPECT_FALSE(GetDefaultReportColumns(12, false, sort, ids));
 }
