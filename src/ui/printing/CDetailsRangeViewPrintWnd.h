@@ -1,17 +1,18 @@
-// CDetailsRangeViewPrintWnd: the print window of the details style. It reads the events, notes and
-// tasks of the range (reminders, categories and notes with them) into its table printer
+// CDetailsRangeViewPrintWnd: the print window of the details style, the table style's print window
+// with a list of its own. It reads the events, notes and tasks of the range (reminders, categories and
+// notes with them) into its table printer
 // (CDetailsTablePrint), orders them, counts the pages by dry runs that record where each page starts
 // and stops, and prints a page as the card style does: the table printer over the whole body.
 #pragma once
 
+#include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CDetailsTablePrint.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/LibraryExport.h"
-#include "ui/views/CBaseViewWnd.h"
 
 #include <memory>
 
-class QRVN_UIPRINTING_EXPORT CDetailsRangeViewPrintWnd : public CBaseViewWnd {
+class QRVN_UIPRINTING_EXPORT CDetailsRangeViewPrintWnd : public CBaseReportViewPrintWnd {
 public:
     CDetailsRangeViewPrintWnd();
     ~CDetailsRangeViewPrintWnd() override;

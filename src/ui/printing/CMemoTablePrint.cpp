@@ -30,7 +30,7 @@ CString CategoriesOf(const CBaseObj& item, const CCategoryMan* categories)
     return names;
 }
 
-int LineHeightOf(HDC dc)
+int MemoLineHeight(HDC dc)
 {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -124,7 +124,7 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
     // Labels in the table's bold font, the same size as the values.
     HFONT boldFont = static_cast<HFONT>(m_fontBold) ? static_cast<HFONT>(m_fontBold) : itemFont;
     HGDIOBJ oldFont = SelectObject(dc, itemFont);
-    const int line = LineHeightOf(dc);
+    const int line = MemoLineHeight(dc);
     const CString sample = item.AsContact() ? u"Assistant's Name" : item.AsNote() ? u"Categories:" : u"Recurrence:";
     const int labelWidth = LabelColumnWidth(dc, boldFont, sample);
     int y = area.top;
@@ -138,7 +138,7 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
                 folder = found->GetName();
         SelectObject(dc, job.m_hHeadingFont ? job.m_hHeadingFont : boldFont);
         const SIZE drawn = DrawTextLine(dc, folder, folder.GetLength(), RECT{area.left, y, area.right, y}, printtext::kEllipsis);
-        y -= std::max<int>(drawn.cy, LineHeightOf(dc)) + 8;
+        y -= std::max<int>(drawn.cy, MemoLineHeight(dc)) + 8;
         DrawFrameRect(dc, RECT{area.left + 5, y, area.right - 5, y - 10}, 1, RGB(0, 0, 0), RGB(0, 0, 0));
         y -= 10 + line;
         SelectObject(dc, itemFont);

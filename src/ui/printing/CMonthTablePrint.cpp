@@ -359,6 +359,7 @@ void CMonthTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, RECT rect, C
 void CMonthTablePrint::PrintMarks(HDC dc, CPrintInfoVL& info)
 {
     m_markedCells.clear();
+    m_markRects.clear();
     if (info.m_nOverflowArrows == 0)
         return;
     for (int cell = 0; cell < m_cellCount; ++cell) {
@@ -368,7 +369,9 @@ void CMonthTablePrint::PrintMarks(HDC dc, CPrintInfoVL& info)
         if (!m_bWeekMode && (state & monthcell::kOtherMonth))
             continue;
         const RECT rect = GetPageCellRect(cell);
-        DrawArrowTriangle(dc, RECT{rect.right - 45, rect.bottom + 25, rect.right - 5, rect.bottom + 5}, TRUE);
+        const RECT mark{rect.right - 45, rect.bottom + 25, rect.right - 5, rect.bottom + 5};
+        DrawArrowTriangle(dc, mark, TRUE);
         m_markedCells.push_back(cell);
+        m_markRects.push_back(mark);
     }
 }

@@ -64,8 +64,9 @@ public:
     void LayoutGrid(HDC dc, const RECT& area);
     // Draws the current page's grid into the area; the height of the grid rectangle.
     int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& info) override;
-    // The cells that got the more-items mark on the last page drawn.
+    // The cells that got the more-items mark on the last page drawn, and the marks' rectangles.
     const std::vector<int>& GetMarkedCells() const { return m_markedCells; }
+    const std::vector<RECT>& GetMarkRects() const { return m_markRects; }
 
 private:
     void PrintDayNames(HDC dc);
@@ -98,4 +99,5 @@ private:
     int m_nAverageChar = 10;
     int m_nLastPage = -1;
     std::vector<int> m_markedCells;
+    std::vector<RECT> m_markRects;
 };

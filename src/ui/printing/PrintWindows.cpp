@@ -1,5 +1,7 @@
 #include "ui/printing/PrintWindows.h"
 
+#include "ui/printing/CBaseReportViewPrintWnd.h"
+#include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMemoViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
@@ -33,6 +35,18 @@ CBaseViewWnd* MakeDetailsWindow(int, CBaseTable* source)
     return new CDetailsRangeViewPrintWnd;
 }
 
+CBaseViewWnd* MakeCardWindow(int, CBaseTable*)
+{
+    return new CContactViewPrintWnd;
+}
+
+CBaseViewWnd* MakeTableWindow(int, CBaseTable* source)
+{
+    if (source && source->m_nTableType == tabletype::kTasks)
+        return new CTaskReportViewPrintWnd;
+    return new CBaseReportViewPrintWnd;
+}
+
 // The styles this library prints; the other styles' windows register beside them.
 const struct {
     int style;
@@ -42,7 +56,9 @@ const struct {
     {2, &MakeDayWindow},
     {4, &MakeMonthWindow},
     {6, &MakeDetailsWindow},
+    {7, &MakeTableWindow},
     {8, &MakeMemoWindow},
+    {9, &MakeCardWindow},
 };
 } // namespace
 

@@ -3,13 +3,17 @@
 // a PDF file.
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
+#include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "ui/printing/CBaseReportViewPrintWnd.h"
+#include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CMemoTablePrint.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
+#include "ui/printing/ReportColumns.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintDrawing.h"
@@ -234,4 +238,96 @@ TEST(PrintJob, MemoPagesReachAPdfFile)
     }
     ASSERT_GT(EndDoc(memo.dc), 0);
     EXPECT_EQ(testsupport::ReadPdfInfo(folder.File("memo.pdf")).pages, 3);
+}
+
+TEST(TableStyle, ColumnsFitOrSpreadOverPagesSideBySide)
+{
+    CBaseTableReportPrint table;
+    for (int i = 0; i < 6; ++i)
+        table.m_columns.push_back({UINT(i), u"Column", 300, 0}); // 300 pixels: 794 units each
+    // Fitted: the last column ends one unit before the edge.
+    EXPECT_EQ(table.LayoutColumns(1800, TRUE), 1);
+    int total = 0;
+    for (const auto& column : table.m_columns)
+        total += column.printed;
+    EXPECT_EQ(total, 1799);
+    // Kept: two columns a page, three pages side by side.
+    EXPECT_EQ(table.LayoutColumns(1800, FALSE), 3);
+    EXPECT_EQ(table.m_bands[1], std::make_pair(2, 4));
+}
+
+TEST(TableStyle, PagesSideBySideAreLabelledByRowAndLetter)
+{
+    RegisterPrintWindows();
+    CPrintInfoVL job;
+    job.m_nStyle = 7;
+    auto* window = new CBaseReportViewPrintWnd;
+    window->AddTable(&window->m_table);
+    job.m_pPrintWnd.reset(window);
+    job.m_nWindowValue = 2;
+    const char16_t* labels[] = {u"1 (a)", u"1 (b)", u"2 (a)", u"2 (b)"};
+    for (int page = 1; page <= 4; ++page) {
+        job.m_nCurPage = UINT(page);
+        EXPECT_EQ(ReplacePrintFieldCodes(u"[Page #]", job), CString(labels[page - 1]));
+    }
+}
+
+TEST(CardStyle, IndexLettersOfTitles)
+{
+    const struct {
+        const char16_t* title;
+        const char16_t* letter;
+    } cases[] = {{u"Adams", u"A"}, {u"baker", u"B"}, {u"42nd Street Deli", u"123"}, {u"", u"..."}, {u"(Old)", u"..."},
+                 {u"Ölund", u"Ö"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CContactTablePrint::IndexLetter(c.title), CString(c.letter)) << CStringA(c.title).GetString();
+}
+
+TEST(CardStyle, ACardCutAtAColumnsEndGoesOnInTheNextColumn)
+{
+    RegisterPrintWindows();
+    std::vector<std::unique_ptr<CContactObj>> contacts;
+    for (const char16_t* name : {u"Adams", u"Baker", u"Brown", u"42nd Street Deli"}) {
+        auto contact = std::make_unique<CContactObj>();
+        contact->SetFieldText(0, name);
+        contact->SetFieldText(5, name);
+        contact->SetName(name);
+        CString company;
+        for (int i = 0; i < 60; ++i)
+            company += u"A company with a very long name that wraps over many lines. ";
+        contact->SetFieldText(7, company);
+        contacts.push_back(std::move(contact));
+    }
+    CPrintInfoVL job;
+    for (auto& contact : contacts)
+        job.m_selectedItems.Add(tagVItemInfoPrint{4, contact.get()});
+    GetPrintRequest().Style = 9;
+    HDC dc = CreatePrinterDCForPage(PrinterDcSetup(), A4Page());
+    ASSERT_TRUE(job.PreparePrintData(nullptr));
+    const int pages = BeginPrintJob(dc, job);
+    EXPECT_GE(pages, 2);
+    // A page that starts inside a card goes on at one of its lines.
+    bool continued = false;
+    for (const CPrintPageInfo& page : job.m_pages)
+        continued = continued || (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle);
+    EXPECT_TRUE(continued);
+    DeleteDC(dc);
+}
+
+TEST(TableStyle, TheCompleteColumnSetsNameEachFieldOnce)
+{
+    for (int kind : {59, 63, 67, 75}) {
+        UINT sort = 0;
+        CUIntArray ids;
+        ASSERT_TRUE(GetDefaultReportColumns(kind, true, sort, ids));
+        for (int i = 0; i < ids.GetSize(); ++i)
+            for (int j = i + 1; j < ids.GetSize(); ++j)
+                EXPECT_NE(ids[i], ids[j]) << kind;
+    }
+    UINT sort = 0;
+    CUIntArray ids;
+    ASSERT_TRUE(GetDefaultReportColumns(67, false, sort, ids));
+    EXPECT_EQ(sort, 1026u);
+    EXPECT_EQ(ids.GetSize(), 9);
+    EXPECT_FALSE(GetDefaultReportColumns(12, false, sort, ids));
 }

@@ -5,6 +5,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
+#include "items/CContactObj.h"
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
@@ -131,6 +132,52 @@ TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
                       CAIRO_STATUS_SUCCESS);
             DeleteDC(preview);
         }
+    }
+    DeleteDC(printer);
+}
+
+TEST(PrintingLook, CardPagesAsThePreviewDrawsThem)
+{
+    testsupport::TempHome home;
+    RegisterPrintWindows();
+    const struct {
+        const char16_t* last;
+        const char16_t* first;
+        const char16_t* company;
+    } people[] = {{u"Adams", u"Grace", u"Harbour Freight Ltd."}, {u"Baker", u"Tom", u"Baker & Sons"},
+                  {u"Brown", u"Lena", u""}, {u"Ødegaard", u"Siri", u"Nordlys AS"}, {u"山田", u"花子", u"山田商事"},
+                  {u"42nd Street Deli", u"", u"42nd Street Deli"}};
+    std::vector<std::unique_ptr<CContactObj>> contacts;
+    CPrintInfoVL job;
+    for (const auto& person : people) {
+        auto contact = std::make_unique<CContactObj>();
+        contact->SetFieldText(0, person.last);
+        contact->SetFieldText(1, person.first);
+        contact->SetFieldText(5, person.last);
+        contact->SetFieldText(7, person.company);
+        contact->SetFieldText(8, u"Buyer");
+        contact->SetName(person.last);
+        job.m_selectedItems.Add(tagVItemInfoPrint{4, contact.get()});
+        contacts.push_back(std::move(contact));
+    }
+    GetPrintRequest().Style = 9;
+    PrinterPage page;
+    page.physicalWidth = 4961;
+    page.physicalHeight = 7016;
+    page.offsetX = page.offsetY = 100;
+    page.printableWidth = 4761;
+    page.printableHeight = 6816;
+    HDC printer = CreatePrinterDCForPage(PrinterDcSetup(), page);
+    ASSERT_TRUE(job.PreparePrintData(nullptr));
+    ASSERT_GE(BeginPrintJob(printer, job), 1);
+    for (int dpi : {96, 144}) {
+        HDC preview = CreatePreviewDC(printer, MulDiv(page.physicalWidth, dpi, 600), MulDiv(page.physicalHeight, dpi, 600));
+        job.m_nCurPage = 1;
+        PrintJobPage(preview, job);
+        EXPECT_EQ(cairo_surface_write_to_png(GetBitmapSurface(GetPreviewBitmap(preview)),
+                                             PrintingLook("card-page1-" + std::to_string(dpi)).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        DeleteDC(preview);
     }
     DeleteDC(printer);
 }

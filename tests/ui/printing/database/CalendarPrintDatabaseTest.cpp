@@ -10,12 +10,15 @@
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
 #include "items/CEventObj.h"
 #include "items/CFolderInfo.h"
 #include "items/ItemDates.h"
 #include "platform/base/LocaleData.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
@@ -27,6 +30,8 @@
 #include "ui/views/PrintRequest.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -109,6 +114,54 @@ protected:
         const int count = window.CountPrintPages(m_sheet.Dc(), job, body);
         job.m_nLayoutPass = 0;
         return count;
+    }
+    // The style's job for the range printed through an A4 printer's context into a PDF file of the
+    // folder: the number of pages printed.
+    int PrintToPdf(int style, const COleDateTime& first, const COleDateTime& last, bool landscape,
+                   const std::string& path)
+    {
+        PrinterDcSetup setup;
+        setup.orientation = landscape ? 2 : 1;
+        PrinterPage page;
+        page.physicalWidth = landscape ? 7016 : 4961;
+        page.physicalHeight = landscape ? 4961 : 7016;
+        page.offsetX = page.offsetY = 150;
+        page.printableWidth = page.physicalWidth - 300;
+        page.printableHeight = page.physicalHeight - 300;
+        HDC dc = CreatePrinterDCForPage(setup, page);
+        EXPECT_NE(dc, nullptr);
+        CPrintInfoVL job;
+        RegisterPrintWindows();
+        GetPrintRequest() = PrintRequest{style, 0, first, last};
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        EXPECT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        const int pages = BeginPrintJob(dc, job);
+        const CString output(path.c_str());
+        DOCINFOW document;
+        document.lpszDocName = u"Quorvane - Calendar";
+        document.lpszOutput = output.GetString();
+        EXPECT_GT(StartDoc(dc, &document), 0);
+        for (int number = 1; number <= pages; ++number) {
+            job.m_nCurPage = UINT(number);
+            StartPage(dc);
+            PrintJobPage(dc, job);
+            EndPage(dc);
+        }
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+        return pages;
+    }
+    // Page 1 of the PDF against its golden image (at 40 dots an inch, a small tolerance).
+    void ExpectGoldenPage(const std::string& pdf, const std::string& golden, testsupport::TempDir& folder)
+    {
+        const std::string png = testsupport::RenderPdfPage(pdf, 1, 40, folder.File(golden + "-page"));
+        ASSERT_FALSE(png.empty());
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+        EXPECT_LE(testsupport::CompareWithGolden(picture, golden + ".png", 16), 300) << golden;
+        cairo_surface_destroy(picture);
     }
     static std::vector<int> Kinds(const CPrintInfoVL& info)
     {
@@ -315,6 +368,13 @@ TEST_F(CalendarPrintJob, AMonthCellWithMoreItemsThanFitIsMarkedAndListedOnAnOver
     CMonthTablePrint& table = *window.GetTablePrinter();
     ASSERT_EQ(table.GetMarkedCells().size(), 1u);
     EXPECT_EQ(table.GetDayDate(table.GetMarkedCells()[0]), Day(2024, 3, 13));
+    // The mark: 45 to 5 units left of the cell's right edge, 25 to 5 above its bottom.
+    const RECT cell = table.GetPageCellRect(table.GetMarkedCells()[0]);
+    const RECT mark = table.GetMarkRects()[0];
+    EXPECT_EQ(mark.left, cell.right - 45);
+    EXPECT_EQ(mark.right, cell.right - 5);
+    EXPECT_EQ(mark.top, cell.bottom + 25);
+    EXPECT_EQ(mark.bottom, cell.bottom + 5);
     EXPECT_EQ(table.GetShadeColor(), COLORREF(0xEBEBEB));
 
     // Without the marks the cell stays plain.
@@ -381,6 +441,46 @@ TEST_F(CalendarPrintJob, TwoWeeksOnPaperGiveExactlyThePagesOfThePageListInLandsc
         const std::string png = testsupport::RenderPdfPage(
             path, number, 72, testsupport::LookPath("printing/calendar-paper-weekly-" + std::to_string(number)));
         EXPECT_FALSE(png.empty());
+    }
+}
+
+TEST_F(CalendarPrintJob, GoldenPagesOfADayWithItsBandAndRulerAndOfAMonthInColourAndGrey)
+{
+    const CCategoryMan& categories = m_session.item.GetCategoryMan();
+    ASSERT_GT(categories.GetCount(), 2);
+    auto saveColoured = [&](const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
+                            int category) {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        event.GetCategories().Add(categories.GetAt(category)->m_uid);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"", u""));
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    };
+    saveColoured(u"Trade fair", TRUE, Day(2024, 3, 5), Day(2024, 3, 7), 0);
+    saveColoured(u"Design review", FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 11, 0), 1);
+    saveColoured(u"Call with Ελένη", FALSE, Day(2024, 3, 5, 10, 0), Day(2024, 3, 5, 11, 30), 2);
+    saveColoured(u"Lunch", FALSE, Day(2024, 3, 5, 12, 30), Day(2024, 3, 5, 13, 30), 0);
+    WriteProfileInt(u"Printing\\Calendar\\Day", u"TimeScale", 5);
+    WriteProfileInt(u"Printing\\Calendar\\Day", u"TS", 0);
+    WriteProfileInt(u"Printing\\Calendar\\Day", u"TE", 0);
+    testsupport::TempDir folder;
+    const std::string daily = folder.File("daily.pdf");
+    ASSERT_EQ(PrintToPdf(1, Day(2024, 3, 5), Day(2024, 3, 5), false, daily), 1);
+    ExpectGoldenPage(daily, "calendar-daily-ruler", folder);
+
+    // March 2024 starts on a Friday: the other months' cells stay empty.
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    WriteProfileInt(u"Printing\\Calendar\\Month", u"POI", 0);
+    for (const auto& [mode, name] : {std::pair{0, "calendar-month"}, std::pair{1, "calendar-month-grey"}}) {
+        WriteProfileInt(u"Printing\\Calendar\\Month", u"C", mode);
+        const std::string month = folder.File(std::string(name) + ".pdf");
+        ASSERT_EQ(PrintToPdf(4, Day(2024, 3, 1), Day(2024, 3, 31), true, month), 1);
+        ExpectGoldenPage(month, name, folder);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "draw/Gdi.h"
+#include "draw/PrinterDc.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
@@ -22,6 +23,8 @@
 #include "ui/views/CPrintInfoVL.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <string>
 
@@ -183,6 +186,52 @@ TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
 TEST_F(CalendarPrintLook, DetailsPages)
 {
     PrintPictures(6, false, At(3, 4), At(3, 10), "details", 1);
+}
+
+TEST_F(CalendarPrintLook, EachStyleAsThePreviewDrawsItsFirstPageAt96And144Dpi)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    RegisterPrintWindows();
+    const struct {
+        int style;
+        const char* name;
+        bool landscape;
+        COleDateTime first, last;
+    } styles[] = {{1, "daily", false, At(3, 5), At(3, 5)},
+                  {2, "weekly", true, At(3, 4), At(3, 10)},
+                  {4, "monthly", true, At(3, 1), At(3, 31)},
+                  {6, "details", false, At(3, 4), At(3, 10)}};
+    for (const auto& style : styles) {
+        PrinterDcSetup setup;
+        setup.orientation = style.landscape ? 2 : 1;
+        PrinterPage page;
+        page.physicalWidth = style.landscape ? 7016 : 4961;
+        page.physicalHeight = style.landscape ? 4961 : 7016;
+        page.offsetX = page.offsetY = 100;
+        page.printableWidth = page.physicalWidth - 200;
+        page.printableHeight = page.physicalHeight - 200;
+        HDC printer = CreatePrinterDCForPage(setup, page);
+        CPrintInfoVL job;
+        GetPrintRequest() = PrintRequest{style.style, 0, style.first, style.last};
+        job.m_pItems = &m_session.item;
+        job.m_strUserName = u"DBA";
+        job.m_nAccessLevel = 3;
+        job.m_folders.Add(EventFolder());
+        job.m_bPreview = TRUE;
+        ASSERT_EQ(job.PreparePrintData(nullptr), 1) << style.name;
+        ASSERT_GE(BeginPrintJob(printer, job), 1) << style.name;
+        for (int dpi : {96, 144}) {
+            HDC preview = CreatePreviewDC(printer, MulDiv(page.physicalWidth, dpi, 600), MulDiv(page.physicalHeight, dpi, 600));
+            job.m_nCurPage = 1;
+            PrintJobPage(preview, job);
+            cairo_surface_t* surface = GetBitmapSurface(GetPreviewBitmap(preview));
+            const std::string file = testsupport::LookPath(std::string("printing/calendar-preview-") + style.name + "-" +
+                                                           std::to_string(dpi) + ".png");
+            EXPECT_EQ(cairo_surface_write_to_png(surface, file.c_str()), CAIRO_STATUS_SUCCESS);
+            DeleteDC(preview);
+        }
+        DeleteDC(printer);
+    }
 }
 
 } // namespace

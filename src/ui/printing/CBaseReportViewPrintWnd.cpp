@@ -1,0 +1,210 @@
+#include "ui/printing/CBaseReportViewPrintWnd.h"
+
+#include "core/paths/Profile.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "items/views/CBaseVisualItem.h"
+#include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/ColumnHeaderItems.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/views/PrintDrawing.h"
+#include "ui/views/PrintRequest.h"
+
+#include <algorithm>
+
+namespace {
+int TableLineHeight(HDC dc)
+{
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    return tm.tmHeight + tm.tmExternalLeading;
+}
+} // namespace
+
+CBaseTableReportPrint::CBaseTableReportPrint()
+{
+    m_nTableType = 8;
+}
+
+int CBaseTableReportPrint::LayoutColumns(int width, BOOL fitToPage)
+{
+    m_bands.clear();
+    if (m_columns.empty()) {
+        m_bands.emplace_back(0, 0);
+        return 1;
+    }
+    // The list's pixels at the screen's 96 dots an inch, in 0.1 mm.
+    int total = 0;
+    for (Column& column : m_columns) {
+        column.printed = std::max(1, MulDiv(column.width, 254, 96));
+        total += column.printed;
+    }
+    if (fitToPage) {
+        // Shrunk (or widened) in proportion; the last column ends one unit before the edge.
+        const int room = std::max(1, width - 1);
+        int used = 0;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            Column& column = m_columns[i];
+            column.printed = i + 1 == m_columns.size() ? room - used : MulDiv(column.printed, room, std::max(total, 1));
+            used += column.printed;
+        }
+        m_bands.emplace_back(0, int(m_columns.size()));
+        return 1;
+    }
+    int first = 0, used = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        m_columns[i].printed = std::min(m_columns[i].printed, width - 1);
+        if (used + m_columns[i].printed > width - 1 && int(i) > first) {
+            m_bands.emplace_back(first, int(i));
+            first = int(i);
+            used = 0;
+        }
+        used += m_columns[i].printed;
+    }
+    m_bands.emplace_back(first, int(m_columns.size()));
+    return int(m_bands.size());
+}
+
+int CBaseTableReportPrint::RowsPerPage(HDC dc, int height)
+{
+    HGDIOBJ old = SelectObject(dc, GetItemFont(nullptr, TRUE));
+    m_nRowHeight = TableLineHeight(dc) + 12;
+    SelectObject(dc, old);
+    return std::max(1, height / std::max(m_nRowHeight, 1) - 1);
+}
+
+int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& job)
+{
+    const int perPage = std::max(m_nRowsPerPage, 1);
+    const int bands = std::max(1, int(m_bands.size()));
+    const int page = int(job.m_nCurPage) - 1;
+    const int rowBand = page / bands, columnBand = page % bands;
+    const auto [firstColumn, endColumn] = m_bands[size_t(columnBand)];
+    const int firstRow = rowBand * perPage;
+    const int endRow = std::min(int(m_rows.size()), firstRow + perPage);
+    const int frame = PrintLineWidth(dc, TRUE), grid = PrintLineWidth(dc, FALSE);
+    const COLORREF shade = job.m_nColorMode == 2 ? RGB(255, 255, 255)
+                           : job.m_nColorMode == 1 ? ToGrayColor(RGB(222, 230, 240))
+                                                   : RGB(222, 230, 240);
+    int right = area.left;
+    for (int c = firstColumn; c < endColumn; ++c)
+        right += m_columns[size_t(c)].printed;
+    // Heading row: bold titles on a light shade.
+    int y = area.top;
+    const RECT heading{area.left, y, right, y - m_nRowHeight};
+    DrawFrameRect(dc, heading, grid, RGB(0, 0, 0), shade);
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(m_fontBold) ? static_cast<HFONT>(m_fontBold) : GetItemFont(nullptr, TRUE));
+    int x = area.left;
+    for (int c = firstColumn; c < endColumn; ++c) {
+        const Column& column = m_columns[size_t(c)];
+        const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
+        DrawTextLine(dc, column.title, column.title.GetLength(), cell, printtext::kEllipsis);
+        x += column.printed;
+    }
+    y -= m_nRowHeight;
+    SelectObject(dc, GetItemFont(nullptr, TRUE));
+    for (int r = firstRow; r < endRow; ++r) {
+        x = area.left;
+        for (int c = firstColumn; c < endColumn; ++c) {
+            const Column& column = m_columns[size_t(c)];
+            const CString& text = m_rows[size_t(r)][size_t(c)];
+            const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
+            DrawTextLine(dc, text, text.GetLength(), cell, printtext::kEllipsis);
+            x += column.printed;
+        }
+        y -= m_nRowHeight;
+        if (r + 1 < endRow) {
+            LOGBRUSH brush{BS_SOLID, RGB(160, 160, 160), 0};
+            HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, grid, &brush, 0, nullptr);
+            HGDIOBJ oldPen = SelectObject(dc, pen);
+            MoveToEx(dc, area.left, y, nullptr);
+            LineTo(dc, right, y);
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+        }
+    }
+    SelectObject(dc, old);
+    // Column lines and the frame around heading and rows.
+    x = area.left;
+    LOGBRUSH brush{BS_SOLID, RGB(0, 0, 0), 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, grid, &brush, 0, nullptr);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    for (int c = firstColumn; c + 1 < endColumn; ++c) {
+        x += m_columns[size_t(c)].printed;
+        MoveToEx(dc, x, area.top, nullptr);
+        LineTo(dc, x, y);
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    DrawFrameRect(dc, RECT{area.left, area.top, right, y}, frame, RGB(0, 0, 0), COLORREF(-1));
+    job.m_nLastLaidOutPage = int(job.m_nCurPage);
+    return area.top - y;
+}
+
+CBaseReportViewPrintWnd::CBaseReportViewPrintWnd()
+{
+    SetKind(0, 0);
+}
+
+int CBaseReportViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
+{
+    auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
+    if (!source)
+        return 0;
+    AddTable(&m_table);
+    m_table.m_nTableType = source->m_nTableType;
+    CDisplayingColumnInfoArray layout;
+    source->GetColumnLayout(layout);
+    m_table.m_columns.clear();
+    for (const CDisplayingColumnInfo& column : layout)
+        m_table.m_columns.push_back({column.fieldId, GetFieldDisplayName(column.fieldId), std::max(column.width, 8), 0});
+    return !m_table.m_columns.empty();
+}
+
+void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
+{
+    // The rows as the list shows them: its filter, grouping and order, its texts.
+    auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
+    m_table.m_rows.clear();
+    if (!source)
+        return;
+    const bool selectedOnly = (job.m_nFlags & printflags::kSelectedOnly) != 0;
+    for (int i = 0; i < source->GetVisualItemCount(); ++i) {
+        const CBaseVisualItem* item = source->GetVisualItem(i);
+        if (!item || item->IsGroupItem() || (selectedOnly && !item->HasState(visualstate::kSelected)))
+            continue;
+        std::vector<CString> cells;
+        for (const auto& column : m_table.m_columns) {
+            CString text;
+            if (!source->GetCellText(item, column.fieldId, text))
+                text = source->GetItemFieldText(item, column.fieldId);
+            cells.push_back(text);
+        }
+        m_table.m_rows.push_back(std::move(cells));
+    }
+}
+
+int CBaseReportViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body)
+{
+    const BOOL fit = GetProfileInt(job.GetStyleProfileKey(), u"FCP", 1) != 0;
+    const int bands = m_table.LayoutColumns(body.right - body.left, fit);
+    m_nRowsPerPage = m_table.RowsPerPage(dc, body.top - body.bottom);
+    m_table.m_nRowsPerPage = m_nRowsPerPage;
+    // Rows after the last full page get a page of their own; no rows still print one page.
+    const int rowPages = std::max(1, (int(m_table.m_rows.size()) + m_nRowsPerPage - 1) / m_nRowsPerPage);
+    job.m_nWindowValue = bands;
+    job.m_pages.assign(size_t(rowPages * bands), CPrintPageInfo());
+    for (int i = 0; i < rowPages * bands; ++i) {
+        job.m_pages[size_t(i)].m_nFirstRow = (i / bands) * m_nRowsPerPage;
+        job.m_pages[size_t(i)].m_nEndRow = std::min(int(m_table.m_rows.size()), (i / bands + 1) * m_nRowsPerPage);
+    }
+    return rowPages * bands;
+}
+
+int CBaseReportViewPrintWnd::PrintPage(HDC dc, const RECT& body, CPrintInfoVL& job)
+{
+    m_table.PrintTablePage(dc, body, job);
+    if (job.m_nCurPage >= job.m_pages.size())
+        job.m_bContinuePrinting = FALSE;
+    return 0;
+}

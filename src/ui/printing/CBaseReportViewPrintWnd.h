@@ -1,0 +1,56 @@
+// CBaseReportViewPrintWnd and CBaseTableReportPrint: the table style (7). The printed table has the
+// columns of the list it prints from (in their order, widths in proportion), a heading row on every
+// page, and the list's rows (only the selected ones when the job asks so), in the list's order. With
+// "FCP" (fit all columns, the default) the columns shrink to the page's width, ending one unit before
+// its right edge; without it they keep their width and spread over pages side by side, which the page
+// labels count as "1 (a)", "1 (b)", "2 (a)" ... Frame lines 4 units, grid lines 3. Colour mode 1
+// prints the heading's shade in grey. CTaskReportViewPrintWnd is the same for a task list.
+#pragma once
+
+#include "ui/printing/LibraryExport.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewWnd.h"
+
+#include <vector>
+
+class QRVN_UIPRINTING_EXPORT CBaseTableReportPrint : public CBaseTable {
+public:
+    struct Column {
+        UINT fieldId;
+        CString title;
+        int width;   // in the source list's pixels
+        int printed; // in 0.1 mm, once laid out
+    };
+    CBaseTableReportPrint();
+    BOOL IsPrintTable() override { return TRUE; }
+    int PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& job) override;
+
+    // Columns laid out to the width: their printed widths, and the bands of columns that go side by
+    // side on pages (one band when they fit). The count of bands.
+    int LayoutColumns(int width, BOOL fitToPage);
+    // Rows that fit one page of the height below the heading row.
+    int RowsPerPage(HDC dc, int height);
+
+    std::vector<Column> m_columns;
+    std::vector<std::vector<CString>> m_rows;
+    std::vector<std::pair<int, int>> m_bands; // first column, end column
+    int m_nRowHeight = 0;
+    int m_nRowsPerPage = 1;
+};
+
+class QRVN_UIPRINTING_EXPORT CBaseReportViewPrintWnd : public CBaseViewWnd {
+public:
+    CBaseReportViewPrintWnd();
+    BOOL IsPrintView() override { return TRUE; }
+    CBaseTable* GetActiveTable() override { return nullptr; }
+    int PreparePrintJob(CPrintInfoVL& job) override;
+    void LoadPrintItems(CPrintInfoVL& job) override;
+    int CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body) override;
+    int PrintPage(HDC dc, const RECT& body, CPrintInfoVL& job) override;
+
+    CBaseTableReportPrint m_table;
+    int m_nRowsPerPage = 1;
+};
+
+class QRVN_UIPRINTING_EXPORT CTaskReportViewPrintWnd : public CBaseReportViewPrintWnd {
+};
