@@ -254,7 +254,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A table's Quick Print carries the table; the bare menu command is the table's own to answer.
     if (LOWORD(wParam) == cmd::kTableQuickPrint) {
+        if (lParam == 0)
+            return FALSE;
         OnFileQuickPrint(reinterpret_cast<HWND>(lParam));
         return TRUE;
     }

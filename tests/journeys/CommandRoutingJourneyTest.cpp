@@ -101,14 +101,13 @@ std::vector<const char*> Targets(CMainWnd& window, UINT id)
     return found;
 }
 
-// Offered, but their windows are still to come (options, printing, help and support, reminders, moving
-// and copying to a folder, the print preview's own buttons): no handler on the route yet. A handler added
+// Offered, but their windows are still to come (options, help and support, reminders, moving and
+// copying to a folder; the print preview's own buttons, answered while a preview is open): no handler on the route yet. A handler added
 // for one takes it off this list. Deleted Items' "List" and the Recent Searches button have update
 // handlers only, as their menus do the work.
 const std::set<UINT> kStillToCome = {
     cmd::kHelpTopics,
     cmd::kKeyboardShortcuts, cmd::kTechnicalSupport, cmd::kProgramOnTheWeb, cmd::kAbout,
-    cmd::kPrint, cmd::kPrintPreview, cmd::kQuickPrint, cmd::kQuickPrintPreview,
     cmd::kIncludePastItems, cmd::kDeletedItemsView, cmd::kRecentSearches,
     cmd::kNoRecentSearches, 35232, 35233, 35234, 58112, 58113, 58114, 58115, 58116, 58117, 58118,
 };

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using journey::JourneyProgram;
@@ -130,5 +132,14 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+
+    // Quick Print of the focused note: straight to the default printer in the memo style, no dialog.
+    std::remove(cups.CapturePath("Office").c_str());
+    table->SetFocusIndex(0);
+    // As the table's context menu hands its choice on: to the view, the program, the main window.
+    table->RouteMenuCommand(cmd::kTableQuickPrint, view);
+    program.Pump();
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3) << "the selected notes";
     SetWorkerCompletionPause(2000);
 }

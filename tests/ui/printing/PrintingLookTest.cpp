@@ -9,6 +9,7 @@
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/printing/CPrintDialogVL.h"
@@ -130,6 +131,9 @@ TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
             EXPECT_EQ(cairo_surface_write_to_png(surface, PrintingLook("memo-page" + std::to_string(number) + "-" +
                                                                        std::to_string(dpi)).c_str()),
                       CAIRO_STATUS_SUCCESS);
+            // The drawing of a memo page is guarded by its golden (text anti-aliasing may stray a little).
+            if (dpi == 96 && number == 2)
+                EXPECT_LE(testsupport::CompareWithGolden(surface, "memo-page2-96.png", 8), 300);
             DeleteDC(preview);
         }
     }
@@ -177,6 +181,9 @@ TEST(PrintingLook, CardPagesAsThePreviewDrawsThem)
         EXPECT_EQ(cairo_surface_write_to_png(GetBitmapSurface(GetPreviewBitmap(preview)),
                                              PrintingLook("card-page1-" + std::to_string(dpi)).c_str()),
                   CAIRO_STATUS_SUCCESS);
+        if (dpi == 96)
+            EXPECT_LE(testsupport::CompareWithGolden(GetBitmapSurface(GetPreviewBitmap(preview)), "card-page1-96.png", 8),
+                      300);
         DeleteDC(preview);
     }
     DeleteDC(printer);
