@@ -496,7 +496,9 @@ void CSearchDialogBarControls::ApplyVisualStyle()
     const COLORREF background = manager ? manager->m_clrDialogBarBackground : ::GetSysColor(COLOR_BTNFACE);
     m_background.DeleteObject();
     m_background.CreateSolidBrush(background);
-    const ControlColorSet* colors = manager ? &manager->m_controlColors : nullptr;
+    // The themed control colours only while the look has them in force; otherwise the controls keep
+    // their own.
+    const ControlColorSet* colors = manager && manager->m_controlColors.inForce ? &manager->m_controlColors : nullptr;
     for (CCustomComboBox* combo : {&m_kindCombo, &m_textCombo, &m_fieldCombo, &m_categoryCombo, &m_dateFieldCombo,
                                    &m_periodCombo, static_cast<CCustomComboBox*>(&m_folderCombo)})
         if (combo->GetSafeHwnd())

@@ -142,6 +142,8 @@ HRESULT CSearchPaneWnd::Search(BOOL rebuild)
         return hr;
     }
     ::SetWindowTextW(m_hWnd, ResultCaption(m_view.GetItemCount()).GetString());
+    // The caption is drawn by the window itself: its frame is painted again with the new text.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     ::RedrawWindow(m_view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return hr;
 }
@@ -177,6 +179,8 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The search results could not be created."));
             return -1;
         }
+        // The results show the columns of the kind the bar starts with.
+        OnKindChanged(m_criteria.GetKind());
         return result;
     }
     case WM_SIZE:

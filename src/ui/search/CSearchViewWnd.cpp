@@ -5,7 +5,9 @@
 #include "db/CDbTransaction.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CBaseColumnField.h"
 #include "items/CDbEnumItemsReportParams.h"
+#include "items/views/CBaseVisualItem.h"
 #include "items/FieldIds.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/WindowMessages.h"
@@ -47,6 +49,17 @@ KindLook LookOfKind(int kind)
     case searchkind::kTasks: return {kTaskResults, kTaskResults, fieldid::kTitle, tabletype::kTasks, foldertype::kTasks, 6};
     default: return {kEventResults, kEventResults, fieldid::kStart, tabletype::kEvents, foldertype::kEvents, 3};
     }
+}
+
+// Every kind's rows in one table: each gets the "Title (Name)" its kind's title or name gives.
+void AddTitleNames(CSearchTable& table)
+{
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        CBaseVisualItem* row = table.GetVisualItem(i);
+        if (row && !row->FindField(fieldid::kTitleName))
+            row->AddField(new CTextColumnField(fieldid::kTitleName, row->GetDisplayText()));
+    }
+    table.SortItems();
 }
 
 } // namespace
@@ -147,6 +160,8 @@ void CSearchViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& 
     if (kind == searchkind::kTasks || kind == searchkind::kAll)
         how.request = &tasks;
     LoadListTable(*this, tr, request, *m_table, m_table->Rows(), LookOfKind(kind).section, how);
+    if (kind == searchkind::kAll)
+        AddTitleNames(*m_table);
 }
 
 LRESULT CSearchViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

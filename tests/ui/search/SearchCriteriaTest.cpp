@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace itemmantest;
 using namespace sessiontest;
 
@@ -235,6 +237,11 @@ TEST_F(SearchCriteriaTest, AllItemsFindsEveryKind)
     EXPECT_EQ(window.GetSearchKind(), searchkind::kAll);
     window.SetSearchText(u"harbour");
     ASSERT_EQ(window.Search(TRUE), 0) << m_env.Log();
-    EXPECT_EQ(window.View().GetItemCount(), 2);
+    ASSERT_EQ(window.View().GetItemCount(), 2);
+    std::vector<CString> titles;
+    for (int i = 0; i < 2; ++i)
+        titles.push_back(window.View().GetSearchTable()->GetVisualItem(i)->GetDisplayText());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<CString>{u"Harbour cleanup", u"Harbourmaster"}));
     EXPECT_EQ(window.GetWindowText(), CString(u"Found 2 items | Advanced Search"));
 }
