@@ -1,8 +1,9 @@
 // The contacts and notes lists with the program's own row builders in a 1920 x 1080 window on the
 // display-less backend: 20,000 contacts made into rows and sorted by last name (the list's part of a
 // load; the database read is the report benchmark's), a screen of contact rows painted, a jump to a
-// letter, a screen of note snippets with long texts painted, and the contact editor opened on 50 phones
-// and 20 e-mail addresses. CPU time of one core.
+// letter, a screen of business cards painted and their grid laid out for a new width, a screen of note
+// snippets with long texts painted, and the contact editor opened on 50 phones and 20 e-mail addresses.
+// CPU time of one core.
 #include "bench/BenchAims.h"
 
 #include "featurepack/CMFCVisualManager.h"
@@ -17,6 +18,7 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "items/CNewObjContainer.h"
+#include "ui/contacts/CContactBusinessCardTable.h"
 #include "ui/contacts/CContactEditWnd.h"
 #include "ui/contacts/CContactTable.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -31,6 +33,8 @@ QRVN_BENCH_AIM("BM_ContactRows20000", "cpu_time < 500");
 QRVN_BENCH_AIM("BM_PaintContactScreen", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_JumpToLetter", "cpu_time < 5");
 QRVN_BENCH_AIM("BM_PaintSnippetScreen", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_PaintCardScreen", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_CardRelayout", "cpu_time < 10");
 QRVN_BENCH_AIM("BM_OpenEditorWithFiftyPhones", "cpu_time < 150");
 
 namespace {
@@ -44,6 +48,7 @@ struct Lists {
     std::unique_ptr<PV_DATA> resources;
     std::unique_ptr<tabletest::CTableHost> host;
     CContactTable contacts;
+    CContactBusinessCardTable cards;
     CNoteTable notes;
     std::vector<CContactObj> people;
 
@@ -58,6 +63,8 @@ struct Lists {
         RECT client;
         GetClientRect(host->Hwnd(), &client);
         contacts.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, host->Wnd(), 1);
+        cards.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VSCROLL, client, host->Wnd(), 3);
+        cards.RefreshFonts();
         notes.SetDisplayMode(CNoteTable::kSnippets);
         notes.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VSCROLL, client, host->Wnd(), 2);
         contacts.RefreshFonts();
@@ -76,6 +83,7 @@ struct Lists {
             people.push_back(std::move(contact));
         }
         FillContacts();
+        FillCards();
         CVisualItemRequest request;
         request.table = &notes.Rows();
         CString text;
@@ -95,6 +103,7 @@ struct Lists {
     }
     ~Lists()
     {
+        cards.DestroyWindow();
         contacts.DestroyWindow();
         notes.DestroyWindow();
     }
@@ -109,6 +118,23 @@ struct Lists {
                 contacts.AddVisualItem(row);
         }
         contacts.Relayout(TRUE);
+    }
+    void FillCards()
+    {
+        cards.DeleteAllVisualItems();
+        CVisualItemRequest request;
+        request.table = &cards.Rows();
+        for (const CContactObj& contact : people) {
+            CBaseVisualItem* row = nullptr;
+            if (CreateContactVisualItem(contact, &row, request) && row)
+                cards.AddVisualItem(row);
+        }
+        cards.Relayout(TRUE);
+    }
+    void ShowOnly(CWnd& shown)
+    {
+        for (CWnd* wnd : {static_cast<CWnd*>(&contacts), static_cast<CWnd*>(&cards), static_cast<CWnd*>(&notes)})
+            ::ShowWindow(wnd->m_hWnd, wnd == &shown ? SW_SHOW : SW_HIDE);
     }
 };
 
@@ -130,8 +156,7 @@ BENCHMARK(BM_ContactRows20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PaintContactScreen(benchmark::State& state)
 {
     Lists& w = Window();
-    ::ShowWindow(w.notes.m_hWnd, SW_HIDE);
-    ::ShowWindow(w.contacts.m_hWnd, SW_SHOW);
+    w.ShowOnly(w.contacts);
     for (auto _ : state)
         RedrawWindow(w.contacts.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
@@ -150,12 +175,35 @@ BENCHMARK(BM_JumpToLetter)->Unit(benchmark::kMillisecond);
 void BM_PaintSnippetScreen(benchmark::State& state)
 {
     Lists& w = Window();
-    ::ShowWindow(w.contacts.m_hWnd, SW_HIDE);
-    ::ShowWindow(w.notes.m_hWnd, SW_SHOW);
+    w.ShowOnly(w.notes);
     for (auto _ : state)
         RedrawWindow(w.notes.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 BENCHMARK(BM_PaintSnippetScreen)->Unit(benchmark::kMillisecond);
+
+// A screen of business cards over 20,000 contacts, and the grid laid out again for a new width.
+void BM_PaintCardScreen(benchmark::State& state)
+{
+    Lists& w = Window();
+    w.ShowOnly(w.cards);
+    for (auto _ : state)
+        RedrawWindow(w.cards.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    state.counters["columns"] = double(w.cards.GetColumnCount());
+}
+BENCHMARK(BM_PaintCardScreen)->Unit(benchmark::kMillisecond);
+
+void BM_CardRelayout(benchmark::State& state)
+{
+    Lists& w = Window();
+    w.ShowOnly(w.cards);
+    int width = 1920;
+    for (auto _ : state) {
+        width = width == 1920 ? 1500 : 1920;
+        ::MoveWindow(w.cards.m_hWnd, 0, 0, width, 1080, FALSE);
+    }
+    state.counters["rows"] = double(w.cards.GetRowCount());
+}
+BENCHMARK(BM_CardRelayout)->Unit(benchmark::kMillisecond);
 
 // The contact editor opened on a contact of 50 phones and 20 e-mail addresses (every row made, laid
 // out and its page painted once), then closed.

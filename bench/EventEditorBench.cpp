@@ -16,6 +16,7 @@
 #include "framework/CFrameWnd.h"
 #include "framework/ControlMessages.h"
 #include "items/CEventObj.h"
+#include "items/CTaskObj.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/paths/Profile.h"
@@ -34,6 +35,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "ui/editors/CEditEventRecurrenceDlg.h"
 #include "ui/editors/CEditorIconWarmUp.h"
+#include "ui/editors/CEditTaskRecurrenceDlg.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/IEditorHost.h"
 #include "ui/editors/CEventTimeFields.h"
@@ -46,6 +48,7 @@
 #include <string>
 
 QRVN_BENCH_AIM("BM_RecurrenceOkTo999", "cpu_time < 20000");
+QRVN_BENCH_AIM("BM_TaskRecurrenceRefresh999", "cpu_time < 5000");
 QRVN_BENCH_AIM("BM_StartTimeKeystroke", "cpu_time < 2000");
 QRVN_BENCH_AIM("BM_EditorFirstPaint", "cpu_time < 120"); // milliseconds, the benchmark's unit
 QRVN_BENCH_AIM("BM_FirstEditorFirstPaint", "cpu_time < 120");
@@ -110,6 +113,31 @@ void BM_RecurrenceOkTo999(benchmark::State& state)
     owner.DestroyWindow();
 }
 BENCHMARK(BM_RecurrenceOkTo999)->Unit(benchmark::kMicrosecond);
+
+// The task recurrence dialog over a daily pattern ending after 999 occurrences: a count typed, and the
+// range end the dialog shows for it worked out again (the refresh a change of the pattern or range runs).
+void BM_TaskRecurrenceRefresh999(benchmark::State& state)
+{
+    EditorBenchEnvironment environment;
+    CTaskObj task;
+    const COleDateTime due(2027, 4, 19, 0, 0, 0);
+    task.SetDueDate(due);
+    task.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 999, due, COleDateTime());
+    CWnd owner;
+    owner.CreateEx(0, nullptr, u"", WS_POPUP, RECT{0, 0, 800, 600}, nullptr, 0);
+    CEditTaskRecurrenceDlg dialog(task, FALSE, &owner);
+    dialog.Create(CEditTaskRecurrenceDlg::kTemplateId, &owner);
+    dialog.Pattern().SetEndKind(RangeEndKind::AfterCount);
+    int count = 999;
+    for (auto _ : state) {
+        count = count == 999 ? 998 : 999;
+        dialog.Pattern().SetCountField(count);
+        dialog.Pattern().UpdateRange();
+    }
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+BENCHMARK(BM_TaskRecurrenceRefresh999)->Unit(benchmark::kMicrosecond);
 
 // A page holding the time fields, created without a template, that hands the fields their notifications.
 class CTimeFieldsPage : public CFrameWnd, public IEventTimeFieldsOwner {

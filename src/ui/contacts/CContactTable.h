@@ -39,6 +39,9 @@ private:
         void GetSortingFieldIds(CUIntArray& ids) const override;
         CString GetOwnerUserName() const override { return m_table.GetUserName(); }
         bool AddVisualItem(CBaseVisualItem* item) override { return m_table.AddVisualItem(item) != FALSE; }
+        // A changed contact comes as a card (with its colour and picture) to the cards and the simple list.
+        bool ShowsLargeCards() const override { return m_table.IsBusinessCardTable() != FALSE; }
+        bool ShowsSmallCards() const override { return m_table.IsPeopleTable() != FALSE; }
 
     private:
         CContactTable& m_table;

@@ -22,6 +22,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCardVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "ui/contacts/CContactBusinessCardTable.h"
 #include "ui/contacts/CContactPeopleTable.h"
 #include "ui/contacts/CContactsSectionManager.h"
@@ -335,6 +336,28 @@ TEST_F(ContactsView, BusinessCardsFillRowsAndTheArrowsWalkTheGrid)
     EXPECT_EQ(cards->m_nFocusIndex, 0);
     EXPECT_TRUE(cards->GetVisualItem(0)->HasState(visualstate::kSelected));
     EXPECT_EQ(cards->JumpToLetter(u'h'), 3);
+
+    // A contact saved elsewhere comes in by the broadcast as a card with its colour.
+    CContactObj zimmer;
+    zimmer.SetCurrentUser(u"DBA");
+    zimmer.SetUserOwner(u"DBA");
+    zimmer.AddUser(u"DBA");
+    zimmer.SetFolderUid(DefaultFolder());
+    zimmer.SetFieldText(contactslot::kLastName, u"Zimmer");
+    zimmer.SetFieldText(contactslot::kFileAs, u"Zimmer");
+    zimmer.SetName(u"Zimmer");
+    zimmer.SetPictureColor(0x274F9C);
+    ASSERT_EQ(m_session.item.SaveContact(zimmer, 0, 0), 0) << m_env.Log();
+    CUpdateObjectsParams saved(updateop::kSaved, 0, 0);
+    saved.m_items.Add(new CContactObj(zimmer));
+    View()->OnItemsChanged(saved);
+    const CBaseVisualItem* added = nullptr;
+    for (int i = 0; i < cards->GetVisualItemCount(); ++i)
+        if (cards->GetVisualItem(i)->GetFieldText(fieldid::kFileAs) == u"Zimmer")
+            added = cards->GetVisualItem(i);
+    ASSERT_TRUE(added) << "the saved contact joined the cards";
+    ASSERT_TRUE(added->IsCardItem());
+    EXPECT_EQ(static_cast<const CCardVisualItem*>(added)->m_pictureColor, 0x274F9Cu);
 }
 
 // Pictures for the eye in build/look/contacts: the List, Phone List, Simple and Cards looks over contacts
