@@ -488,7 +488,7 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, cmd::kShowReminders, u"Show &Reminders");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, cmd::kOptions, u"Op&tions...");
+    AppendMenuW(menu, MF_STRING, cmd::kOptions, u"&Options...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, cmd::kAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

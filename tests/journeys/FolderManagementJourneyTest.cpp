@@ -76,10 +76,17 @@ bool AllAnswered()
     return answered;
 }
 
+// The new folder's name typed and taken; its properties, which a new folder opens next, taken as they are.
 void NameAndOk(const char16_t* name)
 {
     g_steps.push_back({IDC_FOLDER_NAME, [name](HWND dialog) {
                            ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, name);
+                           ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                       }});
+    g_steps.push_back({IDOK, [](HWND dialog) {
+                           char16_t caption[64] = {};
+                           ::GetWindowTextW(dialog, caption, 64);
+                           EXPECT_EQ(std::u16string(caption), u"Folder Properties");
                            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                        }});
 }
