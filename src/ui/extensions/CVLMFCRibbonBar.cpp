@@ -1,5 +1,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
+#include "ui/common/CCommandIcons.h"
+
 #include "core/text/CStringTable.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -293,8 +295,15 @@ void CVLMFCRibbonBar::GetThemedImageList(BOOL above)
         ImageList_Destroy(list);
 }
 
+// The print preview's commands belong to no window's command table: their pictures are named here.
+constexpr CommandIcon kPrintPreviewIcons[] = {
+    {58116, u"document-print"}, {35233, u"document-properties"}, {35234, u"document-page-setup"},
+    {58117, u"zoom-in"},        {58118, u"zoom-out"},            {58113, u"view-dual"},
+    {58115, u"go-previous"},    {58114, u"go-next"},             {58112, u"window-close"}};
+
 CMFCRibbonCategory* CVLMFCRibbonBar::AddPrintPreviewCategory()
 {
+    CCommandIcons::Register(kPrintPreviewIcons);
     auto* category = new CVLMFCRibbonCategory();
     category->SetName(ResourceText(17091).GetString());
     category->GetSmallImages().SetImageSize(CSize(RibbonScale(16), RibbonScale(16)));
