@@ -68,7 +68,7 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
         << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
-    EXPECT_EQ(decoded, 0x0400000Fu);
+    EXPECT_EQ(decoded, 0x04000010u);
     EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
 }
 
@@ -134,13 +134,13 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         HRESULT result;
         DWORD decoded;
     } cases[] = {
-        {"older", [](DbIdentityRecord& r) { r.version = 0x0400000E; }, QRVN_E_DB_VERSION_OLDER, 0x0400000E},
-        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000010; }, QRVN_E_DB_VERSION_NEWER, 0x04000010},
+        {"older", [](DbIdentityRecord& r) { r.version = 0x0400000F; }, QRVN_E_DB_VERSION_OLDER, 0x0400000F},
+        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000011; }, QRVN_E_DB_VERSION_NEWER, 0x04000011},
         {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, QRVN_E_DB_UPGRADE_UNFINISHED,
          0xF0000000},
         {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, QRVN_E_DB_INTEGRITY,
-         0x0400000F},
-        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x0400000F},
+         0x04000010},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x04000010},
     };
     SessionEnvironment env;
     CDbManager manager;

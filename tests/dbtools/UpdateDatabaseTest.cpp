@@ -1449,3 +1449,22 @@ TEST_F(UpgradeTest, ADatabaseOf40014GetsTheBindingReadersAndThePurgeThatCheckWho
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }
+
+TEST_F(UpgradeTest, ADatabaseOf40015GetsTheFolderChecksThatLetAnInternetCalendarFillItsReadOnlyFolder)
+{
+    // 4.0.0.15's I_EVENT, C_PERMISSIONS_F and C_PERMISSIONS_UID refused every event of an internet calendar's
+    // update into its read-only folder; the old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x0400000F);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"I_EVENT", "C_PERMISSIONS_F", "C_PERMISSIONS_UID"}));
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}

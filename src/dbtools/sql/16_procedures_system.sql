@@ -664,9 +664,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x0400000F: 4.0.0.15.
+-- 0x04000010: 4.0.0.16.
 BEGIN
-    VER = 67108879;
+    VER = 67108880;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
