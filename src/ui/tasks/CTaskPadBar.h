@@ -51,7 +51,7 @@ public:
     explicit CTaskPadBar(CItemObjMan* items) : m_wnd(items) {}
     BOOL Create(CWnd* parent, UINT id) override { return m_wnd.Create(parent, id); }
     CWnd* GetWnd() override { return &m_wnd; }
-    // The spec's 120 x 90 bar, at the screen's DPI.
+    // The bar's own size, 120 x 90 at 96 DPI, scaled to the screen's.
     int GetMinHeight() const override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
