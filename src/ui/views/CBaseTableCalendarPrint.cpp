@@ -11,6 +11,7 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "ui/views/ICalendarPrintJob.h"
+#include "ui/views/PrintDrawing.h"
 #include "ui/views/ViewSettings.h"
 
 #include <algorithm>
@@ -51,10 +52,7 @@ bool AlreadyListed(const CVisualItemList& list, const CCalendarVisualItem& item)
 
 COLORREF CBaseTableCalendar::PrintGrey(COLORREF color)
 {
-    const double luminance =
-        0.2126 * GetRValue(color) + 0.7152 * GetGValue(color) + 0.0722 * GetBValue(color);
-    const int grey = std::clamp(int(std::lround(luminance)), 0, 255);
-    return RGB(grey, grey, grey);
+    return ToGrayColor(color);
 }
 
 void CBaseTableCalendar::InitForPrinting(const CTablePrintJob& job)

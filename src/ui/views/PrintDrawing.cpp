@@ -11,6 +11,7 @@
 #include "ui/views/CPrintInfoVL.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <vector>
 
@@ -72,9 +73,12 @@ bool IsSpace(char16_t c)
 }
 } // namespace
 
+// Rounded, not truncated: the weights of white sum to a hair under 255, and a truncated white would print
+// as a faint grey over every white cell.
 COLORREF ToGrayColor(COLORREF color)
 {
-    const int grey = int(0.2126 * GetRValue(color) + 0.7152 * GetGValue(color) + 0.0722 * GetBValue(color)) & 0xFF;
+    const double luminance = 0.2126 * GetRValue(color) + 0.7152 * GetGValue(color) + 0.0722 * GetBValue(color);
+    const int grey = std::clamp(int(std::lround(luminance)), 0, 255);
     return RGB(grey, grey, grey);
 }
 

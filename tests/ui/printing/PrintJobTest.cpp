@@ -129,8 +129,8 @@ TEST(PrintingSettings, StyleSectionsAndNames)
 TEST(PrintDrawing, GreyOfPureRedIs54)
 {
     EXPECT_EQ(ToGrayColor(RGB(255, 0, 0)), RGB(54, 54, 54));
-    // Truncated: white's weights sum to a hair under 255.
-    EXPECT_EQ(ToGrayColor(RGB(255, 255, 255)), RGB(254, 254, 254));
+    // White's weights sum to a hair under 255: rounded, white stays white on paper.
+    EXPECT_EQ(ToGrayColor(RGB(255, 255, 255)), RGB(255, 255, 255));
 }
 
 TEST(PrintJob, ViewKindsPrintInTheirStyles)
