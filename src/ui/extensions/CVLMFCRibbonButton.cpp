@@ -204,7 +204,13 @@ void CVLMFCRibbonButtonMenuItem::OnDraw(HDC dc)
         SetPartsHighlighted(!m_bIsDroppedDown, m_bIsDroppedDown);
     CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
     CMFCVisualManager* base = CMFCVisualManager::GetInstance();
+    // The application menu's items are not in menu mode, so the manager would fill a checked row: the
+    // check is shown in its box below, the row is filled only as any item's is.
+    const BOOL checked = m_bIsChecked;
+    if (!IsCheckShownInMenu())
+        m_bIsChecked = FALSE;
     COLORREF text = base ? base->OnFillRibbonButton(dc, this) : COLORREF(-1);
+    m_bIsChecked = checked;
     if (text == COLORREF(-1))
         text = RGB(0, 0, 0);
     const COLORREF oldText = SetTextColor(dc, text);

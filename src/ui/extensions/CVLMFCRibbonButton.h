@@ -63,6 +63,8 @@ public:
     void OnAfterChangeRect(HDC dc) override;
     void OnDraw(HDC dc) override;
     void DrawImage(HDC dc, RibbonImageType type, CRect rectImage) override;
+    // A checked item shows its check in its own box; the row is lit only under the pointer.
+    BOOL IsCheckShownInMenu() const override { return FALSE; }
 
 private:
     void SetMenuMargins();

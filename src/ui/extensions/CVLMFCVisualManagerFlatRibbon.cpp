@@ -341,7 +341,8 @@ void CVLMFCVisualManagerFlat::OnDrawRibbonMenuCheckFrame(HDC dc, CMFCRibbonButto
 {
     if (!m_bFlatActive)
         return CMFCVisualManager::OnDrawRibbonMenuCheckFrame(dc, button, rect);
-    if (button->IsMenuMode())
+    // The application menu's items are not in menu mode but show their check in this box too.
+    if (button->IsMenuMode() || !button->IsCheckShownInMenu())
         FillSolid(dc, rect, m_clrChecked);
 }
 

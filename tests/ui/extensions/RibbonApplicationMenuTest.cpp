@@ -14,12 +14,14 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace testsupport;
@@ -172,6 +174,23 @@ TEST_F(RibbonApplicationMenuTest, AnItemWithItemsOpensThemBesideIt)
     PumpMessages();
     EXPECT_EQ(frame.commands, std::vector<UINT>{kAbout});
     EXPECT_EQ(Ribbon().GetApplicationMenu(), nullptr);
+}
+
+// A checked item (Show Reminders, Play Sound) shows its check in the box at its left; its row stays
+// the menu's own, so that it is not taken for the item under the pointer.
+TEST_F(RibbonApplicationMenuTest, ACheckedItemFillsOnlyItsCheckBox)
+{
+    CMFCRibbonBaseElement* item = Ribbon().FindByID(kExport);
+    ASSERT_NE(item, nullptr);
+    item->SetChecked(TRUE);
+    ClickButton();
+    ASSERT_NE(Ribbon().GetApplicationMenu(), nullptr);
+    const HWND menu = Ribbon().GetApplicationMenu()->GetSafeHwnd();
+    const CRect row = item->GetRect();
+    const int middle = row.CenterPoint().y;
+    EXPECT_EQ(WindowPixel(menu, POINT{row.right - 6, middle}), m_manager.m_clrMenuBackground);
+    const std::vector<COLORREF> box = WindowPixels(menu, RECT{row.left, row.top, row.left + 24, row.bottom});
+    EXPECT_NE(std::count(box.begin(), box.end(), m_manager.m_clrChecked), 0);
 }
 
 } // namespace
