@@ -191,6 +191,12 @@ void CDockingManager::GetMinMaxOffset(const CPaneDivider* divider, int& minOffse
     }
 }
 
+void CDockingManager::MoveDefaultDividerUnmirrored(const CPaneDivider* divider, int offset)
+{
+    const bool mirrored = m_pSite && m_pSite->GetSafeHwnd() && (m_pSite->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    MoveDefaultDivider(divider, mirrored ? -offset : offset);
+}
+
 void CDockingManager::MoveDefaultDivider(const CPaneDivider* divider, int offset)
 {
     for (Strip& strip : m_strips)

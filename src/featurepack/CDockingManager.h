@@ -45,7 +45,11 @@ public:
 
     // A strip's default divider: the bounds of a drag, and the move.
     void GetMinMaxOffset(const CPaneDivider* divider, int& minOffset, int& maxOffset) const;
+    // The offset is toward the screen's right (or bottom), as a dragged divider moves.
     void MoveDefaultDivider(const CPaneDivider* divider, int offset);
+    // The same with the offset in the window's own sense: in a mirrored (right-to-left) window a
+    // pane docked at the left stands at the right, and a layout that narrows it moves toward the right.
+    void MoveDefaultDividerUnmirrored(const CPaneDivider* divider, int offset);
 
 private:
     struct Strip {

@@ -86,7 +86,11 @@ CMainWnd::~CMainWnd()
 
 BOOL CMainWnd::CreateMainWindow()
 {
-    if (!Create(kWindowClass, m_host.GetTitleText().GetString(), WS_OVERLAPPEDWINDOW, kDefaultRect, nullptr))
+    // Created at the first start's size, so that the panes sized at creation (the navigation pane's
+    // fifth of the client) fit the window a person first sees; a stored placement replaces it later.
+    const CRect first = FirstStartRect();
+    if (!Create(kWindowClass, m_host.GetTitleText().GetString(), WS_OVERLAPPEDWINDOW,
+                first.IsRectEmpty() ? kDefaultRect : RECT(first), nullptr))
         return FALSE;
     m_hAccelTable = CreateMainAccelerators();
     ::GetWindowRect(m_hWnd, &m_createdRect);
@@ -447,18 +451,26 @@ void CMainWnd::PlaceForFirstStart()
     ::GetWindowRect(m_hWnd, &now);
     if (now != m_createdRect)
         return;
+    const CRect first = FirstStartRect();
+    if (first.IsRectEmpty() || first == now)
+        return;
+    ::SetWindowPos(m_hWnd, nullptr, first.left, first.top, first.Width(), first.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Four fifths of the primary work area each way, centred, leaves the desktop around it in view; never
+// below the smallest size the window takes, nor beyond the work area. Empty without a work area.
+CRect CMainWnd::FirstStartRect() const
+{
     RECT primaryWork{0, 0, 0, 0};
     EnumDisplayMonitors(nullptr, nullptr, PrimaryWorkArea, reinterpret_cast<LPARAM>(&primaryWork));
     if (IsRectEmpty(&primaryWork))
-        return;
-    // Four fifths of the work area each way leaves the desktop around it in view; never below the
-    // smallest size the window takes, nor beyond the work area.
+        return CRect();
     const CRect work(primaryWork);
     const CSize smallest = SmallestSize();
     const int width = std::min<int>(work.Width(), std::max<int>(smallest.cx, work.Width() * 4 / 5));
     const int height = std::min<int>(work.Height(), std::max<int>(smallest.cy, work.Height() * 4 / 5));
-    ::SetWindowPos(m_hWnd, nullptr, work.left + (work.Width() - width) / 2, work.top + (work.Height() - height) / 2,
-                   width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = work.left + (work.Width() - width) / 2, top = work.top + (work.Height() - height) / 2;
+    return CRect(left, top, left + width, top + height);
 }
 
 // The ribbon's tabs, its right-hand menus and the panes grow with the DPI: so does the size that holds

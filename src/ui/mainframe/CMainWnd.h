@@ -364,6 +364,7 @@ private:
     // Without a stored placement: a size that fits the primary monitor's work area, centred on it,
     // unless the window was given a place since its creation.
     void PlaceForFirstStart();
+    CRect FirstStartRect() const;
     // The smallest size the window takes, in pixels at the screen's DPI now.
     CSize SmallestSize() const;
 

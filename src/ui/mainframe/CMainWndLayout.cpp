@@ -70,7 +70,7 @@ void CMainWnd::MovePaneDivider(CWnd* pane, int offset)
 {
     auto* docked = dynamic_cast<CBasePane*>(pane);
     if (docked && docked->GetDefaultPaneDivider() && offset != 0)
-        GetDockingManager()->MoveDefaultDivider(docked->GetDefaultPaneDivider(), offset);
+        GetDockingManager()->MoveDefaultDividerUnmirrored(docked->GetDefaultPaneDivider(), offset);
 }
 
 void CMainWnd::AdjustDockingArea(CRect& area)

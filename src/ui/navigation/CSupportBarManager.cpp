@@ -120,7 +120,7 @@ void CSupportBarManager::ShrinkBy(int width)
     m_pane.GetMinSize(minimum);
     const int give = std::min(width, std::max(0, GetPaneWidth() - int(minimum.cx)));
     if (give > 0)
-        m_frame->GetDockingManager()->MoveDefaultDivider(m_pane.GetDefaultPaneDivider(), give);
+        m_frame->GetDockingManager()->MoveDefaultDividerUnmirrored(m_pane.GetDefaultPaneDivider(), give);
 }
 
 void CSupportBarManager::SetDefaultLayout()

@@ -68,6 +68,21 @@ TEST_F(MainWindowLayoutTest, TheFirstContactsVisitPutsThePreviewAtTheRight)
     EXPECT_GE(WidthOf(window.GetCanvas()->GetWnd()), 299);
 }
 
+// On a first start the window takes four fifths of the screen (1536 x 864 of 1920 x 1080) and the
+// navigation pane its 200 pixels: sized at creation, it once took a fifth of a stand-in window
+// of 640 pixels and cut every folder name short.
+TEST_F(MainWindowLayoutTest, AFirstStartsNavigationPaneIsSizedForTheShownWindow)
+{
+    CMainWnd& window = Open(false);
+    window.SetStateFlag(mainwnd::kLayoutSuspended, false);
+    window.RestoreWindow();
+    window.UpdateNavigationPane(m_host.open, m_host.open ? 2 : 1);
+    CRect rect;
+    window.GetWindowRect(&rect);
+    EXPECT_EQ(rect, CRect(192, 108, 192 + 1536, 108 + 864));
+    EXPECT_EQ(WidthOf(window.GetNavigationBar()->GetPane()), 200);
+}
+
 TEST_F(MainWindowLayoutTest, StoredCanvasSizesAreRaisedToTheirMinimum)
 {
     WriteProfileInt(u"Window\\Contacts", u"PCS", (100 << 16) | 120);
@@ -119,7 +134,7 @@ TEST_F(MainWindowLayoutTest, NarrowingTakesThePreviewThenTheCanvasThenThePanesIn
 
 TEST_F(MainWindowLayoutTest, OneLargeNarrowingTakesTheCanvasFirstThenThePreview)
 {
-    WriteProfileInt(u"Window\\Contacts", u"PCS", (341 << 16) | 600); // canvas 600 wide
+    WriteProfileInt(u"Window\\Contacts", u"PCS", (341 << 16) | 500); // canvas 500 wide
     OpenContacts();
     const Widths before = Measure();
     ASSERT_GT(before.preview, CPlainDetailsBar::kMinWidth);
@@ -296,7 +311,7 @@ TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
         // The panes still give way in their order as the window narrows.
         SetWidth(800);
         const Widths narrow = Measure();
-        EXPECT_GE(narrow.canvas, 299) << rightToLeft;
+        EXPECT_GE(narrow.canvas, 299) << rightToLeft << " navigation " << narrow.navigation << " preview " << narrow.preview << " support " << narrow.support;
         window.DestroyWindow();
         m_window.reset();
     }
