@@ -555,7 +555,7 @@ int CBaseTableReport::GetHorzPosition()
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_POS;
-    ::GetScrollInfo(m_hWnd, SB_HORZ, &info);
+    CustomScrollBar_GetInfo(m_hWnd, SB_HORZ, &info, info.fMask);
     return info.nPos;
 }
 
@@ -573,7 +573,7 @@ void CBaseTableReport::UpdateScrollBars()
     info.nMax = std::max(0, rows - 1);
     info.nPage = UINT(visible);
     info.nPos = m_nTopRow;
-    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_VERT, &info);
 }
 
 void CBaseTableReport::UpdateHorzScroll(int bar, int position)
@@ -587,7 +587,7 @@ void CBaseTableReport::UpdateHorzScroll(int bar, int position)
     if (bar == 1) {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, GetRowCount() - 1),
                         UINT(GetVisibleRowCount()), position, 0};
-        ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+        CustomScrollBar_SetInfo(m_hWnd, SB_VERT, &info);
         return;
     }
     const bool wide = m_nTotalWidth > client.right;
@@ -595,7 +595,7 @@ void CBaseTableReport::UpdateHorzScroll(int bar, int position)
                     UINT(client.right), position, 0};
     if (wide && !(GetStyle() & WS_HSCROLL))
         ModifyStyle(0, WS_HSCROLL, SWP_FRAMECHANGED);
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_HORZ, &info);
     if (!wide && (GetStyle() & WS_HSCROLL))
         ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
     if (m_header.m_hWnd) {

@@ -317,7 +317,7 @@ void CBaseTableReportEx::SetVerticalBar(int position, bool allFit)
         info.nPage = UINT(std::max(GetVisibleRowCount(), info.nMin < info.nMax ? 1 : 0));
         info.nPos = position;
     }
-    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_VERT, &info);
 }
 
 void CBaseTableReportEx::UpdateScrollBars()
@@ -342,7 +342,7 @@ void CBaseTableReportEx::UpdateHorzScroll(int bar, int position)
     }
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, RowsTakingSpace() - 1),
                     UINT(RowsTakingSpace()), position, 0};
-    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_VERT, &info);
 }
 
 int CBaseTableReportEx::GetVisibleRowCount()
@@ -428,10 +428,7 @@ void CBaseTableReportEx::ScrollVertical(int code, int position)
     }
     case SB_THUMBTRACK: {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        if (CustomScrollBar_GetState(m_hWnd))
-            CustomScrollBar_GetInfo(m_hWnd, SB_VERT, &info, SIF_TRACKPOS);
-        else
-            ::GetScrollInfo(m_hWnd, SB_VERT, &info);
+        CustomScrollBar_GetInfo(m_hWnd, SB_VERT, &info, SIF_TRACKPOS);
         int row = std::clamp(info.nTrackPos, 0, std::max(last, 0));
         if (row == top)
             break;

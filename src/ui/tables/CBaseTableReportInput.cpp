@@ -466,10 +466,7 @@ void CBaseTableReport::ScrollVertical(int code, int position)
         break;
     case SB_THUMBTRACK: {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        if (CustomScrollBar_GetState(m_hWnd))
-            CustomScrollBar_GetInfo(m_hWnd, SB_VERT, &info, SIF_TRACKPOS);
-        else
-            ::GetScrollInfo(m_hWnd, SB_VERT, &info);
+        CustomScrollBar_GetInfo(m_hWnd, SB_VERT, &info, SIF_TRACKPOS);
         wanted = info.nTrackPos;
         break;
     }
@@ -514,7 +511,7 @@ void CBaseTableReport::ScrollHorizontal(int code, int position)
     if (wanted == p)
         return;
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_HORZ, &info);
     const int now = GetHorzPosition();
     if (m_header.m_hWnd) {
         RECT header;

@@ -8,6 +8,7 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/CustomScrollBar.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
 #include <algorithm>
@@ -266,7 +267,7 @@ void CBaseTableReportPrintDlgCtrl::RenewHorizontalRange()
     const int width = int(client.right - client.left);
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, width < m_nTotalWidth ? m_nTotalWidth - 1 : 0,
                     UINT(width), 0, 0};
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    CustomScrollBar_SetInfo(m_hWnd, SB_HORZ, &info);
 }
 
 LRESULT CBaseTableReportPrintDlgCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -12,6 +12,8 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CustomScrollBar.h"
 #include "ui/tables/ColumnHeaderItems.h"
 #include "ui/extensions/MainCommands.h"
 
@@ -291,6 +293,42 @@ TEST_F(ReportTableTest, PageDownNearTheEndFocusesTheLastRow)
     Key(VK_DOWN, {VK_SHIFT});
     Key(VK_DOWN, {VK_SHIFT});
     EXPECT_EQ(m_table.GetSelectedCount(), 3);
+}
+
+// Under the flat look the table draws its own scroll bar: it shows the rows as they are (it kept the
+// range of the moment it was installed, and an empty list showed a thumb), follows the top row, and a
+// dragged thumb reaches the row it is dragged to.
+TEST_F(ReportTableTest, TheDrawnScrollBarFollowsTheRows)
+{
+    CVLMFCVisualManagerFlat manager;
+    manager.OnUpdateSystemColors();
+    ASSERT_TRUE(manager.m_bFlatActive);
+    Open(40, 600, 200);
+    const HWND table = m_table.GetSafeHwnd();
+    ASSERT_NE(CustomScrollBar_GetState(table), nullptr);
+    const int visible = m_table.GetVisibleRowCount();
+    SCROLLINFO info{};
+    CustomScrollBar_GetInfo(table, SB_VERT, &info, SIF_ALL);
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nMax, 39);
+    EXPECT_EQ(int(info.nPage), visible);
+    EXPECT_EQ(info.nPos, 0);
+    Key(VK_END);
+    CustomScrollBar_GetInfo(table, SB_VERT, &info, SIF_POS);
+    EXPECT_EQ(info.nPos, 40 - visible);
+    EXPECT_EQ(info.nPos, m_table.GetTopRow());
+}
+
+TEST_F(ReportTableTest, AnEmptyListHasNoDrawnScrollBar)
+{
+    CVLMFCVisualManagerFlat manager;
+    manager.OnUpdateSystemColors();
+    Open(0, 600, 200);
+    ASSERT_NE(CustomScrollBar_GetState(m_table.GetSafeHwnd()), nullptr);
+    EXPECT_FALSE(m_table.GetStyle() & WS_VSCROLL);
+    SCROLLINFO info{};
+    CustomScrollBar_GetInfo(m_table.GetSafeHwnd(), SB_VERT, &info, SIF_ALL);
+    EXPECT_EQ(info.nMax, 0);
 }
 
 // Page Down and Page Up move the focus a page of rows at a time (not one row), the view following.
