@@ -279,6 +279,20 @@ void CRemindersPaneWnd::OnTogglePreviewPane()
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+CReminderVisualItem* CRemindersPaneWnd::SelectedEventRow() const
+{
+    if (!m_table.IsSingleItemSelected())
+        return nullptr;
+    CReminderVisualItem* row = m_table.GetRow(m_table.GetFirstSelectedIndex());
+    return row != nullptr && row->m_kind == itemkind::kEvent ? row : nullptr;
+}
+
+void CRemindersPaneWnd::OnShowInCalendar()
+{
+    if (const CReminderVisualItem* row = SelectedEventRow())
+        m_manager.Host().ShowInCalendar(row->m_rowStart);
+}
+
 void CRemindersPaneWnd::CyclePaneFocus(bool forward)
 {
     std::vector<HWND> ring{m_controls.GetSafeHwnd(), m_table.GetSafeHwnd()};
@@ -890,6 +904,8 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         m_table.OnOpenItem();
     else if (id == cmd::kPreviewPane || id == cmd::kRemindersPreviewKey || id == cmd::kRemindersPreviewMenu)
         OnTogglePreviewPane();
+    else if (id == cmd::kShowInCalendar)
+        OnShowInCalendar();
     else if (id == cmd::kNextPane || id == cmd::kPreviousPane)
         CyclePaneFocus(id == cmd::kNextPane);
     else if (id == cmd::kRemindersAlwaysOnTop || id == cmd::kRemindersShowMainWindow)
@@ -908,6 +924,8 @@ bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
         ui.Enable(m_table.IsSingleItemSelected() && !m_manager.Host().IsModalStateActive());
     else if (id == cmd::kStopReminderSound)
         ui.Enable(selected != 1 || SelectedRows().front()->IsSoundPlaying());
+    else if (id == cmd::kShowInCalendar)
+        ui.Enable(SelectedEventRow() != nullptr);
     else if (id == cmd::kStopAllReminderSounds || id == cmd::kRemindersShowMainWindow || id == cmd::kNextPane ||
              id == cmd::kPreviousPane)
         ui.Enable(TRUE);

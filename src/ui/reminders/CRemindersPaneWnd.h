@@ -90,6 +90,8 @@ public:
     bool IsPreviewWanted() const { return m_previewWanted != 0; }
     // Shows or hides the details pane (F3); a pane without room says so.
     void OnTogglePreviewPane();
+    // Show In Calendar: the main window's calendar at the selected event occurrence's day.
+    void OnShowInCalendar();
     // F6 and Shift+F6: the controls bar, the list and the details in turn (the details while shown).
     void CyclePaneFocus(bool forward);
 
@@ -131,6 +133,8 @@ private:
     // The selected rows, one per item occurrence.
     std::vector<CReminderVisualItem*> SelectedRows() const;
     int RowAfterLastSelected() const;
+    // The row of the one selected occurrence when it is an event's, else null.
+    CReminderVisualItem* SelectedEventRow() const;
     void SelectRowAfter(int index);
     void FinishBatch(HRESULT code, int counted, CUpdateObjectsParams& notice, const struct CRefusalCounters& counters,
                      int nextRow);
