@@ -14,6 +14,7 @@
 #include "items/CNewObjContainer.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
 
 #include <memory>
 
@@ -58,6 +59,13 @@ void CAppReminderHost::ShowMainWindow()
 {
     if (CMainFrame* frame = m_app.GetAppFrame())
         frame->SendMessage(WM_COMMAND, cmd::kRestoreWindow, 0);
+}
+
+void CAppReminderHost::ShowInCalendar(const COleDateTime& date)
+{
+    ShowMainWindow();
+    if (CMainWnd* main = GetOpenMainWindow())
+        main->ShowDateInCalendar(date);
 }
 
 void CAppReminderHost::ClearUndoRedoLists() { m_app.GetItemManager().ClearUndoRedoLists(); }

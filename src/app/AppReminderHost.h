@@ -22,6 +22,7 @@ public:
     DWORD GetWindowFlags() override;
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
     void ShowMainWindow() override;
+    void ShowInCalendar(const COleDateTime& date) override;
     void ClearUndoRedoLists() override;
     bool IsModalStateActive() override;
     DWORD GetWorkEnd() override;

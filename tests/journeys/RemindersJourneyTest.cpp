@@ -1,7 +1,8 @@
 // A person's day with a reminder, in the real program on a real database: an event with a 5-minute
 // reminder is stored, the clock moves on and the program's own session timer fires it; the reminder
 // window pops up without taking the focus and sounds; the person snoozes it for 5 minutes, it comes
-// back, they accept it; started again, the program shows it no more.
+// back, they show it in the calendar, open it from the window and close the editor, then accept it;
+// started again, the program shows it no more.
 #include "journeys/JourneyProgram.h"
 
 #include "app/CMainFrame.h"
@@ -18,6 +19,11 @@
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/editors/CBaseEditWnd.h"
+#include "ui/editors/CEventEditWnd.h"
+#include "ui/extensions/CChangeActiveSectionParams.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/reminders/CReminderManager.h"
@@ -240,6 +246,32 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
         FireSessionTimer(program, sessiontimer::kPeriodic);
         ASSERT_TRUE(::IsWindowVisible(window->GetSafeHwnd())) << "the snoozed reminder returns";
         EXPECT_EQ(window->GetRowCount(), 1);
+
+        // The person had gone to the contacts; Show In Calendar brings the calendar back at its day.
+        CChangeActiveSectionParams toContacts;
+        main->ActivateSection(section::kContacts, FALSE, &toContacts);
+        program.Pump();
+        ASSERT_EQ(main->GetActiveSection(), section::kContacts);
+        window->SendMessage(WM_COMMAND, cmd::kShowInCalendar);
+        program.Pump();
+        EXPECT_EQ(main->GetActiveSection(), section::kCalendar) << "Show In Calendar";
+        ASSERT_TRUE(main->GetActiveView() && main->GetActiveView()->IsCalendarView());
+        EXPECT_EQ(window->GetRowCount(), 1);
+
+        // The details below the list name it; Open Item... opens it in its editor, closed again.
+        EXPECT_TRUE(window->IsDetailsShown());
+        EXPECT_EQ(window->GetDetails().GetTitleText(), CString(u"Dentist"));
+        ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kOpenItem)));
+        program.Pump();
+        const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(editors.size(), 1u) << "Open Item... opens the reminder's item";
+        auto* editor = dynamic_cast<CEventEditWnd*>(editors[0]);
+        ASSERT_TRUE(editor && editor->GetEvent());
+        EXPECT_EQ(editor->GetEvent()->GetUid(), uid);
+        editor->SendMessage(WM_CLOSE);
+        program.Pump();
+        EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
+        EXPECT_EQ(window->GetRowCount(), 1) << "opening keeps the reminder";
 
         // Accept: the reminder is off for good.
         ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kAcceptReminder)));

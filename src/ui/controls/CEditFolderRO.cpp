@@ -3,6 +3,8 @@
 #include "core/windowing/ColorShades.h"
 #include "draw/FlatShapes.h"
 #include "items/CDbTreeFolderElem.h"
+#include "platform/window/SystemColors.h"
+#include "ui/controls/CategoryFieldDrawing.h"
 
 IMPLEMENT_DYNAMIC(CEditFolderRO, CEditRO)
 
@@ -27,8 +29,15 @@ void CEditFolderRO::SetFolder(const CDbTreeFolderElem* tree, int uid)
 
 void CEditFolderRO::PaintContent(HDC dc)
 {
+    // The folder's colour as a square before its path, in the field's own colours: a field filled
+    // with the colour read as selected text (the default calendar's colour is the accent of the
+    // folder tree's selection).
     RECT client{};
     GetClientRect(&client);
-    FillSolid(dc, client, m_displayBackground == kNoColor ? FieldBackground() : m_displayBackground);
-    DrawEllipsisText(dc, client.left + 4, m_displayText == kNoColor ? FieldText() : m_displayText);
+    FillSolid(dc, client, FieldBackground());
+    int left = client.left;
+    if (m_uid != 0 && m_displayBackground != kNoColor && m_displayBackground != FieldBackground())
+        left = DrawCategorySquares(dc, client, GetDeviceCaps(dc, LOGPIXELSX), {{true, m_displayBackground}},
+                                   GetSysColor(COLOR_GRAYTEXT), true);
+    DrawEllipsisText(dc, left + 4, FieldText());
 }

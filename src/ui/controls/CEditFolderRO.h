@@ -1,5 +1,6 @@
-// CEditFolderRO: the read-only folder field: the folder's display path in the folder's own colours
-// (the field's where the folder has none); an unknown folder leaves the field empty in its colours.
+// CEditFolderRO: the read-only folder field: the folder's display path after a square of the folder's
+// own colour (none where the folder has none), in the field's colours; an unknown folder leaves the
+// field empty.
 #pragma once
 
 #include "ui/controls/CEditRO.h"

@@ -100,6 +100,9 @@ public:
     void UpdateTitle() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
+    // The calendar shows the date: the active calendar view moves to it, another section gives way to
+    // the calendar at that date (as a date chosen in the date navigator).
+    void ShowDateInCalendar(const COleDateTime& date);
     void NewItem(int kind, int folderUid, const NewItemPreparer& prepare = {}) override;
 
     // Starts or changes the text search of the active view (the search box confirmed, a recent search

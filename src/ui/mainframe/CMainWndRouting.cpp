@@ -340,23 +340,32 @@ BOOL CMainWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             return FALSE;
         return TRUE;
     }
-    if (header->code == 1 && view) {
-        CChangeActiveSectionParams request;
-        request.m_date = date;
-        request.m_openFlag = 0;
-        if (GetActiveSection() == section::kFolders) {
-            if (const int calendar = m_host.GetDefaultFolder(foldertype::kEvents)) {
-                view->PublishFolderSelection(TRUE, FALSE);
-                if (m_navigation)
-                    m_navigation->SelectFolder(calendar);
-                request.m_recordHistory = 0;
-                OpenFolder(calendar, FALSE, &request);
-            }
-        } else {
-            ActivateSection(section::kCalendar, FALSE, &request);
-        }
-    }
+    if (header->code == 1 && view)
+        ShowDateInCalendar(date);
     return TRUE;
+}
+
+void CMainWnd::ShowDateInCalendar(const COleDateTime& date)
+{
+    ICanvasView* view = GetActiveView();
+    if (view && view->IsCalendarView()) {
+        view->ShowDate(1, date);
+        return;
+    }
+    CChangeActiveSectionParams request;
+    request.m_date = date;
+    request.m_openFlag = 0;
+    if (view && GetActiveSection() == section::kFolders) {
+        if (const int calendar = m_host.GetDefaultFolder(foldertype::kEvents)) {
+            view->PublishFolderSelection(TRUE, FALSE);
+            if (m_navigation)
+                m_navigation->SelectFolder(calendar);
+            request.m_recordHistory = 0;
+            OpenFolder(calendar, FALSE, &request);
+        }
+    } else {
+        ActivateSection(section::kCalendar, FALSE, &request);
+    }
 }
 
 LRESULT CMainWnd::OnAppRequest(WPARAM code, LPARAM value)

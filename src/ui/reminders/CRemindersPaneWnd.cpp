@@ -48,8 +48,10 @@ constexpr UINT kControlsBarId = 0xE80B;
 constexpr UINT kTableId = 730;
 constexpr UINT kPeriodFieldId = 1004;
 constexpr UINT kPeriodLabelId = 1115;
-constexpr UINT kDetailsTitleId = 1040;
-constexpr UINT kDetailsNotesId = 1042;
+constexpr UINT kDetailsId = 0xE80A;
+constexpr UINT kAcceleratorTable = 30998;
+// The top alignment of a control bar.
+constexpr UINT kAlignTop = 0x2000;
 constexpr int kDefaultWidth = 786;
 constexpr int kDefaultHeight = 410;
 // The list keeps this much room beside the details; less, and the details hide.
@@ -155,10 +157,10 @@ int CRemindersPaneWnd::OnCreateFrame()
     RECT bar{};
     m_controls.GetClientRect(&bar);
     m_controlsWidth = bar.right - bar.left;
-    m_detailsTitle.CreateEx(0, u"Static", u"", WS_CHILD | SS_LEFT | SS_NOPREFIX, RECT{0, 0, 0, 0}, this,
-                            kDetailsTitleId);
-    m_detailsNotes.CreateEx(0, u"Edit", u"", WS_CHILD | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, RECT{0, 0, 0, 0},
-                            this, kDetailsNotesId);
+    if (!CreateDetails())
+        return -1;
+    LoadAccelTable(kAcceleratorTable);
+    m_previewWanted = int(GetProfileInt(kRemindersProfile, u"DB", 1)) != 0 ? 1 : 0;
     const int dpi = int(GetDpiForSystem());
     m_dpi = dpi;
     m_minTrackWidth = std::max(ScaleForDpi(424, dpi), m_controlsWidth + ::GetSystemMetrics(SM_CXFRAME) * 2);
@@ -169,6 +171,20 @@ int CRemindersPaneWnd::OnCreateFrame()
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateCaption();
     return 0;
+}
+
+bool CRemindersPaneWnd::CreateDetails()
+{
+    m_details.SetLayout(0);
+    if (CItemObjMan* items = m_manager.Host().GetItemManager(); items != nullptr && items->IsConnected())
+        m_details.SetSources({&items->GetCategoryMan(), &items->GetFolderTreeStorage()});
+    if (!m_details.Create(this, CRemindersDialogBarDetails::kTemplate, kAlignTop, kDetailsId)) {
+        QLOG_ERROR(QRVN_E_INTERNAL, u"Reminder details");
+        return false;
+    }
+    m_details.ShowWindow(SW_HIDE);
+    m_details.InitDetails();
+    return true;
 }
 
 void CRemindersPaneWnd::ApplyControlColors()
@@ -222,21 +238,77 @@ void CRemindersPaneWnd::LayOut()
     const int divider = ScaleForDpi(kDividerHeight, m_dpi);
     int detailsHeight = height - listMinHeight - divider;
     m_detailsShown = detailsHeight >= ScaleForDpi(kDetailsMinHeight, m_dpi);
-    if (!m_detailsShown)
+    const bool shown = m_detailsShown && m_previewWanted;
+    if (!shown)
         detailsHeight = 0;
-    const int listHeight = m_detailsShown ? height - detailsHeight - divider : height;
+    const int listHeight = shown ? height - detailsHeight - divider : height;
     ::SetWindowPos(m_table.GetSafeHwnd(), nullptr, 0, 0, listWidth, listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowPos(m_controls.GetSafeHwnd(), nullptr, listWidth, 0, m_controlsWidth, listHeight,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     LayOutControlsBar(m_controlsWidth, listHeight);
-    const int titleHeight = ScaleForDpi(22, m_dpi);
-    const int margin = ScaleForDpi(7, m_dpi);
-    const int top = listHeight + divider + ScaleForDpi(4, m_dpi);
-    ::SetWindowPos(m_detailsTitle.GetSafeHwnd(), nullptr, margin, top, std::max(0, width - 2 * margin), titleHeight,
-                   SWP_NOZORDER | SWP_NOACTIVATE | (m_detailsShown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-    ::SetWindowPos(m_detailsNotes.GetSafeHwnd(), nullptr, margin, top + titleHeight,
-                   std::max(0, width - 2 * margin), std::max(0, detailsHeight - titleHeight - 2 * margin),
-                   SWP_NOZORDER | SWP_NOACTIVATE | (m_detailsShown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (!shown && ::GetFocus() != nullptr && ::IsChild(m_details.GetSafeHwnd(), ::GetFocus()))
+        m_table.SetFocus();
+    ::SetWindowPos(m_details.GetSafeHwnd(), nullptr, 0, listHeight + divider, width, detailsHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void CRemindersPaneWnd::OnTogglePreviewPane()
+{
+    if (m_previewWanted) {
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && (focus == m_details.GetSafeHwnd() || ::IsChild(m_details.GetSafeHwnd(), focus)))
+            m_table.SetFocus();
+        m_previewWanted = 0;
+    } else {
+        RECT client{};
+        GetClientRect(&client);
+        const int free = client.bottom - ScaleForDpi(kListMinHeight, m_dpi) - ScaleForDpi(kDividerHeight, m_dpi);
+        if (free < ScaleForDpi(kDetailsMinHeight, m_dpi)) {
+            CString line;
+            line.Format(u"Preview pane height %d, needs %d", free, ScaleForDpi(kDetailsMinHeight, m_dpi));
+            QLOG_LINE(line, 0);
+            WarningMessageBox(u"There is not enough room to show the Preview pane. Please resize the window.", m_hWnd);
+            return;
+        }
+        m_previewWanted = 1;
+    }
+    WriteProfileInt(kRemindersProfile, u"DB", m_previewWanted);
+    LayOut();
+    if (m_previewWanted)
+        ShowDetails();
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+CReminderVisualItem* CRemindersPaneWnd::SelectedEventRow() const
+{
+    if (!m_table.IsSingleItemSelected())
+        return nullptr;
+    CReminderVisualItem* row = m_table.GetRow(m_table.GetFirstSelectedIndex());
+    return row != nullptr && row->m_kind == itemkind::kEvent ? row : nullptr;
+}
+
+void CRemindersPaneWnd::OnShowInCalendar()
+{
+    if (const CReminderVisualItem* row = SelectedEventRow())
+        m_manager.Host().ShowInCalendar(row->m_rowStart);
+}
+
+void CRemindersPaneWnd::CyclePaneFocus(bool forward)
+{
+    std::vector<HWND> ring{m_controls.GetSafeHwnd(), m_table.GetSafeHwnd()};
+    if (IsDetailsShown())
+        ring.push_back(m_details.GetSafeHwnd());
+    const HWND focus = ::GetFocus();
+    int current = -1;
+    for (size_t i = 0; i < ring.size(); ++i)
+        if (focus == ring[i] || ::IsChild(ring[i], focus))
+            current = int(i);
+    const int count = int(ring.size());
+    const int next = current < 0 ? 1 : (current + (forward ? 1 : count - 1)) % count;
+    if (ring[size_t(next)] == m_controls.GetSafeHwnd())
+        m_accept.SetFocus();
+    else
+        ::SetFocus(ring[size_t(next)]);
 }
 
 // ---- State ----
@@ -352,22 +424,12 @@ void CRemindersPaneWnd::RefreshList(BOOL selectFirst, BOOL relayout)
 
 void CRemindersPaneWnd::ShowDetails()
 {
-    if (!m_detailsTitle.GetSafeHwnd())
+    if (!m_details.GetSafeHwnd())
         return;
     const int count = m_table.GetSelectedCount();
     CReminderVisualItem* row = m_table.IsSingleItemSelected() ? m_table.GetRow(m_table.GetFirstSelectedIndex()) : nullptr;
-    if (row != nullptr) {
-        m_detailsTitle.SetWindowText(row->GetFieldText(fieldid::kTitle));
-        CString notes = row->m_notes;
-        notes.Replace(u"\n", u"\r\n");
-        m_detailsNotes.SetWindowText(notes);
-    } else {
-        CString text;
-        if (count > 0)
-            text.Format(u"\t%d reminders are selected", count);
-        m_detailsTitle.SetWindowText(text);
-        m_detailsNotes.SetWindowText(u"");
-    }
+    CWaitCursor wait;
+    m_details.ShowReminders(count, row);
 }
 
 CString CRemindersPaneWnd::AcceptButtonText(const CReminderVisualItem* row, const COleDateTime& now)
@@ -462,6 +524,8 @@ void CRemindersPaneWnd::ReloadTable()
 void CRemindersPaneWnd::ApplyViewSettings()
 {
     ApplyControlColors();
+    if (m_details.GetSafeHwnd())
+        m_details.ApplyColors();
     m_table.ReloadSettings();
     RefreshList(FALSE, FALSE);
 }
@@ -574,6 +638,16 @@ void CRemindersPaneWnd::OnSystemCommand(UINT id)
         StopAllSounds();
     else if (id == cmd::kRemindersShowMainWindow)
         m_manager.Host().ShowMainWindow();
+    else if (id == cmd::kRemindersPreviewMenu)
+        OnTogglePreviewPane();
+}
+
+BOOL CRemindersPaneWnd::PreTranslateMessage(MSG* msg)
+{
+    // The window's keys reach it from any of its children, but not from a dialog open over it.
+    if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
+        return FALSE;
+    return CFrameWnd::PreTranslateMessage(msg);
 }
 
 // ---- Selection helpers ----
@@ -828,6 +902,14 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         StopAllSounds();
     else if (id == cmd::kOpenItem)
         m_table.OnOpenItem();
+    else if (id == cmd::kPreviewPane || id == cmd::kRemindersPreviewKey || id == cmd::kRemindersPreviewMenu)
+        OnTogglePreviewPane();
+    else if (id == cmd::kShowInCalendar)
+        OnShowInCalendar();
+    else if (id == cmd::kNextPane || id == cmd::kPreviousPane)
+        CyclePaneFocus(id == cmd::kNextPane);
+    else if (id == cmd::kRemindersAlwaysOnTop || id == cmd::kRemindersShowMainWindow)
+        OnSystemCommand(id);
     else
         return false;
     return true;
@@ -842,9 +924,19 @@ bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
         ui.Enable(m_table.IsSingleItemSelected() && !m_manager.Host().IsModalStateActive());
     else if (id == cmd::kStopReminderSound)
         ui.Enable(selected != 1 || SelectedRows().front()->IsSoundPlaying());
-    else if (id == cmd::kStopAllReminderSounds)
+    else if (id == cmd::kShowInCalendar)
+        ui.Enable(SelectedEventRow() != nullptr);
+    else if (id == cmd::kStopAllReminderSounds || id == cmd::kRemindersShowMainWindow || id == cmd::kNextPane ||
+             id == cmd::kPreviousPane)
         ui.Enable(TRUE);
-    else
+    else if (id == cmd::kRemindersAlwaysOnTop) {
+        ui.Enable(TRUE);
+        ui.SetCheck(m_alwaysOnTop ? 1 : 0);
+    } else if (id == cmd::kPreviewPane || id == cmd::kRemindersPreviewKey || id == cmd::kRemindersPreviewMenu) {
+        CItemObjMan* items = m_manager.Host().GetItemManager();
+        ui.Enable(items != nullptr && items->IsConnected());
+        ui.SetCheck(IsDetailsShown() ? 1 : 0);
+    } else
         return false;
     return true;
 }
@@ -893,14 +985,6 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         ::FillRect(HDC(wParam), &client, m_controls.BackgroundBrush(ReminderPaneColors::Current().background));
         return 1;
     }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: {
-        // The details: the title and the notes, read-only, on the window's own surface.
-        const ReminderPaneColors colors = ReminderPaneColors::Current();
-        ::SetBkColor(HDC(wParam), colors.background);
-        ::SetTextColor(HDC(wParam), colors.text);
-        return LRESULT(m_controls.BackgroundBrush(colors.background));
-    }
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize.x = m_minTrackWidth;
@@ -917,7 +1001,7 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSCOMMAND: {
         const UINT command = UINT(wParam & 0xFFF0) == UINT(wParam) ? UINT(wParam) : UINT(wParam);
         if (command == cmd::kRemindersAlwaysOnTop || command == cmd::kStopAllReminderSounds ||
-            command == cmd::kRemindersShowMainWindow) {
+            command == cmd::kRemindersShowMainWindow || command == cmd::kRemindersPreviewMenu) {
             OnSystemCommand(command);
             return 0;
         }

@@ -1,5 +1,6 @@
 // CRemindersPaneWnd: the top-level window in which due reminders appear. It lists the fired reminders
-// (CRemindersTable), shows the selected one's title and notes below the list when there is room, and
+// (CRemindersTable), shows the selected one's details below the list when there is room and the pane
+// is wanted (F3; "Reminders"/"DB"), and
 // offers the actions on them in the bar at its right: accept (dismiss, or complete a task), open the
 // item, snooze for the period of the field or until a chosen time. The reminder manager creates it
 // hidden when the database opens, adds rows, pops it up, hides it when it becomes empty and destroys
@@ -15,6 +16,7 @@
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
 #include "ui/reminders/CRemindersDialogBarControls.h"
+#include "ui/reminders/CRemindersDialogBarDetails.h"
 #include "ui/reminders/CRemindersTable.h"
 #include "ui/reminders/LibraryExport.h"
 #include "ui/tables/ITableCommandHost.h"
@@ -82,15 +84,24 @@ public:
     CRemindersTable& GetTable() { return m_table; }
     CCustomComboBoxPeriodCtrl& GetPeriodField() { return m_period; }
     CRemindersDialogBarControls& GetControlsBar() { return m_controls; }
-    CWnd& GetDetailsTitle() { return m_detailsTitle; }
-    CWnd& GetDetailsNotes() { return m_detailsNotes; }
-    bool IsDetailsShown() const { return m_detailsShown; }
+    CRemindersDialogBarDetails& GetDetails() { return m_details; }
+    // The details are on screen: wanted and with room beside the list.
+    bool IsDetailsShown() const { return m_detailsShown && m_previewWanted; }
+    bool IsPreviewWanted() const { return m_previewWanted != 0; }
+    // Shows or hides the details pane (F3); a pane without room says so.
+    void OnTogglePreviewPane();
+    // Show In Calendar: the main window's calendar at the selected event occurrence's day.
+    void OnShowInCalendar();
+    // F6 and Shift+F6: the controls bar, the list and the details in turn (the details while shown).
+    void CyclePaneFocus(bool forward);
 
     DWORD m_pendingChanges = 0;
     int m_holding = 0;
     int m_selectNext = 3;
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    // The window's keys (accelerators 30998: F3, F6, Ctrl+O ...).
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
@@ -107,6 +118,7 @@ private:
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
 
     int OnCreateFrame();
+    bool CreateDetails();
     void LayOut();
     void ApplyControlColors();
     void LayOutControlsBar(int width, int height);
@@ -121,6 +133,8 @@ private:
     // The selected rows, one per item occurrence.
     std::vector<CReminderVisualItem*> SelectedRows() const;
     int RowAfterLastSelected() const;
+    // The row of the one selected occurrence when it is an event's, else null.
+    CReminderVisualItem* SelectedEventRow() const;
     void SelectRowAfter(int index);
     void FinishBatch(HRESULT code, int counted, CUpdateObjectsParams& notice, const struct CRefusalCounters& counters,
                      int nextRow);
@@ -132,9 +146,9 @@ private:
     CCustomButton m_open;
     CCustomComboBoxPeriodCtrl m_period;
     CCustomButtonSplit m_snooze;
-    CWnd m_detailsTitle;
-    CWnd m_detailsNotes;
+    CRemindersDialogBarDetails m_details;
     bool m_detailsShown = false;
+    int m_previewWanted = 1;
     int m_alwaysOnTop = 0;
     int m_minTrackWidth = 424;
     int m_minTrackHeight = 268;

@@ -41,6 +41,8 @@ public:
     virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly);
     // Opens the main window when it is closed and brings it to the front.
     virtual void ShowMainWindow() {}
+    // Opens the main window as ShowMainWindow does and shows the date in its calendar.
+    virtual void ShowInCalendar(const COleDateTime& date) {}
     // The program-wide undo and redo lists are emptied.
     virtual void ClearUndoRedoLists() {}
     virtual bool IsModalStateActive() { return false; }

@@ -2,6 +2,7 @@
 // event (an all-day span, zones, an occurrence of a series), a task, a note and a contact (the card's
 // RTF), how they lay out when the pane is resized, and how the pane picks, keeps and rebuilds them.
 #include "ui/details/CDetailsBar.h"
+#include "ui/common/InterfaceResources.h"
 #include "ui/details/CDetailsContactDlgBar.h"
 #include "ui/details/CDetailsEventDlgBar.h"
 #include "ui/details/CDetailsNoteDialogBar.h"
@@ -542,6 +543,10 @@ TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
     for (const editorlook::LookTheme& theme : {editorlook::kLookThemes[0], editorlook::kLookThemes[1]})
         for (int dpi : {96, 144}) {
             themes.Use(theme, dpi);
+            // The program's shared glyphs and state colours (the show-time-as swatch) at this DPI.
+            PV_DATA resources;
+            LoadUiResources();
+            LoadSettingsColors();
             const int wideWidth = 900 * dpi / 96, wideHeight = 300 * dpi / 96;
             const int narrowWidth = 330 * dpi / 96, narrowHeight = 600 * dpi / 96;
             Shoot(Make<CDetailsEventDlgBar>(CDetailsEventDlgBar::kWideTemplate, 0, wideWidth, wideHeight), event,

@@ -20,6 +20,9 @@
 #include "ui/common/UiImageResources.h"
 #include "ui/reminders/CReminderManager.h"
 #include "ui/reminders/CRemindersPaneWnd.h"
+#include "ui/common/InterfaceResources.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/FieldIds.h"
 #include "ui/reminders/CSnoozeReminderDlg.h"
 #include "ui/reminders/CSoundCategoryDlg.h"
 #include "ui/reminders/CSoundOptionsDlg.h"
@@ -153,6 +156,9 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             SetDisplayMonitors({DisplayMonitor{RECT{0, 0, s, s}, RECT{0, 0, s, s}, true}});
             const std::string suffix = std::string(theme.name) + "-" + std::to_string(dpi) + ".png";
             WriteProfileBinary(u"Reminders", u"Item0", nullptr, 0); // each picture at the size of its DPI
+            PV_DATA resources; // the program's item icons and glyphs at this DPI
+            LoadUiResources();
+            LoadSettingsColors();
             CReminderManager manager(m_host);
             CRemindersPaneWnd* window = Fire(manager);
             ASSERT_NE(window, nullptr);
@@ -201,6 +207,84 @@ TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)
     window->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
     EXPECT_EQ(window->GetRowCount(), 4);
+    manager.CloseWindow();
+}
+
+// The details below the list follow the selection: one row shows its title line and notes, several say
+// how many; their colours come from the row's folder while item and folder colours are on; F3 hides
+// and shows them and the window remembers it.
+TEST_F(RemindersWindowLookTest, TheDetailsFollowTheSelectionTakeTheFolderColoursAndF3HidesThem)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CDbTreeFolderElem* folder =
+        m_session.item.GetFolderTreeStorage().FindByUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(
+            itemkind::kEvent));
+    ASSERT_NE(folder, nullptr);
+    folder->m_textColor = RGB(0x20, 0x10, 0x00);
+    folder->m_backgroundColor = RGB(0xFF, 0xE0, 0xA0);
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    CRemindersTable& table = window->GetTable();
+    CRemindersDialogBarDetails& details = window->GetDetails();
+    ASSERT_TRUE(window->IsDetailsShown());
+    auto select = [&](std::initializer_list<int> rows) {
+        table.ModifyAllItemFlags(0, visualstate::kSelected | visualstate::kFocused, FALSE);
+        for (int row : rows)
+            table.GetRow(row)->m_state |= visualstate::kSelected;
+        NMHDR selection{table.GetSafeHwnd(), 730, UINT(-101)};
+        window->SendMessage(WM_NOTIFY, 730, LPARAM(&selection));
+    };
+    int review = -1;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (table.GetRow(i)->GetFieldText(fieldid::kTitle).Find(u"Quarterly") == 0)
+            review = i;
+    ASSERT_GE(review, 0);
+    table.GetRow(review)->m_notes = u"Bring the signed minutes.\nAsk about the budget.";
+    select({review});
+    EXPECT_EQ(details.GetTitleText(), CString(u"Quarterly review with the Zürich team; Room 4.12"));
+    EXPECT_NE(details.GetNotesText().Find(u"Ask about the budget."), -1);
+    EXPECT_EQ(details.GetTitleBackground(), RGB(0xFF, 0xE0, 0xA0)) << "the folder's colours";
+    Pump();
+    Shoot(*window, "window-details-folder-colours-96.png", false);
+
+    select({0, 1});
+    EXPECT_EQ(details.GetTitleText(), CRemindersDialogBarDetails::SelectedCountText(2));
+    EXPECT_EQ(details.GetTitleText(), CString(u"\t2 reminders are selected"));
+    EXPECT_TRUE(details.GetNotesText().IsEmpty());
+
+    // Item colours off: the pane's own colours, whatever the folder's.
+    WriteProfileInt(u"Reminders", u"DUC", 0);
+    window->ApplyViewSettings();
+    select({review});
+    EXPECT_NE(details.GetTitleBackground(), RGB(0xFF, 0xE0, 0xA0));
+    WriteProfileInt(u"Reminders", u"DUC", 1);
+
+    // F3 hides the details and the list takes the room; again, they come back.
+    window->SendMessage(WM_COMMAND, 34855);
+    EXPECT_FALSE(window->IsDetailsShown());
+    EXPECT_FALSE(::IsWindowVisible(details.GetSafeHwnd()));
+    EXPECT_EQ(GetProfileInt(u"Reminders", u"DB", 1), 0u);
+    RECT list{}, client{};
+    table.GetWindowRect(&list);
+    window->GetClientRect(&client);
+    EXPECT_EQ(RectHeight(list), RectHeight(client));
+    window->SendMessage(WM_COMMAND, 34855);
+    EXPECT_TRUE(window->IsDetailsShown());
+    EXPECT_EQ(GetProfileInt(u"Reminders", u"DB", 0), 1u);
+
+    // Too low a window has no room for them: told so, they stay hidden.
+    window->SendMessage(WM_COMMAND, 34855);
+    RECT frame{};
+    window->GetWindowRect(&frame);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, RectWidth(frame), 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    window->SendMessage(WM_COMMAND, 34855);
+    EXPECT_FALSE(window->IsDetailsShown());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              CString(u"There is not enough room to show the Preview pane. Please resize the window."));
+    WriteProfileInt(u"Reminders", u"DB", 1);
     manager.CloseWindow();
 }
 

@@ -113,7 +113,8 @@ TEST_F(FieldPaintersTest, NamesJoinByTheLocalesSeparator)
     }
 }
 
-// A folder shows its path in its own colours; one without colours the field's; an unknown one nothing.
+// A folder shows its path after a square of its own colour; one without colours no square; an unknown
+// one nothing.
 TEST_F(FieldPaintersTest, TheFolderFieldTakesTheFoldersColours)
 {
     CDbTreeFolderElem coloured;
@@ -139,9 +140,12 @@ TEST_F(FieldPaintersTest, TheFolderFieldTakesTheFoldersColours)
     EXPECT_EQ(folder.GetFolderUid(), coloured.m_uid);
     EXPECT_EQ(folder.GetWindowText(), tree.FindByUid(coloured.m_uid)->GetDisplayPath());
     EXPECT_NE(folder.GetWindowText().Find(u"Ideen"), -1);
-    EXPECT_EQ(Pixel(folder, 290, 12), RGB(30, 60, 150));
+    // The folder's colour in a square before the path; the field keeps its own colours.
+    EXPECT_EQ(Pixel(folder, 5, 3), RGB(30, 60, 150));
+    EXPECT_EQ(Pixel(folder, 290, 12), kField);
     EXPECT_EQ(folder.GetDisplayText(), RGB(255, 255, 255));
     folder.SetFolder(&tree, plain.m_uid);
+    EXPECT_EQ(Pixel(folder, 5, 3), kField);
     EXPECT_EQ(Pixel(folder, 290, 12), kField);
     EXPECT_EQ(folder.GetDisplayText(), kFieldText);
     folder.SetFolder(&tree, 987654);
