@@ -8,6 +8,8 @@
 //
 // The databases are written once, through the event writers in one transaction, and kept in the build
 // tree's database cache under the template's key (DatabaseCache.h); reruns only copy them.
+#include "bench/BenchAims.h"
+
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CoreOptions.h"
 #include "db/FirebirdRoot.h"
@@ -35,6 +37,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A month of the large calendar in a twentieth of a second of one core.
+QRVN_BENCH_AIM("BM_MonthOfCalendar/100000", "cpu_time < 50");
 
 namespace {
 

@@ -240,6 +240,44 @@ void BM_ContactListWithNotesText(benchmark::State& state)
 void BM_EventListAll(benchmark::State& state) { EventList(state, nullptr); }
 void BM_EventTextSearch(benchmark::State& state) { EventList(state, u"zurich"); }
 
+// One text looked for in the contacts and the events, as the search window's "All items" does: both reads in one
+// iteration, each in its read transaction.
+QRVN_BENCH_AIM("BM_TextSearchContactsAndEvents", "cpu_time < 100");
+void BM_TextSearchContactsAndEvents(benchmark::State& state)
+{
+    BenchDatabase& database = Database();
+    CountingTable contacts({fieldid::kFullName});
+    CountingTable events({fieldid::kTitle});
+    const CSearchItemsParams filter = TextFilter(u"zurich");
+    CDbEnumItemsReportParams contactRequest = ListRequest(contacts, 4, filter, u"zurich");
+    CFolderInfoEx entry;
+    entry.m_uid = database.contacts;
+    entry.m_kind = folderkind::kFolder;
+    entry.m_folderType = foldertype::kContacts;
+    contactRequest.m_folders.Add(entry);
+    contactRequest.m_currentIndex = 0;
+    CDbEnumItemsReportParams eventRequest = ListRequest(events, 3, filter, u"zurich");
+    const CString group = CString(std::to_string(database.events).c_str()) + u",";
+    for (auto _ : state) {
+        for (const bool contactSide : {true, false}) {
+            CDbTransaction tr;
+            tr.Start(database.user.GetHandlePtr(), TransactionMode::ReadNoWait);
+            try {
+                if (contactSide)
+                    DbExec_E_CONTACTS_REPORT(&database.user, &tr, &contactRequest);
+                else
+                    DbExec_E_EVENTS_REPORT_GROUP(&database.user, &tr, &eventRequest, group);
+            } catch (CDbStatus* status) {
+                state.SkipWithError("the search failed");
+                delete status;
+                return;
+            }
+            tr.Commit();
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(double(contacts.rows + events.rows) / double(state.iterations()));
+}
+
 // The triggers that keep the search texts of items and their additional values (those of the contacts keep their
 // list rows too).
 constexpr const char* kSearchTextTriggers[] = {"EVENTS_AI", "EVENTS_AU", "CONTACTS_AI", "CONTACTS_AU"};
@@ -300,6 +338,7 @@ BENCHMARK(BM_ContactListUsualColumnsByLookups)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_ContactListWithNotesText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextSearchContactsAndEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: 1 with the search texts' triggers active, 0 without them.
 BENCHMARK(BM_InsertItems)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateUnsearchedField)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

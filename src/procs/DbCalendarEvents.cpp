@@ -490,6 +490,8 @@ void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigato
     rows.Open(BuildProcedureSelectText(row, "E_EVENTS_DN", &parameters), &parameters, row, QDB_SITE);
     CDbEnumDateNavigatorItemResultData result;
     result.m_context = request->m_context;
+    // Every row's times are turned into the computer's zone: the zone is looked up once for the read.
+    const platform::LocalZoneHold localZone;
     while (rows.Next(QDB_SITE)) {
         std::unique_ptr<CEventObj> item = MakeNavigatorEvent(row);
         result.m_item = item.get();

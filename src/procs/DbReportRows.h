@@ -11,6 +11,7 @@
 #include "platform/base/Containers.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
+#include "platform/dates/TimeZones.h"
 #include "procs/DbReportSearch.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ void FetchReportRows(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, C
 {
     CDbRowSet rows(db, tr);
     rows.Open(sql, &parameters, row, QDB_SITE);
+    // Every row's times are turned into the computer's zone: the zone is looked up once for the read.
+    const platform::LocalZoneHold localZone;
     while (rows.Next(QDB_SITE)) {
         std::unique_ptr<CBaseVisualItem> item = makeRow();
         if (item)

@@ -9,6 +9,7 @@
 #include "db/CSQLDataSetter.h"
 #include "db/DbCallFrame.h"
 #include "items/CDbEnumItemsParams.h"
+#include "platform/dates/TimeZones.h"
 
 #include <memory>
 
@@ -20,6 +21,8 @@ void HandOverItemRows(CDbRowSet& rows, CDbEnumItemsParams& request, int notesMod
     result.m_context1 = request.m_context1;
     result.m_context2 = request.m_context2;
     result.m_notesMode = notesMode;
+    // Every row's times are turned into the computer's zone: the zone is looked up once for the read.
+    const platform::LocalZoneHold localZone;
     while (rows.Next(QDB_SITE)) {
         auto item = makeItem();
         result.m_item = item.get();

@@ -283,10 +283,15 @@ int CDatePickerMan::FindCellOfDate(const COleDateTime& date) const
     const int count = int(m_months.size());
     if (count == 0 || !datepick::IsValidDate(date))
         return -1;
-    const COleDateTime day = GetDatePart(date);
+    // The date split once: the navigator asks this for both ends of every item it marks, and each block's month
+    // is the first of its month at midnight, so the day's month start compares with it directly.
+    SYSTEMTIME parts;
+    if (!date.GetAsSystemTime(parts))
+        return -1;
+    const COleDateTime day(parts.wYear, parts.wMonth, parts.wDay, 0, 0, 0);
+    const COleDateTime monthStart(parts.wYear, parts.wMonth, 1, 0, 0, 0);
     for (int i = 0; i < count; ++i) {
-        const COleDateTime& month = m_months[size_t(i)].m_month;
-        if (month.GetYear() == day.GetYear() && month.GetMonth() == day.GetMonth())
+        if (m_months[size_t(i)].m_month == monthStart)
             return i * kDatePickerCells + int((day - FirstCellDate(i)).GetDays());
     }
     if (day < m_firstMonth) {

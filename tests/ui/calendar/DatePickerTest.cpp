@@ -345,3 +345,62 @@ TEST_F(DatePicker, TodayMovesWhenTheDateChanges)
     engine.RefreshToday();
     EXPECT_EQ(engine.GetTodayCell(), -1) << "not shown in January's block";
 }
+
+namespace {
+
+// The engine with its cell lookup open to the test.
+class CCellLookup : public CDatePickerManEx {
+public:
+    using CDatePickerMan::FindCellOfDate;
+};
+
+// The cell that shows a date, found by walking every cell's date: the in-month cell of the block whose month it
+// is; otherwise one of the first block's leading cells (before its month) or the last block's trailing cells.
+int CellByWalking(const CDatePickerManEx& engine, const COleDateTime& date)
+{
+    const COleDateTime day = GetDatePart(date);
+    const int count = engine.GetMonthCount();
+    for (int cell = 0; cell < count * kDatePickerCells; ++cell) {
+        const COleDateTime shown = engine.GetCellDate(cell);
+        const COleDateTime month = engine.GetCellDate((cell / kDatePickerCells) * kDatePickerCells + 14);
+        if (shown == day && shown.GetMonth() == month.GetMonth() && shown.GetYear() == month.GetYear())
+            return cell;
+    }
+    for (int cell = 0; cell < 14; ++cell)
+        if (day < engine.GetFirstMonth() && engine.GetCellDate(cell) == day)
+            return cell;
+    const int last = (count - 1) * kDatePickerCells;
+    for (int cell = 15; cell < kDatePickerCells; ++cell)
+        if (!(day < engine.GetFirstMonth()) && engine.GetCellDate(last + cell) == day)
+            return last + cell;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(DatePicker, EveryDateFindsTheCellThatShowsItForEachFirstWeekday)
+{
+    for (const int firstDay : {0, 6, 2}) { // Monday, Sunday, Wednesday
+        ScopedCoreOptions weekStart{[firstDay](CCoreOptions& o) { o.firstDayOfWeek = firstDay; }};
+        CCellLookup engine;
+        engine.LoadSettings(m_sink.m_hWnd);
+        const SIZE block = engine.GetMonthSize();
+        ASSERT_TRUE(engine.RecalcGrid(block.cx + 2, 3 * block.cy + 2 * 2 + 2, TRUE));
+        ASSERT_EQ(engine.GetMonthCount(), 3);
+        // A February of four whole weeks, months across a year's end and a leap day.
+        for (const COleDateTime& first : {DateOf(2027, 2, 1), DateOf(2026, 11, 1), DateOf(2028, 1, 1)}) {
+            engine.SetFirstMonth(first);
+            int found = 0;
+            for (int offset = -50; offset < 150; ++offset) {
+                for (const COleDateTimeSpan time : {COleDateTimeSpan(0, 0, 0, 0), COleDateTimeSpan(0, 23, 59, 59)}) {
+                    const COleDateTime date = first + COleDateTimeSpan(offset, 0, 0, 0) + time;
+                    const int cell = engine.FindCellOfDate(date);
+                    EXPECT_EQ(cell, CellByWalking(engine, date)) << "day " << offset << " of " << first.GetYear() << "-" << first.GetMonth()
+                                                                 << " from the week's day " << firstDay;
+                    found += cell >= 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(found, 2 * 90) << "every day of the three months has its cell";
+        }
+    }
+}
