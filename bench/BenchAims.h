@@ -4,6 +4,7 @@
 //
 //   QRVN_BENCH_AIM("BM_Search", "real_time < 100");          real time of an iteration, in the benchmark's unit
 //   QRVN_BENCH_AIM("BM_Open", "cpu_time < 300");             CPU time of an iteration
+//   QRVN_BENCH_AIM("BM_Start", "real_time < 300 and paint_cpu_ms < 200");   several figures (a counter by name)
 //   QRVN_BENCH_AIM("BM_Import", "ratio BM_Floor <= 1.5");    real time against another benchmark of the same run
 //   QRVN_BENCH_REFERENCE("BM_Import", "BM_BareParse");       a ratio printed without an aim
 //

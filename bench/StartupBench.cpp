@@ -38,8 +38,8 @@ extern char** environ;
 namespace {
 
 QRVN_BENCH_AIM("BM_StartUp", "real_time < 1000");
-QRVN_BENCH_AIM("BM_StartToFirstPaint", "real_time < 300");
-QRVN_BENCH_AIM("BM_StartToFirstPaintOnScreen", "real_time < 300");
+QRVN_BENCH_AIM("BM_StartToFirstPaint", "real_time < 300 and paint_cpu_ms < 200");
+QRVN_BENCH_AIM("BM_StartToFirstPaintOnScreen", "real_time < 300 and paint_cpu_ms < 200");
 QRVN_BENCH_AIM("BM_FirstStart", "real_time < 2000");
 QRVN_BENCH_AIM("BM_Quit", "real_time < 500");
 

@@ -144,6 +144,7 @@ void CApp::HoldStartWork()
     if (m_startWorkHeld || m_startWorkReleased)
         return;
     platform::RegistryStore::HoldWrites();
+    m_itemManager.HoldPendingReminders();
     m_startWorkHeld = true;
 }
 
@@ -166,6 +167,7 @@ void CApp::ReleaseStartWork()
     }
     if (m_itemManager.GetBackupThread().IsInitialized())
         m_itemManager.GetBackupThread().ReleaseRuns();
+    m_itemManager.ReleasePendingReminders();
     // The first editor's icons are rendered at the idle moments that follow, not while it paints.
     if (m_startupFinished)
         m_editorIcons = std::make_unique<CEditorIconWarmUp>(int(GetDpiForSystem()));

@@ -24,6 +24,10 @@ struct ProgressData {
     COLORREF bar = kDefaultColor;
     COLORREF background = kDefaultColor;
     bool marquee = false;
+    UINT marqueeInterval = 0;
+    // A marquee that nobody sees rests: its timer would wake the program's message loop some thirty
+    // times a second for nothing. Its next paint starts it again.
+    bool marqueeResting = false;
     int marqueeOffset = 0; // pixels the block has run
 };
 
@@ -107,8 +111,10 @@ void Paint(HWND hwnd, HDC dc, const ProgressData* d)
 LRESULT SetMarquee(HWND hwnd, ProgressData* d, bool on, UINT interval)
 {
     d->marquee = on;
+    d->marqueeInterval = interval ? interval : kMarqueeInterval;
+    d->marqueeResting = false;
     if (on)
-        SetTimer(hwnd, kMarqueeTimer, interval ? interval : kMarqueeInterval, nullptr);
+        SetTimer(hwnd, kMarqueeTimer, d->marqueeInterval, nullptr);
     else
         KillTimer(hwnd, kMarqueeTimer);
     RedrawControl(hwnd);
@@ -165,6 +171,11 @@ LRESULT ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (wParam != kMarqueeTimer)
             break;
         d->marqueeOffset += std::max(1, ScaleToScreen(3));
+        if (!IsWindowVisible(hwnd)) {
+            KillTimer(hwnd, kMarqueeTimer);
+            d->marqueeResting = true;
+            return 0;
+        }
         RedrawControl(hwnd);
         return 0;
     case WM_ENABLE: RedrawControl(hwnd); return 0;
@@ -174,6 +185,10 @@ LRESULT ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         HDC dc = BeginPaint(hwnd, &ps);
         Paint(hwnd, dc, d);
         EndPaint(hwnd, &ps);
+        if (d->marquee && d->marqueeResting) {
+            d->marqueeResting = false;
+            SetTimer(hwnd, kMarqueeTimer, d->marqueeInterval, nullptr);
+        }
         return 0;
     }
     case WM_DESTROY: KillTimer(hwnd, kMarqueeTimer); break;

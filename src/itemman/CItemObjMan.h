@@ -102,6 +102,11 @@ public:
     // 0, or the code that closed the session.
     HRESULT LoadPendingReminders();
     bool ArePendingRemindersLoaded() const { return m_remindersLoaded; }
+    // The program's start holds the reading of the pending reminders until its main window is painted
+    // (with thousands of past-due reminders the reading and the reminder window take seconds); the
+    // release reads them at the next turn of the message loop.
+    void HoldPendingReminders() { m_remindersHeld = true; }
+    void ReleasePendingReminders();
     // Reads the pending reminders again for the time as it is now (the clock was set, the desktop's
     // drawing changed): the reminder list is emptied and filled anew, the due ones fire. 0 on a closed
     // session, else as LoadPendingReminders.
@@ -421,6 +426,7 @@ private:
     UINT_PTR m_updateTimer = 0;
     UINT_PTR m_reminderTimer = 0;
     bool m_remindersLoaded = false;
+    bool m_remindersHeld = false;
     LONG m_busyCount = 0;
     std::atomic<short> m_googleFolders{0};
     std::atomic<short> m_internetCalendars{0};

@@ -68,8 +68,19 @@ bool CItemObjMan::StartTimers()
     line.Format(u"Start timer %u ms", delay);
     QLOG_LINE(line, 0);
     m_remindersLoaded = false;
-    m_reminderTimer = SetTimer(frame, sessiontimer::kLoadReminders, 0, nullptr);
-    return m_startTimer != 0 && m_reminderTimer != 0;
+    if (!m_remindersHeld)
+        m_reminderTimer = SetTimer(frame, sessiontimer::kLoadReminders, 0, nullptr);
+    return m_startTimer != 0 && (m_remindersHeld || m_reminderTimer != 0);
+}
+
+void CItemObjMan::ReleasePendingReminders()
+{
+    if (!m_remindersHeld)
+        return;
+    m_remindersHeld = false;
+    const HWND frame = Host().GetHiddenFrame();
+    if (frame != nullptr && IsConnected() && !m_remindersLoaded && m_reminderTimer == 0)
+        m_reminderTimer = SetTimer(frame, sessiontimer::kLoadReminders, 0, nullptr);
 }
 
 void CItemObjMan::StopTimers()

@@ -130,9 +130,9 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
     EXPECT_EQ(fs::directory_iterator(fs::path(DefaultDatabase()).parent_path()) != fs::directory_iterator(), true);
 }
 
-// Nothing a person did not ask for runs before the window is painted: the day's missed backup waits
-// while the start-up runs and until the message loop's first idle moment after the window's paints
-// (display-less here), and is made within a minute of it. The profile's changes made after the database
+// Nothing a person did not ask for runs before the window is painted: the day's missed backup and the
+// reading of the pending reminders wait while the start-up runs and until the message loop's first idle
+// moment after the window's paints (display-less here); the backup is made within a minute of it. The profile's changes made after the database
 // session opened (the window's) reach the file then too.
 TEST(Startup, TheDaysFirstBackupWaitsForTheFirstPaintAndRunsWithinAMinuteOfIt)
 {
@@ -161,11 +161,23 @@ TEST(Startup, TheDaysFirstBackupWaitsForTheFirstPaintAndRunsWithinAMinuteOfIt)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(backupFiles(), 0u) << "no backup before the first paint";
     EXPECT_EQ(fs::last_write_time(profile), profileWritten) << "the start's profile changes wait in memory";
+    const auto pumpTimers = [] {
+        MSG msg;
+        for (int turn = 0; turn < 20; ++turn) {
+            while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+                DispatchMessageW(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    pumpTimers();
+    EXPECT_FALSE(run.app.GetItemManager().ArePendingRemindersLoaded()) << "no reminders read before the first paint";
 
     const auto painted = std::chrono::steady_clock::now();
     run.app.OnIdle(0);
     EXPECT_TRUE(run.app.IsStartWorkReleased());
     EXPECT_NE(fs::last_write_time(profile), profileWritten) << "written once the window is painted";
+    pumpTimers();
+    EXPECT_TRUE(run.app.GetItemManager().ArePendingRemindersLoaded()) << "the reminders read after the first paint";
     while (backupFiles() == 0 && std::chrono::steady_clock::now() - painted < std::chrono::minutes(1))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(backupFiles(), 1u) << "the day's backup within a minute of the first paint";

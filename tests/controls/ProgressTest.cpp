@@ -77,3 +77,40 @@ TEST(Progress, FillFollowsThePosition)
             EXPECT_NE(pixel(c.empty), GetSysColor(COLOR_HIGHLIGHT)) << c.style << " " << c.pos;
     }
 }
+
+namespace {
+
+// The marquee's timer messages the bar is sent while the queue is pumped for the time given.
+int MarqueeTicks(HWND bar, DWORD milliseconds)
+{
+    int ticks = 0;
+    const DWORD end = GetTickCount() + milliseconds;
+    while (int(GetTickCount() - end) < 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, bar, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+            ++ticks;
+            DispatchMessageW(&msg);
+        }
+        Sleep(2);
+    }
+    return ticks;
+}
+
+} // namespace
+
+// A marquee nobody sees (the status bar keeps its synchronization bar hidden between runs) stops its
+// timer at its first tick: each tick woke the program's message loop, thirty times a second. Its next
+// paint once shown starts it again.
+TEST(Progress, AHiddenMarqueeRestsUntilItIsPaintedAgain)
+{
+    CNotifyRecorder parent;
+    HWND bar = parent.Add(PROGRESS_CLASSW, u"", PBS_MARQUEE, 60, RECT{10, 10, 210, 30});
+    ShowWindow(bar, SW_HIDE);
+    SendMessageW(bar, PBM_SETMARQUEE, TRUE, 10);
+    EXPECT_LE(MarqueeTicks(bar, 150), 1);
+    ShowWindow(bar, SW_SHOWNA);
+    RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_GE(MarqueeTicks(bar, 150), 3);
+    SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    EXPECT_LE(MarqueeTicks(bar, 60), 1);
+}

@@ -33,7 +33,7 @@ namespace {
 
 constexpr char16_t kItemTipClass[] = u"zt_qrvn_tooltip_32";
 constexpr UINT kItemTipSaveBits = 0x0800; // CS_SAVEBITS: the platform repaints what was below anyway
-constexpr UINT_PTR kTimerShow = 256, kTimerHide = 257, kTimerCheck = 260;
+constexpr UINT_PTR kTimerShow = 256, kTimerHide = 257;
 constexpr UINT kRepaintMessage = WM_USER + 101;
 // The content margins, the header band's padding (the title plus this) and the title's inset in it, at
 // 96 DPI.
@@ -139,7 +139,6 @@ BOOL CPPToolTip::Create(CWnd* owner)
     if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, kItemTipClass, u"", WS_POPUP, CRect(0, 0, 0, 0),
                   nullptr, 0))
         return FALSE;
-    SetTimer(kTimerCheck, kCheckPeriod);
     return TRUE;
 }
 
@@ -180,8 +179,6 @@ void CPPToolTip::SetColors()
 BOOL CPPToolTip::DestroyWindow()
 {
     Pop();
-    if (GetSafeHwnd())
-        KillTimer(kTimerCheck);
     return CWnd::DestroyWindow();
 }
 
@@ -235,7 +232,7 @@ BOOL CPPToolTip::RelayEvent(const MSG* msg)
         m_ptLast = screen;
         if (IsOverTip(screen) && !(m_dwBehaviour & kFollowMouse)) {
             if (m_dwBehaviour & kKeepOverTip)
-                m_hideAt = Deadline(kAutoPop);
+                HideAfter(kAutoPop);
             else
                 HideNow();
             return FALSE;
@@ -257,7 +254,7 @@ BOOL CPPToolTip::RelayEvent(const MSG* msg)
             return FALSE;
         }
         if (m_state == kShown && (m_dwBehaviour & (kFollowMouse | kRestartOnMove)) && !(m_dwBehaviour & kNoAutoPop))
-            m_hideAt = Deadline(kAutoPop);
+            HideAfter(kAutoPop);
         return FALSE;
     }
     case WM_LBUTTONDOWN:
@@ -323,7 +320,7 @@ void CPPToolTip::Advance()
 
 void CPPToolTip::OnTimer(UINT_PTR id)
 {
-    if (id == kTimerShow || id == kTimerHide || id == kTimerCheck)
+    if (id == kTimerShow || id == kTimerHide)
         Advance();
 }
 
@@ -369,7 +366,16 @@ void CPPToolTip::ShowRecord(const ItemTooltipRecord& tool, POINT point)
     m_state = kShown;
     Invalidate(FALSE);
     if (!(m_dwBehaviour & kNoAutoPop))
-        m_hideAt = Deadline(kAutoPop);
+        HideAfter(kAutoPop);
+}
+
+// Each deadline has its timer, which runs only while the deadline does: a tip at rest wakes the
+// program's message loop for nothing (every wake-up has the windows' bars ask their command states).
+void CPPToolTip::HideAfter(UINT delay)
+{
+    m_hideAt = Deadline(delay);
+    if (GetSafeHwnd())
+        SetTimer(kTimerHide, delay);
 }
 
 void CPPToolTip::HideNow()

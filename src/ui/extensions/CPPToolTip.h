@@ -23,7 +23,7 @@ public:
     // moves within the item, keep showing while the mouse is over the tooltip, never auto-pop.
     static constexpr DWORD kMultipleShow = 0x1, kFollowMouse = 0x2, kRestartOnMove = 0x4, kKeepOverTip = 0x8,
                            kNoAutoPop = 0x10;
-    static constexpr UINT kInitialDelay = 500, kAutoPop = 5000, kCheckPeriod = 100;
+    static constexpr UINT kInitialDelay = 500, kAutoPop = 5000;
 
     CPPToolTip();
     ~CPPToolTip() override;
@@ -77,6 +77,7 @@ private:
     bool FindTool(POINT screen, ItemTooltipRecord& tool) const;
     IItemTooltipTable* TableOf(HWND window) const;
     void RequestShow(const ItemTooltipRecord& tool);
+    void HideAfter(UINT delay);
     void HideNow();
     bool IsOverTip(POINT screen) const;
     void CreateFonts();

@@ -411,6 +411,10 @@ HRESULT CReminderManager::FireDue()
     if (hold)
         items->BeginNotificationHold();
     HRESULT result = 0;
+    // The window takes the fired reminders together (its callers apply the changes after): refreshed
+    // once per reminder, thousands of past-due reminders cost seconds of sorting and layout.
+    const int wasPolling = m_polling;
+    m_polling = 1;
     for (int i = m_pending.GetSize() - 1; i >= 0; --i) {
         if (i >= m_pending.GetSize() || !IsDueAt(m_pending[i]->reminderTime, now))
             continue;
@@ -423,6 +427,7 @@ HRESULT CReminderManager::FireDue()
             break;
         }
     }
+    m_polling = wasPolling;
     if (result == 0) {
         if (notice->IsWorthBroadcasting())
             m_host.UpdateObjects(*notice);

@@ -147,6 +147,32 @@ TEST_F(ItemTooltipTest, ShowsAfterTheDelayAndHidesAfterTheShownTime)
     EXPECT_FALSE(Shown());
 }
 
+// A tip with nothing to show or hide sets no timer: each timer message wakes the program's message
+// loop, and every wake-up has the windows' bars ask their command states (ten a second before).
+TEST_F(ItemTooltipTest, ATipAtRestWakesNothing)
+{
+    const auto timerMessages = [this](DWORD milliseconds) {
+        int count = 0;
+        const DWORD end = GetTickCount() + milliseconds;
+        while (int(GetTickCount() - end) < 0) {
+            MSG msg;
+            while (PeekMessageW(&msg, m_tip.GetSafeHwnd(), WM_TIMER, WM_TIMER, PM_REMOVE)) {
+                ++count;
+                DispatchMessageW(&msg);
+            }
+            Sleep(5);
+        }
+        return count;
+    };
+    EXPECT_EQ(timerMessages(250), 0) << "made";
+    MoveTo(50, 10);
+    Wait(500);
+    ASSERT_TRUE(Shown());
+    MoveTo(250, 250); // off the items
+    ASSERT_FALSE(Shown());
+    EXPECT_EQ(timerMessages(250), 0) << "hidden again";
+}
+
 TEST_F(ItemTooltipTest, AnotherItemHidesTheTooltipFirstAndShowsAfterItsOwnDelay)
 {
     MoveTo(50, 10);
