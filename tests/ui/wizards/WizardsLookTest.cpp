@@ -245,6 +245,11 @@ TEST(WizardsLook, TheBackupRestoreAndPasswordDialogs)
 {
     sessiontest::SessionEnvironment env;
     itemmantest::ItemManSession session{env};
+    // A backup every second day at 9:30 PM into a folder of the user's choice, five copies kept.
+    WriteProfileString(u"Backup", u"Folder", u"/home/ingrid/Backups/Quorvane");
+    WriteProfileInt(u"Backup", u"Period", 2 * 1440);
+    WriteProfileInt(u"Backup", u"Time", 21 * 60 + 30);
+    WriteProfileInt(u"Backup", u"Limit", 5);
     Pictures pictures;
     pictures.Each([&](const std::string& suffix) {
         auto run = [&](auto& dialog, const char* name) {
