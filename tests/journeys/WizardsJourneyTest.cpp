@@ -1,7 +1,9 @@
 // A person imports and exports through the wizards of the real program (its own start-up on a fresh
 // account and database, display-less): File > Import... with an iCalendar file, whose events then show
 // in the week view; a contacts CSV of another program imported after one column's mapping was
-// changed, then File > Export... of the contacts to vCard files, which read back as the contact.
+// changed, then File > Export... of the contacts to vCard files, which read back as the contact; and a
+// password-protected database backed up through Back Up Data, an event deleted, the backup restored
+// through Restore Data with its password, and the event back in the week view.
 #include "journeys/JourneyProgram.h"
 
 #include "controls/ControlStyles.h"
@@ -18,6 +20,12 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/wizards/CBackupDlgEmbed.h"
+#include "ui/wizards/CBackupOptionsDlg.h"
+#include "ui/wizards/CDatabasePasswordGet.h"
+#include "ui/wizards/CRestoreDlgEmbed.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "itemman/CItemObjMan.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +190,133 @@ TEST(WizardsJourney, AContactsCsvImportedWithOneMappingChangedIsExportedToACardF
     EXPECT_NE(card.find("BEGIN:VCARD"), std::string::npos) << card;
     EXPECT_NE(card.find("Lindqvist;Maja"), std::string::npos) << card;
     EXPECT_NE(card.find("maja@example.org"), std::string::npos) << card;
+}
+
+
+// Imports one event from an iCalendar file through the wizard.
+void ImportEvents(CMainWnd& window, journey::JourneyProgram& program, const std::string& file)
+{
+    CDialogAnswerer answerer;
+    answerer.AnswerSteps({
+        [](HWND sheet) { ChooseLine(sheet, 2); },
+        [&](HWND sheet) {
+            Type(sheet, 1118, CString(file.c_str()));
+            ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        },
+    });
+    window.SendMessage(WM_COMMAND, cmd::kImport);
+    program.Pump();
+}
+
+// The week of the day in the week view, and whether an item of the caption is drawn in it.
+bool WeekShows(CMainWnd& window, journey::JourneyProgram& program, const COleDateTime& day, const CString& caption)
+{
+    CMultiDayViewWnd* week = WeekOf(window);
+    if (!week && program.ClickRibbon(window, cmd::kWeekView))
+        week = WeekOf(window);
+    if (!week)
+        return false;
+    week->ShowDate(showdatereason::kChosenDate, day, day);
+    program.Pump();
+    const std::vector<CString> captions = Captions(week->Table());
+    return std::find(captions.begin(), captions.end(), caption) != captions.end();
+}
+
+TEST(WizardsJourney, APasswordProtectedBackupRestoredWithItsPasswordBringsADeletedEventBack)
+{
+    Journey j;
+    SetWorkerCompletionPause(0);
+    const std::string ics = j.dir.File("survey.ics");
+    std::ofstream(ics) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Harbour//EN\r\n"
+                          "BEGIN:VEVENT\r\nUID:survey-1@example.org\r\nDTSTAMP:20270101T000000Z\r\n"
+                          "DTSTART:20270203T100000\r\nDTEND:20270203T113000\r\nSUMMARY:Harbour survey\r\nEND:VEVENT\r\n"
+                          "END:VCALENDAR\r\n";
+    const std::string backup = j.dir.File("before-the-survey.fbk");
+    const CString password = u"tidewater 1927";
+    const COleDateTime wednesday(2027, 2, 3, 0, 0, 0);
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    program.Idle();
+    // The person protected the database with a password some time ago.
+    CItemObjMan& items = program.app.GetItemManager();
+    ASSERT_EQ(items.EncryptDatabase(password), 0);
+    ImportEvents(*window, program, ics);
+    ASSERT_TRUE(WeekShows(*window, program, wednesday, u"Harbour survey"));
+
+    // File > Back Up Data: the options, Back Up Now, the file named, then the options closed.
+    CDialogAnswerer answerer;
+    answerer.AnswerSteps({
+        [&](HWND options) {
+            ::PostMessageW(answerer.m_hWnd, CDialogAnswerer::kAnswerMessage, 0, 0);
+            ::SendMessageW(options, WM_COMMAND, MAKEWPARAM(CBackupOptionsDlg::kBackUpNow, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(options, CBackupOptionsDlg::kBackUpNow)));
+            ::PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&](HWND backUpNow) {
+            ::SetDlgItemTextW(backUpNow, CBackupDlgEmbed::kPath, CString(backup.c_str()));
+            ::PostMessageW(backUpNow, WM_COMMAND, IDOK, 0);
+        },
+    });
+    window->SendMessage(WM_COMMAND, cmd::kBackUpData);
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_TRUE(std::filesystem::exists(backup)) << "the backup was made";
+    ASSERT_EQ(j.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(j.boxes.Boxes()[0].text, CString(u"Backup successfully completed."));
+    j.boxes.Clear();
+
+    // The event deleted in the week view: a click on it, Delete.
+    CMultiDayViewWnd* week = WeekOf(*window);
+    ASSERT_TRUE(week);
+    CMultiDayTable& table = week->Table();
+    int index = -1;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i))->m_caption == CString(u"Harbour survey"))
+            index = i;
+    ASSERT_GE(index, 0);
+    RECT block;
+    table.GetItemRect(index, block);
+    program.Click(journey::JourneyProgram::ToScreen(table, {(block.left + block.right) / 2, (block.top + block.bottom) / 2}));
+    j.boxes.QueueReply(IDYES); // "Are you sure you want to delete the selected item?"
+    program.Chord(0, VK_DELETE);
+    program.Pump();
+    ASSERT_FALSE(WeekShows(*window, program, wednesday, u"Harbour survey")) << "deleted";
+    j.boxes.Clear();
+
+    // File > Restore Data: the backup named, "Do you really want to restore ...?" Yes, a wrong
+    // password told and asked again, then the right one.
+    j.boxes.QueueReply(IDYES);
+    answerer.AnswerSteps({
+        [&](HWND restore) {
+            ::SetDlgItemTextW(restore, CRestoreDlgEmbed::kPath, CString(backup.c_str()));
+            ::PostMessageW(answerer.m_hWnd, CDialogAnswerer::kAnswerMessage, 0, 0);
+            ::SendMessageW(restore, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND prompt) {
+            ::SetDlgItemTextW(prompt, CDatabasePasswordGet::kPassword, u"tidewater");
+            ::PostMessageW(prompt, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND prompt) {
+            ::SetDlgItemTextW(prompt, CDatabasePasswordGet::kPassword, password);
+            ::PostMessageW(prompt, WM_COMMAND, IDOK, 0);
+        },
+    });
+    window->SendMessage(WM_COMMAND, cmd::kRestoreData);
+    program.Pump();
+    std::vector<CString> boxes;
+    for (const MessageBoxRequest& box : j.boxes.Boxes())
+        boxes.push_back(box.text);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().Find(u"Do you really want to restore your data"), 0);
+    EXPECT_EQ(boxes.back(), CString(u"Database successfully restored."));
+    EXPECT_TRUE(items.IsConnected());
+    EXPECT_EQ(items.GetDbManager().GetCryptKeyPassword(), password) << "reopened with the backup's password";
+    EXPECT_TRUE(WeekShows(*window, program, wednesday, u"Harbour survey")) << "the event is back";
+    SetWorkerCompletionPause(2000);
 }
 
 } // namespace wizardsjourney
