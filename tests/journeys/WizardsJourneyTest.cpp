@@ -2,6 +2,7 @@
 // account and database, display-less): File > Import... with an iCalendar file, whose events then show
 // in the week view; a contacts CSV of another program imported after one column's mapping was
 // changed, then File > Export... of the contacts to vCard files, which read back as the contact; and a
+// Calendar exported to an .ics file and imported into a new calendar; a
 // password-protected database backed up through Back Up Data, an event deleted, the backup restored
 // through Restore Data with its password, and the event back in the week view.
 #include "journeys/JourneyProgram.h"
@@ -26,6 +27,9 @@
 #include "ui/wizards/CRestoreDlgEmbed.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "itemman/CItemObjMan.h"
+#include "support/db/DbQueries.h"
+#include "ui/controls/CFolderNewDlg.h"
+#include "ui/controls/CFolderSelectDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +321,106 @@ TEST(WizardsJourney, APasswordProtectedBackupRestoredWithItsPasswordBringsADelet
     EXPECT_EQ(items.GetDbManager().GetCryptKeyPassword(), password) << "reopened with the backup's password";
     EXPECT_TRUE(WeekShows(*window, program, wednesday, u"Harbour survey")) << "the event is back";
     SetWorkerCompletionPause(2000);
+}
+
+
+// The row of the tree whose text starts with the name, depth first; null when none.
+HTREEITEM FindTreeRow(HWND tree, const std::u16string& name, HTREEITEM parent = TVI_ROOT)
+{
+    for (auto row = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+         row; row = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(row)))) {
+        char16_t text[256] = {};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = row;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        if (std::u16string(text).rfind(name, 0) == 0)
+            return row;
+        if (HTREEITEM found = FindTreeRow(tree, name, row))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST(WizardsJourney, TheCalendarExportedToICalendarIsImportedIntoANewCalendar)
+{
+    Journey j;
+    const std::string club = j.dir.File("club.ics");
+    std::ofstream(club) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Club//EN\r\n"
+                           "BEGIN:VEVENT\r\nUID:club-1@example.org\r\nDTSTAMP:20270101T000000Z\r\n"
+                           "DTSTART:20270202T100000\r\nDTEND:20270202T110000\r\nSUMMARY:Rowing practice\r\nEND:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:club-2@example.org\r\nDTSTAMP:20270101T000000Z\r\n"
+                           "DTSTART:20270204T190000\r\nDTEND:20270204T210000\r\nSUMMARY:Club dinner\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n";
+    const std::string exported = j.dir.File("my calendar.ics");
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    program.Idle();
+    ImportEvents(*window, program, club);
+
+    // File > Export...: the events of the Calendar to an iCalendar file.
+    CDialogAnswerer answerer;
+    answerer.AnswerSteps({
+        [](HWND sheet) { ChooseLine(sheet, 1); }, // "Export events to an iCalendar file (.ics)"
+        [&](HWND sheet) {
+            Type(sheet, 1118, CString(exported.c_str()));
+            ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        },
+    });
+    window->SendMessage(WM_COMMAND, cmd::kExport);
+    program.Pump();
+    const std::string text = Read(exported);
+    EXPECT_NE(text.find("SUMMARY:Rowing practice"), std::string::npos) << text;
+    EXPECT_NE(text.find("SUMMARY:Club dinner"), std::string::npos) << text;
+
+    // A new calendar "Rowing Club" from the ribbon, then the file imported into it, chosen in the picker.
+    answerer.AnswerSteps({
+        [](HWND dialog) {
+            ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, u"Rowing Club");
+            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [](HWND properties) { ::SendMessageW(properties, WM_COMMAND, IDOK, 0); },
+    });
+    program.Idle();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNewFolder));
+    program.Pump();
+    CItemObjMan& items = program.app.GetItemManager();
+    const long long folder = dbtest::QueryInt(items.GetDbManager().GetConnection(),
+                                              "SELECT UID FROM FOLDERS WHERE SZ_NAME = 'Rowing Club'");
+    ASSERT_GT(folder, 0) << "the new calendar";
+    answerer.AnswerSteps({
+        [](HWND sheet) { ChooseLine(sheet, 2); },
+        [&](HWND sheet) {
+            Type(sheet, 1118, CString(exported.c_str()));
+            ::PostMessageW(answerer.m_hWnd, CDialogAnswerer::kAnswerMessage, 0, 0);
+            ClickPageButton(sheet, 1032);
+            ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        },
+        [](HWND picker) {
+            HWND tree = ::GetDlgItem(picker, IDC_FOLDER_SELECT_TREE);
+            HTREEITEM row = FindTreeRow(tree, u"Rowing Club");
+            EXPECT_NE(row, nullptr) << "the picker lists the new calendar";
+            ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(row));
+            ::SendMessageW(picker, WM_COMMAND, IDOK, 0);
+        },
+    });
+    window->SendMessage(WM_COMMAND, cmd::kImport);
+    program.Pump();
+    for (const MessageBoxRequest& box : j.boxes.Boxes())
+        ADD_FAILURE() << platform::Utf16ToUtf8(box.text.GetString());
+    const auto rows = dbtest::QueryRows(items.GetDbManager().GetConnection(),
+                                        "SELECT E.SZ_NAME FROM FOLDERCONTENT F JOIN EVENTS E ON E.UID = F.UID "
+                                        "WHERE F.UIDFOLDER = " + std::to_string(folder) + " ORDER BY E.SZ_NAME",
+                                        1);
+    ASSERT_EQ(rows.size(), 2u) << "both events in the new calendar";
+    EXPECT_EQ(rows[0][0], "Club dinner");
+    EXPECT_EQ(rows[1][0], "Rowing practice");
 }
 
 } // namespace wizardsjourney
