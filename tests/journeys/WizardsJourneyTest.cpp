@@ -314,9 +314,10 @@ TEST(WizardsJourney, APasswordProtectedBackupRestoredWithItsPasswordBringsADelet
     std::vector<CString> boxes;
     for (const MessageBoxRequest& box : j.boxes.Boxes())
         boxes.push_back(box.text);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front().Find(u"Do you really want to restore your data"), 0);
-    EXPECT_EQ(boxes.back(), CString(u"Database successfully restored."));
+    ASSERT_EQ(boxes.size(), 3u) << "the question, the wrong password, the success";
+    EXPECT_EQ(boxes[0].Find(u"Do you really want to restore your data"), 0);
+    EXPECT_NE(boxes[1].Find(u"password"), -1) << platform::Utf16ToUtf8(boxes[1].GetString());
+    EXPECT_EQ(boxes[2], CString(u"Database successfully restored."));
     EXPECT_TRUE(items.IsConnected());
     EXPECT_EQ(items.GetDbManager().GetCryptKeyPassword(), password) << "reopened with the backup's password";
     EXPECT_TRUE(WeekShows(*window, program, wednesday, u"Harbour survey")) << "the event is back";
