@@ -28,11 +28,8 @@ using namespace pstimport;
 
 namespace {
 
-constexpr uint16_t kIpmSubtreeEntryId = 0x35E0;
-constexpr uint16_t kWastebasketEntryId = 0x35E3;
 constexpr uint16_t kRoamingXmlStream = 0x7C08;
 constexpr uint16_t kSubfolders = 0x360A;
-constexpr uint16_t kContainerClass = 0x3613;
 constexpr HRESULT kNoSuchFile = 2;
 constexpr int kErrorLevel = 3;
 
@@ -113,10 +110,7 @@ void CImportDataFromPST::ImportOpenFile(const CImportInfoPST& source, const pst:
     m_file = &file;
     const CString displayName = Wide(file.StoreName());
     QLOG_LINE(source.m_path + u" " + displayName, 0);
-    const pst::IPstPropertyBag& store = file.StoreProperties();
-    if (FAILED(pst::ReadEntryIdNodeId(store.ReadBytes(kIpmSubtreeEntryId), m_subtreeNodeId)) ||
-        FAILED(pst::ReadEntryIdNodeId(store.ReadBytes(kWastebasketEntryId), m_wastebasketNodeId)))
-        throw pst::CPstError("the store's entry identifiers name no folder", "invalid_entry_id");
+    pst::ReadStoreFolderIds(file, m_subtreeNodeId, m_wastebasketNodeId);
 
     CString storeName = displayName;
     if (storeName.IsEmpty()) {
@@ -199,14 +193,9 @@ void CImportDataFromPST::ImportFolders(const pst::IPstFolder& root, const CStrin
 {
     QLOG_LINE(storeName, 0);
     const int topUid = CreateFolder(storeName, kFolderTakesNoItems, m_topParentUid);
-    for (size_t i = 0; i < root.SubfolderCount(); ++i) {
-        std::unique_ptr<pst::IPstFolder> subtree = root.Subfolder(i);
-        if (subtree->NodeId() != m_subtreeNodeId)
-            continue;
+    if (std::unique_ptr<pst::IPstFolder> subtree = pst::FindIpmSubtree(root, m_subtreeNodeId))
         for (size_t j = 0; j < subtree->SubfolderCount(); ++j)
             ImportFolder(*subtree->Subfolder(j), topUid);
-        return;
-    }
 }
 
 bool CImportDataFromPST::IsFolderChosen(uint32_t nodeId) const
@@ -230,10 +219,7 @@ void CImportDataFromPST::ImportFolder(const pst::IPstFolder& folder, int parentU
     if (IsFolderChosen(folder.NodeId())) {
         const CString name = Wide(folder.Name());
         QLOG_LINE(name, 0);
-        const pst::IPstPropertyBag& properties = folder.Properties();
-        const int kind = properties.Has(kContainerClass)
-                             ? pst::GetFolderItemKind(properties.ReadString(kContainerClass))
-                             : pst::kFolderKindOther;
+        const int kind = pst::ReadFolderItemKind(folder);
         childParent = CreateFolder(name, kind == pst::kFolderKindOther ? kFolderTakesNoItems : kind, parentUid);
         if (kind != pst::kFolderKindOther)
             ImportMessages(folder, kind, childParent);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exchange/pst/LibraryExport.h"
+#include "exchange/pst/PstReader.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
@@ -26,5 +27,14 @@ QRVN_PST_EXPORT int GetFolderItemKind(const std::u16string& containerClass);
 // The 32-bit node id at byte 20 of a 24-byte entry identifier. 0, or QRVN_E_INVALID_DATA for an
 // identifier too short to hold it or a node id of 0.
 QRVN_PST_EXPORT HRESULT ReadEntryIdNodeId(const std::vector<uint8_t>& entryId, uint32_t& nodeId);
+
+// The item kind of a folder from its PidTagContainerClass; 255 without one.
+QRVN_PST_EXPORT int ReadFolderItemKind(const IPstFolder& folder);
+
+// The node ids of the store's IPM subtree and wastebasket; CPstError when the store names neither.
+QRVN_PST_EXPORT void ReadStoreFolderIds(const IPstFile& file, uint32_t& subtreeNodeId, uint32_t& wastebasketNodeId);
+
+// The store's IPM subtree among the root folder's subfolders, or null.
+QRVN_PST_EXPORT std::unique_ptr<IPstFolder> FindIpmSubtree(const IPstFolder& root, uint32_t subtreeNodeId);
 
 } // namespace pst

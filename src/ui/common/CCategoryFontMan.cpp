@@ -2,6 +2,9 @@
 
 #include "draw/GdiText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 int TextHeight(HDC dc, HFONT font)
@@ -38,11 +41,16 @@ HFONT CCategoryFontObj::GetFont(bool struckOut) const
 
 void CCategoryFontObj::Release()
 {
-    for (HFONT* font : {&m_main, &m_mainStruckOut, &m_small, &m_smallStruckOut}) {
-        if (*font)
-            DeleteObject(*font);
-        *font = nullptr;
+    // A caller without a distinct struck-out or small font may pass one font in two places: each
+    // handle is deleted once.
+    HFONT* fonts[] = {&m_main, &m_mainStruckOut, &m_small, &m_smallStruckOut};
+    for (size_t i = 0; i < std::size(fonts); ++i) {
+        HFONT font = *fonts[i];
+        if (font && std::none_of(fonts, fonts + i, [font](const HFONT* earlier) { return *earlier == font; }))
+            DeleteObject(font);
     }
+    for (HFONT* font : fonts)
+        *font = nullptr;
     m_mainHeight = m_smallHeight = 0;
 }
 

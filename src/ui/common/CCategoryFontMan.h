@@ -23,7 +23,7 @@ public:
     // Without struckOut the small font, else the main font; with it the small struck-out font, else
     // the small font, else the main struck-out font, else the main font: the first that exists.
     HFONT GetFont(bool struckOut) const;
-    // Deletes the four fonts and sets both heights to 0.
+    // Deletes the four fonts (a font held twice once) and sets both heights to 0.
     void Release();
 
     HFONT Main() const { return m_main; }

@@ -7,6 +7,7 @@
 #include "draw/Gdi.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFindReplaceDialog.h"
+#include "ui/common/CFindReplaceDialogEx.h"
 #include "platform/window/SystemMetrics.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonColorButton.h"
@@ -550,7 +551,7 @@ void CRichEditContainer::OpenFindDialog()
     CString selected;
     m_richEdit.GetText(selected, TRUE);
     const CString text = selected.IsEmpty() || selected.FindOneOf(u"\r\n") >= 0 ? g_lastFind : selected;
-    auto* dialog = new CFindReplaceDialog;
+    auto* dialog = new CFindReplaceDialogEx;
     if (!dialog->Create(TRUE, text, nullptr, g_findFlags, this)) {
         delete dialog;
         return;

@@ -8,7 +8,8 @@
 #include <algorithm>
 
 CImportSheet::CImportSheet(CDbTreeFolderStorage& folders, CWnd* parent)
-    : CPropertySheet(u"Import Wizard", parent), m_dataSourcePage(*this), m_olderProductPage(*this),
+    : CPropertySheet(u"Import Wizard", parent), m_dataSourcePage(*this), m_outlookPage(*this),
+      m_outlookFoldersPage(*this), m_olderProductPage(*this),
       m_iCalendarPage(*this), m_vCardPage(*this), m_csvPage(*this), m_mappingPage(*this), m_folders(folders)
 {
     wizard::RegisterControlClasses();
@@ -16,6 +17,8 @@ CImportSheet::CImportSheet(CDbTreeFolderStorage& folders, CWnd* parent)
     // The older product's page starts its per-item-type choice from the stored one.
     m_choices.perItemType = int(GetProfileInt(wizard::kImportSection, u"ITN", 0)) ? 1 : 0;
     AddPage(&m_dataSourcePage);
+    AddPage(&m_outlookPage);
+    AddPage(&m_outlookFoldersPage);
     AddPage(&m_olderProductPage);
     AddPage(&m_iCalendarPage);
     AddPage(&m_vCardPage);

@@ -6,13 +6,18 @@
 
 #include "controls/CPropertySheet.h"
 #include "exchange/ImportWizardChoices.h"
+#include "exchange/pst/PstReader.h"
 #include "ui/wizards/CImportPageCSV.h"
 #include "ui/wizards/CImportPageDataSource.h"
 #include "ui/wizards/CImportPageICAL.h"
+#include "ui/wizards/CImportPageOutlook.h"
+#include "ui/wizards/CImportPageOutlookFolders.h"
 #include "ui/wizards/CImportPagePVRA.h"
 #include "ui/wizards/CImportPageVCARD.h"
 #include "ui/wizards/CImportPageMapFields.h"
 #include "ui/wizards/LibraryExport.h"
+
+#include <functional>
 
 class CDbTreeFolderElem;
 class CItemObjMan;
@@ -44,10 +49,15 @@ public:
     // The default writable folder of the type, or null.
     const CDbTreeFolderElem* DefaultFolder(int folderType);
 
+    // Opens an Outlook data file: the libpff reader; tests may hand in stores held in memory.
+    std::function<std::unique_ptr<pst::IPstFile>(const CString& path)> m_openPstFile = pst::OpenPstFile;
+
     ImportWizardChoices m_choices;
     int m_sourceLine = 0;
 
     CImportPageDataSource m_dataSourcePage;
+    CImportPageOutlook m_outlookPage;
+    CImportPageOutlookFolders m_outlookFoldersPage;
     CImportPagePVRA m_olderProductPage;
     CImportPageICAL m_iCalendarPage;
     CImportPageVCARD m_vCardPage;

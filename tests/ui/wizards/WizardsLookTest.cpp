@@ -10,6 +10,8 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "support/pst/OutlookStoreBuilder.h"
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/wizards/CBackupDlgEmbed.h"
@@ -60,11 +62,17 @@ public:
             }
         }
     }
+    // The picture; those of the white theme at 96 DPI whose name is among the goldens are compared.
     static void Shoot(HWND window, const std::string& name)
     {
         const std::string path = testsupport::LookPath("wizards/" + name + ".png");
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_TRUE(testsupport::RenderWindowToPng(window, path)) << path;
+        ASSERT_TRUE(testsupport::RenderWindowToPng(window, path)) << path;
+        if (name != "import-mapping-white-96" && name != "backup-options-white-96")
+            return;
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+        EXPECT_LE(testsupport::CompareWithGolden(picture, name + ".png", 8), 200) << name;
+        cairo_surface_destroy(picture);
     }
 
 private:
@@ -74,6 +82,31 @@ private:
 void Choose(CWizardPage& page, int line)
 {
     ::SendMessageW(::GetDlgItem(page.m_hWnd, 1008), LB_SETCURSEL, WPARAM(line), 0);
+}
+
+// An Outlook store as a person keeps one: mail folders (not listed), calendars, contacts, tasks and
+// notes with subfolders, and an archive that holds a calendar further down.
+void FillStore(psttest::OutlookStore& store)
+{
+    auto add = [&](uint32_t node, const char16_t* name, const char16_t* kind, int count,
+                   psttest::MemoryFolder* parent = nullptr) -> psttest::MemoryFolder& {
+        psttest::MemoryFolder& folder = store.AddFolder(node, name, kind, parent);
+        if (count >= 0)
+            folder.properties.SetLong(0x3602, count);
+        return folder;
+    };
+    store.file.storeName = u"Ingrid Sørensen";
+    add(0x8101, u"Inbox", u"IPF.Note", -1);
+    psttest::MemoryFolder& calendar = add(0x8102, u"Calendar", u"IPF.Appointment", 1284);
+    add(0x8103, u"Norwegian Holidays", u"IPF.Appointment", 96, &calendar);
+    add(0x8104, u"Sailing Club", u"IPF.Appointment", 37, &calendar);
+    psttest::MemoryFolder& contacts = add(0x8105, u"Contacts", u"IPF.Contact", 412);
+    add(0x8106, u"Suppliers", u"IPF.Contact", 58, &contacts);
+    add(0x8107, u"Tasks", u"IPF.Task", 73);
+    add(0x8108, u"Notes", u"IPF.StickyNote", 19);
+    psttest::MemoryFolder& archive = add(0x8109, u"Archive 2024", nullptr, -1);
+    add(0x810A, u"Old Calendar", u"IPF.Appointment", 2210, &archive);
+    add(0x810B, u"Sent Items", u"IPF.Note", -1);
 }
 
 } // namespace
@@ -93,13 +126,42 @@ TEST(WizardsLook, EveryPageOfTheImportWizard)
     WriteProfileString(u"IE\\Import", u"vcf", CString(s.dir.File("cards").c_str()));
     WriteProfileString(u"IE\\Import", u"pv0", u"/home/ingrid/Plovander/personal.pv0");
     WriteProfileString(u"IE\\Import", u"csv-4", csv);
+    psttest::OutlookStore store;
+    FillStore(store);
+    const CString pst = s.WriteFile("Ingrid.pst", "stands for the store in memory");
+    WriteProfileString(u"IE\\Import", u"pst", pst);
     Pictures pictures;
     pictures.Each([&](const std::string& suffix) {
         WriteProfileInt(u"IE\\Import", u"FI", 2);
         CScriptedDialog<CImportSheet> sheet(s.tree, nullptr);
+        sheet.m_openPstFile = [&](const CString&) { return std::make_unique<psttest::BorrowedFile>(store.file); };
         auto shoot = [&](const char* name) { Pictures::Shoot(sheet.m_hWnd, std::string("import-") + name + suffix); };
         s.boxes.QueueReply(IDYES); // the older product's question
         sheet.script.Check([&] { shoot("source"); })
+            .Act([&] {
+                Choose(sheet.m_dataSourcePage, 0);
+                sheet.PressButton(PSBTN_NEXT);
+            })
+            .Check([&] { shoot("outlook"); })
+            .Act([&] { sheet.PressButton(PSBTN_NEXT); })
+            .Check([&] {
+                // Tasks unchecked; the calendar expanded and one of its subfolders unchecked.
+                CImportOutlookTreeCtrl& tree = sheet.m_outlookFoldersPage.Tree();
+                HTREEITEM file = tree.GetRootItem();
+                for (HTREEITEM row = tree.GetChildItem(file); row; row = tree.GetNextSiblingItem(row)) {
+                    const CString text = tree.GetItemText(row);
+                    if (text.Find(u"Tasks") == 0)
+                        tree.ToggleCheck(row);
+                    if (text.Find(u"Calendar") == 0) {
+                        tree.Expand(row, TVE_EXPAND);
+                        tree.SetCheck(tree.GetChildItem(row), FALSE);
+                        tree.SelectItem(row);
+                    }
+                }
+                shoot("outlook-folders");
+            })
+            .Act([&] { sheet.PressButton(PSBTN_BACK); })
+            .Act([&] { sheet.PressButton(PSBTN_BACK); })
             .Act([&] {
                 Choose(sheet.m_dataSourcePage, 1);
                 sheet.PressButton(PSBTN_NEXT);
@@ -183,6 +245,11 @@ TEST(WizardsLook, TheBackupRestoreAndPasswordDialogs)
 {
     sessiontest::SessionEnvironment env;
     itemmantest::ItemManSession session{env};
+    // A backup every second day at 9:30 PM into a folder of the user's choice, five copies kept.
+    WriteProfileString(u"Backup", u"Folder", u"/home/ingrid/Backups/Quorvane");
+    WriteProfileInt(u"Backup", u"Period", 2 * 1440);
+    WriteProfileInt(u"Backup", u"Time", 21 * 60 + 30);
+    WriteProfileInt(u"Backup", u"Limit", 5);
     Pictures pictures;
     pictures.Each([&](const std::string& suffix) {
         auto run = [&](auto& dialog, const char* name) {
