@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemInformation.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/log/ProductInfo.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
@@ -353,10 +354,23 @@ void CMainFrame::OnRestoreWindow()
         return;
     }
     // No main window of its own yet: the program stays in the notification area, and a start-up
-    // error waiting for the main window is told now.
+    // error waiting for the main window is told now; a database of an older version is opened again
+    // instead, this time with the upgrade a silent open leaves out.
     if (const HRESULT pending = m_app.GetPendingStartupError()) {
         m_app.ClearPendingStartupError();
-        ShowErrorCodeMessage(pending, GetSafeHwnd());
+        if (pending != QRVN_E_DB_VERSION_OLDER) {
+            ShowErrorCodeMessage(pending, GetSafeHwnd());
+            return;
+        }
+        CItemObjMan& items = m_app.GetItemManager();
+        const HRESULT hr = items.OpenDatabase(CString(), CString(), FALSE);
+        if (hr == 0) {
+            OnSessionReopened();
+            return;
+        }
+        items.Disconnect();
+        if (hr != 1 && hr != QRVN_E_MESSAGE_SHOWN)
+            ShowErrorCodeMessage(hr, GetSafeHwnd());
     }
 }
 

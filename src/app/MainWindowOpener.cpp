@@ -9,6 +9,7 @@
 #include "app/Shutdown.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/ResultCodeBasics.h"
+#include "core/log/ResultCodes.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
 #include "itemman/CItemObjMan.h"
@@ -176,10 +177,15 @@ void OpenMainWindow(CAppMainWndHost& host, CApp& app)
     window->SetStateFlag(mainwnd::kLayoutSuspended, false);
     window->RestoreWindow();
     window->UpdateNavigationPane(app.GetItemManager().IsConnected(), 1);
-    // A start-up error that waited for the main window is told now, over it.
+    // A start-up error that waited for the main window is told now, over it; a database of an older
+    // version is opened again instead, now that a window can carry the upgrade's progress (the silent
+    // open at start-up leaves the upgrade to an open a person sees).
     if (const HRESULT pending = app.GetPendingStartupError()) {
         app.ClearPendingStartupError();
-        ShowErrorCodeMessage(pending, window->GetSafeHwnd());
+        if (pending == QRVN_E_DB_VERSION_OLDER)
+            window->OpenDatabase();
+        else
+            ShowErrorCodeMessage(pending, window->GetSafeHwnd());
     }
 }
 

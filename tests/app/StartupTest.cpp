@@ -19,6 +19,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/SystemEvents.h"
+#include "support/db/OldDatabase.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 
@@ -241,6 +242,25 @@ TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(run.app.GetPendingStartupError(), 0);
     EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(missing.GetString())));
+}
+
+// A database of the previous version (its owner updated the program) is upgraded and opened at the
+// start: the start-up's silent open leaves the upgrade to the open that follows, which once told
+// "Incompatible version of database." and left the program without its data.
+TEST(Startup, ADatabaseOfThePreviousVersionIsUpgradedAndOpened)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"MSS", 0);
+    const std::string database = DefaultDatabase();
+    fs::create_directories(fs::path(database).parent_path());
+    dbtest::CopyOldDatabase(0x0400000F, database);
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(run.app.GetPendingStartupError(), 0);
 }
 
 TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
