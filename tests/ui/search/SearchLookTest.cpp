@@ -20,9 +20,11 @@
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/MainCommands.h"
 #include "ui/search/CListViewFactory.h"
 #include "ui/search/CSearchManager.h"
 #include "ui/search/CSearchPaneWnd.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/CCanvasWnd.h"
 #include "ui/views/ICalendarViewMaker.h"
 #include "ui/views/ISectionManagerMaker.h"
@@ -147,6 +149,8 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
             {
                 CSearchManager manager;
                 manager.SetItemManager(&session.item);
+                // The canvas size the last picture's scale left behind is not this one's.
+                WriteProfileInt(u"Search", u"PCS", 0);
                 ASSERT_TRUE(manager.OpenWindow());
                 CSearchPaneWnd* window = manager.GetWindow();
                 ::MoveWindow(window->m_hWnd, 0, 0, px(925), px(558), TRUE);
@@ -158,6 +162,20 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                 EXPECT_EQ(window->Search(TRUE), 0);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
                                                            testsupport::LookPath("search/search-window-events" + suffix)));
+                // The first result in the preview pane, at the bottom and at the right.
+                if (CBaseTable* results = window->View().GetSearchTable(); results && results->GetVisualItemCount() > 0) {
+                    results->SelectItem(results->GetVisualItem(0));
+                    window->SendMessage(WM_TIMER, CSearchPaneWnd::kPreviewTimer);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(
+                        window->m_hWnd, testsupport::LookPath("search/search-window-preview-bottom" + suffix)));
+                    ::MoveWindow(window->m_hWnd, 0, 0, px(1200), px(558), TRUE);
+                    window->SendMessage(WM_COMMAND, cmd::kPreviewRight);
+                    window->SendMessage(WM_TIMER, CSearchPaneWnd::kPreviewTimer);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(
+                        window->m_hWnd, testsupport::LookPath("search/search-window-preview-right" + suffix)));
+                    window->SendMessage(WM_COMMAND, cmd::kPreviewBottom);
+                    ::MoveWindow(window->m_hWnd, 0, 0, px(925), px(558), TRUE);
+                }
                 window->SetSearchKind(searchkind::kContacts);
                 window->SetSearchText(u"Okonkwo");
                 EXPECT_EQ(window->Search(TRUE), 0);
