@@ -5,6 +5,8 @@
 #include "featurepack/CDockablePane.h"
 #include "featurepack/CPaneDivider.h"
 #include "framework/CWinApp.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/Display.h"
@@ -422,6 +424,37 @@ void CSearchPaneWnd::RefreshSearch()
         Search(TRUE);
 }
 
+// ---- Customize ----
+
+UINT CSearchPaneWnd::PreviewPositionCommand() const
+{
+    if (!IsPreviewVisible())
+        return cmd::kPreviewOff;
+    return GetPreviewSide() == previewside::kRight ? cmd::kPreviewRight : cmd::kPreviewBottom;
+}
+
+void CSearchPaneWnd::CustomizePane()
+{
+    // Where the preview pane goes, under the button: Right, Bottom or Off, the present one checked (the items
+    // are the window's own: no command routing greys them).
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return;
+    const UINT present = PreviewPositionCommand();
+    for (const auto& [id, text] : {std::pair{cmd::kPreviewRight, u"Preview Pane &Right"},
+                                   std::pair{cmd::kPreviewBottom, u"Preview Pane &Bottom"},
+                                   std::pair{cmd::kPreviewOff, u"Preview Pane &Off"}})
+        ::AppendMenuW(menu, MF_STRING | (id == present ? MF_CHECKED : 0), id, text);
+    RECT button{};
+    if (HWND customize = ::GetDlgItem(Criteria().m_hWnd, searchbar::kCustomize))
+        ::GetWindowRect(customize, &button);
+    const UINT chosen =
+        UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen != 0 && chosen != present && ::IsWindow(m_hWnd))
+        OnSearchCommand(chosen);
+}
+
 // ---- Go to folder ----
 
 BOOL CSearchPaneWnd::GoToFolder()
@@ -468,6 +501,7 @@ BOOL CSearchPaneWnd::OnSearchCommand(UINT id)
     case cmd::kPreviewBottom: ShowPreview(previewside::kBottom); return TRUE;
     case cmd::kPreviewOff: HidePreview(); return TRUE;
     case cmd::kGoToFolder: GoToFolder(); return TRUE;
+    case searchbar::kCustomize: CustomizePane(); return TRUE;
     case cmd::kFocusSearchBox:
         if (HWND text = GetTextBox())
             ::SetFocus(text);
