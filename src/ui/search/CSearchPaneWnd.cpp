@@ -440,6 +440,9 @@ void CSearchPaneWnd::CustomizePane()
     HMENU menu = ::CreatePopupMenu();
     if (!menu)
         return;
+    // A pending preview refresh is done now, not in the menu's loop.
+    if (KillTimer(kPreviewTimer))
+        m_canvas.View().UpdatePreview();
     const UINT present = PreviewPositionCommand();
     for (const auto& [id, text] : {std::pair{cmd::kPreviewRight, u"Preview Pane &Right"},
                                    std::pair{cmd::kPreviewBottom, u"Preview Pane &Bottom"},
