@@ -1,7 +1,9 @@
 // Searching and the list views in the real program (its own start-up on a fresh account, display-less):
 // a person clicks into the view header's search box, types "dentist" and presses Enter: the calendar
 // shows the event list with the one dentist appointment and the header marks the results; Esc ends
-// the search and the month comes back with an empty box. In the List mode, Include Past Items takes
+// the search and the month comes back with an empty box. In Advanced Search the selected result shows in
+// the preview pane (at the bottom, then moved to the right), "Go to Folder" selects it in the calendar,
+// and the window opens again where it was with its pane. In the List mode, Include Past Items takes
 // yesterday's lunch in and out of the list; the lunch deleted there (the Delete key) is found in the
 // Deleted Items folder's own list.
 #include "journeys/CalendarSteps.h"
@@ -21,6 +23,8 @@
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/details/CDetailsBar.h"
+#include "ui/details/CDetailsEventDlgBar.h"
 #include "ui/search/CDeletedItemsViewWnd.h"
 #include "ui/search/CEventViewWnd.h"
 #include "ui/search/CSearchManager.h"
@@ -148,15 +152,67 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
         results->GetVisualItemRect(results->GetVisualItem(0), found);
         const POINT middle{(found.left + found.right) / 2, (found.top + found.bottom) / 2};
         program.Click(JourneyProgram::ToScreen(*results, middle));
+        // The preview pane (at the bottom on the first opening) shows the result once its timer ran.
+        ASSERT_TRUE(search->IsPreviewVisible());
+        EXPECT_EQ(search->GetPreviewSide(), previewside::kBottom);
+        CDetailsBar* preview = search->GetPreviewBar();
+        for (int wait = 0; wait < 100 && !preview->IsShowing(); ++wait) {
+            ::Sleep(20);
+            program.Pump();
+        }
+        EXPECT_TRUE(preview->IsShowing()) << "the selected result in the preview pane";
+        EXPECT_EQ(preview->GetTemplate(), CDetailsEventDlgBar::kWideTemplate);
+        program.Click(JourneyProgram::ToScreen(*results, middle));
         program.Chord(0, VK_RETURN);
         const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
         ASSERT_EQ(editors.size(), 1u) << "Enter opens the result";
         EXPECT_NE(editors[0]->GetWindowText().Find(u"Budget review"), -1);
         editors[0]->SendMessage(WM_CLOSE);
         program.Pump();
+        // The preview to the right in a window made wider for it (F3 hides it, F3 brings it back there),
+        // then the result's folder.
+        ::SetWindowPos(search->GetSafeHwnd(), nullptr, 60, 40, 1250, 600, SWP_NOZORDER);
+        program.Pump();
+        search->SendMessage(WM_COMMAND, cmd::kPreviewRight);
+        program.Pump();
+        EXPECT_EQ(search->GetPreviewSide(), previewside::kRight);
+        ::SetForegroundWindow(search->GetSafeHwnd());
+        ::SetFocus(results->GetSafeHwnd());
+        program.Chord(0, VK_F3);
+        EXPECT_FALSE(search->IsPreviewVisible());
+        program.Chord(0, VK_F3);
+        EXPECT_TRUE(search->IsPreviewVisible());
+        EXPECT_EQ(search->GetPreviewSide(), previewside::kRight);
+        const RECT placed = [&] {
+            RECT rect{};
+            search->GetWindowRect(&rect);
+            return rect;
+        }();
+        search->SendMessage(WM_COMMAND, cmd::kGoToFolder);
+        program.Pump();
+        CBaseViewWnd* shown = journey::ActiveViewWnd(*window);
+        ASSERT_TRUE(shown);
+        CBaseTable* shownTable = shown->GetMainTable();
+        ASSERT_TRUE(shownTable);
+        ASSERT_TRUE(shownTable->IsSingleItemSelected()) << "the result selected in its folder";
+        EXPECT_EQ(shownTable->GetVisualItem(shownTable->GetFirstSelectedIndex())->GetDisplayText(), CString(u"Budget review"));
         search->SendMessage(WM_CLOSE);
         program.Pump();
         EXPECT_EQ(program.app.GetSearchManager().GetWindow(), nullptr);
+        // Opened again: where it was, the preview at the right.
+        window->SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
+        program.Pump();
+        search = program.app.GetSearchManager().GetWindow();
+        ASSERT_TRUE(search);
+        RECT again{};
+        search->GetWindowRect(&again);
+        EXPECT_EQ(again.left, placed.left);
+        EXPECT_EQ(again.top, placed.top);
+        EXPECT_EQ(again.right - again.left, placed.right - placed.left);
+        EXPECT_TRUE(search->IsPreviewVisible());
+        EXPECT_EQ(search->GetPreviewSide(), previewside::kRight);
+        search->SendMessage(WM_CLOSE);
+        program.Pump();
         ::SetForegroundWindow(window->GetSafeHwnd());
         program.Pump();
 

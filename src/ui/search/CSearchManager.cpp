@@ -67,10 +67,13 @@ BOOL CSearchManager::OpenWindow()
         auto window = std::make_unique<CSearchPaneWnd>();
         if (!window->CreateSearchWindow(m_items, RECT{left, top, left + size.cx, top + size.cy},
                                         [this] { CloseWindow(); })) {
-            QLOG_ERROR(E_UNEXPECTED, CString(u"The search window could not be created."));
+            QLOG_ERROR(E_UNEXPECTED, CString(u"ANew\\SearchManager: the search window could not be created."));
             return FALSE;
         }
         m_window = std::move(window);
+        m_window->RestoreWindowState();
+        if (::IsIconic(m_window->m_hWnd))
+            ::ShowWindow(m_window->m_hWnd, SW_RESTORE);
     }
     HWND popup = ::GetLastActivePopup(m_window->m_hWnd);
     ::SetForegroundWindow(popup ? popup : m_window->m_hWnd);
@@ -81,13 +84,23 @@ void CSearchManager::CloseWindow()
 {
     if (!m_window)
         return;
-    if (m_window->m_hWnd)
+    if (m_window->m_hWnd) {
+        // Whatever the window has open over it is cancelled first, the topmost first.
+        for (HWND popup = ::GetLastActivePopup(m_window->m_hWnd); popup && popup != m_window->m_hWnd;
+             popup = ::GetParent(popup))
+            ::SendMessageW(popup, WM_COMMAND, IDCANCEL, 0);
+        m_window->SaveWindowState();
         m_window->DestroyWindow();
+    }
     m_window.reset();
 }
 
 void CSearchManager::OnItemsUpdated(const CUpdateObjectsParams& changes)
 {
-    if (m_window && m_window->View().m_hWnd)
-        m_window->View().OnItemsChanged(changes);
+    if (!m_window || !m_window->View().m_hWnd)
+        return;
+    m_window->View().OnItemsChanged(changes);
+    // A reminder's firing changes nothing the pane shows.
+    if (m_window->IsPreviewVisible() && changes.m_operation != updateop::kReminderState)
+        m_window->View().UpdatePreview();
 }

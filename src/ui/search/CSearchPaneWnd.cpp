@@ -1,36 +1,80 @@
 #include "ui/search/CSearchPaneWnd.h"
 
-#include "controls/ButtonControl.h"
-#include "controls/ComboBoxControl.h"
-#include "controls/ControlStyles.h"
-#include "controls/DateTimeControl.h"
-#include "controls/EditControl.h"
-#include "controls/StaticControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
-#include "draw/CDC.h"
-#include "framework/ControlMessages.h"
+#include "featurepack/CDockablePane.h"
+#include "featurepack/CPaneDivider.h"
+#include "framework/CWinApp.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "items/views/CBaseVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/Display.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
-#include "platform/window/SystemColors.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
-#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/common/StoredWindowPlacement.h"
+#include "ui/details/CDetailsBar.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/MainCommands.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-int Px(int pixels)
+constexpr const char16_t* kSection = u"Search";
+constexpr const char16_t* kPlacementEntry = u"Item0";
+
+int PanePx(int pixels)
 {
     return MulDiv(pixels, int(GetDpiForSystem()), 96);
 }
 
+int PaneSplitter()
+{
+    return CPaneDivider::m_nDefaultWidth;
+}
+
+bool PaneIsInside(HWND window, HWND focus)
+{
+    return window && focus && (window == focus || ::IsChild(window, focus));
+}
+
+int PaneWidth(HWND window)
+{
+    RECT rect{};
+    if (window)
+        ::GetWindowRect(window, &rect);
+    return int(rect.right - rect.left);
+}
+
+int PaneHeight(HWND window)
+{
+    RECT rect{};
+    if (window)
+        ::GetWindowRect(window, &rect);
+    return int(rect.bottom - rect.top);
+}
+
 } // namespace
+
+CSearchPaneWnd::CSearchPaneWnd()
+{
+    // The search manager owns the window.
+    m_bAutoDelete = FALSE;
+}
+
+CSearchPaneWnd::~CSearchPaneWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
 
 CString CSearchPaneWnd::ResultCaption(int count)
 {
@@ -43,73 +87,289 @@ BOOL CSearchPaneWnd::CreateSearchWindow(CItemObjMan* items, const RECT& place, s
 {
     m_items = items;
     m_closed = std::move(closed);
-    m_closeOnEsc = GetProfileInt(u"Search", u"ESC", 0) != 0;
-    return CreateEx(0, CBaseWnd::BaseClassName(), u"Advanced Search", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                    place, nullptr, 0);
+    m_canvas.SetItemManager(items);
+    m_preview = std::make_unique<CDetailsBar>(items);
+    m_closeOnEsc = GetProfileInt(kSection, u"ESC", 0) != 0;
+    m_minTrackWidth = PanePx(590);
+    m_minTrackHeight = PanePx(410);
+    m_normalRect = place;
+    return Create(nullptr, u"Advanced Search", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place, nullptr);
 }
 
-BOOL CSearchPaneWnd::CreateCriteria()
+int CSearchPaneWnd::OnCreateWindow()
 {
-    m_criteria.SetItemManager(m_items);
-    // The bar's template holds every kind of control the program's start registers; a window made
-    // before that (or without it) registers them here.
-    RegisterComboBoxClass();
-    RegisterEditClass();
-    RegisterButtonClass();
-    RegisterStaticClass();
-    RegisterDateTimeClass();
-    if (!m_criteria.Create(this, kCriteriaId, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kCriteriaId))
+    m_canvas.View().m_onSelectionChanged = [this] { RestartPreviewTimer(); };
+    m_canvas.View().SetPreviewBar(m_preview.get());
+    if (!m_canvas.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                           RECT{0, 0, 0, 0}, this, AFX_IDW_PANE_FIRST)) {
+        QLOG_ERROR(QRVN_E_INTERNAL, CString(u"ANew\\SearchCanvasWnd"));
+        return -1;
+    }
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_preview->Create(this, CRect(0, 0, PanePx(250), PanePx(200)), IDetailsBar::kControlId)) {
+        QLOG_ERROR(QRVN_E_INTERNAL, CString(u"ANew\\SearchPaneWnd: the preview pane could not be created."));
+        return -1;
+    }
+    ShowPane(m_preview->GetPane(), FALSE, FALSE, FALSE);
+    m_minTrackWidth = std::max(m_minTrackWidth, m_canvas.CriteriaWidth() + 2 * ::GetSystemMetrics(SM_CXSIZEFRAME));
+    return 0;
+}
+
+// ---- Placement ----
+
+void CSearchPaneWnd::TrackNormalRect()
+{
+    if (m_hWnd && !::IsIconic(m_hWnd) && !::IsZoomed(m_hWnd))
+        GetWindowRect(&m_normalRect);
+}
+
+void CSearchPaneWnd::RestoreWindowState()
+{
+    m_preview->SetCanvasWidth(PanePx(kFirstCanvasWidth));
+    m_preview->SetCanvasHeight(PanePx(kMinCanvasHeight));
+    std::vector<BYTE> bytes;
+    std::optional<StoredWindowPlacement> placement;
+    if (GetProfileBinary(kSection, kPlacementEntry, bytes))
+        placement = StoredWindowPlacement::FromBytes(bytes);
+    if (placement && !IsOnSomeMonitor(placement->normal))
+        placement.reset();
+    if (placement) {
+        const RECT& normal = placement->normal;
+        ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        m_normalRect = normal;
+        const UINT show = placement->RestoredShowCommand();
+        m_restoreMaximized = show == SW_SHOWMAXIMIZED;
+        ShowWindow(int(show));
+        // The pane as it was: shown or not, its side and the canvas size beside it.
+        m_preview->LoadState(kSection);
+        const UINT sizes = GetProfileInt(kSection, u"PCS", 0);
+        if (const int width = int(sizes & 0xFFFF); width > 0)
+            m_preview->SetCanvasWidth(width);
+        if (const int height = int(sizes >> 16); height > 0)
+            m_preview->SetCanvasHeight(height);
+        m_preview->SetDockSide(GetProfileInt(kSection, u"DBL", 0) != 0 ? previewside::kRight : previewside::kBottom);
+        if (m_preview->GetShownOnLoad())
+            ShowPreview(m_preview->GetDockSide(), TRUE);
+    } else {
+        // Centred over the main window, else where the manager put it.
+        RECT window{};
+        GetWindowRect(&window);
+        if (HWND main = GetMainFrameHwnd(); main && ::IsWindowVisible(main) && !::IsIconic(main)) {
+            RECT around{};
+            ::GetWindowRect(main, &around);
+            const int width = window.right - window.left, height = window.bottom - window.top;
+            const int left = std::max<int>(around.left + (around.right - around.left - width) / 2, 0);
+            const int top = std::max<int>(around.top + (around.bottom - around.top - height) / 2, 0);
+            ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        }
+        TrackNormalRect();
+        ShowWindow(SW_SHOW);
+        ShowPreview(previewside::kBottom, TRUE);
+    }
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void CSearchPaneWnd::SaveWindowState()
+{
+    if (!m_hWnd)
+        return;
+    StoredWindowPlacement placement;
+    placement.normal = m_normalRect;
+    if (::IsIconic(m_hWnd)) {
+        placement.showCmd = SW_SHOWMINIMIZED;
+        if (m_restoreMaximized)
+            placement.flags |= WPF_RESTORETOMAXIMIZED;
+    } else if (::IsZoomed(m_hWnd)) {
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    }
+    const std::vector<BYTE> bytes = placement.ToBytes();
+    WriteProfileBinary(kSection, kPlacementEntry, bytes.data(), UINT(bytes.size()));
+    if (m_preview)
+        m_preview->SaveState(kSection);
+}
+
+// ---- The preview pane ----
+
+SIZE CSearchPaneWnd::GetMinCanvas() const
+{
+    // Never narrower than the criteria bar: its buttons at the right stay in sight beside the pane.
+    return SIZE{std::max(PanePx(kMinCanvasWidth), m_canvas.CriteriaWidth()), PanePx(kMinCanvasHeight)};
+}
+
+SIZE CSearchPaneWnd::PreviewMinimum() const
+{
+    CSize minimum;
+    if (m_preview)
+        const_cast<CDetailsBar&>(*m_preview).GetPane()->GetMinSize(minimum);
+    return SIZE{minimum.cx, minimum.cy};
+}
+
+SIZE CSearchPaneWnd::GetCanvasRoom() const
+{
+    CRect client;
+    GetClientRect(&client);
+    const SIZE minimum = GetMinCanvas();
+    return SIZE{client.Width() - minimum.cx - PaneSplitter(), client.Height() - minimum.cy - PaneSplitter()};
+}
+
+BOOL CSearchPaneWnd::IsPreviewVisible() const
+{
+    CDockablePane* pane = m_preview ? const_cast<CDetailsBar&>(*m_preview).GetPane() : nullptr;
+    return pane && pane->GetSafeHwnd() && (pane->GetStyle() & WS_VISIBLE);
+}
+
+int CSearchPaneWnd::GetPreviewSide() const
+{
+    return m_preview ? m_preview->GetDockSide() : previewside::kBottom;
+}
+
+void CSearchPaneWnd::FocusCanvasIfInPreview()
+{
+    if (IsPreviewVisible() && PaneIsInside(m_preview->GetPane()->GetSafeHwnd(), ::GetFocus()))
+        m_canvas.SetFocus();
+}
+
+void CSearchPaneWnd::RememberCanvasSize()
+{
+    if (!m_canvas.m_hWnd || !IsPreviewVisible())
+        return;
+    if (m_preview->GetDockSide() == previewside::kBottom)
+        m_preview->SetCanvasHeight(PaneHeight(m_canvas.m_hWnd));
+    else
+        m_preview->SetCanvasWidth(PaneWidth(m_canvas.m_hWnd));
+}
+
+void CSearchPaneWnd::RestartPreviewTimer()
+{
+    if (m_hWnd) {
+        KillTimer(kPreviewTimer);
+        SetTimer(kPreviewTimer, kPreviewDelay, nullptr);
+    }
+}
+
+BOOL CSearchPaneWnd::ShowPreview(int side, BOOL quiet)
+{
+    if (!m_preview || !m_preview->GetPane()->GetSafeHwnd())
         return FALSE;
-    m_criteria.m_onKindChanged = [this](int kind) { OnKindChanged(kind); };
-    m_criteria.InitControls();
+    CDockablePane* pane = m_preview->GetPane();
+    const bool visible = IsPreviewVisible();
+    if (visible && m_preview->GetDockSide() == side)
+        return TRUE;
+    const SIZE room = GetCanvasRoom();
+    const SIZE minimum = PreviewMinimum();
+    if ((side == previewside::kRight && room.cx < minimum.cx) || (side == previewside::kBottom && room.cy < minimum.cy)) {
+        CString text;
+        text.Format(u"Not enough room for the preview pane: %d x %d", int(room.cx), int(room.cy));
+        QLOG_LINE(text, 2);
+        if (!quiet)
+            ::MessageBoxW(m_hWnd, u"There is not enough room to show the Preview pane. Please resize the window.",
+                          u"Quorvane", MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+    if (visible)
+        m_preview->SaveState(kSection);
+    CRect client;
+    GetClientRect(&client);
+    int extent = side == previewside::kRight
+                     ? client.Width() - std::max<int>(m_preview->GetCanvasWidth(), GetMinCanvas().cx) - PaneSplitter()
+                     : client.Height() - std::max<int>(m_preview->GetCanvasHeight(), GetMinCanvas().cy) - PaneSplitter();
+    extent = std::max(extent, int(side == previewside::kRight ? minimum.cx : minimum.cy));
+    m_ownLayout = TRUE;
+    const DWORD alignment = side == previewside::kRight ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_BOTTOM;
+    if (pane->GetCurrentAlignment() != alignment)
+        GetDockingManager()->RedockPane(pane, alignment, extent);
+    const BOOL sideChanged = m_preview->GetDockSide() != side;
+    m_preview->SetDockSide(side);
+    if (sideChanged)
+        m_preview->ShowItemDetails(nullptr); // the other side's dialog is made for the next item
+    if (!visible)
+        ShowPane(pane, TRUE, FALSE, FALSE);
+    GetDockingManager()->SetStripExtent(pane, extent);
+    m_ownLayout = FALSE;
+    m_hiddenByFit = FALSE;
+    m_wantedExtent = extent;
+    FitPreviewPane(client.Width(), client.Height());
+    RecalcLayout();
+    RememberCanvasSize();
+    RestartPreviewTimer();
     return TRUE;
 }
 
-int CSearchPaneWnd::CriteriaHeight() const
+void CSearchPaneWnd::HidePreview()
 {
-    CRect bar;
-    if (m_criteria.m_hWnd)
-        m_criteria.GetWindowRect(&bar);
-    return bar.Height() > 0 ? bar.Height() : Px(100);
+    if (!IsPreviewVisible())
+        return;
+    FocusCanvasIfInPreview();
+    ShowPane(m_preview->GetPane(), FALSE, FALSE, FALSE);
+    m_preview->ShowItemDetails(nullptr);
+    m_hiddenByFit = FALSE;
+    RecalcLayout();
 }
 
-void CSearchPaneWnd::Layout(int width, int height)
+void CSearchPaneWnd::TogglePreview()
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const int top = CriteriaHeight();
-    if (m_criteria.m_hWnd)
-        m_criteria.MoveWindow(CRect(0, 0, width, top), TRUE);
-    if (m_view.m_hWnd)
-        ::MoveWindow(m_view.m_hWnd, 0, top, width, std::max(0, height - top), TRUE);
+    if (IsPreviewVisible())
+        HidePreview();
+    else
+        ShowPreview(m_preview ? m_preview->GetDockSide() : previewside::kBottom);
 }
+
+void CSearchPaneWnd::FitPreviewPane(int width, int height)
+{
+    if (!m_preview || !m_preview->GetPane()->GetSafeHwnd() || width <= 0 || height <= 0)
+        return;
+    CDockablePane* pane = m_preview->GetPane();
+    const bool right = m_preview->GetDockSide() == previewside::kRight;
+    const SIZE minimumPane = PreviewMinimum();
+    const int least = right ? minimumPane.cx : minimumPane.cy;
+    // The most the pane may take and leave the canvas its minimum.
+    const int most = (right ? width - GetMinCanvas().cx : height - GetMinCanvas().cy) - PaneSplitter();
+    if (IsPreviewVisible()) {
+        const int now = right ? PaneWidth(pane->GetSafeHwnd()) : PaneHeight(pane->GetSafeHwnd());
+        if (now <= most)
+            return;
+        if (most >= least) {
+            GetDockingManager()->SetStripExtent(pane, most);
+            return;
+        }
+        FocusCanvasIfInPreview();
+        ShowPane(pane, FALSE, FALSE, FALSE);
+        m_hiddenByFit = TRUE;
+        return;
+    }
+    if (m_hiddenByFit && most >= least) {
+        m_hiddenByFit = FALSE;
+        ShowPane(pane, TRUE, FALSE, FALSE);
+        GetDockingManager()->SetStripExtent(pane, std::clamp(m_wantedExtent, least, most));
+        RestartPreviewTimer();
+    }
+}
+
+void CSearchPaneWnd::RecalcLayout()
+{
+    CFrameWndEx::RecalcLayout();
+}
+
+// ---- Searching ----
 
 int CSearchPaneWnd::GetSearchKind() const
 {
-    return m_criteria.GetKind();
+    return const_cast<CSearchCanvasWnd&>(m_canvas).Criteria().GetKind();
 }
 
 void CSearchPaneWnd::SetSearchKind(int kind)
 {
-    if (!m_criteria.m_hWnd || kind == m_criteria.GetKind())
+    CSearchDialogBarControls& criteria = m_canvas.Criteria();
+    if (!criteria.m_hWnd || kind == criteria.GetKind())
         return;
-    m_criteria.SetKind(kind);
-    OnKindChanged(m_criteria.GetKind());
-}
-
-void CSearchPaneWnd::OnKindChanged(int kind)
-{
-    CSearchItemsParams criteria;
-    criteria.m_kind = kind;
-    m_view.SetSearchParams(criteria);
-    if (CBaseTable* table = m_view.GetSearchTable())
-        table->DeleteAllVisualItems();
-    ::RedrawWindow(m_view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    criteria.SetKind(kind);
+    m_canvas.OnKindChanged(criteria.GetKind());
 }
 
 HWND CSearchPaneWnd::GetTextBox() const
 {
-    CSearchDialogBarControls& criteria = const_cast<CSearchDialogBarControls&>(m_criteria);
+    CSearchDialogBarControls& criteria = const_cast<CSearchCanvasWnd&>(m_canvas).Criteria();
     if (!criteria.TextCombo().m_hWnd)
         return nullptr;
     COMBOBOXINFO info{};
@@ -121,39 +381,157 @@ HWND CSearchPaneWnd::GetTextBox() const
 
 void CSearchPaneWnd::SetSearchText(const CString& text)
 {
-    if (m_criteria.TextCombo().m_hWnd)
-        m_criteria.TextCombo().SetWindowText(text);
+    if (Criteria().TextCombo().m_hWnd)
+        Criteria().TextCombo().SetWindowText(text);
 }
 
 HRESULT CSearchPaneWnd::Search(BOOL rebuild)
 {
+    CSearchViewWnd& view = m_canvas.View();
     if (rebuild) {
         CSearchItemsParams criteria;
-        if (!m_criteria.BuildSearchParams(criteria))
+        if (!m_canvas.Criteria().BuildSearchParams(criteria))
             return 0;
-        m_view.SetSearchParams(criteria);
+        view.SetSearchParams(criteria);
     }
     CReloadItemsParamsNEW request;
     request.m_folderSource = reloadfolders::kExactly;
-    m_view.GetFolderSelection(request.m_folders);
-    const HRESULT hr = m_view.ReloadItems(request);
+    view.GetFolderSelection(request.m_folders);
+    const HRESULT hr = view.ReloadItems(request);
     if (!IsReloadSuccess(hr)) {
         CloseSessionOnError(m_items, hr, kViewSessionError, TRUE);
         return hr;
     }
-    ::SetWindowTextW(m_hWnd, ResultCaption(m_view.GetItemCount()).GetString());
+    ::SetWindowTextW(m_hWnd, ResultCaption(view.GetItemCount()).GetString());
     // The caption is drawn by the window itself: its frame is painted again with the new text.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    ::RedrawWindow(m_view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    ::RedrawWindow(view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RestartPreviewTimer();
     return hr;
+}
+
+void CSearchPaneWnd::RefreshSearch()
+{
+    const CSearchItemsParams& running = *m_canvas.View().GetRunningSearch();
+    CString text;
+    if (Criteria().TextCombo().m_hWnd)
+        Criteria().TextCombo().GetWindowText(text);
+    text.Trim();
+    const bool byText = !text.IsEmpty();
+    const bool byDate = Criteria().PeriodCombo().m_hWnd && Criteria().DateFieldCombo().m_hWnd &&
+                        Criteria().DateFieldCombo().GetCurSel() > 0;
+    if (byText || byDate || running.m_dateField != 0)
+        Search(TRUE);
+}
+
+// ---- Customize ----
+
+UINT CSearchPaneWnd::PreviewPositionCommand() const
+{
+    if (!IsPreviewVisible())
+        return cmd::kPreviewOff;
+    return GetPreviewSide() == previewside::kRight ? cmd::kPreviewRight : cmd::kPreviewBottom;
+}
+
+void CSearchPaneWnd::CustomizePane()
+{
+    // Where the preview pane goes, under the button: Right, Bottom or Off, the present one checked (the items
+    // are the window's own: no command routing greys them).
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return;
+    // A pending preview refresh is done now, not in the menu's loop.
+    if (KillTimer(kPreviewTimer))
+        m_canvas.View().UpdatePreview();
+    const UINT present = PreviewPositionCommand();
+    for (const auto& [id, text] : {std::pair{cmd::kPreviewRight, u"Preview Pane &Right"},
+                                   std::pair{cmd::kPreviewBottom, u"Preview Pane &Bottom"},
+                                   std::pair{cmd::kPreviewOff, u"Preview Pane &Off"}})
+        ::AppendMenuW(menu, MF_STRING | (id == present ? MF_CHECKED : 0), id, text);
+    RECT button{};
+    if (HWND customize = ::GetDlgItem(Criteria().m_hWnd, searchbar::kCustomize))
+        ::GetWindowRect(customize, &button);
+    const UINT chosen =
+        UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen != 0 && chosen != present && ::IsWindow(m_hWnd))
+        OnSearchCommand(chosen);
+}
+
+// ---- Go to folder ----
+
+BOOL CSearchPaneWnd::GoToFolder()
+{
+    CBaseTable* table = m_canvas.View().GetSearchTable();
+    if (!table || !table->IsSingleItemSelected())
+        return FALSE;
+    const CBaseVisualItem* row = table->GetVisualItem(table->GetFirstSelectedIndex());
+    if (!row || row->m_uid == 0 || row->m_folderUid == 0)
+        return FALSE;
+    const int uid = row->m_uid;
+    const int folder = row->m_folderUid;
+    IMainFrame* frame = GetMainFrame();
+    if (!frame || !GetMainFrameHwnd()) {
+        if (CWnd* hidden = AfxGetMainWnd())
+            hidden->SendMessage(WM_COMMAND, cmd::kRestoreWindow);
+        frame = GetMainFrame();
+    }
+    if (!frame)
+        return FALSE;
+    if (!frame->OpenFolder(folder, TRUE, nullptr))
+        return FALSE;
+    // The result selected in the folder's view, when the view shows it.
+    if (ICanvasView* active = frame->GetActiveView())
+        if (auto* view = dynamic_cast<CBaseViewWnd*>(active->GetViewWnd()))
+            if (CBaseTable* shown = view->GetMainTable())
+                if (CBaseVisualItem* item = shown->FindVisualItemById(uid)) {
+                    shown->SelectItem(item);
+                    shown->EnsureVisible(item, 0);
+                }
+    if (HWND main = GetMainFrameHwnd())
+        ::SetForegroundWindow(main);
+    return TRUE;
+}
+
+// ---- Messages ----
+
+BOOL CSearchPaneWnd::OnSearchCommand(UINT id)
+{
+    switch (id) {
+    case searchbar::kSearch: Search(TRUE); return TRUE;
+    case cmd::kPreviewPane: TogglePreview(); return TRUE;
+    case cmd::kPreviewRight: ShowPreview(previewside::kRight); return TRUE;
+    case cmd::kPreviewBottom: ShowPreview(previewside::kBottom); return TRUE;
+    case cmd::kPreviewOff: HidePreview(); return TRUE;
+    case cmd::kGoToFolder: GoToFolder(); return TRUE;
+    case searchbar::kCustomize: CustomizePane(); return TRUE;
+    case cmd::kFocusSearchBox:
+        if (HWND text = GetTextBox())
+            ::SetFocus(text);
+        return TRUE;
+    default: return FALSE;
+    }
 }
 
 BOOL CSearchPaneWnd::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN) {
-        if (msg->wParam == VK_F5 || (msg->wParam == VK_RETURN && m_criteria.TextCombo().m_hWnd &&
-                                          (msg->hwnd == m_criteria.TextCombo().m_hWnd || ::IsChild(m_criteria.TextCombo().m_hWnd, msg->hwnd)))) {
+        const bool control = ::GetKeyState(VK_CONTROL) < 0;
+        const HWND text = Criteria().TextCombo().m_hWnd;
+        if (msg->wParam == VK_F5) {
+            RefreshSearch();
+            return TRUE;
+        }
+        if (msg->wParam == VK_RETURN && text && (msg->hwnd == text || ::IsChild(text, msg->hwnd))) {
             Search(TRUE);
+            return TRUE;
+        }
+        if (msg->wParam == VK_F3) {
+            TogglePreview();
+            return TRUE;
+        }
+        if (msg->wParam == 'F' && control) {
+            OnSearchCommand(cmd::kFocusSearchBox);
             return TRUE;
         }
         if (msg->wParam == VK_ESCAPE && m_closeOnEsc) {
@@ -161,60 +539,73 @@ BOOL CSearchPaneWnd::PreTranslateMessage(MSG* msg)
             return TRUE;
         }
     }
-    return CBaseWnd::PreTranslateMessage(msg);
+    return CFrameWndEx::PreTranslateMessage(msg);
 }
 
 LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: {
-        const LRESULT result = CBaseWnd::WindowProc(message, wParam, lParam);
-        if (result == -1 || !CreateCriteria())
+        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+        if (result == -1 || OnCreateWindow() == -1)
             return -1;
-        m_view.SetContext(m_items, CString(), 0);
-        if (m_items)
-            m_view.SetContext(m_items, ViewUserOf(*m_view.GetDbManager(), CString()), 0);
-        if (!m_view.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 0, 0},
-                             this, CSearchViewWnd::kControlId)) {
-            QLOG_ERROR(QRVN_E_INTERNAL, CString(u"The search results could not be created."));
-            return -1;
-        }
-        // The results show the columns of the kind the bar starts with.
-        OnKindChanged(m_criteria.GetKind());
         return result;
     }
-    case WM_SIZE:
-        Layout(LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_SETFOCUS:
-        if (HWND text = GetTextBox())
-            ::SetFocus(text);
-        return 0;
-    case WM_ERASEBKGND: {
-        CRect client;
-        GetClientRect(&client);
-        CDC dc;
-        dc.m_hDC = reinterpret_cast<HDC>(wParam);
-        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-        dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_BTNFACE));
-        dc.m_hDC = nullptr;
-        return TRUE;
+    case WM_SIZE: {
+        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        if (wParam != SIZE_MINIMIZED && width > 0 && height > 0 && !m_ownLayout) {
+            FitPreviewPane(width, height);
+            RecalcLayout();
+            RememberCanvasSize();
+        }
+        if (wParam == SIZE_RESTORED)
+            TrackNormalRect();
+        else if (wParam == SIZE_MAXIMIZED)
+            m_restoreMaximized = TRUE;
+        else if (wParam == SIZE_RESTORED)
+            m_restoreMaximized = FALSE;
+        return result;
     }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == searchbar::kSearch && HIWORD(wParam) == BN_CLICKED) {
-            Search(TRUE);
+    case WM_MOVE:
+        TrackNormalRect();
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, m_minTrackWidth);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minTrackHeight);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kPreviewTimer) {
+            KillTimer(kPreviewTimer);
+            m_canvas.View().UpdatePreview();
             return 0;
         }
-        return CBaseWnd::WindowProc(message, wParam, lParam);
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
+    case WM_SETFOCUS:
+        if (m_canvas.m_hWnd)
+            m_canvas.SetFocus();
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) <= 1 && OnSearchCommand(LOWORD(wParam)))
+            return 0;
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
+    case WM_QUERYENDSESSION:
+        SaveWindowState();
+        return TRUE;
     case WM_CLOSE:
+        SaveWindowState();
         if (m_closed) {
             // The owner destroys the window; nothing of it may be touched after this.
             const std::function<void()> closed = m_closed;
             closed();
             return 0;
         }
-        return CBaseWnd::WindowProc(message, wParam, lParam);
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
     default:
-        return CBaseWnd::WindowProc(message, wParam, lParam);
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
     }
 }

@@ -1,53 +1,110 @@
-// CSearchPaneWnd: the advanced search window, a top-level window of its own beside the main window:
-// at its top the criteria bar (CSearchDialogBarControls: kind, folder, text and fields, categories,
-// dates; "&Search"), below them the results (CSearchViewWnd). Enter in the text, the button or F5 run the search; the
-// caption counts what was found ("Found 1 item | Advanced Search"); Esc closes the window only when
-// "Search"/"ESC" is 1.
+// CSearchPaneWnd: the advanced search window, a top-level frame of its own beside the main window. Its
+// canvas (CSearchCanvasWnd) holds the criteria bar and the results; the preview pane (CDetailsBar)
+// shows the selected result docked at the right or at the bottom (F3 shows or hides it). Enter in the
+// text, "&Search" or F5 run the search; the caption counts what was found ("Found 1 item | Advanced
+// Search"); Esc closes the window only when "Search"/"ESC" is 1. The placement ("Search"/"Item0") and
+// the preview pane ("DB", "DBL", "PCS") are kept when the window closes.
 #pragma once
 
-#include "draw/CGdiObject.h"
-#include "ui/controls/CBaseWnd.h"
-#include "ui/search/CSearchDialogBarControls.h"
-#include "ui/search/CSearchViewWnd.h"
+#include "featurepack/CFrameWndEx.h"
+#include "ui/search/CSearchCanvasWnd.h"
 
 #include <functional>
+#include <memory>
 
+class CDetailsBar;
 class CItemObjMan;
 
-class QRVN_UISEARCH_EXPORT CSearchPaneWnd : public CBaseWnd {
+class QRVN_UISEARCH_EXPORT CSearchPaneWnd : public CFrameWndEx {
 public:
-    static constexpr UINT kCriteriaId = 30790;
+    static constexpr UINT kCriteriaId = CSearchCanvasWnd::kCriteriaId;
+    static constexpr UINT kPreviewTimer = 1;
+    static constexpr UINT kPreviewDelay = 100;
+    // The least the canvas keeps beside a preview pane, and what it is remembered as at first (96 DPI).
+    static constexpr int kMinCanvasWidth = 671;
+    static constexpr int kMinCanvasHeight = 244;
+    static constexpr int kFirstCanvasWidth = 669;
 
-    // closed: what the window's owner does when the window is closed (it destroys the window).
+    CSearchPaneWnd();
+    ~CSearchPaneWnd() override;
+
+    // Makes the window hidden at the place; closed: what the window's owner does when the window is
+    // closed (it destroys the window). RestoreWindowState then places and shows it.
     BOOL CreateSearchWindow(CItemObjMan* items, const RECT& place, std::function<void()> closed);
+    // The stored placement when it is whole and lies on a monitor (shown as stored, minimised shown
+    // normal or maximised), with the preview pane as it was; otherwise centred over the main window
+    // (the work area without one) with the preview pane at the bottom.
+    void RestoreWindowState();
+    // Writes the placement and the preview pane's state to "Search".
+    void SaveWindowState();
+
     // Runs the search: with rebuild the criteria are read from the bar first (nothing happens when the
     // bar refuses them). A code other than 0, 1 and 0x80040500 to 0x8004052F ends the session.
     HRESULT Search(BOOL rebuild);
+    // F5: searches again when the criteria give a text in some field or a date condition.
+    void RefreshSearch();
     void SetSearchKind(int kind);
     int GetSearchKind() const;
     void SetSearchText(const CString& text);
-    CSearchViewWnd& View() { return m_view; }
+    CSearchCanvasWnd& Canvas() { return m_canvas; }
+    CSearchViewWnd& View() { return m_canvas.View(); }
+    CSearchDialogBarControls& Criteria() { return m_canvas.Criteria(); }
+    CDetailsBar* GetPreviewBar() { return m_preview.get(); }
     // The search text's edit box.
     HWND GetTextBox() const;
-    CSearchDialogBarControls& Criteria() { return m_criteria; }
     static CString ResultCaption(int count);
     // "Search"/"ESC".
     BOOL ClosesOnEsc() const { return m_closeOnEsc; }
+
+    // The preview pane: shown at a side (previewside::kRight, kBottom) unless the canvas would keep
+    // less than its minimum beside the pane's minimum (then the warning, unless quiet, and FALSE);
+    // hidden; the toggle keeps the side.
+    BOOL ShowPreview(int side, BOOL quiet = FALSE);
+    void HidePreview();
+    void TogglePreview();
+    BOOL IsPreviewVisible() const;
+    int GetPreviewSide() const;
+    // The least the canvas keeps beside the pane: 671 x 244 at 96 DPI, at least the criteria bar's width.
+    SIZE GetMinCanvas() const;
+    // The canvas's room beside the pane's minimum: client size less the canvas minimum and the divider.
+    SIZE GetCanvasRoom() const;
+    // "Customi&ze...": a menu of where the preview pane goes (Right, Bottom, Off; the present one checked).
+    void CustomizePane();
+    // The command of the pane's present position (35156 right, 35157 bottom, 35158 off).
+    UINT PreviewPositionCommand() const;
+    // "&Go to Folder": the main window shows the focused result's folder with the result selected.
+    BOOL GoToFolder();
+
     BOOL PreTranslateMessage(MSG* msg) override;
+    void RecalcLayout() override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    BOOL CreateCriteria();
-    void Layout(int width, int height);
-    int CriteriaHeight() const;
-    // The results table takes the kind chosen in the bar (its columns, no rows).
-    void OnKindChanged(int kind);
+    int OnCreateWindow();
+    BOOL OnSearchCommand(UINT id);
+    // Keeps the canvas its minimum as the window shrinks: the pane gives way down to its minimum, then
+    // hides; it comes back (towards the extent it had) as the window grows again.
+    void FitPreviewPane(int width, int height);
+    void RememberCanvasSize();
+    void RestartPreviewTimer();
+    void FocusCanvasIfInPreview();
+    void TrackNormalRect();
+    SIZE PreviewMinimum() const;
 
     CItemObjMan* m_items = nullptr;
     std::function<void()> m_closed;
-    CSearchDialogBarControls m_criteria;
-    CSearchViewWnd m_view;
+    CSearchCanvasWnd m_canvas;
+    std::unique_ptr<CDetailsBar> m_preview;
     BOOL m_closeOnEsc = FALSE;
+    BOOL m_ownLayout = FALSE;
+    // The pane hidden because the window got too small: it comes back as the window grows.
+    BOOL m_hiddenByFit = FALSE;
+    // The extent the pane had (width at the right, height at the bottom) before the window squeezed it.
+    int m_wantedExtent = 0;
+    int m_minTrackWidth = 0;
+    int m_minTrackHeight = 0;
+    RECT m_normalRect{};
+    BOOL m_restoreMaximized = FALSE;
 };

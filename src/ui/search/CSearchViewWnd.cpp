@@ -78,6 +78,12 @@ CString& CSearchTable::GetKindName(CString& name)
     return name;
 }
 
+void CSearchTable::ScheduleDetailsUpdate()
+{
+    if (m_onSelectionChanged)
+        m_onSelectionChanged();
+}
+
 CSearchViewWnd::CSearchViewWnd()
 {
     SetKind(0, CSearchTable::kSettingsKind);
@@ -108,6 +114,10 @@ BOOL CSearchViewWnd::MakeTable(int kind)
     }
     if (CItemObjMan* items = GetItemManager())
         table->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
+    table->m_onSelectionChanged = [this] {
+        if (m_onSelectionChanged)
+            m_onSelectionChanged();
+    };
     m_table = std::move(table);
     AddTable(m_table.get());
     if (m_hWnd) {

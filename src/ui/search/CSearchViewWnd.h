@@ -6,6 +6,7 @@
 #include "ui/search/CListReportTable.h"
 #include "ui/views/CBaseViewWnd.h"
 
+#include <functional>
 #include <memory>
 
 // The results table: the columns of the searched kind, "Search\<kind>" in the profile.
@@ -17,6 +18,9 @@ public:
     int GetSearchKind() const { return m_kind; }
     // Each kind keeps its own columns and widths: "Search\Events" ... "Search\Tasks".
     CString& GetKindName(CString& name) override;
+    // A selection change restarts the search window's preview timer.
+    void ScheduleDetailsUpdate() override;
+    std::function<void()> m_onSelectionChanged;
 
 private:
     int m_kind;
@@ -37,6 +41,11 @@ public:
     void UpdateStatusBarCount() override {}
     // Every folder of the searched kind.
     void GetFolderSelection(CArray<CFolderInfo>& folders) override;
+    // The search window's own preview pane.
+    void SetPreviewBar(IDetailsBar* preview) { m_preview = preview; }
+    IDetailsBar* GetPreviewBar() override { return m_preview; }
+    // What a selection change in the results does (the window restarts its preview timer).
+    std::function<void()> m_onSelectionChanged;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -44,4 +53,5 @@ protected:
 private:
     BOOL MakeTable(int kind);
     std::unique_ptr<CSearchTable> m_table;
+    IDetailsBar* m_preview = nullptr;
 };

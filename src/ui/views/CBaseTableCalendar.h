@@ -158,6 +158,8 @@ public:
     // F2: the subject editor over the focused stored item, holding its name. Refused (a beep) for a
     // user who may only read, a locked item and one in a read-only folder. TRUE when it opened.
     BOOL EditFocusedItem();
+    // Selects and focuses the drawn item alone (the cells lose their selection); -1 when not drawn here.
+    int SelectItem(const CBaseVisualItem* item) override;
     // Closes the editor: with commit a subject that is not empty makes the new event, saved as one step
     // the user can undo; else (or empty) nothing is kept. 0 or the save's code.
     HRESULT EndInplaceEdit(BOOL commit) override;

@@ -155,6 +155,17 @@ void CBaseTableCalendar::SelectItemAt(int index)
     m_nFocusIndex = index;
 }
 
+int CBaseTableCalendar::SelectItem(const CBaseVisualItem* item)
+{
+    const int index = FindVisualItemIndex(item);
+    if (index < 0)
+        return -1;
+    ClearItemSelection();
+    SelectItemAt(index);
+    SetCellSelection(-1, -1, TRUE);
+    return index;
+}
+
 void CBaseTableCalendar::ReselectCells()
 {
     SetCellSelection(m_nFocusIndex >= 0 && !m_bKeepCells ? -1 : m_nAnchorCell, m_nFocusCell, TRUE);

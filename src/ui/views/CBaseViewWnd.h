@@ -36,6 +36,7 @@ class CPrintInfoVL;
 class CReloadItemsParamsNEW;
 class CUpdateObjectsParams;
 class CViewCommandHost;
+class IDetailsBar;
 
 class QRVN_UIVIEWS_EXPORT CBaseViewWnd : public CBaseWnd, public ICanvasView {
 public:
@@ -193,6 +194,9 @@ public:
     // Loads the drawn item's stored item (an event row of a series names its occurrence) and shows it,
     // unless the pane shows that version already and force is off; null (or a failed load) clears.
     void ShowInPreview(const CBaseVisualItem* row, BOOL force);
+    // The preview pane the view fills: the main window's; a view in a window of its own gives that
+    // window's.
+    virtual IDetailsBar* GetPreviewBar();
     void EndInPlaceEdit(BOOL save) override;
     void SetTableRedraw(BOOL on) override;
     void ShowDate(int code, const COleDateTime& date) override {}

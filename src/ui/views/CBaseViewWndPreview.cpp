@@ -22,9 +22,8 @@ bool IsFocusInside(HWND window, HWND focus)
     return window && focus && (window == focus || ::IsChild(window, focus));
 }
 
-IDetailsBar* VisiblePreviewPane(IMainFrame* frame)
+IDetailsBar* VisiblePreviewPane(IDetailsBar* preview)
 {
-    IDetailsBar* preview = frame ? frame->GetDetailsBar() : nullptr;
     CDockablePane* pane = preview ? preview->GetPane() : nullptr;
     if (!pane || !pane->GetSafeHwnd() || !(pane->GetStyle() & WS_VISIBLE))
         return nullptr;
@@ -33,18 +32,24 @@ IDetailsBar* VisiblePreviewPane(IMainFrame* frame)
 
 } // namespace
 
+IDetailsBar* CBaseViewWnd::GetPreviewBar()
+{
+    IMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetDetailsBar() : nullptr;
+}
+
 void CBaseViewWnd::UpdatePreview()
 {
     IMainFrame* frame = GetMainFrame();
-    IDetailsBar* preview = frame ? frame->GetDetailsBar() : nullptr;
+    IDetailsBar* preview = GetPreviewBar();
     if (!preview)
         return;
-    if (!VisiblePreviewPane(frame)) {
+    if (!VisiblePreviewPane(preview)) {
         ShowInPreview(nullptr, FALSE);
         return;
     }
     const HWND focus = ::GetFocus();
-    INavigationBar* navigation = frame->GetNavigationBar();
+    INavigationBar* navigation = frame ? frame->GetNavigationBar() : nullptr;
     if ((navigation && navigation->GetPane() && IsFocusInside(navigation->GetPane()->GetSafeHwnd(), focus)) ||
         IsFocusInside(preview->GetPane()->GetSafeHwnd(), focus))
         return;
@@ -60,11 +65,10 @@ void CBaseViewWnd::UpdatePreview()
 
 void CBaseViewWnd::ShowInPreview(const CBaseVisualItem* row, BOOL force)
 {
-    IMainFrame* frame = GetMainFrame();
-    IDetailsBar* preview = VisiblePreviewPane(frame);
+    IDetailsBar* preview = VisiblePreviewPane(GetPreviewBar());
     if (!preview || !row || !m_pItems || !m_pItems->IsConnected()) {
-        if (frame && frame->GetDetailsBar())
-            frame->GetDetailsBar()->ShowItemDetails(nullptr);
+        if (IDetailsBar* bar = GetPreviewBar())
+            bar->ShowItemDetails(nullptr);
         return;
     }
     const BOOL occurrence = row->m_kind == itemkind::kEvent && row->HasFlags(rowflag::kRecurring) &&

@@ -1,6 +1,8 @@
 // Pictures of the searching and list views over a real session, in build/look/search/ (white and dark,
 // 96 and 144 DPI): the header bar of each section, in search mode and narrowed; the event list with
-// its past events left out; the deleted-items list; the advanced search window with its results.
+// its past events left out; the deleted-items list; the advanced search window with its results and
+// its preview pane at the bottom and at the right. Goldens of the contacts header and the search window
+// with its contact results guard the drawing at 96 DPI, white and dark.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -14,15 +16,18 @@
 #include "items/CEventObj.h"
 #include "items/CSearchItemsParams.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/MainCommands.h"
 #include "ui/search/CListViewFactory.h"
 #include "ui/search/CSearchManager.h"
 #include "ui/search/CSearchPaneWnd.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/CCanvasWnd.h"
 #include "ui/views/ICalendarViewMaker.h"
 #include "ui/views/ISectionManagerMaker.h"
@@ -55,6 +60,26 @@ void SaveEvent(CItemObjMan& items, const char16_t* name, const COleDateTime& sta
     event.SetLocation(where);
     eventtest::SetTimed(event, start, start + COleDateTimeSpan(0, hours, 0, 0), eventtest::UtcZone());
     ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+}
+
+// Compares the picture (its top rows only when a height is given) with its golden.
+void ExpectGolden(const std::string& path, const std::string& golden, int height = 0)
+{
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    if (height > 0 && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* top =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture), height);
+        cairo_t* cr = cairo_create(top);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(picture);
+        picture = top;
+    }
+    const int differing = testsupport::CompareWithGolden(picture, golden, 8);
+    EXPECT_GE(differing, 0) << "no golden for " << path;
+    EXPECT_LE(differing, 200) << path;
+    cairo_surface_destroy(picture);
 }
 
 } // namespace
@@ -119,6 +144,16 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                     ASSERT_EQ(canvas.ActivateSectionManager(section, nullptr), 0);
                     shootHeader(std::string("header-") + name);
                 }
+                // The contacts header holds no date: its golden guards the header bar's drawing.
+                if (dpi == 96) {
+                    ASSERT_EQ(canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+                    shootHeader("header-contacts-again");
+                    CRect bar;
+                    canvas.InfoPane().GetClientRect(&bar);
+                    ExpectGolden(testsupport::LookPath("search/header-contacts-again" + suffix),
+                                 std::string("header-contacts-") + themeName + "-96.png", bar.Height());
+                    ASSERT_EQ(canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+                }
                 ASSERT_EQ(canvas.ShowMonthView(), 0);
                 ASSERT_EQ(canvas.ShowDayView(1), 0);
                 shootHeader("header-day");
@@ -147,6 +182,8 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
             {
                 CSearchManager manager;
                 manager.SetItemManager(&session.item);
+                // The canvas size the last picture's scale left behind is not this one's.
+                WriteProfileInt(u"Search", u"PCS", 0);
                 ASSERT_TRUE(manager.OpenWindow());
                 CSearchPaneWnd* window = manager.GetWindow();
                 ::MoveWindow(window->m_hWnd, 0, 0, px(925), px(558), TRUE);
@@ -158,11 +195,28 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                 EXPECT_EQ(window->Search(TRUE), 0);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
                                                            testsupport::LookPath("search/search-window-events" + suffix)));
+                // The first result in the preview pane, at the bottom and at the right.
+                if (CBaseTable* results = window->View().GetSearchTable(); results && results->GetVisualItemCount() > 0) {
+                    results->SelectItem(results->GetVisualItem(0));
+                    window->SendMessage(WM_TIMER, CSearchPaneWnd::kPreviewTimer);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(
+                        window->m_hWnd, testsupport::LookPath("search/search-window-preview-bottom" + suffix)));
+                    ::MoveWindow(window->m_hWnd, 0, 0, px(1200), px(558), TRUE);
+                    window->SendMessage(WM_COMMAND, cmd::kPreviewRight);
+                    window->SendMessage(WM_TIMER, CSearchPaneWnd::kPreviewTimer);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(
+                        window->m_hWnd, testsupport::LookPath("search/search-window-preview-right" + suffix)));
+                    window->SendMessage(WM_COMMAND, cmd::kPreviewBottom);
+                    ::MoveWindow(window->m_hWnd, 0, 0, px(925), px(558), TRUE);
+                }
                 window->SetSearchKind(searchkind::kContacts);
                 window->SetSearchText(u"Okonkwo");
                 EXPECT_EQ(window->Search(TRUE), 0);
-                EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd,
-                                                           testsupport::LookPath("search/search-window-contacts" + suffix)));
+                const std::string contacts = testsupport::LookPath("search/search-window-contacts" + suffix);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd, contacts));
+                // The golden guards the window's drawing (no date in it: the same picture any day).
+                if (dpi == 96)
+                    ExpectGolden(contacts, std::string("search-window-contacts-") + themeName + "-96.png");
                 manager.CloseWindow();
             }
             CMFCVisualManager::DestroyInstance();
