@@ -28,7 +28,6 @@ COptionsSynchronizationPage::COptionsSynchronizationPage(IOptionsHost& host)
 BOOL COptionsSynchronizationPage::OnInitDialog()
 {
     COptionsPage::OnInitDialog();
-    ApplyRtlLayout(m_hWnd);
     ApplyHeadingFont({kAccountHeading, kFoldersHeading});
     m_list.SubclassDlgItem(kList, this);
     RECT client{};
