@@ -9,7 +9,9 @@
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/online/COAuth20Dlg.h"
 #include "ui/options/COptionsMainDlg.h"
 #include "ui/options/IOptionsHost.h"
 
@@ -72,6 +74,16 @@ public:
         }
     }
     void RepeatSearch() override {}
+    void OnFoldersRemoved() override
+    {
+        for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+            editor->OnFoldersChanged();
+    }
+    int RunAuthorization(CServiceGCal& service, HWND owner) override
+    {
+        COAuth20Dlg dialog(service, owner ? CWnd::FromHandle(owner) : nullptr);
+        return int(dialog.DoModal());
+    }
 
     COLORREF m_busy = 0xF01A0C;
     COLORREF m_outOfOffice = 0x800080;

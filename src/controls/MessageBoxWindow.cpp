@@ -150,9 +150,14 @@ bool ThemedDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     const MessageBoxColors c = MessageBoxThemeColors();
     if (c.background == CLR_NONE || c.text == CLR_NONE)
         return false;
-    // Dialogs of their own only: pages and bars inside a window take their host's colours.
-    if (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD)
-        return false;
+    // Dialogs, and the pages inside a dialog (a sheet's, a wizard's), which show as part of it; pages
+    // and bars inside another window take their host's colours.
+    if (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) {
+        char16_t name[16] = {};
+        HWND root = GetAncestor(dialog, GA_ROOT);
+        if (!root || root == dialog || !GetClassNameW(root, name, 16) || std::u16string_view(name) != kDialogClassName)
+            return false;
+    }
     HDC dc = reinterpret_cast<HDC>(wParam);
     switch (message) {
     case WM_CTLCOLOREDIT:

@@ -48,6 +48,7 @@ bool SameIgnoringCase(const std::u16string& a, const char16_t* b)
 
 // a moved toward b by percent.
 COLORREF Mix(COLORREF a, COLORREF b, int percent) { return MixColors(a, b, percent); }
+COLORREF PartOr(COLORREF color, COLORREF fallback) { return color != CLR_NONE ? color : fallback; }
 
 COLORREF Sys(int index) { return GetSysColor(index); }
 
@@ -205,8 +206,29 @@ HRESULT DrawEditPart(HDC dc, int part, int state, const RECT& r)
     return S_OK;
 }
 
+HRESULT DrawThemedComboPart(HDC dc, int part, int state, const RECT& r, const ThemePartColors& c)
+{
+    const bool disabled = state == CBXS_DISABLED;
+    const bool lit = state == CBXS_HOT || state == CBXS_PRESSED;
+    switch (part) {
+    case CP_BORDER:
+        Box(dc, r, disabled ? c.fieldDisabled : c.field, lit ? c.frameActive : disabled ? c.frameDisabled : c.frame);
+        return S_OK;
+    case CP_DROPDOWNBUTTON: {
+        const COLORREF ink = disabled ? PartOr(c.textDisabled, c.markDisabled) : PartOr(c.text, c.mark);
+        if (lit)
+            Fill(dc, r, Mix(c.field, ink, state == CBXS_HOT ? 10 : 22));
+        Chevron(dc, r, ink);
+        return S_OK;
+    }
+    default: return E_INVALIDARG;
+    }
+}
+
 HRESULT DrawComboPart(HDC dc, int part, int state, const RECT& r)
 {
+    if (const ThemePartColors themed = PartColors(); themed.field != CLR_NONE)
+        return DrawThemedComboPart(dc, part, state, r, themed);
     switch (part) {
     case CP_BORDER:
         Box(dc, r, state == CBXS_DISABLED ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW),

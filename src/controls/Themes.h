@@ -46,6 +46,8 @@ struct QRVN_CONTROLS_EXPORT ThemePartColors {
     COLORREF frameActive = CLR_NONE; // a pressed box, a hot or focused field
     COLORREF mark = CLR_NONE;        // the check mark, the radio dot, a mixed box's square
     COLORREF markDisabled = CLR_NONE;
+    COLORREF text = CLR_NONE;         // a field's text (a combo box's choice, its arrow)
+    COLORREF textDisabled = CLR_NONE;
 };
 QRVN_CONTROLS_EXPORT void SetThemePartColors(const ThemePartColors& colors);
 QRVN_CONTROLS_EXPORT ThemePartColors GetThemePartColors();

@@ -8,6 +8,14 @@
 #include "draw/LibraryExport.h"
 #include "platform/window/ScrollBars.h"
 
+// A colour theme's bars: shades between the face and the ink (CLR_NONE both, the default: the system's
+// colours). The visual manager sets them for a dark or custom theme.
+struct QRVN_DRAW_EXPORT ScrollBarThemeColors {
+    COLORREF face = CLR_NONE;
+    COLORREF ink = CLR_NONE;
+};
+QRVN_DRAW_EXPORT void SetScrollBarThemeColors(const ScrollBarThemeColors& colors);
+
 // Paints the bar in the view's coordinates.
 QRVN_DRAW_EXPORT void PaintScrollBar(HDC dc, const ScrollBarView& view);
 // The corner between two scroll bars; with grip, the dots of a window sized from that corner.

@@ -327,6 +327,15 @@ public:
     CThreadSync& GetSyncThread() { return *m_syncThread; }
     bool HasGoogleSyncFolders() const { return m_googleFolders.load() != 0; }
     bool HasInternetCalendarFolders() const { return m_internetCalendars.load() != 0; }
+    // The two flags set atomically, the old value returned: the synchronization options hold them at
+    // 0 while they are open, so that nothing synchronizes meanwhile.
+    short ExchangeGoogleSyncFlag(short value) { return m_googleFolders.exchange(value); }
+    short ExchangeInternetCalendarSyncFlag(short value) { return m_internetCalendars.exchange(value); }
+    // How many synchronization settings windows are open (raised and lowered interlocked).
+    void ChangeSyncActivity(int delta) { m_syncActivity.fetch_add(delta); }
+    int GetSyncActivity() const { return m_syncActivity.load(); }
+    // "Sync"/"GFA" as the running thread sees it: local changes start a Google run only while it is on.
+    void SetSyncAfterChanges(bool on);
     // Gives the update-check thread the hidden frame as its receiver, the request it sends (the online
     // services' RequestLatestVersion in the program) and its wait objects.
     void PrepareUpdateCheck(std::function<int(UpdateCheckInfo&)> request);
@@ -430,6 +439,7 @@ private:
     LONG m_busyCount = 0;
     std::atomic<short> m_googleFolders{0};
     std::atomic<short> m_internetCalendars{0};
+    std::atomic<int> m_syncActivity{0};
     LONG m_restoring = 0;
     LONG m_inEvent = 0;
     CDbManager m_db;

@@ -85,6 +85,11 @@ void CItemObjMan::RefreshSyncSchedule()
     Host().UpdateSyncStatusPane();
 }
 
+void CItemObjMan::SetSyncAfterChanges(bool on)
+{
+    m_syncThread->SetSyncAfterChanges(on);
+}
+
 void CItemObjMan::SyncNow(BOOL ask)
 {
     if (m_googleFolders.load() != 0) {

@@ -99,6 +99,8 @@ public:
     void SyncInternetCalendarsNow(int unused);
     // Only while "GFA" is 1.
     void NotifyLocalChange();
+    // The options changed "GFA".
+    void SetSyncAfterChanges(bool on) { m_googleAfterChanges = on ? 1 : 0; }
 
     CString GetFailureText() const;
     // "Synchronized <short date> <compact time>".

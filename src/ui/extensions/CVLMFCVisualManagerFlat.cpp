@@ -1,5 +1,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "draw/ScrollBarPainter.h"
+
 #include "controls/MessageBoxWindow.h"
 #include "controls/Themes.h"
 #include "controls/ToolTipControl.h"
@@ -78,6 +80,7 @@ CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
     SetToolTipThemeColors(ToolTipColors{});
     SetMessageBoxThemeColors(MessageBoxColors{});
     SetThemePartColors(ThemePartColors{});
+    SetScrollBarThemeColors(ScrollBarThemeColors{});
     SetPopupMenuColors(PopupMenuColors{});
 }
 
@@ -93,6 +96,7 @@ void CVLMFCVisualManagerFlat::ResetColors()
     SetToolTipThemeColors(ToolTipColors{});
     SetMessageBoxThemeColors(MessageBoxColors{});
     SetThemePartColors(ThemePartColors{});
+    SetScrollBarThemeColors(ScrollBarThemeColors{});
     SetPopupMenuColors(PopupMenuColors{});
     ResetFlatPalette(*this);
     m_fontCaption.DeleteObject();
@@ -237,7 +241,9 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
                                                   c.buttonText, c.editBackground, c.editText});
         // The plain check and radio boxes and the fields' frames, as the themed check boxes draw theirs.
         SetThemePartColors(ThemePartColors{c.editBackground, c.editBackgroundDisabled, c.frame, c.frameDisabled,
-                                           c.frameHot, c.focusFrame, c.checkFrame, c.checkTextDisabled});
+                                           c.frameHot, c.focusFrame, c.checkFrame, c.checkTextDisabled, c.editText,
+                                           c.editTextDisabled});
+        SetScrollBarThemeColors(ScrollBarThemeColors{m_clrDialogBarBackground, m_clrDialogBarText});
     }
     // The pop-up menus (the tray's, the context menus) in the palette's menu colours under a dark or
     // custom theme; the white theme keeps their own light look.

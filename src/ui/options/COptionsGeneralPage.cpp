@@ -21,6 +21,8 @@
 #include "ui/options/IOptionsHost.h"
 #include "ui/options/OptionsSettings.h"
 #include "ui/reminders/CReminderManager.h"
+#include "ui/reminders/CSoundOptionsDlg.h"
+#include "ui/richedit/CAddDictionariesDlg.h"
 
 #include <array>
 
@@ -53,6 +55,13 @@ CSoundSettings StoredDefaultSound()
     sound.m_repeatMinutes = BYTE(repeat / 60);
     sound.m_repeatSeconds = BYTE(repeat % 60);
     return sound;
+}
+
+void StoreDefaultSound(const CSoundSettings& sound)
+{
+    WriteProfileString(u"Sound", u"", sound.m_file);
+    WriteProfileInt(u"Sound", u"SF", sound.m_flags);
+    WriteProfileInt(u"Sound", u"SO", sound.m_repeatMinutes * 60 + sound.m_repeatSeconds);
 }
 
 } // namespace
@@ -266,10 +275,28 @@ BOOL COptionsGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
         case kShowReminders: EnableControl(kPlaySound, IsChecked(kShowReminders)); break;
         case kMainWindowOnly: OnMainWindowOnly(); break;
         case kAssociations: OnAssociations(); break;
+        case kSound: OnSound(); break;
+        case kDownloadDictionaries: OnDownloadDictionaries(); break;
         default: break;
         }
     }
     return COptionsPage::OnCommand(wParam, lParam);
+}
+
+void COptionsGeneralPage::OnSound()
+{
+    CSoundSettings sound = StoredDefaultSound();
+    CSoundOptionsDlg dialog(sound, IsChecked(kPlaySound), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    StoreDefaultSound(sound);
+    SetDlgItemText(kDefaultSound, sound.DescribeWithFileCheck(FALSE));
+}
+
+void COptionsGeneralPage::OnDownloadDictionaries()
+{
+    if (CAddDictionariesDlg::OpenFrom(*this, true))
+        FillDictionaryList();
 }
 
 BOOL COptionsGeneralPage::SaveStartWithSystem()

@@ -64,6 +64,10 @@ private:
     void ApplyThemeHere();
     void OnMainWindowOnly();
     void OnAssociations();
+    // The default reminder sound, stored in the profile when its dialog closes with OK.
+    void OnSound();
+    // The dictionary download; the language list follows what it installed.
+    void OnDownloadDictionaries();
     void ShowViewCombo();
     COLORREF ChosenThemeColor() const;
     void FillCombo(int id, std::initializer_list<const char16_t*> entries, int selected);

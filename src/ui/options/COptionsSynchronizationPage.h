@@ -1,29 +1,47 @@
-// COptionsSynchronizationPage: the Synchronization page of the options dialog (30916). Until the
-// Google account browser and the folder mapping stand on it, it holds the one switch the dialog needs,
-// "Synchronize selected folders automatically" (13029, "Sync"/"GFA"), and the request trace the
-// diagnostic mode turns on. Its flags are those the dialog reads: the folder selection changed, folders
-// changed, synchronize after OK.
+// COptionsSynchronizationPage: the Synchronization page of the options dialog (30916): the Google
+// account's access line with "G&rant Access..." and "Rev&oke Access...", the account's calendars, task
+// lists and contacts with check boxes, "Synchronize selected folders automatically" ("Sync"/"GFA"),
+// "&Refresh List..." and "View S&ync Log...". What the buttons do is CGoogleSyncOptions'; the page
+// mirrors its state in the controls and hands it the list's check boxes before each step. The account
+// is read when the page is first shown (a posted message, so that the empty page shows meanwhile).
+// While the page's window exists nothing synchronizes. The flags the dialog reads after OK: folders
+// changed (the navigation pane), synchronize after OK, and the folder selection changed (Cancel asks).
 #pragma once
 
+#include "controls/CListCtrl.h"
+#include "online/CGoogleSyncOptions.h"
 #include "platform/base/CStringT.h"
 #include "ui/options/COptionsPage.h"
+#include "ui/options/COptionsSyncHost.h"
 
 class QRVN_UIOPTIONS_EXPORT COptionsSynchronizationPage : public COptionsPage {
 public:
     static constexpr UINT kTemplateId = 30916;
-    static constexpr int kAutomatic = 13029;
+    static constexpr int kAccountHeading = 1022, kStatus = 13031, kGrant = 1564, kRevoke = 1033;
+    static constexpr int kFoldersHeading = 1024, kList = 13027, kAutomatic = 13029, kRefresh = 1055, kViewLog = 1053;
     // The request-trace word the diagnostic mode sets.
     static constexpr DWORD kDiagnosticTrace = 0x2830000;
+    // Posted when the page is first shown: reads the account.
+    static constexpr UINT kDeferredLoad = 0x8000; // WM_APP
 
     explicit COptionsSynchronizationPage(IOptionsHost& host);
 
     BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
     BOOL SaveOptions() override;
-    // Reads the folder list's marks (none yet: nothing changes).
-    void CollectFolderChecks() {}
+    // The list's check boxes into the records, the default-folders question; the dialog's Cancel reads
+    // m_bFolderSelectionChanged afterwards.
+    void CollectFolderChecks();
+    // The diagnostic mode unticks the box without counting it as a change.
     void SetAutomatic(BOOL on);
     void StartRequestTrace();
     void StopRequestTrace();
+    // The state of the account and its folders into the controls.
+    void ShowState();
+
+    CGoogleSyncOptions& Options() { return m_options; }
+    CListCtrl& GetList() { return m_list; }
 
     DWORD m_requestTrace = 0;
     CString m_traceLogName; // the HTTP trace log while the trace runs
@@ -31,6 +49,27 @@ public:
     BOOL m_bFoldersChanged = FALSE;
     BOOL m_bSyncNow = FALSE;
 
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
-    BOOL m_startAutomatic = TRUE;
+    void DeferredLoad();
+    // The list's check boxes into the options' lines.
+    void TakeListChecks();
+    void FillList();
+    void OnGrantAccess();
+    void OnRevokeAccess();
+    void OnRefreshList();
+    // A line's check box is about to change: TRUE refuses it (the contacts' groups could not be read).
+    BOOL RefuseItemChange(const NMLISTVIEW& change);
+    void TakeResultFlags();
+
+    COptionsSyncHost m_syncHost;
+    CGoogleSyncOptions m_options;
+    CListCtrl m_list;
+    bool m_loadPosted = false;
+    bool m_opened = false;
+    bool m_filling = false;
 };

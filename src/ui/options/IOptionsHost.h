@@ -14,6 +14,7 @@
 class CGlobalOptionsData;
 class CItemObjMan;
 class CReminderManager;
+class CServiceGCal;
 class CSpellChecker;
 
 // The program-wide calendar settings the Calendar page edits (profile section "Common").
@@ -59,4 +60,9 @@ public:
     virtual void RepeatSearch() {}
     // Every open item editor lays itself out again (the categories changed).
     virtual void LayOutEditors() {}
+    // Every open item editor learns that folders were removed (a synchronization settings save).
+    virtual void OnFoldersRemoved() {}
+    // Runs the Google authorization dialog over the service: IDOK when the service then holds the new
+    // tokens, IDCANCEL otherwise (also where the program has no such dialog).
+    virtual int RunAuthorization(CServiceGCal& service, HWND owner);
 };

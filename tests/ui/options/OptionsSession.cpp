@@ -1,6 +1,8 @@
 #include "ui/options/OptionsSession.h"
 
 #include "itemman/CItemObjMan.h"
+#include "online/CServiceGCal.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 namespace optionstest {
 
@@ -16,6 +18,13 @@ BOOL RecordingOptionsHost::UpdateHotKey(int id, WORD value)
         entry = 0;
     }
     return TRUE;
+}
+
+int RecordingOptionsHost::RunAuthorization(CServiceGCal& service, HWND)
+{
+    ++authorizations;
+    const HRESULT hr = service.ExchangeAuthorizationCode(CStringA(authorizationCode.c_str()), "http://127.0.0.1:8888");
+    return hr == S_OK ? IDOK : IDCANCEL;
 }
 
 OptionsSession::OptionsSession()

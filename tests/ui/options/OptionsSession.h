@@ -42,12 +42,16 @@ public:
     int GetLocaleFirstDayOfWeek() override { return localeFirstDay; }
     CString GetProgramPath() override { return programPath; }
     void ApplyColorTheme() override { ++themeApplied; }
+    // Trades authorizationCode for tokens as the authorization dialog does once the browser gave it.
+    int RunAuthorization(CServiceGCal& service, HWND owner) override;
 
     CGlobalOptionsData options;
     CalendarOptionValues calendar;
     int localeFirstDay = 0;
     CString programPath;
     int themeApplied = 0;
+    std::string authorizationCode = "4/code";
+    int authorizations = 0;
     bool frameExists = true;
     std::map<int, WORD> registered;   // the frame's table: id -> value
     std::set<WORD> heldElsewhere;     // combinations another program holds

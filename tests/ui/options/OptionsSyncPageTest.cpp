@@ -1,0 +1,186 @@
+// The Synchronization page inside the options dialog, over a real session and a fake Google on
+// 127.0.0.1: the account read when the page is first shown, a grant filling the folder list, ticks
+// and OK storing the account and its folders, the automatic box alone writing "GFA", the missing log,
+// and the item manager's synchronization held while the page is open.
+#include "ui/options/OptionsSession.h"
+
+#include "core/paths/Profile.h"
+#include "core/paths/SyncSupport.h"
+#include "framework/ControlMessages.h"
+#include "itemman/CItemObjMan.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
+#include "support/db/DbQueries.h"
+#include "support/online/FakeGoogleServer.h"
+#include "support/online/ScopedGoogleEndpoints.h"
+#include "ui/options/COptionsMainDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::FakeGoogleServer;
+using Page = COptionsSynchronizationPage;
+
+namespace {
+
+std::string Calendar(const std::string& id, const std::string& name, const std::string& role, bool primary = false)
+{
+    return "{\"id\":\"" + id + "\",\"summary\":\"" + name + "\",\"accessRole\":\"" + role + "\"" +
+           (primary ? ",\"primary\":true" : "") + ",\"backgroundColor\":\"#9fe1e7\",\"foregroundColor\":\"#000000\"}";
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// A left click at the middle of a control, through the pointer's routing as the desktop feeds it.
+void Click(HWND control)
+{
+    static DWORD s_time = 1000;
+    s_time += 1000;
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    PointerEvent event;
+    event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    event.time = s_time;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    event.time += 50;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    event.time += 20;
+    RouteInputEvent(event);
+    s_time = event.time;
+    Pump();
+}
+
+class OptionsSyncPage : public ::testing::Test {
+protected:
+    OptionsSyncPage()
+    {
+        server.SetTokenGrant("4/code", "1//refresh-anna");
+        server.SetPagedList("/calendar/v3/users/me/calendarList", "items",
+                            {{Calendar("anna@example.org", "Anna", "owner", true), Calendar("team@example.org", "Team", "reader")}});
+        server.SetResource("/v1/contactGroups", R"({"totalItems":0,"nextSyncToken":"cg-1","contactGroups":[]})");
+        server.SetResource("/tasks/v1/users/@me/lists/@default", R"({"id":"MDk","title":"My Tasks"})");
+        server.SetPagedList("/tasks/v1/users/@me/lists", "items", {{R"({"id":"MDk","title":"My Tasks"})"}});
+    }
+    ~OptionsSyncPage() override
+    {
+        if (dialog.GetSafeHwnd())
+            dialog.DestroyWindow();
+    }
+    // The dialog on screen with the Synchronization page shown and read.
+    Page& OpenPage()
+    {
+        EXPECT_TRUE(dialog.Create(COptionsMainDlg::kTemplateId, nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.ShowPage(5);
+        dialog.m_syncPage.Options().m_service.m_secure = 0;
+        Pump();
+        return dialog.m_syncPage;
+    }
+    HWND Control(int id) { return ::GetDlgItem(dialog.m_syncPage.m_hWnd, id); }
+    // A click on a control of the page, scrolled into view first as a person would.
+    void ClickOnPage(int id)
+    {
+        dialog.m_syncPage.ScrollControlIntoView(id);
+        Pump();
+        Click(Control(id));
+    }
+    CString Text(int id)
+    {
+        char16_t text[256] = {};
+        ::GetWindowTextW(Control(id), text, 256);
+        return text;
+    }
+    std::vector<CString> Lines()
+    {
+        std::vector<CString> lines;
+        CListCtrl& list = dialog.m_syncPage.GetList();
+        for (int item = 0; item < list.GetItemCount(); ++item)
+            lines.push_back(list.GetItemText(item, 0) + u" | " + list.GetItemText(item, 1));
+        return lines;
+    }
+    long long Query(const std::string& sql) { return dbtest::QueryInt(s.session.item.GetDbManager().GetConnection(), sql); }
+
+    optionstest::OptionsSession s;
+    FakeGoogleServer server;
+    testsupport::ScopedGoogleEndpoints endpoints{server};
+    COptionsMainDlg dialog{s.host, nullptr};
+};
+
+} // namespace
+
+TEST_F(OptionsSyncPage, GrantFillsTheListAndOkStoresTheTickedFoldersAsDefaults)
+{
+    Page& page = OpenPage();
+    EXPECT_TRUE(page.Options().m_loaded) << "read when first shown";
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Click \"Grant Access...\""));
+    EXPECT_FALSE(::IsWindowEnabled(Control(Page::kStatus)));
+    EXPECT_TRUE(::IsWindowVisible(Control(Page::kRevoke)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(Page::kRevoke)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(Page::kList)));
+
+    ClickOnPage(Page::kGrant);
+    EXPECT_EQ(s.host.authorizations, 1);
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Access granted (anna@example.org)"));
+    EXPECT_TRUE(::IsWindowEnabled(Control(Page::kRevoke)));
+    EXPECT_TRUE(::IsWindowEnabled(Control(Page::kList)));
+    EXPECT_EQ(Lines(), (std::vector<CString>{u"Contacts | Read and Write", u"Anna | Read and Write", u"Team | Read Only",
+                                             u"My Tasks | Read and Write"}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE"), 0) << "nothing stored before OK";
+
+    CListCtrl& list = page.GetList();
+    const BOOL ticks[] = {FALSE, TRUE, TRUE, FALSE};
+    for (int item = 0; item < 4; ++item)
+        list.SetCheck(item, ticks[item]);
+    s.env.Boxes().QueueReply(IDYES); // "Do you want to mark Google folders as default folders for new items?"
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    Pump();
+    const std::vector<CString> boxes = s.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << s.env.Log();
+    EXPECT_EQ(boxes[0], CString(u"Do you want to mark Google folders as default folders for new items?"));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_ID = 'anna@example.org'"), 1);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_FOLDER WHERE UIDFOLDER IS NOT NULL"), 2) << "the two calendars left ticked";
+}
+
+TEST_F(OptionsSyncPage, TheAutomaticBoxWritesGfaAndTheMissingLogIsNamed)
+{
+    WriteProfileInt(u"Sync", u"GFA", 1);
+    OpenPage();
+    EXPECT_EQ(::SendMessageW(Control(Page::kAutomatic), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(Control(Page::kAutomatic))) << "no account yet";
+    ClickOnPage(Page::kViewLog);
+    const std::vector<CString> boxes = s.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"The file does not exist.\n\n" + GetFullSyncLogName());
+
+    ClickOnPage(Page::kGrant);
+    ClickOnPage(Page::kAutomatic);
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(GetProfileInt(u"Sync", u"GFA", 1), 0u);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE"), 1);
+}
+
+TEST_F(OptionsSyncPage, SynchronizationWaitsWhileThePageIsOpen)
+{
+    CItemObjMan& items = s.session.item;
+    items.ExchangeGoogleSyncFlag(1);
+    OpenPage();
+    EXPECT_FALSE(items.HasGoogleSyncFolders()) << "held at 0 while the page is open";
+    EXPECT_EQ(items.GetSyncActivity(), 1);
+    dialog.DestroyWindow();
+    EXPECT_TRUE(items.HasGoogleSyncFolders()) << "given back";
+    EXPECT_EQ(items.GetSyncActivity(), 0);
+    EXPECT_NE(s.env.Log().find("OSSTART"), std::string::npos);
+    EXPECT_NE(s.env.Log().find("OSEND"), std::string::npos);
+}
