@@ -10,8 +10,10 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/EditorCommands.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 
@@ -26,6 +28,18 @@ CString Caption(CWnd& window)
     CString text;
     window.GetWindowText(text);
     return text;
+}
+
+// Whether the caption the ribbon shows now (what its paints left on the window, nothing repainted
+// for the asking) is what a fresh paint of it draws.
+bool ShownCaptionIsCurrent(CVLMFCRibbonBar& ribbon)
+{
+    const CRect caption = ribbon.GetCaptionRect();
+    std::vector<COLORREF> shown;
+    for (int y = caption.top; y < caption.bottom; ++y)
+        for (int x = caption.left; x < caption.right; ++x)
+            shown.push_back(testsupport::ShownPixel(ribbon.GetSafeHwnd(), POINT{x, y}));
+    return shown == testsupport::WindowPixels(ribbon.GetSafeHwnd(), caption);
 }
 
 } // namespace
@@ -74,6 +88,55 @@ TEST(EditorCaptionJourney, TheEventEditorsCaptionFollowsTheTypedSubject)
     program.Chord(VK_CONTROL, 'S');
     program.Pump();
     EXPECT_EQ(Caption(*editor), CString(u"Tea - Event")) << "saved, the caption keeps it";
+    editor->SendMessage(WM_CLOSE);
+    program.Pump();
+    SetWorkerCompletionPause(2000);
+}
+
+// The caption the ribbon draws (not only the window's text) shows each letter as it is typed: it
+// showed "C - Event" while "Ca" stood in the subject, a keystroke behind.
+TEST(EditorCaptionJourney, TheDrawnCaptionShowsEachLetterAsItIsTyped)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    window->ActivateSection(section::kCalendar, FALSE, nullptr);
+    program.Pump();
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Keys({VK_CONTROL, VK_SHIFT, 'E'}); // New Event
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    auto* editor = dynamic_cast<CEventEditWnd*>(editors[0]);
+    ASSERT_TRUE(editor);
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    program.Pump();
+    CVLMFCRibbonBar* ribbon = editor->GetRibbonBar();
+    ASSERT_TRUE(ribbon);
+    ASSERT_FALSE(ribbon->GetCaptionRect().IsRectEmpty()) << "the ribbon draws the caption";
+
+    CRichEdit20Ctrl& subject = editor->GetEventPage().Subject();
+    RECT box;
+    subject.GetWindowRect(&box);
+    program.Click(POINT{box.left + 10, (box.top + box.bottom) / 2});
+    ASSERT_EQ(::GetFocus(), subject.GetSafeHwnd());
+    program.Chord(VK_SHIFT, 'C');
+    EXPECT_TRUE(ShownCaptionIsCurrent(*ribbon)) << "C";
+    for (const WORD key : {'A', 'F', 'E'}) {
+        program.Keys({key});
+        EXPECT_TRUE(ShownCaptionIsCurrent(*ribbon)) << char(key);
+    }
+    program.Chord(0, VK_BACK);
+    EXPECT_TRUE(ShownCaptionIsCurrent(*ribbon)) << "back";
+    EXPECT_EQ(Caption(*editor), CString(u"Caf - Event"));
+    program.Chord(VK_CONTROL, 'S');
+    program.Pump();
     editor->SendMessage(WM_CLOSE);
     program.Pump();
     SetWorkerCompletionPause(2000);

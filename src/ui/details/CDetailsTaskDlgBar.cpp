@@ -15,10 +15,13 @@ constexpr DetailsAnchor kTaskWideAnchors[] = {
     {1042, RCF_RIGHT | RCF_BOTTOM, SWP_NOMOVE | SWP_NOZORDER}, {1258, RCF_RIGHT | RCF_MOVE_Y, SWP_NOZORDER},
 };
 
+// The due sentence ("Starts on ..., due on ...") takes the pane's width like the fields above it: at
+// the template's width it is cut.
 constexpr DetailsAnchor kTaskNarrowAnchors[] = {
     {1040, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER}, {1320, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER},
     {1246, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER}, {1119, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER},
     {1125, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER}, {1126, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER},
+    {1386, RCF_RIGHT, SWP_NOMOVE | SWP_NOZORDER},
     {1042, RCF_RIGHT | RCF_BOTTOM, SWP_NOMOVE | SWP_NOZORDER}, {1258, RCF_RIGHT | RCF_MOVE_Y, SWP_NOZORDER},
 };
 

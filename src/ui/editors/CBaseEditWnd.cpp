@@ -417,6 +417,16 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return result;
         }
         return CFrameWndEx::WindowProc(message, wParam, lParam);
+    case WM_SETTEXT: {
+        // The ribbon paints the title it reads from the frame: it must paint again, or it shows the
+        // title before this one until something else repaints it.
+        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+        if (m_ribbon && m_ribbon->GetSafeHwnd() && framechrome::RibbonDrawsCaption(*this, m_ribbon.get())) {
+            const CRect caption = m_ribbon->GetCaptionRect();
+            ::InvalidateRect(m_ribbon->GetSafeHwnd(), &caption, TRUE);
+        }
+        return result;
+    }
     case WM_ERASEBKGND:
         if (m_backgroundBrush.GetSafeHandle()) {
             RECT client;

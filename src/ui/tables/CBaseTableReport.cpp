@@ -3,6 +3,7 @@
 
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/ColorContrast.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -508,6 +509,9 @@ void CBaseTableReport::UpdateColors()
             m_clrInactiveSelectedText = 0x959595;
         }
     }
+    // The grey of an unfocused selection is too faint on the selection's fill in most themes: the
+    // fill stays, the grey is darkened (or lightened) until it reads.
+    m_clrInactiveSelectedText = ReadableInk(m_clrInactiveSelectedText, m_clrInactiveSelectedBackground);
     const bool dark = IsDarkColor(m_clrBackground);
     m_clrContrast = dark ? 0xFFFFFF : 0;
     m_clrShaded = AdjustColorLightness(dark ? -120 : 120, m_clrContrast);

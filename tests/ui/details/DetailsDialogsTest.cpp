@@ -578,3 +578,41 @@ TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
             dialogs.clear();
         }
 }
+
+// The narrow task dialog at the preview pane's width tells the whole due sentence: its text, in the
+// field's font, fits inside the field's margins, at 96 and 144 DPI (it was cut after "due on 3/8/").
+TEST_F(DetailsPanesLook, TheNarrowDueSentenceFitsItsField)
+{
+    CTaskObj task;
+    task.SetName(u"Send the signed contract");
+    task.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask));
+    task.SetDueDate(COleDateTime(2030, 12, 28, 0, 0, 0));
+    ASSERT_TRUE(task.SetStartDate(COleDateTime(2030, 12, 24, 0, 0, 0)));
+    FixTimes(task);
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        themes.Use(editorlook::kLookThemes[0], dpi);
+        PV_DATA resources;
+        LoadUiResources();
+        LoadSettingsColors();
+        auto& dialog = Make<CDetailsTaskDlgBar>(CDetailsTaskDlgBar::kNarrowTemplate, 1, 330 * dpi / 96, 600 * dpi / 96);
+        Shoot(dialog, task, "task-narrow-due", editorlook::kLookThemes[0], dpi);
+        HWND field = ::GetDlgItem(dialog.m_hWnd, int(CDetailsTaskDlgBar::kDueId));
+        ASSERT_TRUE(field);
+        CString text;
+        CWnd::FromHandle(field)->GetWindowText(text);
+        EXPECT_EQ(text, CDetailsTaskDlgBar::FormatDueText(task));
+        HDC dc = GetDC(field);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(::SendMessageW(field, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(field, dc);
+        RECT client{};
+        ::GetClientRect(field, &client);
+        EXPECT_LE(extent.cx + 2 * MulDiv(3, dpi, 96), client.right - client.left) << CStringA(text).GetString();
+        for (auto& made : dialogs)
+            made->DestroyWindow();
+        dialogs.clear();
+    }
+}

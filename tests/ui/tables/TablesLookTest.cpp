@@ -12,6 +12,7 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/tables/EventListTable.h"
 #include "ui/common/InterfaceResources.h"
@@ -26,8 +27,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -185,6 +188,47 @@ TEST_F(TablesLook, AHeaderTooltip)
             table->DestroyWindow();
             m_host.reset();
         }
+}
+
+// A selection in a list that has lost the focus keeps the theme's fill, and its text reads on it: the
+// most contrasting pixel of the text columns (subject to duration) of a selected row has at least
+// 4.5:1 against the row's fill, in every theme, both selection styles that fill rows, at 96 and 144 DPI.
+TEST_F(TablesLook, AnUnfocusedSelectionReads)
+{
+    for (const Theme& theme : kThemes)
+        for (int dpi : {96, 144})
+            for (int style : {1, 2}) {
+                SCOPED_TRACE(std::string(theme.name) + " style " + std::to_string(style) + " " + std::to_string(dpi));
+                auto table = OpenList(theme, dpi, style);
+                table->m_nHotRow = -1;
+                ::SetFocus(m_host->Hwnd());
+                ASSERT_NE(::GetFocus(), table->m_hWnd);
+                const std::string name = std::string("unfocused-selection-") + theme.name + "-style" +
+                                         std::to_string(style) + "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(m_host->Hwnd(), Look(name)));
+                RECT row{}, first{}, last{};
+                ASSERT_TRUE(table->GetVisualItemRect(table->GetVisualItem(2), row));
+                table->GetHeader().GetItemRect(5, &first);
+                table->GetHeader().GetItemRect(9, &last);
+                const RECT text{first.left, row.top, last.right, row.bottom};
+                const std::vector<COLORREF> pixels = testsupport::WindowPixels(table->m_hWnd, text);
+                ASSERT_FALSE(pixels.empty());
+                std::map<COLORREF, int> counts;
+                for (COLORREF c : pixels)
+                    ++counts[c];
+                const COLORREF fill =
+                    std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+                EXPECT_EQ(fill, CVLMFCVisualManagerFlat::GetActive()->m_clrReportSelectionFurther) << "the fill stays";
+                COLORREF ink = fill;
+                for (COLORREF c : pixels)
+                    if (testsupport::ContrastRatio(c, fill) > testsupport::ContrastRatio(ink, fill))
+                        ink = c;
+                EXPECT_GE(testsupport::ContrastRatio(ink, fill), 4.5) << std::hex << ink << " on " << fill;
+                table->DestroyWindow();
+                m_host.reset();
+            }
 }
 
 TEST_F(TablesLook, GoldenListsWhiteAndDark)
