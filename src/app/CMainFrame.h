@@ -226,5 +226,7 @@ private:
     std::vector<HWND> m_hiddenForPreview;
     HRESULT PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog);
     HRESULT RunPageLoop(CPrintInfoVL& job, const CString& output);
+    // The print options sheet of the style over the owner; TRUE when it ended with OK.
+    BOOL RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL& pageSetupChanged);
     std::unique_ptr<CToolTipCtrl2> m_reminderPopup;
 };
