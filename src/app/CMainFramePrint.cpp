@@ -29,6 +29,7 @@
 #include "ui/mainframe/CMainRibbonStatusBar.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/printing/CPreviewWnd.h"
+#include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintOptionsSheet.h"
 #include "ui/printing/CPrintingDialog.h"
@@ -80,6 +81,13 @@ CString AskOutputFile(HWND owner)
 }
 } // namespace
 
+BOOL CMainFrame::RunPageSetup(int style, HWND owner)
+{
+    EnterModalState modal(owner);
+    CPageSetupDlg dialog(style, CWnd::FromHandle(owner));
+    return dialog.DoModal() == IDOK;
+}
+
 BOOL CMainFrame::RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL& pageSetupChanged)
 {
     if (style < 1 || style > 9)
@@ -88,6 +96,7 @@ BOOL CMainFrame::RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL&
     EnterModalState modal(owner);
     CPrintOptionsSheet sheet(style, sourceKind, manager.IsConnected() ? &manager.GetDbManager() : nullptr,
                              CWnd::FromHandle(owner));
+    sheet.m_runPageSetup = [this](int setupStyle, HWND setupOwner) { return RunPageSetup(setupStyle, setupOwner); };
     const BOOL accepted = sheet.DoModal() == IDOK;
     pageSetupChanged = sheet.m_bPageSetupChanged;
     return accepted;
@@ -383,6 +392,7 @@ void CMainFrame::OpenPrintPreview()
     shown->m_runStyleSetup = [this](int style, int kind, HWND owner, BOOL& pageSetupChanged) {
         return RunPrintStyleSetup(style, kind, owner, pageSetupChanged);
     };
+    shown->m_runPageSetup = [this](int style, HWND owner) { return RunPageSetup(style, owner); };
     shown->m_makePrinterDc = [](int style) { return CreatePrinterDC(StyleSetup(style, CString(), 1, FALSE)); };
     if (CVLMFCRibbonBar* ribbon = main->GetRibbon()) {
         ribbon->SetPrintPreviewMode(TRUE);

@@ -8,6 +8,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/views/CPrintingSettings.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ BOOL CPrintOptionsBasePage::OnInitDialog()
     for (size_t i = 0; i < m_captions.size(); ++i) {
         if (!::GetDlgItem(m_hWnd, kCaptionIds[i]))
             continue;
-        m_captions[i].m_bOnTabPage = TRUE;
+        m_captions[i].m_bOnTabPage = FALSE;
         m_captions[i].SubclassDlgItem(UINT(kCaptionIds[i]), this);
         if (m_captionFont)
             m_captions[i].SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_captionFont), TRUE);
@@ -269,4 +270,12 @@ BOOL CPrintOptionsBasePage::SavePage()
     if (IsCalendarStyle() || m_nStyle == 6)
         WriteProfileInt(section, u"SN", IsOptionChecked(kNotesEntry) ? 1 : 0);
     return TRUE;
+}
+
+LRESULT CPrintOptionsBasePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (AnswerWithDialogColors(m_hWnd, message, wParam, lParam, result))
+        return result;
+    return CPropertyPageBase::WindowProc(message, wParam, lParam);
 }

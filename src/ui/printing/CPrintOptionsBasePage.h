@@ -51,6 +51,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL IsChecked(int id) const;
     void SetChecked(int id, BOOL checked);
     // Styles 1-4: the calendar styles with times, lanes and overflow.

@@ -8,6 +8,7 @@
 #include "dbman/CDbManager.h"
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
+#include "ui/controls/PageDialogColors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +55,7 @@ BOOL CPrintOptionsHeaderPage::OnInitDialog()
     ApplyRtlLayout(m_hWnd);
     const int captionIds[] = {kHeaderCaption, kFooterCaption};
     for (size_t i = 0; i < m_captions.size(); ++i) {
-        m_captions[i].m_bOnTabPage = TRUE;
+        m_captions[i].m_bOnTabPage = FALSE;
         m_captions[i].SubclassDlgItem(UINT(captionIds[i]), this);
         if (m_captionFont)
             m_captions[i].SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_captionFont), TRUE);
@@ -200,4 +201,12 @@ BOOL CPrintOptionsHeaderPage::SavePage()
     // A failed write is logged by the database layer; the sheet closes all the same.
     m_settings.Save(*m_db);
     return TRUE;
+}
+
+LRESULT CPrintOptionsHeaderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (AnswerWithDialogColors(m_hWnd, message, wParam, lParam, result))
+        return result;
+    return CPropertyPageBase::WindowProc(message, wParam, lParam);
 }

@@ -11,7 +11,9 @@
 #include "itemman/CItemObjMan.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/CPrintOptionsDayPage.h"
 #include "ui/printing/CPrintOptionsMonthPage.h"
 #include "ui/printing/CPrintOptionsSheet.h"
@@ -19,6 +21,7 @@
 #include "ui/printing/PrintTableSection.h"
 #include "ui/views/CPrintingSettings.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -339,4 +342,52 @@ TEST_F(PrintOptionsSheetTest, TheHeaderPageStoresNothingUnchangedAndKeepsOtherSt
     ::GetWindowTextW(HeaderControl(1131), text.GetBuffer(64), 64);
     text.ReleaseBuffer();
     EXPECT_EQ(text, CString(u"Printed [Current Date]"));
+}
+
+// Pictures in build/look/printing: every style's Format page, the header and footer page with texts,
+// and the page set-up, at 96 and 144 DPI in the white and the dark theme.
+TEST_F(PrintOptionsSheetTest, PicturesOfThePagesAndThePageSetup)
+{
+    CPrintingSettings settings;
+    CPrintStyleInfo monthly;
+    monthly.m_texts[0] = u"[Current Folder]";
+    monthly.m_texts[2] = u"Printed by Ana\r\nKitchen team";
+    monthly.m_texts[4] = u"[Page #]";
+    settings.SetStyleInfo(4, monthly);
+    ASSERT_EQ(settings.Save(Db()), 0);
+    auto look = [](const std::string& name) {
+        const std::string path = testsupport::LookPath("printing/" + name + ".png");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        return path;
+    };
+    const struct {
+        int style, sourceKind;
+        const char* name;
+    } pages[] = {{1, 2, "daily"}, {2, 3, "weekly-calendar"}, {3, 3, "weekly-agenda"}, {4, 4, "monthly"},
+                 {7, 13, "table"}, {6, 2, "details"}, {8, 8, "memo"}};
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
+        ApplyTheme(COLORREF(base));
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            const std::string suffix = std::string(theme) + "-" + std::to_string(dpi);
+            for (const auto& page : pages) {
+                Open(page.style, page.sourceKind);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(m_sheet->m_hWnd,
+                                                           look("options-" + std::string(page.name) + "-" + suffix)));
+            }
+            Open(4, 4);
+            ASSERT_TRUE(m_sheet->GetSheet().SetActivePage(1));
+            Pump();
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_sheet->m_hWnd, look("options-header-footer-" + suffix)));
+            m_sheet.reset();
+            CPageSetupDlg setup(4, &m_frame);
+            ASSERT_TRUE(setup.Create(CPageSetupDlg::kTemplateId, &m_frame));
+            setup.ShowWindow(SW_SHOW);
+            Pump();
+            EXPECT_TRUE(testsupport::RenderWindowToPng(setup.m_hWnd, look("page-setup-" + suffix)));
+            setup.DestroyWindow();
+        }
+    }
+    SetScreenDpi(96, 96);
+    ApplyTheme(0xFFFFFF);
 }
