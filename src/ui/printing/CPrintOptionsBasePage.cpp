@@ -1,6 +1,7 @@
 #include "ui/printing/CPrintOptionsBasePage.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodesProgram.h"
 #include "controls/ControlStyles.h"
 #include "core/paths/Profile.h"
 #include "framework/ControlMessages.h"
@@ -17,8 +18,6 @@
 namespace {
 constexpr int kCaptionIds[] = {CPrintOptionsBasePage::kHeadingCaption, CPrintOptionsBasePage::kTextCaption,
                                CPrintOptionsBasePage::kOptionsCaption};
-// The access-denied code a failed settings write is reported as.
-constexpr HRESULT kSettingsNotWritable = HRESULT(0x8004055B);
 
 int PointsOf(const LOGFONTW& font)
 {
@@ -245,7 +244,7 @@ BOOL CPrintOptionsBasePage::SavePage()
         HRESULT code = HRESULT(GetLastError());
         QLOG_ERROR(code, CString(u"The print style's text font could not be written"));
         if (code == 5 || code == 0)
-            code = kSettingsNotWritable;
+            code = QRVN_E_REGISTRY_READ_ONLY;
         ShowWarningCodeMessage(code, ::GetParent(m_hWnd) ? ::GetParent(m_hWnd) : m_hWnd);
         return FALSE;
     }
