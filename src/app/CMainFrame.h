@@ -226,5 +226,9 @@ private:
     std::vector<HWND> m_hiddenForPreview;
     HRESULT PrepareAndRunJob(CPrintInfoVL& job, CPrintDialogVL& dialog);
     HRESULT RunPageLoop(CPrintInfoVL& job, const CString& output);
+    // The print options sheet of the style over the owner; TRUE when it ended with OK.
+    BOOL RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL& pageSetupChanged);
+    // The page set-up of the style over the owner; TRUE when it ended with OK.
+    BOOL RunPageSetup(int style, HWND owner);
     std::unique_ptr<CToolTipCtrl2> m_reminderPopup;
 };

@@ -29,7 +29,9 @@
 #include "ui/mainframe/CMainRibbonStatusBar.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/printing/CPreviewWnd.h"
+#include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/CPrintDialogVL.h"
+#include "ui/printing/CPrintOptionsSheet.h"
 #include "ui/printing/CPrintingDialog.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintStrings.h"
@@ -78,6 +80,27 @@ CString AskOutputFile(HWND owner)
     return answer.accepted ? answer.path : CString();
 }
 } // namespace
+
+BOOL CMainFrame::RunPageSetup(int style, HWND owner)
+{
+    EnterModalState modal(owner);
+    CPageSetupDlg dialog(style, CWnd::FromHandle(owner));
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL CMainFrame::RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL& pageSetupChanged)
+{
+    if (style < 1 || style > 9)
+        return FALSE;
+    CItemObjMan& manager = m_app.GetItemManager();
+    EnterModalState modal(owner);
+    CPrintOptionsSheet sheet(style, sourceKind, manager.IsConnected() ? &manager.GetDbManager() : nullptr,
+                             CWnd::FromHandle(owner));
+    sheet.m_runPageSetup = [this](int setupStyle, HWND setupOwner) { return RunPageSetup(setupStyle, setupOwner); };
+    const BOOL accepted = sheet.DoModal() == IDOK;
+    pageSetupChanged = sheet.m_bPageSetupChanged;
+    return accepted;
+}
 
 void CMainFrame::OnFilePrint()
 {
@@ -157,6 +180,7 @@ HRESULT CMainFrame::DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BO
         if (view)
             viewKind = view->GetViewKind();
     }
+    job.m_nSourceKind = viewKind;
     CBaseTable* source = sourceTable ? dynamic_cast<CBaseTable*>(CWnd::FromHandlePermanent(sourceTable)) : nullptr;
     job.m_pSourceTable = source;
     job.m_bDirect = direct;
@@ -166,6 +190,10 @@ HRESULT CMainFrame::DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BO
 
     CPrintDialogVL dialog(flags, viewKind, CWnd::FromHandle(job.m_hOwner));
     dialog.m_pActiveTable = source;
+    dialog.m_runSetup = [this](int style, int kind, HWND owner) {
+        BOOL pageSetupChanged = FALSE;
+        RunPrintStyleSetup(style, kind, owner, pageSetupChanged);
+    };
     job.SetMinPage(1);
     job.SetMaxPage(0xFFFF);
     HRESULT hr = PrepareAndRunJob(job, dialog);
@@ -325,6 +353,7 @@ void CMainFrame::OpenPrintPreview()
         job->m_strUserName = manager.GetDbManager().GetSessionUserName();
     job->m_bPreview = TRUE;
     job->m_hOwner = main->GetSafeHwnd();
+    job->m_nSourceKind = view ? view->GetViewKind() : 0;
     if (view)
         view->GetFolderSelection(job->m_folders);
     CBaseTable* source = window ? window->GetActiveTable() : nullptr;
@@ -360,6 +389,11 @@ void CMainFrame::OpenPrintPreview()
     shown->m_onPrint = [this]() { ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kPrint, 0); };
     main->SetPrintPreview(shown);
     shown->m_nViewKind = view ? view->GetViewKind() : 0;
+    shown->m_runStyleSetup = [this](int style, int kind, HWND owner, BOOL& pageSetupChanged) {
+        return RunPrintStyleSetup(style, kind, owner, pageSetupChanged);
+    };
+    shown->m_runPageSetup = [this](int style, HWND owner) { return RunPageSetup(style, owner); };
+    shown->m_makePrinterDc = [](int style) { return CreatePrinterDC(StyleSetup(style, CString(), 1, FALSE)); };
     if (CVLMFCRibbonBar* ribbon = main->GetRibbon()) {
         ribbon->SetPrintPreviewMode(TRUE);
         shown->m_styleCombo = dynamic_cast<CMFCRibbonComboBox*>(ribbon->FindByID(35232));

@@ -13,6 +13,7 @@
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
@@ -198,8 +199,9 @@ void PaintMark(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
 
 void PaintGroup(HWND hwnd, HDC dc, const RECT& client, HTHEME theme)
 {
+    // Only the frame and the caption's gap are painted: the controls inside the frame are siblings
+    // that are not clipped away, and a filled interior painted after them would hide them.
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE);
-    FillRect(dc, &client, back);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     RECT frame{client.left, client.top + tm.tmHeight / 2, client.right, client.bottom};
@@ -395,6 +397,11 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_ENABLE: RedrawControl(hwnd); return 0;
+    // A group box frames controls that lie beneath it: the pointer passes through to them.
+    case WM_NCHITTEST:
+        if (ButtonKind(hwnd) == BS_GROUPBOX)
+            return HTTRANSPARENT;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND: return 1; // painting covers the whole button
     case WM_PAINT: {
         PAINTSTRUCT ps;

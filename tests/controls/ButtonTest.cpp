@@ -7,6 +7,8 @@
 #include "controls/CButton.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/SystemColors.h"
+#include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,44 @@ TEST(Button, WrapperCreatesAndDrivesTheControl)
     EXPECT_EQ(Describe(parent.Notes()), Describe({{7, BN_CLICKED}}));
     box.DestroyWindow();
     parentObject.Detach();
+}
+
+// A group box frames the controls inside it without painting over them, whatever the order in which
+// the siblings are painted: only its frame and its caption's gap are drawn.
+TEST(Button, AGroupBoxLeavesTheControlsInsideItVisible)
+{
+    CTestParent parent;
+    HWND field = parent.Add(WC_EDITW, u"", WS_BORDER, kB, RECT{30, 40, 170, 70});
+    HWND group = parent.Add(WC_BUTTONW, u"Paper", BS_GROUPBOX, kA, RECT{10, 10, 190, 100});
+    ASSERT_TRUE(field && group);
+    const COLORREF window = GetSysColor(COLOR_WINDOW), face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(window, face);
+    EXPECT_EQ(testsupport::WindowPixel(::GetParent(group), POINT{110, 55}), window);
+    EXPECT_EQ(testsupport::WindowPixel(field, POINT{70, 15}), window);
+}
+
+// The pointer passes through a group box to the controls it frames, as the display delivers a click.
+TEST(Button, AClickInsideAGroupBoxReachesTheButtonItFrames)
+{
+    CTestParent parent;
+    HWND group = parent.Add(WC_BUTTONW, u"Print style", BS_GROUPBOX, kA, RECT{10, 10, 190, 100});
+    HWND button = parent.Add(WC_BUTTONW, u"Set&up...", BS_PUSHBUTTON, kB, RECT{100, 40, 180, 70});
+    ASSERT_TRUE(group && button);
+    RECT r{};
+    GetWindowRect(button, &r);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ASSERT_EQ(WindowFromPoint(middle), group) << "the group box lies above the button";
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release})
+        RouteInputEvent(PointerEvent{kind, 0, middle, 0, 0});
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    // The button's own notes only (its custom draw is not the point here).
+    std::vector<Note> commands;
+    for (const Note& note : parent.Notes())
+        if (note.code >= 0)
+            commands.push_back(note);
+    EXPECT_EQ(commands, std::vector<Note>({{kB, BN_CLICKED}})) << Describe(parent.Notes());
 }

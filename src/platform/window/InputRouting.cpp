@@ -1,5 +1,7 @@
 #include "platform/window/InputRouting.h"
 
+#include <algorithm>
+
 #include "platform/dates/Clock.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -62,6 +64,10 @@ bool Contains(const Window* w, POINT p)
     return !w->shaped || w->shape.Contains(p.x - r.left, p.y - r.top);
 }
 
+// The window beneath one that lets the pointer through (HTTRANSPARENT, as group boxes and plain labels
+// do): the deepest window under the point among its siblings below it in z-order, else its parent.
+HWND WindowBeneath(HWND transparent, POINT p);
+
 // The deepest visible, enabled child under the point, or the window itself. Lock held.
 Window* Deepest(Window* w, POINT p)
 {
@@ -69,6 +75,22 @@ Window* Deepest(Window* w, POINT p)
         if ((child->style & WS_VISIBLE) && Contains(child, p))
             return (child->style & WS_DISABLED) ? w : Deepest(child, p);
     return w;
+}
+
+HWND WindowBeneath(HWND transparent, POINT p)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindow(transparent);
+    if (!w || !w->parent || IsTopLevel(w) || IsRoot(w->parent))
+        return nullptr;
+    Window* parent = w->parent;
+    auto at = std::find(parent->children.begin(), parent->children.end(), w);
+    if (at == parent->children.end())
+        return parent->handle;
+    for (auto below = at + 1; below != parent->children.end(); ++below)
+        if (((*below)->style & WS_VISIBLE) && Contains(*below, p))
+            return ((*below)->style & WS_DISABLED) ? parent->handle : Deepest(*below, p)->handle;
+    return parent->handle;
 }
 
 WPARAM ButtonBit(int button)
@@ -270,8 +292,27 @@ BOOL RouteInputEvent(const PointerEvent& e)
         SetKeyDown(ButtonKey(e.button), e.kind == PointerEvent::Press);
     HWND target = GetCapture();
     bool captured = target != nullptr;
-    if (!target)
+    // The hit test already asked of the target (none yet).
+    HWND hitTarget = nullptr;
+    LRESULT knownHit = HTNOWHERE;
+    if (!target) {
         target = WindowFromPoint(e.screen);
+        // A window that lets the pointer through hands it to the window beneath. Only enabled child
+        // windows are asked: a disabled window hears of nothing but the cursor.
+        const LPARAM at = MAKELONG(WORD(e.screen.x), WORD(e.screen.y));
+        for (int depth = 0; target && depth < 32 && (GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) &&
+                            !IsDisabledTree(target);
+             ++depth) {
+            knownHit = SendMessageW(target, WM_NCHITTEST, 0, at);
+            hitTarget = target;
+            if (knownHit != HTTRANSPARENT)
+                break;
+            HWND beneath = WindowBeneath(target, e.screen);
+            if (!beneath)
+                break;
+            target = beneath;
+        }
+    }
     LeaveTrackedWindow(target);
     if (!target) {
         LeaveTrackedFrame(nullptr, HTNOWHERE);
@@ -296,7 +337,7 @@ BOOL RouteInputEvent(const PointerEvent& e)
             SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(WORD(HTERROR), WORD(WM_MOUSEMOVE)));
         return TRUE;
     }
-    LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
+    LRESULT hit = captured ? HTCLIENT : target == hitTarget ? knownHit : SendMessageW(target, WM_NCHITTEST, 0, screen);
     LeaveTrackedFrame(target, hit);
     // The frame makes double clicks whatever the class (a double click on the caption maximises).
     bool doubleClick = e.kind == PointerEvent::Press && (hit != HTCLIENT || WantsDoubleClicks(target)) &&

@@ -1,6 +1,7 @@
 #include "ui/printing/CBaseReportViewPrintWnd.h"
 
 #include "core/paths/Profile.h"
+#include "ui/printing/PrintTableSection.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "items/views/CBaseVisualItem.h"
@@ -186,7 +187,7 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
 
 int CBaseReportViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body)
 {
-    const BOOL fit = GetProfileInt(job.GetStyleProfileKey(), u"FCP", 1) != 0;
+    const BOOL fit = GetProfileInt(GetPrintTableSection(job.m_nStyle, PrintTableKindOfSource(job.m_nSourceKind)), u"FCP", 1) != 0;
     const int bands = m_table.LayoutColumns(body.right - body.left, fit);
     m_nRowsPerPage = m_table.RowsPerPage(dc, body.top - body.bottom);
     m_table.m_nRowsPerPage = m_nRowsPerPage;

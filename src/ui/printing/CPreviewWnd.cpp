@@ -30,6 +30,8 @@ constexpr UINT kPrint = 58116;
 constexpr UINT kZoomIn = 58117;
 constexpr UINT kZoomOut = 58118;
 constexpr UINT kStyleList = 35232;
+constexpr UINT kStyleSetup = 35233;
+constexpr UINT kPageSetup = 35234;
 } // namespace
 
 CPreviewWnd::CPreviewWnd() = default;
@@ -86,18 +88,60 @@ BOOL CPreviewWnd::SwitchStyle(int style)
     }
     GetPrintRequest().Style = style;
     GetPrintRequest().Flags = style == 8 ? 1 : 0;
+    return PrepareAgain(style);
+}
+
+BOOL CPreviewWnd::PrepareAgain(int style, HDC newPrinterDc)
+{
+    if (!m_job)
+        return FALSE;
+    CBaseTable* source = m_job->m_pSourceTable;
+    const int sourceKind = m_job->m_nSourceKind;
     m_job->m_pPrintWnd.reset();
     const HWND owner = m_job->m_hOwner;
     m_job->Reset();
     m_job->m_hOwner = owner;
     m_job->m_bPreview = TRUE;
     m_job->m_pSourceTable = source;
+    m_job->m_nSourceKind = sourceKind;
+    if (newPrinterDc) {
+        if (m_printerDc)
+            DeleteDC(m_printerDc);
+        m_printerDc = newPrinterDc;
+    }
+    GetPrintRequest().Style = style;
     if (!m_job->PreparePrintData(source))
         return FALSE;
     BeginPrintJob(m_printerDc, *m_job);
     SetCurrentPage(1);
     ::UpdateWindow(m_hWnd);
     return TRUE;
+}
+
+void CPreviewWnd::RunStyleSetup()
+{
+    if (!m_job || !m_runStyleSetup)
+        return;
+    const int style = m_job->m_nStyle;
+    BOOL pageSetupChanged = FALSE;
+    const BOOL accepted = m_runStyleSetup(style, m_nViewKind, m_hWnd, pageSetupChanged);
+    if (!accepted && !pageSetupChanged)
+        return;
+    HDC dc = pageSetupChanged && m_makePrinterDc ? m_makePrinterDc(style) : nullptr;
+    if (!PrepareAgain(style, dc))
+        Close();
+}
+
+void CPreviewWnd::RunPageSetup()
+{
+    if (!m_job || !m_runPageSetup)
+        return;
+    const int style = m_job->m_nStyle;
+    if (!m_runPageSetup(style, m_hWnd))
+        return;
+    HDC dc = m_makePrinterDc ? m_makePrinterDc(style) : nullptr;
+    if (!PrepareAgain(style, dc))
+        Close();
 }
 
 void CPreviewWnd::SetCurrentPage(int page)
@@ -324,6 +368,8 @@ BOOL CPreviewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
     auto enabled = [&]() -> int {
         switch (id) {
         case kClose: case kPrint: return 1;
+        case kStyleSetup: return m_runStyleSetup ? 1 : 0;
+        case kPageSetup: return m_runPageSetup ? 1 : 0;
         case kTogglePages: return CanTogglePages() ? 1 : 0;
         case kNext: return m_nCurrentPage + m_nPagesShown - 1 < GetLastPage() ? 1 : 0;
         case kPrevious: return m_nCurrentPage > 1 ? 1 : 0;
@@ -352,6 +398,8 @@ BOOL CPreviewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
     switch (id) {
     case kClose: Close(); break;
     case kPrint: PrintDocument(); break;
+    case kStyleSetup: RunStyleSetup(); break;
+    case kPageSetup: RunPageSetup(); break;
     case kTogglePages: TogglePages(); break;
     case kNext: NextPage(); break;
     case kPrevious: PreviousPage(); break;

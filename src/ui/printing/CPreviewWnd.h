@@ -39,6 +39,17 @@ public:
     void FillStyleCombo();
     // The job again for another style: false when it cannot be prepared (the caller closes).
     BOOL SwitchStyle(int style);
+    // The style set-up sheet of the job's style (35233) and the page set-up (35234), installed by the
+    // program; each answers what changed. A changed style lays the job out again; a changed page
+    // set-up also takes a new printer context from m_makePrinterDc (which the preview then keeps).
+    std::function<BOOL(int style, int viewKind, HWND owner, BOOL& pageSetupChanged)> m_runStyleSetup;
+    std::function<BOOL(int style, HWND owner)> m_runPageSetup;
+    std::function<HDC(int style)> m_makePrinterDc;
+    void RunStyleSetup();
+    void RunPageSetup();
+    // Lays the job out again for the style (the same or another), on a new printer context when
+    // given; false when it cannot be prepared.
+    BOOL PrepareAgain(int style, HDC newPrinterDc = nullptr);
     // Shows the status line ("Page 1 of 3").
     std::function<void(const CString&)> m_showStatus;
 

@@ -85,6 +85,7 @@ public:
     CPrintStyleInfo m_styleInfo;
     int m_nStyle = 0;
     int m_nFlags = 0;
+    int m_nSourceKind = 0; // the kind of the printed view (0: an editor's items)
     COleDateTime m_dtRangeStart;
     COleDateTime m_dtRangeEnd;
     int m_nHeaderHeight = 0;

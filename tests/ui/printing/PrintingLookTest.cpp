@@ -72,8 +72,19 @@ TEST(PrintingLook, PrintDialogPerStyleList)
             CPrintDialogVL dialog(CPrintDialogVL::kUseDevModeCopies, c.viewKind, nullptr);
             ASSERT_TRUE(dialog.Create(CPrintDialogVL::kTemplateId, nullptr));
             dialog.ShowWindow(SW_SHOW);
-            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, PrintingLook("print-dialog-" + std::string(c.name) + "-" + look)));
+            const std::string path = PrintingLook("print-dialog-" + std::string(c.name) + "-" + look);
+            // The week's dialog in the white theme at 96 DPI guards the dialog's drawing; the daemon's
+            // folder (a new name each run) is left out of its "Where:" line.
+            const bool golden = look == "white-96" && std::string(c.name) == "week";
+            if (golden)
+                ::SetWindowTextW(::GetDlgItem(dialog.m_hWnd, CPrintDialogVL::kWhereText), u"capture:Office_Laser.out");
+            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path));
             dialog.DestroyWindow();
+            if (golden) {
+                cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                EXPECT_LE(testsupport::CompareWithGolden(picture, "print-dialog-week-white-96.png", 8), 200);
+                cairo_surface_destroy(picture);
+            }
         }
     });
 }

@@ -1,0 +1,56 @@
+#include "ui/controls/PageDialogColors.h"
+
+#include "draw/Gdi.h"
+#include "framework/CWnd.h"
+#include "framework/ControlMessages.h"
+#include "platform/window/WindowMessages.h"
+
+#include <string_view>
+
+namespace {
+// A push button the program does not draw itself: the dialog draws it in the theme's faces.
+bool IsPlainPushButton(HWND control)
+{
+    if (!control || CWnd::FromHandlePermanent(control))
+        return false;
+    char16_t name[16] = {};
+    ::GetClassNameW(control, name, 16);
+    const DWORD kind = DWORD(::GetWindowLongPtrW(control, GWL_STYLE)) & 0x0F;
+    return std::u16string_view(name) == u"Button" && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+} // namespace
+
+BOOL AnswerWithDialogColors(HWND page, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    const HWND root = ::GetAncestor(page, GA_ROOT);
+    if (!root || root == page)
+        return FALSE;
+    switch (message) {
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        result = ::SendMessageW(root, message, wParam, lParam);
+        return TRUE;
+    case WM_ERASEBKGND: {
+        auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(root, WM_CTLCOLORDLG, wParam, LPARAM(root)));
+        if (!brush)
+            return FALSE;
+        RECT client;
+        ::GetClientRect(page, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        result = 1;
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->code == UINT(NM_CUSTOMDRAW) && IsPlainPushButton(header->hwndFrom)) {
+            result = ::SendMessageW(root, message, wParam, lParam);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default: return FALSE;
+    }
+}

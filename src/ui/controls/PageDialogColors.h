@@ -1,0 +1,12 @@
+// PageDialogColors: a property page inside a sheet that a dialog hosts is not asked by the colour
+// theme itself; it answers its controls' colour questions and paints its background as the dialog
+// around it does, so that a dark theme reaches every page.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "ui/controls/LibraryExport.h"
+
+// TRUE when the message was answered for the page (result set): the WM_CTLCOLOR* questions, the
+// background and the custom draw of plain push buttons go to the top-level dialog.
+QRVN_UICONTROLS_EXPORT BOOL AnswerWithDialogColors(HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                                                   LRESULT& result);
