@@ -421,7 +421,7 @@ TEST_F(ContactsView, CardsShowCategorySquaresOutsideGoogleFoldersOnly)
     ASSERT_EQ(cards->GetVisualItemCount(), 2);
     const auto greenPixels = [&](int index) {
         const CBaseVisualItem* card = cards->GetVisualItem(index);
-        EXPECT_EQ(card->m_categories.GetSize(), 1) << "the card carries its category either way";
+        EXPECT_GE(card->m_categories.Find(category.m_uid), 0) << "the card carries the category either way";
         RECT rect{};
         cards->GetVisualItemRect(card, rect);
         const std::vector<COLORREF> pixels = testsupport::WindowPixels(cards->m_hWnd, rect);
