@@ -4,7 +4,7 @@
 // and her photo, her department on the Details page and her middle name through "...", Esc and Yes
 // store the contact, the list shows her
 // and "W" on the alphabet bar finds her; she is there as a business card and in the simple list and
-// opens from either; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
+// opens from either, and is exported as a vCard from the quick-access bar's Save As; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
 // alone (Enter on the list), showing the name and the number typed.
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
@@ -15,8 +15,10 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/DialogManager.h"
 #include "platform/files/FileDialogs.h"
+#include "platform/files/ProcessLauncher.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/InputRouting.h"
 #include "support/framework/DialogAnswerer.h"
@@ -26,6 +28,7 @@
 #include "ui/contacts/CContactBusinessCardTable.h"
 #include "ui/contacts/CContactPeopleTable.h"
 #include "ui/contacts/CContactViewWnd.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/notes/CNoteViewWnd.h"
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -242,6 +246,26 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
             CString opensAs;
             opened->GetContactPage().GetNameField().GetText(opensAs, FALSE);
             EXPECT_EQ(opensAs, CString(u"Dr Anna Maria Weber")) << look.look;
+            if (look.command == cmd::kContactCardView) {
+                // She is exported from the quick-access bar's Save As, as a vCard under her name.
+                CScriptedFileDialogPresenter exportFiles;
+                CScopedFileDialogPresenter scopedExport(exportFiles);
+                platform::CRecordingProcessLauncher launcher;
+                platform::CScopedProcessLauncher scopedLauncher(launcher);
+                exportFiles.QueuePath(pictures.WFile("anna.vcf"));
+                CMFCRibbonBaseElement* saveAs = opened->GetRibbonBar()->GetQuickAccessToolbar().FindCommand(cmd::kQuickSaveAs);
+                ASSERT_TRUE(saveAs) << "Save As is on the quick-access bar";
+                POINT at = saveAs->GetRect().CenterPoint();
+                ::ClientToScreen(opened->GetRibbonBar()->GetSafeHwnd(), &at);
+                program.Click(at);
+                ASSERT_EQ(exportFiles.Requests().size(), 1u) << "Save As asked where";
+                EXPECT_EQ(exportFiles.Requests()[0].fileName, CString(u"Dr Anna Maria Weber"));
+                std::ifstream exported(pictures.File("anna.vcf"), std::ios::binary);
+                const std::string card((std::istreambuf_iterator<char>(exported)), std::istreambuf_iterator<char>());
+                EXPECT_NE(card.find("BEGIN:VCARD"), std::string::npos);
+                EXPECT_NE(card.find("Weber"), std::string::npos);
+                EXPECT_NE(card.find("0170 555"), std::string::npos);
+            }
             opened->SendMessage(WM_CLOSE);
             program.Pump();
             EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty()) << "unchanged, it closed without a question";
