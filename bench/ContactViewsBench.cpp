@@ -1,8 +1,9 @@
 // The contacts and notes lists with the program's own row builders in a 1920 x 1080 window on the
 // display-less backend: 20,000 contacts made into rows and sorted by last name (the list's part of a
 // load; the database read is the report benchmark's), a screen of contact rows painted, a jump to a
-// letter, a screen of business cards painted and their grid laid out for a new width, a screen of note
-// snippets with long texts painted, and the contact editor opened on 50 phones and 20 e-mail addresses.
+// letter in the list and in the cards, a screen of business cards painted and their grid laid out for a
+// new width, a screen of note snippets with long texts painted, and the contact editor opened on 50
+// phones and 20 e-mail addresses.
 // CPU time of one core.
 #include "bench/BenchAims.h"
 
@@ -32,6 +33,7 @@
 QRVN_BENCH_AIM("BM_ContactRows20000", "cpu_time < 500");
 QRVN_BENCH_AIM("BM_PaintContactScreen", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_JumpToLetter", "cpu_time < 5");
+QRVN_BENCH_AIM("BM_CardsJumpToLetter", "cpu_time < 5");
 QRVN_BENCH_AIM("BM_PaintSnippetScreen", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_PaintCardScreen", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_CardRelayout", "cpu_time < 10");
@@ -204,6 +206,18 @@ void BM_CardRelayout(benchmark::State& state)
     state.counters["rows"] = double(w.cards.GetRowCount());
 }
 BENCHMARK(BM_CardRelayout)->Unit(benchmark::kMillisecond);
+
+// The alphabet bar over the business cards: the card of the letter focused and its row scrolled into view.
+void BM_CardsJumpToLetter(benchmark::State& state)
+{
+    Lists& w = Window();
+    w.ShowOnly(w.cards);
+    const char16_t letters[] = {u'w', u'a', u'z', u'm', u'k'};
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.cards.JumpToLetter(letters[i++ % 5]));
+}
+BENCHMARK(BM_CardsJumpToLetter)->Unit(benchmark::kMillisecond);
 
 // The contact editor opened on a contact of 50 phones and 20 e-mail addresses (every row made, laid
 // out and its page painted once), then closed.

@@ -18,6 +18,7 @@
 #include "items/CEventObj.h"
 #include "items/CTaskObj.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "core/dates/DateTimeUtils.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/paths/Profile.h"
 #include "db/FirebirdRoot.h"
@@ -134,6 +135,14 @@ void BM_TaskRecurrenceRefresh999(benchmark::State& state)
         dialog.Pattern().SetCountField(count);
         dialog.Pattern().UpdateRange();
     }
+    // The refresh must have walked the pattern to its 999th day: a refresh that stopped early (a field
+    // it could not read, a pattern it could not collect) would time nothing.
+    dialog.Pattern().SetCountField(999);
+    dialog.Pattern().UpdateRange();
+    const COleDateTime end = dialog.Pattern().m_rangeEnd;
+    state.counters["days"] = (GetDatePart(end) - due).GetTotalDays() + 1;
+    if (end != due + COleDateTimeSpan(998, 23, 59, 0))
+        state.SkipWithError("the refresh did not reach the 999th occurrence");
     dialog.DestroyWindow();
     owner.DestroyWindow();
 }

@@ -6,6 +6,7 @@
 // encoder.
 #include "fuzz/FuzzInput.h"
 #include "platform/images/CRasterImage.h"
+#include "platform/images/DecodingLimits.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,22 @@ void Operate(const CRasterImage& picture)
 }
 
 } // namespace
+
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
+
+// Under the sanitizers a picture costs several times its time: with the program's bounds a large or
+// many-scan picture takes half a second or more, and a run tries two inputs a second. Smaller bounds
+// keep every path (the refusals too) at milliseconds; the ordinary replay of the corpus keeps the
+// program's.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    LimitPictureDecoding(size_t(2048) * 2048, 32ull << 20);
+#endif
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

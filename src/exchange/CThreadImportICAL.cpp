@@ -6,6 +6,7 @@
 #include "core/log/ResultCodesProgram.h"
 #include "core/text/ICalReadLine.h"
 #include "core/text/ImportFile.h"
+#include "exchange/ICalItemBound.h"
 #include "exchange/ICalReaderSupport.h"
 #include "dbman/CImportChangeLog.h"
 #include "db/CDbStatus.h"
@@ -81,9 +82,10 @@ private:
 bool HoldsItems(icalparser* parser)
 {
     int events = 0, tasks = 0;
+    ICalItemBound itemBound;
     for (;;) {
         char* line = icalparser_get_line(parser, ICalReadLine);
-        if (LeaveOutOversizedLine(line, nullptr)) {
+        if (LeaveOutOversizedLine(line, nullptr) || itemBound.LeaveOut(line, nullptr)) {
             icalmemory_free_buffer(line);
             continue;
         }

@@ -14,6 +14,7 @@
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalEventReader.h"
 #include "exchange/ICalItemWriter.h"
+#include "exchange/ICalItemBound.h"
 #include "exchange/ICalPropertyIndex.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalRecurrenceRule.h"
@@ -635,11 +636,12 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
     QLOG_LINE(u"<src>", 1);
     HRESULT last = S_OK;
     bool more = true;
+    ICalItemBound itemBound;
     while (more) {
         // The parser hands over each line it assembles; the caller frees it.
         char* line = icalparser_get_line(parser, ICalReadLine);
         more = line != nullptr;
-        if (LeaveOutOversizedLine(line, &context)) {
+        if (LeaveOutOversizedLine(line, &context) || itemBound.LeaveOut(line, &context)) {
             icalmemory_free_buffer(line);
             continue;
         }

@@ -274,6 +274,26 @@ TEST_F(ImportWorker, AnOversizedValueIsLeftOutOfItsItemAndReported)
     EXPECT_EQ(m_results.skipReasons[0], CString(u"a DESCRIPTION value of 5 MB was left out (values are kept up to 4 MB)"));
 }
 
+TEST_F(ImportWorker, AnItemOfManyLargeValuesIsCutAtItsBoundAndReported)
+{
+    // Five comments of 3.5 MB each: every value is within its bound, the event's 17.5 MB are not. It is
+    // kept with what came before its bound; the next event is whole.
+    std::string comment = "COMMENT:";
+    for (int i = 0; i < 56 * 1024 - 1; ++i) // 3.5 MB unfolded, folded as the format folds long lines
+        comment += std::string(63, 'x') + "\r\n ";
+    comment += "end\r\n";
+    std::string event = "BEGIN:VEVENT\r\nUID:big\r\nSUMMARY:Big\r\nDTSTART:20300303T090000Z\r\n";
+    for (int i = 0; i < 5; ++i)
+        event += comment;
+    event += "END:VEVENT\r\n";
+    ASSERT_EQ(Run({File("many.ics", Calendar(event + OneEvent("a", "Small")))}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 2);
+    ASSERT_EQ(m_results.skipReasons.GetSize(), 1);
+    EXPECT_EQ(m_results.skipReasons[0],
+              CString(u"an event of more than 16 MB was cut: its later properties were left out (items are kept up "
+                      u"to 16 MB)"));
+}
+
 TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
 {
     SetICalLoadFaultForTest(ICalLoadFault::FileMissing);

@@ -3,7 +3,8 @@
 // she types a name, a company and a mobile number, adds a home phone from "Add phone", her address
 // and her photo, her department on the Details page and her middle name through "...", Esc and Yes
 // store the contact, the list shows her
-// and "W" on the alphabet bar finds her; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
+// and "W" on the alphabet bar finds her; she is there as a business card and in the simple list and
+// opens from either, and is exported as a vCard from the quick-access bar's Save As; Notes shows its snippets. Started again, the contact is in the list and opens again by keyboard
 // alone (Enter on the list), showing the name and the number typed.
 #include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
@@ -14,15 +15,20 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/DialogManager.h"
 #include "platform/files/FileDialogs.h"
+#include "platform/files/ProcessLauncher.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/InputRouting.h"
 #include "support/framework/DialogAnswerer.h"
 #include "ui/contacts/CCheckFullNameDlg.h"
 #include "ui/contacts/CContactEditWnd.h"
 #include "ui/editors/EditorCommands.h"
+#include "ui/contacts/CContactBusinessCardTable.h"
+#include "ui/contacts/CContactPeopleTable.h"
 #include "ui/contacts/CContactViewWnd.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/notes/CNoteViewWnd.h"
@@ -33,6 +39,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -211,6 +218,59 @@ TEST(ContactEditorJourney, AContactTypedInTheEditorIsListedAndOpensAgainByKeyboa
         contacts->GetContactTable()->SetFocusIndex(-1);
         program.Click(JourneyProgram::ToScreen(bar, POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2}));
         EXPECT_EQ(contacts->GetContactTable()->m_nFocusIndex, 0) << "W jumped to Weber";
+
+        // The View ribbon shows her as a business card and in the simple list; a click on her and
+        // Enter open her in either.
+        const struct {
+            UINT command;
+            const char* look;
+        } looks[] = {{cmd::kContactCardView, "cards"}, {cmd::kContactSimpleView, "simple"}};
+        for (const auto& look : looks) {
+            ASSERT_TRUE(program.ClickRibbon(*window, look.command)) << look.look;
+            contacts = dynamic_cast<CContactViewWnd*>(window->GetActiveView()->GetViewWnd());
+            ASSERT_TRUE(contacts) << look.look;
+            CContactTable* table = contacts->GetContactTable();
+            if (look.command == cmd::kContactCardView)
+                EXPECT_TRUE(dynamic_cast<CContactBusinessCardTable*>(table)) << "Cards shows the business cards";
+            else
+                EXPECT_TRUE(dynamic_cast<CContactPeopleTable*>(table)) << "Simple shows the people list";
+            EXPECT_EQ(ShownNames(*window), std::vector<CString>{u"Dr Anna Maria Weber"}) << look.look;
+            ASSERT_EQ(table->GetVisualItemCount(), 1) << look.look;
+            RECT shown{};
+            table->GetVisualItemRect(table->GetVisualItem(0), shown);
+            program.Click(JourneyProgram::ToScreen(*table, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}));
+            EXPECT_TRUE(table->GetVisualItem(0)->HasState(visualstate::kSelected)) << look.look;
+            program.Chord(0, VK_RETURN);
+            CContactEditWnd* opened = NewestContactEditor();
+            ASSERT_NE(opened, nullptr) << "Enter on " << look.look << " opened her";
+            CString opensAs;
+            opened->GetContactPage().GetNameField().GetText(opensAs, FALSE);
+            EXPECT_EQ(opensAs, CString(u"Dr Anna Maria Weber")) << look.look;
+            if (look.command == cmd::kContactCardView) {
+                // She is exported from the quick-access bar's Save As, as a vCard under her name.
+                CScriptedFileDialogPresenter exportFiles;
+                CScopedFileDialogPresenter scopedExport(exportFiles);
+                platform::CRecordingProcessLauncher launcher;
+                platform::CScopedProcessLauncher scopedLauncher(launcher);
+                exportFiles.QueuePath(pictures.WFile("anna.vcf"));
+                CMFCRibbonBaseElement* saveAs = opened->GetRibbonBar()->GetQuickAccessToolbar().FindCommand(cmd::kQuickSaveAs);
+                ASSERT_TRUE(saveAs) << "Save As is on the quick-access bar";
+                POINT at = saveAs->GetRect().CenterPoint();
+                ::ClientToScreen(opened->GetRibbonBar()->GetSafeHwnd(), &at);
+                program.Click(at);
+                ASSERT_EQ(exportFiles.Requests().size(), 1u) << "Save As asked where";
+                EXPECT_EQ(exportFiles.Requests()[0].fileName, CString(u"Dr Anna Maria Weber"));
+                std::ifstream exported(pictures.File("anna.vcf"), std::ios::binary);
+                const std::string card((std::istreambuf_iterator<char>(exported)), std::istreambuf_iterator<char>());
+                EXPECT_NE(card.find("BEGIN:VCARD"), std::string::npos);
+                EXPECT_NE(card.find("Weber"), std::string::npos);
+                EXPECT_NE(card.find("0170 555"), std::string::npos);
+            }
+            opened->SendMessage(WM_CLOSE);
+            program.Pump();
+            EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty()) << "unchanged, it closed without a question";
+        }
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactListView));
 
         program.Chord(VK_CONTROL, '3');
         ASSERT_EQ(window->GetActiveSection(), section::kNotes);

@@ -1,4 +1,5 @@
 #include "platform/images/CRasterImage.h"
+#include "platform/images/DecodingLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,23 @@ TEST(CRasterImage, FittedDecodeScalesLargeJpegsAndCapsThePixels)
     CRasterImage fitted;
     EXPECT_FALSE(fitted.DecodeFitted(png.data(), png.size(), imageformat::kPng, kFittedTestSide));
     EXPECT_STREQ(fitted.GetLastError(), "PNG: the picture is too large for its use");
+}
+
+// A process may lower what its decoders accept (the fuzz targets do under the sanitizers), never raise
+// it; the program's bounds come back with the defaults.
+TEST(CRasterImage, DecodingLimitsOnlyLowerTheBounds)
+{
+    CRasterImage source;
+    ASSERT_TRUE(source.Create(1200, 1000, kBlue));
+    const std::vector<BYTE> png = EncodeOrFail(source, imageformat::kPng);
+    CRasterImage decoded;
+    LimitPictureDecoding(1000 * 1000, 32ull << 20);
+    EXPECT_FALSE(decoded.Decode(png.data(), png.size(), imageformat::kPng)) << "1.2 megapixels past the limit";
+    CRasterImage created;
+    EXPECT_FALSE(created.Create(1200, 1000));
+    LimitPictureDecoding(size_t(1) << 40, ~0ull);
+    EXPECT_TRUE(decoded.Decode(png.data(), png.size(), imageformat::kPng)) << decoded.GetLastError();
+    EXPECT_FALSE(created.Create(9000, 9000)) << "the program's bound stays";
 }
 
 TEST(CRasterImage, ResamplingMethods)

@@ -1,8 +1,10 @@
 #include "platform/images/CRasterImage.h"
 
+#include "platform/images/DecodingLimits.h"
 #include "platform/images/RasterImageCodecs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -14,6 +16,12 @@ bool StartsWith(const BYTE* data, size_t size, const BYTE* signature, size_t len
 {
     return size >= length && std::memcmp(data, signature, length) == 0;
 }
+
+// What the decoders accept (LimitPictureDecoding may lower it). The pixels times scans of a
+// progressive JPEG: a 36-megapixel photo with fourteen scans.
+std::atomic<unsigned long long> g_maxDecodedPixels{CRasterImage::kMaxPixels};
+constexpr unsigned long long kMaxPixelScans = 512ull << 20;
+std::atomic<unsigned long long> g_maxPixelScans{kMaxPixelScans};
 
 // The least a fitted decode may hold, whatever the side: a long thin picture (its middle square is a
 // thumbnail) still decodes.
@@ -75,6 +83,26 @@ size_t CRasterImage::MaxFittedPixels(int side)
     const size_t span = size_t(std::max(side, 1)) * 8;
     return std::min(std::max(span * span, kMinFittedPixels), kMaxPixels);
 }
+
+void LimitPictureDecoding(size_t maxPixels, unsigned long long maxPixelScans)
+{
+    g_maxDecodedPixels = std::min<unsigned long long>(maxPixels, CRasterImage::kMaxPixels);
+    g_maxPixelScans = std::min(maxPixelScans, kMaxPixelScans);
+}
+
+namespace rasterimage {
+
+unsigned long long MaxDecodedPixels()
+{
+    return g_maxDecodedPixels.load(std::memory_order_relaxed);
+}
+
+unsigned long long MaxPixelScans()
+{
+    return g_maxPixelScans.load(std::memory_order_relaxed);
+}
+
+} // namespace rasterimage
 
 bool CRasterImage::DecodeDib(const void* data, size_t size)
 {

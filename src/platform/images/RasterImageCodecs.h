@@ -35,11 +35,17 @@ bool EncodePng(const DecodedImage& image, std::vector<BYTE>& bytes, std::string&
 bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<BYTE>& bytes, std::string& error);
 bool EncodeGif(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error);
 
+// The most pixels a decoder accepts in a picture: CRasterImage::kMaxPixels unless the process lowered
+// it (LimitPictureDecoding).
+unsigned long long MaxDecodedPixels();
+// The most pixels times scans a progressive JPEG may decode, likewise.
+unsigned long long MaxPixelScans();
+
 // Whether a size is one the decoders accept.
 inline bool IsAcceptableSize(unsigned long long width, unsigned long long height)
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-           width * height <= CRasterImage::kMaxPixels;
+           width * height <= MaxDecodedPixels();
 }
 
 // Whether an acceptable size can come from size bytes of a format that holds at most

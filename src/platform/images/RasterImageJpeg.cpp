@@ -22,10 +22,9 @@ constexpr unsigned long long kMaxArithmeticPixelsPerByte = kMaxHuffmanPixelsPerB
 constexpr unsigned kSmallestScale = 8;
 // A progressive file decodes every scan over all of the picture's blocks, whatever the scale of the
 // output: a few kilobytes that repeat a scan thousands of times would cost minutes. Real files have
-// about ten scans (a dozen at most from the encoders that tune them); the bounds leave room for a
-// 36-megapixel photo with fourteen.
+// about ten scans (a dozen at most from the encoders that tune them); the bounds (this count and
+// MaxPixelScans) leave room for a 36-megapixel photo with fourteen.
 constexpr int kMaxScans = 64;
-constexpr unsigned long long kMaxPixelScans = 512ull << 20;
 
 // For a picture shown fitted into a square of the side: the largest reduction that still covers the
 // side with the shorter edge, then further while the decoded picture would pass maxPixels.
@@ -73,7 +72,7 @@ void OnJpegProgress(j_common_ptr common)
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     const auto scans = (unsigned long long)std::max(info->input_scan_number, 0);
     const unsigned long long pixels = (unsigned long long)info->image_width * info->image_height;
-    if (scans > (unsigned long long)kMaxScans || pixels * scans > kMaxPixelScans) {
+    if (scans > (unsigned long long)kMaxScans || pixels * scans > MaxPixelScans()) {
         JpegError* error = reinterpret_cast<JpegError*>(info->err);
         std::snprintf(error->message, sizeof error->message, "too many scans for the picture's size");
         longjmp(error->jump, 1);

@@ -85,18 +85,33 @@ int CContactTable::JumpToLetter(char16_t letter)
         return -1;
     const bool ascending = m_sortingColumns[0].m_nDirection == kSortAscending;
     const CString key(letter, 1);
-    int taken = -1;
-    for (int i = 0; i < m_items.GetSize() && taken < 0; ++i) {
+    const int count = m_items.GetSize();
+    const auto textAt = [&](int index) {
         CString text;
-        GetCellText(m_items.GetAt(i), field, text);
+        GetCellText(m_items.GetAt(index), field, text);
+        return text;
+    };
+    // The rows are sorted by the field, rows without its text first in ascending order and last in
+    // descending order, so whether a row lies at or past the letter changes once down the list: a
+    // binary search finds that row from a few texts (reading every row's took milliseconds over
+    // 20,000 contacts).
+    const auto atOrPast = [&](int index) {
+        const CString text = textAt(index);
         if (text.IsEmpty())
-            continue;
+            return !ascending;
         const int order = text.CompareNoCase(key.GetString());
-        if (ascending ? order >= 0 : order <= 0)
-            taken = i;
+        return ascending ? order >= 0 : order <= 0;
+    };
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (atOrPast(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
-    if (taken < 0)
-        taken = ascending ? m_items.GetSize() - 1 : 0;
+    // No row with text at or past the letter: the end the letter lies beyond.
+    const int taken = low < count && !textAt(low).IsEmpty() ? low : ascending ? count - 1 : 0;
     SetFocusIndex(taken);
     SetAnchorIndex(taken);
     SelectRange(taken, taken, TRUE);

@@ -16,6 +16,7 @@
 #include "core/paths/Profile.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/ItemManTestSupport.h"
+#include "items/CCategoryObj.h"
 #include "items/CContactObj.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/FieldIds.h"
@@ -188,6 +189,30 @@ TEST_F(ContactsView, JumpToLetterTakesTheFirstRowAtOrAfterTheLetter)
     EXPECT_EQ(table.m_nFocusIndex, 1);
 }
 
+// Rows without the sorting field's text (first in ascending order, last in descending) are never the
+// row a letter jumps to.
+TEST_F(ContactsView, JumpToLetterPassesRowsWithoutTheText)
+{
+    for (const char16_t* name : {u"", u"Albers", u"", u"Meyer"})
+        Save(name);
+    WriteProfileInt(u"Contacts", u"LView", 10);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    ASSERT_EQ(ShowFolders({DefaultFolder()}), 0);
+    CContactTable& table = *View()->GetContactTable();
+    ASSERT_EQ(table.GetVisualItemCount(), 4);
+    EXPECT_EQ(table.JumpToLetter(u'0'), 2) << "before every text: Albers, after the two without";
+    EXPECT_EQ(table.JumpToLetter(u'b'), 3);
+    EXPECT_EQ(table.JumpToLetter(u'z'), 3) << "past every text: the last row";
+
+    std::vector<CSortingColumnInfo> descending(1);
+    descending[0].m_nColumn = int(fieldid::kLastName);
+    descending[0].m_nDirection = kSortDescending;
+    table.SetSortingColumns(descending, FALSE, TRUE);
+    EXPECT_EQ(table.JumpToLetter(u'n'), 0) << "Meyer";
+    EXPECT_EQ(table.JumpToLetter(u'b'), 1) << "Albers";
+    EXPECT_EQ(table.JumpToLetter(u'0'), 0) << "no text at or before: the first row";
+}
+
 TEST(ContactsAlphabetBar, ShortBarsMergePairsInTheirOrder)
 {
     const auto labels = [](int count) {
@@ -358,6 +383,53 @@ TEST_F(ContactsView, BusinessCardsFillRowsAndTheArrowsWalkTheGrid)
     ASSERT_TRUE(added) << "the saved contact joined the cards";
     ASSERT_TRUE(added->IsCardItem());
     EXPECT_EQ(static_cast<const CCardVisualItem*>(added)->m_pictureColor, 0x274F9Cu);
+}
+
+// A card draws its categories as squares of their colours beside the name, except in a folder of a
+// Google account, where the categories stand for the account's contact groups and get no squares.
+TEST_F(ContactsView, CardsShowCategorySquaresOutsideGoogleFoldersOnly)
+{
+    constexpr COLORREF kGreen = RGB(0x12, 0xC4, 0x5A);
+    CCategoryObj category;
+    category.SetName(u"Garden club");
+    category.m_flags = categoryflag::kForContacts;
+    category.m_background = kGreen;
+    category.m_text = RGB(255, 255, 255);
+    ASSERT_EQ(m_session.item.GetDbManager().SaveCategories(category, 0), 0) << m_env.Log();
+    ASSERT_EQ(m_session.item.ReloadCategories(), 0) << m_env.Log();
+    const int google = MakeFolder(u"Google mirror");
+    m_session.item.GetFolderTreeStorage().FindByUid(google)->m_rootType = folderroot::kGoogle;
+    const auto save = [&](const char16_t* last, int folder) {
+        CContactObj contact;
+        contact.SetCurrentUser(u"DBA");
+        contact.SetUserOwner(u"DBA");
+        contact.AddUser(u"DBA");
+        contact.SetFolderUid(folder);
+        contact.SetFieldText(contactslot::kLastName, last);
+        contact.SetFieldText(contactslot::kFileAs, last);
+        contact.SetName(last);
+        contact.GetCategories().Add(category.m_uid);
+        ASSERT_EQ(m_session.item.SaveContact(contact, 0, 0), 0) << m_env.Log();
+    };
+    save(u"Adler", DefaultFolder());
+    save(u"Zeller", google);
+    WriteProfileInt(u"Contacts", u"LView", 5);
+    ASSERT_EQ(m_canvas.ActivateSectionManager(section::kContacts, nullptr), 0) << m_env.Log();
+    ASSERT_EQ(ShowFolders({DefaultFolder(), google}), 0) << m_env.Log();
+    auto* cards = dynamic_cast<CContactBusinessCardTable*>(View()->GetContactTable());
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->GetVisualItemCount(), 2);
+    const auto greenPixels = [&](int index) {
+        const CBaseVisualItem* card = cards->GetVisualItem(index);
+        EXPECT_GE(card->m_categories.Find(category.m_uid), 0) << "the card carries the category either way";
+        RECT rect{};
+        cards->GetVisualItemRect(card, rect);
+        const std::vector<COLORREF> pixels = testsupport::WindowPixels(cards->m_hWnd, rect);
+        return std::count(pixels.begin(), pixels.end(), kGreen);
+    };
+    ASSERT_EQ(cards->GetVisualItem(0)->GetFieldText(fieldid::kFileAs), CString(u"Adler"));
+    EXPECT_GT(greenPixels(0), 20) << "a local contact shows its category's square";
+    EXPECT_EQ(greenPixels(1), 0) << "a Google contact shows none";
 }
 
 // Pictures for the eye in build/look/contacts: the List, Phone List, Simple and Cards looks over contacts
