@@ -9,6 +9,10 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/items/EventTestSupport.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObj.h"
 #include "controls/DateTimeControl.h"
 #include "controls/DateTimeFields.h"
 #include "platform/base/LocaleData.h"
@@ -161,4 +165,56 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         EXPECT_TRUE(month->Table().IsWeekMode());
         EXPECT_EQ(month->Table().GetWeekRows(), 2) << "two rows show after a new start";
     }
+}
+
+// A day with an event is marked in the support pane's date navigator when the program starts: the
+// views load before the pane has its database, and the marks of the shown months were never read
+// (no day of the navigator was marked until its months changed).
+TEST(MonthViewJourney, TheNavigatorMarksTheDaysWithEventsFromTheStart)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    const COleDateTime today = GetCurrentDate();
+    const COleDateTime day(today.GetYear(), today.GetMonth(), today.GetDay() == 15 ? 16 : 15, 0, 0, 0);
+    {
+        journey::JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CItemObjMan& items = program.app.GetItemManager();
+        CEventObj event;
+        const CString user = items.GetDbManager().GetUserName();
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(u"Design review");
+        eventtest::SetTimed(event, day + COleDateTimeSpan(0, 9, 0, 0), day + COleDateTimeSpan(0, 10, 0, 0),
+                            eventtest::UtcZone());
+        ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    }
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    ASSERT_TRUE(support);
+    auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+    ASSERT_TRUE(navigator);
+    CDatePickerManEx& engine = navigator->GetEngine();
+    int marked = -1, others = 0;
+    for (int cell = 0; cell < engine.GetMonthCount() * kDatePickerCells; ++cell) {
+        if (engine.GetDay(cell).m_flags & daycellflag::kBlank)
+            continue;
+        const bool hasMarks = engine.GetDay(cell).m_items.GetSize() > 0;
+        if (engine.GetCellDate(cell) == day && !(engine.GetDay(cell).m_flags & daycellflag::kOtherMonth))
+            marked = hasMarks ? cell : -2;
+        else if (hasMarks && !(engine.GetDay(cell).m_flags & daycellflag::kOtherMonth))
+            ++others;
+    }
+    EXPECT_GE(marked, 0) << "the event's day is marked";
+    EXPECT_EQ(others, 0);
+    window->SendMessage(WM_CLOSE);
 }

@@ -136,12 +136,16 @@ int CDateNavigatorPad::FitHeight(int proposed) const
     return fitted > 0 ? fitted : proposed;
 }
 
-void CDateNavigatorPad::Reload(BOOL connected, CDbManager* db, int)
+void CDateNavigatorPad::Reload(BOOL connected, CDbManager* db, int reason)
 {
     CDatePickerManEx& engine = GetEngine();
     engine.ResetDayData();
     engine.SetDataSource(connected ? db : nullptr, CString(), nullptr, nullptr);
     engine.SetReady(connected);
+    // The views loaded before the pad had its database: the marks of the shown months are read now
+    // (a closed session, a sleep or a quiet reload reads nothing).
+    if (connected && reason != 3 && reason != 9 && reason != 10 && m_wnd.GetSafeHwnd())
+        engine.LoadDayData(nullptr);
     if (m_wnd.GetSafeHwnd())
         m_wnd.Invalidate();
 }
