@@ -1,6 +1,8 @@
 // The main window's object, creation, closing, destruction, placement and title.
 #include "ui/mainframe/CMainWnd.h"
 
+#include "featurepack/CDockablePane.h"
+
 #include "platform/window/Cursors.h"
 #include "platform/window/Icons.h"
 #include "platform/window/NotifyIcons.h"
@@ -164,7 +166,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
 
     CRect client;
     GetClientRect(&client);
-    const int navigationWidth = std::min(ScaleY(200), (client.Width() - m_sectionsBarWidth) / 5);
+    const int navigationWidth = FirstNavigationWidth(client.Width());
     m_navigation = parts->CreateNavigationBar(*this);
     if (!m_navigation || !m_navigation->Create(this, CRect(0, 0, std::max(navigationWidth, 1), tallest), INavigationBar::kControlId))
         return -1;
@@ -455,6 +457,19 @@ void CMainWnd::PlaceForFirstStart()
     if (first.IsRectEmpty() || first == now)
         return;
     ::SetWindowPos(m_hWnd, nullptr, first.left, first.top, first.Width(), first.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // Made before the screen's work area was known (a stand-in size): the navigation pane takes its
+    // share of the window shown now.
+    if (auto* pane = m_navigation ? dynamic_cast<CDockablePane*>(m_navigation->GetPane()) : nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        GetDockingManager()->SetStripExtent(pane, std::max(1, FirstNavigationWidth(client.Width())));
+    }
+}
+
+// A fifth of the client beside the sections bar, at most 200 pixels (scaled).
+int CMainWnd::FirstNavigationWidth(int clientWidth) const
+{
+    return std::min(ScaleY(200), (clientWidth - m_sectionsBarWidth) / 5);
 }
 
 // Four fifths of the primary work area each way, centred, leaves the desktop around it in view; never

@@ -368,6 +368,7 @@ private:
     // unless the window was given a place since its creation.
     void PlaceForFirstStart();
     CRect FirstStartRect() const;
+    int FirstNavigationWidth(int clientWidth) const;
     // The smallest size the window takes, in pixels at the screen's DPI now.
     CSize SmallestSize() const;
 

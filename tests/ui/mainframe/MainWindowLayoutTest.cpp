@@ -5,6 +5,7 @@
 #include "featurepack/CDockablePane.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "platform/window/Display.h"
 #include "platform/window/WindowFrame.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/ScriptedDisplay.h"
@@ -80,6 +81,23 @@ TEST_F(MainWindowLayoutTest, AFirstStartsNavigationPaneIsSizedForTheShownWindow)
     CRect rect;
     window.GetWindowRect(&rect);
     EXPECT_EQ(rect, CRect(192, 108, 192 + 1536, 108 + 864));
+    EXPECT_EQ(WidthOf(window.GetNavigationBar()->GetPane()), 200);
+}
+
+// A window made before the screen's work area was known (a small stand-in screen here) and placed
+// on the real one at its first start: the navigation pane widens to its share of the shown window.
+TEST_F(MainWindowLayoutTest, AFirstStartPlacedOnALateWorkAreaWidensTheNavigationPane)
+{
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 640, 480}, RECT{0, 0, 640, 480}, true}});
+    CMainWnd& window = Open(false);
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true}});
+    window.SetStateFlag(mainwnd::kLayoutSuspended, false);
+    window.RestoreWindow();
+    window.UpdateNavigationPane(m_host.open, m_host.open ? 2 : 1);
+    SetDisplayMonitors({});
+    CRect rect;
+    window.GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), 1536);
     EXPECT_EQ(WidthOf(window.GetNavigationBar()->GetPane()), 200);
 }
 
