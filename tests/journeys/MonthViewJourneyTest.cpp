@@ -214,7 +214,9 @@ TEST(MonthViewJourney, TheNavigatorMarksTheDaysWithEventsFromTheStart)
         else if (hasMarks && !(engine.GetDay(cell).m_flags & daycellflag::kOtherMonth))
             ++others;
     }
-    EXPECT_GE(marked, 0) << "the event's day is marked";
+    ASSERT_GE(marked, 0) << "the event's day is marked";
     EXPECT_EQ(others, 0);
+    // In the colours of its items (the event's folder: it has no category).
+    EXPECT_NE(engine.GetDay(marked).m_backgroundColor, kNoDayColor) << "the day takes its folder's colour";
     window->SendMessage(WM_CLOSE);
 }

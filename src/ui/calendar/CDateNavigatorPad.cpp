@@ -1,6 +1,7 @@
 #include "ui/calendar/CDateNavigatorPad.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "dbman/IDbSessionHost.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
@@ -140,7 +141,10 @@ void CDateNavigatorPad::Reload(BOOL connected, CDbManager* db, int reason)
 {
     CDatePickerManEx& engine = GetEngine();
     engine.ResetDayData();
-    engine.SetDataSource(connected ? db : nullptr, CString(), nullptr, nullptr);
+    // The session's category and folder tables colour a marked day after its items.
+    IDbSessionHost* host = connected && db ? db->GetHost() : nullptr;
+    engine.SetDataSource(connected ? db : nullptr, CString(), host ? host->GetCategories() : nullptr,
+                         host ? host->GetFolderTree() : nullptr);
     engine.SetReady(connected);
     // The views loaded before the pad had its database: the marks of the shown months are read now
     // (a closed session, a sleep or a quiet reload reads nothing).
