@@ -10,6 +10,7 @@
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
 #include "ui/controls/PageDialogColors.h"
+#include "ui/printing/PrintFontSample.h"
 #include "ui/views/CPrintingSettings.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@
 namespace {
 constexpr int kCaptionIds[] = {CPrintOptionsBasePage::kHeadingCaption, CPrintOptionsBasePage::kTextCaption,
                                CPrintOptionsBasePage::kOptionsCaption};
-
-int PointsOf(const LOGFONTW& font)
-{
-    return std::max(1, MulDiv(std::abs(font.lfHeight), 72, GetScreenDpiY()));
-}
 } // namespace
 
 CPrintOptionsBasePage::CPrintOptionsBasePage(int style, int sourceKind, UINT templateId)
@@ -168,28 +164,17 @@ void CPrintOptionsBasePage::ApplyWrapRule()
 
 void CPrintOptionsBasePage::ShowSample(int sampleId, CFont& font, const LOGFONTW& chosen)
 {
-    HWND sample = ::GetDlgItem(m_hWnd, sampleId);
-    if (!sample)
-        return;
-    LOGFONTW shown = chosen;
-    shown.lfHeight = m_nDisplayHeight;
-    shown.lfWidth = 0;
-    font.DeleteObject();
-    if (font.CreateFontIndirect(&shown))
-        ::SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
-    CString text;
-    text.Format(u"  %d pt. %s", PointsOf(chosen), chosen.lfFaceName);
-    ::SetWindowTextW(sample, text);
+    ShowPrintFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
 }
 
 int CPrintOptionsBasePage::GetHeadingPoints() const
 {
-    return PointsOf(m_headingFont);
+    return PrintFontPoints(m_headingFont);
 }
 
 int CPrintOptionsBasePage::GetTextPoints() const
 {
-    return PointsOf(m_textFont);
+    return PrintFontPoints(m_textFont);
 }
 
 void CPrintOptionsBasePage::ChooseHeadingFont(const LOGFONTW& font)
@@ -207,12 +192,7 @@ void CPrintOptionsBasePage::ChooseTextFont(const LOGFONTW& font)
 void CPrintOptionsBasePage::OnFontButton(bool heading)
 {
     LOGFONTW font = heading ? m_headingFont : m_textFont;
-    CHOOSEFONTW choose{};
-    choose.lStructSize = sizeof choose;
-    choose.hwndOwner = m_hWnd;
-    choose.lpLogFont = &font;
-    choose.Flags = CF_SCREENFONTS | CF_SCALABLEONLY | CF_INITTOLOGFONTSTRUCT;
-    if (!ChooseFontW(&choose))
+    if (!ChoosePrintFont(m_hWnd, font))
         return;
     if (heading)
         ChooseHeadingFont(font);

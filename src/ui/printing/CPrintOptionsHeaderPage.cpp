@@ -9,6 +9,7 @@
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
 #include "ui/controls/PageDialogColors.h"
+#include "ui/printing/PrintFontSample.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,19 +97,7 @@ BOOL CPrintOptionsHeaderPage::LoadPage()
 
 void CPrintOptionsHeaderPage::ShowSample(int sampleId, CFont& font, const LOGFONTW& chosen)
 {
-    HWND sample = ::GetDlgItem(m_hWnd, sampleId);
-    if (!sample)
-        return;
-    LOGFONTW shown = chosen;
-    shown.lfHeight = m_nDisplayHeight;
-    shown.lfWidth = 0;
-    font.DeleteObject();
-    if (font.CreateFontIndirect(&shown))
-        ::SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
-    CString text;
-    text.Format(u"  %d pt. %s", std::max(1, MulDiv(std::abs(chosen.lfHeight), 72, GetScreenDpiY())),
-                chosen.lfFaceName);
-    ::SetWindowTextW(sample, text);
+    ShowPrintFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
 }
 
 void CPrintOptionsHeaderPage::ChooseHeaderFont(const LOGFONTW& font)
@@ -128,12 +117,7 @@ void CPrintOptionsHeaderPage::ChooseFooterFont(const LOGFONTW& font)
 void CPrintOptionsHeaderPage::OnFontButton(bool header)
 {
     LOGFONTW font = header ? m_headerFont : m_footerFont;
-    CHOOSEFONTW choose{};
-    choose.lStructSize = sizeof choose;
-    choose.hwndOwner = m_hWnd;
-    choose.lpLogFont = &font;
-    choose.Flags = CF_SCREENFONTS | CF_SCALABLEONLY | CF_INITTOLOGFONTSTRUCT;
-    if (!ChooseFontW(&choose))
+    if (!ChoosePrintFont(m_hWnd, font))
         return;
     if (header)
         ChooseHeaderFont(font);

@@ -1,0 +1,39 @@
+#include "ui/printing/PrintFontSample.h"
+
+#include "core/windowing/WindowHelpers.h"
+#include "draw/FontDialog.h"
+#include "platform/window/WindowMessages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+int PrintFontPoints(const LOGFONTW& font)
+{
+    return std::max(1, MulDiv(std::abs(font.lfHeight), 72, GetScreenDpiY()));
+}
+
+void ShowPrintFontSample(HWND page, int sampleId, CFont& font, const LOGFONTW& chosen, int displayHeight)
+{
+    HWND sample = ::GetDlgItem(page, sampleId);
+    if (!sample)
+        return;
+    LOGFONTW shown = chosen;
+    shown.lfHeight = displayHeight;
+    shown.lfWidth = 0;
+    font.DeleteObject();
+    if (font.CreateFontIndirect(&shown))
+        ::SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    CString text;
+    text.Format(u"  %d pt. %s", PrintFontPoints(chosen), chosen.lfFaceName);
+    ::SetWindowTextW(sample, text);
+}
+
+bool ChoosePrintFont(HWND owner, LOGFONTW& font)
+{
+    CHOOSEFONTW choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.lpLogFont = &font;
+    choose.Flags = CF_SCREENFONTS | CF_SCALABLEONLY | CF_INITTOLOGFONTSTRUCT;
+    return ChooseFontW(&choose) != FALSE;
+}
