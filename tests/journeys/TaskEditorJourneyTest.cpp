@@ -123,6 +123,14 @@ TEST(TaskEditorJourney, APersonMakesAMonthlyTaskTicksItOffAndFindsNextMonthsOne)
         SYSTEMTIME shown{};
         ASSERT_EQ(page.DueField().GetTime(&shown), DWORD(GDT_VALID)) << "the tick gives the field a date";
         EXPECT_EQ(page.GetInfoText(), CString(u"Due today."));
+        // The main window was never opened, and still Alt+Down drops the month down under the date.
+        ASSERT_EQ(::GetFocus(), page.DueField().GetSafeHwnd());
+        program.Chord(VK_MENU, VK_DOWN);
+        ASSERT_NE(page.DueField().GetCalendar(), nullptr) << "the date field found its month calendar";
+        EXPECT_TRUE(::IsWindowVisible(page.DueField().GetCalendar()->GetHwnd()));
+        program.Chord(0, VK_ESCAPE);
+        EXPECT_FALSE(::IsWindowVisible(page.DueField().GetCalendar()->GetHwnd()));
+        EXPECT_TRUE(::IsWindow(editor->GetSafeHwnd())) << "Esc closed the month, not the editor";
 
         // Monthly through the ribbon's Recurrence button and the dialog.
         g_answered = false;
