@@ -15,6 +15,8 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/tables/CBaseTableReport.h"
 #include "ui/views/CBaseViewWnd.h"
@@ -61,6 +63,11 @@ TEST(NotesListJourney, TheFolderColumnShowsTheFoldersName)
     program.Pump();
     window->ActivateSection(section::kNotes, FALSE, nullptr);
     program.Pump();
+    // The section opens in the snippets, and their button shows it checked.
+    program.Idle();
+    const CMFCRibbonBaseElement* snippets = window->GetRibbon()->FindByID(cmd::kNoteSnippetView);
+    ASSERT_TRUE(snippets);
+    EXPECT_TRUE(snippets->IsChecked()) << "the shown view's button is checked";
     // The detailed list shows the Folder column among its own (chosen once, kept in the profile).
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNoteDetailedView));
     if (auto* detailed = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd())
@@ -74,6 +81,9 @@ TEST(NotesListJourney, TheFolderColumnShowsTheFoldersName)
     for (const UINT view : {cmd::kNoteSnippetView, cmd::kNoteSimpleView, cmd::kNoteDetailedView}) {
         SCOPED_TRACE(view);
         ASSERT_TRUE(program.ClickRibbon(*window, view));
+        program.Idle();
+        for (const UINT other : {cmd::kNoteSnippetView, cmd::kNoteSimpleView, cmd::kNoteDetailedView})
+            EXPECT_EQ(window->GetRibbon()->FindByID(other)->IsChecked(), other == view) << other;
         auto* viewWnd = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
         ASSERT_TRUE(viewWnd);
         auto* table = dynamic_cast<CBaseTableReport*>(viewWnd->GetActiveTable());

@@ -27,6 +27,8 @@ public:
     int GetItemCount() override;
     void GetSelectedRange(int& style, COleDateTime& first, COleDateTime& last) override;
     CString GetHeaderCaption() override { return m_caption; }
+    // The table's display mode, which the ribbon's view buttons check (-1 before the table is made).
+    int GetNoteDisplayMode() const override { return m_table ? m_table->GetDisplayMode() : -1; }
     // 2 in the snippet view, else 1: how changed notes are added to the table.
     int GetAddItemMode() const { return m_nViewType == 8 ? 2 : 1; }
 
