@@ -202,6 +202,8 @@ bool CBaseTableReport::AppendColumn(UINT fieldId, int width)
         item.mask &= ~HDI_IMAGE;
     } else if (width > 0) {
         item.cxy = width;
+    } else {
+        item.cxy = std::max(int(item.cxy), FittingDateColumnWidth(fieldId));
     }
     if (m_header.InsertItem(m_header.GetItemCount(), &item) < 0)
         return false;

@@ -222,6 +222,9 @@ protected:
     // Inserts a column at the end for the field; its width (0: the default); false for an unknown field
     // or a failed insert.
     bool AppendColumn(UINT fieldId, int width);
+    // The width a date column needs for the widest date of its kind in the table's font (0 for other
+    // fields): the default widths were chosen for a narrower face than the desktop's.
+    int FittingDateColumnWidth(UINT fieldId);
     void DeleteAllColumns();
     int HeaderItemWidth(int index);
     void LayOutHeader();

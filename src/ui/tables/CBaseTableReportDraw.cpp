@@ -387,6 +387,47 @@ private:
 
 } // namespace
 
+int CBaseTableReport::FittingDateColumnWidth(UINT fieldId)
+{
+    bool dateOnly = false;
+    switch (fieldId) {
+    case fieldid::kNoteDate:
+    case fieldid::kStartDate:
+    case fieldid::kDueDate:
+    case fieldid::kDateCompleted:
+        dateOnly = true;
+        break;
+    case fieldid::kCreated:
+    case fieldid::kModified:
+    case fieldid::kDeleted:
+    case fieldid::kReminderTime:
+    case fieldid::kStart:
+    case fieldid::kEnd:
+    case fieldid::kReminderScheduleDate:
+    case fieldid::kReminderListScheduleDate:
+        break;
+    default:
+        return 0;
+    }
+    // Two-digit days, months and hours on each day of a week: the widest any date of the locale's
+    // formats shows (weekday names differ in width).
+    HDC dc = GetDC(m_hWnd);
+    HGDIOBJ old = SelectObject(dc, GetDefaultFont());
+    int widest = 0;
+    for (int day = 20; day <= 26; ++day)
+        for (int hour : {12, 23}) {
+            const COleDateTime date(2026, 12, day, hour, 45, 0);
+            const CString text = dateOnly ? FormatDateWithWeekday(date) : FormatDateTimeWithWeekday(date, false);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
+            widest = std::max(widest, int(extent.cx));
+        }
+    SelectObject(dc, old);
+    ReleaseDC(m_hWnd, dc);
+    // The cell's inset and a little air after the text, as an automatic size leaves.
+    return widest + 8;
+}
+
 int CBaseTableReport::AutoSizeColumn(UINT fieldId, const CString& headerText)
 {
     HDC dc = GetDC(m_hWnd);

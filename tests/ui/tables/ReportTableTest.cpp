@@ -3,6 +3,7 @@
 // core, keys), the row and header tooltips and the column operations.
 #include "ui/tables/ReportTableFixture.h"
 
+#include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -121,6 +122,36 @@ TEST_F(ReportTableTest, AutoSizeFitsTheWidestCellOrTheTitle)
     EXPECT_EQ(m_table.AutoSizeColumn(fieldid::kLocation, u"Location"), std::max(widest, int(title.cx) + 10) + 5);
     m_table.DeleteAllVisualItems();
     EXPECT_EQ(m_table.AutoSizeColumn(fieldid::kLocation, u"Location"), int(title.cx) + 15);
+}
+
+// The default widths were chosen for a narrower face: a date column of the defaults still shows
+// every row's date whole, while a width the user stored is kept as it is.
+TEST_F(ReportTableTest, ADefaultDateColumnShowsItsDatesWhole)
+{
+    WriteProfileString(u"Events", nullptr, nullptr);
+    Open(12);
+    CDisplayingColumnInfoArray layout;
+    m_table.GetColumnLayout(layout);
+    const auto start = std::find_if(layout.begin(), layout.end(), [](const auto& c) { return c.fieldId == fieldid::kStart; });
+    ASSERT_NE(start, layout.end());
+    HDC dc = GetDC(m_table.m_hWnd);
+    SelectObject(dc, m_table.GetDefaultFont());
+    for (int day = 20; day <= 26; ++day) {
+        const CString text = FormatDateTimeWithWeekday(COleDateTime(2026, 12, day, 12, 45, 0), false);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+        // The cell's text starts 3 pixels in and ends a pixel before the divider.
+        EXPECT_LE(int(size.cx) + 4, start->width) << CStringA(text).GetString();
+    }
+    ReleaseDC(m_table.m_hWnd, dc);
+    Close();
+
+    WriteProfileInt(u"Events", u"Cols", 2);
+    WriteInts(u"Sizes", {15, 120, 256, 90});
+    Open(0);
+    m_table.GetColumnLayout(layout);
+    ASSERT_EQ(layout.size(), 2u);
+    EXPECT_EQ(layout[1].width, 90) << "a stored width stays";
 }
 
 TEST_F(ReportTableTest, HeaderClicksSortAndShiftAddsAKey)
