@@ -220,7 +220,9 @@ BOOL CApp::OnIdle(LONG count)
     // One editor icon a pass while nothing else waits: the pass returns to the message loop at once.
     if (m_editorIcons && !m_editorIcons->PrepareNext())
         m_editorIcons.reset();
-    return more || m_editorIcons != nullptr;
+    // The past-due reminders a slice left fire at the idle moments (their timer only between them).
+    const bool moreReminders = m_reminders.FireNextSlice();
+    return more || m_editorIcons != nullptr || moreReminders;
 }
 
 BOOL CApp::InitInstance()

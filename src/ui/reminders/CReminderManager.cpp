@@ -38,12 +38,16 @@ std::unique_ptr<CUpdateObjectsParams> MakeReminderStateNotice()
 
 bool IsLostConnection(HRESULT hr) { return hr == QRVN_E_DB_NETWORK_REQUEST || IsLostConnectionCode(hr); }
 
+// The manager whose slice timer runs (the application has one manager).
+CReminderManager* g_slicing = nullptr;
+
 } // namespace
 
 CReminderManager::CReminderManager(IReminderHost& host) : m_host(host) {}
 
 CReminderManager::~CReminderManager()
 {
+    StopSlices();
     CloseWindow();
     ClearPending();
 }
@@ -185,7 +189,8 @@ void CReminderManager::ApplyWindowChanges(DWORD flags)
     if (!m_window || !m_window->GetSafeHwnd())
         return;
     m_window->m_pendingChanges |= flags;
-    if (m_polling || m_window->m_holding)
+    // While slices of due reminders remain the changes gather: the list is sorted and laid out once.
+    if (m_polling || m_window->m_holding || m_moreDue)
         return;
     const DWORD pending = m_window->m_pendingChanges;
     if (pending != 0) {
@@ -329,7 +334,11 @@ int CReminderManager::RemovePending(int itemId)
     return 0;
 }
 
-void CReminderManager::ClearPending() { m_pending.DeleteAll(); }
+void CReminderManager::ClearPending()
+{
+    m_pending.DeleteAll();
+    StopSlices();
+}
 
 void CReminderManager::Poll()
 {
@@ -415,9 +424,17 @@ HRESULT CReminderManager::FireDue()
     // once per reminder, thousands of past-due reminders cost seconds of sorting and layout.
     const int wasPolling = m_polling;
     m_polling = 1;
+    const auto sliceBegan = std::chrono::steady_clock::now();
+    int fired = 0;
+    m_moreDue = false;
     for (int i = m_pending.GetSize() - 1; i >= 0; --i) {
         if (i >= m_pending.GetSize() || !IsDueAt(m_pending[i]->reminderTime, now))
             continue;
+        if (fired >= m_sliceMinimum && std::chrono::steady_clock::now() - sliceBegan >= m_sliceBudget) {
+            m_moreDue = true;
+            break;
+        }
+        ++fired;
         bool keep = false;
         const HRESULT hr = FireEntry(i, now, *notice, keep);
         if (!keep && i < m_pending.GetSize())
@@ -436,7 +453,54 @@ HRESULT CReminderManager::FireDue()
     }
     if (hold)
         items->EndNotificationHold();
+    if (result != 0)
+        m_moreDue = false;
+    if (m_moreDue)
+        ScheduleNextSlice();
+    else
+        StopSlices();
     return result;
+}
+
+bool CReminderManager::FireNextSlice()
+{
+    if (!m_moreDue)
+        return false;
+    if (const HRESULT hr = FireDue(); hr != 0 && hr != QRVN_E_DB_ERROR_SHOWN)
+        QLOG_ERROR(hr, u"Reminders");
+    ApplyWindowChanges(0);
+    return m_moreDue;
+}
+
+void CReminderManager::SetSliceLimits(int minimumEntries, std::chrono::milliseconds budget)
+{
+    m_sliceMinimum = minimumEntries;
+    m_sliceBudget = budget;
+}
+
+void CReminderManager::ScheduleNextSlice()
+{
+    if (m_sliceTimer != 0)
+        return;
+    m_sliceTimer = ::SetTimer(nullptr, 0, 0, &CReminderManager::OnSliceTimer);
+    if (m_sliceTimer != 0)
+        g_slicing = this;
+}
+
+void CReminderManager::StopSlices()
+{
+    m_moreDue = false;
+    if (m_sliceTimer != 0)
+        ::KillTimer(nullptr, m_sliceTimer);
+    m_sliceTimer = 0;
+    if (g_slicing == this)
+        g_slicing = nullptr;
+}
+
+void CReminderManager::OnSliceTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_slicing != nullptr)
+        g_slicing->FireNextSlice();
 }
 
 HRESULT CReminderManager::ShowReminder(CBaseObj& item, const COleDateTime& now)

@@ -17,6 +17,7 @@
 #include "ui/reminders/LibraryExport.h"
 #include "ui/reminders/ReminderChangeFlags.h"
 
+#include <chrono>
 #include <memory>
 
 class CBaseObj;
@@ -82,8 +83,17 @@ public:
     // Reads the list again when the day moved on (or lookAheadEnd was set to 0); 0 when nothing was
     // done or the read went through, else the code (0x800405A1 when the user declined to reconnect).
     HRESULT Reload();
-    // Fires the due entries; 0 or the first failure.
+    // Fires the due entries, a slice at a time: a slice ends once it fired its minimum of entries and
+    // used its time, and the rest wait for the next idle moment (FireNextSlice), so that a person's
+    // input or a quit waits at most one slice behind thousands of past-due reminders. The window takes
+    // the fired reminders together once the last slice is done. 0 or the first failure.
     HRESULT FireDue();
+    // The next slice of the due entries an earlier slice left, with the window's changes after it; true
+    // while entries remain. Called at the message loop's idle moments and by a timer, which comes after
+    // input, paints and posted messages.
+    bool FireNextSlice();
+    bool HasDueLeft() const { return m_moreDue; }
+    void SetSliceLimits(int minimumEntries, std::chrono::milliseconds budget);
     // The periodic timer's step: fire, then reload; the window changes are applied at the end.
     void Poll();
     // After folders or many items changed: rows are marked stale, the list read again and fired (fire
@@ -116,6 +126,9 @@ public:
 
 private:
     HRESULT EnumerateUpTo(const COleDateTime& upTo);
+    void ScheduleNextSlice();
+    void StopSlices();
+    static void OnSliceTimer(HWND, UINT, UINT_PTR, DWORD);
     // One due entry: 0 to go on (the entry is removed), or the code that ends the pass (kept).
     HRESULT FireEntry(int index, const COleDateTime& now, CUpdateObjectsParams& notice, bool& keep);
     bool ShouldHaveNoReminder(CBaseObj& item, const COleDateTime& endOfToday);
@@ -130,6 +143,10 @@ private:
     int m_soundEnabled = 1;
     int m_active = 1;
     int m_polling = 0;
+    bool m_moreDue = false;
+    UINT_PTR m_sliceTimer = 0;
+    int m_sliceMinimum = 4;
+    std::chrono::milliseconds m_sliceBudget{10};
     COleDateTime m_lookAheadEnd{0.0};
     COwningPtrArray<CPendingReminderInfo> m_pending;
     std::unique_ptr<CRemindersPaneWnd> m_window;

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -253,4 +255,66 @@ TEST_F(ReminderManagerTest, NothingIsReadWhileTheComputerSleepsOrTheTimersRest)
     m_manager.SetActive(true);
     m_manager.Poll();
     EXPECT_EQ(m_manager.GetPendingCount(), 1) << "the timers' start reads the list at the next poll";
+}
+
+// Thousands of past-due reminders fire a slice at a time: a message waiting in the queue (a person's
+// input, a quit) is taken before the next slice, the window takes the fired ones together after the
+// last slice, and what a quit left unfired fires at the next start.
+TEST_F(ReminderManagerTest, PastDueRemindersFireInSlicesBehindTheQueuesMessagesAndAQuitLosesNone)
+{
+    constexpr int kDue = 12;
+    for (int i = 0; i < kDue; ++i)
+        Store(u"Past due", COleDateTime(2031, 6, 15, 8, 0, 0) + COleDateTimeSpan(0, i, 0, 0), 15);
+    m_manager.CreateReminderWindow();
+    m_manager.SetSliceLimits(4, std::chrono::milliseconds(0));
+    m_manager.ForceReload();
+    ASSERT_EQ(m_manager.Reload(), 0);
+    ASSERT_EQ(m_manager.GetPendingCount(), kDue);
+
+    ASSERT_EQ(m_manager.FireDue(), 0);
+    EXPECT_EQ(m_manager.GetPendingCount(), kDue - 4) << "one slice";
+    EXPECT_TRUE(m_manager.HasDueLeft());
+    const HWND window = m_manager.GetWindow()->GetSafeHwnd();
+    ASSERT_TRUE(::PostMessageW(window, WM_NULL, 7, 0));
+    MSG msg{};
+    bool taken = false, sliceFirst = false;
+    while (!taken && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        taken = msg.message == WM_NULL && msg.wParam == 7;
+        sliceFirst = sliceFirst || msg.message == WM_TIMER;
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(sliceFirst) << "the waiting message comes before the next slice";
+    EXPECT_EQ(m_manager.GetPendingCount(), kDue - 4);
+    EXPECT_TRUE(m_manager.FireNextSlice());
+    EXPECT_EQ(m_manager.GetPendingCount(), kDue - 8);
+    EXPECT_FALSE(::IsWindowVisible(window)) << "the window pops up after the last slice";
+
+    // The quit: the session's end empties the list and stops the slices.
+    m_manager.CloseWindow();
+    m_manager.ClearPending();
+    EXPECT_FALSE(m_manager.HasDueLeft());
+    EXPECT_FALSE(m_manager.FireNextSlice());
+
+    // The next start reads every past-due reminder again (a fired one stays due until dismissed) and
+    // its timer fires the slices to the end.
+    CReminderManager next(m_host);
+    m_session.host.reminderList = &next;
+    next.CreateReminderWindow();
+    next.SetSliceLimits(4, std::chrono::milliseconds(0));
+    next.ForceReload();
+    ASSERT_EQ(next.Reload(), 0);
+    EXPECT_EQ(next.GetPendingCount(), kDue);
+    ASSERT_EQ(next.FireDue(), 0);
+    next.ApplyWindowChanges(0);
+    for (int turn = 0; turn < 200 && next.HasDueLeft(); ++turn) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(next.HasDueLeft());
+    EXPECT_EQ(next.GetPendingCount(), 0);
+    EXPECT_EQ(next.GetWindow()->GetRowCount(), kDue) << "none lost";
+    EXPECT_TRUE(::IsWindowVisible(next.GetWindow()->GetSafeHwnd()));
+    next.CloseWindow();
+    m_session.host.reminderList = &m_manager;
 }
