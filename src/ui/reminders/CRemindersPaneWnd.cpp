@@ -267,6 +267,14 @@ void CRemindersPaneWnd::OnTogglePreviewPane()
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void CRemindersPaneWnd::OnPreviewPosition(UINT id)
+{
+    // The pane only docks at the bottom here: Bottom shows it, Off hides it.
+    const bool wanted = id == cmd::kPreviewBottom;
+    if (wanted != IsDetailsShown())
+        OnTogglePreviewPane();
+}
+
 CReminderVisualItem* CRemindersPaneWnd::SelectedEventRow() const
 {
     if (!m_table.IsSingleItemSelected())
@@ -892,6 +900,8 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         m_table.OnOpenItem();
     else if (id == cmd::kPreviewPane || id == cmd::kRemindersPreviewKey || id == cmd::kRemindersPreviewMenu)
         OnTogglePreviewPane();
+    else if (id == cmd::kPreviewBottom || id == cmd::kPreviewOff)
+        OnPreviewPosition(id);
     else if (id == cmd::kShowInCalendar)
         OnShowInCalendar();
     else if (id == cmd::kNextPane || id == cmd::kPreviousPane)
@@ -929,6 +939,10 @@ bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
         CItemObjMan* items = m_manager.Host().GetItemManager();
         ui.Enable(items != nullptr && items->IsConnected());
         ui.SetCheck(IsDetailsShown() ? 1 : 0);
+    } else if (id == cmd::kPreviewBottom || id == cmd::kPreviewOff) {
+        CItemObjMan* items = m_manager.Host().GetItemManager();
+        ui.Enable(items != nullptr && items->IsConnected());
+        ui.SetCheck((id == cmd::kPreviewOff) != IsDetailsShown() ? 1 : 0);
     } else
         return false;
     return true;

@@ -95,6 +95,8 @@ public:
     SIZE GetMinCanvas() const override;
     // Shows or hides the details pane (F3) and stores its state; a pane without room says so.
     void OnTogglePreviewPane();
+    // "Bottom" (35157) shows the pane, "Off" (35158) hides it.
+    void OnPreviewPosition(UINT id);
     // Show In Calendar: the main window's calendar at the selected event occurrence's day.
     void OnShowInCalendar();
     // F6 and Shift+F6: the controls bar, the list and the details in turn (the details while shown).
