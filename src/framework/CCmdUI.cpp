@@ -75,7 +75,11 @@ public:
     }
     void SetCheck(int check) override { offer.check = check; }
     void SetRadio(BOOL on) override { offer.check = on ? 1 : 0; }
-    void SetText(LPCWSTR) override {}
+    void SetText(LPCWSTR text) override
+    {
+        offer.hasText = text != nullptr;
+        offer.text = text ? CString(text) : CString();
+    }
 };
 
 } // namespace

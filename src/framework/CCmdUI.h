@@ -46,5 +46,7 @@ struct CommandOffer {
     BOOL handled = FALSE;   // a command handler on the route runs it
     BOOL updated = FALSE;   // an update handler answered
     BOOL updateEnabled = TRUE; // what the update handler said (TRUE without one)
+    BOOL hasText = FALSE;   // the update handler gave the element a text of the moment
+    CString text;
 };
 QRVN_FRAMEWORK_EXPORT CommandOffer QueryCommandOffer(CCmdTarget& target, UINT id);

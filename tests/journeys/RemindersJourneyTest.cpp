@@ -1,13 +1,17 @@
 // A person's day with a reminder, in the real program on a real database: an event with a 5-minute
 // reminder is stored, the clock moves on and the program's own session timer fires it; the reminder
 // window pops up without taking the focus and sounds; the person snoozes it for 5 minutes, it comes
-// back, they show it in the calendar, open it from the window and close the editor, then accept it;
-// started again, the program shows it no more.
+// back, its list menu offers to snooze it for those 5 minutes, they show it in the calendar, open it
+// from the window and close the editor, move the window and hide its details, then accept it; started
+// again, the program shows it no more, and its window keeps its place with the details hidden.
 #include "journeys/JourneyProgram.h"
 
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
+#include "framework/MenuTracking.h"
+#include "platform/window/InputRouting.h"
+#include "ui/details/CDetailsBar.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -159,6 +164,60 @@ void WaitFor(JourneyProgram& program, Condition condition)
     }
 }
 
+// The texts of the menu shown at the moment (read while its loop runs, then it is closed).
+std::vector<CString> g_menuTexts;
+
+void CALLBACK ReadAndCloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND windows[4]{};
+    if (GetTrackedMenuWindows(windows, 4) == 0)
+        return;
+    KillTimer(nullptr, timer);
+    const HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(windows[0], MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char16_t text[128]{};
+        GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+        g_menuTexts.emplace_back(text);
+    }
+    EndMenu();
+}
+
+// A right click on the point; the menu it opens is read and closed.
+std::vector<CString> ReadContextMenu(JourneyProgram& program, POINT screen)
+{
+    g_menuTexts.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ReadAndCloseMenu);
+    PointerEvent event;
+    event.button = 1;
+    event.screen = screen;
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
+        event.kind = kind;
+        RouteInputEvent(event);
+        program.Pump();
+    }
+    KillTimer(nullptr, timer);
+    return g_menuTexts;
+}
+
+// A click that comes with no move before it: the pointer jumped there from where it was.
+void ClickWithoutMove(JourneyProgram& program, POINT screen)
+{
+    PointerEvent event;
+    event.screen = screen;
+    for (PointerEvent::Kind kind : {PointerEvent::Press, PointerEvent::Release}) {
+        event.kind = kind;
+        RouteInputEvent(event);
+        program.Pump();
+    }
+}
+
+POINT Middle(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 class EnableProbe : public CCmdUI {
 public:
     void Enable(BOOL on) override { enabled = on != FALSE; }
@@ -186,6 +245,7 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
     StartedSounds sounds;
     SetSoundOutputObserver(&sounds);
     int uid = 0;
+    RECT placed{};
     {
         JourneyProgram program;
         ASSERT_TRUE(program.started);
@@ -247,6 +307,15 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
         ASSERT_TRUE(::IsWindowVisible(window->GetSafeHwnd())) << "the snoozed reminder returns";
         EXPECT_EQ(window->GetRowCount(), 1);
 
+        // The row's menu offers the snooze of the field by its span.
+        RECT rowRect{};
+        window->GetTable().GetItemRect(0, rowRect);
+        const POINT row = JourneyProgram::ToScreen(window->GetTable(), POINT{rowRect.left + 150, (rowRect.top + rowRect.bottom) / 2});
+        const std::vector<CString> menu = ReadContextMenu(program, row);
+        EXPECT_NE(std::find(menu.begin(), menu.end(), CString(u"&Snooze for 5 minutes")), menu.end())
+            << (menu.empty() ? "no menu" : CStringA(menu.front()).GetString());
+        EXPECT_EQ(std::find(menu.begin(), menu.end(), CString(u"&Snooze")), menu.end());
+
         // The person had gone to the contacts; Show In Calendar brings the calendar back at its day.
         CChangeActiveSectionParams toContacts;
         main->ActivateSection(section::kContacts, FALSE, &toContacts);
@@ -258,10 +327,15 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
         ASSERT_TRUE(main->GetActiveView() && main->GetActiveView()->IsCalendarView());
         EXPECT_EQ(window->GetRowCount(), 1);
 
-        // The details below the list name it; Open Item... opens it in its editor, closed again.
+        // The details in the pane docked below the list name it; a click on the row and at once on Open
+        // Item... (the pointer jumping there) opens it in its editor, closed again.
         EXPECT_TRUE(window->IsDetailsShown());
+        ASSERT_NE(window->GetPreviewBar(), nullptr);
+        EXPECT_EQ(window->GetPreviewBar()->GetDialog(), &window->GetDetails()) << "the details are the pane's";
+        EXPECT_EQ(window->GetPreviewSide(), previewside::kBottom);
         EXPECT_EQ(window->GetDetails().GetTitleText(), CString(u"Dentist"));
-        ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kOpenItem)));
+        program.Click(row);
+        ClickWithoutMove(program, Middle(window->GetControlsBar().GetDlgItem(int(cmd::kOpenItem))->GetSafeHwnd()));
         program.Pump();
         const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
         ASSERT_EQ(editors.size(), 1u) << "Open Item... opens the reminder's item";
@@ -272,6 +346,14 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
         program.Pump();
         EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty());
         EXPECT_EQ(window->GetRowCount(), 1) << "opening keeps the reminder";
+
+        // The person moves the window and hides the details (F3 in the list).
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 130, 90, 820, 460, SWP_NOZORDER | SWP_NOACTIVATE);
+        program.Pump();
+        ::GetWindowRect(window->GetSafeHwnd(), &placed);
+        window->GetTable().SetFocus();
+        program.Keys({VK_F3});
+        EXPECT_FALSE(window->IsDetailsShown()) << "F3 hides the details";
 
         // Accept: the reminder is off for good.
         ClickButton(program, *window->GetControlsBar().GetDlgItem(int(cmd::kAcceptReminder)));
@@ -293,4 +375,14 @@ TEST(RemindersJourney, AReminderPopsUpIsSnoozedComesBackAndIsAcceptedForGood)
     EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
     EXPECT_EQ(window->GetRowCount(), 0);
     EXPECT_EQ(again.app.GetReminderManager().GetPendingCount(), 0);
+    // The window keeps its place and its hidden details; F3 brings them back.
+    RECT now{};
+    ::GetWindowRect(window->GetSafeHwnd(), &now);
+    EXPECT_EQ(now.left, placed.left);
+    EXPECT_EQ(now.top, placed.top);
+    EXPECT_EQ(now.right - now.left, placed.right - placed.left);
+    EXPECT_EQ(now.bottom - now.top, placed.bottom - placed.top);
+    EXPECT_FALSE(window->IsDetailsShown());
+    window->SendMessage(WM_COMMAND, cmd::kRemindersPreviewKey);
+    EXPECT_TRUE(window->IsDetailsShown());
 }

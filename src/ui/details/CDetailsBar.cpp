@@ -2,6 +2,8 @@
 
 #include "platform/window/WindowPaint.h"
 #include "core/log/CLogMan.h"
+#include "framework/DialogManager.h"
+#include "framework/Resources.h"
 #include "core/paths/Profile.h"
 #include "draw/CDC.h"
 #include "itemman/CItemObjMan.h"
@@ -12,6 +14,8 @@
 #include "ui/details/CDetailsNoteDialogBar.h"
 #include "ui/details/CDetailsTaskDlgBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -68,8 +72,20 @@ BOOL CDetailsBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!m_pane.Create(u"Preview", frame, rect, FALSE, id, style))
         return FALSE;
-    m_pane.SetMinSize(CSize(kMinWidth, kMinHeight));
+    m_pane.SetMinSize(CSize(NarrowMinimumWidth(), kMinHeight));
     return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
+}
+
+int CDetailsBar::NarrowMinimumWidth()
+{
+    // A narrow dialog never goes below its first size: a pane at the right narrower than that would cut
+    // it at the pane's edge. The pane's line at the right takes a pixel more.
+    int widest = 0;
+    for (const UINT id : {CDetailsEventDlgBar::kNarrowTemplate, CDetailsContactDlgBar::kNarrowTemplate,
+                          CDetailsNoteDialogBar::kTemplate, CDetailsTaskDlgBar::kNarrowTemplate})
+        if (const resources::DialogResource* dialog = resources::FindDialog(id))
+            widest = std::max(widest, int(GetDialogTemplateSize(dialog).cx));
+    return std::max(int(kMinWidth), widest + 1);
 }
 
 UINT CDetailsBar::ChooseTemplate(int kind, BOOL atBottom)
@@ -120,8 +136,33 @@ void CDetailsBar::DestroyDialog()
     m_template = 0;
 }
 
+BOOL CDetailsBar::HostDialog(std::unique_ptr<CDetailsBaseDlgBar> dialog, UINT templateId)
+{
+    if (!dialog || !m_pane.GetSafeHwnd())
+        return FALSE;
+    DestroyDialog();
+    dialog->SetLayout(m_side == previewside::kBottom ? 0 : 1);
+    if (m_items && m_items->IsConnected())
+        dialog->SetSources({&m_items->GetCategoryMan(), &m_items->GetFolderTreeStorage()});
+    if (!dialog->Create(&m_pane, templateId, kAlignTop, CDetailsBaseDlgBar::kBarId)) {
+        QLOG_ERROR(E_FAIL, u"Bars\\DetailsBar");
+        return FALSE;
+    }
+    dialog->InitDetails();
+    m_dialog = std::move(dialog);
+    m_template = templateId;
+    m_hosted = TRUE;
+    CRect client;
+    m_pane.GetClientRect(&client);
+    LayoutDialog(client.Width(), client.Height());
+    m_dialog->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
 void CDetailsBar::ShowItemOccurrence(const CBaseObj* item, const COleDateTime& occurrenceDate, BOOL isOccurrence)
 {
+    if (m_hosted)
+        return;
     if (!item) {
         if (m_shownUid != 0) {
             m_shownUid = 0;

@@ -49,6 +49,13 @@ public:
     void LoadState(const CString& profileKey) override;
     BOOL GetShownOnLoad() const override { return m_shownOnLoad; }
 
+    // Keeps the one dialog given for the pane whatever it shows (the reminder window's details): made in
+    // the pane now, shown and laid out with it; the window fills it itself.
+    BOOL HostDialog(std::unique_ptr<CDetailsBaseDlgBar> dialog, UINT templateId);
+
+    // The pane's least width: that of the widest narrow details dialog at its first size (at least
+    // kMinWidth).
+    static int NarrowMinimumWidth();
     // The template of the kind on the side (0: the kind has no details dialog).
     static UINT ChooseTemplate(int kind, BOOL atBottom);
     // Sizes the hosted dialog to the pane's client area (a pixel in at the sides at the bottom, at the
@@ -74,4 +81,6 @@ private:
     COleDateTime m_occurrenceDate;
     FILETIME m_lastChange{};
     BOOL m_shownOnLoad = FALSE;
+    // The hosted dialog stays whatever item is shown or none.
+    BOOL m_hosted = FALSE;
 };

@@ -27,7 +27,9 @@
 #include "platform/window/WindowPaint.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
+#include "featurepack/CDockablePane.h"
 #include "ui/common/StoredWindowPlacement.h"
+#include "ui/details/CDetailsBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/reminders/CReminderManager.h"
@@ -48,16 +50,17 @@ constexpr UINT kControlsBarId = 0xE80B;
 constexpr UINT kTableId = 730;
 constexpr UINT kPeriodFieldId = 1004;
 constexpr UINT kPeriodLabelId = 1115;
-constexpr UINT kDetailsId = 0xE80A;
 constexpr UINT kAcceleratorTable = 30998;
 // The top alignment of a control bar.
 constexpr UINT kAlignTop = 0x2000;
 constexpr int kDefaultWidth = 786;
 constexpr int kDefaultHeight = 410;
-// The list keeps this much room beside the details; less, and the details hide.
+// The list keeps this much room beside the details; less, and the details give way, then hide.
+constexpr int kListMinWidth = 671;
 constexpr int kListMinHeight = 243;
+// The details' least height: a title line and three lines of notes. (A taller minimum would leave the
+// window's own first size, 410 pixels, no room for them.)
 constexpr int kDetailsMinHeight = 90;
-constexpr int kDividerHeight = 4;
 // The table notices the window answers.
 constexpr int kSelectionChangedNotice = -101;
 // The load flag by which a snoozed item keeps its own snooze span (snooze until a chosen time).
@@ -69,13 +72,12 @@ int ScaleForDpi(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
 } // namespace
 
-CRemindersPaneWnd::CRemindersPaneWnd(CReminderManager& manager) : m_manager(manager)
+CRemindersPaneWnd::CRemindersPaneWnd(CReminderManager& manager) : CPreviewFrameWnd(kRemindersProfile), m_manager(manager)
 {
     // The bar's combo box, edit and buttons, and the date field of the Snooze Until dialog.
     INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
     InitCommonControlsEx(&init);
     RegisterButtonClass();
-    m_bAutoDelete = FALSE;
     CRemindersTable::Sources sources;
     sources.items = [this] { return m_manager.Host().GetItemManager(); };
     sources.soundEnabled = [this] { return m_manager.IsSoundEnabled(); };
@@ -135,15 +137,22 @@ BOOL CRemindersPaneWnd::CreateReminderFrame()
 
 int CRemindersPaneWnd::OnCreateFrame()
 {
+    m_canvas.m_onSize = [this](int, int) { LayOut(); };
+    m_canvas.m_background = [this] { return m_controls.BackgroundBrush(ReminderPaneColors::Current().background); };
+    if (!m_canvas.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                           RECT{0, 0, 0, 0}, this, AFX_IDW_PANE_FIRST)) {
+        QLOG_ERROR(QRVN_E_INTERNAL, u"Reminder canvas");
+        return -1;
+    }
     if (!m_table.CreateEx(0, CBaseWnd::BaseClassName(), u"",
-                          WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_VSCROLL, RECT{0, 0, 0, 0}, this,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_VSCROLL, RECT{0, 0, 0, 0}, &m_canvas,
                           kTableId)) {
         QLOG_ERROR(QRVN_E_INTERNAL, u"Reminder table");
         return -1;
     }
     m_table.LoadSettings(1);
     m_table.RefreshFonts();
-    if (!m_controls.Create(this, kControlsBarTemplate, 0, kControlsBarId)) {
+    if (!m_controls.Create(&m_canvas, kControlsBarTemplate, 0, kControlsBarId)) {
         QLOG_ERROR(QRVN_E_INTERNAL, u"Reminder controls bar");
         return -1;
     }
@@ -157,12 +166,11 @@ int CRemindersPaneWnd::OnCreateFrame()
     RECT bar{};
     m_controls.GetClientRect(&bar);
     m_controlsWidth = bar.right - bar.left;
+    const int dpi = int(GetDpiForSystem());
+    m_dpi = dpi;
     if (!CreateDetails())
         return -1;
     LoadAccelTable(kAcceleratorTable);
-    m_previewWanted = int(GetProfileInt(kRemindersProfile, u"DB", 1)) != 0 ? 1 : 0;
-    const int dpi = int(GetDpiForSystem());
-    m_dpi = dpi;
     m_minTrackWidth = std::max(ScaleForDpi(424, dpi), m_controlsWidth + ::GetSystemMetrics(SM_CXFRAME) * 2);
     m_minTrackHeight = ScaleForDpi(268, dpi);
     m_selectNext = int(GetProfileInt(kRemindersProfile, u"SNR", 3));
@@ -175,15 +183,19 @@ int CRemindersPaneWnd::OnCreateFrame()
 
 bool CRemindersPaneWnd::CreateDetails()
 {
-    m_details.SetLayout(0);
-    if (CItemObjMan* items = m_manager.Host().GetItemManager(); items != nullptr && items->IsConnected())
-        m_details.SetSources({&items->GetCategoryMan(), &items->GetFolderTreeStorage()});
-    if (!m_details.Create(this, CRemindersDialogBarDetails::kTemplate, kAlignTop, kDetailsId)) {
+    // The details live in the preview pane, docked at the bottom only.
+    if (!CreatePreviewPane(m_manager.Host().GetItemManager()))
+        return false;
+    m_preview->SetDockSide(previewside::kBottom);
+    m_preview->GetPane()->SetMinSize(
+        CSize(ScaleForDpi(CDetailsBar::kMinWidth, m_dpi), ScaleForDpi(kDetailsMinHeight, m_dpi)));
+    auto details = std::make_unique<CRemindersDialogBarDetails>();
+    CRemindersDialogBarDetails* shown = details.get();
+    if (!m_preview->HostDialog(std::move(details), CRemindersDialogBarDetails::kTemplate)) {
         QLOG_ERROR(QRVN_E_INTERNAL, u"Reminder details");
         return false;
     }
-    m_details.ShowWindow(SW_HIDE);
-    m_details.InitDetails();
+    m_details = shown;
     return true;
 }
 
@@ -228,55 +240,39 @@ void CRemindersPaneWnd::LayOutControlsBar(int width, int height)
 
 void CRemindersPaneWnd::LayOut()
 {
-    if (!m_table.GetSafeHwnd() || !m_controls.GetSafeHwnd())
+    if (!m_table.GetSafeHwnd() || !m_controls.GetSafeHwnd() || !m_canvas.GetSafeHwnd())
         return;
     RECT client{};
-    GetClientRect(&client);
+    m_canvas.GetClientRect(&client);
     const int width = client.right, height = client.bottom;
     const int listWidth = std::max(0, width - m_controlsWidth);
-    const int listMinHeight = ScaleForDpi(kListMinHeight, m_dpi);
-    const int divider = ScaleForDpi(kDividerHeight, m_dpi);
-    int detailsHeight = height - listMinHeight - divider;
-    m_detailsShown = detailsHeight >= ScaleForDpi(kDetailsMinHeight, m_dpi);
-    const bool shown = m_detailsShown && m_previewWanted;
-    if (!shown)
-        detailsHeight = 0;
-    const int listHeight = shown ? height - detailsHeight - divider : height;
-    ::SetWindowPos(m_table.GetSafeHwnd(), nullptr, 0, 0, listWidth, listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SetWindowPos(m_controls.GetSafeHwnd(), nullptr, listWidth, 0, m_controlsWidth, listHeight,
+    ::SetWindowPos(m_table.GetSafeHwnd(), nullptr, 0, 0, listWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_controls.GetSafeHwnd(), nullptr, listWidth, 0, m_controlsWidth, height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOutControlsBar(m_controlsWidth, listHeight);
-    if (!shown && ::GetFocus() != nullptr && ::IsChild(m_details.GetSafeHwnd(), ::GetFocus()))
-        m_table.SetFocus();
-    ::SetWindowPos(m_details.GetSafeHwnd(), nullptr, 0, listHeight + divider, width, detailsHeight,
-                   SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    LayOutControlsBar(m_controlsWidth, height);
+}
+
+SIZE CRemindersPaneWnd::GetMinCanvas() const
+{
+    return SIZE{ScaleForDpi(kListMinWidth, m_dpi), ScaleForDpi(kListMinHeight, m_dpi)};
 }
 
 void CRemindersPaneWnd::OnTogglePreviewPane()
 {
-    if (m_previewWanted) {
-        const HWND focus = ::GetFocus();
-        if (focus != nullptr && (focus == m_details.GetSafeHwnd() || ::IsChild(m_details.GetSafeHwnd(), focus)))
-            m_table.SetFocus();
-        m_previewWanted = 0;
-    } else {
-        RECT client{};
-        GetClientRect(&client);
-        const int free = client.bottom - ScaleForDpi(kListMinHeight, m_dpi) - ScaleForDpi(kDividerHeight, m_dpi);
-        if (free < ScaleForDpi(kDetailsMinHeight, m_dpi)) {
-            CString line;
-            line.Format(u"Preview pane height %d, needs %d", free, ScaleForDpi(kDetailsMinHeight, m_dpi));
-            QLOG_LINE(line, 0);
-            WarningMessageBox(u"There is not enough room to show the Preview pane. Please resize the window.", m_hWnd);
-            return;
-        }
-        m_previewWanted = 1;
-    }
-    WriteProfileInt(kRemindersProfile, u"DB", m_previewWanted);
-    LayOut();
-    if (m_previewWanted)
-        ShowDetails();
+    if (IsPreviewVisible())
+        HidePreview();
+    else if (!ShowPreview(previewside::kBottom))
+        return;
+    m_preview->SaveState(kRemindersProfile);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CRemindersPaneWnd::OnPreviewPosition(UINT id)
+{
+    // The pane only docks at the bottom here: Bottom shows it, Off hides it.
+    const bool wanted = id == cmd::kPreviewBottom;
+    if (wanted != IsDetailsShown())
+        OnTogglePreviewPane();
 }
 
 CReminderVisualItem* CRemindersPaneWnd::SelectedEventRow() const
@@ -297,7 +293,7 @@ void CRemindersPaneWnd::CyclePaneFocus(bool forward)
 {
     std::vector<HWND> ring{m_controls.GetSafeHwnd(), m_table.GetSafeHwnd()};
     if (IsDetailsShown())
-        ring.push_back(m_details.GetSafeHwnd());
+        ring.push_back(m_details->GetSafeHwnd());
     const HWND focus = ::GetFocus();
     int current = -1;
     for (size_t i = 0; i < ring.size(); ++i)
@@ -313,31 +309,20 @@ void CRemindersPaneWnd::CyclePaneFocus(bool forward)
 
 // ---- State ----
 
-void CRemindersPaneWnd::SaveState()
-{
-    if (!GetSafeHwnd())
-        return;
-    StoredWindowPlacement placement;
-    RECT window{};
-    ::GetWindowRect(m_hWnd, &window);
-    placement.normal = window;
-    placement.showCmd = ::IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : ::IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    const std::vector<BYTE> bytes = placement.ToBytes();
-    WriteProfileBinary(kRemindersProfile, u"Item0", bytes.data(), UINT(bytes.size()));
-}
+void CRemindersPaneWnd::SaveState() { SavePlacement(); }
 
 void CRemindersPaneWnd::LoadState()
 {
-    std::vector<BYTE> bytes;
-    std::optional<StoredWindowPlacement> placement;
-    if (GetProfileBinary(kRemindersProfile, u"Item0", bytes))
-        placement = StoredWindowPlacement::FromBytes(bytes);
-    if (placement && IsOnSomeMonitor(placement->normal)) {
-        const RECT& r = placement->normal;
-        ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const std::optional<StoredWindowPlacement> placement = ReadPlacement()) {
+        // The window stays hidden until a reminder pops it up.
+        ApplyPlacement(*placement, FALSE);
+        // A window stored before its pane kept a state shows the pane.
+        if (GetProfileInt(kRemindersProfile, u"DB", 2) == 2)
+            WriteProfileInt(kRemindersProfile, u"DB", 1);
+        RestorePreviewState(TRUE);
     } else {
-        // No placement, or one on a monitor that is gone: centred over the main window.
+        // No placement, or one on a monitor that is gone: centred over the main window, the pane below
+        // the list.
         RECT window{};
         ::GetWindowRect(m_hWnd, &window);
         const SIZE size{window.right - window.left, window.bottom - window.top};
@@ -346,7 +331,10 @@ void CRemindersPaneWnd::LoadState()
                                                  area.top + (area.bottom - area.top - size.cy) / 2},
                                            size);
         ::SetWindowPos(m_hWnd, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        TrackNormalRect();
+        ShowPreview(previewside::kBottom, TRUE);
     }
+    RecalcLayout();
     LayOut();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -424,12 +412,12 @@ void CRemindersPaneWnd::RefreshList(BOOL selectFirst, BOOL relayout)
 
 void CRemindersPaneWnd::ShowDetails()
 {
-    if (!m_details.GetSafeHwnd())
+    if (!m_details || !m_details->GetSafeHwnd())
         return;
     const int count = m_table.GetSelectedCount();
     CReminderVisualItem* row = m_table.IsSingleItemSelected() ? m_table.GetRow(m_table.GetFirstSelectedIndex()) : nullptr;
     CWaitCursor wait;
-    m_details.ShowReminders(count, row);
+    m_details->ShowReminders(count, row);
 }
 
 CString CRemindersPaneWnd::AcceptButtonText(const CReminderVisualItem* row, const COleDateTime& now)
@@ -441,6 +429,14 @@ CString CRemindersPaneWnd::AcceptButtonText(const CReminderVisualItem* row, cons
     if (row->m_kind == itemkind::kEvent && row->m_spans.GetSize() > 1 && now < row->m_rowStart - row->GetFirstSpan())
         return u"W&ait For Next";
     return u"&Accept";
+}
+
+CString CRemindersPaneWnd::SnoozeMenuText() const
+{
+    COleDateTimeSpan span;
+    if (!m_period.GetSafeHwnd() || m_period.GetWindowText().IsEmpty() || !m_period.GetPeriod(span) || span.m_span <= 0.0)
+        return u"&Snooze";
+    return u"&Snooze for " + FormatDuration(span);
 }
 
 CString CRemindersPaneWnd::GetAcceptButtonText() const
@@ -524,8 +520,8 @@ void CRemindersPaneWnd::ReloadTable()
 void CRemindersPaneWnd::ApplyViewSettings()
 {
     ApplyControlColors();
-    if (m_details.GetSafeHwnd())
-        m_details.ApplyColors();
+    if (m_details && m_details->GetSafeHwnd())
+        m_details->ApplyColors();
     m_table.ReloadSettings();
     RefreshList(FALSE, FALSE);
 }
@@ -647,7 +643,7 @@ BOOL CRemindersPaneWnd::PreTranslateMessage(MSG* msg)
     // The window's keys reach it from any of its children, but not from a dialog open over it.
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
         return FALSE;
-    return CFrameWnd::PreTranslateMessage(msg);
+    return CPreviewFrameWnd::PreTranslateMessage(msg);
 }
 
 // ---- Selection helpers ----
@@ -904,6 +900,8 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         m_table.OnOpenItem();
     else if (id == cmd::kPreviewPane || id == cmd::kRemindersPreviewKey || id == cmd::kRemindersPreviewMenu)
         OnTogglePreviewPane();
+    else if (id == cmd::kPreviewBottom || id == cmd::kPreviewOff)
+        OnPreviewPosition(id);
     else if (id == cmd::kShowInCalendar)
         OnShowInCalendar();
     else if (id == cmd::kNextPane || id == cmd::kPreviousPane)
@@ -918,7 +916,12 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
 bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
 {
     const int selected = m_table.GetSelectedCount();
-    if (id == cmd::kAcceptReminder || id == cmd::kSnoozeReminder || id == ID_SNOOZE_UNTIL)
+    if (id == cmd::kSnoozeReminder) {
+        ui.Enable(selected > 0);
+        // A menu's "&Snooze" names the span of the field; the bar's button keeps its own text.
+        if (ui.m_pOther == nullptr)
+            ui.SetText(SnoozeMenuText().GetString());
+    } else if (id == cmd::kAcceptReminder || id == ID_SNOOZE_UNTIL)
         ui.Enable(selected > 0);
     else if (id == cmd::kOpenItem)
         ui.Enable(m_table.IsSingleItemSelected() && !m_manager.Host().IsModalStateActive());
@@ -936,6 +939,10 @@ bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
         CItemObjMan* items = m_manager.Host().GetItemManager();
         ui.Enable(items != nullptr && items->IsConnected());
         ui.SetCheck(IsDetailsShown() ? 1 : 0);
+    } else if (id == cmd::kPreviewBottom || id == cmd::kPreviewOff) {
+        CItemObjMan* items = m_manager.Host().GetItemManager();
+        ui.Enable(items != nullptr && items->IsConnected());
+        ui.SetCheck((id == cmd::kPreviewOff) != IsDetailsShown() ? 1 : 0);
     } else
         return false;
     return true;
@@ -954,7 +961,7 @@ BOOL CRemindersPaneWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERI
             return RunCommand(id) ? TRUE : FALSE;
         }
     }
-    return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    return CPreviewFrameWnd::OnCmdMsg(id, code, extra, info);
 }
 
 void CRemindersPaneWnd::OnTableNotify(NMHDR* header)
@@ -969,15 +976,10 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_CREATE: {
-        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        const LRESULT result = CPreviewFrameWnd::WindowProc(message, wParam, lParam);
         if (result == -1)
             return -1;
         return OnCreateFrame();
-    }
-    case WM_SIZE: {
-        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
-        LayOut();
-        return result;
     }
     case WM_ERASEBKGND: {
         RECT client{};
@@ -985,12 +987,10 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         ::FillRect(HDC(wParam), &client, m_controls.BackgroundBrush(ReminderPaneColors::Current().background));
         return 1;
     }
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize.x = m_minTrackWidth;
-        info->ptMinTrackSize.y = m_minTrackHeight;
+    case WM_SETFOCUS:
+        if (m_table.GetSafeHwnd())
+            m_table.SetFocus();
         return 0;
-    }
     case WM_CLOSE:
         // Closing keeps every reminder: the window only hides.
         ShowWindow(SW_HIDE);
@@ -1031,5 +1031,5 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     default:
         break;
     }
-    return CFrameWnd::WindowProc(message, wParam, lParam);
+    return CPreviewFrameWnd::WindowProc(message, wParam, lParam);
 }

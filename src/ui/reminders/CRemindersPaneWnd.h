@@ -1,6 +1,6 @@
 // CRemindersPaneWnd: the top-level window in which due reminders appear. It lists the fired reminders
-// (CRemindersTable), shows the selected one's details below the list when there is room and the pane
-// is wanted (F3; "Reminders"/"DB"), and
+// (CRemindersTable), shows the selected one's details in the preview pane docked below the list when
+// there is room (F3; the pane's state "DB", "PCS" with the placement), and
 // offers the actions on them in the bar at its right: accept (dismiss, or complete a task), open the
 // item, snooze for the period of the field or until a chosen time. The reminder manager creates it
 // hidden when the database opens, adds rows, pops it up, hides it when it becomes empty and destroys
@@ -10,11 +10,12 @@
 // snooze 0x1 and an accept 0x2, default 3); "Common"/"AOT" keeps the window on top.
 #pragma once
 
-#include "framework/CFrameWnd.h"
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
+#include "ui/details/CPreviewFrameWnd.h"
+#include "ui/reminders/CRemindersCanvasWnd.h"
 #include "ui/reminders/CRemindersDialogBarControls.h"
 #include "ui/reminders/CRemindersDialogBarDetails.h"
 #include "ui/reminders/CRemindersTable.h"
@@ -34,7 +35,7 @@ class CNewObjContainer;
 // The snooze-until question: the chosen local moment, or false when the user cancelled.
 using SnoozeUntilPrompt = std::function<bool(HWND owner, COleDateTime& chosen)>;
 
-class QRVN_UIREMINDERS_EXPORT CRemindersPaneWnd : public CFrameWnd, private ITableCommandHost {
+class QRVN_UIREMINDERS_EXPORT CRemindersPaneWnd : public CPreviewFrameWnd, private ITableCommandHost {
 public:
     explicit CRemindersPaneWnd(CReminderManager& manager);
     ~CRemindersPaneWnd() override;
@@ -79,17 +80,23 @@ public:
     // The "&Accept" button's text for the row ("&Accept", "W&ait For Next", "&Complete").
     static CString AcceptButtonText(const CReminderVisualItem* row, const COleDateTime& now);
     CString GetAcceptButtonText() const;
+    // The list menu's "&Snooze": "&Snooze for " and the field's span when it holds a valid one.
+    CString SnoozeMenuText() const;
     bool IsAlwaysOnTop() const { return m_alwaysOnTop != 0; }
 
     CRemindersTable& GetTable() { return m_table; }
     CCustomComboBoxPeriodCtrl& GetPeriodField() { return m_period; }
     CRemindersDialogBarControls& GetControlsBar() { return m_controls; }
-    CRemindersDialogBarDetails& GetDetails() { return m_details; }
-    // The details are on screen: wanted and with room beside the list.
-    bool IsDetailsShown() const { return m_detailsShown && m_previewWanted; }
-    bool IsPreviewWanted() const { return m_previewWanted != 0; }
-    // Shows or hides the details pane (F3); a pane without room says so.
+    CRemindersDialogBarDetails& GetDetails() { return *m_details; }
+    CRemindersCanvasWnd& GetCanvas() { return m_canvas; }
+    // The details are on screen: the preview pane is shown.
+    bool IsDetailsShown() const { return IsPreviewVisible() != FALSE; }
+    // The list keeps 671 x 243 pixels (at 96 DPI) beside the pane.
+    SIZE GetMinCanvas() const override;
+    // Shows or hides the details pane (F3) and stores its state; a pane without room says so.
     void OnTogglePreviewPane();
+    // "Bottom" (35157) shows the pane, "Off" (35158) hides it.
+    void OnPreviewPosition(UINT id);
     // Show In Calendar: the main window's calendar at the selected event occurrence's day.
     void OnShowInCalendar();
     // F6 and Shift+F6: the controls bar, the list and the details in turn (the details while shown).
@@ -117,6 +124,8 @@ private:
     int EditCategories(std::vector<CBaseObj*>&) override { return IDCANCEL; }
     void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
 
+    CWnd* GetPreviewCanvas() override { return &m_canvas; }
+    void OnPreviewShown() override { ShowDetails(); }
     int OnCreateFrame();
     bool CreateDetails();
     void LayOut();
@@ -140,18 +149,16 @@ private:
                      int nextRow);
 
     CReminderManager& m_manager;
+    CRemindersCanvasWnd m_canvas;
     CRemindersTable m_table;
     CRemindersDialogBarControls m_controls;
     CCustomButton m_accept;
     CCustomButton m_open;
     CCustomComboBoxPeriodCtrl m_period;
     CCustomButtonSplit m_snooze;
-    CRemindersDialogBarDetails m_details;
-    bool m_detailsShown = false;
-    int m_previewWanted = 1;
+    // Kept by the preview pane, which hosts it.
+    CRemindersDialogBarDetails* m_details = nullptr;
     int m_alwaysOnTop = 0;
-    int m_minTrackWidth = 424;
-    int m_minTrackHeight = 268;
     int m_controlsWidth = 0;
     int m_dpi = 96;
     COleDateTime m_lastMinute{0.0};

@@ -29,46 +29,15 @@
 namespace {
 
 constexpr const char16_t* kSection = u"Search";
-constexpr const char16_t* kPlacementEntry = u"Item0";
 
 int PanePx(int pixels)
 {
     return MulDiv(pixels, int(GetDpiForSystem()), 96);
 }
 
-int PaneSplitter()
-{
-    return CPaneDivider::m_nDefaultWidth;
-}
-
-bool PaneIsInside(HWND window, HWND focus)
-{
-    return window && focus && (window == focus || ::IsChild(window, focus));
-}
-
-int PaneWidth(HWND window)
-{
-    RECT rect{};
-    if (window)
-        ::GetWindowRect(window, &rect);
-    return int(rect.right - rect.left);
-}
-
-int PaneHeight(HWND window)
-{
-    RECT rect{};
-    if (window)
-        ::GetWindowRect(window, &rect);
-    return int(rect.bottom - rect.top);
-}
-
 } // namespace
 
-CSearchPaneWnd::CSearchPaneWnd()
-{
-    // The search manager owns the window.
-    m_bAutoDelete = FALSE;
-}
+CSearchPaneWnd::CSearchPaneWnd() : CPreviewFrameWnd(kSection) {}
 
 CSearchPaneWnd::~CSearchPaneWnd()
 {
@@ -105,52 +74,21 @@ int CSearchPaneWnd::OnCreateWindow()
         QLOG_ERROR(QRVN_E_INTERNAL, CString(u"ANew\\SearchCanvasWnd"));
         return -1;
     }
-    EnableDocking(CBRS_ALIGN_ANY);
-    if (!m_preview->Create(this, CRect(0, 0, PanePx(250), PanePx(200)), IDetailsBar::kControlId)) {
-        QLOG_ERROR(QRVN_E_INTERNAL, CString(u"ANew\\SearchPaneWnd: the preview pane could not be created."));
+    if (!CreatePreviewPane(m_items))
         return -1;
-    }
-    ShowPane(m_preview->GetPane(), FALSE, FALSE, FALSE);
     m_minTrackWidth = std::max(m_minTrackWidth, m_canvas.CriteriaWidth() + 2 * ::GetSystemMetrics(SM_CXSIZEFRAME));
     return 0;
 }
 
 // ---- Placement ----
 
-void CSearchPaneWnd::TrackNormalRect()
-{
-    if (m_hWnd && !::IsIconic(m_hWnd) && !::IsZoomed(m_hWnd))
-        GetWindowRect(&m_normalRect);
-}
-
 void CSearchPaneWnd::RestoreWindowState()
 {
     m_preview->SetCanvasWidth(PanePx(kFirstCanvasWidth));
     m_preview->SetCanvasHeight(PanePx(kMinCanvasHeight));
-    std::vector<BYTE> bytes;
-    std::optional<StoredWindowPlacement> placement;
-    if (GetProfileBinary(kSection, kPlacementEntry, bytes))
-        placement = StoredWindowPlacement::FromBytes(bytes);
-    if (placement && !IsOnSomeMonitor(placement->normal))
-        placement.reset();
-    if (placement) {
-        const RECT& normal = placement->normal;
-        ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        m_normalRect = normal;
-        const UINT show = placement->RestoredShowCommand();
-        m_restoreMaximized = show == SW_SHOWMAXIMIZED;
-        ShowWindow(int(show));
-        // The pane as it was: shown or not, its side and the canvas size beside it.
-        m_preview->LoadState(kSection);
-        const UINT sizes = GetProfileInt(kSection, u"PCS", 0);
-        if (const int width = int(sizes & 0xFFFF); width > 0)
-            m_preview->SetCanvasWidth(width);
-        if (const int height = int(sizes >> 16); height > 0)
-            m_preview->SetCanvasHeight(height);
-        m_preview->SetDockSide(GetProfileInt(kSection, u"DBL", 0) != 0 ? previewside::kRight : previewside::kBottom);
-        if (m_preview->GetShownOnLoad())
-            ShowPreview(m_preview->GetDockSide(), TRUE);
+    if (const std::optional<StoredWindowPlacement> placement = ReadPlacement()) {
+        ApplyPlacement(*placement, TRUE);
+        RestorePreviewState(FALSE);
     } else {
         // Centred over the main window, else where the manager put it.
         RECT window{};
@@ -170,24 +108,7 @@ void CSearchPaneWnd::RestoreWindowState()
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void CSearchPaneWnd::SaveWindowState()
-{
-    if (!m_hWnd)
-        return;
-    StoredWindowPlacement placement;
-    placement.normal = m_normalRect;
-    if (::IsIconic(m_hWnd)) {
-        placement.showCmd = SW_SHOWMINIMIZED;
-        if (m_restoreMaximized)
-            placement.flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (::IsZoomed(m_hWnd)) {
-        placement.showCmd = SW_SHOWMAXIMIZED;
-    }
-    const std::vector<BYTE> bytes = placement.ToBytes();
-    WriteProfileBinary(kSection, kPlacementEntry, bytes.data(), UINT(bytes.size()));
-    if (m_preview)
-        m_preview->SaveState(kSection);
-}
+void CSearchPaneWnd::SaveWindowState() { SavePlacement(); }
 
 // ---- The preview pane ----
 
@@ -197,158 +118,12 @@ SIZE CSearchPaneWnd::GetMinCanvas() const
     return SIZE{std::max(PanePx(kMinCanvasWidth), m_canvas.CriteriaWidth()), PanePx(kMinCanvasHeight)};
 }
 
-SIZE CSearchPaneWnd::PreviewMinimum() const
-{
-    CSize minimum;
-    if (m_preview)
-        const_cast<CDetailsBar&>(*m_preview).GetPane()->GetMinSize(minimum);
-    return SIZE{minimum.cx, minimum.cy};
-}
-
-SIZE CSearchPaneWnd::GetCanvasRoom() const
-{
-    CRect client;
-    GetClientRect(&client);
-    const SIZE minimum = GetMinCanvas();
-    return SIZE{client.Width() - minimum.cx - PaneSplitter(), client.Height() - minimum.cy - PaneSplitter()};
-}
-
-BOOL CSearchPaneWnd::IsPreviewVisible() const
-{
-    CDockablePane* pane = m_preview ? const_cast<CDetailsBar&>(*m_preview).GetPane() : nullptr;
-    return pane && pane->GetSafeHwnd() && (pane->GetStyle() & WS_VISIBLE);
-}
-
-int CSearchPaneWnd::GetPreviewSide() const
-{
-    return m_preview ? m_preview->GetDockSide() : previewside::kBottom;
-}
-
-void CSearchPaneWnd::FocusCanvasIfInPreview()
-{
-    if (IsPreviewVisible() && PaneIsInside(m_preview->GetPane()->GetSafeHwnd(), ::GetFocus()))
-        m_canvas.SetFocus();
-}
-
-void CSearchPaneWnd::RememberCanvasSize()
-{
-    if (!m_canvas.m_hWnd || !IsPreviewVisible())
-        return;
-    if (m_preview->GetDockSide() == previewside::kBottom)
-        m_preview->SetCanvasHeight(PaneHeight(m_canvas.m_hWnd));
-    else
-        m_preview->SetCanvasWidth(PaneWidth(m_canvas.m_hWnd));
-}
-
 void CSearchPaneWnd::RestartPreviewTimer()
 {
     if (m_hWnd) {
         KillTimer(kPreviewTimer);
         SetTimer(kPreviewTimer, kPreviewDelay, nullptr);
     }
-}
-
-BOOL CSearchPaneWnd::ShowPreview(int side, BOOL quiet)
-{
-    if (!m_preview || !m_preview->GetPane()->GetSafeHwnd())
-        return FALSE;
-    CDockablePane* pane = m_preview->GetPane();
-    const bool visible = IsPreviewVisible();
-    if (visible && m_preview->GetDockSide() == side)
-        return TRUE;
-    const SIZE room = GetCanvasRoom();
-    const SIZE minimum = PreviewMinimum();
-    if ((side == previewside::kRight && room.cx < minimum.cx) || (side == previewside::kBottom && room.cy < minimum.cy)) {
-        CString text;
-        text.Format(u"Not enough room for the preview pane: %d x %d", int(room.cx), int(room.cy));
-        QLOG_LINE(text, 2);
-        if (!quiet)
-            ::MessageBoxW(m_hWnd, u"There is not enough room to show the Preview pane. Please resize the window.",
-                          u"Quorvane", MB_OK | MB_ICONWARNING);
-        return FALSE;
-    }
-    if (visible)
-        m_preview->SaveState(kSection);
-    CRect client;
-    GetClientRect(&client);
-    int extent = side == previewside::kRight
-                     ? client.Width() - std::max<int>(m_preview->GetCanvasWidth(), GetMinCanvas().cx) - PaneSplitter()
-                     : client.Height() - std::max<int>(m_preview->GetCanvasHeight(), GetMinCanvas().cy) - PaneSplitter();
-    extent = std::max(extent, int(side == previewside::kRight ? minimum.cx : minimum.cy));
-    m_ownLayout = TRUE;
-    const DWORD alignment = side == previewside::kRight ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_BOTTOM;
-    if (pane->GetCurrentAlignment() != alignment)
-        GetDockingManager()->RedockPane(pane, alignment, extent);
-    const BOOL sideChanged = m_preview->GetDockSide() != side;
-    m_preview->SetDockSide(side);
-    if (sideChanged)
-        m_preview->ShowItemDetails(nullptr); // the other side's dialog is made for the next item
-    if (!visible)
-        ShowPane(pane, TRUE, FALSE, FALSE);
-    GetDockingManager()->SetStripExtent(pane, extent);
-    m_ownLayout = FALSE;
-    m_hiddenByFit = FALSE;
-    m_wantedExtent = extent;
-    FitPreviewPane(client.Width(), client.Height());
-    RecalcLayout();
-    RememberCanvasSize();
-    RestartPreviewTimer();
-    return TRUE;
-}
-
-void CSearchPaneWnd::HidePreview()
-{
-    if (!IsPreviewVisible())
-        return;
-    FocusCanvasIfInPreview();
-    ShowPane(m_preview->GetPane(), FALSE, FALSE, FALSE);
-    m_preview->ShowItemDetails(nullptr);
-    m_hiddenByFit = FALSE;
-    RecalcLayout();
-}
-
-void CSearchPaneWnd::TogglePreview()
-{
-    if (IsPreviewVisible())
-        HidePreview();
-    else
-        ShowPreview(m_preview ? m_preview->GetDockSide() : previewside::kBottom);
-}
-
-void CSearchPaneWnd::FitPreviewPane(int width, int height)
-{
-    if (!m_preview || !m_preview->GetPane()->GetSafeHwnd() || width <= 0 || height <= 0)
-        return;
-    CDockablePane* pane = m_preview->GetPane();
-    const bool right = m_preview->GetDockSide() == previewside::kRight;
-    const SIZE minimumPane = PreviewMinimum();
-    const int least = right ? minimumPane.cx : minimumPane.cy;
-    // The most the pane may take and leave the canvas its minimum.
-    const int most = (right ? width - GetMinCanvas().cx : height - GetMinCanvas().cy) - PaneSplitter();
-    if (IsPreviewVisible()) {
-        const int now = right ? PaneWidth(pane->GetSafeHwnd()) : PaneHeight(pane->GetSafeHwnd());
-        if (now <= most)
-            return;
-        if (most >= least) {
-            GetDockingManager()->SetStripExtent(pane, most);
-            return;
-        }
-        FocusCanvasIfInPreview();
-        ShowPane(pane, FALSE, FALSE, FALSE);
-        m_hiddenByFit = TRUE;
-        return;
-    }
-    if (m_hiddenByFit && most >= least) {
-        m_hiddenByFit = FALSE;
-        ShowPane(pane, TRUE, FALSE, FALSE);
-        GetDockingManager()->SetStripExtent(pane, std::clamp(m_wantedExtent, least, most));
-        RestartPreviewTimer();
-    }
-}
-
-void CSearchPaneWnd::RecalcLayout()
-{
-    CFrameWndEx::RecalcLayout();
 }
 
 // ---- Searching ----
@@ -539,42 +314,17 @@ BOOL CSearchPaneWnd::PreTranslateMessage(MSG* msg)
             return TRUE;
         }
     }
-    return CFrameWndEx::PreTranslateMessage(msg);
+    return CPreviewFrameWnd::PreTranslateMessage(msg);
 }
 
 LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: {
-        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+        const LRESULT result = CPreviewFrameWnd::WindowProc(message, wParam, lParam);
         if (result == -1 || OnCreateWindow() == -1)
             return -1;
         return result;
-    }
-    case WM_SIZE: {
-        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
-        const int width = LOWORD(lParam), height = HIWORD(lParam);
-        if (wParam != SIZE_MINIMIZED && width > 0 && height > 0 && !m_ownLayout) {
-            FitPreviewPane(width, height);
-            RecalcLayout();
-            RememberCanvasSize();
-        }
-        if (wParam == SIZE_RESTORED)
-            TrackNormalRect();
-        else if (wParam == SIZE_MAXIMIZED)
-            m_restoreMaximized = TRUE;
-        else if (wParam == SIZE_RESTORED)
-            m_restoreMaximized = FALSE;
-        return result;
-    }
-    case WM_MOVE:
-        TrackNormalRect();
-        return CFrameWndEx::WindowProc(message, wParam, lParam);
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, m_minTrackWidth);
-        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minTrackHeight);
-        return 0;
     }
     case WM_TIMER:
         if (wParam == kPreviewTimer) {
@@ -582,7 +332,7 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_canvas.View().UpdatePreview();
             return 0;
         }
-        return CFrameWndEx::WindowProc(message, wParam, lParam);
+        return CPreviewFrameWnd::WindowProc(message, wParam, lParam);
     case WM_SETFOCUS:
         if (m_canvas.m_hWnd)
             m_canvas.SetFocus();
@@ -592,7 +342,7 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) <= 1 && OnSearchCommand(LOWORD(wParam)))
             return 0;
-        return CFrameWndEx::WindowProc(message, wParam, lParam);
+        return CPreviewFrameWnd::WindowProc(message, wParam, lParam);
     case WM_QUERYENDSESSION:
         SaveWindowState();
         return TRUE;
@@ -604,8 +354,8 @@ LRESULT CSearchPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             closed();
             return 0;
         }
-        return CFrameWndEx::WindowProc(message, wParam, lParam);
+        return CPreviewFrameWnd::WindowProc(message, wParam, lParam);
     default:
-        return CFrameWndEx::WindowProc(message, wParam, lParam);
+        return CPreviewFrameWnd::WindowProc(message, wParam, lParam);
     }
 }

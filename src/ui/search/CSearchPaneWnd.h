@@ -6,16 +6,15 @@
 // the preview pane ("DB", "DBL", "PCS") are kept when the window closes.
 #pragma once
 
-#include "featurepack/CFrameWndEx.h"
+#include "ui/details/CPreviewFrameWnd.h"
 #include "ui/search/CSearchCanvasWnd.h"
 
 #include <functional>
 #include <memory>
 
-class CDetailsBar;
 class CItemObjMan;
 
-class QRVN_UISEARCH_EXPORT CSearchPaneWnd : public CFrameWndEx {
+class QRVN_UISEARCH_EXPORT CSearchPaneWnd : public CPreviewFrameWnd {
 public:
     static constexpr UINT kCriteriaId = CSearchCanvasWnd::kCriteriaId;
     static constexpr UINT kPreviewTimer = 1;
@@ -49,25 +48,13 @@ public:
     CSearchCanvasWnd& Canvas() { return m_canvas; }
     CSearchViewWnd& View() { return m_canvas.View(); }
     CSearchDialogBarControls& Criteria() { return m_canvas.Criteria(); }
-    CDetailsBar* GetPreviewBar() { return m_preview.get(); }
     // The search text's edit box.
     HWND GetTextBox() const;
     static CString ResultCaption(int count);
     // "Search"/"ESC".
     BOOL ClosesOnEsc() const { return m_closeOnEsc; }
-
-    // The preview pane: shown at a side (previewside::kRight, kBottom) unless the canvas would keep
-    // less than its minimum beside the pane's minimum (then the warning, unless quiet, and FALSE);
-    // hidden; the toggle keeps the side.
-    BOOL ShowPreview(int side, BOOL quiet = FALSE);
-    void HidePreview();
-    void TogglePreview();
-    BOOL IsPreviewVisible() const;
-    int GetPreviewSide() const;
     // The least the canvas keeps beside the pane: 671 x 244 at 96 DPI, at least the criteria bar's width.
-    SIZE GetMinCanvas() const;
-    // The canvas's room beside the pane's minimum: client size less the canvas minimum and the divider.
-    SIZE GetCanvasRoom() const;
+    SIZE GetMinCanvas() const override;
     // "Customi&ze...": a menu of where the preview pane goes (Right, Bottom, Off; the present one checked).
     void CustomizePane();
     // The command of the pane's present position (35156 right, 35157 bottom, 35158 off).
@@ -76,7 +63,6 @@ public:
     BOOL GoToFolder();
 
     BOOL PreTranslateMessage(MSG* msg) override;
-    void RecalcLayout() override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,27 +70,12 @@ protected:
 private:
     int OnCreateWindow();
     BOOL OnSearchCommand(UINT id);
-    // Keeps the canvas its minimum as the window shrinks: the pane gives way down to its minimum, then
-    // hides; it comes back (towards the extent it had) as the window grows again.
-    void FitPreviewPane(int width, int height);
-    void RememberCanvasSize();
+    CWnd* GetPreviewCanvas() override { return &m_canvas; }
+    void OnPreviewShown() override { RestartPreviewTimer(); }
     void RestartPreviewTimer();
-    void FocusCanvasIfInPreview();
-    void TrackNormalRect();
-    SIZE PreviewMinimum() const;
 
     CItemObjMan* m_items = nullptr;
     std::function<void()> m_closed;
     CSearchCanvasWnd m_canvas;
-    std::unique_ptr<CDetailsBar> m_preview;
     BOOL m_closeOnEsc = FALSE;
-    BOOL m_ownLayout = FALSE;
-    // The pane hidden because the window got too small: it comes back as the window grows.
-    BOOL m_hiddenByFit = FALSE;
-    // The extent the pane had (width at the right, height at the bottom) before the window squeezed it.
-    int m_wantedExtent = 0;
-    int m_minTrackWidth = 0;
-    int m_minTrackHeight = 0;
-    RECT m_normalRect{};
-    BOOL m_restoreMaximized = FALSE;
 };

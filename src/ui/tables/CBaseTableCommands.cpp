@@ -380,6 +380,13 @@ void UpdateRoutedCommands(HMENU menu, CWnd* parent)
         ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.enabled ? MF_ENABLED : MF_GRAYED));
         if (offer.check >= 0)
             ::CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.check ? MF_CHECKED : MF_UNCHECKED));
+        if (offer.hasText) {
+            CCmdUI item;
+            item.m_nID = id;
+            item.m_nIndex = UINT(i);
+            item.m_pMenu = menu;
+            item.SetText(offer.text.GetString());
+        }
     }
 }
 

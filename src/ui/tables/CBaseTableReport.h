@@ -213,6 +213,9 @@ protected:
     BOOL OnHeaderNotify(NMHDR* header, LRESULT* result);
     void OnKeyDownMessage(UINT key, UINT flags);
     void OnHotTracking(CPoint point);
+    // A press the table got only because it kept the capture for the hot row, though the pointer is
+    // over another window: the capture goes and the press is routed to that window. False otherwise.
+    bool PassPressOutside(UINT message, WPARAM keys, LPARAM at);
     void ClearSelection(BOOL redraw);
     void SelectRow(int row, BOOL redraw);
     // The header index of each column in display order.

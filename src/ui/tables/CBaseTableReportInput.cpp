@@ -11,6 +11,7 @@
 #include "framework/ControlMessages.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
+#include "platform/dates/Clock.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -821,9 +822,39 @@ void CBaseTableReport::OnSelectAll()
         SelectAll();
 }
 
+bool CBaseTableReport::PassPressOutside(UINT message, WPARAM keys, LPARAM at)
+{
+    // The capture kept for the hot row must not take a press meant for another window: the pointer
+    // can jump from a row onto a button with no move between, and the press then reaches the table.
+    if (m_bButtonDown || GetCapture() != m_hWnd)
+        return false;
+    POINT screen = CPoint(at);
+    ::ClientToScreen(m_hWnd, &screen);
+    if (WindowFromPoint(screen) == m_hWnd)
+        return false;
+    ReleaseCapture();
+    // The press goes to the window under the pointer, as it would have without the capture.
+    PointerEvent press;
+    press.kind = PointerEvent::Press;
+    press.button = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ? 1 : message == WM_MBUTTONDOWN ? 2 : 0;
+    press.screen = screen;
+    press.time = ::GetTickCount();
+    press.keys = keys & (MK_SHIFT | MK_CONTROL);
+    RouteInputEvent(press);
+    return true;
+}
+
 LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        if (PassPressOutside(message, wParam, lParam))
+            return 0;
+        return CBaseTable::WindowProc(message, wParam, lParam);
     case WM_CREATE: {
         const LRESULT result = CBaseTable::WindowProc(message, wParam, lParam);
         if (result == -1)

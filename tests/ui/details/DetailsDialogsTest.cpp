@@ -398,6 +398,30 @@ TEST_F(DetailsDialogs, ThePaneKeepsItsDialogForTheSameKindAndRebuildsItForAnothe
     EXPECT_FALSE(pane.GetDialog()->IsWindowVisible());
 }
 
+// A pane at the right is never narrower than the narrow dialogs at their first size: at its least width
+// the task's narrow dialog fits inside it instead of being cut at its edge.
+TEST_F(DetailsDialogs, ThePaneAtItsLeastWidthHoldsTheNarrowTaskDialog)
+{
+    CDetailsBar pane(&manager);
+    ASSERT_TRUE(pane.Create(&host, CRect(0, 0, 320, 600), IDetailsBar::kControlId));
+    CSize minimum;
+    pane.GetPane()->GetMinSize(minimum);
+    EXPECT_EQ(minimum.cx, CDetailsBar::NarrowMinimumWidth());
+    EXPECT_GT(minimum.cx, CDetailsBar::kMinWidth);
+    ::SetWindowPos(pane.GetPane()->GetSafeHwnd(), nullptr, 0, 0, minimum.cx, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    pane.GetPane()->ShowWindow(SW_SHOW);
+    CTaskObj task;
+    task.SetName(u"Send the quarterly report to the board");
+    pane.ShowItemDetails(&task);
+    ASSERT_EQ(pane.GetTemplate(), CDetailsTaskDlgBar::kNarrowTemplate);
+    CRect client, dialog;
+    pane.GetPane()->GetClientRect(&client);
+    pane.GetDialog()->GetWindowRect(&dialog);
+    EXPECT_GE(pane.GetDialog()->GetMinimumSize().cx, 1);
+    EXPECT_LE(pane.GetDialog()->GetMinimumSize().cx, client.Width() - 1) << "the dialog's least width fits the pane";
+    EXPECT_LE(dialog.Width(), client.Width() - 1);
+}
+
 // ---- Pictures (build/look/details/) and goldens ----
 
 namespace {

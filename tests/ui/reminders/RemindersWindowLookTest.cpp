@@ -19,6 +19,10 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/reminders/CReminderManager.h"
+#include "ui/reminders/ReminderCommands.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/details/CDetailsBar.h"
+#include "framework/CCmdUI.h"
 #include "ui/reminders/CRemindersPaneWnd.h"
 #include "ui/common/InterfaceResources.h"
 #include "items/CDbTreeFolderElem.h"
@@ -285,6 +289,70 @@ TEST_F(RemindersWindowLookTest, TheDetailsFollowTheSelectionTakeTheFolderColours
     EXPECT_EQ(boxes.Boxes()[0].text,
               CString(u"There is not enough room to show the Preview pane. Please resize the window."));
     WriteProfileInt(u"Reminders", u"DB", 1);
+    manager.CloseWindow();
+}
+
+// The details are the preview pane's, docked below the list: Bottom and Off show and hide it, the list
+// menu's Snooze names the field's span (none without one), and the window's place, the pane's state and
+// the list's height beside it come back with a new window.
+TEST_F(RemindersWindowLookTest, TheDockedDetailsAndThePlacementComeBackAndTheSnoozeNamesItsSpan)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetPreviewBar(), nullptr);
+    EXPECT_EQ(window->GetPreviewBar()->GetDialog(), &window->GetDetails());
+    EXPECT_EQ(window->GetPreviewSide(), previewside::kBottom);
+    ASSERT_TRUE(window->IsDetailsShown());
+
+    // The span of the field names the menu's Snooze; an emptied field leaves it plain.
+    window->GetPeriodField().SetPeriod(COleDateTimeSpan(0, 2, 0, 0));
+    CommandOffer offer = QueryCommandOffer(*window, cmd::kSnoozeReminder);
+    EXPECT_TRUE(offer.hasText);
+    EXPECT_EQ(offer.text, CString(u"&Snooze for 2 hours"));
+    window->GetPeriodField().SetWindowText(u"");
+    offer = QueryCommandOffer(*window, cmd::kSnoozeReminder);
+    EXPECT_EQ(offer.text, CString(u"&Snooze"));
+    // The bar's button keeps its own text.
+    window->GetControlsBar().SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_EQ(window->GetControlsBar().GetDlgItem(int(cmd::kSnoozeReminder))->GetWindowText(), CString(u"&Snooze"));
+    window->GetPeriodField().SetPeriod(COleDateTimeSpan(0, 0, 15, 0));
+
+    // Off hides the pane, Bottom brings it back; each is checked while it holds.
+    window->SendMessage(WM_COMMAND, cmd::kPreviewOff);
+    EXPECT_FALSE(window->IsDetailsShown());
+    EXPECT_EQ(QueryCommandOffer(*window, cmd::kPreviewOff).check, 1);
+    window->SendMessage(WM_COMMAND, cmd::kPreviewBottom);
+    EXPECT_TRUE(window->IsDetailsShown());
+    EXPECT_EQ(QueryCommandOffer(*window, cmd::kPreviewBottom).check, 1);
+
+    // Placed, the list made taller by the pane's divider, the pane hidden: a new window takes it all.
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 140, 120, 800, 520, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT list{};
+    window->GetCanvas().GetWindowRect(&list);
+    const int listHeight = RectHeight(list);
+    window->SendMessage(WM_COMMAND, cmd::kPreviewOff);
+    RECT placed{};
+    window->GetWindowRect(&placed);
+    manager.CloseWindow();
+    manager.CreateReminderWindow();
+    window = manager.GetWindow();
+    ASSERT_NE(window, nullptr);
+    RECT now{};
+    window->GetWindowRect(&now);
+    EXPECT_EQ(now.left, placed.left);
+    EXPECT_EQ(now.top, placed.top);
+    EXPECT_EQ(RectWidth(now), RectWidth(placed));
+    EXPECT_EQ(RectHeight(now), RectHeight(placed));
+    EXPECT_FALSE(window->IsDetailsShown());
+    window->ShowWindow(SW_SHOWNOACTIVATE);
+    window->SendMessage(WM_COMMAND, cmd::kRemindersPreviewKey);
+    ASSERT_TRUE(window->IsDetailsShown());
+    window->GetCanvas().GetWindowRect(&list);
+    EXPECT_EQ(RectHeight(list), listHeight) << "the list keeps its height beside the pane";
+    EXPECT_TRUE(boxes.Boxes().empty());
     manager.CloseWindow();
 }
 

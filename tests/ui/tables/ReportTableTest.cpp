@@ -3,6 +3,7 @@
 // core, keys), the row and header tooltips and the column operations.
 #include "ui/tables/ReportTableFixture.h"
 
+#include "controls/ButtonControl.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
 #include "draw/GdiText.h"
@@ -395,6 +396,37 @@ TEST_F(ReportTableTest, CtrlClickOnASelectedRowDeselectsOnButtonUp)
     EXPECT_FALSE(m_table.GetVisualItem(1)->HasState(visualstate::kSelected));
     EXPECT_EQ(m_table.GetSelectedCount(), 1);
     EXPECT_EQ(m_table.m_nFocusIndex, 1);
+}
+
+// After a row is clicked the table keeps the pointer for its hot row; a click that comes at once on a
+// button beside it (the pointer jumped there, no move between) reaches the button, and the row keeps
+// its selection.
+TEST_F(ReportTableTest, AClickOnAButtonRightAfterARowClickReachesTheButton)
+{
+    RegisterButtonClass();
+    Open(6, 500);
+    constexpr UINT kButtonId = 4711;
+    HWND button = ::CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 520, 10, 100, 30,
+                                    m_host.Hwnd(), HMENU(UINT_PTR(kButtonId)), nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    const POINT row = RowPoint(2);
+    Click(row.x, row.y);
+    ASSERT_EQ(GetCapture(), m_table.m_hWnd) << "the table holds the pointer for the hot row";
+    CTableHost::Commands().clear();
+    POINT onButton{50, 15};
+    ::MapWindowPoints(button, m_table.m_hWnd, &onButton, 1);
+    Click(onButton.x, onButton.y);
+    EXPECT_NE(GetCapture(), m_table.m_hWnd);
+    EXPECT_EQ(std::count(CTableHost::Commands().begin(), CTableHost::Commands().end(), kButtonId), 1);
+    EXPECT_TRUE(m_table.GetVisualItem(2)->HasState(visualstate::kSelected));
+    EXPECT_EQ(m_table.GetSelectedCount(), 1);
+    // A click on the table itself while it holds the pointer stays the table's.
+    const POINT other = RowPoint(4);
+    Click(other.x, other.y);
+    Click(other.x, other.y);
+    EXPECT_TRUE(m_table.GetVisualItem(4)->HasState(visualstate::kSelected));
+    EXPECT_EQ(m_table.GetSelectedCount(), 1);
+    ::DestroyWindow(button);
 }
 
 TEST_F(ReportTableTest, ResizingStopsAtNinePixelsAndHoldsThePointer)
