@@ -3,6 +3,7 @@
 #include "core/log/ResultCodesDatabase.h"
 #include "framework/CCmdUI.h"
 #include "ui/extensions/MainCommands.h"
+#include "ui/printing/PrintCommands.h"
 
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
@@ -762,6 +763,14 @@ BOOL CApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
     } else if (code == CN_COMMAND && RunReminderCommand(id, false, nullptr)) {
         if (info == nullptr)
             RunReminderCommand(id, true, nullptr);
+        return TRUE;
+    }
+    if (id == cmd::kPageSetup) {
+        const bool allowed = m_itemManager.IsConnected() && !m_windowManager.IsInModalState();
+        if (code == CN_UPDATE_COMMAND_UI && extra != nullptr)
+            static_cast<CCmdUI*>(extra)->Enable(allowed);
+        else if (code == CN_COMMAND && info == nullptr && allowed)
+            DoPageSetup();
         return TRUE;
     }
     return CWinAppEx::OnCmdMsg(id, code, extra, info);

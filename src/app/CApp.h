@@ -102,6 +102,10 @@ public:
     // The reminder commands (window, sound, switch) wherever they come from: the main window's route
     // and the hidden frame's end here.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    // Page Setup (57606): the paper, orientation and margins of the program's current print style; the
+    // print previews and the style sheets ask for the style they show. TRUE when the user confirmed.
+    BOOL DoPageSetup(HWND owner = nullptr);
+    BOOL DoPageSetup(int style, HWND owner);
     // The frame's window is gone (the frame object deletes itself next).
     void HiddenFrameDestroyed();
     DWORD GetFlags() const { return m_flags.load(); }

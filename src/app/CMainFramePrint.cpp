@@ -29,7 +29,6 @@
 #include "ui/mainframe/CMainRibbonStatusBar.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/printing/CPreviewWnd.h"
-#include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintOptionsSheet.h"
 #include "ui/printing/CPrintingDialog.h"
@@ -83,9 +82,7 @@ CString AskOutputFile(HWND owner)
 
 BOOL CMainFrame::RunPageSetup(int style, HWND owner)
 {
-    EnterModalState modal(owner);
-    CPageSetupDlg dialog(style, CWnd::FromHandle(owner));
-    return dialog.DoModal() == IDOK;
+    return m_app.DoPageSetup(style, owner);
 }
 
 BOOL CMainFrame::RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL& pageSetupChanged)

@@ -217,7 +217,12 @@ void PaintGroup(HWND hwnd, HDC dc, const RECT& client, HTHEME theme)
     DrawTextW(dc, text.c_str(), -1, &extent, format | DT_CALCRECT);
     RECT gapRect{extent.left - pad, label.top, std::min(extent.right + pad, label.right), label.bottom};
     FillRect(dc, &gapRect, back);
-    DrawThemeText(theme, dc, BP_GROUPBOX, state, text.c_str(), -1, format, 0, &label);
+    // The caption in the text colour the parent gave (a dark dialog's light text), as the check boxes'
+    // labels; a disabled group in the theme's disabled colour.
+    const COLORREF parentText = GetTextColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, state == GBS_NORMAL ? parentText : ThemeTextColor(theme, BP_GROUPBOX, state));
+    DrawTextW(dc, text.c_str(), -1, &label, format);
 }
 
 void PaintOwnerDrawn(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client)

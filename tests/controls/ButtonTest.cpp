@@ -161,6 +161,24 @@ TEST(Button, AGroupBoxLeavesTheControlsInsideItVisible)
     EXPECT_EQ(testsupport::WindowPixel(field, POINT{70, 15}), window);
 }
 
+// A group box's caption takes the text colour its parent answers (a dark dialog's light text), as the
+// check boxes' labels do; the system's theme text was dark on a dark dialog.
+TEST(Button, AGroupBoxCaptionTakesItsParentsTextColour)
+{
+    CTestParent parent;
+    const COLORREF dark = RGB(32, 32, 32), light = RGB(250, 250, 250);
+    HBRUSH brush = CreateSolidBrush(dark);
+    parent.AnswerColors(brush, light);
+    HWND group = parent.Add(WC_BUTTONW, u"MMMMMMMM", BS_GROUPBOX, kA, RECT{10, 10, 190, 100});
+    ASSERT_TRUE(group);
+    int lightPixels = 0;
+    for (int x = 10; x < 80; ++x)
+        for (int y = 0; y < 14; ++y)
+            lightPixels += GetRValue(testsupport::WindowPixel(group, POINT{x, y})) > 160 ? 1 : 0;
+    EXPECT_GT(lightPixels, 20) << "the caption in the parent's text colour";
+    DeleteObject(brush);
+}
+
 // The pointer passes through a group box to the controls it frames, as the display delivers a click.
 TEST(Button, AClickInsideAGroupBoxReachesTheButtonItFrames)
 {

@@ -21,10 +21,13 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/printing/CPageSetupDlg.h"
+#include "ui/printing/PrintCommands.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CPrintingSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +102,31 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     const RECT page = preview->GetPageRect(0);
     program.Click(JourneyProgram::ToScreen(*preview, POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
     EXPECT_EQ(preview->GetZoomState(), 1);
+    // Page Setup from the preview's ribbon: landscape for the memo style, stored in its section.
+    CDialogAnswerer setup;
+    setup.Answer([](HWND dialog) {
+        eventeditortest::ClickDialogControl(dialog, CPageSetupDlg::kLandscape);
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, 35234);
+    program.Pump();
+    EXPECT_TRUE(setup.Asked());
+    EXPECT_EQ(GetProfileInt(GetPrintStyleProfileKey(8), u"Orient", 0), 2u);
+    EXPECT_GE(preview->GetLastPage(), 1);
     window->SendMessage(WM_COMMAND, 58112);
     program.Pump();
     EXPECT_EQ(window->GetPrintPreview(), nullptr);
     ASSERT_EQ(table->GetSelectedCount(), 3);
+
+    // The program's Page Setup (57606) opens on the style printed last; Cancel keeps its settings.
+    setup.Answer([](HWND dialog) {
+        eventeditortest::ClickDialogControl(dialog, CPageSetupDlg::kPortrait);
+        eventeditortest::ClickDialogControl(dialog, IDCANCEL);
+    });
+    window->SendMessage(WM_COMMAND, cmd::kPageSetup);
+    program.Pump();
+    EXPECT_TRUE(setup.Asked());
+    EXPECT_EQ(GetProfileInt(GetPrintStyleProfileKey(8), u"Orient", 0), 2u);
 
     // Ctrl+P, Memo Style, print to file: a PDF of three pages.
     testsupport::TempDir out;

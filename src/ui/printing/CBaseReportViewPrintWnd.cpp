@@ -1,6 +1,7 @@
 #include "ui/printing/CBaseReportViewPrintWnd.h"
 
 #include "core/paths/Profile.h"
+#include "ui/printing/CPrintColumnsTable.h"
 #include "ui/printing/PrintTableSection.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -142,6 +143,20 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
     return area.top - y;
 }
 
+CDisplayingColumnInfoArray CBaseReportViewPrintWnd::PrintedColumns(const CPrintInfoVL& job, CBaseTableReport& source)
+{
+    // "TCS" 0: the list's columns as it shows them; otherwise the columns chosen for the style's print of
+    // this kind of list, or the kind's defaults (a kind without defaults prints the list's columns).
+    const int kind = PrintTableKindOfSource(job.m_nSourceKind);
+    const CString section = GetPrintTableSection(job.m_nStyle, kind);
+    CDisplayingColumnInfoArray columns;
+    if (GetProfileInt(section, u"TCS", 1) != 0 && !ReadStoredPrintColumns(section, columns))
+        columns = DefaultPrintColumns(kind);
+    if (columns.empty())
+        source.GetColumnLayout(columns);
+    return columns;
+}
+
 CBaseReportViewPrintWnd::CBaseReportViewPrintWnd()
 {
     SetKind(0, 0);
@@ -154,8 +169,7 @@ int CBaseReportViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
         return 0;
     AddTable(&m_table);
     m_table.m_nTableType = source->m_nTableType;
-    CDisplayingColumnInfoArray layout;
-    source->GetColumnLayout(layout);
+    CDisplayingColumnInfoArray layout = PrintedColumns(job, *source);
     m_table.m_columns.clear();
     for (const CDisplayingColumnInfo& column : layout)
         m_table.m_columns.push_back({column.fieldId, GetFieldDisplayName(column.fieldId), std::max(column.width, 8), 0});

@@ -9,6 +9,7 @@
 
 #include "ui/printing/LibraryExport.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/tables/CBaseTableReport.h"
 #include "ui/views/CBaseViewWnd.h"
 
 #include <vector>
@@ -47,6 +48,9 @@ public:
     void LoadPrintItems(CPrintInfoVL& job) override;
     int CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body) override;
     int PrintPage(HDC dc, const RECT& body, CPrintInfoVL& job) override;
+
+    // The columns the job prints from the list ("TCS": its shown ones, or the style's own).
+    static CDisplayingColumnInfoArray PrintedColumns(const CPrintInfoVL& job, CBaseTableReport& source);
 
     CBaseTableReportPrint m_table;
     int m_nRowsPerPage = 1;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "controls/CTreeCtrl.h"
+#include "draw/CGdiObject.h"
 #include "ui/wizards/LibraryExport.h"
+
+struct NMTVCUSTOMDRAW;
 
 class COutlookTreeFolderInfo;
 
@@ -24,8 +27,17 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // The bold font and the expander's size, from the control's font and row height.
+    void UpdateMetrics();
+    LRESULT OnCustomDraw(NMTVCUSTOMDRAW& draw);
+    // Draws one row whole: fill, expander, check box, item-kind icon and label, in the theme's colours.
+    void DrawRow(HDC dc, HTREEITEM item, const RECT& row, UINT state);
+
+    CFont m_boldFont;
+    int m_expanderSize = 9;
     // True when the click was the check box's and is done with.
     bool OnLButtonDown(POINT point);
     // True when Space is swallowed (the caret on a data-file row).

@@ -12,6 +12,7 @@
 #include "support/draw/GoldenCompare.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintingDialog.h"
 #include "ui/printing/PrintPageFrame.h"
@@ -147,6 +148,54 @@ TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
                 EXPECT_LE(testsupport::CompareWithGolden(surface, "memo-page2-96.png", 8), 300);
             DeleteDC(preview);
         }
+    }
+    DeleteDC(printer);
+}
+
+// A printed event list in the table style: the heading row shaded, a frame of 4 units and grid lines of
+// 3 between the columns, a row per event; the first page guarded by its golden.
+TEST(PrintingLook, TablePagesAsThePreviewDrawsThem)
+{
+    testsupport::TempHome home;
+    RegisterPrintWindows();
+    CPrintInfoVL job;
+    job.m_nStyle = 7;
+    auto* window = new CBaseReportViewPrintWnd;
+    window->AddTable(&window->m_table);
+    job.m_pPrintWnd.reset(window);
+    job.m_styleInfo.m_texts[1] = u"[Page #]";
+    CBaseTableReportPrint& table = window->m_table;
+    table.m_columns = {{6, u"Subject", 220, 0}, {15, u"Location", 140, 0}, {256, u"Start", 130, 0},
+                       {257, u"End", 130, 0}, {18, u"Categories", 120, 0}};
+    const char16_t* subjects[] = {u"Team stand-up", u"Dentist – Dr. Ødegaard", u"Quarterly review with finance",
+                                  u"Lunch with Grace", u"Sailing club: spring regatta", u"庭の計画 (garden)",
+                                  u"Parents' evening", u"Budget 2027 draft due"};
+    const char16_t* places[] = {u"Room 4.12", u"Strandkaien 4, Bergen", u"Board room", u"Café Nordlys", u"Harbour",
+                                u"", u"St. Mary's School", u"Online"};
+    for (int i = 0; i < 8; ++i) {
+        CString start, end;
+        start.Format(u"Mon 3/%d/2027 %d:00 AM", 1 + i, 8 + i % 4);
+        end.Format(u"Mon 3/%d/2027 %d:30 AM", 1 + i, 8 + i % 4);
+        table.m_rows.push_back({subjects[i], places[i], start, end, i % 3 == 0 ? u"Business" : u"Personal"});
+    }
+    PrinterPage page;
+    page.physicalWidth = 4961;
+    page.physicalHeight = 7016;
+    page.offsetX = page.offsetY = 100;
+    page.printableWidth = 4761;
+    page.printableHeight = 6816;
+    HDC printer = CreatePrinterDCForPage(PrinterDcSetup(), page);
+    ASSERT_EQ(BeginPrintJob(printer, job), 1);
+    for (int dpi : {96, 144}) {
+        HDC preview = CreatePreviewDC(printer, MulDiv(page.physicalWidth, dpi, 600), MulDiv(page.physicalHeight, dpi, 600));
+        job.m_nCurPage = 1;
+        PrintJobPage(preview, job);
+        cairo_surface_t* surface = GetBitmapSurface(GetPreviewBitmap(preview));
+        EXPECT_EQ(cairo_surface_write_to_png(surface, PrintingLook("table-page1-" + std::to_string(dpi)).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        if (dpi == 96)
+            EXPECT_LE(testsupport::CompareWithGolden(surface, "table-page1-96.png", 8), 300);
+        DeleteDC(preview);
     }
     DeleteDC(printer);
 }

@@ -15,6 +15,8 @@
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/wizards/CBackupDlgEmbed.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/wizards/CBackupOptionsDlg.h"
 #include "ui/wizards/CDatabasePasswordGet.h"
 #include "ui/wizards/CDatabasePasswordSet.h"
@@ -42,7 +44,7 @@ constexpr Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", int
 
 class Pictures {
 public:
-    Pictures() = default;
+    Pictures() { RegisterUiImageResources(); }
     eventtest::ScopedUsEnglish english;
     ~Pictures()
     {
@@ -58,6 +60,8 @@ public:
             m_visualManager.OnUpdateSystemColors();
             for (int dpi : {96, 144}) {
                 SetScreenDpi(dpi, dpi);
+                PV_DATA resources; // the program's item icons at this DPI
+                LoadUiResources();
                 body(std::string("-") + theme.name + "-" + std::to_string(dpi));
             }
         }

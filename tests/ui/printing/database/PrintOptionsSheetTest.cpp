@@ -13,12 +13,15 @@
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/CPrintOptionsDayPage.h"
 #include "ui/printing/CPrintOptionsMonthPage.h"
 #include "ui/printing/CPrintOptionsSheet.h"
 #include "ui/printing/CPrintOptionsTablePage.h"
 #include "ui/printing/PrintTableSection.h"
+#include "ui/tables/CFieldChooserDlg.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 
 #include <filesystem>
@@ -299,6 +302,59 @@ TEST_F(PrintOptionsSheetTest, TheTablePageKeepsEachListKindApartAndCalendarsPrin
     EXPECT_TRUE(PressOk());
     EXPECT_EQ(GetProfileInt(tasks, u"TCS", -1), 0u);
     EXPECT_EQ(GetProfileInt(events, u"FCP", -1), 0u);
+}
+
+// The list's own print columns: the kind's defaults first, the column chooser's choice shown, stored on
+// OK and printed; the table and its button only while those columns are chosen.
+TEST_F(PrintOptionsSheetTest, TheTablePageChoosesTheListsOwnColumnsAndThePrintTakesThem)
+{
+    const CString tasks = GetPrintTableSection(7, 67);
+    auto fields = [](const CDisplayingColumnInfoArray& columns) {
+        std::vector<UINT> ids;
+        for (const CDisplayingColumnInfo& column : columns)
+            ids.push_back(column.fieldId);
+        return ids;
+    };
+    auto& page = static_cast<CPrintOptionsTablePage&>(Open(7, 13));
+    ASSERT_NE(page.GetColumnTable(), nullptr);
+    CDisplayingColumnInfoArray shown;
+    page.GetColumnTable()->GetColumnLayout(shown);
+    EXPECT_EQ(fields(shown), (std::vector<UINT>{1024, 6, 15, 16, 1025, 1026, 1028, 1029, 18})) << "the task defaults";
+    EXPECT_TRUE(::IsWindowEnabled(Control(CPrintOptionsTablePage::kColumnsButton)));
+
+    CDisplayingColumnInfoArray offered;
+    page.m_runColumnChooser = [&](CFieldChooserDlg& chooser) {
+        offered = chooser.m_columns;
+        chooser.m_columns = {{6, 200}, {1026, 100}};
+        return INT_PTR(IDOK);
+    };
+    Click(Control(CPrintOptionsTablePage::kColumnsButton));
+    EXPECT_EQ(fields(offered), fields(shown)) << "the chooser opens on the table's columns";
+    page.GetColumnTable()->GetColumnLayout(shown);
+    EXPECT_EQ(fields(shown), (std::vector<UINT>{6, 1026}));
+
+    Click(Control(CPrintOptionsTablePage::kCurrentColumns));
+    EXPECT_FALSE(::IsWindowEnabled(Control(CPrintOptionsTablePage::kColumnsButton)));
+    EXPECT_FALSE(::IsWindowEnabled(page.GetColumnTable()->m_hWnd));
+    Click(Control(CPrintOptionsTablePage::kFollowingColumns));
+    EXPECT_TRUE(::IsWindowEnabled(page.GetColumnTable()->m_hWnd));
+    EXPECT_TRUE(PressOk());
+    EXPECT_TRUE(m_sheet->m_bSettingsChanged);
+    EXPECT_EQ(GetProfileInt(tasks, u"Cols", 0), 2u);
+
+    // The print of a task list takes the stored columns; with "TCS" 0 the list's shown ones.
+    CPrintInfoVL job;
+    job.m_nStyle = 7;
+    job.m_nSourceKind = 13;
+    auto& reopened = static_cast<CPrintOptionsTablePage&>(Open(7, 13));
+    CBaseTableReport& list = *reopened.GetColumnTable();
+    list.SetColumnLayout({{6, 150}, {15, 100}, {16, 100}});
+    EXPECT_EQ(fields(CBaseReportViewPrintWnd::PrintedColumns(job, list)), (std::vector<UINT>{6, 1026}));
+    WriteProfileInt(tasks, u"TCS", 0);
+    EXPECT_EQ(fields(CBaseReportViewPrintWnd::PrintedColumns(job, list)), (std::vector<UINT>{6, 15, 16}));
+    // An event list with nothing stored prints the event defaults.
+    job.m_nSourceKind = 11;
+    EXPECT_EQ(fields(CBaseReportViewPrintWnd::PrintedColumns(job, list)), (std::vector<UINT>{6, 15, 16, 256, 257, 18}));
 }
 
 TEST_F(PrintOptionsSheetTest, TheHeaderPageStoresNothingUnchangedAndKeepsOtherStylesTexts)
