@@ -21,6 +21,8 @@
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "draw/CDrawnTextLog.h"
+#include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -287,6 +289,94 @@ TEST_F(CalendarPrintJob, ABlankCalendarReadsNothing)
     CPrintInfoVL info;
     Prepare<CMultiDayViewPrintWnd>(info, 1, Day(2024, 3, 5), Day(2024, 3, 5));
     EXPECT_EQ(info.m_items.size(), 1u);
+}
+
+TEST_F(CalendarPrintJob, ADetailsNoteKeepsItsFormattingAndGoesOnOverPagesWithNothingLostOrRepeated)
+{
+    WriteProfileInt(u"Printing\\Details", u"SN", 1);
+    // A meeting whose notes (bold, coloured) run over several pages, and a plain one before it.
+    Save(u"Dentist", FALSE, Day(2024, 3, 5, 8, 0), Day(2024, 3, 5, 8, 30));
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red0\\green110\\blue40;}\\f0\\fs20 ";
+    for (int i = 1; i <= 120; ++i)
+        rtf += "Point " + std::to_string(i) + ": \\b decide\\b0  on the \\cf1 supplier\\cf0  and the dates of delivery.\\par ";
+    rtf += "}";
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(u"Purchasing meeting");
+        event.SetNotesRtf(CStringA(rtf.c_str()));
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(FALSE, Day(2024, 3, 5, 10, 0), Day(2024, 3, 5, 11, 0), &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    CPrintInfoVL info;
+    auto& window = Prepare<CDetailsRangeViewPrintWnd>(info, 6, Day(2024, 3, 5), Day(2024, 3, 5));
+    const int pages = Count(window, info, kPortraitBody);
+    ASSERT_GE(pages, 3);
+    std::u16string drawn;
+    int decided = 0;
+    for (int page = 1; page <= pages; ++page) {
+        CDrawnTextLog log;
+        info.m_nCurPage = UINT(page);
+        window.PrintPage(m_sheet.Dc(), kPortraitBody, info);
+        for (const DrawnText& text : log.Texts()) {
+            // The bold and coloured words are runs of their own: the formatting is printed.
+            decided += text.text == u"decide";
+            if (text.text.rfind(u"Point ", 0) == 0 || text.text == u"decide" || text.text.find(u"supplier") != std::u16string::npos ||
+                text.text.find(u"delivery") != std::u16string::npos || text.text.find(u" on the ") != std::u16string::npos)
+                drawn += text.text;
+        }
+    }
+    EXPECT_EQ(decided, 120);
+    std::u16string expected;
+    for (int i = 1; i <= 120; ++i)
+        expected += u"Point " + std::u16string(CString(std::to_string(i).c_str()).GetString()) +
+                    u": decide on the supplier and the dates of delivery.";
+    auto squeeze = [](std::u16string text) {
+        text.erase(std::remove(text.begin(), text.end(), u' '), text.end());
+        return text;
+    };
+    EXPECT_EQ(squeeze(drawn), squeeze(expected));
+}
+
+TEST_F(CalendarPrintJob, CategoriesAreReadOnlyWhenTheStylePrintsThem)
+{
+    ASSERT_GT(m_session.item.GetCategoryMan().GetCount(), 0);
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(u"Board meeting");
+        event.GetCategories().Add(m_session.item.GetCategoryMan().GetAt(0)->m_uid);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(FALSE, Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 10, 0), &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    const struct {
+        int style;
+        const char16_t* section;
+    } styles[] = {{1, u"Printing\\Calendar\\Day"}, {2, u"Printing\\Calendar\\Week\\Calendar"}, {4, u"Printing\\Calendar\\Month"}};
+    for (const auto& style : styles) {
+        for (int printed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << style.style << " CG " << printed);
+            WriteProfileInt(style.section, u"CG", printed);
+            CPrintInfoVL info;
+            RegisterPrintWindows();
+            GetPrintRequest() = PrintRequest{style.style, 0, Day(2024, 3, 5), Day(2024, 3, 5)};
+            info.m_pItems = &m_session.item;
+            info.m_strUserName = u"DBA";
+            info.m_nAccessLevel = 3;
+            info.m_folders.Add(EventFolder());
+            ASSERT_EQ(info.PreparePrintData(nullptr), 1) << m_env.Log();
+            ASSERT_EQ(info.m_items.size(), 1u);
+            EXPECT_EQ(info.m_items[0]->GetCategories().GetSize(), printed);
+        }
+    }
 }
 
 TEST_F(CalendarPrintJob, MonthlyRangesArePrintedFromTheFirstOfEachMonth)
