@@ -6,6 +6,7 @@
 #include "ui/printing/CMemoViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/printing/CWeekAgendaViewPrintWnd.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
 
@@ -19,6 +20,11 @@ CBaseViewWnd* MakeMemoWindow(int, CBaseTable*)
 CBaseViewWnd* MakeDayWindow(int style, CBaseTable*)
 {
     return new CMultiDayViewPrintWnd(style == 1 ? multidayview::kDays : multidayview::kFullWeek);
+}
+
+CBaseViewWnd* MakeWeekAgendaWindow(int, CBaseTable*)
+{
+    return new CWeekAgendaViewPrintWnd;
 }
 
 CBaseViewWnd* MakeMonthWindow(int, CBaseTable*)
@@ -54,6 +60,7 @@ const struct {
 } kMakers[] = {
     {1, &MakeDayWindow},
     {2, &MakeDayWindow},
+    {3, &MakeWeekAgendaWindow},
     {4, &MakeMonthWindow},
     {6, &MakeDetailsWindow},
     {7, &MakeTableWindow},

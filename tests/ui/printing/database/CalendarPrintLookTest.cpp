@@ -198,6 +198,22 @@ TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
         PrintPictures(4, false, At(3, 1), At(3, 31), "monthly-split", 2);
 }
 
+TEST_F(CalendarPrintLook, WeeklyAgendaPagesWithTheirOverflowPage)
+{
+    const char16_t* section = u"Printing\\Calendar\\Week\\Agenda";
+    WriteProfileInt(u"Calendar\\Week\\Agenda", u"WE", 1);
+    WriteProfileInt(section, u"PEX", 1);
+    WriteProfileInt(section, u"POI", 1);
+    for (const auto& mode : kModes) {
+        WriteProfileInt(section, u"C", mode.mode);
+        PrintPictures(3, true, At(3, 4), At(3, 10), std::string("weekly-agenda-") + mode.name, 2);
+    }
+    WriteProfileInt(section, u"C", 0);
+    WriteProfileInt(section, u"WT", 1);
+    WriteProfileInt(section, u"SN", 1);
+    PrintPictures(3, true, At(3, 4), At(3, 10), "weekly-agenda-wrapped", 1);
+}
+
 TEST_F(CalendarPrintLook, DetailsPages)
 {
     WriteProfileInt(u"Printing\\Details", u"SN", 1); // notes with their formatting
@@ -216,6 +232,7 @@ TEST_F(CalendarPrintLook, EachStyleAsThePreviewDrawsItsFirstPageAt96And144Dpi)
         COleDateTime first, last;
     } styles[] = {{1, "daily", false, At(3, 5), At(3, 5)},
                   {2, "weekly", true, At(3, 4), At(3, 10)},
+                  {3, "weekly-agenda", true, At(3, 4), At(3, 10)},
                   {4, "monthly", true, At(3, 1), At(3, 31)},
                   {6, "details", false, At(3, 4), At(3, 10)}};
     for (const auto& style : styles) {
