@@ -6,6 +6,7 @@
 #include "ui/printing/CMemoViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/printing/CReportRangeViewPrintWnd.h"
 #include "ui/printing/CWeekAgendaViewPrintWnd.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
@@ -41,6 +42,14 @@ CBaseViewWnd* MakeDetailsWindow(int, CBaseTable* source)
     return new CDetailsRangeViewPrintWnd;
 }
 
+// The date range's table style prints only an events list.
+CBaseViewWnd* MakeRangeTableWindow(int, CBaseTable* source)
+{
+    if (!source || source->m_nTableType != tabletype::kEvents)
+        return nullptr;
+    return new CReportRangeViewPrintWnd;
+}
+
 CBaseViewWnd* MakeCardWindow(int, CBaseTable*)
 {
     return new CContactViewPrintWnd;
@@ -62,6 +71,7 @@ const struct {
     {2, &MakeDayWindow},
     {3, &MakeWeekAgendaWindow},
     {4, &MakeMonthWindow},
+    {5, &MakeRangeTableWindow},
     {6, &MakeDetailsWindow},
     {7, &MakeTableWindow},
     {8, &MakeMemoWindow},
