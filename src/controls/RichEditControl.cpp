@@ -106,6 +106,12 @@ struct RichEditData {
         int width = 0, height = 0;
     };
     std::map<const std::string*, ShownPicture> pictures;
+    // Printing (EM_FORMATRANGE): the lines laid out for the printer's width and resolution, kept until
+    // the text changes or the host clears them; while a range is drawn, the printer's dots per inch.
+    std::unique_ptr<CRichEditLayout> printLayout;
+    int printLayoutDpi = 0, printLayoutWidth = 0;
+    unsigned printLayoutChange = 0;
+    int printDpi = 0;
     RichEditData() = default;
     RichEditData(const RichEditData&) = delete;
     RichEditData& operator=(const RichEditData&) = delete;
@@ -130,6 +136,17 @@ struct RichEditData {
 bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
 int Dpi() { return ScaleToScreen(960) / 10; }
 int Margin() { return ScaleToScreen(2); }
+// The resolution the lines are painted at: the printer's while a range is printed, else the screen's.
+int PaintDpi(const RichEditData* d) { return d->printDpi > 0 ? d->printDpi : Dpi(); }
+// A thin line: one screen pixel, or its width on paper.
+int Hairline(const RichEditData* d) { return d->printDpi > 0 ? std::max(1, d->printDpi / 96) : std::max(1, ScaleToScreen(1)); }
+// The field's background: white paper while printing.
+COLORREF FieldBackground(const RichEditData* d)
+{
+    if (d->printDpi > 0)
+        return RGB(255, 255, 255);
+    return d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+}
 
 // The client area within the margins, or the host's formatting rectangle.
 RECT TextArea(HWND hwnd, const RichEditData* d)
@@ -877,6 +894,10 @@ void PaintUnderline(HDC dc, richtext::Underline kind, int left, int right, int b
 // Automatic text shows in the default format's colour when the host gave it one.
 COLORREF AutomaticTextColor(const RichEditData* d)
 {
+    if (d->printDpi > 0) { // on paper automatic text is black, whatever the screen's theme
+        const richtext::RtfColor& c = d->defaultFormat.textColor;
+        return c.automatic ? RGB(0, 0, 0) : RGB(c.red, c.green, c.blue);
+    }
     if (d->disabled)
         return GetSysColor(COLOR_GRAYTEXT);
     const richtext::RtfColor& c = d->defaultFormat.textColor;
@@ -890,7 +911,7 @@ void PaintText(HDC dc, const RichEditData* d, const LaidLine& line, const riched
     if (from >= to)
         return;
     int x = line.x[size_t(from - line.start)] - dx;
-    int baseline = line.top + line.ascent - dy - richedit::TwipsToPixels(piece.format->offsetHalfPoints * 10, Dpi());
+    int baseline = line.top + line.ascent - dy - richedit::TwipsToPixels(piece.format->offsetHalfPoints * 10, PaintDpi(d));
     SelectObject(dc, piece.font->font);
     SetTextColor(dc, color);
     std::u16string shown = d->text.substr(size_t(from), size_t(to - from));
@@ -942,7 +963,7 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
     const richtext::RtfRun* run = RunAt(doc, line.paragraph, piece.start - doc.PositionOf(line.paragraph));
     if (!run || !run->object)
         return;
-    const SIZE size = richedit::PictureShownSize(richedit::ReadPictureGroup(*run->object), Dpi());
+    const SIZE size = richedit::PictureShownSize(richedit::ReadPictureGroup(*run->object), PaintDpi(d));
     const int y = top + line.ascent - int(size.cy);
     const RichEditData::ShownPicture& shown = PictureOf(d, run->object);
     if (!shown.bitmap) {
@@ -961,7 +982,7 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
 // Addresses acting as links show in a blue that reads on the field's background, light or dark.
 COLORREF AddressLinkColor(const RichEditData* d)
 {
-    const COLORREF back = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+    const COLORREF back = FieldBackground(d);
     const int luminance = (GetRValue(back) * 3 + GetGValue(back) * 6 + GetBValue(back)) / 10;
     return luminance < 128 ? RGB(110, 170, 255) : RGB(0, 90, 200);
 }
@@ -987,7 +1008,7 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
             PaintObject(dc, const_cast<RichEditData*>(d), line, piece, xAt(piece.start), top);
             continue;
         }
-        const COLORREF fieldBack = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+        const COLORREF fieldBack = FieldBackground(d);
         const COLORREF back = piece.format->backColor > 0 ? ColorOf(doc, piece.format->backColor, fieldBack) : fieldBack;
         const COLORREF color = ReadableInk(ColorOf(doc, piece.format->textColor, AutomaticTextColor(d)), back);
         // Stretches apart where the selection or an address acting as a link begins or ends.
@@ -1017,7 +1038,7 @@ std::u16string ListMarker(const richtext::CRichTextDoc& doc, size_t paragraph)
     return richtext::ListNumberText(doc, paragraph);
 }
 
-void PaintListMarker(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int dy)
+void PaintListMarker(HDC dc, const RichEditData* d, CRichEditLayout& layout, const LaidLine& line, int dx, int dy)
 {
     if (line.markerX < 0)
         return;
@@ -1025,7 +1046,7 @@ void PaintListMarker(HDC dc, const RichEditData* d, const LaidLine& line, int dx
     const std::u16string marker = ListMarker(doc, line.paragraph);
     const auto& runs = doc.paragraphs[line.paragraph].runs;
     const richtext::RtfCharFormat format = runs.empty() ? richtext::RtfCharFormat{} : runs.front().format;
-    const richedit::LaidFont& font = const_cast<RichEditData*>(d)->layout.FontFor(doc, format);
+    const richedit::LaidFont& font = layout.FontFor(doc, format);
     SelectObject(dc, font.font);
     SetTextColor(dc, ColorOf(doc, format.textColor, AutomaticTextColor(d)));
     TextOutW(dc, line.markerX - dx, line.top + line.ascent - dy, marker.data(), int(marker.size()));
@@ -1097,12 +1118,12 @@ void PaintCellGrid(HDC dc, const RichEditData* d, const LaidLine& line, const RE
     const RECT box{line.cell.left - dx, line.cell.top - dy, line.cell.right - dx, line.cell.bottom - dy};
     if (box.bottom < area.top || box.top > area.bottom)
         return;
-    const COLORREF text = AutomaticTextColor(d), back = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+    const COLORREF text = AutomaticTextColor(d), back = FieldBackground(d);
     auto mix = [](int a, int b) { return (a + 3 * b) / 4; };
     const COLORREF color = line.cellBordered ? text
                                              : RGB(mix(GetRValue(text), GetRValue(back)), mix(GetGValue(text), GetGValue(back)),
                                                    mix(GetBValue(text), GetBValue(back)));
-    const int w = std::max(1, ScaleToScreen(1));
+    const int w = Hairline(d);
     FillBand(dc, box.left, box.top, box.right + w, box.top + w, color);
     FillBand(dc, box.left, box.bottom, box.right + w, box.bottom + w, color);
     FillBand(dc, box.left, box.top, box.left + w, box.bottom, color);
@@ -1153,7 +1174,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
             break;
         }
         PaintLine(dc, d, line, d->core.Document(), showSelection, d->scrollX, d->scrollY);
-        PaintListMarker(dc, d, line, d->scrollX, d->scrollY);
+        PaintListMarker(dc, d, layout, line, d->scrollX, d->scrollY);
     }
     RestoreDC(dc, unclipped);
     PaintAllMarks(hwnd, dc, d, layout, area, client);
@@ -1165,6 +1186,113 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
         FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, AutomaticTextColor(d));
     }
     RestoreDC(dc, saved);
+}
+
+// The lines of the document laid out for a printer: width dots wide at its resolution, from (0, 0).
+CRichEditLayout& PrintLayout(RichEditData* d, int width, int dpi)
+{
+    FollowDocument(d);
+    if (!d->printLayout || d->printLayoutDpi != dpi || d->printLayoutWidth != width ||
+        d->printLayoutChange != d->changeCount) {
+        if (!d->printLayout)
+            d->printLayout = std::make_unique<CRichEditLayout>();
+        d->printLayout->Build(d->core.Document(), d->text, 0, 0, width, true, dpi, d->defaultFormat.font.face);
+        d->printLayoutDpi = dpi;
+        d->printLayoutWidth = width;
+        d->printLayoutChange = d->changeCount;
+    }
+    return *d->printLayout;
+}
+
+// The lines that go together onto a page: a line, or all the lines of a table row (cell by cell,
+// so not in the order of their tops). Their first line is given; answers the one after them, their
+// first character, and their top and bottom.
+struct LineBlock {
+    size_t end = 0;
+    int start = 0, top = 0, bottom = 0;
+};
+LineBlock BlockFrom(const std::vector<LaidLine>& lines, size_t first)
+{
+    const LaidLine& line = lines[first];
+    LineBlock block{first + 1, line.start, line.top, line.top + line.height};
+    if (!line.inCell)
+        return block;
+    block.top = line.cell.top;
+    block.bottom = line.cell.bottom;
+    while (block.end < lines.size() && lines[block.end].inCell && lines[block.end].cell.top == line.cell.top) {
+        block.start = std::min(block.start, lines[block.end].start);
+        block.bottom = std::max(block.bottom, lines[block.end].cell.bottom);
+        ++block.end;
+    }
+    for (size_t i = first; i < block.end; ++i)
+        block.bottom = std::max(block.bottom, lines[i].top + lines[i].height);
+    return block;
+}
+
+// EM_FORMATRANGE: lays the text from the range's first character out into the rectangle (twips of
+// the page; the context's logical units are its dots, its origin the page's corner), whole lines and
+// table rows only, and draws them when asked. Answers the first character that did not fit (the
+// text's length when all of it did); rc.bottom moves up to where the placed lines end. A null range
+// forgets the printer's lines.
+LRESULT FormatRange(RichEditData* d, bool render, FORMATRANGE* range)
+{
+    if (!range) {
+        d->printLayout.reset();
+        return 0;
+    }
+    HDC measure = range->hdcTarget ? range->hdcTarget : range->hdc;
+    const int dpiX = std::max(1, GetDeviceCaps(measure, LOGPIXELSX) > 0 ? GetDeviceCaps(measure, LOGPIXELSX) : 96);
+    const int dpiY = std::max(1, GetDeviceCaps(measure, LOGPIXELSY) > 0 ? GetDeviceCaps(measure, LOGPIXELSY) : 96);
+    const RECT box{MulDiv(range->rc.left, dpiX, 1440), MulDiv(range->rc.top, dpiY, 1440), MulDiv(range->rc.right, dpiX, 1440),
+                   MulDiv(range->rc.bottom, dpiY, 1440)};
+    FollowDocument(d);
+    const int length = int(d->core.Length());
+    const int first = std::clamp(int(range->chrg.cpMin), 0, length);
+    const int last = range->chrg.cpMax < 0 ? length : std::clamp(int(range->chrg.cpMax), first, length);
+    if (first >= last || box.right <= box.left || box.bottom <= box.top) {
+        range->rc.bottom = range->rc.top;
+        return first >= last ? last : first;
+    }
+    CRichEditLayout& layout = PrintLayout(d, box.right - box.left, dpiY);
+    const std::vector<LaidLine>& lines = layout.Lines();
+    size_t index = layout.LineOf(first);
+    while (index > 0 && lines[index].inCell && lines[index - 1].inCell && lines[index - 1].cell.top == lines[index].cell.top)
+        --index; // a row is printed whole
+    const int origin = index < lines.size() ? (lines[index].inCell ? lines[index].cell.top : lines[index].top) : 0;
+    const int room = box.bottom - box.top;
+    int next = last, used = 0;
+    size_t end = index;
+    while (end < lines.size()) {
+        const LineBlock block = BlockFrom(lines, end);
+        if (block.start >= last)
+            break;
+        if (block.bottom - origin > room) {
+            next = std::max(block.start, first);
+            break;
+        }
+        used = block.bottom - origin;
+        end = block.end;
+    }
+    if (render && end > index) {
+        HDC dc = range->hdc ? range->hdc : measure;
+        const int saved = SaveDC(dc);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+        d->printDpi = dpiY;
+        const int dx = -box.left, dy = origin - box.top;
+        const RECT everywhere{INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
+        for (size_t i = index; i < end; ++i) {
+            const LaidLine& line = lines[i];
+            if (line.firstOfCell)
+                PaintCellGrid(dc, d, line, everywhere, dx, dy);
+            PaintLine(dc, d, line, d->core.Document(), false, dx, dy);
+            PaintListMarker(dc, d, layout, line, dx, dy);
+        }
+        d->printDpi = 0;
+        RestoreDC(dc, saved);
+    }
+    range->rc.bottom = range->rc.top + MulDiv(used, 1440, dpiY);
+    return next;
 }
 
 // Replaces the whole content with plain text in the control's default format; the control is then
@@ -1771,6 +1899,13 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         return 0;
     }
     case EM_STREAMIN: return StreamIn(hwnd, d, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_FORMATRANGE: return FormatRange(d, wParam != 0, reinterpret_cast<FORMATRANGE*>(lParam));
+    case EM_GETTEXTLENGTHEX: {
+        // Characters as positions count them (a paragraph end is one), or as WM_GETTEXT gives them.
+        FollowDocument(d);
+        const auto* request = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
+        return request && (request->flags & GTL_USECRLF) ? LRESULT(WindowText(d).size()) : LRESULT(d->core.Length());
+    }
     case EM_STREAMOUT: return StreamOut(hwnd, d, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_GETMODIFY: return d->core.IsModified() ? TRUE : FALSE;
     case EM_SETMODIFY: d->core.SetModified(wParam != 0); return 0;
@@ -1811,7 +1946,8 @@ bool IsRichEditMessage(UINT message)
 {
     return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
         || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE
-        || message == EM_AUTOURLDETECT || message == EM_GETAUTOURLDETECT || message == EM_SETPREEDIT;
+        || message == EM_AUTOURLDETECT || message == EM_GETAUTOURLDETECT || message == EM_SETPREEDIT
+        || message == EM_GETTEXTLENGTHEX;
 }
 } // namespace
 

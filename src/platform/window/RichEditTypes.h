@@ -64,6 +64,7 @@ constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
 // that did not fit, and rc.bottom moves up to where the text ended.
 constexpr UINT EM_FORMATRANGE = WM_USER + 57;
 constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95; // wParam GETTEXTLENGTHEX*
+constexpr DWORD GTL_USECRLF = 1; // a paragraph end counts as CR LF
 constexpr DWORD GTL_PRECISE = 2;
 constexpr DWORD GTL_NUMCHARS = 8;
 struct GETTEXTLENGTHEX {

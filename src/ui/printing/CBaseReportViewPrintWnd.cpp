@@ -2,6 +2,12 @@
 
 #include "core/paths/Profile.h"
 #include "ui/printing/CPrintColumnsTable.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CBaseObj.h"
+#include "items/ItemDates.h"
+#include "items/views/CVisualItemRequest.h"
+#include "items/views/ItemVisualItems.h"
+#include "ui/printing/PrintSourceObjects.h"
 #include "ui/printing/PrintTableSection.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -13,6 +19,7 @@
 #include "ui/views/PrintRequest.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 int TableLineHeight(HDC dc)
@@ -188,15 +195,50 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
         const CBaseVisualItem* item = source->GetVisualItem(i);
         if (!item || item->IsGroupItem() || (selectedOnly && !item->HasState(visualstate::kSelected)))
             continue;
-        std::vector<CString> cells;
-        for (const auto& column : m_table.m_columns) {
-            CString text;
-            if (!source->GetCellText(item, column.fieldId, text))
-                text = source->GetItemFieldText(item, column.fieldId);
-            cells.push_back(text);
-        }
-        m_table.m_rows.push_back(std::move(cells));
+        m_table.m_rows.push_back(CellsOf(*source, *item));
     }
+}
+
+std::vector<CString> CBaseReportViewPrintWnd::CellsOf(CBaseTableReport& source, const CBaseVisualItem& row)
+{
+    std::vector<CString> cells;
+    for (const auto& column : m_table.m_columns) {
+        CString text;
+        if (!source.GetCellText(&row, column.fieldId, text))
+            text = source.GetItemFieldText(&row, column.fieldId);
+        cells.push_back(text);
+    }
+    return cells;
+}
+
+void CBaseReportViewPrintWnd::AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,
+                                         const CEventInstance* exception)
+{
+    CVisualItemRequest request;
+    request.table = source.GetRowSource();
+    if (CItemObjMan* items = GetItemManager()) {
+        request.categories = &items->GetCategoryMan();
+        request.folders = &items->GetFolderTreeStorage();
+    }
+    if (instance.GetStatus() == COleDateTime::valid) {
+        request.instanceDate = instance;
+        request.exception = exception;
+    }
+    CBaseVisualItem* made = nullptr;
+    if (!CreateVisualItem(item, &made, request) || !made)
+        return;
+    const std::unique_ptr<CBaseVisualItem> row(made);
+    m_table.m_rows.push_back(CellsOf(source, *row));
+}
+
+void CTaskReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
+{
+    auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
+    m_table.m_rows.clear();
+    if (!source)
+        return;
+    for (const auto& item : ReadPrintSourceObjects(*this, job, (job.m_nFlags & printflags::kSelectedOnly) != 0))
+        AddItemRow(*source, *item, itemdates::Null(), nullptr);
 }
 
 int CBaseReportViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& job, const RECT& body)

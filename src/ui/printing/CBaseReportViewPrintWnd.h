@@ -14,6 +14,11 @@
 
 #include <vector>
 
+class CBaseObj;
+class CBaseTableReport;
+class CBaseVisualItem;
+class CEventInstance;
+
 class QRVN_UIPRINTING_EXPORT CBaseTableReportPrint : public CBaseTable {
 public:
     struct Column {
@@ -54,7 +59,19 @@ public:
 
     CBaseTableReportPrint m_table;
     int m_nRowsPerPage = 1;
+
+protected:
+    // The cells of a row as the source list shows them.
+    std::vector<CString> CellsOf(CBaseTableReport& source, const CBaseVisualItem& row);
+    // The row the source list would show for the item (the occurrence of the instance date when it is
+    // valid), its cells added to the printed rows.
+    void AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,
+                    const CEventInstance* exception);
 };
 
+// The table style of a task list: the tasks (the selected ones when asked) read again in the job's
+// transaction, each row with the task's stored data; a task deleted meanwhile is left out.
 class QRVN_UIPRINTING_EXPORT CTaskReportViewPrintWnd : public CBaseReportViewPrintWnd {
+public:
+    void LoadPrintItems(CPrintInfoVL& job) override;
 };

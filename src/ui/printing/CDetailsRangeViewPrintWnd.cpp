@@ -43,11 +43,21 @@ void CDetailsRangeViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
         enumeration.m_wantCategories = 1;
         enumeration.m_wantOccurrences = 1;
         enumeration.m_taskOption = 1;
-        // The notes whole, as text (the page prints them line by line).
+        // The notes whole as text, then their rich text where they have it (printed with its formatting).
         enumeration.m_notesMode = 2;
         LoadCalendarPrintObjects(*this, info, enumeration);
     }
-    AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 2 : 0);
+    AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 3 : 0);
+    if (!(info.m_nFlags & printflags::kBlankCalendar) && m_printer->m_bShowNotes) {
+        CDbEnumItemsParams rich;
+        rich.m_user = GetUserName();
+        rich.m_privateMode = 2;
+        rich.m_wantReminders = 0;
+        rich.m_wantCategories = 0;
+        rich.m_wantOccurrences = 1;
+        rich.m_taskOption = 1;
+        AddCalendarPrintRichNotes(*this, info, rich, *m_printer);
+    }
 }
 
 int CDetailsRangeViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& body)

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kRuleWidth = 4;
-constexpr int kNotesBottomReserve = 14;
 
 bool SameTime(const COleDateTime& a, const COleDateTime& b)
 {
@@ -147,7 +146,7 @@ int CDetailsTablePrint::DrawHeading(HDC dc, const RECT& area, const COleDateTime
 }
 
 bool CDetailsTablePrint::DrawEntry(HDC dc, CCalendarVisualItem& item, RECT& area, int& position, int pageEndCode,
-                                   bool first, int& code)
+                                   bool first, int& code, const CPrintInfoVL& info)
 {
     code = detailscode::kNone;
     const int textLeft = area.left + m_nTimeColumnWidth;
@@ -172,23 +171,22 @@ bool CDetailsTablePrint::DrawEntry(HDC dc, CCalendarVisualItem& item, RECT& area
         }
         position = 0;
     }
-    const CString notes = item.GetNotesText();
-    if (!m_bShowNotes || notes.IsEmpty() || pageEndCode == detailscode::kNotesMoved) {
+    if (!m_bShowNotes || pageEndCode == detailscode::kNotesMoved || !m_notes.Load(item.GetNotesRtf(), item.GetNotesText())) {
         area.top -= m_nEntryGap;
         return true;
     }
-    // The notes from the position on, as far as the area goes (a little room kept at its bottom).
-    const CString rest = notes.Mid(position);
-    int consumed = 0;
-    const RECT box{textLeft, area.top, area.right, area.bottom + kNotesBottomReserve};
-    const int height = DrawTextWrapped(dc, rest, box, printtext::kWrap, &consumed);
-    if (consumed < rest.GetLength() && !first && position == 0) {
+    // The notes with their formatting from the position on, as far as the area goes (a little room
+    // kept at its bottom).
+    const RECT box{textLeft, area.top, area.right, area.bottom};
+    int next = position;
+    const int height = m_notes.Draw(dc, box, info, next);
+    if (next < m_notes.Length() && !first && position == 0) {
         code = detailscode::kNotesMoved; // the printed part does not count: all of it goes on
         return false;
     }
     area.top -= height + m_nEntryGap;
-    position += consumed;
-    if (position >= notes.GetLength())
+    position = next;
+    if (position >= m_notes.Length())
         return true;
     code = detailscode::kNone;
     return false;
@@ -255,7 +253,7 @@ int CDetailsTablePrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL& i
         const int pageEndCode = !info.m_nLayoutPass && i == end - 1 ? page->m_nEndCode : 0;
         int code = 0;
         const int before = position;
-        const bool complete = DrawEntry(dc, item, rect, position, pageEndCode, first, code);
+        const bool complete = DrawEntry(dc, item, rect, position, pageEndCode, first, code, info);
         drawnAny = true;
         if (!complete) {
             if (headed && !first && before < 0 && code == detailscode::kSubjectMoved)

@@ -2,7 +2,7 @@
 // a range) run down the pages as a list: a heading for every day, then one entry per item with its
 // time ("All Day", "Note", "Task") in a left column and its subject, location and notes beside it. An
 // entry whose subject has no room at the bottom of a page moves whole to the next page; notes that do
-// not fit continue there, under the day's heading and " Continued".
+// not fit (printed with their formatting) continue there, under the day's heading and " Continued".
 //
 // A page is described by its page entry: the first item, the item after the last, the continuation it
 // starts with (a code and a character position in the notes, -1 before them) and the code it ends
@@ -10,6 +10,7 @@
 // (the item begins anew), 19 the notes had no room (they begin on the next page).
 #pragma once
 
+#include "ui/printing/CPrintNotesText.h"
 #include "ui/printing/LibraryExport.h"
 #include "ui/views/CBaseTableCalendar.h"
 
@@ -58,11 +59,12 @@ private:
     int DrawHeading(HDC dc, const RECT& area, const COleDateTime& day, bool continued);
     // One entry; false when it does not end on this page (code and position say where it goes on).
     bool DrawEntry(HDC dc, CCalendarVisualItem& item, RECT& area, int& position, int pageEndCode, bool first,
-                   int& code);
+                   int& code, const CPrintInfoVL& info);
     CString LeftColumnText(const CCalendarVisualItem& item) const;
 
     int m_nLineHeight = 40;
     int m_nTimeColumnWidth = 300;
     int m_nEntryGap = 13;
     Stop m_stop;
+    CPrintNotesText m_notes; // an entry's notes with their formatting; positions count its characters
 };

@@ -148,28 +148,26 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
         const MemoRow& current = rows[size_t(row)];
         const bool resuming = position > 0;
         if (current.code == kNotesCode) {
-            if (current.value.IsEmpty()) {
+            if (!m_notes.Load(item.GetNotesRtf(), current.value)) {
                 ++row;
                 break;
             }
             if (!resuming)
                 y -= line;
             const RECT notes{area.left, y, area.right, area.bottom};
-            int consumed = 0;
-            const CString rest = current.value.Mid(std::max(position, 0));
             if (notes.top - line < notes.bottom) {
                 // Not even one line of the notes fits: they begin on the next page.
                 position = std::max(position, 0);
                 break;
             }
-            const int used = DrawTextWrapped(dc, rest, notes, printtext::kWrap, &consumed);
-            y -= used;
-            if (consumed >= rest.GetLength()) {
+            int next = std::max(position, 0);
+            y -= m_notes.Draw(dc, notes, job, next);
+            if (next >= m_notes.Length()) {
                 position = 0;
                 ++row;
                 y -= line;
             } else {
-                position = std::max(position, 0) + consumed;
+                position = next;
             }
             break;
         }

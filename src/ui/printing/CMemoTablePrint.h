@@ -1,10 +1,11 @@
 // CMemoTablePrint: the table printer of the memo style. It draws no table: each page holds one item
 // as a labelled memo (its folder, a heavy rule, its title, its fields as rows, its notes), and an item
 // that does not fit goes on where it stopped on the next page: at the row that did not fit, or inside a
-// row's value or the notes at the character reached, so a value taller than a page runs over as many
+// row's value or the notes (printed with their formatting) at the character reached, so a value taller than a page runs over as many
 // pages as it needs.
 #pragma once
 
+#include "ui/printing/CPrintNotesText.h"
 #include "ui/printing/LibraryExport.h"
 #include "ui/tables/CBaseTable.h"
 
@@ -37,4 +38,7 @@ public:
     // row and position move to where the next page goes on (row == rows.size() when done). The
     // height used.
     int PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, const CBaseObj& item, int& row, int& position);
+
+private:
+    CPrintNotesText m_notes; // the notes with their formatting; positions count its characters
 };

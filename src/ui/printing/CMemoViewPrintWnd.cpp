@@ -9,6 +9,7 @@
 #include "items/CNewObjContainer.h"
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/NewObjFromRow.h"
+#include "ui/printing/PrintSourceObjects.h"
 #include "ui/tables/CVisualItemArray.h"
 #include "ui/views/CPrintInfoVL.h"
 
@@ -39,29 +40,11 @@ int CMemoViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
 
 void LoadSelectedPrintItems(CBaseViewWnd& window, CPrintInfoVL& job)
 {
-    CBaseTable* source = job.m_pSourceTable;
-    if (!source || !job.m_pTransaction)
+    if (!job.m_pSourceTable || !job.m_pTransaction)
         return;
-    CDbManager* db = window.GetDbManager();
-    CVisualItemList rows(false);
-    source->GetSelectedObjects(rows, kAnyItemKind, TRUE);
     job.DeleteItems();
-    for (int i = 0; i < rows.GetSize(); ++i) {
-        const CBaseVisualItem* row = rows.GetAt(i);
-        CNewObjContainer holder;
-        CBaseObj* item = row ? NewObjFromRow(holder, *row) : nullptr;
-        if (!item)
-            continue;
-        item->SetCurrentUser(window.GetUserName());
-        const HRESULT hr = db ? db->GetItemForEdit(job.m_pTransaction, *item, nullptr) : 0;
-        if (hr == HRESULT(0x8000FFFF) || hr == QRVN_E_INVALID_DATA || hr == QRVN_E_ITEM_GONE)
-            continue;
-        if (FAILED(hr)) {
-            QLOG_ERROR(hr, CString());
-            continue;
-        }
-        job.m_items.emplace_back(holder.Detach());
-    }
+    for (auto& item : ReadPrintSourceObjects(window, job, true))
+        job.m_items.push_back(std::move(item));
 }
 
 void CMemoViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)

@@ -78,8 +78,9 @@ void CMultiDayViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
     request.m_user = GetUserName();
     request.m_privateMode = 2;
     request.m_wantReminders = 0;
-    // The categories give the boxes their colours, whether their names are printed or not.
-    request.m_wantCategories = 1;
+    // Categories are read only when the style prints them ("CG"); without them the boxes take their
+    // folders' colours.
+    request.m_wantCategories = m_printer->m_bShowCategories ? 1 : 0;
     request.m_wantUsers = 0;
     request.m_wantOccurrences = 1;
     request.m_taskOption = 1;

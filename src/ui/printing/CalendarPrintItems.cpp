@@ -6,6 +6,7 @@
 #include "itemman/CItemObjMan.h"
 #include "items/CBaseObj.h"
 #include "items/CDbEnumItemsParams.h"
+#include "items/CEventObj.h"
 #include "items/ItemDates.h"
 #include "items/ItemFlags.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -37,11 +39,13 @@ void GetPrintReadRange(const COleDateTime& first, const COleDateTime& last, COle
     to = std::clamp(last + COleDateTimeSpan(1, 0, 0, 0), itemdates::RangeStart(), itemdates::RangeEnd());
 }
 
-void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request)
+namespace {
+// The request made ready for the job's folders and range; null when there is nothing to read from.
+CItemObjMan* PrepareCalendarPrintRead(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request)
 {
     CItemObjMan* items = view.GetItemManager();
     if (!items || !job.m_pTransaction)
-        return;
+        return nullptr;
     GetPrintReadRange(job.m_dtRangeStart, job.m_dtRangeEnd, request.m_rangeStart, request.m_rangeEnd);
     request.m_filterUid = 0;
     request.m_filterKind = 0;
@@ -52,6 +56,51 @@ void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItem
         view.GetTable(i)->SetItemSources(&items->GetCategoryMan(), &items->GetFolderTreeStorage());
     for (int i = 0; i < job.m_folders.GetSize(); ++i)
         request.m_folders.Add(CFolderInfoEx(job.m_folders[i]));
+    return items;
+}
+
+// An item's rich notes by its uid and, for a changed occurrence, its instance.
+using RichNotesKey = std::pair<int, double>;
+RichNotesKey RichNotesKeyOf(const CBaseObj& item)
+{
+    const CEventObj* event = item.AsEvent();
+    const bool instance = event && event->AsEventInstance() && event->GetInstanceDate().GetStatus() == COleDateTime::valid;
+    return {item.GetUid(), instance ? double(event->GetInstanceDate()) : 0.0};
+}
+} // namespace
+
+void AddCalendarPrintRichNotes(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request, CBaseTableCalendar& table)
+{
+    CItemObjMan* items = PrepareCalendarPrintRead(view, job, request);
+    if (!items)
+        return;
+    request.m_notesMode = 4;
+    std::map<RichNotesKey, CStringA> notes;
+    request.m_callback = [&notes](CDbEnumItemResultData* row) {
+        if (row && row->m_item && !row->m_item->GetNotesRtf().IsEmpty())
+            notes.emplace(RichNotesKeyOf(*row->m_item), row->m_item->GetNotesRtf());
+        return 1;
+    };
+    items->GetDbManager().EnumItemsForCalendar(*job.m_pTransaction, request);
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        CBaseVisualItem* base = table.GetVisualItem(i);
+        if (!base || !base->IsCalendarItem())
+            continue;
+        auto& item = static_cast<CCalendarVisualItem&>(*base);
+        const double instance = item.m_instanceDate.GetStatus() == COleDateTime::valid ? double(item.m_instanceDate) : 0.0;
+        auto found = notes.find({item.m_uid, instance});
+        if (found == notes.end())
+            found = notes.find({item.m_uid, 0.0});
+        if (found != notes.end())
+            item.SetNotesRtf(found->second);
+    }
+}
+
+void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request)
+{
+    CItemObjMan* items = PrepareCalendarPrintRead(view, job, request);
+    if (!items)
+        return;
     request.m_callback = [&view, &job](CDbEnumItemResultData* row) {
         if (row && row->m_item)
             view.AddPrintObject(job, row->m_item->Clone());

@@ -38,6 +38,11 @@ QRVN_UIPRINTING_EXPORT void GetPrintReadRange(const COleDateTime& first, const C
 // layer's status on a failed read.
 QRVN_UIPRINTING_EXPORT void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job,
                                                      CDbEnumItemsParams& request);
+// The rich text of the notes of the range's items, read by the same enumeration (notes as rich text),
+// onto the table's drawn items that have notes: the plain text read before stays for the items
+// without rich text. Throws as LoadCalendarPrintObjects does.
+QRVN_UIPRINTING_EXPORT void AddCalendarPrintRichNotes(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request,
+                                                      CBaseTableCalendar& table);
 // The job's items as drawn items of the table's days (a deleted occurrence takes its own away), sorted.
 QRVN_UIPRINTING_EXPORT void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& job, int notesMode);
 // Appends a copy of the item for the day unless that occurrence is listed (tasks: once at all): its

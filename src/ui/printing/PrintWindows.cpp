@@ -6,6 +6,8 @@
 #include "ui/printing/CMemoViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/printing/CReportRangeViewPrintWnd.h"
+#include "ui/printing/CWeekAgendaViewPrintWnd.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintWindowFactory.h"
 
@@ -21,6 +23,11 @@ CBaseViewWnd* MakeDayWindow(int style, CBaseTable*)
     return new CMultiDayViewPrintWnd(style == 1 ? multidayview::kDays : multidayview::kFullWeek);
 }
 
+CBaseViewWnd* MakeWeekAgendaWindow(int, CBaseTable*)
+{
+    return new CWeekAgendaViewPrintWnd;
+}
+
 CBaseViewWnd* MakeMonthWindow(int, CBaseTable*)
 {
     return new CMonthViewPrintWnd;
@@ -33,6 +40,14 @@ CBaseViewWnd* MakeDetailsWindow(int, CBaseTable* source)
         source->m_nTableType != 8)
         return nullptr;
     return new CDetailsRangeViewPrintWnd;
+}
+
+// The date range's table style prints only an events list.
+CBaseViewWnd* MakeRangeTableWindow(int, CBaseTable* source)
+{
+    if (!source || source->m_nTableType != tabletype::kEvents)
+        return nullptr;
+    return new CReportRangeViewPrintWnd;
 }
 
 CBaseViewWnd* MakeCardWindow(int, CBaseTable*)
@@ -54,7 +69,9 @@ const struct {
 } kMakers[] = {
     {1, &MakeDayWindow},
     {2, &MakeDayWindow},
+    {3, &MakeWeekAgendaWindow},
     {4, &MakeMonthWindow},
+    {5, &MakeRangeTableWindow},
     {6, &MakeDetailsWindow},
     {7, &MakeTableWindow},
     {8, &MakeMemoWindow},

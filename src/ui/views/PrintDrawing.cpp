@@ -411,9 +411,17 @@ int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job
                         MulDiv(GetDeviceCaps(dc, PHYSICALHEIGHT), 1440, dpiY)};
     range.chrg.cpMin = first ? *first : 0;
     range.chrg.cpMax = -1;
+    // The control draws in the printer's dots from the physical page's corner.
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    SetViewportOrgEx(dc, -offX, -offY, nullptr);
     SendMessageW(richEdit, EM_FORMATRANGE, FALSE, 0);
     const int next = int(SendMessageW(richEdit, EM_FORMATRANGE, TRUE, LPARAM(&range)));
     SendMessageW(richEdit, EM_FORMATRANGE, FALSE, 0);
+    RestoreDC(dc, saved);
     (void)job;
     // The bottom the control reached (twips) back to logical units.
     POINT used[2] = {{0, MulDiv(range.rc.top, dpiY, 1440) - offY}, {0, MulDiv(range.rc.bottom, dpiY, 1440) - offY}};

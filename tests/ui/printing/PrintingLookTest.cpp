@@ -112,13 +112,19 @@ TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
     RegisterPrintWindows();
     auto note = std::make_unique<CNoteObj>();
     note->SetName(u"Garden plans for the spring – Gartenpläne 庭の計画");
+    // Notes with their formatting: a heading, bold and coloured words, a list, over two pages.
     CString text;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red0\\green110\\blue40;\\red190\\green40\\blue0;}"
+                      "\\f0\\fs32\\b Spring sowing\\b0\\fs20\\par ";
     for (int i = 1; i <= 60; ++i) {
         CString line;
         line.Format(u"%d. Sow tomatoes, basil and marigolds along the south wall; water every second evening.\r\n", i);
         text += line;
+        rtf += std::to_string(i) + ". Sow \\b tomatoes\\b0 , \\cf1 basil\\cf0  and \\i marigolds\\i0  along the south wall; "
+               "water \\cf2\\ul every second evening\\ul0\\cf0 .\\par ";
     }
     note->SetNotesText(text, 1 << 20);
+    note->SetNotesRtf(CStringA((rtf + "}").c_str()));
     CPrintInfoVL job;
     job.m_selectedItems.Add(tagVItemInfoPrint{5, note.get()});
     job.m_styleInfo.m_texts[1] = u"[Page #]";

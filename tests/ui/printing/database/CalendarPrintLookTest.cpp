@@ -38,6 +38,15 @@ COleDateTime At(int month, int day, int hour = 0, int minute = 0)
     return COleDateTime(2024, month, day, hour, minute, 0);
 }
 
+// Notes with their formatting: a heading, bold, coloured and underlined words, a list.
+const char kPlanningNotes[] =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl ;\\red0\\green110\\blue40;\\red190\\green40\\blue0;}\\f0\\fs20"
+    "{\\b\\fs26 Agenda}\\par "
+    "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360\\li360 Sales figures of the \\b first quarter\\b0\\par "
+    "Hiring: \\cf1 two developers\\cf0 , one designer\\par "
+    "Budget for the \\ul trade fair\\ul0  in Hannover\\par \\pard "
+    "\\i Bring the printed figures; the projector in room 4 is \\cf2 out of order\\cf0 .\\i0\\par }";
+
 // An A4 sheet with 1 cm margins: the page in 0.1 mm, its body inside the margins.
 constexpr int kPageWidth = 2100, kPageHeight = 2970, kMargin = 100;
 
@@ -48,6 +57,10 @@ protected:
         ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
         platform::SetUserLocaleOverride("en_US");
         InitDateTimeFormats();
+        // The categories are read (and give the boxes their colours) only when the style prints them.
+        for (const char16_t* section : {u"Printing\\Calendar\\Day", u"Printing\\Calendar\\Week\\Calendar",
+                                        u"Printing\\Calendar\\Month", u"Printing\\Calendar\\Week\\Agenda"})
+            WriteProfileInt(section, u"CG", 1);
         const CCategoryMan& categories = m_session.item.GetCategoryMan();
         auto category = [&](int index) { return categories.GetCount() > index ? categories.GetAt(index)->m_uid : 0u; };
         Save(u"Trade fair Hannover", TRUE, At(3, 5), At(3, 8), category(0));
@@ -59,7 +72,7 @@ protected:
         Save(u"Lunch with the Müllers", FALSE, At(3, 5, 12, 30), At(3, 5, 14, 0), 0);
         Save(u"Breakfast at the Grand Hotel", FALSE, At(3, 5, 7, 0), At(3, 5, 9, 0), 0);
         Save(u"Early train to Köln", FALSE, At(3, 6, 5, 30), At(3, 6, 6, 30), 0);
-        Save(u"Quarterly planning", FALSE, At(3, 6, 13, 0), At(3, 6, 16, 30), category(0));
+        Save(u"Quarterly planning", FALSE, At(3, 6, 13, 0), At(3, 6, 16, 30), category(0), false, kPlanningNotes);
         for (int i = 0; i < 10; ++i)
             Save(u"Interview", FALSE, At(3, 7, 14, 0), At(3, 7, 15, 0), category(i % 5));
         Save(u"Concert: Mahler 5", FALSE, At(3, 8, 19, 30), At(3, 8, 22, 0), category(1));
@@ -70,7 +83,7 @@ protected:
         InitDateTimeFormats();
     }
     void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end, UINT category,
-              bool daily = false)
+              bool daily = false, const char* notesRtf = nullptr)
     {
         CEventObj event;
         event.SetCurrentUser(u"DBA");
@@ -80,6 +93,8 @@ protected:
         event.SetName(name);
         if (category)
             event.GetCategories().Add(category);
+        if (notesRtf)
+            event.SetNotesRtf(CStringA(notesRtf));
         const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
         ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
         if (daily)
@@ -183,14 +198,32 @@ TEST_F(CalendarPrintLook, MonthlyPagesWholeAndSplit)
         PrintPictures(4, false, At(3, 1), At(3, 31), "monthly-split", 2);
 }
 
+TEST_F(CalendarPrintLook, WeeklyAgendaPagesWithTheirOverflowPage)
+{
+    const char16_t* section = u"Printing\\Calendar\\Week\\Agenda";
+    WriteProfileInt(u"Calendar\\Week\\Agenda", u"WE", 1);
+    WriteProfileInt(section, u"PEX", 1);
+    WriteProfileInt(section, u"POI", 1);
+    for (const auto& mode : kModes) {
+        WriteProfileInt(section, u"C", mode.mode);
+        PrintPictures(3, true, At(3, 4), At(3, 10), std::string("weekly-agenda-") + mode.name, 2);
+    }
+    WriteProfileInt(section, u"C", 0);
+    WriteProfileInt(section, u"WT", 1);
+    WriteProfileInt(section, u"SN", 1);
+    PrintPictures(3, true, At(3, 4), At(3, 10), "weekly-agenda-wrapped", 1);
+}
+
 TEST_F(CalendarPrintLook, DetailsPages)
 {
+    WriteProfileInt(u"Printing\\Details", u"SN", 1); // notes with their formatting
     PrintPictures(6, false, At(3, 4), At(3, 10), "details", 1);
 }
 
 TEST_F(CalendarPrintLook, EachStyleAsThePreviewDrawsItsFirstPageAt96And144Dpi)
 {
     ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    WriteProfileInt(u"Printing\\Details", u"SN", 1);
     RegisterPrintWindows();
     const struct {
         int style;
@@ -199,6 +232,7 @@ TEST_F(CalendarPrintLook, EachStyleAsThePreviewDrawsItsFirstPageAt96And144Dpi)
         COleDateTime first, last;
     } styles[] = {{1, "daily", false, At(3, 5), At(3, 5)},
                   {2, "weekly", true, At(3, 4), At(3, 10)},
+                  {3, "weekly-agenda", true, At(3, 4), At(3, 10)},
                   {4, "monthly", true, At(3, 1), At(3, 31)},
                   {6, "details", false, At(3, 4), At(3, 10)}};
     for (const auto& style : styles) {
