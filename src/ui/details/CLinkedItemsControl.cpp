@@ -84,7 +84,9 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
         return FALSE;
     m_table.m_onSelectionChanged = [this] { UpdateButtons(); };
     m_table.SetItemManager(ItemManager());
-    m_table.RefreshFonts();
+    // Its fonts, colours and the columns of the kind shown, as the page opens.
+    m_table.ReloadSettings();
+    m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
     LayoutChildren(client.Width(), client.Height());
