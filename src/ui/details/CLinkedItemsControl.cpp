@@ -78,12 +78,15 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
         m_tree.SetItemData(item, uintptr_t(node.kind));
     }
     m_tree.SelectItem(m_tree.GetRootItem());
-    m_table.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, client, this,
-                   kTableId);
-    m_table.SetExtendedStyle(m_table.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_table.InsertColumn(0, u"Title", LVCFMT_LEFT, 260);
-    m_table.InsertColumn(1, u"Type", LVCFMT_LEFT, 80);
-    m_table.InsertColumn(2, u"Date", LVCFMT_LEFT, 160);
+    if (!m_table.CreateEx(0, CBaseWnd::BaseClassName(), u"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, client, this,
+                          kTableId))
+        return FALSE;
+    m_table.m_onSelectionChanged = [this] { UpdateButtons(); };
+    m_table.SetItemManager(ItemManager());
+    // Its fonts, colours and the columns of the kind shown, as the page opens.
+    m_table.ReloadSettings();
+    m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
     LayoutChildren(client.Width(), client.Height());
@@ -92,8 +95,11 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
 
 void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
 {
-    m_table.SetColors(colors, background);
     m_toolBar.m_clrBackground = background;
+    if (m_table.GetSafeHwnd()) {
+        m_table.ReloadSettings();
+        m_table.InvalidateAll();
+    }
     ApplyTreeColors(m_tree, colors);
 }
 
@@ -144,9 +150,12 @@ CItemObjMan* CLinkedItemsControl::ItemManager() const
 void CLinkedItemsControl::FillRows()
 {
     m_rows.clear();
+    if (m_table.GetSafeHwnd())
+        m_table.DeleteAllVisualItems();
     if (CItemObjMan* manager = ItemManager()) {
         CWaitCursor wait;
-        const HRESULT hr = LoadLinkedItemRows(*manager, m_links, m_rows);
+        m_table.SetItemManager(manager);
+        const HRESULT hr = LoadLinkedItemRows(*manager, m_links, m_rows, [this](const CBaseObj& item) { AddTableRow(item); });
         if (hr != 0)
             QLOG_ERROR(hr, CString(u"Attachment\\LinkedItemsControl: a linked item could not be read"));
     }
@@ -157,7 +166,18 @@ void CLinkedItemsControl::FillRows()
 void CLinkedItemsControl::ClearRows()
 {
     m_rows.clear();
+    if (m_table.GetSafeHwnd())
+        m_table.DeleteAllVisualItems();
     ShowRows();
+}
+
+bool CLinkedItemsControl::AddTableRow(const CBaseObj& item)
+{
+    if (!m_table.GetSafeHwnd() || m_table.AddItemRow(item))
+        return true;
+    QLOG_LINE(CString(u"Attachment\\LinkedItemsControl: the table refused a linked item"), 1);
+    MessageBeep(MB_ICONWARNING);
+    return false;
 }
 
 int CLinkedItemsControl::CountRows(int kind) const
@@ -172,16 +192,9 @@ void CLinkedItemsControl::ShowRows()
 {
     if (!m_table.GetSafeHwnd())
         return;
-    m_table.DeleteAllItems();
-    int shown = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const LinkedItemRow& row = m_rows[i];
-        if (m_shownKind != kAllKinds && row.kind != m_shownKind)
-            continue;
-        const int index = m_table.InsertItem(LVIF_TEXT | LVIF_PARAM, shown++, row.title, 0, 0, 0, LPARAM(row.uid));
-        m_table.SetItemText(index, 1, LinkedItemKindText(row.kind));
-        m_table.SetItemText(index, 2, row.date);
-    }
+    m_table.SetTableKind(m_shownKind == kAllKinds ? CLinkedItemsTable::kAllKinds : m_shownKind);
+    m_table.Relayout(TRUE);
+    m_table.InvalidateAll();
     RefreshTreeCounts();
     UpdateButtons();
 }
@@ -234,6 +247,7 @@ int CLinkedItemsControl::AddItems(const std::vector<LinkedItemRow>& items)
     if (m_readOnly)
         return 0;
     int added = 0;
+    CLinkedItemContainer fresh;
     for (const LinkedItemRow& item : items) {
         if (item.uid == m_ownerUid && m_ownerUid != 0) {
             MessageBeep(MB_ICONWARNING);
@@ -256,7 +270,13 @@ int CLinkedItemsControl::AddItems(const std::vector<LinkedItemRow>& items)
             m_links.Add(link);
         }
         m_rows.push_back(item);
+        fresh.Add(m_links[FindLink(item.uid)]);
         ++added;
+    }
+    // The table's rows are made of the items read again, with every column of their kind.
+    if (CItemObjMan* manager = ItemManager(); manager && fresh.GetSize() > 0) {
+        std::vector<LinkedItemRow> read;
+        LoadLinkedItemRows(*manager, fresh, read, [this](const CBaseObj& row) { AddTableRow(row); });
     }
     if (added > 0)
         RowsChanged();
@@ -283,9 +303,7 @@ void CLinkedItemsControl::DeleteSelected()
 {
     if (m_readOnly)
         return;
-    std::vector<int> uids;
-    for (int row = m_table.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_table.GetNextItem(row, LVNI_SELECTED))
-        uids.push_back(int(m_table.GetItemData(row)));
+    const std::vector<int> uids = m_table.GetSelectedUids();
     if (uids.empty())
         return;
     for (int uid : uids) {
@@ -297,6 +315,9 @@ void CLinkedItemsControl::DeleteSelected()
                 m_rows.erase(m_rows.begin() + std::ptrdiff_t(i));
                 break;
             }
+        for (int i = m_table.GetVisualItemCount() - 1; i >= 0; --i)
+            if (m_table.GetVisualItem(i)->m_uid == uid)
+                m_table.RemoveVisualItem(i);
     }
     RowsChanged();
 }
@@ -356,17 +377,15 @@ LRESULT CLinkedItemsControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
                 ShowKind(int(m_tree.GetItemData(item)));
             return 0;
         }
-        if (header && header->idFrom == kTableId && header->code == LVN_ITEMCHANGED) {
-            UpdateButtons();
-            return 0;
-        }
-        if (header && header->idFrom == kTableId && header->code == LVN_KEYDOWN) {
-            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
-            if (key->wVKey == VK_DELETE)
+        if (header && header->idFrom == kTableId && header->code == NM_KEYDOWN) {
+            const auto* key = reinterpret_cast<const NMKEY*>(lParam);
+            if (key->nVKey == VK_DELETE)
                 DeleteSelected();
-            else if (key->wVKey == VK_INSERT)
+            else if (key->nVKey == VK_INSERT)
                 InsertFromDialog();
-            return 0;
+            else
+                return 0;
+            return 1;
         }
         break;
     }

@@ -1,6 +1,6 @@
 // CLinkedItemsControl: the linked-items page of every item editor: a tool bar (insert linked items,
 // delete) over a kind tree ("All Items", "Contacts", "Events", "Notes", "Tasks", each with its count)
-// and the table of the linked items. It works on a copy of the item's links and changes only their
+// and the report table of the linked items (CLinkedItemsTable). It works on a copy of the item's links and changes only their
 // pending operations: an added item is a link to insert (a removed one revived), a deleted link is
 // removed (a new one simply goes). The table is read from the database when the page is first shown.
 #pragma once
@@ -9,7 +9,7 @@
 #include "framework/CWnd.h"
 #include "items/CLinkedItemContainer.h"
 #include "platform/dates/COleDateTime.h"
-#include "ui/controls/CCustomListCtrl.h"
+#include "ui/details/CLinkedItemsTable.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/details/LinkedItemRows.h"
 #include "ui/editors/IEditorPageLists.h"
@@ -60,7 +60,7 @@ public:
     // The rows of a kind (kAllKinds: all).
     int CountRows(int kind) const;
 
-    CCustomListCtrl& GetTable() { return m_table; }
+    CLinkedItemsTable& GetTable() { return m_table; }
     CTreeCtrl& GetTree() { return m_tree; }
 
 protected:
@@ -71,6 +71,8 @@ protected:
 private:
     void LayoutChildren(int cx, int cy);
     void ShowRows();
+    // Adds the item's row to the table; a refused row is logged and beeps.
+    bool AddTableRow(const CBaseObj& item);
     void RefreshTreeCounts();
     void RowsChanged();
     void UpdateButtons();
@@ -79,7 +81,7 @@ private:
 
     CVLMFCToolBar m_toolBar;
     CTreeCtrl m_tree;
-    CCustomListCtrl m_table;
+    CLinkedItemsTable m_table;
     CLinkedItemContainer m_links;
     std::vector<LinkedItemRow> m_rows;
     BOOL m_loaded = FALSE;

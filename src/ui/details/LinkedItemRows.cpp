@@ -115,7 +115,8 @@ bool IsLinkableKind(int kind)
     return kind == itemkind::kEvent || kind == itemkind::kContact || kind == itemkind::kNote || kind == itemkind::kTask;
 }
 
-HRESULT LoadLinkedItemRows(CItemObjMan& manager, const CLinkedItemContainer& links, std::vector<LinkedItemRow>& rows)
+HRESULT LoadLinkedItemRows(CItemObjMan& manager, const CLinkedItemContainer& links, std::vector<LinkedItemRow>& rows,
+                           const std::function<void(const CBaseObj&)>& onItem)
 {
     rows.clear();
     // Other users' items are read as the user who signed on, so a private item of someone else stays theirs.
@@ -146,6 +147,8 @@ HRESULT LoadLinkedItemRows(CItemObjMan& manager, const CLinkedItemContainer& lin
         LinkedItemRow row;
         FillRow(*pointers[i]->GetObj(), row);
         rows.push_back(row);
+        if (onItem)
+            onItem(*pointers[i]->GetObj());
     }
     return first;
 }

@@ -6,8 +6,10 @@
 #include "platform/base/CStringT.h"
 #include "ui/details/LibraryExport.h"
 
+#include <functional>
 #include <vector>
 
+class CBaseObj;
 class CFolderInfo;
 class CTreeCtrl;
 struct ControlColorSet;
@@ -26,8 +28,10 @@ QRVN_UIDETAILS_EXPORT CString LinkedItemKindText(int kind);
 QRVN_UIDETAILS_EXPORT bool IsLinkableKind(int kind);
 // The rows of the links not hidden in the occurrence, read from the database (one read for all); an
 // item that cannot be read is left out (logged). 0 or the first failure's code.
+// Each item read is handed to onItem as well (the table makes its row of it).
 QRVN_UIDETAILS_EXPORT HRESULT LoadLinkedItemRows(CItemObjMan& manager, const CLinkedItemContainer& links,
-                                                 std::vector<LinkedItemRow>& rows);
+                                                 std::vector<LinkedItemRow>& rows,
+                                                 const std::function<void(const CBaseObj&)>& onItem = {});
 // The rows of one item's read: what the page adds for a new link.
 QRVN_UIDETAILS_EXPORT HRESULT LoadLinkedItemRow(CItemObjMan& manager, int uid, int kind, LinkedItemRow& row);
 // The items of a folder, through the report enumeration, in one read transaction.

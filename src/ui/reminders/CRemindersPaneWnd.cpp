@@ -62,7 +62,7 @@ constexpr int kListMinHeight = 243;
 // window's own first size, 410 pixels, no room for them.)
 constexpr int kDetailsMinHeight = 90;
 // The table notices the window answers.
-constexpr int kSelectionChangedNotice = -101;
+constexpr int kSelectionChangedNotice = CRemindersTable::kSelectionChangedNotice;
 // The load flag by which a snoozed item keeps its own snooze span (snooze until a chosen time).
 constexpr DWORD kKeepsSnoozeSpan = 0x00080000;
 constexpr DWORD kStaleMark = 0x100000;

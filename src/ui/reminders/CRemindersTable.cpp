@@ -460,3 +460,8 @@ bool CRemindersTable::UpdateFolderCells()
     }
     return removed;
 }
+
+void CRemindersTable::ScheduleDetailsUpdate()
+{
+    SendNotify(kSelectionChangedNotice);
+}

@@ -62,6 +62,10 @@ public:
     void DrawIconCell(HDC dc, const RECT& cell, const CBaseVisualItem* item, UINT fieldId, COLORREF background,
                       COLORREF text, int glyphWidth, int glyphHeight) override;
     CString GetUserName() override;
+    // A changed selection is told to the window (the list's item-changed notice), which shows the
+    // selected row's details and snooze span.
+    void ScheduleDetailsUpdate() override;
+    static constexpr int kSelectionChangedNotice = -101;
 
 private:
     void PlayRowSound(CReminderVisualItem& row, const CBaseObj& item);

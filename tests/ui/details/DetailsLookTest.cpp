@@ -118,7 +118,7 @@ TEST_F(DetailsLook, TheAttachmentsAndLinkedItemsPagesAndTheInsertDialogInEveryTh
             ASSERT_NE(links, nullptr);
             auto* linked = dynamic_cast<CLinkedItemsControl*>(&links->GetList());
             ASSERT_NE(linked, nullptr);
-            EXPECT_EQ(linked->GetTable().GetItemCount(), 3) << env.Log();
+            EXPECT_EQ(linked->GetTable().GetShownRowCount(), 3) << env.Log();
             EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("linked-items", theme, dpi)));
 
             CInsertLinkedItemsDlg dialog(manager, editor);

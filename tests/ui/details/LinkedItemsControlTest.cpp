@@ -4,6 +4,8 @@
 // "Insert Item" dialog: a folder's items, the filter without regard to case, the size kept.
 #include "ui/details/CAttachmentControl.h"
 #include "ui/details/CInsertLinkedItemsDlg.h"
+#include "items/FieldIds.h"
+#include "items/views/CBaseVisualItem.h"
 #include "ui/details/CLinkedItemsControl.h"
 
 #include "ui/editors/database/EventEditorSession.h"
@@ -93,9 +95,9 @@ TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheIt
     EXPECT_EQ(Caption(*editor), CString(u"Linked Items (1)")) << "the entries count before the first show";
 
     editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
-    ASSERT_EQ(control->GetTable().GetItemCount(), 1) << env.Log();
-    EXPECT_EQ(control->GetTable().GetItemText(0, 0), CString(u"Ada Lovelace"));
-    EXPECT_EQ(control->GetTable().GetItemText(0, 1), CString(u"Contact"));
+    ASSERT_EQ(control->GetTable().GetShownRowCount(), 1) << env.Log();
+    EXPECT_EQ(control->GetTable().GetShownRow(0)->GetFieldText(fieldid::kTitleName), CString(u"Ada Lovelace"));
+    EXPECT_EQ(control->GetTable().GetShownRow(0)->m_kind, itemkind::kContact);
 
     // The edited item itself only beeps; Grace and the note are added; Ada is linked already.
     m_boxes.Clear();
@@ -105,15 +107,15 @@ TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheIt
                                  {ada, itemkind::kContact, u"Ada Lovelace", u""}}),
               2);
     EXPECT_EQ(m_boxes.Beeps().size(), 1u);
-    EXPECT_EQ(control->GetTable().GetItemCount(), 3);
+    EXPECT_EQ(control->GetTable().GetShownRowCount(), 3);
     EXPECT_EQ(Caption(*editor), CString(u"Linked Items (3)"));
 
     // Deleted and added again: one entry, to be inserted.
-    for (int row = 0; row < control->GetTable().GetItemCount(); ++row)
-        if (int(control->GetTable().GetItemData(row)) == grace)
-            control->GetTable().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    for (int row = 0; row < control->GetTable().GetShownRowCount(); ++row)
+        if (control->GetTable().GetShownRow(row)->m_uid == grace)
+            control->GetTable().GetShownRow(row)->m_state |= visualstate::kSelected;
     control->DeleteSelected();
-    EXPECT_EQ(control->GetTable().GetItemCount(), 2);
+    EXPECT_EQ(control->GetTable().GetShownRowCount(), 2);
     EXPECT_EQ(control->AddItems({{grace, itemkind::kContact, u"Grace Hopper", u""}}), 1);
     int entries = 0;
     for (int i = 0; i < control->GetLinks().GetSize(); ++i)
@@ -125,11 +127,13 @@ TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheIt
 
     // The kind tree filters the table and counts each kind.
     control->ShowKind(itemkind::kNote);
-    ASSERT_EQ(control->GetTable().GetItemCount(), 1);
-    EXPECT_EQ(control->GetTable().GetItemText(0, 0), CString(u"Ideas for the budget"));
+    ASSERT_EQ(control->GetTable().GetShownRowCount(), 1);
+    EXPECT_EQ(control->GetTable().GetShownRow(0)->GetFieldText(fieldid::kTitle), CString(u"Ideas for the budget"));
+    EXPECT_EQ(control->GetTable().GetTableKind(), itemkind::kNote) << "the notes' columns";
     EXPECT_EQ(control->CountRows(itemkind::kContact), 2);
     control->ShowKind(CLinkedItemsControl::kAllKinds);
-    EXPECT_EQ(control->GetTable().GetItemCount(), 3);
+    EXPECT_EQ(control->GetTable().GetShownRowCount(), 3);
+    EXPECT_EQ(control->GetTable().GetVisualItemCount(), 3);
 
     editor->SendMessage(WM_COMMAND, cmd::kSave);
     EXPECT_FALSE(editor->IsModified()) << env.Log();

@@ -14,6 +14,7 @@
 #include "items/ItemFlags.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
@@ -306,6 +307,25 @@ TEST_F(RemindersWindowLookTest, TheDockedDetailsAndThePlacementComeBackAndTheSno
     EXPECT_EQ(window->GetPreviewBar()->GetDialog(), &window->GetDetails());
     EXPECT_EQ(window->GetPreviewSide(), previewside::kBottom);
     ASSERT_TRUE(window->IsDetailsShown());
+
+    // A click on a row shows its details.
+    CRemindersTable& table = window->GetTable();
+    ASSERT_GE(table.GetVisualItemCount(), 2);
+    RECT second{};
+    table.GetItemRect(1, second);
+    POINT at{second.left + 160, (second.top + second.bottom) / 2};
+    ::ClientToScreen(table.GetSafeHwnd(), &at);
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
+        PointerEvent event;
+        event.kind = kind;
+        event.screen = at;
+        RouteInputEvent(event);
+        Pump();
+    }
+    ASSERT_TRUE(table.IsSingleItemSelected());
+    ASSERT_TRUE(table.GetRow(1)->HasState(visualstate::kSelected));
+    EXPECT_EQ(window->GetDetails().GetTitleText(), table.GetRow(1)->GetFieldText(fieldid::kTitle))
+        << "the clicked row's details";
 
     // The span of the field names the menu's Snooze; an emptied field leaves it plain.
     window->GetPeriodField().SetPeriod(COleDateTimeSpan(0, 2, 0, 0));

@@ -1,0 +1,202 @@
+#include "ui/details/CLinkedItemsTable.h"
+
+#include "dbman/CDbManager.h"
+#include "items/CBaseColumnField.h"
+#include "items/CBaseObj.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "items/views/CBaseVisualItem.h"
+#include "items/views/CVisualItemRequest.h"
+#include "items/views/ItemVisualItems.h"
+#include "itemman/CItemObjMan.h"
+
+#include <span>
+
+namespace {
+
+using namespace fieldid;
+
+struct KindColumns {
+    const char16_t* section;
+    std::span<const UINT> offered;
+    std::span<const UINT> shown;
+    UINT sortField;
+};
+
+constexpr UINT kAllOffered[] = {kIcon, kPriority, kRecurring, kLocked, kNotesIcon, kAttachment, kTitleName, kLocation,
+                                kStart, kEnd, kStartDate, kDueDate, kNoteDate, kFolder, kCategories, kCreated, kModified};
+constexpr UINT kAllShown[] = {kIcon, kPriority, kLocked, kNotesIcon, kAttachment, kTitleName, kLocation, kStart, kDueDate,
+                              kNoteDate, kCategories};
+constexpr UINT kEventsOffered[] = {kIcon, kPriority, kAttachment, kNotesIcon, kLocked, kAvailability, kTitle, kLocation,
+                                   kStart, kEnd, kDuration, kFolder, kCategories, kCreated, kModified};
+constexpr UINT kEventsShown[] = {kIcon, kPriority, kLocked, kNotesIcon, kAttachment, kTitle, kLocation, kStart, kCategories};
+constexpr UINT kContactsOffered[] = {kIcon,       kLocked, kNotesIcon, kAttachment, kFileAs, kFullName, kCompany, kJobTitle,
+                                     kDepartment, kOffice, kProfession, kFolder,    kCategories, kCreated, kModified};
+constexpr UINT kContactsShown[] = {kIcon, kLocked, kNotesIcon, kAttachment, kFullName, kCompany, kCategories};
+constexpr UINT kNotesOffered[] = {kIcon, kLocked, kAttachment, kNoteDate, kTitle, kFolder, kCategories, kCreated, kModified};
+constexpr UINT kNotesShown[] = {kIcon, kLocked, kAttachment, kNoteDate, kTitle, kCategories};
+constexpr UINT kTasksOffered[] = {kIcon,    kRecurring,     kPriority,   kLocked,          kNotesIcon, kAttachment,
+                                  kTitle,   kLocation,      kStartDate,  kDueDate,         kDateCompleted, kTaskStatus,
+                                  kPercentComplete, kFolder, kCategories, kCreated, kModified};
+constexpr UINT kTasksShown[] = {kIcon,       kPriority, kLocked,    kNotesIcon,  kAttachment,      kTitle,
+                                kLocation,   kStartDate, kDueDate,  kTaskStatus, kPercentComplete, kCategories};
+
+KindColumns ColumnsOf(int kind)
+{
+    switch (kind) {
+    case itemkind::kEvent: return {u"LinkedItems\\Events", kEventsOffered, kEventsShown, kStart};
+    case itemkind::kContact: return {u"LinkedItems\\Contacts", kContactsOffered, kContactsShown, kFullName};
+    case itemkind::kNote: return {u"LinkedItems\\Notes", kNotesOffered, kNotesShown, kTitle};
+    case itemkind::kTask: return {u"LinkedItems\\Tasks", kTasksOffered, kTasksShown, kDueDate};
+    default: return {u"LinkedItems\\All", kAllOffered, kAllShown, kTitleName};
+    }
+}
+
+} // namespace
+
+CLinkedItemsTable::CLinkedItemsTable()
+{
+    m_nTableType = tabletype::kLinkedItems;
+    m_nViewKind = kSettingsKind;
+}
+
+void CLinkedItemsTable::SetItemManager(CItemObjMan* manager)
+{
+    m_manager = manager;
+    if (manager && manager->IsConnected())
+        SetItemSources(&manager->GetCategoryMan(), &manager->GetFolderTreeStorage());
+}
+
+CString& CLinkedItemsTable::GetKindName(CString& name)
+{
+    name = ColumnsOf(m_kind).section;
+    return name;
+}
+
+void CLinkedItemsTable::GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds)
+{
+    const KindColumns columns = ColumnsOf(m_kind);
+    fieldIds.RemoveAll();
+    for (UINT id : selector == 1 ? columns.offered : columns.shown)
+        fieldIds.Add(id);
+    column.m_nColumn = int(columns.sortField);
+    column.m_nDirection = kSortAscending;
+}
+
+CString CLinkedItemsTable::GetUserName()
+{
+    // Linked items are read as the user who signed on: another user's private item stays theirs.
+    return m_manager ? m_manager->GetDbManager().GetSessionUserName() : CString();
+}
+
+void CLinkedItemsTable::ScheduleDetailsUpdate()
+{
+    if (m_onSelectionChanged)
+        m_onSelectionChanged();
+}
+
+BOOL CLinkedItemsTable::AddItemRow(const CBaseObj& item)
+{
+    CVisualItemRequest request;
+    request.table = &m_everyKind;
+    request.notesMode = notesmode::kPlain;
+    if (m_manager && m_manager->IsConnected()) {
+        request.categories = &m_manager->GetCategoryMan();
+        request.folders = &m_manager->GetFolderTreeStorage();
+    }
+    CBaseVisualItem* row = nullptr;
+    if (!CreateVisualItem(item, &row, request) || !row)
+        return FALSE;
+    // An item read for editing may name itself by its title before its stored name.
+    const CString name = const_cast<CBaseObj&>(item).GetName();
+    if (CBaseColumnField* title = row->FindField(kTitle); title && title->IsEmpty() && !name.IsEmpty())
+        title->SetText(name);
+    // Every kind's row answers the all-kinds table's "Title (Name)".
+    if (!row->FindField(kTitleName))
+        row->AddField(new CTextColumnField(kTitleName, row->GetDisplayText()));
+    if (m_kind != kAllKinds && row->m_kind != m_kind)
+        row->m_state |= visualstate::kHidden;
+    if (!AddVisualItem(row)) {
+        delete row;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CLinkedItemsTable::SetTableKind(int kind)
+{
+    if (kind == 0 || kind == m_kind)
+        return;
+    if (m_hWnd)
+        SaveSettings();
+    m_kind = kind;
+    if (m_hWnd)
+        LoadSettings(1);
+    ApplyKindFilter();
+}
+
+void CLinkedItemsTable::ApplyKindFilter()
+{
+    for (int i = 0; i < GetVisualItemCount(); ++i) {
+        CBaseVisualItem* row = GetVisualItem(i);
+        if (m_kind == kAllKinds || row->m_kind == m_kind)
+            row->m_state &= ~DWORD(visualstate::kHidden);
+        else
+            row->m_state = (row->m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
+    }
+    if (m_hWnd) {
+        Relayout(TRUE);
+        InvalidateAll();
+    }
+}
+
+void CLinkedItemsTable::CEveryKindColumns::GetColumnFieldIds(CUIntArray& ids) const
+{
+    ids.RemoveAll();
+    for (const int kind : {kAllKinds, int(itemkind::kEvent), int(itemkind::kContact), int(itemkind::kNote), int(itemkind::kTask)})
+        for (UINT id : ColumnsOf(kind).offered) {
+            bool known = false;
+            for (int i = 0; i < ids.GetSize() && !known; ++i)
+                known = ids[i] == id;
+            if (!known)
+                ids.Add(id);
+        }
+}
+
+void CLinkedItemsTable::CEveryKindColumns::GetSortingFieldIds(CUIntArray& ids) const
+{
+    ids.RemoveAll();
+    for (const CSortingColumnInfo& column : m_table.m_sortingColumns)
+        ids.Add(UINT(column.m_nColumn));
+}
+
+int CLinkedItemsTable::GetShownRowCount() const
+{
+    int count = 0;
+    for (int i = 0; i < GetVisualItemCount(); ++i)
+        count += GetVisualItem(i)->HasState(visualstate::kHidden) ? 0 : 1;
+    return count;
+}
+
+CBaseVisualItem* CLinkedItemsTable::GetShownRow(int index) const
+{
+    for (int i = 0; i < GetVisualItemCount(); ++i) {
+        CBaseVisualItem* row = GetVisualItem(i);
+        if (row->HasState(visualstate::kHidden))
+            continue;
+        if (index-- == 0)
+            return row;
+    }
+    return nullptr;
+}
+
+std::vector<int> CLinkedItemsTable::GetSelectedUids() const
+{
+    std::vector<int> uids;
+    for (int i = 0; i < GetVisualItemCount(); ++i) {
+        const CBaseVisualItem* row = GetVisualItem(i);
+        if (row->HasState(visualstate::kSelected) && !row->HasState(visualstate::kHidden))
+            uids.push_back(row->m_uid);
+    }
+    return uids;
+}

@@ -1,0 +1,65 @@
+// CLinkedItemsTable: the report table of the linked-items page: one row per linked item, made from
+// the item read from the database, with the columns of the kind the page shows ("LinkedItems\All",
+// "\Events", "\Contacts", "\Notes", "\Tasks" keep each kind's layout). Rows of other kinds stay in the
+// table hidden (flag 4) while a kind is shown.
+#pragma once
+
+#include "items/views/IVisualItemTable.h"
+#include "ui/details/LibraryExport.h"
+#include "ui/tables/CBaseTableReport.h"
+
+#include <functional>
+
+class CBaseObj;
+class CItemObjMan;
+
+class QRVN_UIDETAILS_EXPORT CLinkedItemsTable : public CBaseTableReport {
+public:
+    static constexpr int kSettingsKind = 99;
+    // The table kinds: every kind's rows, or one kind's (the item kinds 3, 4, 5, 6).
+    static constexpr int kAllKinds = 1;
+
+    CLinkedItemsTable();
+
+    // The lookups the rows take their category colours and folder names from, and the user the items
+    // are read as.
+    void SetItemManager(CItemObjMan* manager);
+    // Makes the item's row (its columns of every kind) and adds it; FALSE when the table refuses it.
+    BOOL AddItemRow(const CBaseObj& item);
+    // Shows the kind's columns and rows (kAllKinds: all), saving the layout of the kind shown before.
+    void SetTableKind(int kind);
+    int GetTableKind() const { return m_kind; }
+    // The rows not hidden, in their order on screen.
+    int GetShownRowCount() const;
+    CBaseVisualItem* GetShownRow(int index) const;
+    // The item ids of the selected rows.
+    std::vector<int> GetSelectedUids() const;
+
+    // Told when the selection changes.
+    std::function<void()> m_onSelectionChanged;
+
+    CString& GetKindName(CString& name) override;
+    void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
+    CString GetUserName() override;
+    void ScheduleDetailsUpdate() override;
+
+private:
+    // What a row is made with: the columns of every kind, so a kind switch finds its cells.
+    class CEveryKindColumns : public IVisualItemTable {
+    public:
+        explicit CEveryKindColumns(CLinkedItemsTable& table) : m_table(table) {}
+        bool IsListTable() const override { return true; }
+        void GetColumnFieldIds(CUIntArray& ids) const override;
+        void GetSortingFieldIds(CUIntArray& ids) const override;
+
+    private:
+        CLinkedItemsTable& m_table;
+    };
+
+    // The rows of the kind shown are shown, the others hidden.
+    void ApplyKindFilter();
+
+    CEveryKindColumns m_everyKind{*this};
+    CItemObjMan* m_manager = nullptr;
+    int m_kind = kAllKinds;
+};
