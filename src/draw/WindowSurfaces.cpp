@@ -80,11 +80,36 @@ void DropDeadSurfaces(Surfaces& s)
     }
 }
 
+// What a hidden window draws shows nowhere, and showing it repaints it whole. Until a top-level window
+// shows for the first time its contexts draw into one small scratch surface, so that a window laid out
+// at several sizes before it shows (the main window at the start: its made size, the work area, its
+// placement) makes its backing surface once, at the size it shows at, instead of one a size, each
+// cleared and the previous one copied into it.
+cairo_surface_t* ScratchSurface()
+{
+    static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    return scratch;
+}
+
+bool HasSurface(HWND root)
+{
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    return s.byWindow.count(root) != 0;
+}
+
+cairo_surface_t* SurfaceToDrawOn(HWND root)
+{
+    if (!IsWindowVisible(root) && !HasSurface(root))
+        return ScratchSurface();
+    return GetWindowSurface(root);
+}
+
 HDC MakeWindowDc(HWND hwnd, const RegionBands* limit)
 {
     POINT offset{};
     HWND root = GetPaintRoot(hwnd, &offset);
-    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    cairo_surface_t* surface = root ? SurfaceToDrawOn(root) : nullptr;
     if (!surface)
         return nullptr;
     auto dc = std::make_unique<DeviceContext>();
@@ -107,7 +132,7 @@ HDC MakeFrameDc(HWND hwnd)
 {
     POINT clientOffset{};
     HWND root = GetPaintRoot(hwnd, &clientOffset);
-    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    cairo_surface_t* surface = root ? SurfaceToDrawOn(root) : nullptr;
     RECT window, client;
     if (!surface || !GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
         return nullptr;
@@ -141,6 +166,8 @@ void Changed(HWND hwnd, HDC handle)
     DeviceContext* dc = FindDc(handle);
     if (!dc || !dc->system || dc->window != hwnd)
         return; // a context printing into another target changed no window surface
+    if (dc->target == ScratchSurface())
+        return; // a hidden window's drawing, which shows nowhere
     HWND root = GetPaintRoot(hwnd, nullptr);
     // The context's own origin in the surface: a frame context's starts at the window's corner, not
     // at its client area.

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 using TopLevel = CGtkBackend::TopLevel;
@@ -393,6 +394,11 @@ const char* CursorName(UINT id)
 std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
 {
     gdk_set_allowed_backends("x11");
+    // The windows are image surfaces copied to the screen by cairo: no OpenGL. Without this GDK asks the
+    // X server for GLX as the display opens, which loads the system's OpenGL driver (Mesa's software
+    // renderer, LLVM with it): about 200 ms of CPU and some thousands of page faults at every start. A
+    // value the user set stays.
+    ::setenv("GDK_GL", "disable", 0);
     gtk_window_set_auto_startup_notification(FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
