@@ -1,4 +1,5 @@
 #include "core/paths/Profile.h"
+#include "core/paths/ProfileSections.h"
 #include "platform/registry/Registry.h"
 #include "core/paths/RegistryHelpers.h"
 #include "support/TestSupport.h"
@@ -65,4 +66,34 @@ TEST(Profile, WritingNullRemovesAnEntryOrTheWholeSection)
     EXPECT_EQ(GetProfileString(u"Other", u"D", u""), CString(u"w"));
     EXPECT_TRUE(WriteProfileString(u"RecentLocations", nullptr, nullptr)) << "removing a missing section is fine";
     EXPECT_FALSE(WriteProfileString(nullptr, nullptr, nullptr)) << "never the whole profile";
+}
+
+// The ribbons' states were once written under the profile's path repeated below the profile: moved into
+// their workspace sections, the doubled levels go, a value already in place stays and other sections stay.
+TEST(Profile, ASectionMovesWithItsEntriesAndTheEmptyLevelsAboveItGo)
+{
+    testsupport::TempHome home;
+    const CString doubled = GetProfileRegistryPath();
+    const CString doubledEditors = GetProfileRegistryPath() + u"EditWindow";
+    ASSERT_TRUE(WriteProfileString(doubled, u"QuickAccess", u"57603,"));
+    ASSERT_TRUE(WriteProfileInt(doubled, u"Minimized", 1));
+    ASSERT_TRUE(WriteProfileInt(doubledEditors, u"Minimized", 1));
+    ASSERT_TRUE(WriteProfileInt(GetWorkspaceSection(u"EditWindow"), u"Minimized", 0));
+    ASSERT_TRUE(WriteProfileInt(u"Common", u"LRM", 5));
+
+    EXPECT_TRUE(MoveProfileSection(doubled, GetWorkspaceSection()));
+    EXPECT_EQ(GetWorkspaceSection(), CString(u"Workspace"));
+    EXPECT_EQ(GetProfileString(u"Workspace", u"QuickAccess"), CString(u"57603,"));
+    EXPECT_EQ(GetProfileInt(u"Workspace", u"Minimized", -1), 1u);
+    EXPECT_EQ(GetProfileInt(doubled, u"Minimized", -1), UINT(-1));
+    EXPECT_EQ(GetProfileInt(doubledEditors, u"Minimized", -1), 1u) << "a sibling below the same levels stays";
+
+    EXPECT_TRUE(MoveProfileSection(doubledEditors, GetWorkspaceSection(u"EditWindow")));
+    EXPECT_EQ(GetProfileInt(u"Workspace\\EditWindow", u"Minimized", -1), 0u) << "the value in place stays";
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, GetProfileRegistryPath() + u"\\SOFTWARE", 0, KEY_READ, &key),
+              ERROR_SUCCESS)
+        << "no doubled level is left";
+    EXPECT_FALSE(MoveProfileSection(doubled, GetWorkspaceSection())) << "nothing left to move";
+    EXPECT_EQ(GetProfileInt(u"Common", u"LRM", 0), 5u);
 }

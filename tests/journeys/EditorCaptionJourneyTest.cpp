@@ -12,10 +12,12 @@
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/editors/CEventEditWnd.h"
+#include "ui/editors/CTaskEditWnd.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/notes/CNoteEditWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +141,68 @@ TEST(EditorCaptionJourney, TheDrawnCaptionShowsEachLetterAsItIsTyped)
     program.Pump();
     editor->SendMessage(WM_CLOSE);
     program.Pump();
+    SetWorkerCompletionPause(2000);
+}
+
+// The task and note editors name their item in the caption as its title is typed too (the task's drawn
+// caption kept "Untitled - Task" until the task was saved), the window's text and the ribbon's drawing.
+TEST(EditorCaptionJourney, TheTaskAndNoteEditorsCaptionsFollowTheTypedTitle)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    const struct {
+        int section;
+        WORD modifier; // with Ctrl and N
+        const char16_t* word;
+        const char* name;
+    } cases[] = {{section::kTasks, 0, u"Task", "task"}, {section::kNotes, VK_SHIFT, u"Note", "note"}};
+    for (const auto& c : cases) {
+        window->ActivateSection(c.section, FALSE, nullptr);
+        program.Pump();
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        if (c.modifier)
+            program.Keys({VK_CONTROL, c.modifier, 'N'});
+        else
+            program.Keys({VK_CONTROL, 'N'});
+        const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+        ASSERT_EQ(editors.size(), 1u) << c.name;
+        CBaseEditWnd* editor = editors[0];
+        ::SetForegroundWindow(editor->GetSafeHwnd());
+        program.Pump();
+        EXPECT_EQ(Caption(*editor), CString(u"Untitled - ") + c.word);
+        CRichEdit20Ctrl* title = nullptr;
+        if (auto* task = dynamic_cast<CTaskEditWnd*>(editor))
+            title = &task->GetTaskPage().Title();
+        else if (auto* note = dynamic_cast<CNoteEditWnd*>(editor))
+            title = &note->GetGeneralPageOfNote().GetTitleField();
+        ASSERT_TRUE(title) << c.name;
+        RECT box;
+        title->GetWindowRect(&box);
+        program.Click(POINT{box.left + 10, (box.top + box.bottom) / 2});
+        ASSERT_EQ(::GetFocus(), title->GetSafeHwnd()) << c.name;
+        program.Chord(VK_SHIFT, 'T');
+        program.Keys({'E'});
+        program.Keys({'A'});
+        EXPECT_EQ(Caption(*editor), CString(u"Tea - ") + c.word) << "as it is typed";
+        CVLMFCRibbonBar* ribbon = editor->GetRibbonBar();
+        ASSERT_TRUE(ribbon);
+        if (!ribbon->GetCaptionRect().IsRectEmpty())
+            EXPECT_TRUE(ShownCaptionIsCurrent(*ribbon)) << c.name;
+        program.Chord(0, VK_BACK);
+        EXPECT_EQ(Caption(*editor), CString(u"Te - ") + c.word);
+        program.Chord(VK_CONTROL, 'S');
+        program.Pump();
+        EXPECT_EQ(Caption(*editor), CString(u"Te - ") + c.word) << "saved, the caption keeps it";
+        editor->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
     SetWorkerCompletionPause(2000);
 }

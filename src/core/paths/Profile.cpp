@@ -1,7 +1,10 @@
 #include "core/paths/Profile.h"
+#include "core/paths/ProfileSections.h"
 
 #include "core/log/CoreOptions.h"
 #include "platform/registry/Registry.h"
+
+#include <iterator>
 
 namespace {
 
@@ -43,6 +46,18 @@ bool ReadValue(LPCWSTR section, LPCWSTR entry, DWORD& type, std::vector<BYTE>& d
         return false;
     data.resize(size);
     return true;
+}
+
+bool IsEmptySection(LPCWSTR section)
+{
+    ScopedKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(section), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD keys = 0, values = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                         nullptr) != ERROR_SUCCESS)
+        return false;
+    return keys == 0 && values == 0;
 }
 
 BOOL WriteValue(LPCWSTR section, LPCWSTR entry, DWORD type, const BYTE* data, DWORD size)
@@ -142,4 +157,46 @@ BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, const BYTE* data, UINT s
     if (!entry || (!data && size))
         return FALSE;
     return WriteValue(section, entry, REG_BINARY, data, size);
+}
+
+CString GetWorkspaceSection(LPCWSTR add)
+{
+    CString section(u"Workspace");
+    if (add && add[0]) {
+        section += u'\\';
+        section += add;
+    }
+    return section;
+}
+
+bool MoveProfileSection(LPCWSTR from, LPCWSTR to)
+{
+    if (!from || !from[0])
+        return false; // never the whole profile
+    {
+        ScopedKey source;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(from), 0, KEY_READ, &source) != ERROR_SUCCESS)
+            return false;
+        for (DWORD index = 0;; ++index) {
+            char16_t name[256];
+            DWORD nameLength = DWORD(std::size(name));
+            DWORD type = 0, size = 0;
+            if (RegEnumValueW(source, index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+                break;
+            std::vector<BYTE> data;
+            if (ReadValue(to, name, type, data))
+                continue;
+            if (ReadValue(from, name, type, data))
+                WriteValue(to, name, type, data.data(), DWORD(data.size()));
+        }
+    }
+    WriteProfileString(from, nullptr, nullptr);
+    // The levels above that held nothing else go too.
+    CString parent(from);
+    for (int cut = parent.ReverseFind(u'\\'); cut > 0; cut = parent.ReverseFind(u'\\')) {
+        parent = parent.Left(cut);
+        if (!IsEmptySection(parent) || RegDeleteKeyW(HKEY_CURRENT_USER, SectionPath(parent)) != ERROR_SUCCESS)
+            break;
+    }
+    return true;
 }

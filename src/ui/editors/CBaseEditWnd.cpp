@@ -4,6 +4,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
+#include "core/paths/ProfileSections.h"
 #include "core/windowing/CoreWindows.h"
 #include "framework/CCmdUI.h"
 #include "items/CBaseObj.h"
@@ -194,7 +195,22 @@ void CBaseEditWnd::UpdateTitle()
 {
     if (!m_item)
         return;
-    SetWindowText(EditorTitle(m_item->GetName(), EditorTitleWord(m_item->GetKind()), IsDeletedItem(), m_readOnly));
+    SetWindowText(EditorTitle(TitleAsTyped(), EditorTitleWord(m_item->GetKind()), IsDeletedItem(), m_readOnly));
+}
+
+CString CBaseEditWnd::TitleAsTyped() const
+{
+    return m_item ? m_item->GetName() : CString();
+}
+
+CString TitleOfField(CRichEdit20Ctrl& field, const CString& stored)
+{
+    if (!field.GetSafeHwnd())
+        return stored;
+    CString typed;
+    field.GetText(typed, FALSE);
+    typed.Replace(u"\r", u"  ");
+    return typed;
 }
 
 int CBaseEditWnd::OnCreate(CREATESTRUCTW* create)
@@ -319,7 +335,7 @@ void CBaseEditWnd::SaveWindowState()
         GetWindowRect(&m_normalRect);
     framechrome::WritePlacement(m_hWnd, m_normalRect, m_restoreMaximized, PlacementEntry(m_item->GetKind()));
     if (m_ribbon && m_ribbon->GetSafeHwnd())
-        m_ribbon->SaveState((GetProfileRegistryPath() + u"EditWindow").GetString());
+        m_ribbon->SaveState(GetWorkspaceSection(u"EditWindow").GetString());
 }
 
 POINT CBaseEditWnd::FirstOpenOrigin(SIZE size, int othersOpen)
@@ -355,7 +371,9 @@ void CBaseEditWnd::RestoreWindowState()
         ShowWindow(SW_SHOW);
     }
     if (m_ribbon && m_ribbon->GetSafeHwnd()) {
-        m_ribbon->LoadState((GetProfileRegistryPath() + u"EditWindow").GetString());
+        // Earlier versions kept the state under the profile's path repeated below the profile.
+        MoveProfileSection((GetProfileRegistryPath() + u"EditWindow").GetString(), GetWorkspaceSection(u"EditWindow").GetString());
+        m_ribbon->LoadState(GetWorkspaceSection(u"EditWindow").GetString());
         RecalcLayout();
     }
     ::UpdateWindow(m_hWnd);

@@ -88,6 +88,8 @@ public:
     // The derived editors validate and store the item; the base stores nothing.
     virtual EditorSaveOutcome SaveItem() { return EditorSaveOutcome::Failed; }
     virtual void UpdateTitle();
+    // The item's name for the caption: the stored one, or as an editor's title field holds it while typed.
+    virtual CString TitleAsTyped() const;
     // Whether this editor edits the item (for events: also the same occurrence).
     virtual BOOL EditsItem(int uid, BOOL isOccurrence, const COleDateTime& occurrenceDate) const;
 
@@ -213,3 +215,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The text of an editor's title field as typed (line breaks shown as two blanks), or the stored name while
+// the field does not exist.
+QRVN_UIEDITORS_EXPORT CString TitleOfField(CRichEdit20Ctrl& field, const CString& stored);

@@ -172,6 +172,12 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
     return 0;
 }
 
+CString CTaskEditWnd::TitleAsTyped() const
+{
+    const CString stored = CBaseEditWnd::TitleAsTyped();
+    return TitleOfField(const_cast<CTaskGeneralDialogBar&>(m_page).Title(), stored);
+}
+
 void CTaskEditWnd::RestoreWindowState()
 {
     RestoreWindowStateShowingPage(m_page, m_page.GetTemplateSize());

@@ -34,6 +34,7 @@ public:
     void UpdateSkipButton();
 
 protected:
+    CString TitleAsTyped() const override;
     int OnCreate(CREATESTRUCTW* create);
     void OnSetFocus(CWnd* old);
     void OnTaskPage();

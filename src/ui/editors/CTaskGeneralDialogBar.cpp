@@ -26,6 +26,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/UiSettings.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/EventPageColors.h"
 #include "ui/editors/RecentLocations.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -791,6 +792,9 @@ BOOL CTaskGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == EN_CHANGE && m_title.SendMessage(EM_GETMODIFY)) {
             m_pendingControl = kTitle;
             m_modified = TRUE;
+            // The caption names the task as it is typed.
+            if (auto* editor = dynamic_cast<CBaseEditWnd*>(GetParent()))
+                editor->UpdateTitle();
         } else if (code == EN_KILLFOCUS) {
             CommitTitle();
         }

@@ -12,6 +12,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
+#include "core/paths/ProfileSections.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
@@ -318,7 +319,7 @@ void CMainWnd::SaveWindowState()
     if (!(m_stateFlags & mainwnd::kDatabaseShown))
         return;
     if (m_ribbon)
-        m_ribbon->SaveState(GetProfileRegistryPath().GetString());
+        m_ribbon->SaveState(GetWorkspaceSection().GetString());
     WriteProfileInt(kWindowSection, u"Statusbar", m_statusBar.GetSafeHwnd() && m_statusBar.IsWindowVisible() ? 1 : 0);
     if (m_navigation)
         m_navigation->SaveState();
@@ -344,8 +345,11 @@ void CMainWnd::RestoreWindow()
         m_normalRect = normal;
         ShowWindow(int(show));
         SetStateFlag(mainwnd::kRestoringPlacement, false);
-        if (m_ribbon)
-            m_ribbon->LoadState(GetProfileRegistryPath().GetString());
+        if (m_ribbon) {
+            // Earlier versions kept the state under the profile's path repeated below the profile.
+            MoveProfileSection(GetProfileRegistryPath().GetString(), GetWorkspaceSection().GetString());
+            m_ribbon->LoadState(GetWorkspaceSection().GetString());
+        }
         LoadPaneStates();
         if (m_host.IsDatabaseOpen())
             RestorePaneVisibility();
@@ -357,7 +361,7 @@ void CMainWnd::RestoreWindow()
         RecalcLayout();
     } else {
         if (m_ribbon)
-            m_ribbon->SetStateSection(GetProfileRegistryPath().GetString());
+            m_ribbon->SetStateSection(GetWorkspaceSection().GetString());
         if (m_host.IsDatabaseOpen())
             ShowMainPanes(TRUE);
         SetStateFlag(mainwnd::kRestoringPlacement, true);

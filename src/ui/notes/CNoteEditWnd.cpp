@@ -156,6 +156,12 @@ int CNoteEditWnd::OnCreate(CREATESTRUCTW* create)
     return 0;
 }
 
+CString CNoteEditWnd::TitleAsTyped() const
+{
+    const CString stored = CBaseEditWnd::TitleAsTyped();
+    return TitleOfField(const_cast<CNoteGeneralDialogBar&>(m_general).GetTitleField(), stored);
+}
+
 void CNoteEditWnd::SetDefaultFocus()
 {
     if (m_item && m_item->GetUid() != 0 && m_notes.GetSafeHwnd())

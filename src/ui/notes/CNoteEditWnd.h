@@ -32,6 +32,7 @@ public:
     static CString CategoryKeyTip(const CString& stored);
 
 protected:
+    CString TitleAsTyped() const override;
     int OnCreate(CREATESTRUCTW* create);
     void OnNotePage();
     void OnUpdateNotePage(CCmdUI* cmdUI);

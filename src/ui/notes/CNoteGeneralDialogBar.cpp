@@ -22,6 +22,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/UiSettings.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/richedit/CRichEditContainer.h"
 
 IMPLEMENT_DYNAMIC(CNoteGeneralDialogBar, CBaseEditDialogBar)
@@ -310,6 +311,9 @@ BOOL CNoteGeneralDialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == kTitleId && code == EN_CHANGE && m_title.SendMessage(EM_GETMODIFY)) {
         m_pendingControl = kTitleId;
         m_modified = TRUE;
+        // The caption names the note as it is typed.
+        if (auto* editor = dynamic_cast<CBaseEditWnd*>(GetParent()))
+            editor->UpdateTitle();
     } else if (id == kCategoriesId && code == CBN_SELCHANGE) {
         m_pendingControl = kCategoriesId;
         m_modified = TRUE;
