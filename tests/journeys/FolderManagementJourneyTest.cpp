@@ -250,11 +250,18 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Pump();
         EXPECT_EQ(FolderOfEvent(items, "Kickoff"), launch) << "dragged onto the folder";
 
-        // In the Folders section the calendar's list: "Review" chosen and moved by Move to Folder.
+        // In the Folders section the calendar opens in the calendar's last view (the week); its list
+        // from the ribbon: "Review" chosen and moved by Move to Folder.
         program.Chord(VK_CONTROL, '5');
         ASSERT_EQ(window->GetActiveSection(), section::kFolders);
         CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
         program.Click(NameOf(folders, calendar));
+        ASSERT_TRUE(window->GetActiveView());
+        EXPECT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kFullWeek);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView));
+        program.Pump();
+        ASSERT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kEventList);
         auto* list = dynamic_cast<CBaseViewWnd*>(window->GetActiveView());
         ASSERT_NE(list, nullptr);
         CBaseTable* rows = list->GetActiveTable();
