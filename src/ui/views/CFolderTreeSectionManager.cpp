@@ -373,15 +373,17 @@ BOOL CFolderTreeSectionManager::ChangeView(int viewType, BOOL carryFolders, int 
     }
     CReloadItemsParamsNEW reload;
     reload.m_section = m_nSection;
-    reload.m_focusDate = GetDatePart(anchor);
+    // A new window has no row in view yet: the anchor day at the hour of now, as a switch from a list.
+    const COleDateTime now = GetCurrentDateTime();
+    reload.m_focusDate = GetDatePart(anchor) + (now - GetDatePart(now));
     reload.m_relayout = 1;
     reload.m_viewCreated = 1;
     reload.m_folderSource = reloadfolders::kExactly;
     if (carryFolders)
         m_view->GetFolderSelection(reload.m_folders);
     if (next->IsCalendarView())
-        static_cast<CBaseViewCalendar&>(*next).ShowDate(showdatereason::kChosenDate, reload.m_focusDate,
-                                                        reload.m_focusDate);
+        static_cast<CBaseViewCalendar&>(*next).ShowDate(showdatereason::kChosenDate, GetDatePart(anchor),
+                                                        GetDatePart(anchor));
     const HRESULT hr = next->ReloadItems(reload);
     if (!IsReloadSuccess(hr)) {
         next->DestroyWindow();
