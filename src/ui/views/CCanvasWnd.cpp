@@ -385,6 +385,14 @@ HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
         if (!calendar->ShowEventListView(this))
             return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
         view = m_manager->GetActiveView();
+    } else if (auto* folders = FolderManager();
+               folders && CFolderTreeSectionManager::SectionOfViewType(view->GetViewKind()) == section::kCalendar &&
+               view->GetViewKind() != viewkind::kEventList) {
+        // A calendar folder's results in its event list, as in the calendar section.
+        viewsettings::SetCalendarLastView(view->GetViewKind());
+        if (!folders->ChangeView(viewkind::kEventList, TRUE, -1, TRUE, nullptr, &criteria))
+            return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
+        view = m_manager->GetActiveView();
     } else {
         *view->GetRunningSearch() = criteria;
         view->SetSearchResults(TRUE);
@@ -411,6 +419,13 @@ void CCanvasWnd::EndSearch(BOOL keepResults, BOOL reload)
         if (calendar)
             calendar->m_nPreviousType = calendar->m_nPreviousDays = 0;
         return;
+    }
+    if (auto* folders = FolderManager(); folders && folders->m_nPreviousType != 0) {
+        const int type = folders->m_nPreviousType;
+        const int days = folders->m_nPreviousDays;
+        folders->m_nPreviousType = folders->m_nPreviousDays = 0;
+        if (ChangeFolderCalendarView(type, type == viewkind::kDays ? std::clamp(days, 1, 14) : -1) == 0)
+            return;
     }
     if (calendar && calendar->m_nPreviousType != 0) {
         const int type = calendar->m_nPreviousType;
@@ -450,11 +465,16 @@ HRESULT CCanvasWnd::RunCalendarCommand(const std::function<BOOL(CCalendarSection
     return 0;
 }
 
+CFolderTreeSectionManager* CCanvasWnd::FolderManager()
+{
+    return m_manager && m_manager->GetSection() == section::kFolders
+               ? dynamic_cast<CFolderTreeSectionManager*>(m_manager.get())
+               : nullptr;
+}
+
 HRESULT CCanvasWnd::ChangeFolderCalendarView(int viewType, int days)
 {
-    auto* folders = m_manager && m_manager->GetSection() == section::kFolders
-                        ? static_cast<CFolderTreeSectionManager*>(m_manager.get())
-                        : nullptr;
+    CFolderTreeSectionManager* folders = FolderManager();
     CBaseViewWnd* view = folders ? folders->GetActiveView() : nullptr;
     if (!view || CFolderTreeSectionManager::SectionOfViewType(view->GetViewKind()) != section::kCalendar)
         return kNoSuitableSection;

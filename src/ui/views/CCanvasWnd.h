@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CFolderTreeSectionManager;
 class CItemObjMan;
 class ICalendarViewMaker;
 class IMainFrame;
@@ -94,6 +95,8 @@ private:
     // view becomes the type (days: the day view's count, the agenda's, -1 the stored one);
     // kNoSuitableSection elsewhere, so that the calendar section's road runs.
     HRESULT ChangeFolderCalendarView(int viewType, int days);
+    // The Folders section's manager while that section is shown, else null.
+    CFolderTreeSectionManager* FolderManager();
     void SetUpHeader();
     void DeleteManager(BOOL deactivate);
 

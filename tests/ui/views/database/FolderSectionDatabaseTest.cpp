@@ -9,6 +9,7 @@
 #include "itemman/ItemManTestSupport.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CFolderInfoEx.h"
+#include "items/CSearchItemsParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
@@ -169,4 +170,20 @@ TEST_F(FolderSection, CalendarViewCommandsSwitchACalendarFoldersViewOnly)
     ASSERT_EQ(Open(DefaultFolder(foldertype::kContacts)), 0) << m_env.Log();
     EXPECT_EQ(m_canvas.ShowMonthView(), QRVN_E_INVALID_DATA) << "no calendar view in a contacts folder";
     EXPECT_EQ(View()->GetViewKind(), viewkind::kContactList);
+}
+
+TEST_F(FolderSection, ASearchInACalendarFolderListsTheResultsAndEndingItReturnsToTheViewLeft)
+{
+    WriteProfileInt(u"Calendar", u"LView", viewkind::kFullWeek);
+    ASSERT_EQ(Open(DefaultFolder(foldertype::kEvents)), 0) << m_env.Log();
+    ASSERT_EQ(View()->GetViewKind(), viewkind::kFullWeek);
+    CSearchItemsParams criteria;
+    criteria.m_kind = searchkind::kEvents;
+    criteria.m_searchText = u"dentist";
+    ASSERT_EQ(m_canvas.ApplySearch(criteria), 0) << m_env.Log();
+    EXPECT_EQ(View()->GetViewKind(), viewkind::kEventList);
+    EXPECT_TRUE(View()->IsSearchResults());
+    m_canvas.EndSearch(FALSE, TRUE);
+    EXPECT_EQ(View()->GetViewKind(), viewkind::kFullWeek) << "the week it left";
+    EXPECT_FALSE(View()->IsSearchResults());
 }
