@@ -158,6 +158,16 @@ TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
             const std::string window = "navigation/support-pane" + suffix;
             EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(window)));
+            // Shrunk: the window a third lower, the navigator down to the months that still fit.
+            CRect frame;
+            m_window->GetWindowRect(&frame);
+            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, frame.Width(), frame.Height() * 2 / 3,
+                           SWP_NOMOVE | SWP_NOZORDER);
+            Pump();
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string shrunk = "navigation/support-pane-shrunk" + suffix;
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(shrunk)));
             Close();
         }
     SetScreenDpi(96, 96);
