@@ -1,9 +1,26 @@
-// The view filter of a notes view over 20,000 notes whose text is RTF as the note editor writes it: a
-// search text that only one note in fifty holds, looked up in title and text, so that nearly every note's
-// text is converted and searched. One core; the aim is the whole pass.
+// The folder panes on one core: the view filter of a notes view over 20,000 notes whose text is RTF as
+// the note editor writes it (a search text that only one note in fifty holds, looked up in title and
+// text, so that nearly every note's text is converted and searched; the aim is the whole pass); one step
+// of the support pane's relayout as the main window's height changes, its date navigator and TaskPad
+// laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
 #include "bench/BenchAims.h"
+#include "controls/CommonControls.h"
+#include "core/windowing/WindowHelpers.h"
+#include "dbman/CDbManager.h"
+#include "featurepack/CFrameWndEx.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
 #include "items/views/CViewFilter.h"
+#include "platform/window/WindowPaint.h"
+#include "support/TestSupport.h"
+#include "support/db/CreatedDatabase.h"
+#include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/controls/CMoveCopyFolderToFolderDlg.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CVLPaneContainerManager.h"
+#include "ui/navigation/CSupportBarManager.h"
+#include "ui/tasks/CTaskPadBar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +30,8 @@
 namespace {
 
 QRVN_BENCH_AIM("BM_NotesTextFilter20000", "real_time < 200");
+QRVN_BENCH_AIM("BM_SupportPaneRelayoutStep", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_MoveFolderDialogOpen2000", "cpu_time < 30");
 
 std::vector<std::unique_ptr<CNoteObj>> MakeNotes(int count)
 {
@@ -52,6 +71,133 @@ void BM_NotesTextFilter20000(benchmark::State& state)
     state.counters["found"] = found;
 }
 BENCHMARK(BM_NotesTextFilter20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A frame that docks panes as the main window does.
+class CBenchFrame : public CFrameWndEx {
+public:
+    std::unique_ptr<CPaneContainerManager> CreatePaneContainerManager() override
+    {
+        return std::make_unique<CVLPaneContainerManager>();
+    }
+
+protected:
+    void PostNcDestroy() override {}
+};
+
+// A database of the program's, connected, its folder tree read, and a docking frame of usual size.
+struct BenchSession {
+    BenchSession()
+    {
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
+        InitCommonControlsEx(&init);
+        SetScreenDpi(96, 96);
+        path = dir.File("bench.fdb");
+        dbtest::CopyCreatedDatabase(path);
+        HRESULT last = 0;
+        ready = items.GetDbManager().Connect(CString(), CString(path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8",
+                                             1, &last, FALSE) == 0 &&
+                items.GetDbManager().LoadFolderTree(items.GetFolderTreeStorage()) == 0;
+        manager.OnUpdateSystemColors();
+        frame.CreateEx(0, nullptr, u"Folders", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0);
+        frame.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    ~BenchSession()
+    {
+        if (frame.GetSafeHwnd())
+            frame.DestroyWindow();
+        items.GetDbManager().Disconnect(FALSE);
+    }
+    testsupport::TempHome home;
+    testsupport::TempDir dir;
+    std::string path;
+    CItemObjMan items;
+    CVLMFCVisualManagerFlat manager;
+    CBenchFrame frame;
+    bool ready = false;
+};
+
+void BM_SupportPaneRelayoutStep(benchmark::State& state)
+{
+    BenchSession session;
+    if (!session.ready) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    InstallDateNavigatorPad();
+    InstallTaskPadBar(&session.items);
+    CSupportBarManager support;
+    if (!support.Create(&session.frame)) {
+        state.SkipWithError("the support pane could not be made");
+        return;
+    }
+    support.SetDefaultLayout();
+    support.RecalcLayout(TRUE, FALSE, FALSE);
+    support.Reload(TRUE, &session.items.GetDbManager(), 1);
+    // Each step the window is 24 pixels lower or higher, as a drag of its edge moves it.
+    int step = 0;
+    for (auto _ : state) {
+        const int height = 800 - 24 * (step++ % 2);
+        ::SetWindowPos(session.frame.GetSafeHwnd(), nullptr, 0, 0, 1200, height, SWP_NOMOVE | SWP_NOZORDER);
+        support.OnMainWndSize();
+        support.RedrawBars();
+        ::RedrawWindow(session.frame.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    CRect pane;
+    support.GetPaneRect(pane);
+    state.counters["pane_height"] = pane.Height();
+    state.counters["bars_shown"] = int(support.IsPartShown(supportpart::kDateNavigator)) +
+                                   int(support.IsPartShown(supportpart::kTaskPad));
+}
+BENCHMARK(BM_SupportPaneRelayoutStep)->Unit(benchmark::kMillisecond);
+
+void BM_MoveFolderDialogOpen2000(benchmark::State& state)
+{
+    BenchSession session;
+    if (!session.ready) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    // 2,000 folders in the tree as it was read: 40 calendars under the default one, 49 in each.
+    CDbTreeFolderStorage& tree = session.items.GetFolderTreeStorage();
+    CDbTreeFolderElem* calendar = tree.FindByUid(tree.GetDefaultFolderUid(foldertype::kEvents));
+    const char16_t* words[] = {u"Work", u"Network", u"Home", u"Team", u"Birthdays", u"Συναντήσεις", u"Projects"};
+    int uid = 500000;
+    CDbTreeFolderElem* moved = nullptr;
+    for (int g = 0; g < 40; ++g) {
+        auto* group = new CDbTreeFolderElem;
+        group->m_uid = ++uid;
+        group->m_kind = folderkind::kFolder;
+        group->m_folderType = foldertype::kEvents;
+        CString name;
+        name.Format(u"Calendars %d", g);
+        group->SetName(name);
+        calendar->AddChild(group);
+        for (int f = 0; f < 49; ++f) {
+            auto* folder = new CDbTreeFolderElem;
+            folder->m_uid = ++uid;
+            folder->m_kind = folderkind::kFolder;
+            folder->m_folderType = foldertype::kEvents;
+            name.Format(u"%s %d", words[uid % 7], uid);
+            folder->SetName(name);
+            group->AddChild(folder);
+            moved = folder;
+        }
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        CMoveCopyFolderToFolderDlg dialog(session.items, *moved, FALSE, &session.frame);
+        if (!dialog.Create(IDD_FOLDER_SELECT, &session.frame)) {
+            state.SkipWithError("the dialog could not be made");
+            return;
+        }
+        dialog.ShowWindow(SW_SHOW);
+        ::RedrawWindow(dialog.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        rows = int(dialog.GetTree().GetCount());
+        dialog.DestroyWindow();
+    }
+    state.counters["tree_rows"] = rows;
+}
+BENCHMARK(BM_MoveFolderDialogOpen2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A person shapes the folders in the real program (its own start-up on a fresh account and database,
 // display-less): makes calendar folder "Projects" from the ribbon's New Folder, renames it by F2, drags an
-// event from the week view onto it and moves another there with Move to Folder, moves the folder into
+// event from the week view onto it and moves another there with Move to Folder, filters the folder's list
+// by the search box and gives the event found a category, moves the folder into
 // another folder, deletes it into Deleted Items and restores it with Move Folder, deletes it again and
 // empties Deleted Items; started again, the folders and the event are as left.
 #include "journeys/CalendarSteps.h"
@@ -24,7 +25,11 @@
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CInfoPaneWnd.h"
+#include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/controls/CCategoriesExDlg.h"
+#include "ui/controls/CCheckListBoxEx.h"
 #include "ui/controls/CFolderDialogTreeCtrl.h"
 #include "ui/controls/CFolderNewDlg.h"
 #include "ui/controls/CFolderSelectDlg.h"
@@ -133,6 +138,15 @@ int FolderOfEvent(CItemObjMan& items, const char* name)
 {
     return dbtest::QueryInt(items.GetDbManager().GetConnection(),
                             std::string("SELECT F.UIDFOLDER FROM FOLDERCONTENT F JOIN EVENTS E ON E.UID = F.UID "
+                                        "WHERE E.SZ_NAME = '") +
+                                name + "'");
+}
+
+// How many categories the event of that name has in the database.
+int CategoriesOfEvent(CItemObjMan& items, const char* name)
+{
+    return dbtest::QueryInt(items.GetDbManager().GetConnection(),
+                            std::string("SELECT COUNT(*) FROM CATEGORIES C JOIN EVENTS E ON E.UID = C.UID "
                                         "WHERE E.SZ_NAME = '") +
                                 name + "'");
 }
@@ -250,11 +264,18 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Pump();
         EXPECT_EQ(FolderOfEvent(items, "Kickoff"), launch) << "dragged onto the folder";
 
-        // In the Folders section the calendar's list: "Review" chosen and moved by Move to Folder.
+        // In the Folders section the calendar opens in the calendar's last view (the week); its list
+        // from the ribbon: "Review" chosen and moved by Move to Folder.
         program.Chord(VK_CONTROL, '5');
         ASSERT_EQ(window->GetActiveSection(), section::kFolders);
         CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
         program.Click(NameOf(folders, calendar));
+        ASSERT_TRUE(window->GetActiveView());
+        EXPECT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kFullWeek);
+        program.Idle();
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView));
+        program.Pump();
+        ASSERT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kEventList);
         auto* list = dynamic_cast<CBaseViewWnd*>(window->GetActiveView());
         ASSERT_NE(list, nullptr);
         CBaseTable* rows = list->GetActiveTable();
@@ -270,6 +291,57 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Pump();
         EXPECT_TRUE(AllAnswered()) << "the move dialog opened";
         EXPECT_EQ(FolderOfEvent(items, "Review"), launch) << "moved by Move to Folder";
+
+        // Launch opened in the Folders section: its two events in the same list; the search box filters
+        // them to "Review", which is given a category from the Categories dialog; Esc lists both again.
+        program.Click(NameOf(folders, launch));
+        CBaseViewWnd* launchList = journey::ActiveViewWnd(*window);
+        ASSERT_NE(launchList, nullptr);
+        EXPECT_EQ(launchList->GetViewKind(), viewkind::kEventList);
+        ASSERT_NE(launchList->GetMainTable(), nullptr);
+        EXPECT_EQ(launchList->GetMainTable()->GetVisualItemCount(), 2);
+        ICanvasWnd* canvas = window->GetCanvas();
+        auto* header = dynamic_cast<CInfoPaneWnd*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(canvas->GetWnd()->GetSafeHwnd(), CInfoPaneWnd::kControlId)));
+        ASSERT_NE(header, nullptr);
+        program.Click(JourneyProgram::ToScreen(*header, header->GetSearchBoxRect().CenterPoint()));
+        program.Type(u"review");
+        program.Chord(0, VK_RETURN);
+        CBaseViewWnd* filtered = journey::ActiveViewWnd(*window);
+        ASSERT_NE(filtered, nullptr);
+        EXPECT_TRUE(filtered->IsSearchResults());
+        CBaseTable* found = filtered->GetMainTable();
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->GetVisualItemCount(), 1) << "the filter leaves Review";
+        EXPECT_EQ(CString(found->GetVisualItem(0)->GetDisplayText()), CString(u"Review"));
+        found->GetItemRect(0, row);
+        program.Click(JourneyProgram::ToScreen(*found, POINT{row.left + 60, (row.top + row.bottom) / 2}));
+        ASSERT_EQ(found->GetSelectedCount(), 1);
+        CString category;
+        g_steps.push_back({IDC_CATEGORIES_LIST, [&category](HWND dialog) {
+                               auto* list = dynamic_cast<CCheckListBoxEx*>(
+                                   CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_CATEGORIES_LIST)));
+                               ASSERT_NE(list, nullptr);
+                               ASSERT_GT(list->GetCount(), 0) << "the database's categories";
+                               list->GetText(0, category);
+                               list->SetCheck(0, 1);
+                               ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                           }});
+        program.Idle();
+        found->SetFocus();
+        window->SendMessage(WM_COMMAND, cmd::kCategories);
+        program.Pump();
+        EXPECT_TRUE(AllAnswered()) << "the categories dialog opened";
+        EXPECT_EQ(CategoriesOfEvent(items, "Review"), 1) << CStringA(category).GetString();
+        EXPECT_EQ(CategoriesOfEvent(items, "Kickoff"), 0);
+        const CRect box = header->GetSearchBoxRect();
+        program.Click(JourneyProgram::ToScreen(*header, {box.left + box.Width() / 4, box.CenterPoint().y}));
+        program.Chord(0, VK_ESCAPE);
+        CBaseViewWnd* unfiltered = journey::ActiveViewWnd(*window);
+        ASSERT_NE(unfiltered, nullptr);
+        EXPECT_FALSE(unfiltered->IsSearchResults());
+        ASSERT_NE(unfiltered->GetMainTable(), nullptr);
+        EXPECT_EQ(unfiltered->GetMainTable()->GetVisualItemCount(), 2) << "both again";
 
         // A second folder, and Launch moved into it through the Folders section's Move Folder.
         folders.SetFocus();

@@ -9,6 +9,7 @@
 #include "controls/ControlStyles.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/KeyboardInput.h"
+#include "support/TestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiSettings.h"
@@ -49,6 +50,8 @@ POINT CentreOf(HWND control)
 
 TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterARestart)
 {
+    // A home of its own: another program running on the machine's home would take the start over.
+    testsupport::TempHome home;
     eventtest::ScopedUsEnglish english;
     WriteProfileInt(u"Common", u"FDOW", 0); // Monday
     {

@@ -293,6 +293,9 @@ TEST(TableCommandsProgramJourney, EventsCopiedIntoTasksOneDeletedAndUndoneAnIcsF
     ASSERT_EQ(window->GetActiveSection(), section::kFolders);
     CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
     program.Click(FolderName(folders, calendar));
+    program.Idle();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kEventListView)) << "the calendar opens in the month; its list";
+    program.Pump();
     CBaseTable* events = EventListOf(*window);
     ASSERT_NE(events, nullptr);
     ASSERT_EQ(events->m_nTableType, tabletype::kEvents);

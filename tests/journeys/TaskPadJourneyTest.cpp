@@ -2,7 +2,8 @@
 // fresh account and database, display-less): F4 shows the pane with the TaskPad; "Pay rent", written in
 // the Tasks section due today and made monthly through the ribbon's Recurrence button, appears in the
 // pad under "Today"; a click on its check box in the pad ticks it off: the pad shows next month's task
-// in its place, and the tasks view both, "Completed" the first alone.
+// in its place, and the tasks view both, "Completed" the first alone. A task dragged from the pad onto a
+// day of the date navigator is due that day.
 #include "journeys/JourneyProgram.h"
 #include "journeys/ShownItems.h"
 
@@ -15,6 +16,14 @@
 #include "items/ItemFlags.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CTaskObj.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "dbman/CDbManager.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "app/CApp.h"
 #include "ui/editors/CTaskEditWnd.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -22,6 +31,7 @@
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/navigation/CSupportBarManager.h"
+#include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/tasks/CTaskPadBar.h"
 #include "ui/tasks/CTaskViewWnd.h"
 
@@ -175,4 +185,116 @@ TEST(TaskPadJourney, APersonTicksOffAMonthlyTaskInTheTaskPadAndFindsNextMonthsOn
     EXPECT_EQ(PadJourneyTasks(*table, u"Pay rent", 0), 0);
     EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
     SetWorkerCompletionPause(2000);
+}
+
+// A task due today dragged from the TaskPad onto a day of the date navigator three days on: the task is
+// due that day (the week view shows the navigator's drop); held with Ctrl+Shift the drop is refused.
+TEST(TaskPadJourney, ATaskDraggedFromTheTaskPadOntoANavigatorDayIsDueThatDay)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    {
+        const CString user = items.GetDbManager().GetSessionUserName();
+        CTaskObj task;
+        task.SetCurrentUser(user);
+        task.SetUserOwner(user);
+        task.AddUser(user);
+        task.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask));
+        task.SetName(u"Send the invoices");
+        task.SetDueDate(today);
+        ASSERT_EQ(items.SaveTask(task, 0, 0), 0);
+        // Told to the windows as a save from an editor tells it.
+        CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
+        notice.m_items.Add(new CTaskObj(task));
+        window->OnItemsChanged(notice);
+        program.Pump();
+    }
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    ASSERT_TRUE(support);
+    if (!support->IsPaneVisible())
+        program.Chord(0, VK_F4);
+    program.Pump();
+    auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
+    auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+    ASSERT_TRUE(bar && navigator);
+    CTaskPadTable& pad = bar->GetTable();
+    program.Idle();
+    program.Pump();
+    std::vector<PadJourneyRow> rows = PadJourneyRows(pad, u"Send the invoices");
+    ASSERT_EQ(rows.size(), 1u);
+
+    // The navigator's cell of the day three days on.
+    const COleDateTime target = today + COleDateTimeSpan(3, 0, 0, 0);
+    CDatePickerManEx& engine = navigator->GetEngine();
+    int cell = -1;
+    RECT day{};
+    for (int i = 0; i < engine.GetMonthCount() * kDatePickerCells && cell < 0; ++i) {
+        engine.GetCellRect(0, i, day);
+        int hit = -1;
+        COleDateTime shown;
+        if (engine.GetCellDate(i) == target && engine.GetDateAtPoint(CRect(day).CenterPoint(), &hit, &shown) &&
+            shown == target)
+            cell = i;
+    }
+    ASSERT_GE(cell, 0) << "the navigator shows the day";
+    const POINT onDay = JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(day).CenterPoint());
+    const auto dragTo = [&](POINT end, DWORD keys) {
+        RECT line{};
+        std::vector<PadJourneyRow> now = PadJourneyRows(pad, u"Send the invoices");
+        ASSERT_EQ(now.size(), 1u);
+        pad.GetVisualItemRect(pad.GetVisualItem(now[0].index), line);
+        PointerEvent event;
+        static DWORD clock = 100000;
+        clock += 5000; // presses far apart: no double click of the two drags
+        event.time = clock;
+        event.kind = PointerEvent::Move;
+        event.screen = JourneyProgram::ToScreen(pad, POINT{(line.left + line.right) / 2, (line.top + line.bottom) / 2});
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Press;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Move;
+        event.screen.x -= 20;
+        RouteInputEvent(event);
+        // Held from here to the drop: the drag reads the keys as it runs, while the events are pumped.
+        BYTE state[256] = {};
+        state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
+        state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
+        SetKeyboardState(state);
+        event.keys = keys;
+        event.screen = end;
+        RouteInputEvent(event);
+        event.screen.x += 1;
+        RouteInputEvent(event);
+        event.kind = PointerEvent::Release;
+        RouteInputEvent(event);
+        program.Pump();
+        ResetKeyboardState();
+    };
+    const auto due = [&] {
+        return dbtest::QueryText(items.GetDbManager().GetConnection(),
+                                 "SELECT CAST(T.DT_DUE AS DATE) FROM TASKS T JOIN BASE B ON B.UID = T.UID "
+                                 "WHERE T.SZ_NAME = 'Send the invoices'");
+    };
+    const std::string dueBefore = due();
+    dragTo(onDay, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(due(), dueBefore) << "Ctrl+Shift: nothing";
+    dragTo(onDay, 0);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", target.GetYear(), target.GetMonth(), target.GetDay());
+    EXPECT_EQ(due(), std::string(expected)) << "due on the day it was dropped on";
+    EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
 }

@@ -42,6 +42,8 @@ BOOL CDateNavigatorWnd::Create(CWnd* parent, UINT id)
         return FALSE;
     // The engine tells this window, which passes its notices on to the main window.
     m_engine.SetNotifyTarget(m_hWnd);
+    // Items dragged out of the calendar views and pads drop on a day (revoked as the window goes).
+    m_dropTarget.Register(this);
     CReloadDatePickerParams request;
     request.m_date = GetDatePart(GetCurrentDate());
     request.m_periodDays = datepick::kRangeDays;

@@ -4,6 +4,7 @@
 // navigator's notice (id 709: the header, the value, the date). InstallDateNavigatorPad registers it.
 #pragma once
 
+#include "ui/calendar/CDateNavigatorDropTarget.h"
 #include "ui/calendar/CDatePickerManEx.h"
 #include "ui/calendar/LibraryExport.h"
 #include "ui/controls/CBaseWnd.h"
@@ -16,6 +17,7 @@ public:
     BOOL Create(CWnd* parent, UINT id);
     CDatePickerManEx& GetEngine() { return m_engine; }
     const CDatePickerManEx& GetEngine() const { return m_engine; }
+    CDateNavigatorDropTarget& GetDropTarget() { return m_dropTarget; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -26,6 +28,7 @@ private:
     void ForwardNotice(const NMDATEPICKNOTIFY& notice);
 
     CDatePickerManEx m_engine;
+    CDateNavigatorDropTarget m_dropTarget{m_engine};
 };
 
 class QRVN_UICALENDAR_EXPORT CDateNavigatorPad : public ISupportPad {

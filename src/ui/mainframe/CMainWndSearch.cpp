@@ -147,8 +147,9 @@ void CMainWnd::OnCloseSearch()
     ICanvasView* view = GetActiveView();
     if (!view)
         return;
+    // The view that showed the results reloads its own folders (a calendar returns to the view it left).
     if (view->IsSearchResults() && m_canvas)
-        m_canvas->EndSearch(FALSE, FALSE);
+        m_canvas->EndSearch(FALSE, TRUE);
     else if (CWnd* wnd = view->GetViewWnd(); wnd && wnd->GetSafeHwnd())
         wnd->SetFocus();
 }

@@ -1,5 +1,6 @@
 #include "ui/views/CCanvasWnd.h"
 
+#include "ui/views/CFolderTreeSectionManager.h"
 #include "ui/views/ISectionManagerMaker.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -128,6 +129,8 @@ std::unique_ptr<CBaseSectionManager> CCanvasWnd::MakeManager(int section) const
 {
     if (section == section::kCalendar)
         return std::make_unique<CCalendarSectionManager>(m_calendarViews);
+    if (section == section::kFolders)
+        return std::make_unique<CFolderTreeSectionManager>(m_calendarViews, m_sectionManagers);
     if (m_sectionManagers)
         if (std::unique_ptr<CBaseSectionManager> made = m_sectionManagers->MakeSectionManager(section))
             return made;
@@ -382,6 +385,14 @@ HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
         if (!calendar->ShowEventListView(this))
             return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
         view = m_manager->GetActiveView();
+    } else if (auto* folders = FolderManager();
+               folders && CFolderTreeSectionManager::SectionOfViewType(view->GetViewKind()) == section::kCalendar &&
+               view->GetViewKind() != viewkind::kEventList) {
+        // A calendar folder's results in its event list, as in the calendar section.
+        viewsettings::SetCalendarLastView(view->GetViewKind());
+        if (!folders->ChangeView(viewkind::kEventList, TRUE, -1, TRUE, nullptr, &criteria))
+            return QLOG_ERROR(kViewNotSwitched, CString(u"The event list could not be shown"));
+        view = m_manager->GetActiveView();
     } else {
         *view->GetRunningSearch() = criteria;
         view->SetSearchResults(TRUE);
@@ -408,6 +419,13 @@ void CCanvasWnd::EndSearch(BOOL keepResults, BOOL reload)
         if (calendar)
             calendar->m_nPreviousType = calendar->m_nPreviousDays = 0;
         return;
+    }
+    if (auto* folders = FolderManager(); folders && folders->m_nPreviousType != 0) {
+        const int type = folders->m_nPreviousType;
+        const int days = folders->m_nPreviousDays;
+        folders->m_nPreviousType = folders->m_nPreviousDays = 0;
+        if (ChangeFolderCalendarView(type, type == viewkind::kDays ? std::clamp(days, 1, 14) : -1) == 0)
+            return;
     }
     if (calendar && calendar->m_nPreviousType != 0) {
         const int type = calendar->m_nPreviousType;
@@ -447,8 +465,37 @@ HRESULT CCanvasWnd::RunCalendarCommand(const std::function<BOOL(CCalendarSection
     return 0;
 }
 
+CFolderTreeSectionManager* CCanvasWnd::FolderManager()
+{
+    return m_manager && m_manager->GetSection() == section::kFolders
+               ? dynamic_cast<CFolderTreeSectionManager*>(m_manager.get())
+               : nullptr;
+}
+
+HRESULT CCanvasWnd::ChangeFolderCalendarView(int viewType, int days)
+{
+    CFolderTreeSectionManager* folders = FolderManager();
+    CBaseViewWnd* view = folders ? folders->GetActiveView() : nullptr;
+    if (!view || CFolderTreeSectionManager::SectionOfViewType(view->GetViewKind()) != section::kCalendar)
+        return kNoSuitableSection;
+    m_infoPane.SetSearchMode(0);
+    if (!folders->ChangeView(viewType, TRUE, days, FALSE, nullptr, nullptr))
+        return kViewNotSwitched;
+    SetUpHeader();
+    LayoutToClient();
+    if (m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+}
+
 HRESULT CCanvasWnd::ShowDayView(int days)
 {
+    if (IsSessionOpen())
+        if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kDays, std::clamp(days, 1, 14)); hr != kNoSuitableSection) {
+            if (hr == 0)
+                uisettings::SetDayViewDays(std::clamp(days, 1, 14));
+            return hr;
+        }
     if (!IsSessionOpen() || !CalendarManager())
         return 0;
     const HRESULT hr = RunCalendarCommand(
@@ -463,29 +510,39 @@ HRESULT CCanvasWnd::ShowDayView(int days)
 
 HRESULT CCanvasWnd::ShowWorkWeekView()
 {
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kWorkWeek, -1); hr != kNoSuitableSection)
+        return hr;
     return RunCalendarCommand(
         [this](CCalendarSectionManager& calendar) { return calendar.ShowMultiDayView(this, 7, 2, nullptr); });
 }
 
 HRESULT CCanvasWnd::ShowFullWeekView()
 {
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kFullWeek, -1); hr != kNoSuitableSection)
+        return hr;
     return RunCalendarCommand(
         [this](CCalendarSectionManager& calendar) { return calendar.ShowMultiDayView(this, 7, 3, nullptr); });
 }
 
 HRESULT CCanvasWnd::ShowMonthView()
 {
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kMonth, -1); hr != kNoSuitableSection)
+        return hr;
     return RunCalendarCommand([this](CCalendarSectionManager& calendar) { return calendar.ShowMonthView(this, nullptr); });
 }
 
 HRESULT CCanvasWnd::ShowAgendaView()
 {
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kAgenda, -1); hr != kNoSuitableSection)
+        return hr;
     return RunCalendarCommand(
         [this](CCalendarSectionManager& calendar) { return calendar.ShowAgendaView(this, nullptr, -1); });
 }
 
 HRESULT CCanvasWnd::ShowEventListView()
 {
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kEventList, -1); hr != kNoSuitableSection)
+        return hr;
     return RunCalendarCommand([this](CCalendarSectionManager& calendar) { return calendar.ShowEventListView(this); });
 }
 
@@ -518,6 +575,11 @@ HRESULT CCanvasWnd::SetAgendaPeriod(int days)
 {
     if (!IsSessionOpen())
         return 0;
+    if (const HRESULT hr = ChangeFolderCalendarView(viewkind::kAgenda, std::max(1, days)); hr != kNoSuitableSection) {
+        if (hr == 0)
+            uisettings::SetAgendaDays(std::max(1, days));
+        return hr;
+    }
     return RunCalendarCommand(
         [this, days](CCalendarSectionManager& calendar) { return calendar.ShowAgendaView(this, nullptr, days); });
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CFolderTreeSectionManager;
 class CItemObjMan;
 class ICalendarViewMaker;
 class IMainFrame;
@@ -90,6 +91,12 @@ private:
     // Shows the month view and hands it one of its week (32881 one week ... 32891 the month) or
     // weekday (34862 weekends, 34863 weekdays, 34864 all days) commands.
     HRESULT RunMonthLayoutCommand(UINT command);
+    // A calendar view command in the folders section while it shows a calendar folder: the section's
+    // view becomes the type (days: the day view's count, the agenda's, -1 the stored one);
+    // kNoSuitableSection elsewhere, so that the calendar section's road runs.
+    HRESULT ChangeFolderCalendarView(int viewType, int days);
+    // The Folders section's manager while that section is shown, else null.
+    CFolderTreeSectionManager* FolderManager();
     void SetUpHeader();
     void DeleteManager(BOOL deactivate);
 

@@ -15,4 +15,7 @@ public:
     // A new list view of the kind (14 the deleted items, 11 the event list) for a folder the folders
     // section opens, its window not yet made; null: the plain list.
     virtual std::unique_ptr<CBaseViewWnd> MakeListView(int viewKind) const { return nullptr; }
+    // A new view of the type (5..10, 12 and 13 the contacts, notes and task views; 11 and 14 the
+    // lists above) for the folders section, its window not yet made; null: the framework's plain view.
+    virtual std::unique_ptr<CBaseViewWnd> MakeSectionView(int viewType) const { return MakeListView(viewType); }
 };

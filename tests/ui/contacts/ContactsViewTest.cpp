@@ -499,6 +499,21 @@ TEST(ContactsViewLook, TheListsInEveryThemeAndDpi)
                 }
                 canvas.OnConnectionChanged(FALSE, 9);
             }
+            // The alphabet bar at three heights: every letter with "123", the pairs merged to 26, and
+            // the thirteen pairs of a short window.
+            for (const auto& [height, what] : {std::pair{760, "tall"}, std::pair{620, "medium"}, std::pair{330, "short"}}) {
+                WriteProfileInt(u"Contacts", u"LView", 10);
+                tabletest::CTableHost host{0, 0, MulDiv(520, dpi, 96), MulDiv(height, dpi, 96)};
+                CCanvasWnd canvas(&session.item);
+                canvas.SetSectionManagerMaker(&maker);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, MulDiv(520, dpi, 96), MulDiv(height, dpi, 96), TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
+                const std::string name = std::string("navigation/folders-alphabet-") + what + "-" + theme.name + "-" +
+                                         std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
             CMFCVisualManager::DestroyInstance();
         }
     SetScreenDpi(96, 96);

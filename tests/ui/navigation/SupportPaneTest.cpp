@@ -7,6 +7,7 @@
 
 #include "items/views/CReloadDatePickerParams.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/extensions/ISupportPad.h"
 #include "ui/extensions/MainCommands.h"
@@ -157,7 +158,45 @@ TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
             const std::string window = "navigation/support-pane" + suffix;
             EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(window)));
+            // Shrunk: the window a third lower, the navigator down to the months that still fit.
+            CRect frame;
+            m_window->GetWindowRect(&frame);
+            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, frame.Width(), frame.Height() * 2 / 3,
+                           SWP_NOMOVE | SWP_NOZORDER);
+            Pump();
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            const std::string shrunk = "navigation/support-pane-shrunk" + suffix;
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(shrunk)));
             Close();
         }
     SetScreenDpi(96, 96);
+}
+
+TEST_F(SupportPaneTest, GoldenPaneWhiteAt96Dpi)
+{
+    // A handful of pixels may differ (anti-aliased digits); a moved month or a lost bar does not.
+    constexpr int kTolerance = 8, kMaxDiffering = 30;
+    CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    const std::string rendered = testsupport::LookPath("navigation/golden-window-support-pane-white-96.png");
+    ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+    ASSERT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), rendered));
+    // Only the pane: the rest of the window has goldens of its own.
+    CRect frame, pane;
+    m_window->GetWindowRect(&frame);
+    support.GetPaneRect(pane);
+    cairo_surface_t* window = cairo_image_surface_create_from_png(rendered.c_str());
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pane.Width(), pane.Height());
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_surface(cr, window, -(pane.left - frame.left), -(pane.top - frame.top));
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const std::string name = "support-pane-white-96.png";
+    const int differing = testsupport::CompareWithGolden(picture, name, kTolerance);
+    cairo_surface_write_to_png(picture, testsupport::LookPath("navigation/golden-" + name).c_str());
+    cairo_surface_destroy(picture);
+    cairo_surface_destroy(window);
+    EXPECT_GE(differing, 0) << testsupport::GoldenPath(name);
+    EXPECT_LE(differing, kMaxDiffering) << name << ": see " << testsupport::LookPath("navigation/golden-" + name);
+    Close();
 }

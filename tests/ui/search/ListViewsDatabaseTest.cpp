@@ -211,6 +211,7 @@ TEST_F(ListViews, TheDeletedItemsFolderShowsWhatWasDeletedAndTakesOnlyTheUsersOw
     EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Checkup", u"Dentist"}));
 
     // A calendar opened next shows the event list in the deleted items' place.
+    WriteProfileInt(u"Calendar", u"LView", viewkind::kEventList);
     CRect before;
     ::GetWindowRect(list->m_hWnd, &before);
     CReloadItemsParamsNEW calendar;

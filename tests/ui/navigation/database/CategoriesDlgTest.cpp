@@ -3,6 +3,7 @@
 // Google labels for the contacts of the Google contacts folder only, "Clear All", items that must not
 // change, and the free choice of categories. Its picture at 96 and 144 DPI in three themes.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/navigation/NavigationTestSupport.h"
 
 #include "dbman/CDbManager.h"
@@ -243,10 +244,19 @@ TEST_F(CategoriesDlgTest, PicturesWithPartialAndGoogleEntries)
             dialog.m_items = {&synced, &colleague, &supplier};
             dialog.press = IDCANCEL;
             const std::string name = std::string("navigation/folders-categories-") + theme.name + "-" + std::to_string(dpi) + ".png";
-            dialog.step = [name](CScriptedCategoriesDlg& d) {
+            const bool golden = dpi == 96 && std::string(theme.name) == "white";
+            dialog.step = [name, golden](CScriptedCategoriesDlg& d) {
                 d.GetList().SetCurSel(0);
                 ::RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(d.m_hWnd, testsupport::LookPath(name)));
+                if (!golden)
+                    return;
+                // The golden: partial and Google entries, white, 96 DPI; a few anti-aliased pixels may differ.
+                cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(name).c_str());
+                const int differing = testsupport::CompareWithGolden(picture, "folders-categories-white-96.png", 8);
+                cairo_surface_destroy(picture);
+                EXPECT_GE(differing, 0) << testsupport::GoldenPath("folders-categories-white-96.png");
+                EXPECT_LE(differing, 30) << "see " << testsupport::LookPath(name);
             };
             EXPECT_EQ(dialog.DoModal(), IDCANCEL);
             EXPECT_EQ(StateOf(dialog, u"Borealis"), 2);

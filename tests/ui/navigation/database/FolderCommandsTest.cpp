@@ -4,6 +4,7 @@
 // Deleted Items, restoring it and emptying Deleted Items; the dialogs' own checks. After each change the
 // database, the program's folder tree and the trees agree.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/navigation/NavigationTestSupport.h"
 
 #include "core/paths/Profile.h"
@@ -25,9 +26,13 @@
 #include "support/db/CreatedDatabase.h"
 #include "ui/controls/CFolderGroupNewDlg.h"
 #include "ui/controls/CFolderNewDlg.h"
+#include "ui/controls/CMoveCopyFolderToFolderDlg.h"
 #include "ui/controls/CMoveCopyItemsToFolderDlg.h"
 #include "ui/controls/FolderColorPick.h"
+#include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/MainCommands.h"
+#include "items/CInternetCalendarFolderInfo.h"
+#include "ui/navigation/CFolderICalendarSubscribeDlg.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/NavigationCommandNames.h"
@@ -489,4 +494,65 @@ TEST_F(FolderCommandsTest, TheItemsDialogChecksTheFolderAndKeepsOpenOnAFailedTra
         EXPECT_EQ(BoxText(0), CString(u"Please select a Calendar folder."));
         EXPECT_EQ(targets, (std::vector<int>{m_work, m_work}));
     }
+}
+
+// For the eye: build/look/navigation/folders-<dialog>-<theme>-<dpi>.png, the five folder dialogs as the
+// navigation pane and the views open them, over the calendar's Work and Reports folders.
+TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144Dpi)
+{
+    RegisterUiImageResources(); // the folders' icons, as the program has them
+    // The dialogs' trees draw each folder's square from the tree the program reads, as the program sets it.
+    const FolderTreeSource previous = SetFolderTreeSource(&Folders(), &m_items.GetFolderTreeStamp());
+    const auto shoot = [](const std::string& name) {
+        return [name](HWND d) {
+            ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(d, testsupport::LookPath("navigation/" + name))) << name;
+            ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        };
+    };
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            {
+                CFolderNewDlg dialog(m_items, TRUE, m_work, foldertype::kEvents, &m_frame);
+                g_steps.push_back({IDC_FOLDER_NAME, [&, shot = shoot("folders-new-folder" + suffix)](HWND d) {
+                                       ::SetDlgItemTextW(d, IDC_FOLDER_NAME, u"Projects");
+                                       shot(d);
+                                   }});
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
+            {
+                CFolderGroupNewDlg dialog(m_items, &m_frame);
+                dialog.m_group.m_sectionType = 3;
+                g_steps.push_back({IDOK, [shot = shoot("folders-new-group" + suffix)](HWND d) {
+                                       ::SetDlgItemTextW(d, IDC_FOLDER_NAME, u"Family");
+                                       shot(d);
+                                   }});
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
+            {
+                CInternetCalendarFolderInfo subscription;
+                CFolderICalendarSubscribeDlg dialog(Db(), subscription, &m_frame);
+                g_steps.push_back({1121, [shot = shoot("folders-subscribe" + suffix)](HWND d) {
+                                       ::SetDlgItemTextW(d, 1121, u"webcal://calendars.example.org/holidays/lt.ics");
+                                       shot(d);
+                                   }});
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
+            {
+                CMoveCopyFolderToFolderDlg dialog(m_items, *Folders().FindByUid(m_reports), FALSE, &m_frame);
+                g_steps.push_back({IDC_FOLDER_SELECT_TREE, shoot("folders-move-folder" + suffix)});
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
+            {
+                const std::vector<ItemTransferRow> rows{{3, 101, m_calendar, 0}, {3, 102, m_calendar, 0}};
+                CMoveCopyItemsToFolderDlg dialog(m_items, rows, FALSE, [](const CFolderInfo&) { return S_OK; }, &m_frame);
+                g_steps.push_back({IDC_FOLDER_SELECT_TREE, shoot("folders-move-items" + suffix)});
+                EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            }
+        }
+    SetFolderTreeSource(previous.tree, previous.stamp);
+    SetScreenDpi(96, 96);
 }

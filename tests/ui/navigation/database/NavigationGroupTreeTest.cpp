@@ -3,6 +3,9 @@
 // checks, the active folder and the requests to the main window; the group's own check; disabling
 // the folders of other types; moving a group.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "draw/WindowSurfaces.h"
+#include "support/TestSupport.h"
+#include "ui/navigation/NavigationTestSupport.h"
 #include "ui/navigation/database/RequestSink.h"
 
 #include "controls/ControlClock.h"
@@ -634,6 +637,29 @@ TEST_F(NavigationGroupTreeTest, TheInsertionLineIsDrawnAcrossTheRowAndPaintedOve
         EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom - 1), c.line);
         m_tree.HideInsertionLine();
         EXPECT_EQ(PaintedPixel(m_tree.m_hWnd, x, row.bottom), before);
+        m_tree.EndFolderDrag();
+    }
+}
+
+// For the eye: build/look/navigation/folders-insertion-line-<theme>-96.png, Work dragged to go after Team.
+TEST_F(NavigationGroupTreeTest, PicturesOfTheInsertionLineInEveryTheme)
+{
+    for (const auto& theme : navigationtest::kLookThemes) {
+        ApplyTheme(theme.base);
+        Pump();
+        ::RedrawWindow(::GetAncestor(m_tree.m_hWnd, GA_ROOT), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW); // in the theme
+        RECT row{};
+        m_tree.GetItemRect(Item(kTeam), &row, FALSE);
+        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+        ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, row.bottom - 2)), DROPEFFECT_MOVE);
+        const std::string name = std::string("navigation/folders-insertion-line-") + theme.name + "-96.png";
+        // The window's surface as painted: the line is drawn over the rows, not by a repaint.
+        const HWND top = ::GetAncestor(m_tree.m_hWnd, GA_ROOT);
+        ::RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(cairo_surface_write_to_png(GetWindowSurface(top), testsupport::LookPath(name).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        m_tree.HideInsertionLine();
         m_tree.EndFolderDrag();
     }
 }
