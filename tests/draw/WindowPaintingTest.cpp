@@ -186,6 +186,34 @@ TEST_F(WindowPaintingTest, ChildClipsItsParentAndPaintsItsOwnArea)
     EXPECT_EQ(SurfacePixel(s, 0, 0), RGB(255, 255, 0));
 }
 
+TEST_F(WindowPaintingTest, AParentPaintingOverAChildsFrameHasTheFrameDrawnAgain)
+{
+    PaintLog parentLog, childLog;
+    parentLog.color = RGB(255, 0, 0);
+    childLog.color = RGB(0, 0, 255);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, &parentLog);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 30, 40, 20, parent, &childLog);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(parent);
+    const COLORREF border = SurfacePixel(s, 20, 30);
+    ASSERT_NE(border, RGB(255, 0, 0));
+    ASSERT_EQ(SurfacePixel(s, 21, 31), RGB(0, 0, 255));
+    // The child paints first (its own UpdateWindow), then the parent paints the area it lies in, as a
+    // sheet does after its previous page was hidden there: the child's frame is drawn again.
+    RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    RECT around{10, 20, 70, 60};
+    InvalidateRect(parent, &around, TRUE);
+    Pump();
+    EXPECT_EQ(SurfacePixel(s, 20, 30), border) << "the frame's corner";
+    EXPECT_EQ(SurfacePixel(s, 59, 49), border) << "the frame's far corner";
+    EXPECT_EQ(SurfacePixel(s, 21, 31), RGB(0, 0, 255)) << "the client";
+    EXPECT_EQ(SurfacePixel(s, 19, 30), RGB(255, 0, 0)) << "the parent";
+    // An area that misses the frame leaves it alone (no second frame paint).
+    RECT inside{25, 35, 30, 40};
+    InvalidateRect(parent, &inside, TRUE);
+    EXPECT_FALSE(NeedsFramePaint(child));
+}
+
 TEST_F(WindowPaintingTest, DefaultPaintErasesWithTheClassBackgroundAndValidates)
 {
     HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);

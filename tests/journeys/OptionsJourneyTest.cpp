@@ -9,7 +9,9 @@
 #include "controls/ControlStyles.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiSettings.h"
@@ -18,6 +20,8 @@
 #include "ui/options/COptionsMainDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -107,4 +111,78 @@ TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterAResta
         EXPECT_EQ(again.app.GetSettings().firstDayOfWeek, 6) << "kept after the restart";
         EXPECT_EQ(again.app.GetSettings().workStart, (8u << 16) | 30u);
     }
+}
+
+namespace {
+
+// Points on the page's frame and its scroll bar, in the sheet's client coordinates.
+std::vector<POINT> FrameAndBarPoints(HWND page)
+{
+    HWND sheet = ::GetParent(page);
+    RECT box{};
+    ::GetWindowRect(page, &box);
+    ::MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&box), 2);
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    std::vector<POINT> points;
+    for (int y = box.top + 2; y < box.bottom - 2; y += 17) {
+        points.push_back(POINT{box.left, y});               // the frame's left side
+        points.push_back(POINT{box.right - 1 - bar / 2, y}); // the scroll bar
+    }
+    points.push_back(POINT{(box.left + box.right) / 2, box.bottom - 1}); // the frame's bottom
+    return points;
+}
+
+} // namespace
+
+TEST(OptionsJourney, TheSynchronizationPageOpenedFromTheMenuShowsItsFrameAndScrollsToItsLastRow)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedUsEnglish english;
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NE(window, nullptr);
+    program.Pump();
+
+    CDialogAnswerer answerer;
+    bool checked = false;
+    answerer.AnswerSteps({
+        [&](HWND dialog) { ClickPage(program, *OptionsOf(dialog), 5); },
+        [&](HWND dialog) {
+            COptionsMainDlg* options = OptionsOf(dialog);
+            COptionsSynchronizationPage& page = options->m_syncPage;
+            ASSERT_EQ(options->GetActivePage(), &page);
+            program.Pump(); // the account read and every paint it asked for
+            HWND sheet = ::GetParent(page.m_hWnd);
+            RECT frame{}, shown{};
+            ::GetWindowRect(::GetDlgItem(dialog, kOptionsPageFrameId), &frame);
+            ::GetWindowRect(page.m_hWnd, &shown);
+            EXPECT_TRUE(::EqualRect(&frame, &shown)) << "the page takes the frame's place";
+            EXPECT_GT(page.Content().ContentHeight(), page.Content().VisibleHeight()) << "taller than its frame";
+            // What a person sees of the page's frame and scroll bar is what a full repaint draws.
+            const std::vector<POINT> points = FrameAndBarPoints(page.m_hWnd);
+            std::vector<COLORREF> seen;
+            for (POINT point : points)
+                seen.push_back(testsupport::ShownPixel(sheet, point));
+            for (size_t i = 0; i < points.size(); ++i)
+                EXPECT_EQ(seen[i], testsupport::WindowPixel(sheet, points[i]))
+                    << "at " << points[i].x << "," << points[i].y;
+            // Tab through the page to its last button: the page scrolls it into view.
+            HWND viewLog = ::GetDlgItem(page.m_hWnd, COptionsSynchronizationPage::kViewLog);
+            for (int press = 0; press < 12 && ::GetFocus() != viewLog; ++press)
+                program.Chord(0, VK_TAB);
+            ASSERT_EQ(::GetFocus(), viewLog);
+            RECT client{}, log{};
+            ::GetClientRect(page.m_hWnd, &client);
+            ::GetWindowRect(::GetDlgItem(page.m_hWnd, COptionsSynchronizationPage::kViewLog), &log);
+            ::MapWindowPoints(nullptr, page.m_hWnd, reinterpret_cast<POINT*>(&log), 2);
+            EXPECT_GE(log.top, client.top);
+            EXPECT_LE(log.bottom, client.bottom) << "View Sync Log... is in view";
+            checked = true;
+        },
+        [&](HWND dialog) { program.Click(CentreOf(::GetDlgItem(dialog, IDCANCEL))); },
+    });
+    ::PostMessageW(window->GetSafeHwnd(), WM_COMMAND, cmd::kOptions, 0);
+    program.Pump();
+    EXPECT_TRUE(checked) << "the Options dialog came";
 }

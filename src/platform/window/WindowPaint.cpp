@@ -73,6 +73,23 @@ bool IncludesChildren(const Window* w, UINT flags)
     return !(w->style & WS_CLIPCHILDREN);
 }
 
+// A child's frame under an area of its parent's client area (parent coordinates) waits for WM_NCPAINT.
+// Lock held.
+void MarkFrameUnder(Window* child, const RegionBands& area)
+{
+    if (child->frameDirty || !HasFrame(child) || !area.Intersects(child->rect))
+        return;
+    const RECT& r = child->rect;
+    const RECT client{r.left + child->insets.left, r.top + child->insets.top, r.right - child->insets.right,
+                      r.bottom - child->insets.bottom};
+    RegionBands frame = RegionBands::Combined(area, RegionBands(r), RGN_AND);
+    frame.Subtract(client);
+    if (frame.IsEmpty())
+        return;
+    child->frameDirty = true;
+    MarkPending(child);
+}
+
 // Applies the flags to a window and, as they say, to its children. area is in w's client
 // coordinates. Lock held.
 void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
@@ -111,6 +128,31 @@ void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
         part.Offset(-child->rect.left - child->insets.left, -child->rect.top - child->insets.top);
         ApplyRedraw(child, part, flags);
     }
+}
+
+// What of a window's descendants (frames included) lies in an area of its client area is drawn again.
+// Lock held.
+void RedrawDescendantsUnder(Window* w, const RegionBands& area)
+{
+    for (Window* child : w->children) {
+        if (!(child->style & WS_VISIBLE) || !area.Intersects(child->rect))
+            continue;
+        MarkFrameUnder(child, area);
+        RegionBands part = area;
+        part.Offset(-child->rect.left - child->insets.left, -child->rect.top - child->insets.top);
+        part.Intersect(ClientRectOf(child));
+        ApplyRedraw(child, part, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+        RedrawDescendantsUnder(child, part);
+    }
+}
+
+// A window that does not clip its children paints over them: whatever of them lies in the area it is
+// about to paint is drawn again after it, even when they painted first (a page that drew itself at once
+// inside a sheet that still had the previous page's place to fill). Lock held.
+void RepaintChildrenUnder(Window* w, const RegionBands& area)
+{
+    if (!(w->style & WS_CLIPCHILDREN) && !area.IsEmpty())
+        RedrawDescendantsUnder(w, area);
 }
 
 void CollectToPaint(Window* w, UINT flags, std::vector<HWND>& out)
@@ -275,6 +317,7 @@ BOOL TakeUpdateRegion(HWND hwnd, RegionBands* area, bool* erase)
         *area = w->update;
     if (erase)
         *erase = w->eraseRequested;
+    RepaintChildrenUnder(w, w->update);
     w->update.Clear();
     w->frameDirty = false;
     w->eraseRequested = false;
