@@ -10,6 +10,7 @@
 #include "framework/ControlMessages.h"
 #include "platform/window/KeyboardInput.h"
 #include "support/framework/DialogAnswerer.h"
+#include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiSettings.h"
 #include "ui/extensions/MainCommands.h"
@@ -49,6 +50,8 @@ POINT CentreOf(HWND control)
 
 TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterARestart)
 {
+    // Its own profile and runtime folder: a program running in the user's would make this start a second one.
+    testsupport::TempHome home;
     eventtest::ScopedUsEnglish english;
     WriteProfileInt(u"Common", u"FDOW", 0); // Monday
     {
