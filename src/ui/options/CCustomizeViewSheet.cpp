@@ -1,6 +1,7 @@
 #include "ui/options/CCustomizeViewSheet.h"
 
 #include "core/windowing/CWaitCursor.h"
+#include "core/windowing/MessageBoxes.h"
 #include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
 #include "platform/window/WindowMessages.h"

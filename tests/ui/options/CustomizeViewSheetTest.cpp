@@ -10,6 +10,8 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/common/FontSettings.h"
+#include "controls/ListViewStyles.h"
+#include "ui/options/CCustomizePaneSheets.h"
 #include "ui/options/CCustomizeSearchPaneSheet.h"
 #include "ui/options/CCustomizeViewAgendaPage.h"
 #include "ui/options/CCustomizeViewDayPage.h"
@@ -410,4 +412,134 @@ TEST_F(CustomizeViewSheetTest, TheSearchSheetCarriesThePreviewsPlace)
         EXPECT_EQ(sheet.GetPreviewPosition(), (position + 1) % 3);
         EXPECT_TRUE(HasFont(u"Search"));
     }
+}
+
+namespace {
+
+class PaneSheetTest : public CustomizeViewSheetTest {
+protected:
+    template <class Sheet, class... Args>
+    Sheet& OpenPane(Args&&... args)
+    {
+        Close();
+        auto sheet = std::make_unique<Sheet>(std::forward<Args>(args)..., &m_frame);
+        Sheet& made = *sheet;
+        m_sheet = std::move(sheet);
+        Show();
+        return made;
+    }
+    HWND PaneControl(CCustomizeViewBasePage& page, int id) { return ::GetDlgItem(page.m_hWnd, id); }
+    static std::vector<CString> Names(std::initializer_list<const char16_t*> names)
+    {
+        return std::vector<CString>(names.begin(), names.end());
+    }
+};
+
+} // namespace
+
+TEST_F(PaneSheetTest, TheSectionsOrderIsReadAsStoredOrAsTheStandardOne)
+{
+    const struct {
+        UINT stored;
+        std::vector<CString> shown;
+    } cases[] = {
+        {0x04020301, Names({u"Calendar", u"Notes", u"Contacts", u"Tasks", u"Folders"})},
+        {0x01010101, Names({u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Folders"})},
+        {0x04040101, Names({u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Folders"})},
+        {0, Names({u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Folders"})},
+        {0x05040302, Names({u"Contacts", u"Notes", u"Tasks", u"Folders", u"Calendar"})},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Sections", u"Order", int(c.stored));
+        auto& sheet = OpenPane<CCustomizeSectionsPaneSheet>(TRUE);
+        EXPECT_EQ(Caption(), CString(u"Customize Sections Pane"));
+        EXPECT_EQ(sheet.GetPanePage().GetOrder(), c.shown) << std::hex << c.stored;
+        ASSERT_TRUE(PressOk());
+        EXPECT_FALSE(sheet.IsChanged()) << "nothing changed, nothing written";
+        EXPECT_EQ(UINT(Stored(u"Sections", u"Order")), c.stored);
+    }
+}
+
+TEST_F(PaneSheetTest, FoldersMovedToTheTopIsStoredFirstAndTheFifthIsImplied)
+{
+    auto& sheet = OpenPane<CCustomizeSectionsPaneSheet>(TRUE);
+    CCustomizeSectionsPanePage& page = sheet.GetPanePage();
+    // Folders selected with a click on its row, then "Move Up" clicked four times.
+    RECT row{};
+    page.GetList().GetItemRect(4, &row, LVIR_BOUNDS);
+    POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(page.GetList().m_hWnd, &at);
+    ClickAt(at);
+    Pump();
+    for (int i = 0; i < 4; ++i)
+        Click(PaneControl(page, CCustomizeSectionsPanePage::kMoveUp));
+    EXPECT_EQ(page.GetOrder(), Names({u"Folders", u"Calendar", u"Contacts", u"Notes", u"Tasks"}));
+    ASSERT_TRUE(PressOk());
+    EXPECT_TRUE(sheet.IsChanged());
+    EXPECT_FALSE(sheet.m_bVisibilityChanged);
+    EXPECT_EQ(UINT(Stored(u"Sections", u"Order")), 0x03020105u);
+    EXPECT_EQ(Stored(u"Sections", u"S"), 1);
+
+    auto& again = OpenPane<CCustomizeSectionsPaneSheet>(TRUE);
+    Click(PaneControl(again.GetPanePage(), CCustomizeSectionsPanePage::kShowPane));
+    ASSERT_TRUE(PressOk());
+    EXPECT_TRUE(again.m_bVisibilityChanged) << "the restart message follows";
+    EXPECT_EQ(Stored(u"Sections", u"S"), 0);
+}
+
+TEST_F(PaneSheetTest, TheSupportPaneReadsBothMarksFromSevenAndStoresThree)
+{
+    WriteProfileInt(u"DN", u"BD", 7);
+    auto& sheet = OpenPane<CCustomizeToDoPaneSheet>(nullptr);
+    CCustomizeToDoPanePage& page = sheet.GetPanePage();
+    EXPECT_EQ(Caption(), CString(u"Customize Support Pane"));
+    EXPECT_TRUE(page.IsChecked(CCustomizeToDoPanePage::kBold));
+    EXPECT_TRUE(page.IsChecked(CCustomizeToDoPanePage::kCategoryColors));
+    EXPECT_TRUE(::IsWindowEnabled(PaneControl(page, CCustomizeToDoPanePage::kColor)));
+    EXPECT_EQ(page.GetColorButton().GetColor(), COLORREF(255));
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(Stored(u"DN", u"BD"), 3);
+    EXPECT_TRUE(sheet.IsChanged()) << "3 differs from the stored 7";
+    EXPECT_FALSE(sheet.m_bPadFontChanged);
+    EXPECT_FALSE(HasFont(u"Support")) << "the pads' font only when chosen";
+    EXPECT_TRUE(HasFont(u"DN"));
+
+    auto& again = OpenPane<CCustomizeToDoPaneSheet>(nullptr);
+    Click(PaneControl(again.GetPanePage(), CCustomizeToDoPanePage::kCategoryColors));
+    EXPECT_FALSE(::IsWindowEnabled(PaneControl(again.GetPanePage(), CCustomizeToDoPanePage::kColor)));
+    Click(PaneControl(again.GetPanePage(), CCustomizeToDoPanePage::kWeekNumbers));
+    m_fonts.answer = true;
+    m_fonts.choice.face = u"DejaVu Sans";
+    m_fonts.choice.pointTenths = 90;
+    Click(PaneControl(again.GetPanePage(), CCustomizeToDoPanePage::kPadFontButton));
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(Stored(u"DN", u"BD"), 1);
+    EXPECT_EQ(Stored(u"DN", u"CA"), 255) << "written though the button is disabled";
+    EXPECT_EQ(Stored(u"DN", u"SWN"), 0);
+    EXPECT_TRUE(again.m_bDateNavigatorChanged);
+    EXPECT_TRUE(again.m_bPadFontChanged);
+    EXPECT_EQ(StoredFontPoints(u"Support"), 9);
+}
+
+TEST_F(PaneSheetTest, TheNavigationPanesFontStartsAtNineAndOffersEightUp)
+{
+    auto& sheet = OpenPane<CCustomizeNavigationPaneSheet>();
+    EXPECT_EQ(Caption(), CString(u"Customize Navigation Pane"));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, CCustomizeViewSheet::kSupportPane)));
+    m_fonts.answer = true;
+    m_fonts.choice.face = u"DejaVu Sans";
+    m_fonts.choice.pointTenths = 110;
+    Click(PaneControl(sheet.GetPanePage(), CCustomizeViewBasePage::kFontButton));
+    ASSERT_EQ(m_fonts.asked.size(), 1u);
+    EXPECT_EQ(m_fonts.asked[0].minPoints, 8);
+    EXPECT_NEAR(m_fonts.asked[0].font.pointTenths, 90, 5);
+    ASSERT_TRUE(PressOk());
+    EXPECT_TRUE(sheet.m_bFontChanged);
+    EXPECT_EQ(StoredFontPoints(u"Nav"), 11);
+
+    auto& preview = OpenPane<CCustomizePreviewPaneSheet>();
+    EXPECT_EQ(Caption(), CString(u"Customize Preview Pane"));
+    ASSERT_TRUE(PressOk());
+    EXPECT_FALSE(preview.m_bFontChanged);
+    EXPECT_EQ(StoredFontPoints(u"Preview"), 8);
 }
