@@ -1,6 +1,6 @@
 // Pictures of the customization sheets in build/look/options/: every view's sheet (day, work week, month,
 // agenda, the task and event lists, business cards, reminders, search) and every pane's (navigation,
-// preview, sections, support), at 96 and 144 DPI in the white and dark themes, with settings a person
+// preview, sections, support), at 96 and 144 DPI in the white, dark and Majorelle blue themes, with settings a person
 // would have chosen. The day view's sheet and the task list's in white at 96 DPI are guarded by goldens.
 #include "ui/controls/ThemedControlsFixture.h"
 
@@ -33,7 +33,7 @@ struct SheetTheme {
     const char* name;
     int base;
 };
-constexpr SheetTheme kSheetThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+constexpr SheetTheme kSheetThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", int(RGB(96, 80, 220))}};
 
 class CustomizeViewLook : public themedtest::ThemedControlsTest {
 protected:

@@ -4,7 +4,10 @@
 // limits, and the search window's sheet with the preview's place.
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesProgram.h"
 #include "core/paths/Profile.h"
+#include "platform/registry/Registry.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/FontDialogPresenter.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -20,6 +23,7 @@
 #include "ui/options/CCustomizeViewTablePage.h"
 #include "ui/views/CStandInListView.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -542,4 +546,24 @@ TEST_F(PaneSheetTest, TheNavigationPanesFontStartsAtNineAndOffersEightUp)
     ASSERT_TRUE(PressOk());
     EXPECT_FALSE(preview.m_bFontChanged);
     EXPECT_EQ(StoredFontPoints(u"Preview"), 8);
+}
+
+TEST_F(CustomizeViewSheetTest, AnUnwritableProfileIsToldAndKeepsTheSheetOpen)
+{
+    CScriptedMessageBoxPresenter boxes;
+    IMessageBoxPresenter* previous = SetMessageBoxPresenter(&boxes);
+    OpenCalendar(68);
+    Select(CCustomizeViewDayPage::kTimeScale, 3);
+    // The profile's hive file replaced by a folder: the store refuses to write it.
+    const std::string hive = platform::GetRegistryHivePath(HKEY_CURRENT_USER);
+    std::filesystem::remove(hive);
+    std::filesystem::create_directories(hive);
+    EXPECT_FALSE(PressOk()) << "the sheet stays open";
+    std::filesystem::remove_all(hive);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, GetErrorMessageText(QRVN_E_REGISTRY_READ_ONLY));
+    EXPECT_EQ(ComboText(CCustomizeViewDayPage::kTimeScale), CString(u"15 minutes")) << "the choice is kept";
+    ASSERT_TRUE(PressOk()) << "a second OK saves the whole page again";
+    EXPECT_EQ(Stored(u"Calendar\\Day", u"TimeScale"), 3);
+    SetMessageBoxPresenter(previous);
 }
