@@ -104,7 +104,7 @@ BOOL CCustomizeToDoPanePage::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CCustomizeToDoPanePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header && header->idFrom == UINT_PTR(kColor) && int(header->code) == NM_CUSTOMDRAW && m_color.GetSafeHwnd())
+    if (header && header->idFrom == UINT_PTR(kColor) && header->code == NM_CUSTOMDRAW && m_color.GetSafeHwnd())
         return m_color.OnCustomDraw(reinterpret_cast<NMCUSTOMDRAW*>(lParam), result);
     return CCustomizeViewBasePage::OnNotify(wParam, lParam, result);
 }
