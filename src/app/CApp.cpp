@@ -57,6 +57,7 @@
 #include "ui/tables/ITableQuestions.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/CProgressDlgPresenter.h"
+#include "ui/options/CCustomizeViewRunner.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -348,6 +349,8 @@ BOOL CApp::StartUpThroughOptions()
     LoadSettingsColors();
     // Long runs of this thread (backup, restore, import ...) show the progress dialog.
     SetProgressPresenter(&GetProgressDlgPresenter());
+    // "Customize View..." of the views, the reminder list, the linked items and the search window.
+    SetCustomizeViewSheet(&GetCustomizeViewRunner());
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);
@@ -521,6 +524,7 @@ int CApp::ExitInstance()
     }
     GetCoreWindows() = CCoreWindows();
     SetProgressPresenter(nullptr);
+    SetCustomizeViewSheet(nullptr);
     return code;
 }
 

@@ -23,6 +23,10 @@
 #include "ui/extensions/IMainWindowParts.h"
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/mainframe/IMainWndHost.h"
+#include "ui/common/UiSettings.h"
+#include "ui/extensions/ISupportBarManager.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/options/CCustomizePaneSheets.h"
 #include "ui/wizards/CBackupOptionsDlg.h"
 #include "ui/wizards/CDatabasePasswordGet.h"
 #include "ui/wizards/CExportSheet.h"
@@ -134,6 +138,50 @@ public:
     {
         CRestoreDlgEmbed dialog(m_app.GetItemManager(), MainWindowObject());
         return dialog.DoModal();
+    }
+    INT_PTR RunSectionsSheet(SectionsSheetAnswer& answer) override
+    {
+        CMainWnd* window = GetOpenMainWindow();
+        CCustomizeSectionsPaneSheet sheet(window ? window->IsSectionsBarOn() : uisettings::SectionButtonsApart(),
+                                          MainWindowObject());
+        const INT_PTR result = sheet.DoModal();
+        if (result == IDOK) {
+            answer.orderChanged = sheet.IsChanged();
+            answer.restartNeeded = sheet.m_bVisibilityChanged;
+        }
+        return result;
+    }
+    INT_PTR RunPaneSheet(UINT command, PaneSheetAnswer& answer) override
+    {
+        if (command == cmd::kCustomizeNavigationPane) {
+            CCustomizeNavigationPaneSheet sheet(MainWindowObject());
+            const INT_PTR result = sheet.DoModal();
+            answer.changed = sheet.m_bFontChanged;
+            return result;
+        }
+        if (command == cmd::kCustomizePreviewPane) {
+            CCustomizePreviewPaneSheet sheet(MainWindowObject());
+            const INT_PTR result = sheet.DoModal();
+            answer.changed = sheet.m_bFontChanged;
+            return result;
+        }
+        if (command != cmd::kCustomizeSupportPane)
+            return IDCANCEL;
+        CCustomizeToDoPaneSheet sheet(m_app.GetItemManager().IsConnected() ? &m_app.GetItemManager() : nullptr,
+                                      MainWindowObject());
+        // The calendars the date navigator marks are taken up at once, whatever the sheet's end.
+        sheet.GetPanePage().m_onCalendarsChanged = [] {
+            if (IMainFrame* frame = GetMainFrame())
+                if (ISupportBarManager* support = frame->GetSupportBarManager()) {
+                    support->ReloadBars(TRUE, 0, 0);
+                    support->RedrawBars();
+                }
+        };
+        const INT_PTR result = sheet.DoModal();
+        answer.changed = sheet.IsChanged();
+        answer.moreChanged = sheet.m_bDateNavigatorChanged;
+        answer.result = sheet.m_bPadFontChanged;
+        return result;
     }
     INT_PTR RunNewGroupDialog(const std::vector<CString>& takenNames, CDbFolderGroupObj& group) override
     {

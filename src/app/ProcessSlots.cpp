@@ -25,6 +25,7 @@
 #include "ui/editors/IEditorPageLists.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/tables/ColumnHeaderItems.h"
+#include "ui/views/ICustomizeViewSheet.h"
 #include "ui/views/IGoToDatePrompt.h"
 
 namespace processslots {

@@ -6,12 +6,14 @@
 #include "journeys/JourneyProgram.h"
 
 #include "core/paths/Profile.h"
+#include "framework/MenuTracking.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/extensions/MainCommands.h"
 

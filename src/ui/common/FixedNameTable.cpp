@@ -53,6 +53,8 @@ constexpr Named kNames[] = {
     {78, u"Search"},
     {79, u"Reminders"},
     {80, u"Calendar\\Table"},
+    {84, u"DN"},
+    {99, u"LinkedItems"},
 };
 
 const std::array<const char16_t*, kFixedNameCount>& Table()

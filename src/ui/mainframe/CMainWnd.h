@@ -124,6 +124,8 @@ public:
     // The sections customization sheet (command 35173, also the sections bar's); on OK the answer is
     // applied.
     void CustomizeSections();
+    // Whether the window was made with its sections pane (the "Sho&w Sections Pane" choice it started with).
+    BOOL IsSectionsBarOn() const { return m_sectionsBarOn; }
     // After the options dialog's OK: the view and the support pane take the new options.
     void ApplyOptions();
     // A changed order rebuilds the sections bar's buttons (or the navigation pane's tabs), keeping the

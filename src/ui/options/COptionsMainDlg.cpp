@@ -30,7 +30,7 @@ namespace {
 constexpr const char16_t* kPageNames[COptionsMainDlg::kPageCount] = {
     u"General", u"Calendar", u"Contacts", u"Categories", u"Keyboard shortcuts", u"Synchronization", u"Advanced"};
 constexpr int kNavigationReloadReason = 7;
-constexpr int kFolderTreeReloadReason = 8;
+constexpr int kOptionsFolderReloadReason = 8;
 constexpr int kMinimumRowHeight = 32; // pixels at 96 DPI
 
 } // namespace
@@ -334,7 +334,7 @@ void COptionsMainDlg::ApplyCategoryChanges()
             ShowErrorCodeMessage(hr, m_hWnd);
         } else if (main) {
             if (INavigationBar* navigation = main->GetNavigationBar())
-                navigation->ReloadFolders(TRUE, &items.GetDbManager(), kFolderTreeReloadReason);
+                navigation->ReloadFolders(TRUE, &items.GetDbManager(), kOptionsFolderReloadReason);
         }
     }
     if (!m_categoriesPage.m_bCategoriesChanged)

@@ -38,6 +38,7 @@
 #include "ui/reminders/IReminderHost.h"
 #include "ui/reminders/ReminderChangeFlags.h"
 #include "ui/reminders/ReminderCommands.h"
+#include "ui/views/ICustomizeViewSheet.h"
 
 #include <algorithm>
 
@@ -636,6 +637,23 @@ void CRemindersPaneWnd::OnSystemCommand(UINT id)
         m_manager.Host().ShowMainWindow();
     else if (id == cmd::kRemindersPreviewMenu)
         OnTogglePreviewPane();
+    else if (id == cmd::kRemindersCustomizeMenu)
+        OnCustomizeView();
+}
+
+void CRemindersPaneWnd::OnCustomizeView()
+{
+    ICustomizeViewSheet* sheet = GetCustomizeViewSheet();
+    if (!sheet)
+        return;
+    bool reload = false;
+    bool accepted = false;
+    {
+        EnterModalState modal(m_hWnd);
+        accepted = sheet->RunForTable(this, m_table.m_nViewKind, m_table, reload);
+    }
+    if (accepted && ::IsWindow(m_hWnd))
+        ApplyViewSettings();
 }
 
 BOOL CRemindersPaneWnd::PreTranslateMessage(MSG* msg)
@@ -908,6 +926,8 @@ bool CRemindersPaneWnd::RunCommand(UINT id)
         CyclePaneFocus(id == cmd::kNextPane);
     else if (id == cmd::kRemindersAlwaysOnTop || id == cmd::kRemindersShowMainWindow)
         OnSystemCommand(id);
+    else if (id == cmd::kCustomizeView || id == cmd::kRemindersCustomizeMenu)
+        OnCustomizeView();
     else
         return false;
     return true;
@@ -932,6 +952,8 @@ bool CRemindersPaneWnd::UpdateCommand(UINT id, CCmdUI& ui)
     else if (id == cmd::kStopAllReminderSounds || id == cmd::kRemindersShowMainWindow || id == cmd::kNextPane ||
              id == cmd::kPreviousPane)
         ui.Enable(TRUE);
+    else if (id == cmd::kCustomizeView || id == cmd::kRemindersCustomizeMenu)
+        ui.Enable(GetCustomizeViewSheet() != nullptr);
     else if (id == cmd::kRemindersAlwaysOnTop) {
         ui.Enable(TRUE);
         ui.SetCheck(m_alwaysOnTop ? 1 : 0);
@@ -1001,7 +1023,8 @@ LRESULT CRemindersPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSCOMMAND: {
         const UINT command = UINT(wParam & 0xFFF0) == UINT(wParam) ? UINT(wParam) : UINT(wParam);
         if (command == cmd::kRemindersAlwaysOnTop || command == cmd::kStopAllReminderSounds ||
-            command == cmd::kRemindersShowMainWindow || command == cmd::kRemindersPreviewMenu) {
+            command == cmd::kRemindersShowMainWindow || command == cmd::kRemindersPreviewMenu ||
+            command == cmd::kRemindersCustomizeMenu) {
             OnSystemCommand(command);
             return 0;
         }

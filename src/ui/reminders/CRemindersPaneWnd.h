@@ -62,6 +62,8 @@ public:
     void StopAllSounds();
     void DropRowsOfMissingFolders();
     void ApplyViewSettings();
+    // "&Customize View..." (32808, 34784): the reminder list's sheet; after OK the settings are applied.
+    void OnCustomizeView();
     // The instance date of the item's row; false without one.
     bool FindRowInstance(int itemId, COleDateTime& instance) const;
     // Sends IDCANCEL to every window open over this one.

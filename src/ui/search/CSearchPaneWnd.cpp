@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/CWindowManager.h"
 #include "featurepack/CDockablePane.h"
 #include "featurepack/CPaneDivider.h"
 #include "framework/CWinApp.h"
@@ -22,6 +23,7 @@
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/views/ICustomizeViewSheet.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
@@ -210,8 +212,12 @@ UINT CSearchPaneWnd::PreviewPositionCommand() const
 
 void CSearchPaneWnd::CustomizePane()
 {
-    // Where the preview pane goes, under the button: Right, Bottom or Off, the present one checked (the items
-    // are the window's own: no command routing greys them).
+    if (GetCustomizeViewSheet()) {
+        RunCustomizeSheet();
+        return;
+    }
+    // Without the sheets only the preview's place can be chosen, under the button: Right, Bottom or Off, the
+    // present one checked (the items are the window's own: no command routing greys them).
     HMENU menu = ::CreatePopupMenu();
     if (!menu)
         return;
@@ -230,6 +236,31 @@ void CSearchPaneWnd::CustomizePane()
         UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, m_hWnd, nullptr));
     ::DestroyMenu(menu);
     if (chosen != 0 && chosen != present && ::IsWindow(m_hWnd))
+        OnSearchCommand(chosen);
+}
+
+void CSearchPaneWnd::RunCustomizeSheet()
+{
+    ICustomizeViewSheet* sheet = GetCustomizeViewSheet();
+    if (KillTimer(kPreviewTimer))
+        m_canvas.View().UpdatePreview();
+    const UINT present = PreviewPositionCommand();
+    int position = present == cmd::kPreviewOff ? 0 : present == cmd::kPreviewRight ? 1 : 2;
+    bool reload = false;
+    CBaseTable* table = m_canvas.View().GetSearchTable();
+    bool accepted = false;
+    {
+        EnterModalState modal(m_hWnd);
+        accepted = sheet->RunSearchSheet(this, table, position, reload);
+    }
+    if (!accepted || !::IsWindow(m_hWnd))
+        return;
+    if ((table = m_canvas.View().GetSearchTable()) != nullptr)
+        table->ReloadSettings();
+    if (reload)
+        RefreshSearch();
+    const UINT chosen = position == 0 ? cmd::kPreviewOff : position == 1 ? cmd::kPreviewRight : cmd::kPreviewBottom;
+    if (chosen != present)
         OnSearchCommand(chosen);
 }
 

@@ -55,8 +55,10 @@ public:
     BOOL ClosesOnEsc() const { return m_closeOnEsc; }
     // The least the canvas keeps beside the pane: 671 x 244 at 96 DPI, at least the criteria bar's width.
     SIZE GetMinCanvas() const override;
-    // "Customi&ze...": a menu of where the preview pane goes (Right, Bottom, Off; the present one checked).
+    // "Customi&ze...": the "Advanced Search" sheet (results' font, columns, sort order and the preview's
+    // place); without the sheets installed, a menu of where the preview pane goes (Right, Bottom, Off).
     void CustomizePane();
+    void RunCustomizeSheet();
     // The command of the pane's present position (35156 right, 35157 bottom, 35158 off).
     UINT PreviewPositionCommand() const;
     // "&Go to Folder": the main window shows the focused result's folder with the result selected.

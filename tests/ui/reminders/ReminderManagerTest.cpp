@@ -17,6 +17,10 @@
 #include "ui/reminders/CReminderVisualItem.h"
 #include "ui/reminders/CRemindersPaneWnd.h"
 #include "ui/reminders/IReminderHost.h"
+#include "ui/reminders/ReminderCommands.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/views/ICustomizeViewSheet.h"
+#include "platform/window/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +321,42 @@ TEST_F(ReminderManagerTest, PastDueRemindersFireInSlicesBehindTheQueuesMessagesA
     EXPECT_TRUE(::IsWindowVisible(next.GetWindow()->GetSafeHwnd()));
     next.CloseWindow();
     m_session.host.reminderList = &m_manager;
+}
+
+namespace {
+// The customization sheet as the program installs it, recording what the window asks of it.
+class RecordingCustomizeSheet : public ICustomizeViewSheet {
+public:
+    bool Run(CBaseViewWnd&, int, CBaseTable&, bool&) override { return false; }
+    bool RunForTable(CWnd* owner, int sectionId, CBaseTable& table, bool& reload) override
+    {
+        ++runs;
+        kind = sectionId;
+        shownTable = &table;
+        asker = owner;
+        return true;
+    }
+    int runs = 0;
+    int kind = 0;
+    CBaseTable* shownTable = nullptr;
+    CWnd* asker = nullptr;
+};
+} // namespace
+
+TEST_F(ReminderManagerTest, CustomizeViewOfTheListAndOfTheSystemMenuRunsTheRemindersSheet)
+{
+    m_manager.CreateReminderWindow();
+    CRemindersPaneWnd& window = *m_manager.GetWindow();
+    RecordingCustomizeSheet sheet;
+    ICustomizeViewSheet* previous = SetCustomizeViewSheet(&sheet);
+    window.SendMessage(WM_COMMAND, cmd::kCustomizeView);
+    EXPECT_EQ(sheet.runs, 1) << "the list's context menu";
+    EXPECT_EQ(sheet.kind, 79);
+    EXPECT_EQ(sheet.shownTable, &window.GetTable());
+    EXPECT_EQ(sheet.asker, &window);
+    window.SendMessage(WM_SYSCOMMAND, cmd::kRemindersCustomizeMenu);
+    EXPECT_EQ(sheet.runs, 2) << "the window menu's \"Customize View...\"";
+    SetCustomizeViewSheet(previous);
+    window.SendMessage(WM_COMMAND, cmd::kCustomizeView);
+    EXPECT_EQ(sheet.runs, 2) << "without the sheets nothing runs";
 }

@@ -23,6 +23,7 @@
 #include "ui/search/CSearchManager.h"
 #include "ui/search/CSearchPaneWnd.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/views/ICustomizeViewSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +228,57 @@ TEST_F(SearchPreviewTest, StoredPlacementsOffEveryMonitorOrMinimisedToMaximised)
     CSearchPaneWnd& window = Open();
     EXPECT_TRUE(::IsZoomed(window.m_hWnd));
     EXPECT_FALSE(::IsIconic(window.m_hWnd));
+}
+
+namespace {
+// The "Advanced Search" sheet as the program installs it: answers with the place the person chose.
+class ChoosingSearchSheet : public ICustomizeViewSheet {
+public:
+    bool Run(CBaseViewWnd&, int, CBaseTable&, bool&) override { return false; }
+    bool RunSearchSheet(CWnd* owner, CBaseTable* results, int& previewPosition, bool& reload) override
+    {
+        offered = previewPosition;
+        shownTable = results;
+        if (!accept)
+            return false;
+        previewPosition = chosen;
+        return true;
+    }
+    bool accept = true;
+    int chosen = 0;
+    int offered = -1;
+    CBaseTable* shownTable = nullptr;
+};
+} // namespace
+
+TEST_F(SearchPreviewTest, CustomizeRunsTheSheetWithThePreviewsPlaceAndMovesThePaneToTheChoice)
+{
+    CSearchPaneWnd& window = Open();
+    ::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_TRUE(window.IsPreviewVisible());
+    ChoosingSearchSheet sheet;
+    ICustomizeViewSheet* previous = SetCustomizeViewSheet(&sheet);
+    const struct {
+        bool accept;
+        int chosen;
+        int offered;
+        bool visible;
+        int side;
+    } steps[] = {
+        {true, 1, 2, true, previewside::kRight},
+        {false, 0, 1, true, previewside::kRight},
+        {true, 0, 1, false, previewside::kRight},
+        {true, 2, 0, true, previewside::kBottom},
+    };
+    for (const auto& step : steps) {
+        sheet.accept = step.accept;
+        sheet.chosen = step.chosen;
+        window.CustomizePane();
+        EXPECT_EQ(sheet.offered, step.offered);
+        EXPECT_EQ(sheet.shownTable, window.View().GetSearchTable());
+        EXPECT_EQ(window.IsPreviewVisible() != FALSE, step.visible) << step.chosen;
+        if (step.visible)
+            EXPECT_EQ(window.GetPreviewSide(), step.side) << step.chosen;
+    }
+    SetCustomizeViewSheet(previous);
 }
