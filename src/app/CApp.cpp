@@ -4,6 +4,8 @@
 #include "framework/CCmdUI.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/printing/PrintCommands.h"
+#include "ui/common/FontSettings.h"
+#include "ui/controls/CMFCColorDialog.h"
 
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
@@ -346,6 +348,8 @@ BOOL CApp::StartUpThroughOptions()
     LoadSettingsColors();
     // Long runs of this thread (backup, restore, import ...) show the progress dialog.
     SetProgressPresenter(&GetProgressDlgPresenter());
+    // Colours are chosen in the program's own dialog unless "SCD" asks for the system's.
+    SetProgramColorDialog(CMFCColorDialog::Run);
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);
