@@ -4,6 +4,8 @@
 #include "framework/CCmdUI.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/printing/PrintCommands.h"
+#include "ui/common/FontSettings.h"
+#include "ui/controls/CMFCColorDialog.h"
 
 #include "core/log/ResultCodesProgram.h"
 #include "core/paths/OwnerOnlyModes.h"
@@ -351,6 +353,8 @@ BOOL CApp::StartUpThroughOptions()
     SetProgressPresenter(&GetProgressDlgPresenter());
     // "Customize View..." of the views, the reminder list, the linked items and the search window.
     SetCustomizeViewSheet(&GetCustomizeViewRunner());
+    // Colours are chosen in the program's own dialog unless "SCD" asks for the system's.
+    SetProgramColorDialog(CMFCColorDialog::Run);
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);

@@ -165,5 +165,18 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     program.Pump();
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3) << "the selected notes";
+
+    // The printer taken away while the dialog is up: the job cannot start, and the person is told so.
+    boxes.Clear();
+    answerer.Answer([&](HWND dialog) {
+        EXPECT_TRUE(cups.RemovePrinter("Office"));
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, CString(u"Could not start print job."));
     SetWorkerCompletionPause(2000);
 }

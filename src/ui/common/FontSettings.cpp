@@ -78,8 +78,21 @@ void CreateSquarePen(CPen& pen, int width, COLORREF color)
     pen.Attach(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, DWORD(width), &brush, 0, nullptr));
 }
 
+namespace {
+ProgramColorDialog g_programColorDialog = nullptr;
+} // namespace
+
+ProgramColorDialog SetProgramColorDialog(ProgramColorDialog dialog)
+{
+    ProgramColorDialog previous = g_programColorDialog;
+    g_programColorDialog = dialog;
+    return previous;
+}
+
 int PickColor(COLORREF& color, HWND owner)
 {
+    if (!GetCoreOptions()->systemColorDialog && g_programColorDialog)
+        return g_programColorDialog(color, owner) ? 1 : 0;
     COLORREF custom[16];
     for (COLORREF& c : custom)
         c = 0xFFFFFF;

@@ -20,6 +20,11 @@ QRVN_UICOMMON_EXPORT void CreateSquarePen(CPen& pen, int width, COLORREF color);
 // Lets the user choose a colour (the colour dialog; with the "SCD" option the system's, whose 16
 // custom colours live in "Common"/"CCS"). 1 and the colour set when one was chosen, 0 unchanged.
 QRVN_UICOMMON_EXPORT int PickColor(COLORREF& color, HWND owner);
+// The program's own colour dialog, which PickColor shows while "SCD" is 0 (the controls library
+// installs it at start-up; until then the system's dialog serves): 1 and the colour set when one was
+// chosen. Null removes it. Returns the previous one.
+using ProgramColorDialog = int (*)(COLORREF& color, HWND owner);
+QRVN_UICOMMON_EXPORT ProgramColorDialog SetProgramColorDialog(ProgramColorDialog dialog);
 
 // The quality of the program's fonts from the font quality option.
 QRVN_UICOMMON_EXPORT BYTE ProgramFontQuality();

@@ -1,9 +1,11 @@
 #include "ui/controls/PageDialogColors.h"
 
+#include "controls/MessageBoxWindow.h"
 #include "draw/Gdi.h"
 #include "framework/CWnd.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <string_view>
 
@@ -53,4 +55,13 @@ BOOL AnswerWithDialogColors(HWND page, UINT message, WPARAM wParam, LPARAM lPara
     }
     default: return FALSE;
     }
+}
+
+const ControlColorSet* DialogControlColors()
+{
+    const MessageBoxColors colors = MessageBoxThemeColors();
+    if (colors.background == CLR_NONE || colors.text == CLR_NONE)
+        return nullptr;
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    return manager && manager->m_bOEW && manager->m_bOEC ? &manager->m_controlColors : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "ui/editors/EventPageColors.h"
 
+#include "ui/controls/PageDialogColors.h"
+
 #include "controls/ControlStyles.h"
 #include "controls/LinkControl.h"
 #include "controls/MessageBoxWindow.h"
@@ -88,8 +90,7 @@ void UseDialogLinkColor(HWND dialog)
 
 const ControlColorSet* DialogControlColors()
 {
-    const CVLMFCVisualManagerFlat* manager = DialogTheme();
-    return manager && manager->m_bOEW && manager->m_bOEC ? &manager->m_controlColors : nullptr;
+    return ::DialogControlColors();
 }
 
 void DialogLinkColor(HDC dc, int controlId)

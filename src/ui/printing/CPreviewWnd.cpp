@@ -189,6 +189,12 @@ void CPreviewWnd::SetZoom(int state)
     SetCurrentPage(m_nCurrentPage);
 }
 
+int CPreviewWnd::GetLastFirstPage() const
+{
+    const bool twoShown = m_nZoom == 0 && m_nPagesShown == 2;
+    return std::max(1, GetLastPage() - (twoShown ? 1 : 0));
+}
+
 int CPreviewWnd::GetPageStep() const
 {
     return (GetLastPage() - 1 + 9) / 10;
@@ -324,7 +330,7 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         const int lines = -short(HIWORD(wParam)) * 3 / 120;
         if (m_nZoom == 0) {
-            SetCurrentPage(m_nCurrentPage + (lines > 0 ? 1 : -1));
+            SetCurrentPage(lines > 0 ? std::min(m_nCurrentPage + 1, GetLastFirstPage()) : m_nCurrentPage - 1);
         } else {
             RECT client;
             ::GetClientRect(m_hWnd, &client);
@@ -337,10 +343,10 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         switch (wParam) {
-        case VK_NEXT: SetCurrentPage(m_nCurrentPage + GetPageStep()); return 0;
+        case VK_NEXT: SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage())); return 0;
         case VK_PRIOR: SetCurrentPage(m_nCurrentPage - GetPageStep()); return 0;
         case VK_HOME: SetCurrentPage(1); return 0;
-        case VK_END: SetCurrentPage(GetLastPage()); return 0;
+        case VK_END: SetCurrentPage(GetLastFirstPage()); return 0;
         case VK_ESCAPE: Close(); return 0;
         default: break;
         }

@@ -68,6 +68,9 @@ public:
     void SetZoom(int state);
     // Page up / page down of the zoomed-out scroll bar: (last - first + 9) / 10 pages.
     int GetPageStep() const;
+    // The highest page the paging keys and the wheel lead to: with two pages shown side by side the
+    // one before the last, so that the last two pages show together.
+    int GetLastFirstPage() const;
     void Close();
     void PrintDocument();
     BOOL CanTogglePages() const;

@@ -1,6 +1,7 @@
 #include "ui/printing/CPrintColumnsTable.h"
 
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "ui/printing/PrintTableSection.h"
 #include "ui/printing/ReportColumns.h"
 #include "ui/tables/ColumnHeaderItems.h"
@@ -11,14 +12,21 @@
 
 namespace {
 
+// The field's default header item (its name in the buffer); false for a field the tables do not know.
+bool FieldHeader(UINT fieldId, HDITEMW& item, char16_t (&text)[80])
+{
+    item = HDITEMW{};
+    item.pszText = text;
+    item.cchTextMax = 80;
+    return BuildColumnHeaderItem(fieldId, item);
+}
+
 // The field's default width, or -1 for a field the tables do not know.
 int DefaultFieldWidth(UINT fieldId)
 {
-    char16_t text[80];
     HDITEMW item{};
-    item.pszText = text;
-    item.cchTextMax = 80;
-    return BuildColumnHeaderItem(fieldId, item) ? int(item.cxy) : -1;
+    char16_t text[80];
+    return FieldHeader(fieldId, item, text) ? int(item.cxy) : -1;
 }
 
 } // namespace
@@ -42,6 +50,25 @@ void CPrintColumnsTable::GetPrintTableFieldIds(CUIntArray& fieldIds)
 {
     UINT sortField = 0;
     GetDefaultReportColumns(m_nTableKind, false, sortField, fieldIds);
+}
+
+CDisplayingColumnInfoArray CPrintColumnsTable::FitToWidth(const CDisplayingColumnInfoArray& chosen)
+{
+    std::vector<PrintColumnDefault> defaults;
+    for (const CDisplayingColumnInfo& column : chosen) {
+        HDITEMW item{};
+        char16_t text[80];
+        const bool known = FieldHeader(column.fieldId, item, text);
+        defaults.push_back({known && (item.fmt & HDF_IMAGE) != 0, known ? int(item.cxy) : column.width});
+    }
+    RECT client{};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &client);
+    const std::vector<int> widths = FitPrintColumnWidths(defaults, int(client.right - client.left), GetScreenDpiY());
+    CDisplayingColumnInfoArray fitted = chosen;
+    for (size_t i = 0; i < fitted.size() && i < widths.size(); ++i)
+        fitted[i].width = std::max(widths[i], 1);
+    return fitted;
 }
 
 bool ReadStoredPrintColumns(const CString& section, CDisplayingColumnInfoArray& columns)

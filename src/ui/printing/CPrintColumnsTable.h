@@ -15,6 +15,9 @@ public:
     // Selector 0: the kind's default print columns and the column it sorts by; 1: its complete set.
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
     void GetPrintTableFieldIds(CUIntArray& fieldIds) override;
+    // The chosen columns fitted to the control's width as the defaults are (images 16 pixels scaled,
+    // the text columns sharing the rest by their default widths).
+    CDisplayingColumnInfoArray FitToWidth(const CDisplayingColumnInfoArray& chosen);
 
 private:
     int m_nTableKind;

@@ -14,6 +14,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintRequest.h"
@@ -140,6 +141,9 @@ BOOL CPrintDialogVL::OnInitDialog()
     m_endDate.SubclassDlgItem(kEndDate, this);
     m_startDate.InitFormat(FALSE);
     m_endDate.InitFormat(FALSE);
+    // In a dark or custom theme the date fields paint themselves in the dialog's colours.
+    m_startDate.SetColors(DialogControlColors());
+    m_endDate.SetColors(DialogControlColors());
     if (m_dtStart.GetStatus() == COleDateTime::valid)
         m_startDate.SetDateTime(GetDatePart(m_dtStart));
     if (m_dtEnd.GetStatus() == COleDateTime::valid)

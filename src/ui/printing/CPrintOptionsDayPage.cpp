@@ -1,5 +1,7 @@
 #include "ui/printing/CPrintOptionsDayPage.h"
 
+#include "ui/controls/PageDialogColors.h"
+
 #include "core/paths/Profile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/ControlMessages.h"
@@ -41,6 +43,9 @@ BOOL CPrintOptionsDayPage::OnInitDialog()
     m_endTime.m_bIncludeMidnight = FALSE;
     m_endTime.m_bEndOfDayEntry = TRUE;
     m_endTime.SubclassDlgItem(kEndTime, this);
+    // In a dark or custom theme the time fields paint themselves in the dialog's colours.
+    m_startTime.SetColors(DialogControlColors());
+    m_endTime.SetColors(DialogControlColors());
     return CPrintOptionsBasePage::OnInitDialog();
 }
 

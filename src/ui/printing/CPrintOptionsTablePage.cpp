@@ -87,7 +87,7 @@ void CPrintOptionsTablePage::ChooseColumns()
     const INT_PTR answer = m_runColumnChooser ? m_runColumnChooser(chooser) : chooser.DoModal();
     if (answer != IDOK)
         return;
-    m_columns->SetColumnLayout(chooser.m_columns);
+    m_columns->SetColumnLayout(m_columns->FitToWidth(chooser.m_columns));
     m_bLayoutChanged = TRUE;
 }
 

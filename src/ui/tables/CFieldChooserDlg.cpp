@@ -1,5 +1,8 @@
 #include "ui/tables/CFieldChooserDlg.h"
 
+#include "controls/MessageBoxWindow.h"
+#include "ui/controls/PageDialogColors.h"
+
 #include "controls/ListViewStyles.h"
 #include "core/text/CStringTable.h"
 #include "items/CCustomColumnMan.h"
@@ -83,6 +86,9 @@ BOOL CFieldChooserDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SubclassDlgItem(kListId, this);
+    // In a dark or custom theme the list takes the dialog's field colours.
+    if (const ControlColorSet* colors = DialogControlColors())
+        m_list.SetColors(colors, MessageBoxThemeColors().field);
     RECT client;
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, u"Column", LVCFMT_LEFT, client.right - GetSystemMetrics(SM_CXVSCROLL));

@@ -1,6 +1,7 @@
 #include "ui/wizards/CImportPageOutlook.h"
 
 #include "controls/PropertySheetTypes.h"
+#include "controls/MessageBoxWindow.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
@@ -9,6 +10,7 @@
 #include "core/log/ResultCodesProgram.h"
 #include "core/text/StringConversions.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/wizards/CImportSheet.h"
 #include "ui/wizards/WizardTools.h"
 
@@ -27,6 +29,9 @@ BOOL CImportPageOutlook::OnInitDialog()
     CWizardPage::OnInitDialog();
     ApplyRtlLayout(m_hWnd);
     m_accounts.SubclassDlgItem(kAccountList, this);
+    // In a dark or custom theme the list takes the dialog's field colours, enabled or not.
+    if (const ControlColorSet* colors = DialogControlColors())
+        m_accounts.SetColors(colors, MessageBoxThemeColors().field);
     RECT client{};
     m_accounts.GetClientRect(&client);
     const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL);

@@ -6,7 +6,7 @@
 
 #include "ui/wizards/CWizardPage.h"
 
-#include "controls/CListCtrl.h"
+#include "ui/controls/CCustomListCtrl.h"
 
 class CImportSheet;
 
@@ -36,5 +36,5 @@ private:
     bool TestDataFile(const CString& path, int focusId);
 
     CImportSheet& m_sheet;
-    CListCtrl m_accounts;
+    CCustomListCtrl m_accounts;
 };

@@ -72,7 +72,8 @@ public:
         const std::string path = testsupport::LookPath("wizards/" + name + ".png");
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(testsupport::RenderWindowToPng(window, path)) << path;
-        if (name != "import-mapping-white-96" && name != "backup-options-white-96")
+        if (name != "import-mapping-white-96" && name != "backup-options-white-96" &&
+            name != "import-outlook-folders-white-96")
             return;
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         EXPECT_LE(testsupport::CompareWithGolden(picture, name + ".png", 8), 200) << name;
