@@ -5,6 +5,8 @@
 
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
+#include "draw/CDrawnTextLog.h"
+#include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CReportRangeViewPrintWnd.h"
 #include "ui/search/CEventTable.h"
 #include "ui/tables/TableTestHost.h"
@@ -121,6 +123,48 @@ TEST_F(RangeTablePrintJob, ADailySeriesPrintsItsOccurrencesOfTheRangeAndADeleted
     other.m_pItems = &m_session.item;
     other.m_strUserName = u"DBA";
     EXPECT_EQ(other.PreparePrintData(nullptr), 0);
+}
+
+TEST_F(RangeTablePrintJob, TheDetailsStyleOfAListsSelectedEventsPrintsThoseWithTheirFormattedNotes)
+{
+    WriteProfileInt(u"Printing\\Details", u"SN", 1);
+    CEventObj& dentist = SaveKept(u"Dentist", Day(2024, 3, 5, 10, 0), Day(2024, 3, 5, 11, 0), false);
+    dentist.SetNotesRtf("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 Bring the \\b referral\\b0  letter.\\par }");
+    ASSERT_EQ(m_session.item.SaveEvent(dentist, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    SaveKept(u"Lunch", Day(2024, 3, 5, 12, 0), Day(2024, 3, 5, 13, 0), false);
+    CEventTable table;
+    List(table);
+    ASSERT_EQ(table.GetVisualItemCount(), 2);
+    for (int i = 0; i < table.GetVisualItemCount(); ++i)
+        if (table.GetVisualItem(i)->m_uid != dentist.GetUid())
+            table.GetVisualItem(i)->m_state &= ~visualstate::kSelected;
+
+    RegisterPrintWindows();
+    GetPrintRequest() = PrintRequest{6, printflags::kSelectedOnly, Day(2024, 3, 4), Day(2024, 3, 10)};
+    CPrintInfoVL info;
+    info.m_pItems = &m_session.item;
+    info.m_strUserName = u"DBA";
+    info.m_nAccessLevel = 3;
+    ASSERT_EQ(info.PreparePrintData(&table), 1) << m_env.Log();
+    auto* window = dynamic_cast<CDetailsRangeViewPrintWnd*>(info.m_pPrintWnd.get());
+    ASSERT_NE(window, nullptr);
+    CDetailsTablePrint& printer = *window->GetTablePrinter();
+    ASSERT_EQ(printer.GetVisualItemCount(), 1);
+    const auto& entry = static_cast<const CCalendarVisualItem&>(*printer.GetVisualItem(0));
+    EXPECT_EQ(entry.m_caption, CString(u"Dentist"));
+    EXPECT_FALSE(entry.GetNotesRtf().IsEmpty());
+
+    info.PrepareDC(m_sheet.Dc());
+    info.m_nLayoutPass = 1;
+    ASSERT_EQ(window->CountPrintPages(m_sheet.Dc(), info, kPortraitBody), 1);
+    info.m_nLayoutPass = 0;
+    CDrawnTextLog log;
+    info.m_nCurPage = 1;
+    window->PrintPage(m_sheet.Dc(), kPortraitBody, info);
+    bool bold = false;
+    for (const DrawnText& text : log.Texts())
+        bold |= text.text == u"referral"; // a run of its own: the formatting is printed
+    EXPECT_TRUE(bold);
 }
 
 } // namespace
