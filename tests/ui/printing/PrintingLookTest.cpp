@@ -19,7 +19,7 @@
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/PrintRequest.h"
 
-#include "PrintingLooks.h"
+#include "ui/printing/PrintingLooks.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "ui/tables/TableTestHost.h"
 #include "ui/views/CPrintInfoVL.h"
 
-#include "../PrintingLooks.h"
+#include "ui/printing/PrintingLooks.h"
 
 #include <gtest/gtest.h>
 

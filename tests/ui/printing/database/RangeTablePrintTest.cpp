@@ -1,7 +1,7 @@
 // The table style of the events list's date range over a real database: the list's selected events
 // read again, a daily series printed as its occurrences of the range (1 to 7 March: up to 8 March
 // 00:00), an event deleted meanwhile left out, and only an events list printing in this style.
-#include "CalendarPrintJobFixture.h"
+#include "ui/printing/database/CalendarPrintJobFixture.h"
 
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
