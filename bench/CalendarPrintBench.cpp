@@ -1,5 +1,5 @@
 // The calendar print styles on an A4 page in 0.1 mm (a drawing sheet of the page at 150 dots an inch):
-// a weekly calendar page of 200 events laid out and drawn, a month page of 1,000 items laid out and
+// a weekly calendar page and a weekly agenda page of 200 events laid out and drawn, a month page of 1,000 items laid out and
 // drawn, and the page count of a 31-day details job of 500 items with notes. The items are the job's
 // own (as for a selection), so that the numbers are the layout's and the drawing's. CPU time of one core.
 #include "bench/BenchAims.h"
@@ -13,6 +13,7 @@
 #include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/printing/CWeekAgendaViewPrintWnd.h"
 #include "ui/views/CPrintInfoVL.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <memory>
 
 QRVN_BENCH_AIM("BM_WeeklyPageOf200Events", "cpu_time < 30");
+QRVN_BENCH_AIM("BM_WeeklyAgendaPageOf200Events", "cpu_time < 30");
 QRVN_BENCH_AIM("BM_MonthPageOf1000Items", "cpu_time < 40");
 QRVN_BENCH_AIM("BM_DetailsPageCountOf500Items", "cpu_time < 500");
 
@@ -89,6 +91,27 @@ void BM_WeeklyPageOf200Events(benchmark::State& state)
     state.counters["items"] = double(window.GetTablePrinter()->GetVisualItemCount());
 }
 BENCHMARK(BM_WeeklyPageOf200Events)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_WeeklyAgendaPageOf200Events(benchmark::State& state)
+{
+    testsupport::TempHome home;
+    InitDateTimeFormats();
+    WriteProfileInt(u"Printing\\Calendar\\Week\\Agenda", u"POI", 0);
+    testsupport::CDrawingSheet sheet(2970 * 150 / 254, 2100 * 150 / 254, 150);
+    SetMapMode(sheet.Dc(), MM_LOMETRIC);
+    CPrintInfoVL job;
+    auto& window = Prepare(job, std::make_unique<CWeekAgendaViewPrintWnd>(), 3, COleDateTime(2027, 3, 3, 0, 0, 0),
+                           COleDateTime(2027, 3, 3, 0, 0, 0), sheet.Dc());
+    AddEvents(job, 200, 7, false);
+    window.CountPrintPages(sheet.Dc(), job, kLandscapeBody);
+    for (auto _ : state) {
+        job.m_nCurPage = 1;
+        job.m_nLastLaidOutPage = 0;
+        window.PrintPage(sheet.Dc(), kLandscapeBody, job);
+    }
+    state.counters["items"] = double(window.GetTablePrinter()->GetVisualItemCount());
+}
+BENCHMARK(BM_WeeklyAgendaPageOf200Events)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MonthPageOf1000Items(benchmark::State& state)
 {

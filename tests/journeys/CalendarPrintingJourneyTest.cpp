@@ -1,7 +1,8 @@
 // A person prints the calendar from the real program (its own start-up on a fresh account and database,
 // display-less): in the week view Ctrl+Alt+P previews the weekly calendar of the shown week with the
 // overflow page of a crowded day; then in the month view Ctrl+P, Monthly Style, 10 March to 2 May and
-// "Print to file" give a PDF of three pages, March, April and May.
+// "Print to file" give a PDF of three pages, March, April and May; back in the week view the Weekly
+// Agenda Style of this week gives the week's page and the crowded day's overflow page.
 #include "journeys/JourneyProgram.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -124,6 +125,37 @@ TEST(CalendarPrintingJourney, AWeekPreviewedWithItsOverflowPageThenThreeMonthsPr
     EXPECT_TRUE(answerer.Asked());
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(testsupport::ReadPdfInfo(out.File("months.prn")).pages, 3);
+
+    // The week view again: Ctrl+P, Weekly Agenda Style, this week to a file: the week's page, then the
+    // crowded day's interviews that had no room on an overflow page.
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+    week = dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd());
+    ASSERT_TRUE(week);
+    WriteProfileInt(u"Printing\\Calendar\\Week\\Agenda", u"POI", 1);
+    files.QueuePath(CString(out.File("agenda.prn").c_str()));
+    CDialogAnswerer agenda;
+    agenda.Answer([today](HWND dialog) {
+        const int count = int(::SendDlgItemMessageW(dialog, CPrintDialogVL::kStyleList, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t name[64] = {};
+            ::SendDlgItemMessageW(dialog, CPrintDialogVL::kStyleList, CB_GETLBTEXT, WPARAM(i), LPARAM(name));
+            if (CString(reinterpret_cast<const char16_t*>(name)) == CString(u"Weekly Agenda Style")) {
+                ::SendDlgItemMessageW(dialog, CPrintDialogVL::kStyleList, CB_SETCURSEL, WPARAM(i), 0);
+                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CPrintDialogVL::kStyleList, CBN_SELCHANGE),
+                               LPARAM(::GetDlgItem(dialog, CPrintDialogVL::kStyleList)));
+            }
+        }
+        SetDate(dialog, CPrintDialogVL::kStartDate, today);
+        SetDate(dialog, CPrintDialogVL::kEndDate, today);
+        ::CheckDlgButton(dialog, CPrintDialogVL::kPrintToFile, BST_CHECKED);
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetFocus(week->GetActiveTable()->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(agenda.Asked());
+    ASSERT_EQ(files.Requests().size(), 2u);
+    EXPECT_EQ(testsupport::ReadPdfInfo(out.File("agenda.prn")).pages, 2);
     SetWorkerCompletionPause(2000);
 }
 

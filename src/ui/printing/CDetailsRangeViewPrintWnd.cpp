@@ -6,6 +6,8 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/printing/CalendarPrintItems.h"
+#include "ui/printing/PrintSourceObjects.h"
+#include "ui/tables/CBaseTable.h"
 #include "ui/views/PrintRequest.h"
 
 #include <algorithm>
@@ -35,6 +37,20 @@ void CDetailsRangeViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
     const int days = std::max(1, int(std::lround(double(GetDatePart(info.m_dtRangeEnd) - GetDatePart(info.m_dtRangeStart)))) + 1);
     m_printer->SetShownDates(GetDatePart(info.m_dtRangeStart), days);
     m_printer->m_hHeadingFont = info.m_hHeadingFont;
+    // The selected items of a list (not a calendar): those, read again in the job's transaction.
+    CBaseTable* source = info.m_pSourceTable;
+    if (source && !source->IsCalendarTable() && (info.m_nFlags & printflags::kSelectedOnly)) {
+        info.DeleteItems();
+        for (auto& item : ReadPrintSourceObjects(*this, info, true))
+            info.m_items.push_back(std::move(item));
+        AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 3 : 0);
+        if (m_printer->m_bShowNotes)
+            AddObjectsRichNotes(info, *m_printer);
+        // They are the selection: each of them is printed.
+        for (int i = 0; i < m_printer->GetVisualItemCount(); ++i)
+            m_printer->GetVisualItem(i)->m_state |= visualstate::kSelected;
+        return;
+    }
     if (!(info.m_nFlags & printflags::kBlankCalendar)) {
         CDbEnumItemsParams enumeration;
         enumeration.m_user = GetUserName();

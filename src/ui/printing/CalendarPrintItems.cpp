@@ -67,6 +67,22 @@ RichNotesKey RichNotesKeyOf(const CBaseObj& item)
     const bool instance = event && event->AsEventInstance() && event->GetInstanceDate().GetStatus() == COleDateTime::valid;
     return {item.GetUid(), instance ? double(event->GetInstanceDate()) : 0.0};
 }
+// The drawn items take the rich text of their item (or of their series) where it has one.
+void GiveRichNotes(const std::map<RichNotesKey, CStringA>& notes, CBaseTableCalendar& table)
+{
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        CBaseVisualItem* base = table.GetVisualItem(i);
+        if (!base || !base->IsCalendarItem())
+            continue;
+        auto& item = static_cast<CCalendarVisualItem&>(*base);
+        const double instance = item.m_instanceDate.GetStatus() == COleDateTime::valid ? double(item.m_instanceDate) : 0.0;
+        auto found = notes.find({item.m_uid, instance});
+        if (found == notes.end())
+            found = notes.find({item.m_uid, 0.0});
+        if (found != notes.end())
+            item.SetNotesRtf(found->second);
+    }
+}
 } // namespace
 
 void AddCalendarPrintRichNotes(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request, CBaseTableCalendar& table)
@@ -82,18 +98,16 @@ void AddCalendarPrintRichNotes(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumIte
         return 1;
     };
     items->GetDbManager().EnumItemsForCalendar(*job.m_pTransaction, request);
-    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
-        CBaseVisualItem* base = table.GetVisualItem(i);
-        if (!base || !base->IsCalendarItem())
-            continue;
-        auto& item = static_cast<CCalendarVisualItem&>(*base);
-        const double instance = item.m_instanceDate.GetStatus() == COleDateTime::valid ? double(item.m_instanceDate) : 0.0;
-        auto found = notes.find({item.m_uid, instance});
-        if (found == notes.end())
-            found = notes.find({item.m_uid, 0.0});
-        if (found != notes.end())
-            item.SetNotesRtf(found->second);
-    }
+    GiveRichNotes(notes, table);
+}
+
+void AddObjectsRichNotes(const CPrintInfoVL& job, CBaseTableCalendar& table)
+{
+    std::map<RichNotesKey, CStringA> notes;
+    for (const auto& item : job.m_items)
+        if (item && !item->GetNotesRtf().IsEmpty())
+            notes.emplace(RichNotesKeyOf(*item), item->GetNotesRtf());
+    GiveRichNotes(notes, table);
 }
 
 void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request)

@@ -43,6 +43,8 @@ QRVN_UIPRINTING_EXPORT void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintI
 // without rich text. Throws as LoadCalendarPrintObjects does.
 QRVN_UIPRINTING_EXPORT void AddCalendarPrintRichNotes(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItemsParams& request,
                                                       CBaseTableCalendar& table);
+// The rich text of the job's own items' notes onto the table's drawn items of them.
+QRVN_UIPRINTING_EXPORT void AddObjectsRichNotes(const CPrintInfoVL& job, CBaseTableCalendar& table);
 // The job's items as drawn items of the table's days (a deleted occurrence takes its own away), sorted.
 QRVN_UIPRINTING_EXPORT void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& job, int notesMode);
 // Appends a copy of the item for the day unless that occurrence is listed (tasks: once at all): its

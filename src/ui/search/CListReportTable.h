@@ -24,6 +24,8 @@ public:
 
     CListReportTable(int tableType, int settingsKind, const Columns& columns);
     IReportTable& Rows() { return m_rows; }
+    // Rows made for this list (an arriving item, a printed one) take its columns.
+    const IVisualItemTable* GetRowSource() const override { return &m_rows; }
     // The user whose items the owning view shows.
     CString GetUserName() override;
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;

@@ -20,6 +20,8 @@
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/PrintRequest.h"
 
+#include "ui/printing/PrintingLooks.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -28,22 +30,6 @@
 #include <string>
 
 namespace {
-template <typename Body>
-void ForEachLook(Body&& body)
-{
-    CVLMFCVisualManagerFlat visualManager;
-    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
-        WriteProfileInt(u"Colors", u"B", base);
-        visualManager.OnUpdateSystemColors();
-        for (int dpi : {96, 144}) {
-            SetScreenDpi(dpi, dpi);
-            body(std::string(theme) + "-" + std::to_string(dpi));
-        }
-    }
-    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
-    visualManager.OnUpdateSystemColors();
-    SetScreenDpi(96, 96);
-}
 
 std::string PrintingLook(const std::string& name)
 {

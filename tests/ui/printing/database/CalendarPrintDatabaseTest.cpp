@@ -1,7 +1,7 @@
 // The calendar print windows over a real database: the job's range widened to whole pages, the items
 // read in the job's transaction (a blank calendar reads nothing), the page lists with their overflow
 // pages, and the pages drawn.
-#include "CalendarPrintJobFixture.h"
+#include "ui/printing/database/CalendarPrintJobFixture.h"
 
 #include <gtest/gtest.h>
 

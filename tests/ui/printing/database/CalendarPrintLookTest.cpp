@@ -20,7 +20,11 @@
 #include "ui/printing/CDetailsRangeViewPrintWnd.h"
 #include "ui/printing/CMonthViewPrintWnd.h"
 #include "ui/printing/CMultiDayViewPrintWnd.h"
+#include "ui/printing/CPreviewWnd.h"
+#include "ui/tables/TableTestHost.h"
 #include "ui/views/CPrintInfoVL.h"
+
+#include "ui/printing/PrintingLooks.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,55 @@ TEST_F(CalendarPrintLook, EachStyleAsThePreviewDrawsItsFirstPageAt96And144Dpi)
             DeleteDC(preview);
         }
         DeleteDC(printer);
+    }
+}
+
+TEST_F(CalendarPrintLook, EachStyleInThePreviewWindowInEveryLook)
+{
+    ScopedCoreOptions week([](CCoreOptions& o) { o.firstDayOfWeek = 0; });
+    WriteProfileInt(u"Calendar\\Week\\Agenda", u"WE", 1);
+    WriteProfileInt(u"Printing\\Details", u"SN", 1);
+    RegisterPrintWindows();
+    const struct {
+        int style;
+        const char* name;
+        bool landscape;
+        COleDateTime first, last;
+    } styles[] = {{1, "daily", false, At(3, 5), At(3, 5)},
+                  {2, "weekly", true, At(3, 4), At(3, 10)},
+                  {3, "weekly-agenda", true, At(3, 4), At(3, 10)},
+                  {4, "monthly", true, At(3, 1), At(3, 31)},
+                  {6, "details", false, At(3, 4), At(3, 10)}};
+    for (const auto& style : styles) {
+        ForEachLook([&](const std::string& look) {
+            PrinterDcSetup setup;
+            setup.orientation = style.landscape ? 2 : 1;
+            PrinterPage page;
+            page.physicalWidth = style.landscape ? 7016 : 4961;
+            page.physicalHeight = style.landscape ? 4961 : 7016;
+            page.offsetX = page.offsetY = 100;
+            page.printableWidth = page.physicalWidth - 200;
+            page.printableHeight = page.physicalHeight - 200;
+            HDC printer = CreatePrinterDCForPage(setup, page);
+            auto job = std::make_unique<CPrintInfoVL>();
+            GetPrintRequest() = PrintRequest{style.style, 0, style.first, style.last};
+            job->m_pItems = &m_session.item;
+            job->m_strUserName = u"DBA";
+            job->m_nAccessLevel = 3;
+            job->m_folders.Add(EventFolder());
+            job->m_bPreview = TRUE;
+            ASSERT_EQ(job->PreparePrintData(nullptr), 1) << style.name;
+            // The preview fills a window of its own size, as it fills the main window's client.
+            const int width = MulDiv(880, GetScreenDpiX(), 96), height = MulDiv(640, GetScreenDpiY(), 96);
+            tabletest::CTableHost host{0, 0, width, height};
+            CPreviewWnd preview;
+            ASSERT_TRUE(preview.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height},
+                                         host.Wnd(), CPreviewWnd::kChildId));
+            ASSERT_TRUE(preview.SetPrintView(std::move(job), printer)) << style.name;
+            EXPECT_TRUE(testsupport::RenderWindowToPng(
+                preview.m_hWnd, testsupport::LookPath(std::string("printing/calendar-window-") + style.name + "-" + look + ".png")));
+            preview.DestroyWindow();
+        });
     }
 }
 

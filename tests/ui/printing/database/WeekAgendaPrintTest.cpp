@@ -2,7 +2,7 @@
 // with overflow pages after a week that had no room, the day copies of items running over several
 // days with their continuation marks, the rows that fit a day and its more-items arrow, a blank
 // calendar, and a printed week against its golden image.
-#include "CalendarPrintJobFixture.h"
+#include "ui/printing/database/CalendarPrintJobFixture.h"
 
 #include "draw/CDrawnTextLog.h"
 #include "ui/printing/CWeekAgendaViewPrintWnd.h"

@@ -28,7 +28,12 @@
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
+#include "items/ItemDates.h"
+#include "ui/printing/CBaseReportViewPrintWnd.h"
+#include "ui/printing/PrintWindows.h"
 #include "ui/tasks/CTasksSectionManager.h"
+#include "ui/views/CPrintInfoVL.h"
+#include "ui/views/PrintRequest.h"
 #include "ui/tasks/TaskViewFilter.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/views/CCanvasWnd.h"
@@ -453,4 +458,42 @@ TEST_F(TasksView, OneFolderOfAGoogleAccountCaptionsTheViewGoogleTasks)
     ASSERT_EQ(ShowDefaultFolder(), 0);
     EXPECT_EQ(View()->GetHeaderCaption(), CString(u"Google Tasks | ") + FolderName() + u" | Overdue");
     EXPECT_EQ(m_canvas.InfoPane().GetCaption(), View()->GetHeaderCaption());
+}
+
+TEST_F(TasksView, PrintingTheSelectedTasksPrintsWhatIsStoredNowAndLeavesADeletedOneOut)
+{
+    CTaskObj& passport = Save({u"Renew passport", 3, false, 0});
+    Save({u"File taxes", 5, false, 0});
+    CTaskObj& flights = Save({u"Book flights", 9, false, 0});
+    Open();
+    ASSERT_GE(RowOf(u"Renew passport"), 0);
+    ASSERT_GE(RowOf(u"Book flights"), 0);
+    Table().GetVisualItem(RowOf(u"Renew passport"))->m_state |= visualstate::kSelected;
+    Table().GetVisualItem(RowOf(u"Book flights"))->m_state |= visualstate::kSelected;
+    // Meanwhile the first is renamed and the other deleted, the list not yet told.
+    {
+        CTaskObj renamed = passport;
+        renamed.SetName(u"Renew passport and identity card");
+        ASSERT_EQ(m_session.item.GetDbManager().SaveTask(renamed, 0xFFFFFFFF, 0), 0) << m_env.Log();
+    }
+    ASSERT_EQ(m_session.item.GetDbManager().DeleteTask(flights, itemdates::Null(), FALSE, TRUE), 0) << m_env.Log();
+    ASSERT_GE(RowOf(u"Book flights"), 0);
+
+    RegisterPrintWindows();
+    GetPrintRequest() = PrintRequest{7, printflags::kSelectedOnly, GetCurrentDate(), GetCurrentDate()};
+    CPrintInfoVL job;
+    job.m_pItems = &m_session.item;
+    job.m_strUserName = u"DBA";
+    job.m_nAccessLevel = 3;
+    ASSERT_EQ(job.PreparePrintData(&Table()), 1) << m_env.Log();
+    auto* window = dynamic_cast<CTaskReportViewPrintWnd*>(job.m_pPrintWnd.get());
+    ASSERT_NE(window, nullptr);
+    std::set<std::u16string> printed;
+    for (const auto& row : window->m_table.m_rows)
+        for (const CString& cell : row)
+            printed.insert(std::u16string(cell.GetString(), size_t(cell.GetLength())));
+    EXPECT_EQ(window->m_table.m_rows.size(), 1u);
+    EXPECT_TRUE(printed.count(u"Renew passport and identity card"));
+    EXPECT_FALSE(printed.count(u"Book flights"));
+    EXPECT_FALSE(printed.count(u"File taxes"));
 }
