@@ -10,6 +10,7 @@
 #include "framework/DialogManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CContactObj.h"
 #include "items/CNoteObj.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/window/KeyboardInput.h"
@@ -27,6 +28,7 @@
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +51,102 @@ void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
     ASSERT_EQ(items.SaveNote(note, 0, 0), 0);
 }
 
+void SaveContact(CItemObjMan& items, const char16_t* last, const char16_t* first, const char16_t* company)
+{
+    CContactObj contact;
+    contact.SetCurrentUser(items.GetDbManager().GetSessionUserName());
+    contact.SetUserOwner(contact.GetCurrentUser());
+    contact.AddUser(contact.GetCurrentUser());
+    contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+    contact.SetFieldText(0, last);
+    contact.SetFieldText(1, first);
+    contact.SetFieldText(7, company);
+    contact.SetName(CString(last) + u", " + first);
+    ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
+}
+
 } // namespace
+
+// A person in the contacts' cards previews them in the card style (pages, zooms, closes), then presses
+// Ctrl+P with Card Style and two copies, which reach the printer with the pages.
+TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    for (int i = 0; i < 40; ++i) {
+        CString last;
+        last.Format(u"Andersen %02d", i);
+        ASSERT_NO_FATAL_FAILURE(SaveContact(items, last, u"Siri", u"Nordlys Shipping AS"));
+    }
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
+    program.Pump();
+    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    ASSERT_TRUE(view);
+
+    // Ctrl+Alt+P: the cards print in the card style.
+    ::SetFocus(view->GetSafeHwnd());
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_CONTROL});
+    program.Chord(VK_MENU, 'P');
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_CONTROL});
+    program.Pump();
+    auto* preview = dynamic_cast<CPreviewWnd*>(window->GetPrintPreview());
+    ASSERT_TRUE(preview) << "Ctrl+Alt+P opened the preview";
+    EXPECT_EQ(preview->GetJob()->m_nStyle, 9);
+    const int pages = preview->GetLastPage();
+    EXPECT_GE(pages, 2) << "forty cards";
+    window->SendMessage(WM_COMMAND, 58114);
+    program.Pump();
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    window->SendMessage(WM_COMMAND, 58117);
+    program.Pump();
+    EXPECT_EQ(preview->GetZoomState(), 1);
+    window->SendMessage(WM_COMMAND, 58112);
+    program.Pump();
+    EXPECT_EQ(window->GetPrintPreview(), nullptr);
+
+    // Ctrl+P, Card Style, two copies to the printer.
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) {
+        HWND styles = ::GetDlgItem(dialog, CPrintDialogVL::kStyleList);
+        bool picked = false;
+        const int count = int(::SendMessageW(styles, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count && !picked; ++i) {
+            char16_t text[64] = {};
+            ::SendMessageW(styles, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (CString(text) == u"Card Style") {
+                ::SendMessageW(styles, CB_SETCURSEL, WPARAM(i), 0);
+                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CPrintDialogVL::kStyleList, CBN_SELCHANGE), LPARAM(styles));
+                picked = true;
+            }
+        }
+        EXPECT_TRUE(picked) << "Card Style offered";
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, picked ? IDOK : IDCANCEL);
+    });
+    ::SetFocus(view->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    SetWorkerCompletionPause(2000);
+}
 
 TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
 {
