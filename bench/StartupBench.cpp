@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -236,9 +237,11 @@ void StartToFirstPaint(benchmark::State& state, bool onScreen)
 {
     static Account withEvents(true, true);
     static Account fresh(false, true);
-    static PrivateX* x = nullptr;
+    // Made at the first run on screen; its destructor, at the process's end, stops the server (left
+    // running, it kept the benchmark's output open after the benchmark ended).
+    static std::unique_ptr<PrivateX> x;
     if (onScreen && !x)
-        x = new PrivateX; // ends with the process, after every run
+        x = std::make_unique<PrivateX>();
     if (onScreen && x->display.empty()) {
         state.SkipWithError("Xvfb did not start");
         return;
