@@ -143,7 +143,9 @@ TEST(SoundPlayer, AMidiFilePlaysThroughTheSynthesizerAndRepeatsThePauseAfterItsE
     ASSERT_TRUE(player.Play(tune, 60000));
     EXPECT_EQ(player.GetSoundKind(), soundplayer::kMidi);
     EXPECT_FALSE(player.IsRepeatPending()) << "the next play waits for this one's end";
-    ASSERT_TRUE(PumpUntil([&] { return player.IsRepeatPending(); }, 8000));
+    // The synthesizer first loads the desktop's General MIDI sound font (148 MB, some 3 s of processor
+    // time on a machine whose page faults are slow): on a loaded machine that took longer than 8 s.
+    ASSERT_TRUE(PumpUntil([&] { return player.IsRepeatPending(); }, 60000));
     EXPECT_EQ(player.GetLastRepeatDelay(), 60000u);
     ASSERT_EQ(sink.ended.size(), 1u);
     EXPECT_GE(sink.ended[0].second, 400u) << "the note's half second reached the sink";
