@@ -111,16 +111,73 @@ BOOL CLinkedItemsTable::AddItemRow(const CBaseObj& item)
     const CString name = const_cast<CBaseObj&>(item).GetName();
     if (CBaseColumnField* title = row->FindField(kTitle); title && title->IsEmpty() && !name.IsEmpty())
         title->SetText(name);
+    return AddReadRow(row);
+}
+
+BOOL CLinkedItemsTable::AddReadRow(CBaseVisualItem* row)
+{
     // Every kind's row answers the all-kinds table's "Title (Name)".
     if (!row->FindField(kTitleName))
         row->AddField(new CTextColumnField(kTitleName, row->GetDisplayText()));
-    if (m_kind != kAllKinds && row->m_kind != m_kind)
-        row->m_state |= visualstate::kHidden;
+    MarkShown(*row);
     if (!AddVisualItem(row)) {
         delete row;
         return FALSE;
     }
     return TRUE;
+}
+
+void CLinkedItemsTable::OpenSelectedItem()
+{
+    if (m_inDialog) {
+        if (HWND dialog = ::GetAncestor(m_hWnd, GA_ROOT))
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    OnOpenItem();
+}
+
+void CLinkedItemsTable::SetFilterText(const CString& text)
+{
+    CString lower = text;
+    lower.MakeLower();
+    if (lower == m_filter)
+        return;
+    m_filter = lower;
+    ApplyFilters();
+}
+
+bool CLinkedItemsTable::MatchesFilter(const CBaseVisualItem& row)
+{
+    if (m_filter.IsEmpty())
+        return true;
+    const bool hasHeader = m_hWnd && m_header.m_hWnd && m_header.GetItemCount() > 0;
+    if (hasHeader) {
+        for (int headerIndex : DisplayOrder()) {
+            CString title;
+            UINT field = 0;
+            if (!GetTextColumn(headerIndex, title, field))
+                continue;
+            CString cell;
+            GetCellText(&row, field, cell);
+            cell.MakeLower();
+            if (cell.Find(m_filter) >= 0)
+                return true;
+        }
+        return false;
+    }
+    // Before the table has its columns: the row's name.
+    CString name = row.GetDisplayText();
+    name.MakeLower();
+    return name.Find(m_filter) >= 0;
+}
+
+void CLinkedItemsTable::MarkShown(CBaseVisualItem& row)
+{
+    if ((m_kind == kAllKinds || row.m_kind == m_kind) && MatchesFilter(row))
+        row.m_state &= ~DWORD(visualstate::kHidden);
+    else
+        row.m_state = (row.m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
 }
 
 void CLinkedItemsTable::SetTableKind(int kind)
@@ -132,18 +189,13 @@ void CLinkedItemsTable::SetTableKind(int kind)
     m_kind = kind;
     if (m_hWnd)
         LoadSettings(1);
-    ApplyKindFilter();
+    ApplyFilters();
 }
 
-void CLinkedItemsTable::ApplyKindFilter()
+void CLinkedItemsTable::ApplyFilters()
 {
-    for (int i = 0; i < GetVisualItemCount(); ++i) {
-        CBaseVisualItem* row = GetVisualItem(i);
-        if (m_kind == kAllKinds || row->m_kind == m_kind)
-            row->m_state &= ~DWORD(visualstate::kHidden);
-        else
-            row->m_state = (row->m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
-    }
+    for (int i = 0; i < GetVisualItemCount(); ++i)
+        MarkShown(*GetVisualItem(i));
     if (m_hWnd) {
         Relayout(TRUE);
         InvalidateAll();

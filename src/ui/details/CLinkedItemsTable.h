@@ -26,6 +26,17 @@ public:
     void SetItemManager(CItemObjMan* manager);
     // Makes the item's row (its columns of every kind) and adds it; FALSE when the table refuses it.
     BOOL AddItemRow(const CBaseObj& item);
+    // Adds a row read with EveryKindColumns (the table takes it; FALSE: refused, and deleted).
+    BOOL AddReadRow(CBaseVisualItem* row);
+    // The columns rows are read with: those of every kind, so a kind switch finds its cells.
+    const IVisualItemTable& EveryKindColumns() const { return m_everyKind; }
+    // Inside the insert dialog, opening a row (double click, Enter, "&Insert") confirms the dialog; on
+    // an editor's page it opens the item in its editor.
+    void SetInDialog(bool inDialog) { m_inDialog = inDialog; }
+    bool IsInDialog() const { return m_inDialog; }
+    // Hides the rows none of whose text columns contain the text, without regard to case (empty: shows
+    // them all).
+    void SetFilterText(const CString& text);
     // Shows the kind's columns and rows (kAllKinds: all), saving the layout of the kind shown before.
     void SetTableKind(int kind);
     int GetTableKind() const { return m_kind; }
@@ -42,6 +53,7 @@ public:
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
     CString GetUserName() override;
     void ScheduleDetailsUpdate() override;
+    void OpenSelectedItem() override;
 
 private:
     // What a row is made with: the columns of every kind, so a kind switch finds its cells.
@@ -56,10 +68,15 @@ private:
         CLinkedItemsTable& m_table;
     };
 
-    // The rows of the kind shown are shown, the others hidden.
-    void ApplyKindFilter();
+    // The rows of the kind shown that match the filter text are shown, the others hidden.
+    void ApplyFilters();
+    bool MatchesFilter(const CBaseVisualItem& row);
+    // Marks the row for the kind shown and the filter text.
+    void MarkShown(CBaseVisualItem& row);
 
     CEveryKindColumns m_everyKind{*this};
     CItemObjMan* m_manager = nullptr;
     int m_kind = kAllKinds;
+    bool m_inDialog = false;
+    CString m_filter;
 };

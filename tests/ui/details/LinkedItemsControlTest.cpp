@@ -155,7 +155,8 @@ TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeeps
     dialog.SetFilterText(u"hoP");
     ASSERT_EQ(dialog.GetShownCount(), 1);
     EXPECT_EQ(dialog.GetShownRow(0).title, CString(u"Grace HOPPER"));
-    EXPECT_EQ(dialog.GetItemList().GetItemCount(), 1);
+    EXPECT_EQ(dialog.GetTable().GetShownRow(0)->GetFieldText(fieldid::kFullName), CString(u"Grace HOPPER"))
+        << "the table shows the contacts' columns";
     dialog.SetFilterText(u"");
     EXPECT_EQ(dialog.GetShownCount(), 3);
 
@@ -166,7 +167,7 @@ TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeeps
     EXPECT_EQ(limits.ptMinTrackSize.x, first.Width()) << "never below the first size";
     EXPECT_EQ(limits.ptMinTrackSize.y, first.Height());
     ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, first.Width() + 100, first.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
-    dialog.GetItemList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dialog.GetTable().GetShownRow(0)->m_state |= visualstate::kSelected;
     dialog.OnOK();
     EXPECT_EQ(dialog.m_chosen.size(), 1u);
     EXPECT_EQ(GetProfileInt(u"LinkedItems", u"WS", 0),
