@@ -10,6 +10,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/details/DetailsCommands.h"
 
 namespace {
 
@@ -222,6 +223,11 @@ LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         Layout(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_COMMAND:
+        // The table's row menu: "&Insert" and "&Open..." both confirm the choice here.
+        if (LOWORD(wParam) == cmd::kLinkedItemsInsertChosen || LOWORD(wParam) == cmd::kLinkedItemsOpen) {
+            OnOK();
+            return 0;
+        }
         if (LOWORD(wParam) == kSearch && HIWORD(wParam) == EN_CHANGE) {
             CString text;
             ::GetDlgItem(m_hWnd, kSearch) ? CWnd::FromHandle(::GetDlgItem(m_hWnd, kSearch))->GetWindowText(text)

@@ -9,6 +9,7 @@
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
 #include "itemman/CItemObjMan.h"
+#include "ui/editors/IEditorHost.h"
 
 #include <span>
 
@@ -134,7 +135,44 @@ void CLinkedItemsTable::OpenSelectedItem()
             ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
+    // The host serves this opening only (see COpenHost).
+    ITableCommandHost* before = GetCommandHost();
+    SetCommandHost(&m_openHost);
     OnOpenItem();
+    SetCommandHost(before);
+}
+
+CItemObjMan* CLinkedItemsTable::COpenHost::GetItemManager()
+{
+    IEditorHost* host = GetEditorHost();
+    return host ? host->GetItemManager() : nullptr;
+}
+
+void CLinkedItemsTable::COpenHost::UpdateObjects(CUpdateObjectsParams& params)
+{
+    if (IEditorHost* host = GetEditorHost())
+        host->UpdateObjects(params);
+}
+
+int CLinkedItemsTable::COpenHost::AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return recurringanswer::kCancel;
+}
+
+int CLinkedItemsTable::COpenHost::AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return IDCANCEL;
+}
+
+void CLinkedItemsTable::COpenHost::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence,
+                                           BOOL readOnly)
+{
+    if (IEditorHost* host = GetEditorHost())
+        host->OpenItem(item, instanceDate, occurrence, readOnly);
+    else
+        delete item;
 }
 
 void CLinkedItemsTable::SetFilterText(const CString& text)

@@ -7,6 +7,7 @@
 #include "items/views/IVisualItemTable.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/ITableCommandHost.h"
 
 #include <functional>
 
@@ -68,6 +69,18 @@ private:
         CLinkedItemsTable& m_table;
     };
 
+    // What opening a row needs: the editors' host (the program's open-item path). It serves only the
+    // opening: the table's other item commands (Delete above all) must not reach the linked items.
+    class COpenHost : public ITableCommandHost {
+    public:
+        CItemObjMan* GetItemManager() override;
+        void UpdateObjects(CUpdateObjectsParams& params) override;
+        int AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll) override;
+        int AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll) override;
+        int EditCategories(std::vector<CBaseObj*>&) override { return IDCANCEL; }
+        void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
+    };
+
     // The rows of the kind shown that match the filter text are shown, the others hidden.
     void ApplyFilters();
     bool MatchesFilter(const CBaseVisualItem& row);
@@ -75,6 +88,7 @@ private:
     void MarkShown(CBaseVisualItem& row);
 
     CEveryKindColumns m_everyKind{*this};
+    COpenHost m_openHost;
     CItemObjMan* m_manager = nullptr;
     int m_kind = kAllKinds;
     bool m_inDialog = false;

@@ -142,6 +142,71 @@ TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheIt
     EXPECT_EQ(again->GetLinkedItems().GetActiveCount(), 3);
 }
 
+TEST_F(LinkedItemsControlTest, ADoubleClickOrOpenOpensTheLinkedItemAndDeleteRemovesOnlyTheLink)
+{
+    const int ada = StoreContact(u"Ada", u"Lovelace");
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    CLinkedItemInfo stored;
+    stored.m_linkedUid = ada;
+    stored.m_linkedKind = itemkind::kContact;
+    stored.m_state = linkstate::kNew;
+    event.GetLinkedItems().Add(stored);
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CLinkedItemsTable& table = control->GetTable();
+    ASSERT_EQ(table.GetShownRowCount(), 1) << env.Log();
+
+    // A double click on the row, as the desktop feeds it (the queued input pumped as the program does).
+    RECT row{};
+    ASSERT_TRUE(table.GetVisualItemRect(table.GetShownRow(0), row));
+    POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(table.m_hWnd, &at);
+    auto feed = [](const PointerEvent& pointer) {
+        RouteInputEvent(pointer);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    };
+    PointerEvent pointer;
+    pointer.screen = at;
+    pointer.time = 500000;
+    feed(pointer);
+    for (int click = 0; click < 2; ++click) {
+        pointer.kind = PointerEvent::Press;
+        pointer.time += 50;
+        feed(pointer);
+        pointer.kind = PointerEvent::Release;
+        pointer.time += 20;
+        feed(pointer);
+    }
+    ASSERT_EQ(m_host.opened.size(), 1u) << env.Log();
+    EXPECT_EQ(m_host.opened[0], std::make_pair(int(itemkind::kContact), ada));
+
+    // The row menu's "&Open..." takes the same path.
+    control->SendMessage(WM_COMMAND, cmd::kLinkedItemsOpen);
+    ASSERT_EQ(m_host.opened.size(), 2u);
+    EXPECT_EQ(m_host.opened[1].second, ada);
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << "a linked item opens without a question";
+
+    // Delete in the table removes the link, never the contact.
+    table.SetFocus();
+    table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(table.GetShownRowCount(), 0);
+    CNewObjContainer holder(itemkind::kContact);
+    holder.GetObj()->SetUid(ada);
+    holder.GetObj()->SetCurrentUser(u"DBA");
+    CLoadItemParams load(0.0, holder.GetObj(), 0);
+    ASSERT_EQ(manager.GetItemForEdit(holder, load), 0) << env.Log();
+    EXPECT_FALSE(holder.GetObj()->HasStateFlags(itemstate::kDeleted));
+}
+
 TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeepsItsSize)
 {
     StoreContact(u"Ada", u"Lovelace");
