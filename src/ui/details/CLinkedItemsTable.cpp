@@ -120,7 +120,7 @@ BOOL CLinkedItemsTable::AddReadRow(CBaseVisualItem* row)
     // Every kind's row answers the all-kinds table's "Title (Name)".
     if (!row->FindField(kTitleName))
         row->AddField(new CTextColumnField(kTitleName, row->GetDisplayText()));
-    MarkShown(*row);
+    MarkShown(*row, m_filter.IsEmpty() ? std::vector<UINT>{} : TextColumnFields());
     if (!AddVisualItem(row)) {
         delete row;
         return FALSE;
@@ -182,40 +182,51 @@ void CLinkedItemsTable::SetFilterText(const CString& text)
     if (lower == m_filter)
         return;
     m_filter = lower;
-    ApplyFilters();
+    ApplyFilters(false);
 }
 
-bool CLinkedItemsTable::MatchesFilter(const CBaseVisualItem& row)
+std::vector<UINT> CLinkedItemsTable::TextColumnFields()
+{
+    std::vector<UINT> fields;
+    if (!m_hWnd || !m_header.m_hWnd || m_header.GetItemCount() == 0)
+        return fields;
+    for (int headerIndex : DisplayOrder()) {
+        CString title;
+        UINT field = 0;
+        if (GetTextColumn(headerIndex, title, field))
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+bool CLinkedItemsTable::MatchesFilter(const CBaseVisualItem& row, const std::vector<UINT>& textFields)
 {
     if (m_filter.IsEmpty())
         return true;
-    const bool hasHeader = m_hWnd && m_header.m_hWnd && m_header.GetItemCount() > 0;
-    if (hasHeader) {
-        for (int headerIndex : DisplayOrder()) {
-            CString title;
-            UINT field = 0;
-            if (!GetTextColumn(headerIndex, title, field))
-                continue;
-            CString cell;
-            GetCellText(&row, field, cell);
-            cell.MakeLower();
-            if (cell.Find(m_filter) >= 0)
-                return true;
-        }
-        return false;
+    CString cell;
+    for (UINT field : textFields) {
+        cell.Empty();
+        GetCellText(&row, field, cell);
+        cell.MakeLower();
+        if (cell.Find(m_filter) >= 0)
+            return true;
     }
+    if (!textFields.empty())
+        return false;
     // Before the table has its columns: the row's name.
     CString name = row.GetDisplayText();
     name.MakeLower();
     return name.Find(m_filter) >= 0;
 }
 
-void CLinkedItemsTable::MarkShown(CBaseVisualItem& row)
+bool CLinkedItemsTable::MarkShown(CBaseVisualItem& row, const std::vector<UINT>& textFields)
 {
-    if ((m_kind == kAllKinds || row.m_kind == m_kind) && MatchesFilter(row))
+    const DWORD before = row.m_state;
+    if ((m_kind == kAllKinds || row.m_kind == m_kind) && MatchesFilter(row, textFields))
         row.m_state &= ~DWORD(visualstate::kHidden);
     else
         row.m_state = (row.m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
+    return ((before ^ row.m_state) & visualstate::kHidden) != 0;
 }
 
 void CLinkedItemsTable::SetTableKind(int kind)
@@ -227,15 +238,17 @@ void CLinkedItemsTable::SetTableKind(int kind)
     m_kind = kind;
     if (m_hWnd)
         LoadSettings(1);
-    ApplyFilters();
+    ApplyFilters(true);
 }
 
-void CLinkedItemsTable::ApplyFilters()
+void CLinkedItemsTable::ApplyFilters(bool sort)
 {
+    const std::vector<UINT> textFields = m_filter.IsEmpty() ? std::vector<UINT>{} : TextColumnFields();
+    bool changed = false;
     for (int i = 0; i < GetVisualItemCount(); ++i)
-        MarkShown(*GetVisualItem(i));
-    if (m_hWnd) {
-        Relayout(TRUE);
+        changed = MarkShown(*GetVisualItem(i), textFields) || changed;
+    if (m_hWnd && (changed || sort)) {
+        Relayout(sort ? TRUE : FALSE);
         InvalidateAll();
     }
 }

@@ -82,10 +82,13 @@ private:
     };
 
     // The rows of the kind shown that match the filter text are shown, the others hidden.
-    void ApplyFilters();
-    bool MatchesFilter(const CBaseVisualItem& row);
-    // Marks the row for the kind shown and the filter text.
-    void MarkShown(CBaseVisualItem& row);
+    // Sorting again is needed only after a change of columns: hiding rows keeps the others' order.
+    void ApplyFilters(bool sort);
+    // The text columns' fields in display order (empty before the table has its header).
+    std::vector<UINT> TextColumnFields();
+    bool MatchesFilter(const CBaseVisualItem& row, const std::vector<UINT>& textFields);
+    // Marks the row for the kind shown and the filter text; whether its hidden flag changed.
+    bool MarkShown(CBaseVisualItem& row, const std::vector<UINT>& textFields);
 
     CEveryKindColumns m_everyKind{*this};
     COpenHost m_openHost;
