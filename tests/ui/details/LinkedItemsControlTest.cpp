@@ -7,6 +7,9 @@
 #include "items/FieldIds.h"
 #include "items/views/CBaseVisualItem.h"
 #include "ui/details/CLinkedItemsControl.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/editors/EditorLookThemes.h"
 
 #include "ui/editors/database/EventEditorSession.h"
 #include "controls/CommonControls.h"
@@ -205,6 +208,30 @@ TEST_F(LinkedItemsControlTest, ADoubleClickOrOpenOpensTheLinkedItemAndDeleteRemo
     CLoadItemParams load(0.0, holder.GetObj(), 0);
     ASSERT_EQ(manager.GetItemForEdit(holder, load), 0) << env.Log();
     EXPECT_FALSE(holder.GetObj()->HasStateFlags(itemstate::kDeleted));
+}
+
+TEST_F(LinkedItemsControlTest, AnEmptyPageShowsTheTablesBackgroundBelowItsHeader)
+{
+    editorlook::CLookThemes themes;
+    themes.Use(editorlook::kWhite, 96);
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CLinkedItemsTable& table = control->GetTable();
+    ASSERT_EQ(table.GetShownRowCount(), 0);
+    RECT client;
+    table.GetClientRect(&client);
+    const POINT below{client.right / 2, (table.GetHeaderHeight() + client.bottom) / 2};
+    // The white theme's list background, as the pictures show it, not the page's grey.
+    CVLMFCVisualManagerFlat* theme = CVLMFCVisualManagerFlat::GetActive();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(testsupport::ShownPixel(table.m_hWnd, below), theme->m_clrReportBackground);
+    EXPECT_NE(theme->m_clrReportBackground, theme->m_clrDialogBarBackground);
 }
 
 TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeepsItsSize)
