@@ -99,3 +99,8 @@ void CAppEditorHost::ClearUndoRedoRefs(const CString& guid)
 {
     m_app.GetItemManager().Host().ClearUndoRedoRefs(guid);
 }
+
+void CAppEditorHost::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+{
+    m_app.OpenLoadedItem(item, instanceDate, occurrence, readOnly);
+}

@@ -38,6 +38,8 @@ public:
     HRESULT DoPrint(HWND editor, const CArray<tagVItemInfoPrint>& items) override;
     int GetSessionChangeMarker() override;
     void ClearUndoRedoRefs(const CString& guid) override;
+    // The program's open-item path (CApp::OpenLoadedItem): an editor already open on the item comes forward.
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
 
 private:
     CApp& m_app;

@@ -22,7 +22,14 @@
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "support/framework/DialogAnswerer.h"
+#include "items/CContactObj.h"
+#include "items/FieldIds.h"
+#include "items/views/CBaseVisualItem.h"
+#include "ui/details/DetailsCommands.h"
 #include "ui/details/CAttachmentControl.h"
+#include "ui/details/CInsertLinkedItemsDlg.h"
+#include "ui/details/CLinkedItemsControl.h"
+#include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/notes/CNoteEditWnd.h"
@@ -178,6 +185,82 @@ TEST(AttachmentsJourney, ADroppedFileIsStoredOpenedAsACopyAndTheChangedCopyStore
     program.Pump();
     std::filesystem::remove(copy);
     SetWorkerCompletionPause(2000);
+}
+
+// The same person links a contact to the note through "Insert Item" (the contacts folder, a few letters
+// typed, the row chosen), saves, and a double click on the linked row opens the contact in its editor
+// through the program's own open-item path.
+TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    const CString user = items.GetDbManager().GetUserName();
+    for (const char16_t* last : {u"Lovelace", u"Hopper"}) {
+        CContactObj contact;
+        contact.SetCurrentUser(user);
+        contact.SetUserOwner(user);
+        contact.AddUser(user);
+        contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
+        contact.SetFieldText(contactslot::kFirstName, last == CString(u"Hopper") ? u"Grace" : u"Ada");
+        contact.SetFieldText(contactslot::kLastName, last);
+        ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
+    }
+    CNoteEditWnd* editor = OpenNewNote(program, u"Budget review");
+    ASSERT_NE(editor, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    program.Pump();
+    auto* page = dynamic_cast<CCommonLinkedItemsDialogBar*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(editor->m_hWnd, CBaseEditWnd::kFirstPageId + 2)));
+    ASSERT_NE(page, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&page->GetList());
+    ASSERT_NE(control, nullptr);
+
+    // Insert Item: the contacts folder, "hop" typed, the one row left chosen.
+    int shownAfterTyping = -1;
+    CDialogAnswerer answerer;
+    answerer.Answer([&](HWND window) {
+        auto* dialog = dynamic_cast<CInsertLinkedItemsDlg*>(CWnd::FromHandlePermanent(window));
+        if (!dialog) {
+            ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        dialog->LoadFolder(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
+        ::SetWindowTextW(::GetDlgItem(window, CInsertLinkedItemsDlg::kSearch), u"hop");
+        shownAfterTyping = dialog->GetShownCount();
+        if (CBaseVisualItem* row = dialog->GetTable().GetShownRow(0))
+            row->m_state |= visualstate::kSelected;
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    control->SendMessage(WM_COMMAND, cmd::kAttachmentInsertLinks);
+    program.Pump();
+    ASSERT_TRUE(answerer.Asked()) << "Insert Item";
+    EXPECT_EQ(shownAfterTyping, 1) << "the typed letters left one contact";
+    CLinkedItemsTable& table = control->GetTable();
+    ASSERT_EQ(table.GetShownRowCount(), 1);
+    EXPECT_EQ(table.GetShownRow(0)->GetFieldText(fieldid::kTitleName), CString(u"Grace Hopper"));
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
+    program.Pump();
+    EXPECT_FALSE(editor->IsModified());
+
+    // A double click on the linked row opens the contact.
+    RECT row{};
+    ASSERT_TRUE(table.GetVisualItemRect(table.GetShownRow(0), row));
+    const size_t before = CBaseEditWnd::GetOpenEditors().size();
+    DoubleClick(program, JourneyProgram::ToScreen(table, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), before + 1) << "the contact's editor opened";
+    ASSERT_NE(editors.back()->GetItem(), nullptr);
+    EXPECT_EQ(editors.back()->GetItem()->GetKind(), int(itemkind::kContact));
+    EXPECT_EQ(editors.back()->GetItem()->GetUid(), table.GetShownRow(0)->m_uid);
+    for (CBaseEditWnd* open : CBaseEditWnd::GetOpenEditors()) {
+        open->ResetModified();
+        open->SendMessage(WM_CLOSE);
+    }
+    program.Pump();
 }
 
 } // namespace attachmentsjourney

@@ -10,6 +10,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/details/DetailsCommands.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ BOOL CInsertLinkedItemsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_tree.SubclassDlgItem(kFolderTree, this);
-    m_items.SubclassDlgItem(kItems, this);
-    m_items.SetExtendedStyle(m_items.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    CRect list;
-    m_items.GetClientRect(&list);
-    m_items.InsertColumn(0, u"Title", LVCFMT_LEFT, list.Width() * 55 / 100);
-    m_items.InsertColumn(1, u"Type", LVCFMT_LEFT, list.Width() * 15 / 100);
-    m_items.InsertColumn(2, u"Date", LVCFMT_LEFT, list.Width() * 30 / 100);
+    CreateTable();
 
     CRect window;
     GetWindowRect(&window);
@@ -63,6 +58,28 @@ BOOL CInsertLinkedItemsDlg::OnInitDialog()
     FillTree();
     ::SetFocus(::GetDlgItem(m_hWnd, kSearch));
     return FALSE;
+}
+
+void CInsertLinkedItemsDlg::CreateTable()
+{
+    // The table takes the place (and the tab order) of the template's placeholder.
+    HWND placeholder = ::GetDlgItem(m_hWnd, kItems);
+    CRect rect;
+    ::GetWindowRect(placeholder, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    ::DestroyWindow(placeholder);
+    m_table.SetInDialog(true);
+    m_table.SetItemManager(&m_manager);
+    if (!m_table.CreateEx(WS_EX_CLIENTEDGE, CBaseWnd::BaseClassName(), u"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, rect, this,
+                          kItems)) {
+        QLOG_ERROR(E_FAIL, CString(u"Attachment\\InsertLinkedItemsControl: the items table could not be made"));
+        return;
+    }
+    ::SetWindowPos(m_table.m_hWnd, ::GetDlgItem(m_hWnd, kItemsLabel), 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_table.ReloadSettings();
+    m_table.LoadSettings(1);
 }
 
 void CInsertLinkedItemsDlg::AddFolders(const CDbTreeFolderElem& parent, HTREEITEM parentItem, HTREEITEM& preferred,
@@ -100,45 +117,49 @@ void CInsertLinkedItemsDlg::LoadFolder(int folderUid)
 {
     const CDbTreeFolderElem* folder = FindFolder(m_manager.GetFolderTreeStorage(), folderUid);
     m_rows.clear();
+    if (m_table.GetSafeHwnd())
+        m_table.DeleteAllVisualItems();
     if (!folder || !folder->IsItemFolder()) {
         MessageBeep(MB_OK);
-        ShowRows();
         return;
     }
-    const HRESULT hr = LoadFolderRows(m_manager, *folder, m_rows);
+    // The table shows the folder's kind's columns, and takes each row as it is read.
+    const int kind = folder->m_folderType;
+    m_table.SetTableKind(IsLinkableKind(kind) ? kind : int(CLinkedItemsTable::kAllKinds));
+    const HRESULT hr = LoadFolderRows(m_manager, *folder, m_rows, &m_table.EveryKindColumns(),
+                                      [this](CBaseVisualItem* row) { return m_table.AddReadRow(row) != FALSE; });
     if (hr != 0)
-        QLOG_ERROR(hr, CString(u"The items of the folder could not be read"));
+        QLOG_ERROR(hr, CString(u"Attachment\\InsertLinkedItemsControl: the items of the folder could not be read"));
     WriteProfileInt(kSection, u"LF", folderUid);
-    ShowRows();
+    if (m_table.GetSafeHwnd()) {
+        m_table.Relayout(TRUE);
+        m_table.InvalidateAll();
+    }
 }
 
 void CInsertLinkedItemsDlg::SetFilterText(const CString& text)
 {
-    m_filter = text;
-    m_filter.MakeLower();
-    ShowRows();
+    m_table.SetFilterText(text);
 }
 
-void CInsertLinkedItemsDlg::ShowRows()
+const LinkedItemRow* CInsertLinkedItemsDlg::FindRow(int uid) const
 {
-    m_shown.clear();
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (RowMatches(m_rows[i], m_filter))
-            m_shown.push_back(int(i));
-    if (!m_items.GetSafeHwnd())
-        return;
-    m_items.DeleteAllItems();
-    for (size_t i = 0; i < m_shown.size(); ++i) {
-        const LinkedItemRow& row = m_rows[size_t(m_shown[i])];
-        const int index = m_items.InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), row.title, 0, 0, 0, LPARAM(i));
-        m_items.SetItemText(index, 1, LinkedItemKindText(row.kind));
-        m_items.SetItemText(index, 2, row.date);
-    }
+    for (const LinkedItemRow& row : m_rows)
+        if (row.uid == uid)
+            return &row;
+    return nullptr;
+}
+
+LinkedItemRow CInsertLinkedItemsDlg::GetShownRow(int index) const
+{
+    const CBaseVisualItem* shown = m_table.GetShownRow(index);
+    const LinkedItemRow* row = shown ? FindRow(shown->m_uid) : nullptr;
+    return row ? *row : LinkedItemRow{};
 }
 
 void CInsertLinkedItemsDlg::Layout(int cx, int cy)
 {
-    if (!m_items.GetSafeHwnd() || m_lastClient.cx == 0)
+    if (!m_table.GetSafeHwnd() || m_lastClient.cx == 0)
         return;
     const int dx = cx - m_lastClient.cx;
     const int dy = cy - m_lastClient.cy;
@@ -176,11 +197,9 @@ void CInsertLinkedItemsDlg::StoreSize()
 void CInsertLinkedItemsDlg::OnOK()
 {
     m_chosen.clear();
-    for (int row = m_items.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_items.GetNextItem(row, LVNI_SELECTED)) {
-        const int shown = int(m_items.GetItemData(row));
-        if (shown >= 0 && shown < int(m_shown.size()))
-            m_chosen.push_back(m_rows[size_t(m_shown[size_t(shown)])]);
-    }
+    for (int uid : m_table.GetSelectedUids())
+        if (const LinkedItemRow* row = FindRow(uid))
+            m_chosen.push_back(*row);
     StoreSize();
     CDialog::OnOK();
 }
@@ -204,6 +223,11 @@ LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         Layout(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_COMMAND:
+        // The table's row menu: "&Insert" and "&Open..." both confirm the choice here.
+        if (LOWORD(wParam) == cmd::kLinkedItemsInsertChosen || LOWORD(wParam) == cmd::kLinkedItemsOpen) {
+            OnOK();
+            return 0;
+        }
         if (LOWORD(wParam) == kSearch && HIWORD(wParam) == EN_CHANGE) {
             CString text;
             ::GetDlgItem(m_hWnd, kSearch) ? CWnd::FromHandle(::GetDlgItem(m_hWnd, kSearch))->GetWindowText(text)
@@ -217,10 +241,6 @@ LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         if (header && header->idFrom == kFolderTree && header->code == TVN_SELCHANGED) {
             if (HTREEITEM item = m_tree.GetSelectedItem())
                 LoadFolder(int(m_tree.GetItemData(item)));
-            return 0;
-        }
-        if (header && header->idFrom == kItems && header->code == NM_DBLCLK) {
-            OnOK();
             return 0;
         }
         break;

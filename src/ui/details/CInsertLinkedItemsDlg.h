@@ -1,13 +1,13 @@
 // CInsertLinkedItemsDlg: "Insert Item" (823), where the user picks items to link to the edited item: the
-// program's folders on the left, the chosen folder's items on the right, filtered as the search field's
-// text is typed (without regard to case). OK hands over the selected rows. The dialog never gets smaller
+// program's folders on the left, the chosen folder's items on the right in a linked-items report table
+// (the folder's kind's columns), filtered as the search field's text is typed (without regard to case). OK hands over the selected rows. The dialog never gets smaller
 // than its first size and remembers its size in "LinkedItems"/"WS" ((height << 16) | width, 0 for the
 // first size); the folder last looked in is kept in "LinkedItems"/"LF".
 #pragma once
 
-#include "controls/CListCtrl.h"
 #include "controls/CTreeCtrl.h"
 #include "framework/CDialog.h"
+#include "ui/details/CLinkedItemsTable.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/details/LinkedItemRows.h"
 
@@ -32,9 +32,10 @@ public:
     void LoadFolder(int folderUid);
     // Applies the filter text to the loaded rows.
     void SetFilterText(const CString& text);
-    int GetShownCount() const { return int(m_shown.size()); }
-    const LinkedItemRow& GetShownRow(int index) const { return m_rows[size_t(m_shown[size_t(index)])]; }
-    CListCtrl& GetItemList() { return m_items; }
+    int GetShownCount() const { return m_table.GetShownRowCount(); }
+    // The shown row's item (in the table's order).
+    LinkedItemRow GetShownRow(int index) const;
+    CLinkedItemsTable& GetTable() { return m_table; }
     CTreeCtrl& GetFolderTree() { return m_tree; }
 
     // The rows chosen with OK.
@@ -46,16 +47,15 @@ protected:
 private:
     void FillTree();
     void AddFolders(const CDbTreeFolderElem& parent, HTREEITEM parentItem, HTREEITEM& preferred, int preferredUid);
-    void ShowRows();
+    void CreateTable();
+    const LinkedItemRow* FindRow(int uid) const;
     void Layout(int cx, int cy);
     void StoreSize();
 
     CItemObjMan& m_manager;
     CTreeCtrl m_tree;
-    CListCtrl m_items;
+    CLinkedItemsTable m_table;
     std::vector<LinkedItemRow> m_rows;
-    std::vector<int> m_shown;
-    CString m_filter;
     SIZE m_initialSize{};
     SIZE m_lastClient{};
 };

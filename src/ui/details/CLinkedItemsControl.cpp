@@ -369,6 +369,10 @@ LRESULT CLinkedItemsControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             DeleteSelected();
             return 0;
         }
+        if (LOWORD(wParam) == cmd::kLinkedItemsOpen || LOWORD(wParam) == cmd::kOpenItem) {
+            m_table.OpenSelectedItem();
+            return 0;
+        }
         break;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -9,6 +9,7 @@
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
 #include "itemman/CItemObjMan.h"
+#include "ui/editors/IEditorHost.h"
 
 #include <span>
 
@@ -111,16 +112,121 @@ BOOL CLinkedItemsTable::AddItemRow(const CBaseObj& item)
     const CString name = const_cast<CBaseObj&>(item).GetName();
     if (CBaseColumnField* title = row->FindField(kTitle); title && title->IsEmpty() && !name.IsEmpty())
         title->SetText(name);
+    return AddReadRow(row);
+}
+
+BOOL CLinkedItemsTable::AddReadRow(CBaseVisualItem* row)
+{
     // Every kind's row answers the all-kinds table's "Title (Name)".
     if (!row->FindField(kTitleName))
         row->AddField(new CTextColumnField(kTitleName, row->GetDisplayText()));
-    if (m_kind != kAllKinds && row->m_kind != m_kind)
-        row->m_state |= visualstate::kHidden;
+    MarkShown(*row, m_filter.IsEmpty() ? std::vector<UINT>{} : TextColumnFields());
     if (!AddVisualItem(row)) {
         delete row;
         return FALSE;
     }
     return TRUE;
+}
+
+void CLinkedItemsTable::OpenSelectedItem()
+{
+    if (m_inDialog) {
+        if (HWND dialog = ::GetAncestor(m_hWnd, GA_ROOT))
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    // The host serves this opening only (see COpenHost).
+    ITableCommandHost* before = GetCommandHost();
+    SetCommandHost(&m_openHost);
+    OnOpenItem();
+    SetCommandHost(before);
+}
+
+CItemObjMan* CLinkedItemsTable::COpenHost::GetItemManager()
+{
+    IEditorHost* host = GetEditorHost();
+    return host ? host->GetItemManager() : nullptr;
+}
+
+void CLinkedItemsTable::COpenHost::UpdateObjects(CUpdateObjectsParams& params)
+{
+    if (IEditorHost* host = GetEditorHost())
+        host->UpdateObjects(params);
+}
+
+int CLinkedItemsTable::COpenHost::AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return recurringanswer::kCancel;
+}
+
+int CLinkedItemsTable::COpenHost::AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return IDCANCEL;
+}
+
+void CLinkedItemsTable::COpenHost::OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence,
+                                           BOOL readOnly)
+{
+    if (IEditorHost* host = GetEditorHost())
+        host->OpenItem(item, instanceDate, occurrence, readOnly);
+    else
+        delete item;
+}
+
+void CLinkedItemsTable::SetFilterText(const CString& text)
+{
+    CString lower = text;
+    lower.MakeLower();
+    if (lower == m_filter)
+        return;
+    m_filter = lower;
+    ApplyFilters(false);
+}
+
+std::vector<UINT> CLinkedItemsTable::TextColumnFields()
+{
+    std::vector<UINT> fields;
+    if (!m_hWnd || !m_header.m_hWnd || m_header.GetItemCount() == 0)
+        return fields;
+    for (int headerIndex : DisplayOrder()) {
+        CString title;
+        UINT field = 0;
+        if (GetTextColumn(headerIndex, title, field))
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+bool CLinkedItemsTable::MatchesFilter(const CBaseVisualItem& row, const std::vector<UINT>& textFields)
+{
+    if (m_filter.IsEmpty())
+        return true;
+    CString cell;
+    for (UINT field : textFields) {
+        cell.Empty();
+        GetCellText(&row, field, cell);
+        cell.MakeLower();
+        if (cell.Find(m_filter) >= 0)
+            return true;
+    }
+    if (!textFields.empty())
+        return false;
+    // Before the table has its columns: the row's name.
+    CString name = row.GetDisplayText();
+    name.MakeLower();
+    return name.Find(m_filter) >= 0;
+}
+
+bool CLinkedItemsTable::MarkShown(CBaseVisualItem& row, const std::vector<UINT>& textFields)
+{
+    const DWORD before = row.m_state;
+    if ((m_kind == kAllKinds || row.m_kind == m_kind) && MatchesFilter(row, textFields))
+        row.m_state &= ~DWORD(visualstate::kHidden);
+    else
+        row.m_state = (row.m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
+    return ((before ^ row.m_state) & visualstate::kHidden) != 0;
 }
 
 void CLinkedItemsTable::SetTableKind(int kind)
@@ -132,20 +238,17 @@ void CLinkedItemsTable::SetTableKind(int kind)
     m_kind = kind;
     if (m_hWnd)
         LoadSettings(1);
-    ApplyKindFilter();
+    ApplyFilters(true);
 }
 
-void CLinkedItemsTable::ApplyKindFilter()
+void CLinkedItemsTable::ApplyFilters(bool sort)
 {
-    for (int i = 0; i < GetVisualItemCount(); ++i) {
-        CBaseVisualItem* row = GetVisualItem(i);
-        if (m_kind == kAllKinds || row->m_kind == m_kind)
-            row->m_state &= ~DWORD(visualstate::kHidden);
-        else
-            row->m_state = (row->m_state & ~DWORD(visualstate::kSelected | visualstate::kFocused)) | visualstate::kHidden;
-    }
-    if (m_hWnd) {
-        Relayout(TRUE);
+    const std::vector<UINT> textFields = m_filter.IsEmpty() ? std::vector<UINT>{} : TextColumnFields();
+    bool changed = false;
+    for (int i = 0; i < GetVisualItemCount(); ++i)
+        changed = MarkShown(*GetVisualItem(i), textFields) || changed;
+    if (m_hWnd && (changed || sort)) {
+        Relayout(sort ? TRUE : FALSE);
         InvalidateAll();
     }
 }

@@ -7,6 +7,7 @@
 #include "items/views/IVisualItemTable.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/ITableCommandHost.h"
 
 #include <functional>
 
@@ -26,6 +27,17 @@ public:
     void SetItemManager(CItemObjMan* manager);
     // Makes the item's row (its columns of every kind) and adds it; FALSE when the table refuses it.
     BOOL AddItemRow(const CBaseObj& item);
+    // Adds a row read with EveryKindColumns (the table takes it; FALSE: refused, and deleted).
+    BOOL AddReadRow(CBaseVisualItem* row);
+    // The columns rows are read with: those of every kind, so a kind switch finds its cells.
+    const IVisualItemTable& EveryKindColumns() const { return m_everyKind; }
+    // Inside the insert dialog, opening a row (double click, Enter, "&Insert") confirms the dialog; on
+    // an editor's page it opens the item in its editor.
+    void SetInDialog(bool inDialog) { m_inDialog = inDialog; }
+    bool IsInDialog() const { return m_inDialog; }
+    // Hides the rows none of whose text columns contain the text, without regard to case (empty: shows
+    // them all).
+    void SetFilterText(const CString& text);
     // Shows the kind's columns and rows (kAllKinds: all), saving the layout of the kind shown before.
     void SetTableKind(int kind);
     int GetTableKind() const { return m_kind; }
@@ -42,6 +54,7 @@ public:
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
     CString GetUserName() override;
     void ScheduleDetailsUpdate() override;
+    void OpenSelectedItem() override;
 
 private:
     // What a row is made with: the columns of every kind, so a kind switch finds its cells.
@@ -56,10 +69,31 @@ private:
         CLinkedItemsTable& m_table;
     };
 
-    // The rows of the kind shown are shown, the others hidden.
-    void ApplyKindFilter();
+    // What opening a row needs: the editors' host (the program's open-item path). It serves only the
+    // opening: the table's other item commands (Delete above all) must not reach the linked items.
+    class COpenHost : public ITableCommandHost {
+    public:
+        CItemObjMan* GetItemManager() override;
+        void UpdateObjects(CUpdateObjectsParams& params) override;
+        int AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll) override;
+        int AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll) override;
+        int EditCategories(std::vector<CBaseObj*>&) override { return IDCANCEL; }
+        void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
+    };
+
+    // The rows of the kind shown that match the filter text are shown, the others hidden.
+    // Sorting again is needed only after a change of columns: hiding rows keeps the others' order.
+    void ApplyFilters(bool sort);
+    // The text columns' fields in display order (empty before the table has its header).
+    std::vector<UINT> TextColumnFields();
+    bool MatchesFilter(const CBaseVisualItem& row, const std::vector<UINT>& textFields);
+    // Marks the row for the kind shown and the filter text; whether its hidden flag changed.
+    bool MarkShown(CBaseVisualItem& row, const std::vector<UINT>& textFields);
 
     CEveryKindColumns m_everyKind{*this};
+    COpenHost m_openHost;
     CItemObjMan* m_manager = nullptr;
     int m_kind = kAllKinds;
+    bool m_inDialog = false;
+    CString m_filter;
 };

@@ -55,18 +55,41 @@ void FillRow(CBaseObj& item, LinkedItemRow& row)
 // The rows a report enumeration hands over.
 class RowCollector : public IReportTable {
 public:
-    explicit RowCollector(std::vector<LinkedItemRow>& rows, CString user) : m_rows(rows), m_user(std::move(user)) {}
+    RowCollector(std::vector<LinkedItemRow>& rows, CString user, const IVisualItemTable* columns,
+                 const std::function<bool(CBaseVisualItem*)>& onRow)
+        : m_rows(rows), m_user(std::move(user)), m_columns(columns), m_onRow(onRow)
+    {
+    }
     bool IsListTable() const override { return true; }
     void GetColumnFieldIds(CUIntArray& ids) const override
     {
+        if (m_columns) {
+            m_columns->GetColumnFieldIds(ids);
+            return;
+        }
         for (UINT id : {1u, 14u, 15u, 256u, 517u, 518u, 768u, 1026u})
             ids.Add(id);
     }
-    void GetSortingFieldIds(CUIntArray& ids) const override { ids.Add(14u); }
+    void GetSortingFieldIds(CUIntArray& ids) const override
+    {
+        if (m_columns)
+            m_columns->GetSortingFieldIds(ids);
+        if (ids.GetSize() == 0)
+            ids.Add(14u);
+    }
     CString GetOwnerUserName() const override { return m_user; }
     bool AddVisualItem(CBaseVisualItem* item) override
     {
         std::unique_ptr<CBaseVisualItem> owned(item);
+        CollectRow(item);
+        if (m_onRow && !m_onRow(owned.release()))
+            QLOG_LINE(CString(u"Attachment\\InsertLinkedItemsControl: the table refused a row"), 1);
+        return true;
+    }
+
+private:
+    void CollectRow(const CBaseVisualItem* item)
+    {
         LinkedItemRow row;
         row.uid = item->m_uid;
         row.kind = item->m_kind;
@@ -84,12 +107,12 @@ public:
         else if (item->m_kind == itemkind::kTask && item->m_date.GetStatus() == COleDateTime::valid && item->m_date.m_dt != 0)
             row.date = FormatDate(item->m_date);
         m_rows.push_back(row);
-        return true;
     }
 
-private:
     std::vector<LinkedItemRow>& m_rows;
     CString m_user;
+    const IVisualItemTable* m_columns;
+    const std::function<bool(CBaseVisualItem*)>& m_onRow;
 };
 
 } // namespace
@@ -168,11 +191,12 @@ HRESULT LoadLinkedItemRow(CItemObjMan& manager, int uid, int kind, LinkedItemRow
     return 0;
 }
 
-HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder, std::vector<LinkedItemRow>& rows)
+HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder, std::vector<LinkedItemRow>& rows,
+                       const IVisualItemTable* columns, const std::function<bool(CBaseVisualItem*)>& onRow)
 {
     rows.clear();
     CDbManager& db = manager.GetDbManager();
-    RowCollector collector(rows, db.GetSessionUserName());
+    RowCollector collector(rows, db.GetSessionUserName(), columns, onRow);
     return RunDbTransaction(
         db.GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 class CBaseObj;
+class CBaseVisualItem;
+class IVisualItemTable;
 class CFolderInfo;
 class CTreeCtrl;
 struct ControlColorSet;
@@ -34,9 +36,13 @@ QRVN_UIDETAILS_EXPORT HRESULT LoadLinkedItemRows(CItemObjMan& manager, const CLi
                                                  const std::function<void(const CBaseObj&)>& onItem = {});
 // The rows of one item's read: what the page adds for a new link.
 QRVN_UIDETAILS_EXPORT HRESULT LoadLinkedItemRow(CItemObjMan& manager, int uid, int kind, LinkedItemRow& row);
-// The items of a folder, through the report enumeration, in one read transaction.
+// The items of a folder, through the report enumeration, in one read transaction. With columns given,
+// the rows are read with those columns and each is handed to onRow, which takes it (false: refused,
+// deleted).
 QRVN_UIDETAILS_EXPORT HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder,
-                                             std::vector<LinkedItemRow>& rows);
+                                             std::vector<LinkedItemRow>& rows,
+                                             const IVisualItemTable* columns = nullptr,
+                                             const std::function<bool(CBaseVisualItem*)>& onRow = {});
 // A plain tree in the theme's window and text colours (nothing without a set in force).
 QRVN_UIDETAILS_EXPORT void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors);
 // Whether the row's title or kind holds the text, without regard to case (an empty text matches).

@@ -3,7 +3,9 @@
 // commands editors pass on). The application sets it once at start-up; tests set their own.
 #pragma once
 
+#include "items/CBaseObj.h"
 #include "platform/base/CStringT.h"
+#include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
@@ -31,6 +33,13 @@ public:
     // The session-change marker of the program's options: non-zero while the desktop session is being
     // connected or disconnected (window sizes then are not the user's).
     virtual int GetSessionChangeMarker() { return 0; }
+    // Opens the loaded item (the host owns it from now on) in its editor, as the program's views open
+    // theirs: the occurrence of the instance date when occurrence is set, read-only when asked. A host
+    // without editors opens nothing.
+    virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+    {
+        delete item;
+    }
 };
 
 QRVN_UIEDITORS_EXPORT IEditorHost* GetEditorHost();

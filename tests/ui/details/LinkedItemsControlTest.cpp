@@ -7,6 +7,9 @@
 #include "items/FieldIds.h"
 #include "items/views/CBaseVisualItem.h"
 #include "ui/details/CLinkedItemsControl.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/editors/EditorLookThemes.h"
 
 #include "ui/editors/database/EventEditorSession.h"
 #include "controls/CommonControls.h"
@@ -142,6 +145,95 @@ TEST_F(LinkedItemsControlTest, LinksAreAddedOnceFilteredByKindAndStoredWithTheIt
     EXPECT_EQ(again->GetLinkedItems().GetActiveCount(), 3);
 }
 
+TEST_F(LinkedItemsControlTest, ADoubleClickOrOpenOpensTheLinkedItemAndDeleteRemovesOnlyTheLink)
+{
+    const int ada = StoreContact(u"Ada", u"Lovelace");
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    CLinkedItemInfo stored;
+    stored.m_linkedUid = ada;
+    stored.m_linkedKind = itemkind::kContact;
+    stored.m_state = linkstate::kNew;
+    event.GetLinkedItems().Add(stored);
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CLinkedItemsTable& table = control->GetTable();
+    ASSERT_EQ(table.GetShownRowCount(), 1) << env.Log();
+
+    // A double click on the row, as the desktop feeds it (the queued input pumped as the program does).
+    RECT row{};
+    ASSERT_TRUE(table.GetVisualItemRect(table.GetShownRow(0), row));
+    POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(table.m_hWnd, &at);
+    auto feed = [](const PointerEvent& pointer) {
+        RouteInputEvent(pointer);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    };
+    PointerEvent pointer;
+    pointer.screen = at;
+    pointer.time = 500000;
+    feed(pointer);
+    for (int click = 0; click < 2; ++click) {
+        pointer.kind = PointerEvent::Press;
+        pointer.time += 50;
+        feed(pointer);
+        pointer.kind = PointerEvent::Release;
+        pointer.time += 20;
+        feed(pointer);
+    }
+    ASSERT_EQ(m_host.opened.size(), 1u) << env.Log();
+    EXPECT_EQ(m_host.opened[0], std::make_pair(int(itemkind::kContact), ada));
+
+    // The row menu's "&Open..." takes the same path.
+    control->SendMessage(WM_COMMAND, cmd::kLinkedItemsOpen);
+    ASSERT_EQ(m_host.opened.size(), 2u);
+    EXPECT_EQ(m_host.opened[1].second, ada);
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << "a linked item opens without a question";
+
+    // Delete in the table removes the link, never the contact.
+    table.SetFocus();
+    table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(table.GetShownRowCount(), 0);
+    CNewObjContainer holder(itemkind::kContact);
+    holder.GetObj()->SetUid(ada);
+    holder.GetObj()->SetCurrentUser(u"DBA");
+    CLoadItemParams load(0.0, holder.GetObj(), 0);
+    ASSERT_EQ(manager.GetItemForEdit(holder, load), 0) << env.Log();
+    EXPECT_FALSE(holder.GetObj()->HasStateFlags(itemstate::kDeleted));
+}
+
+TEST_F(LinkedItemsControlTest, AnEmptyPageShowsTheTablesBackgroundBelowItsHeader)
+{
+    editorlook::CLookThemes themes;
+    themes.Use(editorlook::kWhite, 96);
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CLinkedItemsTable& table = control->GetTable();
+    ASSERT_EQ(table.GetShownRowCount(), 0);
+    RECT client;
+    table.GetClientRect(&client);
+    const POINT below{client.right / 2, (table.GetHeaderHeight() + client.bottom) / 2};
+    // The white theme's list background, as the pictures show it, not the page's grey.
+    CVLMFCVisualManagerFlat* theme = CVLMFCVisualManagerFlat::GetActive();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(testsupport::ShownPixel(table.m_hWnd, below), theme->m_clrReportBackground);
+    EXPECT_NE(theme->m_clrReportBackground, theme->m_clrDialogBarBackground);
+}
+
 TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeepsItsSize)
 {
     StoreContact(u"Ada", u"Lovelace");
@@ -155,7 +247,8 @@ TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeeps
     dialog.SetFilterText(u"hoP");
     ASSERT_EQ(dialog.GetShownCount(), 1);
     EXPECT_EQ(dialog.GetShownRow(0).title, CString(u"Grace HOPPER"));
-    EXPECT_EQ(dialog.GetItemList().GetItemCount(), 1);
+    EXPECT_EQ(dialog.GetTable().GetShownRow(0)->GetFieldText(fieldid::kFullName), CString(u"Grace HOPPER"))
+        << "the table shows the contacts' columns";
     dialog.SetFilterText(u"");
     EXPECT_EQ(dialog.GetShownCount(), 3);
 
@@ -166,7 +259,7 @@ TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeeps
     EXPECT_EQ(limits.ptMinTrackSize.x, first.Width()) << "never below the first size";
     EXPECT_EQ(limits.ptMinTrackSize.y, first.Height());
     ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, first.Width() + 100, first.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
-    dialog.GetItemList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dialog.GetTable().GetShownRow(0)->m_state |= visualstate::kSelected;
     dialog.OnOK();
     EXPECT_EQ(dialog.m_chosen.size(), 1u);
     EXPECT_EQ(GetProfileInt(u"LinkedItems", u"WS", 0),

@@ -15,6 +15,7 @@
 #include "platform/dates/SystemTimeCalls.h"
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
@@ -46,8 +47,10 @@ namespace {
 class LookHost : public IReminderHost {
 public:
     CItemObjMan* GetItemManager() override { return manager; }
-    void UpdateObjects(CUpdateObjectsParams&) override {}
+    // The accepts and snoozes announce what they changed: counted.
+    void UpdateObjects(CUpdateObjectsParams& params) override { announced += params.m_items.GetSize(); }
     CItemObjMan* manager = nullptr;
+    int announced = 0;
 };
 
 template <class Item>
@@ -212,6 +215,57 @@ TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)
     window->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindowVisible(window->GetSafeHwnd()));
     EXPECT_EQ(window->GetRowCount(), 4);
+    manager.CloseWindow();
+}
+
+// Ctrl+A in the list, then the pointer goes straight to Accept: the first click accepts them all (as
+// the desktop feeds it: keys and pointer through the input routing, the queue pumped between). The
+// test's host does not broadcast, so the rows stay; the accepts are counted.
+TEST_F(RemindersWindowLookTest, TheFirstClickOnAcceptAfterCtrlAAcceptsEveryRow)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    CRemindersTable& table = window->GetTable();
+    ASSERT_EQ(table.GetVisualItemCount(), 4);
+    auto point = [](const PointerEvent::Kind kind, POINT at, DWORD time) {
+        PointerEvent event;
+        event.kind = kind;
+        event.screen = at;
+        event.time = time;
+        RouteInputEvent(event);
+        Pump();
+    };
+    auto key = [](KeyEvent::Kind kind, WORD vk, DWORD time) {
+        KeyEvent event;
+        event.kind = kind;
+        event.vk = vk;
+        event.time = time;
+        RouteKeyEvent(event);
+        Pump();
+    };
+    // A click on a row gives the list the focus and activates the window.
+    RECT first{};
+    table.GetItemRect(0, first);
+    POINT row{first.left + 160, (first.top + first.bottom) / 2};
+    ::ClientToScreen(table.GetSafeHwnd(), &row);
+    DWORD time = 700000;
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release})
+        point(kind, row, time += 30);
+    key(KeyEvent::Down, VK_CONTROL, time += 100);
+    key(KeyEvent::Down, 'A', time += 30);
+    key(KeyEvent::Up, 'A', time += 30);
+    key(KeyEvent::Up, VK_CONTROL, time += 30);
+    ASSERT_EQ(table.GetSelectedCount(), 4) << "Ctrl+A selects every row";
+    // Straight onto the button: one move, one click.
+    RECT button{};
+    ::GetWindowRect(window->GetControlsBar().GetDlgItem(int(cmd::kAcceptReminder))->GetSafeHwnd(), &button);
+    const POINT accept{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release})
+        point(kind, accept, time += 600);
+    EXPECT_EQ(m_host.announced, 4) << "the first click accepted the four reminders";
     manager.CloseWindow();
 }
 

@@ -69,8 +69,15 @@ public:
         HWND editor;
         std::vector<std::pair<int, std::shared_ptr<CBaseObj>>> items;
     };
+    // The open-item path keeps the kind and id of what it was handed.
+    void OpenItem(CBaseObj* item, const COleDateTime&, BOOL, BOOL) override
+    {
+        opened.emplace_back(item->GetKind(), item->GetUid());
+        delete item;
+    }
     int notices = 0;
     std::vector<PrintJob> printed;
+    std::vector<std::pair<int, int>> opened;
 
 private:
     CItemObjMan& m_manager;
