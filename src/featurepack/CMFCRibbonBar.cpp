@@ -244,6 +244,8 @@ BOOL CMFCRibbonBar::SetActiveCategory(CMFCRibbonCategory* category, BOOL force)
     SetKeyboardFocus(nullptr);
     SetHighlighted(nullptr, CPoint(-1, -1));
     m_pActiveCategory = category;
+    // The tab's command states were not kept while it was hidden: they are brought up to date before it shows.
+    UpdateShownCommandStates();
     RecalcLayout();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -573,6 +575,7 @@ void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
         m_pPrintPreviewCategory->SetVisible(FALSE);
         m_pActiveCategory = m_pActiveBeforePreview ? m_pActiveBeforePreview : NextVisibleCategory(1);
     }
+    UpdateShownCommandStates();
     RecalcLayout();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -883,8 +886,7 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ShowKeyTips(FALSE);
         break;
     case WM_IDLEUPDATECMDUI:
-        if (CWnd* frame = m_hParentFrame ? CWnd::FromHandlePermanent(m_hParentFrame) : nullptr; frame && TakesCommandStates())
-            UpdateCommandStates(*frame);
+        UpdateShownCommandStates();
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
     case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
@@ -1166,6 +1168,7 @@ void CMFCRibbonBar::OpenCategoryPopup(CMFCRibbonCategory* category)
     if (!category)
         return;
     m_pActiveCategory = category;
+    UpdateShownCommandStates();
     category->GetTab().SetDroppedDown(TRUE);
     m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, category, nullptr);
     CPoint topLeft(0, m_rectTabs.bottom);

@@ -111,8 +111,12 @@ public:
     // Asks the target's route what each command of the ribbon offers (its update handlers, and
     // whether a handler runs it) and shows it: disabled, checked. A button that opens a menu keeps
     // what its update handler says (its menu does the work); edit boxes and galleries are left as
-    // they are. Runs when the frame's idle time asks (WM_IDLEUPDATECMDUI).
+    // they are. Only the shown tab's elements are asked, with the application menu, the quick access
+    // tool bar and the elements beside the tabs. Runs when the frame's idle time asks
+    // (WM_IDLEUPDATECMDUI) and when another tab is shown.
     void UpdateCommandStates(CCmdTarget& target);
+    // The same along the parent frame's route, when the ribbon takes command states.
+    void UpdateShownCommandStates();
     // Whether the idle time updates the elements' command states (a status bar's panes show texts).
     virtual BOOL TakesCommandStates() const { return TRUE; }
 

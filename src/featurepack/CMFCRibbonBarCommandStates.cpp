@@ -62,10 +62,12 @@ bool UpdateState(CMFCRibbonBaseElement& element, CCmdTarget& target)
 
 void CMFCRibbonBar::UpdateCommandStates(CCmdTarget& target)
 {
+    // Only what can be seen is asked: the shown tab's elements (the others are asked when their tab is
+    // shown), the application menu, the quick access tool bar and the elements beside the tabs. Asking
+    // every tab cost an idle program most of its time.
     std::vector<CMFCRibbonBaseElement*> elements;
     Collect(GetMainCategory(), elements);
-    for (int i = 0; i < GetCategoryCount(); ++i)
-        Collect(GetCategory(i), elements);
+    Collect(GetActiveCategory(), elements);
     for (int i = 0; i < m_QAToolbar.GetCount(); ++i)
         Collect(m_QAToolbar.GetButton(i), elements);
     for (const auto& element : m_arTabElements)
@@ -75,4 +77,12 @@ void CMFCRibbonBar::UpdateCommandStates(CCmdTarget& target)
         changed |= UpdateState(*element, target);
     if (changed && m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CMFCRibbonBar::UpdateShownCommandStates()
+{
+    if (!m_hWnd || !TakesCommandStates())
+        return;
+    if (CWnd* frame = m_hParentFrame ? CWnd::FromHandlePermanent(m_hParentFrame) : nullptr)
+        UpdateCommandStates(*frame);
 }

@@ -57,12 +57,12 @@ void Collect(CMFCRibbonBaseElement* element, std::vector<CMFCRibbonBaseElement*>
             Collect(button->GetSubItem(i), found);
 }
 
+// The buttons a person sees with the shown tab: its own, the application menu's and the quick access
+// tool bar's (a hidden tab's states are asked when it is shown).
 std::vector<CMFCRibbonBaseElement*> RibbonButtons(CVLMFCRibbonBar& ribbon)
 {
     std::vector<CMFCRibbonBaseElement*> found;
-    std::vector<CMFCRibbonCategory*> categories{ribbon.GetMainCategory()};
-    for (int i = 0; i < ribbon.GetCategoryCount(); ++i)
-        categories.push_back(ribbon.GetCategory(i));
+    std::vector<CMFCRibbonCategory*> categories{ribbon.GetMainCategory(), ribbon.GetActiveCategory()};
     for (CMFCRibbonCategory* category : categories)
         if (category)
             for (int p = 0; p < category->GetPanelCount(); ++p)
@@ -169,7 +169,15 @@ TEST(EveryCommandJourney, EachEnabledRibbonCommandIsRunByAHandlerInEverySection)
         program.Idle();
         std::set<UINT> idle;
         int enabled = 0;
-        for (CMFCRibbonBaseElement* element : RibbonButtons(*window.GetRibbon())) {
+        CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+        std::vector<CMFCRibbonBaseElement*> buttons;
+        for (int i = 0; i < ribbon.GetCategoryCount(); ++i) {
+            if (!ribbon.GetCategory(i)->IsVisible() || !ribbon.SetActiveCategory(ribbon.GetCategory(i)))
+                continue;
+            const std::vector<CMFCRibbonBaseElement*> shown = RibbonButtons(ribbon);
+            buttons.insert(buttons.end(), shown.begin(), shown.end());
+        }
+        for (CMFCRibbonBaseElement* element : buttons) {
             auto* button = dynamic_cast<CMFCRibbonButton*>(element);
             const UINT id = element->GetID();
             if (!button || id == 0 || id == UINT(-1) || dynamic_cast<CMFCRibbonEdit*>(button) ||
@@ -188,6 +196,47 @@ TEST(EveryCommandJourney, EachEnabledRibbonCommandIsRunByAHandlerInEverySection)
         for (const UINT id : idle)
             ADD_FAILURE() << Name(id) << " is enabled and nothing runs it";
     }
+}
+
+// The idle time asks only the shown tab's commands; a hidden tab's are asked as it is shown, so that it
+// shows them right: a state left wrong on a hidden tab stays so while it is hidden and is right once shown.
+TEST(EveryCommandJourney, AHiddenTabsCommandStatesAreAskedWhenItIsShown)
+{
+    Program run;
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    JourneyProgram& program = *run.program;
+    CMainWnd& window = *run.window;
+    window.ActivateSection(section::kCalendar, FALSE, nullptr);
+    program.Pump();
+    program.Idle();
+    CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+    CMFCRibbonCategory* shown = ribbon.GetActiveCategory();
+    ASSERT_TRUE(shown);
+    CMFCRibbonCategory* hidden = nullptr;
+    CMFCRibbonBaseElement* probe = nullptr;
+    for (int i = 0; i < ribbon.GetCategoryCount() && !probe; ++i) {
+        CMFCRibbonCategory* category = ribbon.GetCategory(i);
+        if (category == shown || !category->IsVisible())
+            continue;
+        for (int p = 0; p < category->GetPanelCount() && !probe; ++p)
+            for (int e = 0; e < category->GetPanel(p)->GetCount() && !probe; ++e) {
+                auto* button = dynamic_cast<CMFCRibbonButton*>(category->GetPanel(p)->GetElement(e));
+                if (button && button->GetID() != 0 && button->GetID() != UINT(-1) && !button->HasMenu() &&
+                    !dynamic_cast<CMFCRibbonEdit*>(button) && !dynamic_cast<CMFCRibbonGallery*>(button)) {
+                    hidden = category;
+                    probe = button;
+                }
+            }
+    }
+    ASSERT_TRUE(probe) << "a command button on a hidden tab";
+    ASSERT_TRUE(ribbon.SetActiveCategory(hidden));
+    const BOOL right = probe->IsDisabled();
+    ASSERT_TRUE(ribbon.SetActiveCategory(shown));
+    probe->SetDisabled(!right);
+    program.Idle();
+    EXPECT_EQ(probe->IsDisabled(), !right) << "the hidden tab is not asked: " << Name(probe->GetID());
+    ASSERT_TRUE(ribbon.SetActiveCategory(hidden));
+    EXPECT_EQ(probe->IsDisabled(), right) << "shown, it is asked: " << Name(probe->GetID());
 }
 
 } // namespace everycommand

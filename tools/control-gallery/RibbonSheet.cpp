@@ -182,6 +182,14 @@ BOOL CRibbonFrame::OnCommand(WPARAM wParam, LPARAM)
     return TRUE;
 }
 
+BOOL CRibbonFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
+{
+    const bool sample = (id >= kNewEvent && id <= kCardLayout) || id == kUndo || id == kRedo;
+    if (code == CN_COMMAND && info != nullptr && sample && id != kDisabled)
+        return TRUE;
+    return CFrameWndEx::OnCmdMsg(id, code, extra, info);
+}
+
 BOOL CRibbonFrame::PreTranslateMessage(MSG* msg)
 {
     if (ribbon && ribbon->TranslateFrameKey(msg))

@@ -35,6 +35,8 @@ public:
     // Runs while a menu of the ribbon waits for input (a test's key script).
     std::function<void()> onIdle;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The sample's commands have a handler (OnCommand records them), but for the one its disabled button shows.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     // The sample's elements by command.
     CMFCRibbonBaseElement* Element(UINT command) const { return ribbon->FindByID(command); }

@@ -502,9 +502,11 @@ RETURNS (
 AS
 DECLARE VARIABLE CATEGORY INTEGER;
 DECLARE VARIABLE SEARCHCATS INTEGER;
+DECLARE VARIABLE GROUPED INTEGER;
 BEGIN
-    -- Whether categories are searched, decided once: testing the long text parameter in the row filter copies it
-    -- for every row.
+    -- Whether groups are listed and categories searched, decided once: testing a long text parameter in the row
+    -- filter copies it for every row.
+    GROUPED = IIF(COALESCE(SZ_GROUP, '') <> '', 1, 0);
     SEARCHCATS = IIF(COALESCE(S_CATEGORIES, '') <> '', 1, 0);
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT K.UID, K.FLAG_LOCKED, K.FLAG_ACCESS, K.DT_CREATED, K.DT_MODIFIED, K.SZ_USER_OWNER, K.FLAG_ATTACH,
@@ -514,7 +516,7 @@ BEGIN
         FROM CONTACT_LIST_ROWS K
         WHERE K.UIDFOLDER = :PARENT AND K.SZ_USER_DELETED IS NULL
           AND (K.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND K.SZ_USER_OWNER = :SZ_USER))
-          AND (COALESCE(:SZ_GROUP, '') = ''
+          AND (:GROUPED = 0
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = K.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
           AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
