@@ -3,7 +3,8 @@
 // the text, Shift+Tab back to the page's last field and Ctrl+Enter back to the title; the note's keys
 // (Ctrl+A, Ctrl+B, Ctrl+E, Ctrl+S) reach the text through the frame's routing and Ctrl+S stores the
 // note; the ribbon's font size formats the text, not the title; files dropped on the text become
-// attachments with the three texts; the note's folder deleted in the main window's folder tree closes
+// attachments with the three texts; the note's folder renamed and moved in the folder tree shows in the
+// editor's folder box; the note's folder deleted in the main window's folder tree closes
 // the note's editor, asking nothing and dropping its typing.
 #include "journeys/JourneyProgram.h"
 #include "controls/ControlStyles.h"
@@ -25,6 +26,8 @@
 #include "platform/window/RichEditFormat.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "ui/controls/CCustomComboBoxFoldersCtrl.h"
+#include "ui/editors/CBaseEditDialogBar.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
@@ -326,6 +329,101 @@ TEST(NoteEditorKeysJourney, TheNotesFolderDeletedInTheFolderTreeClosesItsEditor)
               "Lisbon")
         << "the typing was dropped";
     other->SendMessage(WM_CLOSE);
+    program.Pump();
+    SetWorkerCompletionPause(2000);
+}
+
+// The note's folder renamed by F2 and moved into another folder by a drag in the Folders tree: the open
+// editor's folder box follows, and the editor stays open with its typing.
+TEST(NoteEditorKeysJourney, TheNotesFolderRenamedAndMovedInTheFolderTreeIsShownInItsEditor)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    int tripsUid = 0, archiveUid = 0;
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CItemObjMan& items = program.app.GetItemManager();
+        for (auto [name, uid] : {std::pair{u"Trips", &tripsUid}, std::pair{u"Archive", &archiveUid}}) {
+            CDbTreeFolderElem folder;
+            folder.m_kind = folderkind::kFolder;
+            folder.m_folderType = foldertype::kNotes;
+            folder.SetName(name);
+            ASSERT_EQ(items.GetDbManager().CreateFolder(folder, DefaultNotesFolder(program)), 0);
+            *uid = folder.m_uid;
+        }
+    }
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    CNoteEditWnd* editor = OpenStoredNoteEditor(program, tripsUid, u"Lisbon");
+    ASSERT_NE(editor, nullptr);
+    TypeKeys(program, u" again");
+    const HWND editorWindow = editor->GetSafeHwnd();
+    CCustomComboBoxFoldersCtrl* box = editor->GetGeneralPage() ? editor->GetGeneralPage()->GetFolderCombo() : nullptr;
+    ASSERT_NE(box, nullptr);
+    const auto shown = [box] {
+        char16_t text[256] = {};
+        ::SendMessageW(box->m_hWnd, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        return CString(text);
+    };
+    EXPECT_NE(shown().Find(u"Trips"), -1) << CStringA(shown()).GetString();
+
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    window->ActivateSection(section::kFolders, TRUE, nullptr);
+    program.Pump();
+    auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+    ASSERT_NE(bar, nullptr);
+    CNavigationTreeCtrl* tree = bar->GetTreeOfSection(section::kFolders);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->SelectItem(tree->FindFolderItem(tripsUid, FALSE)));
+    tree->SetFocus();
+    program.Pump();
+    program.Chord(0, VK_F2);
+    ASSERT_TRUE(tree->IsEditingLabel());
+    program.Chord(VK_CONTROL, 'A');
+    program.Type(u"Voyages");
+    program.Chord(0, VK_RETURN);
+    program.Pump();
+    EXPECT_NE(shown().Find(u"Voyages"), -1) << "renamed: " << CStringA(shown()).GetString();
+
+    // Dragged onto Archive.
+    const auto centre = [tree](int uid) {
+        HTREEITEM item = tree->FindFolderItem(uid, FALSE);
+        RECT r{};
+        tree->GetItemRect(item, &r, TRUE);
+        return journey::JourneyProgram::ToScreen(*tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    PointerEvent event;
+    event.time = 500000;
+    event.kind = PointerEvent::Move;
+    event.screen = centre(tripsUid);
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen.y += 12;
+    RouteInputEvent(event);
+    event.screen = centre(archiveUid);
+    RouteInputEvent(event);
+    event.screen.x += 1;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    program.Pump();
+    EXPECT_EQ(dbtest::QueryInt(program.app.GetItemManager().GetDbManager().GetConnection(),
+                               "SELECT PARENT FROM FOLDERTREE WHERE UID = " + std::to_string(tripsUid)),
+              archiveUid)
+        << "moved into Archive";
+    EXPECT_NE(shown().Find(u"Archive"), -1) << "moved: " << CStringA(shown()).GetString();
+    EXPECT_TRUE(::IsWindow(editorWindow)) << "the editor stays";
+    EXPECT_TRUE(editor->IsModified()) << "with its typing";
+    editor->ResetModified();
+    editor->SendMessage(WM_CLOSE);
     program.Pump();
     SetWorkerCompletionPause(2000);
 }

@@ -77,6 +77,9 @@ BOOL CNavigationBar::RenameTreeItem(const CCtrlTreeFolderElem& renamed)
         if (CDbTreeFolderElem* element = m_storage->FindByUid(renamed.m_uid))
             element->SetName(renamed.m_name);
     UpdateFolderNameInTrees(renamed);
+    // Open editors show the folder's new name in their folder boxes.
+    if (renamed.m_itemKind == treeitemkind::kFolder)
+        NotifyFoldersChanged();
     if (IMainFrame* main = GetMainFrame())
         main->ReloadAfterFolderChange(0);
     return TRUE;
@@ -168,6 +171,8 @@ BOOL CNavigationBar::MoveFolderTo(CNavigationTreeCtrl& tree, HTREEITEM item, HTR
         return FALSE;
     }
     RebuildAfterFolderChange();
+    // Open editors show the folder's new path (a restored one: a live folder again).
+    NotifyFoldersChanged();
     return TRUE;
 }
 

@@ -589,11 +589,18 @@ HRESULT CCanvasWnd::SetAgendaPeriod(int days)
 HRESULT CCanvasWnd::SetListViewKind(int section, int type)
 {
     CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
-    if (!view || m_manager->GetSection() != section)
+    // The Folders section takes the look of the kind of folder it shows.
+    const bool folders = view && m_manager->GetSection() == section::kFolders &&
+                         CFolderTreeSectionManager::SectionOfViewType(view->GetViewKind()) == section;
+    if (!view || (m_manager->GetSection() != section && !folders))
         return kNoSuitableSection;
     if (type == view->GetViewKind())
         return 0;
-    m_manager->SetListViewType(type);
+    if (!m_manager->SetListViewType(type) && folders)
+        return kViewNotSwitched;
+    view = m_manager->GetActiveView(); // the Folders section makes a new view
+    if (!view)
+        return kViewNotSwitched;
     CRect client;
     view->GetClientRect(&client);
     view->LayoutTables(client.Width(), client.Height(), TRUE);

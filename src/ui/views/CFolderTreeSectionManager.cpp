@@ -332,8 +332,16 @@ BOOL CFolderTreeSectionManager::SetListViewType(int viewType)
         CreateSectionView(section, viewType, -1, m_canvas ? m_canvas : m_view->GetParent(), ActiveViewPlace());
     if (!next)
         return FALSE;
+    // The new look shows the same folders.
+    CReloadItemsParamsNEW reload;
+    reload.m_section = m_nSection;
+    reload.m_folderSource = reloadfolders::kExactly;
+    reload.m_focusDate = GetCurrentDate();
+    m_view->GetFolderSelection(reload.m_folders);
     ReplaceActiveView(std::move(next));
     ::ShowWindow(m_view->m_hWnd, SW_SHOW);
+    if (const HRESULT hr = m_view->ReloadItems(reload); !IsReloadSuccess(hr))
+        HandleReloadResult(m_context.items, hr, m_view->m_hWnd);
     return TRUE;
 }
 

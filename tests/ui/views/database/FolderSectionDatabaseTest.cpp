@@ -187,3 +187,20 @@ TEST_F(FolderSection, ASearchInACalendarFolderListsTheResultsAndEndingItReturnsT
     EXPECT_EQ(View()->GetViewKind(), viewkind::kFullWeek) << "the week it left";
     EXPECT_FALSE(View()->IsSearchResults());
 }
+
+TEST_F(FolderSection, TheNotesAndContactsLooksSwitchTheViewOfSuchAFolder)
+{
+    ASSERT_EQ(Open(DefaultFolder(foldertype::kNotes)), 0) << m_env.Log();
+    ASSERT_EQ(View()->GetViewKind(), viewkind::kNoteSnippets);
+    EXPECT_EQ(m_canvas.SetNoteViewKind(viewkind::kNoteSimpleList), 0) << "not refused: the session stays";
+    EXPECT_EQ(View()->GetViewKind(), viewkind::kNoteSimpleList);
+    CArray<CFolderInfo> shown;
+    View()->GetFolderSelection(shown);
+    ASSERT_EQ(shown.GetSize(), 1) << "the same folder";
+    EXPECT_EQ(shown[0].m_uid, DefaultFolder(foldertype::kNotes).m_uid);
+    EXPECT_EQ(m_canvas.SetContactViewKind(viewkind::kContactPhone), QRVN_E_INVALID_DATA) << "no contacts here";
+    ASSERT_EQ(Open(DefaultFolder(foldertype::kContacts)), 0) << m_env.Log();
+    EXPECT_EQ(m_canvas.SetContactViewKind(viewkind::kContactPhone), 0);
+    EXPECT_EQ(View()->GetViewKind(), viewkind::kContactPhone);
+    EXPECT_TRUE(m_session.item.IsConnected());
+}
