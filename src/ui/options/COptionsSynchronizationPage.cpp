@@ -1,6 +1,7 @@
 #include "ui/options/COptionsSynchronizationPage.h"
 
 #include "controls/ListViewStyles.h"
+#include "controls/MessageBoxWindow.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/SyncSupport.h"
 #include "core/windowing/CWaitCursor.h"
@@ -39,6 +40,12 @@ BOOL COptionsSynchronizationPage::OnInitDialog()
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 2 * third);
     m_list.InsertColumn(1, u"Access Rights", LVCFMT_LEFT, third);
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT));
+    // A list asks nobody for its colours: it takes the dialogs' field colours of a dark or custom theme.
+    if (const MessageBoxColors themed = MessageBoxThemeColors(); themed.field != CLR_NONE) {
+        m_list.SetBkColor(themed.field);
+        m_list.SetTextBkColor(themed.field);
+        m_list.SetTextColor(themed.fieldText != CLR_NONE ? themed.fieldText : themed.text);
+    }
 
     CItemObjMan& items = m_host.GetItemManager();
     if (!items.IsConnected() || items.GetDbManager().IsReadOnly()) {
