@@ -152,10 +152,13 @@ bool ThemedDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return false;
     // Dialogs, and the pages inside a dialog (a sheet's, a wizard's), which show as part of it; pages
     // and bars inside another window take their host's colours.
+    // Their fields (edits, lists) are the theme's fields wherever they are.
     if (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) {
         char16_t name[16] = {};
         HWND root = GetAncestor(dialog, GA_ROOT);
-        if (!root || root == dialog || !GetClassNameW(root, name, 16) || std::u16string_view(name) != kDialogClassName)
+        const bool inDialog =
+            root && root != dialog && GetClassNameW(root, name, 16) && std::u16string_view(name) == kDialogClassName;
+        if (!inDialog && message != WM_CTLCOLOREDIT && message != WM_CTLCOLORLISTBOX)
             return false;
     }
     HDC dc = reinterpret_cast<HDC>(wParam);

@@ -314,6 +314,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), LPARAM(DWORD(WORD(p.x)) | (DWORD(WORD(p.y)) << 16)));
         return 0;
     }
+    case WM_CONTEXTMENU:
+        // Unhandled, the menu request goes up the parents (a dialog's menu for its buttons).
+        return IsChildWindowStyle(hwnd) ? SendMessageW(GetParent(hwnd), message, wParam, lParam) : 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         // Unhandled, the wheel goes up the parents (a list inside a scrolling pane scrolls the pane).

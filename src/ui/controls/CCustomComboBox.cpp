@@ -1,6 +1,7 @@
 #include "ui/controls/CCustomComboBox.h"
 
 #include "controls/ComboBoxControl.h"
+#include "controls/Themes.h"
 #include "core/log/WindowsVersion.h"
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
@@ -200,6 +201,18 @@ void CCustomComboBox::PaintClosed(HDC dc)
         DrawChevron(dc, info.rcButton, ChevronDirection::Down, arrow);
 }
 
+namespace {
+// The colour theme's field and its text where one is set, else the system's window colours.
+void ThemeFieldColors(bool disabled, COLORREF& text, COLORREF& background)
+{
+    const ThemePartColors themed = GetThemePartColors();
+    const COLORREF field = disabled ? themed.fieldDisabled : themed.field;
+    const COLORREF ink = disabled ? themed.textDisabled : themed.text;
+    text = themed.field != CLR_NONE && ink != CLR_NONE ? ink : GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    background = themed.field != CLR_NONE && field != CLR_NONE ? field : GetSysColor(COLOR_WINDOW);
+}
+} // namespace
+
 void CCustomComboBox::ItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& text, COLORREF& background) const
 {
     const ControlColorSet* c = m_pColors;
@@ -212,20 +225,25 @@ void CCustomComboBox::ItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& text,
         } else if (drawItem.itemState & ODS_DISABLED) {
             text = c ? c->textDisabled : GetSysColor(COLOR_GRAYTEXT);
             background = c ? (face ? c->faceDisabled : c->windowDisabled) : GetSysColor(COLOR_BTNFACE);
+        } else if (c) {
+            text = c->text;
+            background = face ? c->face : c->window;
         } else {
-            // Without a set the plain combo box draws the field in the window colour: the item takes it
-            // too, rather than showing as a box of its own.
-            text = c ? c->text : GetSysColor(COLOR_WINDOWTEXT);
-            background = c ? (face ? c->face : c->window) : GetSysColor(COLOR_WINDOW);
+            // Without a set the plain combo box draws the field in the theme's field colour (the
+            // window colour without a theme): the item takes it too, rather than showing as a box of
+            // its own.
+            ThemeFieldColors(false, text, background);
         }
         return;
     }
     if (selected) {
         text = c ? c->selectionText : GetSysColor(COLOR_HIGHLIGHTTEXT);
         background = c ? c->selection : GetSysColor(COLOR_HIGHLIGHT);
+    } else if (c) {
+        text = c->text;
+        background = c->window;
     } else {
-        text = c ? c->text : GetSysColor(COLOR_WINDOWTEXT);
-        background = c ? c->window : GetSysColor(COLOR_WINDOW);
+        ThemeFieldColors(false, text, background);
     }
 }
 

@@ -1,10 +1,14 @@
 #include "ui/options/COptionsSynchronizationPage.h"
 
 #include "controls/ListViewStyles.h"
+#include "controls/MessageBoxWindow.h"
+#include "core/log/CLogMan.h"
 #include "core/paths/SyncSupport.h"
 #include "core/windowing/CWaitCursor.h"
 #include "core/windowing/MessageBoxes.h"
 #include "framework/DialogManager.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
 #include "platform/window/WindowPaint.h"
 #include "dbman/CDbManager.h"
 #include "framework/ControlMessages.h"
@@ -36,6 +40,12 @@ BOOL COptionsSynchronizationPage::OnInitDialog()
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 2 * third);
     m_list.InsertColumn(1, u"Access Rights", LVCFMT_LEFT, third);
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT));
+    // A list asks nobody for its colours: it takes the dialogs' field colours of a dark or custom theme.
+    if (const MessageBoxColors themed = MessageBoxThemeColors(); themed.field != CLR_NONE) {
+        m_list.SetBkColor(themed.field);
+        m_list.SetTextBkColor(themed.field);
+        m_list.SetTextColor(themed.fieldText != CLR_NONE ? themed.fieldText : themed.text);
+    }
 
     CItemObjMan& items = m_host.GetItemManager();
     if (!items.IsConnected() || items.GetDbManager().IsReadOnly()) {
@@ -79,6 +89,10 @@ LRESULT COptionsSynchronizationPage::WindowProc(UINT message, WPARAM wParam, LPA
         // The empty page is drawn first: reading the account may take a moment.
         ::UpdateWindow(m_hWnd);
         DeferredLoad();
+        return 0;
+    }
+    if (message == WM_CONTEXTMENU) {
+        OnContextMenu(HWND(wParam));
         return 0;
     }
     if (message == WM_DESTROY && m_opened) {
@@ -184,6 +198,33 @@ void COptionsSynchronizationPage::OnRefreshList()
         m_options.OnRefreshList(m_hWnd);
     }
     ShowState();
+}
+
+void COptionsSynchronizationPage::OnContextMenu(HWND clicked)
+{
+    QLOG_ERROR(E_FAIL, CString(u"COptionsSynchronizationPage::OnContextMenu"));
+    const HWND refresh = ::GetDlgItem(m_hWnd, kRefresh);
+    if (!m_options.m_accessPresent || !refresh || clicked != refresh)
+        return;
+    HMENU resource = ::LoadMenuW(nullptr, kRefreshMenu);
+    HMENU menu = resource ? ::GetSubMenu(resource, 0) : nullptr;
+    if (!menu) {
+        if (resource)
+            ::DestroyMenu(resource);
+        return;
+    }
+    ::CheckMenuItem(menu, kResynchronizeAll,
+                    MF_BYCOMMAND | (CGoogleSyncOptions::IsResynchronizeAllChecked() ? MF_CHECKED : MF_UNCHECKED));
+    // Under the button whatever the point (the menu key gives -1, -1): its right edge at the button's.
+    RECT button{};
+    ::GetWindowRect(refresh, &button);
+    TPMPARAMS around{sizeof(TPMPARAMS), button};
+    const HWND page = m_hWnd;
+    const UINT chosen = UINT(::TrackPopupMenuEx(menu, TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                button.right, button.bottom, page, &around));
+    ::DestroyMenu(resource);
+    if (chosen == kResynchronizeAll && ::IsWindow(page) && ::GetParent(page))
+        CGoogleSyncOptions::ChooseResynchronizeAll();
 }
 
 BOOL COptionsSynchronizationPage::OnCommand(WPARAM wParam, LPARAM lParam)

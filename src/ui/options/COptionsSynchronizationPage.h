@@ -21,6 +21,8 @@ public:
     static constexpr int kFoldersHeading = 1024, kList = 13027, kAutomatic = 13029, kRefresh = 1055, kViewLog = 1053;
     // The request-trace word the diagnostic mode sets.
     static constexpr DWORD kDiagnosticTrace = 0x2830000;
+    // The menu of "&Refresh List..." (its first submenu: "&Resynchronize all items").
+    static constexpr UINT kRefreshMenu = 809, kResynchronizeAll = 35290;
     // Posted when the page is first shown: reads the account.
     static constexpr UINT kDeferredLoad = 0x8000; // WM_APP
 
@@ -62,6 +64,9 @@ private:
     void OnGrantAccess();
     void OnRevokeAccess();
     void OnRefreshList();
+    // The right click on "&Refresh List..." (or its menu key) while access is granted: the menu under the
+    // button, right-aligned to it.
+    void OnContextMenu(HWND clicked);
     // A line's check box is about to change: TRUE refuses it (the contacts' groups could not be read).
     BOOL RefuseItemChange(const NMLISTVIEW& change);
     void TakeResultFlags();

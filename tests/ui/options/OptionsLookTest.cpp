@@ -1,7 +1,7 @@
 // Pictures of the options dialog in build/look/options/: every page (the categories page with its
 // thirteen coloured rows, one selected), the custom fields dialog with some fields, at 96 and 144 DPI
 // in the white, dark and Majorelle blue themes. General, Categories and Synchronization in white at 96 DPI are guarded
-// by golden images.
+// by golden images, Synchronization in dark too.
 #include "ui/options/OptionsSession.h"
 
 #include "core/paths/Profile.h"
@@ -86,7 +86,8 @@ TEST_F(OptionsLook, EveryPageInEveryThemeAndDpi)
             dialog.ShowPage(page);
             if (page == 3)
                 dialog.m_categoriesPage.SelectTab(1);
-            const bool guarded = golden && (page == 0 || page == 3 || page == 5);
+            // The Synchronization page is guarded in the dark theme too.
+            const bool guarded = (golden && (page == 0 || page == 3 || page == 5)) || (page == 5 && suffix == "-dark-96");
             Shoot(dialog.GetSafeHwnd(), std::string("options-") + kPageNames[page] + suffix, guarded);
         }
         dialog.DestroyWindow();

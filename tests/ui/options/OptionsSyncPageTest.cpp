@@ -7,6 +7,8 @@
 #include "core/paths/Profile.h"
 #include "core/paths/SyncSupport.h"
 #include "framework/ControlMessages.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
 #include "itemman/CItemObjMan.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
@@ -183,4 +185,84 @@ TEST_F(OptionsSyncPage, SynchronizationWaitsWhileThePageIsOpen)
     EXPECT_EQ(items.GetSyncActivity(), 0);
     EXPECT_NE(s.env.Log().find("OSSTART"), std::string::npos);
     EXPECT_NE(s.env.Log().find("OSEND"), std::string::npos);
+}
+
+namespace {
+
+// What the test saw of the menu of "&Refresh List...": how many, where, whether its item was checked.
+struct SeenMenu {
+    int shown = 0;
+    RECT rect{};
+    bool checked = false;
+};
+SeenMenu g_seen;
+
+// While the menu is up: looks at it, then Down and Enter choose its only item.
+void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND windows[1] = {};
+    if (GetTrackedMenuWindows(windows, 1) != 1)
+        return;
+    ::KillTimer(nullptr, timer);
+    ++g_seen.shown;
+    ::GetWindowRect(windows[0], &g_seen.rect);
+    HMENU menu = HMENU(::SendMessageW(windows[0], MN_GETHMENU, 0, 0));
+    g_seen.checked = (::GetMenuState(menu, Page::kResynchronizeAll, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    ::PostMessageW(windows[0], WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(windows[0], WM_KEYDOWN, VK_RETURN, 0);
+}
+
+// A right click at the middle of a control, through the pointer's routing.
+void RightClick(HWND control)
+{
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    PointerEvent event;
+    event.screen = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    RouteInputEvent(event);
+    event.button = 1;
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    Pump();
+}
+
+} // namespace
+
+TEST_F(OptionsSyncPage, TheRefreshButtonsMenuResynchronizesAllItemsOnlyWithAccess)
+{
+    WriteProfileInt(u"Sync", u"SAC", 1);
+    WriteProfileInt(u"Sync", u"SAA", 1);
+    WriteProfileInt(u"Sync", u"SAT", 0);
+    OpenPage();
+    g_seen = SeenMenu();
+    // Without access the button has no menu.
+    ::SendMessageW(dialog.m_syncPage.m_hWnd, WM_CONTEXTMENU, WPARAM(Control(Page::kRefresh)), LPARAM(-1));
+    EXPECT_EQ(g_seen.shown, 0);
+
+    ClickOnPage(Page::kGrant);
+    ASSERT_TRUE(::IsWindowEnabled(Control(Page::kRefresh)));
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, AnswerMenu);
+    dialog.m_syncPage.ScrollControlIntoView(Page::kRefresh);
+    Pump();
+    RightClick(Control(Page::kRefresh));
+    ::KillTimer(nullptr, timer);
+    ASSERT_EQ(g_seen.shown, 1);
+    EXPECT_FALSE(g_seen.checked) << "two of three set";
+    RECT button{};
+    ::GetWindowRect(Control(Page::kRefresh), &button);
+    EXPECT_EQ(g_seen.rect.right, button.right) << "right-aligned to the button";
+    EXPECT_EQ(g_seen.rect.top, button.bottom) << "under it";
+    for (const char16_t* key : {u"SAC", u"SAA", u"SAT"})
+        EXPECT_EQ(GetProfileInt(u"Sync", key, 0), 1u) << "all three asked for";
+
+    // Checked now: choosing it again takes the request back.
+    const UINT_PTR again = ::SetTimer(nullptr, 0, 20, AnswerMenu);
+    ::SendMessageW(dialog.m_syncPage.m_hWnd, WM_CONTEXTMENU, WPARAM(Control(Page::kRefresh)), LPARAM(-1));
+    ::KillTimer(nullptr, again);
+    EXPECT_EQ(g_seen.shown, 2);
+    EXPECT_TRUE(g_seen.checked);
+    for (const char16_t* key : {u"SAC", u"SAA", u"SAT"})
+        EXPECT_EQ(GetProfileInt(u"Sync", key, 1), 0u);
 }

@@ -119,6 +119,7 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
             WriteProfileInt(u"Colors", u"B", int(base));
             CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
             CMFCVisualManager::GetInstance();
+            PV_DATA resources; // the program's item icons and glyphs at this DPI
             LoadUiResources();
             LoadSettingsColors();
             auto px = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };

@@ -18,6 +18,7 @@
 #include "platform/window/WindowPaint.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "core/windowing/WindowHelpers.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
@@ -410,6 +411,14 @@ TEST_F(FolderPropertiesSheetTest, PicturesOfEveryPage)
                 const std::string file = std::string("navigation/properties-") + page.name + "-" + theme + "-" +
                                          std::to_string(dpi) + ".png";
                 EXPECT_TRUE(testsupport::RenderWindowToPng(m_sheet->m_hWnd, testsupport::LookPath(file))) << file;
+                // The calendar page's drawing is guarded at 96 DPI in both themes.
+                if (dpi == 96 && std::string(page.name) == "calendar") {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(file).c_str());
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, std::string("properties-calendar-") + theme + "-96.png", 8),
+                              200)
+                        << file;
+                    cairo_surface_destroy(picture);
+                }
                 m_sheet->DestroyWindow();
             }
         }
