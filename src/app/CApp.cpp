@@ -10,6 +10,7 @@
 #include "items/CAttachmentInfoOpenFile.h"
 #include "items/CNewObjContainer.h"
 #include "ui/details/CAttachmentControl.h"
+#include "ui/details/CLinkedItemsControl.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/CEditCategoryDlg.h"
 #include "ui/reminders/CSoundCategoryDlg.h"
@@ -348,6 +349,7 @@ BOOL CApp::StartUpThroughOptions()
     SetProgressPresenter(&GetProgressDlgPresenter());
     // "Customize View..." of the views, the reminder list, the linked items and the search window.
     SetCustomizeViewSheet(&GetCustomizeViewRunner());
+    CLinkedItemsControl::SetCustomizeRunner(&CCustomizeViewRunner::RunLinkedItems);
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);
@@ -522,6 +524,7 @@ int CApp::ExitInstance()
     GetCoreWindows() = CCoreWindows();
     SetProgressPresenter(nullptr);
     SetCustomizeViewSheet(nullptr);
+    CLinkedItemsControl::SetCustomizeRunner(nullptr);
     return code;
 }
 
