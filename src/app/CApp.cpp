@@ -13,6 +13,7 @@
 #include "items/CAttachmentInfoOpenFile.h"
 #include "items/CNewObjContainer.h"
 #include "ui/details/CAttachmentControl.h"
+#include "ui/details/CLinkedItemsControl.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/CEditCategoryDlg.h"
 #include "ui/reminders/CSoundCategoryDlg.h"
@@ -355,6 +356,7 @@ BOOL CApp::StartUpThroughOptions()
     SetCustomizeViewSheet(&GetCustomizeViewRunner());
     // Colours are chosen in the program's own dialog unless "SCD" asks for the system's.
     SetProgramColorDialog(CMFCColorDialog::Run);
+    CLinkedItemsControl::SetCustomizeRunner(&CCustomizeViewRunner::RunLinkedItems);
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);
@@ -529,6 +531,7 @@ int CApp::ExitInstance()
     GetCoreWindows() = CCoreWindows();
     SetProgressPresenter(nullptr);
     SetCustomizeViewSheet(nullptr);
+    CLinkedItemsControl::SetCustomizeRunner(nullptr);
     return code;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/window/WindowBackend.h"
 #include "ui/controls/DatePickerPopup.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/details/CLinkedItemsControl.h"
 #include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/CEditCategoryDlg.h"
 #include "ui/editors/IEditorHost.h"

@@ -14,6 +14,9 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "ui/common/FontSettings.h"
 #include "ui/details/CInsertLinkedItemsDlg.h"
 #include "ui/details/DetailsCommands.h"
 #include "ui/editors/IEditorHost.h"
@@ -89,8 +92,73 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
+    ApplyListFont();
     LayoutChildren(client.Width(), client.Height());
     return TRUE;
+}
+
+namespace {
+CLinkedItemsControl::CustomizeRunner& CustomizeRunnerSlot()
+{
+    static CLinkedItemsControl::CustomizeRunner runner;
+    return runner;
+}
+} // namespace
+
+void CLinkedItemsControl::SetCustomizeRunner(CustomizeRunner runner)
+{
+    CustomizeRunnerSlot() = std::move(runner);
+}
+
+bool CLinkedItemsControl::HasCustomizeRunner()
+{
+    return static_cast<bool>(CustomizeRunnerSlot());
+}
+
+void CLinkedItemsControl::ApplyListFont()
+{
+    std::vector<BYTE> stored;
+    if (!m_table.GetSafeHwnd() || !GetProfileBinary(u"LinkedItems", u"Font", stored))
+        return;
+    LOGFONTW font{};
+    LoadLogFontSetting(font, u"LinkedItems", u"Font", 8, FW_NORMAL);
+    font.lfHeight = FontPointsToHeight(nullptr, std::abs(font.lfHeight), 6);
+    m_listFont.DeleteObject();
+    if (m_listFont.CreateFontIndirect(&font))
+        m_table.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_listFont.GetSafeHandle()), TRUE);
+}
+
+void CLinkedItemsControl::CustomizeView()
+{
+    CustomizeRunner runner = CustomizeRunnerSlot();
+    if (!runner)
+        return;
+    bool accepted = false;
+    {
+        EnterModalState modal(m_hWnd);
+        accepted = runner(this);
+    }
+    if (accepted && ::IsWindow(m_hWnd))
+        ApplyListFont();
+}
+
+void CLinkedItemsControl::ShowContextMenu(POINT screen)
+{
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return;
+    if (m_table.GetSelectedCount() > 0)
+        ::AppendMenuW(menu, MF_STRING | (m_readOnly ? MF_GRAYED : 0), kDeleteCommand, u"&Delete");
+    else
+        ::AppendMenuW(menu, MF_STRING | (HasCustomizeRunner() ? 0 : MF_GRAYED), cmd::kCustomizeView,
+                      u"&Customize View...");
+    const UINT chosen =
+        UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen == kDeleteCommand)
+        DeleteSelected();
+    else if (chosen == cmd::kCustomizeView)
+        CustomizeView();
 }
 
 void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
@@ -360,7 +428,24 @@ BOOL CLinkedItemsControl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
 LRESULT CLinkedItemsControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == m_table.GetSafeHwnd()) {
+            const CPoint given(lParam);
+            POINT at{given.x, given.y};
+            if (lParam == -1) {
+                RECT list{};
+                ::GetWindowRect(m_table.m_hWnd, &list);
+                at = POINT{list.left + 8, list.top + 8};
+            }
+            ShowContextMenu(at);
+            return 0;
+        }
+        break;
     case WM_COMMAND:
+        if (LOWORD(wParam) == cmd::kCustomizeView) {
+            CustomizeView();
+            return 0;
+        }
         if (LOWORD(wParam) == kInsertCommand) {
             InsertFromDialog();
             return 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/CTreeCtrl.h"
+#include "draw/CGdiObject.h"
 #include "framework/CWnd.h"
 #include "items/CLinkedItemContainer.h"
 #include "platform/dates/COleDateTime.h"
@@ -63,6 +64,18 @@ public:
     CLinkedItemsTable& GetTable() { return m_table; }
     CTreeCtrl& GetTree() { return m_tree; }
 
+    // "&Customize View..." of the list's menu: the program's "Linked Items Settings" sheet over the owner,
+    // true when it ended with OK (installed by the program; none: the command does nothing).
+    using CustomizeRunner = std::function<bool(CWnd* owner)>;
+    static void SetCustomizeRunner(CustomizeRunner runner);
+    static bool HasCustomizeRunner();
+    // Runs the sheet and, after OK, shows the list in the font it keeps ("LinkedItems"/"Font").
+    void CustomizeView();
+    // The list's menu at the screen point: Delete with rows selected, else Customize View.
+    void ShowContextMenu(POINT screen);
+    // The list in the stored font (the dialog's font while none is stored).
+    void ApplyListFont();
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -94,4 +107,5 @@ private:
     int m_shownKind = kAllKinds;
     int m_treeWidth = 0;
     std::function<void()> m_rowsChanged;
+    CFont m_listFont;
 };

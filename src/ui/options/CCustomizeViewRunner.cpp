@@ -49,6 +49,13 @@ bool CCustomizeViewRunner::RunSearchSheet(CWnd* owner, CBaseTable* results, int&
     return true;
 }
 
+bool CCustomizeViewRunner::RunLinkedItems(CWnd* owner)
+{
+    // The list is not a table of the report framework: the page offers its font alone.
+    CCustomizeViewSheet sheet(nullptr, 99, nullptr, TopLevelOf(owner));
+    return sheet.DoModal() == IDOK;
+}
+
 CCustomizeViewRunner& GetCustomizeViewRunner()
 {
     static CCustomizeViewRunner runner;

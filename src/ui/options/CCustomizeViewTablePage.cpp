@@ -31,6 +31,9 @@ BOOL CCustomizeViewTablePage::OnInitDialog()
     }
     if (!GetReportTable())
         EnableControl(kColumns, FALSE);
+    // A list that is no table of the program's own (the linked items) keeps its order itself.
+    if (!m_table)
+        EnableControl(kSortOrder, FALSE);
     return TRUE;
 }
 

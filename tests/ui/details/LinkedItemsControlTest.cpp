@@ -14,6 +14,9 @@
 #include "ui/editors/database/EventEditorSession.h"
 #include "controls/CommonControls.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "ui/common/FontSettings.h"
+#include "ui/extensions/MainCommands.h"
 #include "featurepack/CMFCRibbonBaseElement.h"
 #include "items/CContactObj.h"
 #include "items/CNoteObj.h"
@@ -264,4 +267,43 @@ TEST_F(LinkedItemsControlTest, TheInsertDialogFiltersWithoutRegardToCaseAndKeeps
     EXPECT_EQ(dialog.m_chosen.size(), 1u);
     EXPECT_EQ(GetProfileInt(u"LinkedItems", u"WS", 0),
               UINT(((first.Height() + 40) << 16) | (first.Width() + 100)));
+}
+
+TEST_F(LinkedItemsControlTest, CustomizeViewRunsTheSettingsSheetAndShowsTheListInItsFont)
+{
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    event.SetName(u"Budget review");
+    const int uid = Store(event);
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    CCommonLinkedItemsDialogBar* page = Page(*editor);
+    ASSERT_NE(page, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&page->GetList());
+    ASSERT_NE(control, nullptr);
+    auto listFontHeight = [&] {
+        LOGFONTW font{};
+        const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(control->GetTable().SendMessage(WM_GETFONT));
+        return handle && ::GetObjectW(handle, sizeof(font), &font) ? std::abs(font.lfHeight) : 0;
+    };
+    const int before = listFontHeight();
+
+    int runs = 0;
+    CLinkedItemsControl::SetCustomizeRunner([&](CWnd* owner) {
+        ++runs;
+        EXPECT_EQ(owner, control);
+        // The sheet's OK: a 14-point font stored for the linked items.
+        LOGFONTW chosen{};
+        chosen.lfWeight = FW_NORMAL;
+        chosen.lfHeight = -MulDiv(14, GetScreenDpiY(), 72);
+        std::char_traits<char16_t>::copy(chosen.lfFaceName, u"DejaVu Sans", 12);
+        return SaveLogFontSetting(chosen, u"LinkedItems", u"Font") != FALSE;
+    });
+    control->SendMessage(WM_COMMAND, cmd::kCustomizeView);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(listFontHeight(), std::abs(FontPointsToHeight(nullptr, 14, 6)));
+    EXPECT_NE(listFontHeight(), before);
+    CLinkedItemsControl::SetCustomizeRunner(nullptr);
+    control->SendMessage(WM_COMMAND, cmd::kCustomizeView);
+    EXPECT_EQ(runs, 1) << "without the sheet nothing runs";
 }

@@ -131,6 +131,10 @@ TEST_F(CustomizeViewLook, TheListsSheets)
             Shoot(sheet, "customize-view-reminders" + suffix, false);
         }
         {
+            CCustomizeViewSheet sheet(nullptr, 99, nullptr, nullptr);
+            Shoot(sheet, "customize-view-linked-items" + suffix, false);
+        }
+        {
             CCustomizeSearchPaneSheet sheet(&list.Table(), 2, nullptr);
             Shoot(sheet, "customize-search" + suffix, false);
         }
