@@ -1233,8 +1233,9 @@ LineBlock BlockFrom(const std::vector<LaidLine>& lines, size_t first)
 // the page; the context's logical units are its dots, its origin the page's corner), whole lines and
 // table rows only, and draws them when asked. Answers the first character that did not fit (the
 // text's length when all of it did); rc.bottom moves up to where the placed lines end. A null range
-// forgets the printer's lines.
-LRESULT FormatRange(RichEditData* d, bool render, FORMATRANGE* range)
+// forgets the printer's lines. With placeFirst, a first line or row taller than the rectangle is
+// placed clipped to it (its rest is not printed) rather than never.
+LRESULT FormatRange(RichEditData* d, bool render, bool placeFirst, FORMATRANGE* range)
 {
     if (!range) {
         d->printLayout.reset();
@@ -1273,9 +1274,17 @@ LRESULT FormatRange(RichEditData* d, bool render, FORMATRANGE* range)
         used = block.bottom - origin;
         end = block.end;
     }
+    const bool clipped = placeFirst && end == index && index < lines.size() && BlockFrom(lines, index).start < last;
+    if (clipped) {
+        end = BlockFrom(lines, index).end;
+        next = end < lines.size() ? std::min(std::max(BlockFrom(lines, end).start, first), last) : last;
+        used = room;
+    }
     if (render && end > index) {
         HDC dc = range->hdc ? range->hdc : measure;
         const int saved = SaveDC(dc);
+        if (clipped)
+            IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
         SetBkMode(dc, TRANSPARENT);
         SetTextAlign(dc, TA_BASELINE | TA_LEFT);
         d->printDpi = dpiY;
@@ -1899,7 +1908,8 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         return 0;
     }
     case EM_STREAMIN: return StreamIn(hwnd, d, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_FORMATRANGE: return FormatRange(d, wParam != 0, reinterpret_cast<FORMATRANGE*>(lParam));
+    case EM_FORMATRANGE:
+        return FormatRange(d, (wParam & 1) != 0, (wParam & FR_PLACEFIRSTLINE) != 0, reinterpret_cast<FORMATRANGE*>(lParam));
     case EM_GETTEXTLENGTHEX: {
         // Characters as positions count them (a paragraph end is one), or as WM_GETTEXT gives them.
         FollowDocument(d);

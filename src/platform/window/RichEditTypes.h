@@ -63,6 +63,11 @@ constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
 // control's formatting cache), wParam TRUE draws, FALSE only measures; answers the first character
 // that did not fit, and rc.bottom moves up to where the text ended.
 constexpr UINT EM_FORMATRANGE = WM_USER + 57;
+// Our own bit of EM_FORMATRANGE's wParam, beside the draw flag: when not even the range's first line
+// (or table row) fits the rectangle, it is placed anyway, clipped to the rectangle, so that a line or
+// picture taller than a whole page still moves the printing on. The caller sets it only for a
+// rectangle that starts a page.
+constexpr WPARAM FR_PLACEFIRSTLINE = 0x2;
 constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95; // wParam GETTEXTLENGTHEX*
 constexpr DWORD GTL_USECRLF = 1; // a paragraph end counts as CR LF
 constexpr DWORD GTL_PRECISE = 2;

@@ -179,7 +179,8 @@ bool CDetailsTablePrint::DrawEntry(HDC dc, CCalendarVisualItem& item, RECT& area
     // kept at its bottom).
     const RECT box{textLeft, area.top, area.right, area.bottom};
     int next = position;
-    const int height = m_notes.Draw(dc, box, info, next);
+    // The page's first entry cannot move on: a line or picture taller than the page prints clipped.
+    const int height = m_notes.Draw(dc, box, info, next, first);
     if (next < m_notes.Length() && !first && position == 0) {
         code = detailscode::kNotesMoved; // the printed part does not count: all of it goes on
         return false;

@@ -128,7 +128,8 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
     const CString sample = item.AsContact() ? u"Assistant's Name" : item.AsNote() ? u"Categories:" : u"Recurrence:";
     const int labelWidth = LabelColumnWidth(dc, boldFont, sample);
     int y = area.top;
-    const bool freshPage = true;
+    // Rows after the first begin this page: nothing of the item is above them here.
+    const int firstRowOfPage = row;
 
     if (row == 0 && position <= 0) {
         // The folder's name in the title font, a heavy rule under it.
@@ -161,7 +162,10 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
                 break;
             }
             int next = std::max(position, 0);
-            y -= m_notes.Draw(dc, notes, job, next);
+            // Notes that open the page cannot wait for a later one: a line or picture taller than
+            // the page prints clipped.
+            const bool pageTop = row == firstRowOfPage && row > 0;
+            y -= m_notes.Draw(dc, notes, job, next, pageTop);
             if (next >= m_notes.Length()) {
                 position = 0;
                 ++row;
@@ -193,7 +197,6 @@ int CMemoTablePrint::PrintMemo(HDC dc, const RECT& area, CPrintInfoVL& job, cons
         position = 0;
         ++row;
     }
-    (void)freshPage;
     SelectObject(dc, oldFont);
     return area.top - y;
 }

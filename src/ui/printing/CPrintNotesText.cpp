@@ -64,7 +64,7 @@ bool CPrintNotesText::Load(const CStringA& rtf, const CString& text)
     return m_length > 0;
 }
 
-int CPrintNotesText::Draw(HDC dc, const RECT& area, const CPrintInfoVL& job, int& first)
+int CPrintNotesText::Draw(HDC dc, const RECT& area, const CPrintInfoVL& job, int& first, bool pageTop)
 {
     if (!m_edit || m_length <= 0 || first >= m_length)
         return 0;
@@ -72,7 +72,7 @@ int CPrintNotesText::Draw(HDC dc, const RECT& area, const CPrintInfoVL& job, int
     int length = 0;
     const int before = first;
     // The notes' first piece is not lowered: the callers leave their own gap above them.
-    const int used = DrawRichTextRange(m_edit, dc, rect, job, 0, &length, &first);
+    const int used = DrawRichTextRange(m_edit, dc, rect, job, 0, &length, &first, pageTop);
     if (first < before)
         first = before;
     return used;

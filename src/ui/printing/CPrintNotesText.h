@@ -23,8 +23,9 @@ public:
     // Characters of the loaded notes, as the positions count them.
     int Length() const { return m_length; }
     // The notes from first on into the area (y up), whole lines only; first moves to the first
-    // character not printed. The height used.
-    int Draw(HDC dc, const RECT& area, const CPrintInfoVL& job, int& first);
+    // character not printed. The height used. With pageTop (nothing above the notes on this page), a
+    // line or picture taller than the area is printed clipped to it, so the notes still move on.
+    int Draw(HDC dc, const RECT& area, const CPrintInfoVL& job, int& first, bool pageTop = false);
 
 private:
     HWND m_edit = nullptr;

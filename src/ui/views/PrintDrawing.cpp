@@ -378,7 +378,8 @@ void DrawImageListImage(HDC dc, const RECT& rect, CImageList* images, int index,
     DeleteDC(memory);
 }
 
-int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job, int gap, int* length, int* first)
+int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job, int gap, int* length, int* first,
+                      bool placeFirstLine)
 {
     GETTEXTLENGTHEX request{GTL_PRECISE | GTL_NUMCHARS, 1200};
     const int textLength = int(SendMessageW(richEdit, EM_GETTEXTLENGTHEX, WPARAM(&request), 0));
@@ -419,7 +420,7 @@ int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job
     SetViewportExtEx(dc, 1, 1, nullptr);
     SetViewportOrgEx(dc, -offX, -offY, nullptr);
     SendMessageW(richEdit, EM_FORMATRANGE, FALSE, 0);
-    const int next = int(SendMessageW(richEdit, EM_FORMATRANGE, TRUE, LPARAM(&range)));
+    const int next = int(SendMessageW(richEdit, EM_FORMATRANGE, TRUE | (placeFirstLine ? FR_PLACEFIRSTLINE : 0), LPARAM(&range)));
     SendMessageW(richEdit, EM_FORMATRANGE, FALSE, 0);
     RestoreDC(dc, saved);
     (void)job;

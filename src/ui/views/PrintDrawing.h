@@ -53,8 +53,10 @@ QRVN_UIVIEWS_EXPORT void DrawImageListImage(HDC dc, const RECT& rect, CImageList
 // The rich-edit control's text from *first into the rectangle (its top lowered by the gap for the first
 // piece; the bottom 1.4 mm kept free), formatted by EM_FORMATRANGE on the context; *first moves to the
 // first character not printed, length receives the text length. The height used, 0 when nothing fit.
+// With placeFirstLine (a rectangle that starts a page), a first line or picture taller than the
+// rectangle is printed clipped to it and passed, so what follows is not lost.
 QRVN_UIVIEWS_EXPORT int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job, int gap, int* length,
-                                          int* first);
+                                          int* first, bool placeFirstLine = false);
 // The font height (negative, logical units of the context) of a point size, at least minimum points.
 QRVN_UIVIEWS_EXPORT int PrintFontHeight(HDC dc, int points, int minimumPoints);
 // Line widths of printed pages: frames 4, grid and item lines 3, doubled on a 72-dpi printer.

@@ -199,6 +199,23 @@ TEST_F(DetailsPages, LongNotesContinueUnderTheDaysHeadingAndASubjectWithoutRoomM
     EXPECT_EQ(m_info.m_pages[1].m_nStartPos, -1);
 }
 
+TEST_F(DetailsPages, NotesWithALineTallerThanThePagePrintItClippedAndTheNextEntriesFollow)
+{
+    CCalendarVisualItem poster = Entry(1, itemkind::kEvent, DayAt(5, 9), DayAt(5, 10), u"Poster");
+    poster.SetNotesText(u"W\r\nafter the poster");
+    poster.SetNotesRtf("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs3000 W\\par\\fs20 after the poster\\par }");
+    Add(poster);
+    Add(Entry(2, itemkind::kEvent, DayAt(5, 11), DayAt(5, 12), u"Lunch"));
+    Table().SortItems();
+    const RECT body{0, 0, 1700, -1200};
+    const int pages = Count(body);
+    ASSERT_GE(pages, 2);
+    ASSERT_LE(pages, 3);
+    const auto printed = PrintAll(body);
+    EXPECT_TRUE(Has(printed[0], u"Poster"));
+    EXPECT_TRUE(Has(printed.back(), u"Lunch"));
+}
+
 TEST_F(DetailsPages, NoItemsGiveOnePageAndABodyTooLowForAHeadingStillEndsTheJob)
 {
     EXPECT_EQ(Count(RECT{0, 0, 1700, -2500}), 1);

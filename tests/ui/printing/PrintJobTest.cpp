@@ -331,3 +331,25 @@ TEST(TableStyle, TheCompleteColumnSetsNameEachFieldOnce)
     EXPECT_EQ(ids.GetSize(), 9);
     EXPECT_FALSE(GetDefaultReportColumns(12, false, sort, ids));
 }
+
+TEST(PrintJob, ALineTallerThanAPageIsPrintedClippedAndWhatFollowsIsNotLost)
+{
+    // 1,500-point letters stand taller than an A4 page; the text after them and the next note must
+    // still be printed.
+    std::vector<std::unique_ptr<CNoteObj>> notes;
+    notes.push_back(MakeNote(u"Poster", u"W\r\nafter the poster"));
+    notes.back()->SetNotesRtf("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs3000 W\\par\\fs20 after the poster\\par }");
+    notes.push_back(MakeNote(u"Groceries", u"Milk, eggs, bread."));
+    MemoJob memo(std::move(notes));
+    ASSERT_TRUE(memo.Prepare());
+    ASSERT_EQ(memo.job.m_items.size(), 2u);
+    // The title, the clipped line, the rest of the notes, the next note.
+    EXPECT_EQ(memo.pages, 4);
+    ASSERT_EQ(memo.job.m_pages.size(), size_t(memo.pages));
+    for (size_t i = 1; i < memo.job.m_pages.size(); ++i)
+        EXPECT_TRUE(memo.job.m_pages[i].m_nFirstRow != memo.job.m_pages[i - 1].m_nFirstRow ||
+                    memo.job.m_pages[i].m_nStartCode != memo.job.m_pages[i - 1].m_nStartCode ||
+                    memo.job.m_pages[i].m_nStartPos != memo.job.m_pages[i - 1].m_nStartPos)
+            << "page " << i << " repeats the page before";
+    EXPECT_EQ(memo.job.m_pages.back().m_nFirstRow, 1);
+}
