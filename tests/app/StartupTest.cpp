@@ -173,9 +173,20 @@ TEST(Startup, TheDaysFirstBackupWaitsForTheFirstPaintAndRunsWithinAMinuteOfIt)
     pumpTimers();
     EXPECT_FALSE(run.app.GetItemManager().ArePendingRemindersLoaded()) << "no reminders read before the first paint";
 
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+    EXPECT_EQ(log().find("Start trace"), std::string::npos) << "the trace is written once the window is painted";
     const auto painted = std::chrono::steady_clock::now();
     run.app.OnIdle(0);
     EXPECT_TRUE(run.app.IsStartWorkReleased());
+    // Which step took how long, as a detail line (the log's level below warnings and errors).
+    const std::string written = log();
+    const size_t trace = written.find("Start trace (ms after the process started");
+    ASSERT_NE(trace, std::string::npos);
+    const size_t lineStart = written.rfind('\n', trace) + 1;
+    const std::string prefix = written.substr(lineStart, trace - lineStart);
+    ASSERT_GE(prefix.size(), 3u);
+    EXPECT_EQ(prefix.substr(prefix.size() - 3), " . ") << "at the detail level: " << prefix;
+    EXPECT_NE(written.find("first idle moment", trace), std::string::npos);
     EXPECT_NE(fs::last_write_time(profile), profileWritten) << "written once the window is painted";
     pumpTimers();
     EXPECT_TRUE(run.app.GetItemManager().ArePendingRemindersLoaded()) << "the reminders read after the first paint";
