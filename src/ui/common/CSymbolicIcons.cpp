@@ -131,6 +131,15 @@ const BuiltInIcon* FindBuiltIn(const std::string& name)
 // What a built-in icon's name resolves to in place of a file.
 constexpr std::string_view kBuiltInPrefix = "builtin:";
 
+// Theme icons whose main shape is drawn faint beside a coloured mark (the past-due clipboard at 35%):
+// in one colour the faint shape alone would read as a disabled command, so their parts are drawn
+// solid. Other icons keep their own opacities.
+bool DrawnSolid(const std::string& file)
+{
+    const std::string name = std::filesystem::path(file).filename().string();
+    return name.starts_with("task-past-due");
+}
+
 // Renders the file (or the program's own art) at the side into its coverage (the alpha of each pixel);
 // false when librsvg refuses it.
 bool RenderCoverage(const std::string& file, int side, std::vector<BYTE>& coverage)
@@ -148,6 +157,10 @@ bool RenderCoverage(const std::string& file, int side, std::vector<BYTE>& covera
         if (error)
             g_error_free(error);
         return false;
+    }
+    if (DrawnSolid(file)) {
+        static constexpr char kSolid[] = "* { opacity: 1 !important; fill-opacity: 1 !important; }";
+        rsvg_handle_set_stylesheet(handle, reinterpret_cast<const guint8*>(kSolid), sizeof(kSolid) - 1, nullptr);
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
     cairo_t* cr = cairo_create(surface);

@@ -193,3 +193,30 @@ TEST_F(SymbolicIconsTest, AFileIsRenderedOncePerSizeAndAPreparedIconOnlyTakesIts
     EXPECT_EQ(icons.Prepare(u"../edit-paste", 16), E_INVALIDARG);
     EXPECT_EQ(icons.Prepare(u"edit-paste", 0), E_INVALIDARG);
 }
+
+TEST_F(SymbolicIconsTest, TheOverdueIconsFaintClipboardIsDrawnSolidAndOtherIconsKeepTheirOpacities)
+{
+    // The theme draws the past-due clipboard at 35%: in one colour alone it would look disabled.
+    const struct {
+        const char* svg;
+        bool solid;
+    } cases[] = {{"task-past-due-symbolic.svg", true}, {"faint-symbolic.svg", false}};
+    testsupport::TempDir root;
+    const std::filesystem::path folder = std::filesystem::path(root.Path()) / "Adwaita" / "scalable" / "status";
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                                         "<rect width=\"16\" height=\"16\" fill=\"#000\" fill-opacity=\"0.35\"/></svg>";
+    }
+    CSymbolicIcons::Instance().SetSearchFolders({root.Path()});
+    for (const auto& c : cases) {
+        CDrawingSheet sheet(16, 16, 96);
+        const std::u16string name = c.solid ? u"task-past-due" : u"faint";
+        ASSERT_EQ(CSymbolicIcons::Instance().Draw(sheet.Dc(), name.c_str(), RECT{0, 0, 16, 16}, 16, RGB(0, 0, 0)), S_OK) << c.svg;
+        const int red = GetRValue(sheet.Pixel(8, 8));
+        if (c.solid)
+            EXPECT_LT(red, 20) << c.svg;
+        else
+            EXPECT_GT(red, 140) << c.svg;
+    }
+}
