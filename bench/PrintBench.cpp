@@ -76,9 +76,14 @@ static void BM_TablePageCount2000(benchmark::State& state)
         window->m_table.m_rows.push_back({u"Quarterly review with the design team", u"Room 4.12", u"Mon 3/2/2026 9:00",
                                           u"Mon 3/2/2026 10:00", u"Work"});
     HDC dc = CreatePrinterDCForPage(PrinterDcSetup(), A4());
+    int pages = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(BeginPrintJob(dc, job));
+        benchmark::DoNotOptimize(pages = BeginPrintJob(dc, job));
     DeleteDC(dc);
+    // Every row is laid out: the pages hold all 2,000 rows, more than one page's worth.
+    if (pages < 2 || job.m_pages.empty() || job.m_pages.back().m_nEndRow != 2000)
+        state.SkipWithError("the table's pages do not hold its 2,000 rows");
+    state.counters["pages"] = pages;
 }
 BENCHMARK(BM_TablePageCount2000)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,8 @@
 #include "ui/printing/PrintCommands.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
+#include "ui/printing/CPrintingDialog.h"
+#include "app/CMainFrame.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -33,7 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -275,5 +281,169 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     EXPECT_TRUE(answerer.Asked());
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, CString(u"Could not start print job."));
+    SetWorkerCompletionPause(2000);
+}
+
+namespace {
+
+// The text of one page of a PDF, as pdftotext reads it.
+std::string PdfPageText(const std::string& pdf, int page)
+{
+    const std::string command = "pdftotext -q -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            text.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// Cancel in the progress dialog once the given page is done: a timer (taken between pages, where the
+// abort procedure takes messages) finds the dialog and watches its page line; when it names the next
+// page, Cancel is posted, and the dialog takes it while that page prints.
+UINT g_cancelAfterPage = 0;
+UINT g_cancelledAtPage = 0;
+HWND g_progress = nullptr;
+WNDPROC g_pageLineProc = nullptr;
+
+BOOL CALLBACK FindProgressDialog(HWND window, LPARAM found)
+{
+    if (::IsWindowVisible(window) && ::GetDlgItem(window, int(CPrintingDialog::kPageLine))) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CALLBACK WatchPageLine(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ::CallWindowProcW(g_pageLineProc, window, message, wParam, lParam);
+    if (message == WM_SETTEXT && lParam && g_cancelledAtPage == 0) {
+        CString next;
+        next.Format(u"Page %u", g_cancelAfterPage + 1);
+        if (next == reinterpret_cast<LPCWSTR>(lParam)) {
+            g_cancelledAtPage = g_cancelAfterPage;
+            ::PostMessageW(g_progress, WM_COMMAND, IDCANCEL, 0);
+        }
+    }
+    return result;
+}
+
+void WatchProgress(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND progress = nullptr;
+    ::EnumWindows(&FindProgressDialog, reinterpret_cast<LPARAM>(&progress));
+    if (!progress)
+        return;
+    ::KillTimer(nullptr, id);
+    g_progress = progress;
+    HWND line = ::GetDlgItem(progress, int(CPrintingDialog::kPageLine));
+    g_pageLineProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchPageLine)));
+}
+
+} // namespace
+
+// Five selected notes printed to a file with page ranges set on the job (an open range runs until the
+// style says it is done; a range from a later to an earlier page prints backwards), then to the printer
+// with Cancel pressed after page 2: the queue's job is cancelled and nothing is said.
+TEST(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJob)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter scopedFiles(files);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    for (const char16_t* name : {u"Alder", u"Birch", u"Cedar", u"Dogwood", u"Elm"})
+        ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, (CString(u"Tree notes of ") + name).GetString()));
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kNotes, FALSE, nullptr);
+    program.Pump();
+    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    ASSERT_TRUE(view);
+    CBaseTable* table = view->GetActiveTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetVisualItemCount(), 5);
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'A');
+    ASSERT_EQ(table->GetSelectedCount(), 5);
+    CMainFrame* frame = program.app.GetAppFrame();
+    ASSERT_TRUE(frame);
+
+    // The open range's pages name the order of the notes; the other ranges are read against it.
+    std::vector<std::string> names;
+
+    struct RangeCase {
+        UINT from, to;
+        std::vector<int> rows; // the table rows printed, page by page
+    };
+    const RangeCase cases[] = {
+        {1, 0xFFFF, {0, 1, 2, 3, 4}},
+        {2, 4, {1, 2, 3}},
+        {3, 1, {2, 1, 0}},
+        {5, 0xFFFF, {4}},
+    };
+    testsupport::TempDir out;
+    CDialogAnswerer answerer;
+    for (const RangeCase& range : cases) {
+        SCOPED_TRACE(testing::Message() << "pages " << range.from << " to " << range.to);
+        const std::string path = out.File("range-" + std::to_string(range.from) + "-" + std::to_string(range.to) + ".pdf");
+        files.QueuePath(CString(path.c_str()));
+        answerer.Answer([&](HWND dialog) {
+            CPrintInfoVL* job = frame->GetCurrentPrintJob();
+            ASSERT_TRUE(job);
+            job->m_nFromPage = range.from;
+            job->m_nToPage = range.to;
+            ::CheckDlgButton(dialog, CPrintDialogVL::kPrintToFile, BST_CHECKED);
+            eventeditortest::ClickDialogControl(dialog, IDOK);
+        });
+        ::SetFocus(table->GetSafeHwnd());
+        program.Chord(VK_CONTROL, 'P');
+        program.Pump();
+        ASSERT_TRUE(answerer.Asked());
+        ASSERT_EQ(testsupport::ReadPdfInfo(path).pages, int(range.rows.size()));
+        if (names.empty())
+            for (size_t page = 0; page < range.rows.size(); ++page)
+                for (const char* tree : {"Alder", "Birch", "Cedar", "Dogwood", "Elm"})
+                    if (PdfPageText(path, int(page) + 1).find(tree) != std::string::npos)
+                        names.push_back(tree);
+        ASSERT_EQ(names.size(), 5u) << "each page holds one note";
+        for (size_t page = 0; page < range.rows.size(); ++page)
+            EXPECT_NE(PdfPageText(path, int(page) + 1).find(names[size_t(range.rows[page])]), std::string::npos)
+                << "page " << page + 1 << " holds " << names[size_t(range.rows[page])];
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // To the printer, Cancel pressed in the progress dialog after page 2 of 5.
+    g_cancelAfterPage = 2;
+    g_cancelledAtPage = 0;
+    answerer.Answer([&](HWND dialog) {
+        ::SetTimer(nullptr, 0, 10, &WatchProgress);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    EXPECT_EQ(g_cancelledAtPage, 2u);
+    EXPECT_FALSE(cups.WaitForJob("Office", 1500)) << "the queue's job is cancelled";
+    EXPECT_EQ(cups.CountJobs("not-completed"), 0);
+    EXPECT_TRUE(boxes.Boxes().empty()) << "a cancelled job is not reported";
+    EXPECT_EQ(frame->GetCurrentPrintJob(), nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(frame->GetSafeHwnd()));
     SetWorkerCompletionPause(2000);
 }

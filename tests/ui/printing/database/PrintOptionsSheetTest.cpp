@@ -400,6 +400,69 @@ TEST_F(PrintOptionsSheetTest, TheHeaderPageStoresNothingUnchangedAndKeepsOtherSt
     EXPECT_EQ(text, CString(u"Printed [Current Date]"));
 }
 
+// Each field-code button puts its code where the caret is in the header or footer box that had the focus.
+TEST_F(PrintOptionsSheetTest, EachFieldCodeButtonInsertsItsCodeAtTheCaret)
+{
+    const struct {
+        int button;
+        const char16_t* code;
+    } cases[] = {
+        {CPrintOptionsHeaderPage::kInsertFolder, u"[Current Folder]"},
+        {CPrintOptionsHeaderPage::kInsertDate, u"[Current Date]"},
+        {CPrintOptionsHeaderPage::kInsertTime, u"[Current Time]"},
+        {CPrintOptionsHeaderPage::kInsertPage, u"[Page #]"},
+    };
+    Open(4);
+    ASSERT_TRUE(m_sheet->GetSheet().SetActivePage(1));
+    Pump();
+    HWND box = HeaderControl(1129);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << entry.button);
+        ::SetFocus(box);
+        ::SetWindowTextW(box, u"Left  right");
+        ::SendMessageW(box, EM_SETSEL, 5, 5);
+        Pump();
+        Click(HeaderControl(entry.button));
+        CString text;
+        ::GetWindowTextW(box, text.GetBuffer(80), 80);
+        text.ReleaseBuffer();
+        EXPECT_EQ(text, CString(u"Left ") + entry.code + u" right");
+        EXPECT_EQ(::GetFocus(), box);
+    }
+}
+
+// A user with read rights only sees the six texts but cannot change them; the fonts, kept in the user's
+// own settings, are still stored.
+TEST_F(PrintOptionsSheetTest, AReadOnlyUserHasTheTextsOffAndStoresOnlyTheFonts)
+{
+    CPrintingSettings before;
+    CPrintStyleInfo table;
+    table.m_texts[0] = u"Mine";
+    before.SetStyleInfo(4, table);
+    ASSERT_EQ(before.Save(Db()), 0);
+    const DWORD rights = Db().GetRights();
+    Db().SetRights(kDbRightsReader);
+    ASSERT_TRUE(Db().IsReadOnly());
+
+    Open(4);
+    ASSERT_TRUE(m_sheet->GetSheet().SetActivePage(1));
+    Pump();
+    for (int id : CPrintOptionsHeaderPage::kTextBoxes) {
+        SCOPED_TRACE(testing::Message() << "box " << id);
+        ASSERT_TRUE(HeaderControl(id));
+        EXPECT_FALSE(::IsWindowEnabled(HeaderControl(id)));
+    }
+    // A change that reaches a box all the same (not typed) marks the page changed; only the fonts are kept.
+    ::SetWindowTextW(HeaderControl(1127), u"Theirs");
+    Pump();
+    EXPECT_TRUE(PressOk());
+    Db().SetRights(rights);
+    EXPECT_TRUE(HasValue(GetPrintStyleProfileKey(4), u"FontH"));
+    CPrintingSettings after;
+    ASSERT_EQ(after.Load(Db()), 0);
+    EXPECT_EQ(after.GetStyleInfo(4)->m_texts[0], CString(u"Mine"));
+}
+
 // Pictures in build/look/printing: every style's Format page, the header and footer page with texts,
 // and the page set-up, at 96 and 144 DPI in the white and the dark theme.
 TEST_F(PrintOptionsSheetTest, PicturesOfThePagesAndThePageSetup)
