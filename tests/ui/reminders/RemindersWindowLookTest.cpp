@@ -33,11 +33,14 @@
 #include "ui/reminders/CSoundCategoryDlg.h"
 #include "ui/reminders/CSoundOptionsDlg.h"
 #include "framework/DialogManager.h"
+#include "framework/MenuTracking.h"
+#include "ui/controls/CCustomButtonSplit.h"
 #include "core/paths/Profile.h"
 #include "support/TestSupport.h"
 #include "ui/reminders/IReminderHost.h"
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 using namespace themedtest;
@@ -142,6 +145,53 @@ protected:
         cairo_surface_destroy(out);
     }
 
+    // The window with its snooze button's menu open over it, taken while the menu is tracked.
+    void ShootSnoozeMenu(CWnd& window, const std::string& name)
+    {
+        HWND button = nullptr;
+        ::EnumChildWindows(
+            window.GetSafeHwnd(),
+            [](HWND child, LPARAM found) {
+                if (::GetDlgCtrlID(child) != int(cmd::kSnoozeReminder))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&button));
+        auto* split = dynamic_cast<CCustomButtonSplit*>(CWnd::FromHandlePermanent(button));
+        ASSERT_TRUE(split) << name;
+        static std::function<void()> onOpen;
+        bool shot = false;
+        onOpen = [&] {
+            HWND menu[1] = {};
+            ASSERT_EQ(GetTrackedMenuWindows(menu, 1), 1);
+            RECT area, popup;
+            window.GetWindowRect(&area);
+            ::GetWindowRect(menu[0], &popup);
+            RECT both;
+            ::UnionRect(&both, &area, &popup);
+            cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(both), RectHeight(both));
+            cairo_t* cr = cairo_create(out);
+            PasteWindow(cr, window.GetSafeHwnd(), both);
+            PasteWindow(cr, menu[0], both);
+            cairo_destroy(cr);
+            shot = cairo_surface_write_to_png(out, testsupport::LookPath("reminders/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(out);
+            ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND menu[1] = {};
+            if (GetTrackedMenuWindows(menu, 1) == 0)
+                return;
+            ::KillTimer(nullptr, id);
+            if (onOpen)
+                onOpen();
+            onOpen = nullptr;
+        });
+        split->ShowMenu();
+        EXPECT_TRUE(shot) << name;
+    }
+
     sessiontest::SessionEnvironment m_env;
     itemmantest::ItemManSession m_session{m_env};
     LookHost m_host;
@@ -173,6 +223,7 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             EXPECT_EQ(window->GetRowCount(), 4);
             EXPECT_EQ(window->GetWindowText(), CString(u"4 Reminders"));
             Shoot(*window, "window-" + suffix, dpi == 96);
+            ShootSnoozeMenu(*window, "window-snooze-menu-" + suffix);
             manager.SetSoundEnabled(0);
             Shoot(*window, "window-sound-disabled-" + suffix, false);
             manager.SetSoundEnabled(1);
