@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace taskpadjourney {
 
 using journey::JourneyProgram;
@@ -297,4 +299,50 @@ TEST(TaskPadJourney, ATaskDraggedFromTheTaskPadOntoANavigatorDayIsDueThatDay)
     EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
     window->SendMessage(WM_CLOSE);
     program.Pump();
+}
+
+// A task due today comes in from an iCalendar file while the TaskPad is shown: the pad lists it at once,
+// as a task saved in an editor (the import refreshes everything that shows items, not the view alone).
+TEST(TaskPadJourney, ATaskImportedFromAFileIsInTheTaskPadAtOnce)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    ASSERT_TRUE(support);
+    if (!support->IsPaneVisible())
+        program.Chord(0, VK_F4);
+    program.Pump();
+    auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
+    ASSERT_TRUE(bar);
+    CTaskPadTable& pad = bar->GetTable();
+    ASSERT_TRUE(PadJourneyRows(pad, u"Water the plants").empty());
+
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    const std::string path = home.Dir().Path() + "/plants.ics";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fprintf(file,
+                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//journey//EN\r\nBEGIN:VTODO\r\nUID:plants@journey\r\n"
+                     "DTSTAMP:20260101T000000Z\r\nSUMMARY:Water the plants\r\nDUE;VALUE=DATE:%04d%02d%02d\r\n"
+                     "END:VTODO\r\nEND:VCALENDAR\r\n",
+                     today.GetYear(), today.GetMonth(), today.GetDay());
+        std::fclose(file);
+    }
+    window->ImportFile(2, CString(CStringA(path.c_str()))); // as a second start hands the file over
+    program.Pump();
+    EXPECT_EQ(PadJourneyRows(pad, u"Water the plants").size(), 1u) << "the imported task is in the TaskPad";
+    for (CBaseEditWnd* editor : CBaseEditWnd::GetOpenEditors())
+        editor->SendMessage(WM_CLOSE);
+    program.Pump();
+    SetWorkerCompletionPause(2000);
 }

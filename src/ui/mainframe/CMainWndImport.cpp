@@ -180,7 +180,11 @@ void CMainWnd::ShowImportResult(BOOL refresh)
     if (!refresh)
         return;
     QLOG_LINE(u"The views show the imported items", 0);
-    if (ICanvasView* view = GetActiveView())
+    // Everything that shows items reads them again: the view, the support pane's navigator marks and
+    // TaskPad, the preview and the reminders (an imported task due today belongs in the TaskPad).
+    if (CItemObjMan* items = m_host.GetItemManager())
+        items->RefreshAfterItemsChanged();
+    else if (ICanvasView* view = GetActiveView())
         view->Refresh();
 }
 
