@@ -227,6 +227,17 @@ LRESULT OnKeyDown(HWND hwnd, ComboData* d, WPARAM key)
     }
 }
 
+// While the list is open, Escape and Return close it and go no further: the dialog around would
+// otherwise take them for Cancel and its default button. lParam: the message the dialog asks about.
+LRESULT DialogCode(const ComboData* d, LPARAM lParam)
+{
+    const LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (!d->dropped || !msg || msg->message != WM_KEYDOWN)
+        return code;
+    return msg->wParam == WPARAM(VK_ESCAPE) || msg->wParam == WPARAM(VK_RETURN) ? code | DLGC_WANTMESSAGE : code;
+}
+
 // The choice's text: the colour theme's field text where one is set, else the system's.
 COLORREF FieldTextColor(bool enabled)
 {
@@ -476,7 +487,7 @@ LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             DestroyWindow(d->list);
         d->list = nullptr;
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DialogCode(d, lParam);
     case WM_SETFONT:
         d->font = reinterpret_cast<HFONT>(wParam);
         if (d->edit)

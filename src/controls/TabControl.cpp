@@ -121,12 +121,51 @@ bool ChooseTab(HWND hwnd, TabData* d, int index)
     return true;
 }
 
-void PaintTab(HWND hwnd, HDC dc, const TabData* d, HTHEME theme, int i, const RECT& r)
+// The colours the parent answered for the control: a dialog under a colour theme gives its own face
+// and ink, which the tabs and the page frame then take instead of the system's.
+struct TabColors {
+    bool themed = false;
+    COLORREF face = 0, ink = 0;
+};
+
+TabColors AnsweredColors(HDC dc, HBRUSH back)
+{
+    LOGBRUSH brush{};
+    TabColors colors;
+    if (!back || GetObjectW(back, sizeof(brush), &brush) != int(sizeof(brush)) || brush.lbStyle != BS_SOLID)
+        return colors;
+    colors.face = brush.lbColor;
+    colors.ink = GetTextColor(dc);
+    colors.themed = colors.face != GetSysColor(COLOR_BTNFACE);
+    return colors;
+}
+
+// A tab in the answered colours: the face, tinted toward the ink when not chosen, toward the accent
+// under the pointer; the chosen tab carries the accent bar.
+void FillThemedTab(HDC dc, const TabColors& colors, int state, const RECT& r)
+{
+    const COLORREF accent = GetSysColor(COLOR_HIGHLIGHT);
+    COLORREF fill = colors.face;
+    if (state == TIS_HOT)
+        fill = MixColors(colors.face, accent, 18);
+    else if (state == TIS_NORMAL)
+        fill = MixColors(colors.face, colors.ink, 8);
+    FillSolid(dc, r, fill);
+    if (state == TIS_SELECTED) {
+        RECT bar{r.left, r.bottom - 2, r.right, r.bottom};
+        FillSolid(dc, bar, accent);
+    }
+}
+
+void PaintTab(HWND hwnd, HDC dc, const TabData* d, HTHEME theme, const TabColors& colors, int i, const RECT& r)
 {
     const TabItem& item = d->items[size_t(i)];
     bool enabled = IsWindowEnabled(hwnd);
     int state = !enabled ? TIS_DISABLED : i == d->selected ? TIS_SELECTED : i == d->hot ? TIS_HOT : TIS_NORMAL;
-    DrawThemeBackground(theme, dc, TABP_TABITEM, state, &r, nullptr);
+    if (colors.themed)
+        FillThemedTab(dc, colors, state, r);
+    else
+        DrawThemeBackground(theme, dc, TABP_TABITEM, state, &r, nullptr);
     RECT label = r;
     int imageWidth = 0;
     if (d->images && item.image >= 0) {
@@ -137,7 +176,13 @@ void PaintTab(HWND hwnd, HDC dc, const TabData* d, HTHEME theme, int i, const RE
         label.left += imageWidth;
     }
     UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (ShowsKeyboardCues(hwnd) ? 0 : DT_HIDEPREFIX);
-    DrawThemeText(theme, dc, TABP_TABITEM, state, item.text.c_str(), int(item.text.size()), format, 0, &label);
+    if (colors.themed) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, state == TIS_DISABLED ? MixColors(colors.ink, colors.face, 50) : colors.ink);
+        DrawTextW(dc, item.text.c_str(), int(item.text.size()), &label, format);
+    } else {
+        DrawThemeText(theme, dc, TABP_TABITEM, state, item.text.c_str(), int(item.text.size()), format, 0, &label);
+    }
     if (GetFocus() == hwnd && i == d->focused && ShowsKeyboardCues(hwnd)) {
         int inset = ScaleToScreen(3);
         RECT focus{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
@@ -154,14 +199,19 @@ void Paint(HWND hwnd, HDC dc, const TabData* d)
         SelectObject(dc, d->font);
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE);
     FillRect(dc, &client, back);
+    const TabColors colors = AnsweredColors(dc, back);
     HTHEME theme = OpenControlTheme(u"TAB");
     int row = RowHeight(hwnd, d);
     RECT pane{client.left, client.top + row - 1, client.right, client.bottom};
-    if (RectHeight(pane) > 1)
-        DrawThemeBackground(theme, dc, TABP_PANE, 1, &pane, nullptr);
+    if (RectHeight(pane) > 1) {
+        if (colors.themed)
+            FillFramed(dc, pane, colors.face, MixColors(colors.face, colors.ink, 30));
+        else
+            DrawThemeBackground(theme, dc, TABP_PANE, 1, &pane, nullptr);
+    }
     std::vector<RECT> rects = TabRects(hwnd, d);
     for (int i = 0; i < int(rects.size()); ++i)
-        PaintTab(hwnd, dc, d, theme, i, rects[size_t(i)]);
+        PaintTab(hwnd, dc, d, theme, colors, i, rects[size_t(i)]);
     RestoreDC(dc, saved);
 }
 

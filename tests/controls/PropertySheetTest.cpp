@@ -265,3 +265,45 @@ TEST(PropertySheet, AChildSheetHasNoButtonsAndItsTabsMayBeHidden)
     sheet.DestroyWindow();
     host.Detach();
 }
+
+// Escape on a drop-down list that is open closes only the list; the next Escape cancels the sheet.
+// Return on an open list takes the pick and leaves the sheet open too.
+TEST(PropertySheet, EscapeOnAnOpenDropDownClosesOnlyTheList)
+{
+    SheetFixture f;
+    CScriptedSheet sheet(&f.owner);
+    sheet.AddPage(&f.general);
+    sheet.AddPage(&f.calendar);
+    HWND combo = nullptr;
+    int listClosings = 0;
+    sheet.script
+        .Check([&] {
+            combo = CreateWindowExW(0, WC_COMBOBOXW, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL,
+                                    70, 60, 120, 200, f.general.m_hWnd, reinterpret_cast<HMENU>(uintptr_t(1790)), nullptr, nullptr);
+            ASSERT_TRUE(combo);
+            for (const char16_t* style : {u"Daily", u"Weekly", u"Monthly"})
+                SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
+            SendMessageW(combo, CB_SETCURSEL, 0, 0);
+            SetFocus(combo);
+        })
+        .Press(VK_F4)
+        .Check([&] { EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)); })
+        .Press(VK_ESCAPE)
+        .Check([&] {
+            EXPECT_TRUE(IsWindowVisible(sheet.m_hWnd)) << "the sheet stays open";
+            EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+            ++listClosings;
+        })
+        .Press(VK_F4)
+        .Press(VK_DOWN)
+        .Press(VK_RETURN)
+        .Check([&] {
+            EXPECT_TRUE(IsWindowVisible(sheet.m_hWnd)) << "Return took the pick only";
+            EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+            ++listClosings;
+        })
+        .Press(VK_ESCAPE);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(listClosings, 2);
+}

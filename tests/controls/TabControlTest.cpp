@@ -6,6 +6,9 @@
 #include "controls/TabControl.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
+#include "support/draw/DrawTestSupport.h"
+#include "platform/window/WindowPaint.h"
+#include "draw/WindowSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +155,34 @@ TEST(TabControl, DisplayAreaLiesBelowTheTabsAndAdjustsBothWays)
     hit.pt = POINT{370, 150};
     EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
     EXPECT_EQ(hit.flags, TCHT_NOWHERE);
+}
+
+// Under a parent answering dark colours (a dialog in the dark theme) the tabs, the chosen one and the
+// others, and the page frame take them: nothing stays light. Picture in build/look/controls.
+TEST(TabControl, TheTabsAndThePageFrameTakeTheParentsColours)
+{
+    CTestParent parent;
+    const COLORREF dark = RGB(32, 32, 32);
+    HBRUSH brush = CreateSolidBrush(dark);
+    parent.AnswerColors(brush, RGB(230, 230, 230));
+    HWND tab = AddTabs(parent);
+    RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT frame;
+    GetWindowRect(parent.Hwnd(), &frame);
+    const auto pixel = [&](POINT p) {
+        ClientToScreen(tab, &p);
+        return testsupport::SurfacePixel(GetWindowSurface(parent.Hwnd()), p.x - frame.left, p.y - frame.top);
+    };
+    const auto lightness = [](COLORREF c) { return int(GetRValue(c)) + GetGValue(c) + GetBValue(c); };
+    RECT chosen{}, other{}, client{};
+    SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&chosen));
+    SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&other));
+    GetClientRect(tab, &client);
+    EXPECT_LT(lightness(pixel(POINT{chosen.left + 3, chosen.top + 3})), 200) << "the chosen tab";
+    EXPECT_LT(lightness(pixel(POINT{other.left + 3, other.top + 3})), 200) << "an inactive tab";
+    EXPECT_LT(lightness(pixel(POINT{client.right / 2, client.bottom - 20})), 200) << "inside the page frame";
+    EXPECT_LT(lightness(pixel(POINT{client.right - 1, client.bottom - 20})), 400) << "the page frame's edge";
+    EXPECT_TRUE(testsupport::RenderWindowToPng(parent.Hwnd(), testsupport::LookPath("controls/tabs-dark.png")));
+    DestroyWindow(tab);
+    DeleteObject(brush);
 }

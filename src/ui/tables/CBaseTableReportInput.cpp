@@ -19,7 +19,9 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
+#include "ui/extensions/CustomScrollBarDraw.h"
 #include "ui/tables/CFieldChooserDlg.h"
 #include "ui/tables/CFieldSortOrderDlg.h"
 #include "ui/tables/ColumnHeaderItems.h"
@@ -913,6 +915,10 @@ LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT result = 0;
         if (header && header->idFrom == kReportHeaderId && OnHeaderNotify(header, &result))
             return result;
+        // The drawn scroll bars ask their window for the parts: the theme's look, not the engine's light one.
+        if (header && header->hwndFrom == m_hWnd && header->code == NM_COOLSB_CUSTOMDRAW)
+            if (CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive())
+                return manager->DrawScrollBarPart(reinterpret_cast<NMCUSTOMDRAW*>(lParam));
         return CBaseTable::WindowProc(message, wParam, lParam);
     }
     default:

@@ -157,6 +157,12 @@ void CTaskPadBar::Reload(BOOL connected, CDbManager* db, int reason)
         m_wnd.ReloadItems();
 }
 
+void CTaskPadBar::ReloadSettings()
+{
+    if (GetTable().GetSafeHwnd())
+        GetTable().ReloadSettings();
+}
+
 void CTaskPadBar::OnItemsChanged(CUpdateObjectsParams& notice)
 {
     if (m_connected)

@@ -57,6 +57,8 @@ public:
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void RefreshToday() override;
     void ReloadItems() override;
+    // The options or the colour theme changed: the table takes the new colours and fonts.
+    void ReloadSettings() override;
     CTaskPadTable& GetTable() { return m_wnd.GetTable(); }
     CTaskPadBarWnd& GetBarWnd() { return m_wnd; }
 

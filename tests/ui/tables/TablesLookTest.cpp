@@ -19,6 +19,10 @@
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/CHeaderCtrlEx.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CustomScrollBarDraw.h"
+#include "draw/Gdi.h"
+#include "controls/CustomDraw.h"
+#include "platform/window/ScrollBars.h"
 #include "ui/tables/TableTestHost.h"
 
 #include "support/draw/GoldenCompare.h"
@@ -229,6 +233,42 @@ TEST_F(TablesLook, AnUnfocusedSelectionReads)
                 table->DestroyWindow();
                 m_host.reset();
             }
+}
+
+// The tables' drawn scroll bars take the theme's look: asked for a thumb, the table paints it in the
+// theme's thumb colour (a dark one in the dark theme), not in the engine's light default.
+TEST_F(TablesLook, TheScrollBarsTakeTheThemesLook)
+{
+    for (const Theme& theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        auto table = OpenList(theme, 96, 1);
+        const ScrollBarLook look = CVLMFCVisualManagerFlat::GetActive()->GetScrollBarLook();
+        HDC window = ::GetDC(table->m_hWnd);
+        HDC dc = CreateCompatibleDC(window);
+        HBITMAP bitmap = CreateCompatibleBitmap(window, 20, 60);
+        ::ReleaseDC(table->m_hWnd, window);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        NMCUSTOMDRAW record{};
+        record.hdr.hwndFrom = table->m_hWnd;
+        record.hdr.code = NM_COOLSB_CUSTOMDRAW;
+        record.hdc = dc;
+        record.dwDrawStage = CDDS_PREPAINT;
+        EXPECT_EQ(::SendMessageW(table->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&record)), CDRF_SKIPDEFAULT);
+        record.dwDrawStage = CDDS_ITEMPREPAINT;
+        record.dwItemSpec = kScrollPartThumb;
+        record.rc = RECT{0, 0, 17, 60};
+        record.lItemlParam = 1;
+        ::SendMessageW(table->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&record));
+        const COLORREF thumb = GetPixel(dc, 8, 30);
+        EXPECT_EQ(thumb, look.thumb);
+        if (theme.base == 0)
+            EXPECT_LT(GetRValue(thumb) + GetGValue(thumb) + GetBValue(thumb), 3 * 128) << "a dark thumb";
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        table->DestroyWindow();
+        m_host.reset();
+    }
 }
 
 TEST_F(TablesLook, GoldenListsWhiteAndDark)

@@ -496,3 +496,33 @@ TEST_F(TaskPad, TheOverdueRedReadsOnEveryTheme)
         }
     SetScreenDpi(96, 96);
 }
+
+// A colour theme chosen while the pad is shown reaches it: the empty pad made in the white theme is
+// dark behind "No tasks available." once the support pane passes the change on. Picture in
+// build/look/tasks.
+TEST_F(TaskPad, AThemeChosenWhileThePadIsShownRecoloursIt)
+{
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+    CMFCVisualManager::GetInstance();
+    LoadSettingsColors();
+    {
+        tabletest::CTableHost host{0, 0, 240, 200};
+        std::unique_ptr<CTaskPadBar> bar = MakeBar(m_session.item, host.Hwnd(), 240, 200);
+        ASSERT_TRUE(bar);
+        CTaskPadTable& table = bar->GetTable();
+        const RECT below{10, 150, 230, 190};
+        const auto lightness = [&] {
+            const std::vector<COLORREF> pixels = testsupport::WindowPixels(table.m_hWnd, below);
+            return pixels.empty() ? -1 : int(GetRValue(pixels.front()) + GetGValue(pixels.front()) + GetBValue(pixels.front()));
+        };
+        EXPECT_GT(lightness(), 600) << "white at first";
+        WriteProfileInt(u"Colors", u"B", 0);
+        CMFCVisualManager::GetInstance()->OnUpdateSystemColors();
+        LoadSettingsColors();
+        bar->ReloadSettings();
+        EXPECT_LT(lightness(), 200) << "dark behind the text";
+        EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath("tasks/taskpad-rethemed-dark.png")));
+    }
+    CMFCVisualManager::DestroyInstance();
+}
