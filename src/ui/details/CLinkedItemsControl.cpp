@@ -117,15 +117,10 @@ bool CLinkedItemsControl::HasCustomizeRunner()
 
 void CLinkedItemsControl::ApplyListFont()
 {
-    std::vector<BYTE> stored;
-    if (!m_table.GetSafeHwnd() || !GetProfileBinary(u"LinkedItems", u"Font", stored))
+    if (!m_table.GetSafeHwnd())
         return;
-    LOGFONTW font{};
-    LoadLogFontSetting(font, u"LinkedItems", u"Font", 8, FW_NORMAL);
-    font.lfHeight = FontPointsToHeight(nullptr, std::abs(font.lfHeight), 6);
-    m_listFont.DeleteObject();
-    if (m_listFont.CreateFontIndirect(&font))
-        m_table.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_listFont.GetSafeHandle()), TRUE);
+    // The table reads its font, columns and order again from where the sheet kept them.
+    m_table.ReloadSettings();
 }
 
 void CLinkedItemsControl::CustomizeView()
@@ -136,7 +131,7 @@ void CLinkedItemsControl::CustomizeView()
     bool accepted = false;
     {
         EnterModalState modal(m_hWnd);
-        accepted = runner(this);
+        accepted = runner(this, m_table);
     }
     if (accepted && ::IsWindow(m_hWnd))
         ApplyListFont();

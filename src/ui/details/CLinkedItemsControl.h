@@ -64,9 +64,10 @@ public:
     CLinkedItemsTable& GetTable() { return m_table; }
     CTreeCtrl& GetTree() { return m_tree; }
 
-    // "&Customize View..." of the list's menu: the program's "Linked Items Settings" sheet over the owner,
-    // true when it ended with OK (installed by the program; none: the command does nothing).
-    using CustomizeRunner = std::function<bool(CWnd* owner)>;
+    // "&Customize View..." of the list's menu: the program's "Linked Items Settings" sheet over the owner
+    // for the list's table (its font, columns and sort order), true when it ended with OK (installed by the
+    // program; none: the command does nothing).
+    using CustomizeRunner = std::function<bool(CWnd* owner, CBaseTable& table)>;
     static void SetCustomizeRunner(CustomizeRunner runner);
     static bool HasCustomizeRunner();
     // Runs the sheet and, after OK, shows the list in the font it keeps ("LinkedItems"/"Font").
@@ -107,5 +108,4 @@ private:
     int m_shownKind = kAllKinds;
     int m_treeWidth = 0;
     std::function<void()> m_rowsChanged;
-    CFont m_listFont;
 };

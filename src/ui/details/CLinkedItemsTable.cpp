@@ -68,6 +68,11 @@ void CLinkedItemsTable::SetItemManager(CItemObjMan* manager)
         SetItemSources(&manager->GetCategoryMan(), &manager->GetFolderTreeStorage());
 }
 
+void CLinkedItemsTable::CreateFonts(HDC dc, const CString&)
+{
+    CBaseTableReport::CreateFonts(dc, u"LinkedItems");
+}
+
 CString& CLinkedItemsTable::GetKindName(CString& name)
 {
     name = ColumnsOf(m_kind).section;

@@ -51,6 +51,8 @@ public:
     std::function<void()> m_onSelectionChanged;
 
     CString& GetKindName(CString& name) override;
+    // One font for the list of every kind, where its settings sheet keeps it ("LinkedItems"/"Font").
+    void CreateFonts(HDC dc, const CString& section) override;
     void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds) override;
     CString GetUserName() override;
     void ScheduleDetailsUpdate() override;

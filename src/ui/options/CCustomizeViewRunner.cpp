@@ -49,10 +49,9 @@ bool CCustomizeViewRunner::RunSearchSheet(CWnd* owner, CBaseTable* results, int&
     return true;
 }
 
-bool CCustomizeViewRunner::RunLinkedItems(CWnd* owner)
+bool CCustomizeViewRunner::RunLinkedItems(CWnd* owner, CBaseTable& table)
 {
-    // The list is not a table of the report framework: the page offers its font alone.
-    CCustomizeViewSheet sheet(nullptr, 99, nullptr, TopLevelOf(owner));
+    CCustomizeViewSheet sheet(nullptr, 99, &table, TopLevelOf(owner));
     return sheet.DoModal() == IDOK;
 }
 

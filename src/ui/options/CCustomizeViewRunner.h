@@ -12,8 +12,8 @@ public:
     bool RunForTable(CWnd* owner, int sectionId, CBaseTable& table, bool& reload) override;
     bool RunSearchSheet(CWnd* owner, CBaseTable* results, int& previewPosition, bool& reload) override;
 
-    // "Linked Items Settings" (99) for the linked-items list of an editor: the list's font.
-    static bool RunLinkedItems(CWnd* owner);
+    // "Linked Items Settings" (99) for the linked-items list of an editor: its font, columns and sort order.
+    static bool RunLinkedItems(CWnd* owner, CBaseTable& table);
     // Whether the kind is one of the calendar views' (day, weeks, month, agenda).
     static bool IsCalendarKind(int sectionId) { return sectionId >= 68 && sectionId <= 74; }
 };

@@ -283,15 +283,16 @@ TEST_F(LinkedItemsControlTest, CustomizeViewRunsTheSettingsSheetAndShowsTheListI
     ASSERT_NE(control, nullptr);
     auto listFontHeight = [&] {
         LOGFONTW font{};
-        const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(control->GetTable().SendMessage(WM_GETFONT));
+        const HGDIOBJ handle = control->GetTable().GetDefaultFont();
         return handle && ::GetObjectW(handle, sizeof(font), &font) ? std::abs(font.lfHeight) : 0;
     };
     const int before = listFontHeight();
 
     int runs = 0;
-    CLinkedItemsControl::SetCustomizeRunner([&](CWnd* owner) {
+    CLinkedItemsControl::SetCustomizeRunner([&](CWnd* owner, CBaseTable& table) {
         ++runs;
         EXPECT_EQ(owner, control);
+        EXPECT_EQ(&table, &control->GetTable()) << "the sheet works on the list's own table";
         // The sheet's OK: a 14-point font stored for the linked items.
         LOGFONTW chosen{};
         chosen.lfWeight = FW_NORMAL;
