@@ -74,28 +74,12 @@ void CMultiDayViewPrintWnd::LoadPrintItems(CPrintInfoVL& info)
 {
     if ((info.m_nFlags & printflags::kBlankCalendar) || !m_printer)
         return;
-    CDbEnumItemsParams request;
-    request.m_user = GetUserName();
-    request.m_privateMode = 2;
-    request.m_wantReminders = 0;
-    // Categories are read only when the style prints them ("CG"); without them the boxes take their
-    // folders' colours.
-    request.m_wantCategories = m_printer->m_bShowCategories ? 1 : 0;
-    request.m_wantUsers = 0;
-    request.m_wantOccurrences = 1;
-    request.m_taskOption = 1;
-    request.m_notesMode = m_printer->m_bShowNotes ? 1 : 0;
-    LoadCalendarPrintObjects(*this, info, request);
-    m_printer->m_folders.Copy(info.m_folders);
+    LoadCalendarStyleItems(*this, info, *m_printer);
 }
 
 void CMultiDayViewPrintWnd::LoadPage(const CPrintPageInfo& page, CPrintInfoVL& info)
 {
-    CReloadItemsParamsNEW request;
-    request.m_focusDate = page.m_dtFirst;
-    request.m_loadItems = 0;
-    m_printer->OnOptionsChanged(&request);
-    AddPrintObjectsToTable(*m_printer, info, m_printer->m_bShowNotes ? 2 : 0);
+    LoadCalendarStylePage(*m_printer, page, info);
 }
 
 int CMultiDayViewPrintWnd::CountPrintPages(HDC dc, CPrintInfoVL& info, const RECT& body)

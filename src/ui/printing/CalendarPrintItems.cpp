@@ -123,6 +123,28 @@ void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job, CDbEnumItem
     items->GetDbManager().EnumItemsForCalendar(*job.m_pTransaction, request);
 }
 
+void LoadCalendarStyleItems(CBaseViewWnd& view, CPrintInfoVL& job, CBaseTableCalendar& table)
+{
+    CDbEnumItemsParams request;
+    request.m_user = view.GetUserName();
+    request.m_privateMode = 2;
+    request.m_wantCategories = table.m_bShowCategories ? 1 : 0;
+    request.m_wantOccurrences = 1;
+    request.m_taskOption = 1;
+    request.m_notesMode = table.m_bShowNotes ? 1 : 0;
+    LoadCalendarPrintObjects(view, job, request);
+    table.m_folders.Copy(job.m_folders);
+}
+
+void LoadCalendarStylePage(CBaseTableCalendar& table, const CPrintPageInfo& page, CPrintInfoVL& job)
+{
+    CReloadItemsParamsNEW request;
+    request.m_focusDate = page.m_dtFirst;
+    request.m_loadItems = 0;
+    table.OnOptionsChanged(&request);
+    AddPrintObjectsToTable(table, job, table.m_bShowNotes ? 2 : 0);
+}
+
 void AddPrintObjectsToTable(CBaseTableCalendar& table, CPrintInfoVL& job, int notesMode)
 {
     for (const auto& item : job.m_items) {

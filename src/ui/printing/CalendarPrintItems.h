@@ -38,6 +38,13 @@ QRVN_UIPRINTING_EXPORT void GetPrintReadRange(const COleDateTime& first, const C
 // layer's status on a failed read.
 QRVN_UIPRINTING_EXPORT void LoadCalendarPrintObjects(CBaseViewWnd& view, CPrintInfoVL& job,
                                                      CDbEnumItemsParams& request);
+// The calendar styles' read of the job's range into the job's items for the style's table: occurrences
+// and tasks, the categories only when the style prints them ("CG"; without them the boxes take their
+// folders' colours) and the notes when it prints them; the table takes the job's folders.
+QRVN_UIPRINTING_EXPORT void LoadCalendarStyleItems(CBaseViewWnd& view, CPrintInfoVL& job, CBaseTableCalendar& table);
+// One page of a calendar style: the table moved to the page's first day and given the job's items.
+QRVN_UIPRINTING_EXPORT void LoadCalendarStylePage(CBaseTableCalendar& table, const CPrintPageInfo& page,
+                                                  CPrintInfoVL& job);
 // The rich text of the notes of the range's items, read by the same enumeration (notes as rich text),
 // onto the table's drawn items that have notes: the plain text read before stays for the items
 // without rich text. Throws as LoadCalendarPrintObjects does.
