@@ -10,6 +10,7 @@
 #include "framework/DialogManager.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/common/ControlItemHeights.h"
+#include "ui/controls/FontSample.h"
 #include "ui/common/FixedNameTable.h"
 #include "ui/common/FontSettings.h"
 #include "ui/controls/PageDialogColors.h"
@@ -103,18 +104,7 @@ int CCustomizeViewBasePage::GetFontPoints() const
 
 void CCustomizeViewBasePage::ShowFontSample(int sampleId, CFont& sampleFont, const LOGFONTW& font, int sampleHeight)
 {
-    HWND sample = ::GetDlgItem(m_hWnd, sampleId);
-    if (!sample)
-        return;
-    LOGFONTW shown = font;
-    shown.lfHeight = sampleHeight;
-    shown.lfWidth = 0;
-    sampleFont.DeleteObject();
-    if (sampleFont.CreateFontIndirect(&shown))
-        ::SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(sampleFont.GetSafeHandle()), TRUE);
-    CString text;
-    text.Format(u"  %d pt. %s", std::max(1, MulDiv(std::abs(font.lfHeight), 72, GetScreenDpiY())), font.lfFaceName);
-    ::SetWindowTextW(sample, text);
+    ::ShowFontSample(m_hWnd, sampleId, sampleFont, font, sampleHeight);
 }
 
 BOOL CCustomizeViewBasePage::LoadSettings()

@@ -10,7 +10,7 @@
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
 #include "ui/controls/PageDialogColors.h"
-#include "ui/printing/PrintFontSample.h"
+#include "ui/controls/FontSample.h"
 #include "ui/views/CPrintingSettings.h"
 
 #include <algorithm>
@@ -164,17 +164,17 @@ void CPrintOptionsBasePage::ApplyWrapRule()
 
 void CPrintOptionsBasePage::ShowSample(int sampleId, CFont& font, const LOGFONTW& chosen)
 {
-    ShowPrintFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
+    ShowFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
 }
 
 int CPrintOptionsBasePage::GetHeadingPoints() const
 {
-    return PrintFontPoints(m_headingFont);
+    return FontSamplePoints(m_headingFont);
 }
 
 int CPrintOptionsBasePage::GetTextPoints() const
 {
-    return PrintFontPoints(m_textFont);
+    return FontSamplePoints(m_textFont);
 }
 
 void CPrintOptionsBasePage::ChooseHeadingFont(const LOGFONTW& font)
@@ -192,7 +192,7 @@ void CPrintOptionsBasePage::ChooseTextFont(const LOGFONTW& font)
 void CPrintOptionsBasePage::OnFontButton(bool heading)
 {
     LOGFONTW font = heading ? m_headingFont : m_textFont;
-    if (!ChoosePrintFont(m_hWnd, font))
+    if (!ChooseScalableFont(m_hWnd, font))
         return;
     if (heading)
         ChooseHeadingFont(font);

@@ -9,7 +9,7 @@
 #include "draw/FontDialog.h"
 #include "ui/common/FontSettings.h"
 #include "ui/controls/PageDialogColors.h"
-#include "ui/printing/PrintFontSample.h"
+#include "ui/controls/FontSample.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,7 +97,7 @@ BOOL CPrintOptionsHeaderPage::LoadPage()
 
 void CPrintOptionsHeaderPage::ShowSample(int sampleId, CFont& font, const LOGFONTW& chosen)
 {
-    ShowPrintFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
+    ShowFontSample(m_hWnd, sampleId, font, chosen, m_nDisplayHeight);
 }
 
 void CPrintOptionsHeaderPage::ChooseHeaderFont(const LOGFONTW& font)
@@ -117,7 +117,7 @@ void CPrintOptionsHeaderPage::ChooseFooterFont(const LOGFONTW& font)
 void CPrintOptionsHeaderPage::OnFontButton(bool header)
 {
     LOGFONTW font = header ? m_headerFont : m_footerFont;
-    if (!ChoosePrintFont(m_hWnd, font))
+    if (!ChooseScalableFont(m_hWnd, font))
         return;
     if (header)
         ChooseHeaderFont(font);

@@ -1,4 +1,4 @@
-#include "ui/printing/PrintFontSample.h"
+#include "ui/controls/FontSample.h"
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FontDialog.h"
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-int PrintFontPoints(const LOGFONTW& font)
+int FontSamplePoints(const LOGFONTW& font)
 {
     return std::max(1, MulDiv(std::abs(font.lfHeight), 72, GetScreenDpiY()));
 }
 
-void ShowPrintFontSample(HWND page, int sampleId, CFont& font, const LOGFONTW& chosen, int displayHeight)
+void ShowFontSample(HWND page, int sampleId, CFont& font, const LOGFONTW& chosen, int displayHeight)
 {
     HWND sample = ::GetDlgItem(page, sampleId);
     if (!sample)
@@ -24,11 +24,11 @@ void ShowPrintFontSample(HWND page, int sampleId, CFont& font, const LOGFONTW& c
     if (font.CreateFontIndirect(&shown))
         ::SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
     CString text;
-    text.Format(u"  %d pt. %s", PrintFontPoints(chosen), chosen.lfFaceName);
+    text.Format(u"  %d pt. %s", FontSamplePoints(chosen), chosen.lfFaceName);
     ::SetWindowTextW(sample, text);
 }
 
-bool ChoosePrintFont(HWND owner, LOGFONTW& font)
+bool ChooseScalableFont(HWND owner, LOGFONTW& font)
 {
     CHOOSEFONTW choose{};
     choose.lStructSize = sizeof choose;
