@@ -71,17 +71,19 @@ Window& Prepare(CPrintInfoVL& job, std::unique_ptr<Window> window, int style, co
     return result;
 }
 
-void BM_WeeklyPageOf200Events(benchmark::State& state)
+// A landscape page of a calendar style laid out and drawn again and again (its overflow pages off).
+template <typename Window>
+void TimeCalendarPage(benchmark::State& state, const char16_t* section, std::unique_ptr<Window> made, int style,
+                      const COleDateTime& first, const COleDateTime& last, int events, int days)
 {
     testsupport::TempHome home;
     InitDateTimeFormats();
-    WriteProfileInt(u"Printing\\Calendar\\Week\\Calendar", u"POI", 0);
+    WriteProfileInt(section, u"POI", 0);
     testsupport::CDrawingSheet sheet(2970 * 150 / 254, 2100 * 150 / 254, 150);
     SetMapMode(sheet.Dc(), MM_LOMETRIC);
     CPrintInfoVL job;
-    auto& window = Prepare(job, std::make_unique<CMultiDayViewPrintWnd>(multidayview::kFullWeek), 2,
-                           COleDateTime(2027, 3, 3, 0, 0, 0), COleDateTime(2027, 3, 3, 0, 0, 0), sheet.Dc());
-    AddEvents(job, 200, 7, false);
+    auto& window = Prepare(job, std::move(made), style, first, last, sheet.Dc());
+    AddEvents(job, events, days, false);
     window.CountPrintPages(sheet.Dc(), job, kLandscapeBody);
     for (auto _ : state) {
         job.m_nCurPage = 1;
@@ -89,48 +91,28 @@ void BM_WeeklyPageOf200Events(benchmark::State& state)
         window.PrintPage(sheet.Dc(), kLandscapeBody, job);
     }
     state.counters["items"] = double(window.GetTablePrinter()->GetVisualItemCount());
+}
+
+void BM_WeeklyPageOf200Events(benchmark::State& state)
+{
+    const COleDateTime wednesday(2027, 3, 3, 0, 0, 0);
+    TimeCalendarPage(state, u"Printing\\Calendar\\Week\\Calendar",
+                     std::make_unique<CMultiDayViewPrintWnd>(multidayview::kFullWeek), 2, wednesday, wednesday, 200, 7);
 }
 BENCHMARK(BM_WeeklyPageOf200Events)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_WeeklyAgendaPageOf200Events(benchmark::State& state)
 {
-    testsupport::TempHome home;
-    InitDateTimeFormats();
-    WriteProfileInt(u"Printing\\Calendar\\Week\\Agenda", u"POI", 0);
-    testsupport::CDrawingSheet sheet(2970 * 150 / 254, 2100 * 150 / 254, 150);
-    SetMapMode(sheet.Dc(), MM_LOMETRIC);
-    CPrintInfoVL job;
-    auto& window = Prepare(job, std::make_unique<CWeekAgendaViewPrintWnd>(), 3, COleDateTime(2027, 3, 3, 0, 0, 0),
-                           COleDateTime(2027, 3, 3, 0, 0, 0), sheet.Dc());
-    AddEvents(job, 200, 7, false);
-    window.CountPrintPages(sheet.Dc(), job, kLandscapeBody);
-    for (auto _ : state) {
-        job.m_nCurPage = 1;
-        job.m_nLastLaidOutPage = 0;
-        window.PrintPage(sheet.Dc(), kLandscapeBody, job);
-    }
-    state.counters["items"] = double(window.GetTablePrinter()->GetVisualItemCount());
+    const COleDateTime wednesday(2027, 3, 3, 0, 0, 0);
+    TimeCalendarPage(state, u"Printing\\Calendar\\Week\\Agenda", std::make_unique<CWeekAgendaViewPrintWnd>(), 3,
+                     wednesday, wednesday, 200, 7);
 }
 BENCHMARK(BM_WeeklyAgendaPageOf200Events)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MonthPageOf1000Items(benchmark::State& state)
 {
-    testsupport::TempHome home;
-    InitDateTimeFormats();
-    WriteProfileInt(u"Printing\\Calendar\\Month", u"POI", 0);
-    testsupport::CDrawingSheet sheet(2970 * 150 / 254, 2100 * 150 / 254, 150);
-    SetMapMode(sheet.Dc(), MM_LOMETRIC);
-    CPrintInfoVL job;
-    auto& window = Prepare(job, std::make_unique<CMonthViewPrintWnd>(), 4, COleDateTime(2027, 3, 1, 0, 0, 0),
-                           COleDateTime(2027, 3, 31, 0, 0, 0), sheet.Dc());
-    AddEvents(job, 1000, 31, false);
-    window.CountPrintPages(sheet.Dc(), job, kLandscapeBody);
-    for (auto _ : state) {
-        job.m_nCurPage = 1;
-        job.m_nLastLaidOutPage = 0;
-        window.PrintPage(sheet.Dc(), kLandscapeBody, job);
-    }
-    state.counters["items"] = double(window.GetTablePrinter()->GetVisualItemCount());
+    TimeCalendarPage(state, u"Printing\\Calendar\\Month", std::make_unique<CMonthViewPrintWnd>(), 4,
+                     COleDateTime(2027, 3, 1, 0, 0, 0), COleDateTime(2027, 3, 31, 0, 0, 0), 1000, 31);
 }
 BENCHMARK(BM_MonthPageOf1000Items)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
