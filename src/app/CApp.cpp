@@ -166,6 +166,10 @@ void CApp::ReleaseStartWork()
     if (m_trace.Steps().size() > 1)
         QLOG_LINE(m_trace.Describe(), 1);
     EndProfileWriteHold();
+    if (m_systemInformationDue) {
+        m_systemInformationDue = false;
+        WriteSystemInformationBlock(true);
+    }
     if (m_startupFinished) {
         StartDictionaries();
         LogDatabaseServiceState();
@@ -334,7 +338,10 @@ BOOL CApp::StartUpThroughOptions()
     Step(15);
     InitDateTimeFormats();
     Step(16);
-    WriteSystemInformationBlock(true);
+    // The block about the system waits for the first paint (it starts helper programs); the priority
+    // is set now.
+    SetStartPriorityToNormal();
+    m_systemInformationDue = true;
     Step(17);
     ApplyFirstRunDefaults();
     Step(18);
