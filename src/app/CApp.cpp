@@ -166,10 +166,6 @@ void CApp::ReleaseStartWork()
     if (m_trace.Steps().size() > 1)
         QLOG_LINE(m_trace.Describe(), 1);
     EndProfileWriteHold();
-    if (m_systemInformationDue) {
-        m_systemInformationDue = false;
-        WriteSystemInformationBlock(true);
-    }
     if (m_startupFinished) {
         StartDictionaries();
         LogDatabaseServiceState();
@@ -182,6 +178,11 @@ void CApp::ReleaseStartWork()
         m_editorIcons = std::make_unique<CEditorIconWarmUp>(int(GetDpiForSystem()));
     if (m_firstPaintDone && m_startupFinished)
         m_firstPaintDone();
+    // Last: the block starts a helper program and waits for it.
+    if (m_systemInformationDue) {
+        m_systemInformationDue = false;
+        WriteSystemInformationBlock(true);
+    }
 }
 
 void CApp::CheckpointProfileWrites()
