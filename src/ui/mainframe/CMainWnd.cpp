@@ -467,6 +467,7 @@ void CMainWnd::PlaceForFirstStart()
         CRect client;
         GetClientRect(&client);
         GetDockingManager()->SetStripExtent(pane, std::max(1, FirstNavigationWidth(client.Width())));
+        m_navigationGiven = 0;
     }
 }
 
