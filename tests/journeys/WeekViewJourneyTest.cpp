@@ -169,6 +169,39 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
     }
 }
 
+// The week entered from the month shows its selected time: the grid scrolls the selection into view
+// (at its bottom edge when it lay below), so the hours above it may start at midnight.
+TEST(WeekViewJourney, TheWeekEnteredFromTheMonthShowsItsSelection)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    journey::JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMonthView));
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+    CMultiDayViewWnd* week = WeekOf(*window);
+    ASSERT_TRUE(week);
+    CMultiDayTable& table = week->Table();
+    const int rowsPerDay = table.GetRowsPerDay();
+    ASSERT_GT(rowsPerDay, 0);
+    const int focusRow = table.GetFocusCell() % rowsPerDay;
+    // The focus row is brought into view as little as it takes (at the grid's bottom edge when it lay
+    // below); an all-day focus (row 0) is always in view.
+    if (focusRow > 0) {
+        EXPECT_GE(focusRow, table.GetTopRow());
+        EXPECT_LT(focusRow, table.GetTopRow() + table.GetVisibleRows());
+    }
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
+}
+
 } // namespace weekjourney
 
 namespace weekjourney {
