@@ -169,9 +169,15 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
     }
 }
 
-// The week entered from the month shows its selected time: the grid scrolls the selection into view
-// (at its bottom edge when it lay below), so the hours above it may start at midnight.
-TEST(WeekViewJourney, TheWeekEnteredFromTheMonthShowsItsSelection)
+} // namespace weekjourney
+
+namespace weekjourney {
+
+// The week entered from the month has its selected time in view: the grid scrolls it in as little as
+// it takes (at its bottom edge when it lay below, so the hours above it may start at midnight). The
+// wheel over the hours, towards the person, scrolls them down: the table passes the wheel it does not
+// use itself on to the view.
+TEST(WeekViewJourney, TheWeekFromTheMonthShowsItsSelectionAndTheWheelScrollsTheHours)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -189,42 +195,12 @@ TEST(WeekViewJourney, TheWeekEnteredFromTheMonthShowsItsSelection)
     CMultiDayViewWnd* week = WeekOf(*window);
     ASSERT_TRUE(week);
     CMultiDayTable& table = week->Table();
-    const int rowsPerDay = table.GetRowsPerDay();
-    ASSERT_GT(rowsPerDay, 0);
-    const int focusRow = table.GetFocusCell() % rowsPerDay;
-    // The focus row is brought into view as little as it takes (at the grid's bottom edge when it lay
-    // below); an all-day focus (row 0) is always in view.
-    if (focusRow > 0) {
+    ASSERT_GT(table.GetRowsPerDay(), 0);
+    const int focusRow = table.GetFocusCell() % table.GetRowsPerDay();
+    if (focusRow > 0) { // an all-day focus (row 0) is always in view
         EXPECT_GE(focusRow, table.GetTopRow());
         EXPECT_LT(focusRow, table.GetTopRow() + table.GetVisibleRows());
     }
-    window->SendMessage(WM_CLOSE);
-    program.Pump();
-}
-
-} // namespace weekjourney
-
-namespace weekjourney {
-
-// The wheel over the week view's hours, towards the person, scrolls them down: the table passes the
-// wheel it does not use itself on to the view.
-TEST(WeekViewJourney, TheWheelScrollsTheHours)
-{
-    testsupport::TempHome home;
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
-    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
-    journey::JourneyProgram program;
-    ASSERT_TRUE(program.started);
-    CMainWnd* window = program.OpenFromTray();
-    ASSERT_TRUE(window);
-    ::SetForegroundWindow(window->GetSafeHwnd());
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
-    program.Pump();
-    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
-    CMultiDayViewWnd* week = WeekOf(*window);
-    ASSERT_TRUE(week);
-    CMultiDayTable& table = week->Table();
     week->SetTopRowOfTables(2);
     program.Pump();
     RECT grid = table.GetGridRect();
