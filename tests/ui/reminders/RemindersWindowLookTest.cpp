@@ -1,8 +1,8 @@
 // The reminder window's look for the eye: an overdue event with a location, a recurring event, a task
-// and an event whose category has colours, with their sounds on or (SOUND DISABLED), in the white and
-// the dark theme at 96 and 144 DPI (build/look/reminders/); the Snooze Until dialog; the window at 96
-// DPI, white and dark, is a golden. The items are stored in a real database and fired by the reminder
-// manager as the program fires them.
+// and an event whose category has colours, with their sounds on or (SOUND DISABLED), in the white, the
+// dark and the "Majorelle blue" theme at 96 and 144 DPI (build/look/reminders/); the Snooze Until
+// dialog; the window at 96 DPI, white and dark, is a golden. The items are stored in a real database
+// and fired by the reminder manager as the program fires them.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -203,12 +203,12 @@ protected:
 
 } // namespace
 
-TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144Dpi)
+TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInThreeThemesAt96And144Dpi)
 {
     const struct {
         const char* name;
         COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {
@@ -225,7 +225,7 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->GetRowCount(), 4);
             EXPECT_EQ(window->GetWindowText(), CString(u"4 Reminders"));
-            Shoot(*window, "window-" + suffix, dpi == 96);
+            Shoot(*window, "window-" + suffix, dpi == 96 && theme.base != RGB(96, 80, 220));
             ShootSnoozeMenu(*window, "window-snooze-menu-" + suffix);
             manager.SetSoundEnabled(0);
             Shoot(*window, "window-sound-disabled-" + suffix, false);
