@@ -328,7 +328,11 @@ public:
             else
                 DrawFieldFrame(dc, all, focused, IsWindowEnabled(hwnd) != FALSE);
         } else {
-            if (f.border > 0)
+            // The outline: a shade of the theme's text over its background (a light system grey
+            // around a dark window read as a light frame).
+            if (f.border > 0 && themed)
+                FrameSolid(dc, all, MixColors(themeBackground, themeText, active ? 30 : 15));
+            else if (f.border > 0)
                 FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
             if (!IsRectEmpty(&f.caption))
                 PaintCaption(hwnd, dc, f, active, themed ? themeText : CLR_NONE, themeBackground);

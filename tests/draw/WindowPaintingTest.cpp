@@ -360,6 +360,11 @@ TEST_F(WindowPaintingTest, ATopLevelWindowsFrameAndCaptionTakeTheThemesColours)
     ASSERT_GT(f.border, 1);
     cairo_surface_t* surface = GetWindowSurface(w);
     EXPECT_EQ(SurfacePixel(surface, 1, 100), background) << "inside the sizing border";
+    // The outline a shade of the theme, not the system's light grey around a dark window.
+    const COLORREF outline = SurfacePixel(surface, 0, 100);
+    EXPECT_NE(outline, background);
+    EXPECT_LT(testsupport::ContrastRatio(outline, background),
+              testsupport::ContrastRatio(GetSysColor(COLOR_ACTIVEBORDER), background));
     EXPECT_EQ(SurfacePixel(surface, (f.caption.left + f.caption.right) / 2 + 60, f.caption.top + 1), background)
         << "the caption";
     const RECT title{f.caption.left, f.caption.top, f.caption.left + 120, f.caption.bottom};
