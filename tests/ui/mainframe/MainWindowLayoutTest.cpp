@@ -109,16 +109,21 @@ TEST_F(MainWindowLayoutTest, AFirstStartPlacedOnALateWorkAreaWidensTheNavigation
 // A width the user dragged it to while narrow is the one it keeps.
 TEST_F(MainWindowLayoutTest, TheNavigationPaneTakesItsWidthBackWhenTheWindowWidensAgain)
 {
+    // Made on a stand-in screen (its pane a fifth of a small window), sized by the window manager
+    // before the first show, narrow and then large.
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 640, 480}, RECT{0, 0, 640, 480}, true}});
     CMainWnd& window = Open(false);
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true}});
     window.SetStateFlag(mainwnd::kLayoutSuspended, false);
     CDockablePane* navigation = window.GetNavigationBar()->GetPane();
-    const int before = WidthOf(navigation) > 0 ? WidthOf(navigation) : 0;
+    const int before = WidthOf(navigation);
     SetWidth(560);
     SetWidth(1536);
     window.RestoreWindow();
+    SetDisplayMonitors({});
     window.UpdateNavigationPane(m_host.open, m_host.open ? 2 : 1);
     const int shown = WidthOf(navigation);
-    EXPECT_GE(shown, 200) << "before the first show (made " << before << " wide)";
+    EXPECT_EQ(shown, 200) << "before the first show (made " << before << " wide)";
     for (int narrow : {760, 700, 640}) {
         SetWidth(narrow);
         EXPECT_LT(WidthOf(navigation), shown) << narrow << " gives way";
