@@ -39,6 +39,40 @@ void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool 
         FrameSolid(dc, r, GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
+void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length, UINT align, bool disabled)
+{
+    const ThemePartColors themed = GetThemePartColors();
+    const bool colourTheme = themed.field != CLR_NONE;
+    COLORREF ink = MixColor(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOWTEXT), 35);
+    COLORREF rule = MixColor(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW), 60);
+    if (colourTheme) {
+        ink = disabled ? (themed.textDisabled != CLR_NONE ? themed.textDisabled : themed.markDisabled)
+                       : (themed.text != CLR_NONE ? themed.text : themed.mark);
+        rule = disabled ? themed.frameDisabled : themed.frame;
+    } else if (disabled) {
+        ink = GetSysColor(COLOR_GRAYTEXT);
+        rule = MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 50);
+    }
+    const int pad = ScaleToScreen(6);
+    RECT area{line.left + pad, line.top, line.right - pad, line.bottom};
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    const int width = std::min<int>(extent.cx, RectWidth(area));
+    const int start = align == DT_RIGHT ? area.right - width : align == DT_CENTER ? area.left + (RectWidth(area) - width) / 2 : area.left;
+    RECT words{start, area.top, start + width, area.bottom};
+    const COLORREF oldInk = SetTextColor(dc, ink);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, length, &words, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldInk);
+    // The rule runs after a left header and before a right one, through the middle of the line.
+    const int y = line.top + RectHeight(line) / 2;
+    const int gap = ScaleToScreen(6);
+    RECT span = align == DT_RIGHT ? RECT{area.left, y, words.left - gap, y + 1} : RECT{words.right + gap, y, area.right, y + 1};
+    if (align != DT_CENTER && span.right > span.left)
+        FillSolid(dc, span, rule);
+}
+
 HGDIOBJ FontOrDefault(HFONT font) { return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT); }
 
 int FontCellHeight(HFONT font)
