@@ -39,19 +39,16 @@ void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool 
         FrameSolid(dc, r, GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
-void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length, UINT align, bool disabled)
+void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length, UINT align, COLORREF back,
+                     COLORREF fore, bool disabled)
 {
-    const ThemePartColors themed = GetThemePartColors();
-    const bool colourTheme = themed.field != CLR_NONE;
-    COLORREF ink = MixColor(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOWTEXT), 35);
-    COLORREF rule = MixColor(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW), 60);
-    if (colourTheme) {
-        ink = disabled ? (themed.textDisabled != CLR_NONE ? themed.textDisabled : themed.markDisabled)
-                       : (themed.text != CLR_NONE ? themed.text : themed.mark);
-        rule = disabled ? themed.frameDisabled : themed.frame;
-    } else if (disabled) {
-        ink = GetSysColor(COLOR_GRAYTEXT);
-        rule = MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 50);
+    const bool darkList = (GetRValue(back) * 30 + GetGValue(back) * 59 + GetBValue(back) * 11) / 100 < 128;
+    const COLORREF accent = GetSysColor(COLOR_HIGHLIGHT);
+    COLORREF ink = darkList ? MixColor(fore, accent, 30) : MixColor(accent, fore, 35);
+    COLORREF rule = darkList ? MixColor(fore, back, 70) : MixColor(accent, back, 60);
+    if (disabled) {
+        ink = fore;
+        rule = MixColor(fore, back, 70);
     }
     const int pad = ScaleToScreen(6);
     RECT area{line.left + pad, line.top, line.right - pad, line.bottom};

@@ -1447,7 +1447,8 @@ void PaintGroupHeader(HWND hwnd, HDC dc, const ListViewData* d, int line)
     const int y = HeaderHeight(hwnd, d) + (line - d->top) * h;
     const RECT row{-d->xOffset, y, std::max<int>(TotalWidth(d) - d->xOffset, Client(hwnd).right), y + h};
     const UINT align = (group.align & LVGA_HEADER_RIGHT) ? DT_RIGHT : (group.align & LVGA_HEADER_CENTER) ? DT_CENTER : DT_LEFT;
-    DrawGroupHeader(dc, row, group.header.c_str(), int(group.header.size()), align, !IsWindowEnabled(hwnd));
+    DrawGroupHeader(dc, row, group.header.c_str(), int(group.header.size()), align, BackColor(d), TextColor(hwnd, d),
+                    !IsWindowEnabled(hwnd));
 }
 
 void PaintGridLines(HWND hwnd, HDC dc, const ListViewData* d)

@@ -9,6 +9,7 @@
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/controls/PageDialogColors.h"
 
 CAddHolidaysDlg::CAddHolidaysDlg(CDbManager& db, CDbTreeFolderStorage& tree, CWnd* parent)
     : CDialog(kTemplate, parent), m_db(db), m_tree(tree)
@@ -43,6 +44,7 @@ BOOL CAddHolidaysDlg::OnInitDialog()
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL));
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
+    TakeDialogFieldColors(m_list);
     // One group per category, its index as the group's id.
     m_list.EnableGroupView(m_holidays.m_grouped);
     if (m_holidays.m_grouped)

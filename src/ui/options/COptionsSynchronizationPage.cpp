@@ -16,6 +16,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/options/IOptionsHost.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/options/OptionsSettings.h"
 
 namespace {
@@ -40,12 +41,7 @@ BOOL COptionsSynchronizationPage::OnInitDialog()
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 2 * third);
     m_list.InsertColumn(1, u"Access Rights", LVCFMT_LEFT, third);
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT));
-    // A list asks nobody for its colours: it takes the dialogs' field colours of a dark or custom theme.
-    if (const MessageBoxColors themed = MessageBoxThemeColors(); themed.field != CLR_NONE) {
-        m_list.SetBkColor(themed.field);
-        m_list.SetTextBkColor(themed.field);
-        m_list.SetTextColor(themed.fieldText != CLR_NONE ? themed.fieldText : themed.text);
-    }
+    TakeDialogFieldColors(m_list);
 
     CItemObjMan& items = m_host.GetItemManager();
     if (!items.IsConnected() || items.GetDbManager().IsReadOnly()) {

@@ -5,6 +5,7 @@
 #include "ui/options/OptionsSession.h"
 
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "core/paths/SyncSupport.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuHandles.h"
@@ -16,6 +17,9 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
 #include "ui/options/COptionsMainDlg.h"
@@ -23,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <cairo.h>
 
 #include <string>
 #include <vector>
@@ -407,4 +414,50 @@ TEST_F(OptionsSyncPage, OnlyTheAutomaticBoxChangedWritesGfaAndTheOptionAlone)
     EXPECT_FALSE(s.session.item.GetSyncThread().SyncsAfterChanges()) << "the mirrored option";
     EXPECT_EQ(Query("SELECT COUNT(*) FROM S_FOLDER"), folders);
     EXPECT_TRUE(s.TakeBoxes().empty());
+}
+
+// For the eye, in build/look/options/: the page with access granted (the folders in their three
+// groups, two ticked) and with access expired, in the white and dark themes at 96 and 144 DPI; the
+// granted page in both themes at 96 DPI is guarded by golden images (the groups' headers and rules).
+TEST_F(OptionsSyncPage, GrantedAndExpiredPicturesInTheWhiteAndDarkThemes)
+{
+    StoreAnnasAccount();
+    CVLMFCVisualManagerFlat manager;
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
+        WriteProfileInt(u"Colors", u"B", base);
+        manager.OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            const std::string suffix = std::string("-") + theme + "-" + std::to_string(dpi);
+            for (const char* state : {"granted", "expired"}) {
+                COptionsMainDlg shown{s.host, nullptr};
+                ASSERT_TRUE(shown.Create(COptionsMainDlg::kTemplateId, nullptr));
+                shown.ShowWindow(SW_SHOW);
+                shown.ShowPage(5);
+                Pump();
+                Page& page = shown.m_syncPage;
+                page.GetList().SetCheck(2, TRUE);
+                if (std::string(state) == "expired") {
+                    page.Options().m_accessExpired = 1;
+                    page.Options().UpdateAccessStatus();
+                    page.ShowState();
+                }
+                Pump();
+                const std::string name = std::string("options-synchronization-") + state + suffix;
+                const std::string path = testsupport::LookPath("options/" + name + ".png");
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                ASSERT_TRUE(testsupport::RenderWindowToPng(shown.GetSafeHwnd(), path)) << path;
+                if (dpi == 96 && std::string(state) == "granted") {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, name + ".png", 8), 200) << name;
+                    cairo_surface_destroy(picture);
+                }
+                shown.DestroyWindow();
+                s.TakeBoxes();
+            }
+        }
+    }
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    manager.OnUpdateSystemColors();
+    SetScreenDpi(96, 96);
 }
