@@ -7,6 +7,7 @@
 // with local folders.
 #include "journeys/DialogSteps.h"
 #include "journeys/JourneyProgram.h"
+#include "journeys/OptionsPages.h"
 
 #include "controls/CListCtrl.h"
 #include "core/paths/Profile.h"
@@ -83,17 +84,6 @@ std::string Said(const CScriptedMessageBoxPresenter& boxes)
     for (const MessageBoxRequest& box : boxes.Boxes())
         said += std::string(CStringA(box.text).GetString()) + "\n";
     return said;
-}
-
-// A click in the middle of the page list's row of the page.
-void ClickPage(JourneyProgram& program, COptionsMainDlg& dialog, int page)
-{
-    HTREEITEM item = dialog.GetTree().GetRootItem();
-    for (int i = 0; i < page && item; ++i)
-        item = dialog.GetTree().GetNextSiblingItem(item);
-    RECT row{};
-    dialog.GetTree().GetItemRect(item, &row, FALSE);
-    program.Click(JourneyProgram::ToScreen(dialog.GetTree(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
 }
 
 // A click on the check box of the list's line of that text.
@@ -275,7 +265,7 @@ TEST(SubscriptionsJourney, ARenamedCalendarASubscriptionAndHolidaysAreKeptAndGoo
         AddDialogStep({COptionsMainDlg::kTree, [&](HWND dialog) {
                            auto* options = dynamic_cast<COptionsMainDlg*>(CWnd::FromHandlePermanent(dialog));
                            ASSERT_NE(options, nullptr);
-                           ClickPage(again, *options, 5);
+                           journey::ClickOptionsPage(again, *options, 5);
                            COptionsSynchronizationPage& page = options->m_syncPage;
                            ASSERT_EQ(options->GetActivePage(), &page);
                            again.Pump();
