@@ -1,7 +1,8 @@
 // A person sets up their calendars in the real program (its own start-up on a fresh account and
 // database, display-less): makes a calendar, renames it in the properties it opens (the name field)
 // and gives it a reminder of 15 minutes, subscribes to a club's calendar on a web server (127.0.0.1, a fixture file),
-// adds the German holidays from the list of the maker's service (a local fake); started again, all of
+// adds the German holidays from the list of the maker's service (a local fake; first while it cannot be
+// reached, which is told without a dialog); started again, all of
 // it is there. Then, in the options' Synchronization page, they grant access to their Google account
 // (the browser is the tests' stand-in, Google a local fake) and tick two more calendars; OK pairs them
 // with local folders.
@@ -209,6 +210,15 @@ TEST(SubscriptionsJourney, ARenamedCalendarASubscriptionAndHolidaysAreKeptAndGoo
         window->SendMessage(WM_COMMAND, cmd::kSubscribeInternetCalendar);
         program.Pump();
         EXPECT_TRUE(AllDialogStepsAnswered()) << "the subscription dialog and its properties opened";
+
+        // Add Holidays while the maker's service cannot be reached: the person is told, no dialog opens.
+        WriteProfileString(u"Common", u"HLS",
+                           CString(("http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::UnusedPort())).c_str()));
+        window->SendMessage(WM_COMMAND, cmd::kAddHolidays);
+        program.Pump();
+        EXPECT_EQ(Said(boxes), "Please connect to the internet to load holidays.\n");
+        boxes.Clear();
+        WriteProfileString(u"Common", u"HLS", CString(web.Url("").c_str()));
 
         // Add Holidays: Germany ticked in the list of the maker's service.
         AddDialogStep({CAddHolidaysDlg::kList, [&](HWND dialog) {
