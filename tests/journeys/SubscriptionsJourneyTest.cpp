@@ -1,11 +1,11 @@
 // A person sets up their calendars in the real program (its own start-up on a fresh account and
 // database, display-less): makes a calendar, renames it in the properties it opens (the name field)
-// and gives it a reminder of 15 minutes, subscribes to a club's calendar on a web server (127.0.0.1, a fixture file),
-// adds the German holidays from the list of the maker's service (a local fake; first while it cannot be
-// reached, which is told without a dialog); started again, all of
-// it is there. Then, in the options' Synchronization page, they grant access to their Google account
-// (the browser is the tests' stand-in, Google a local fake) and tick two more calendars; OK pairs them
-// with local folders.
+// and gives it a reminder of 15 minutes, subscribes to a club's calendar on a web server (127.0.0.1,
+// a fixture file), adds the German holidays from the list of the maker's service (a local fake; first
+// while it cannot be reached, which is told without a dialog); started again, all of it is there.
+// Then, in the options' Synchronization page, they grant access to their Google account (the browser
+// is the tests' stand-in, Google a local fake) and tick two more calendars; OK pairs them with local
+// folders.
 #include "journeys/DialogSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/OptionsPages.h"
