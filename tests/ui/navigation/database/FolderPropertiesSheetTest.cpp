@@ -366,6 +366,20 @@ TEST_F(FolderPropertiesSheetTest, AGoogleLabelDefaultOnADeletedEntryShowsTheHidd
     EXPECT_EQ(std::u16string(chosen), u"Family");
 }
 
+TEST_F(FolderPropertiesSheetTest, AllNotesIsNeverRenamed)
+{
+    CArray<CFolderInfo> notes;
+    Folders().CollectFoldersByFolderType(foldertype::kCalendarNotes, notes);
+    ASSERT_GT(notes.GetSize(), 0);
+    const int allNotes = notes[0].m_uid;
+    const CString name = Stored(allNotes)->GetName();
+    Open(allNotes);
+    EXPECT_TRUE(::GetWindowLongPtrW(Control(folderpage::kName), GWL_STYLE) & ES_READONLY) << "read-only for any name";
+    Type(folderpage::kName, u"Scraps");
+    EXPECT_TRUE(PressOk());
+    EXPECT_EQ(Stored(allNotes)->GetName(), name);
+}
+
 TEST_F(FolderPropertiesSheetTest, TheTaskPageStoresItsSwitches)
 {
     CFolderPropertiesBasePage& page = Open(m_chores);
