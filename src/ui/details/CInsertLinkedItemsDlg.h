@@ -43,6 +43,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The row menu's "&Insert": the selected rows are chosen, as with OK.
+    void OnInsertChosen();
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     void FillTree();
