@@ -422,7 +422,7 @@ TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
 }
 
 // The whole of it, as a person goes about it: a new event from the tray menu, "Budget review" typed,
-// minutes.txt dropped on its attachments list and kept as a copy, Ctrl+S; a double click hands a private
+// review-minutes.txt dropped on its attachments list and kept as a copy, Ctrl+S; a double click hands a private
 // copy to the desktop's handler (a recording script first in PATH); that program changes the copy and
 // the question is answered Yes. Then Grace Hopper is linked through "Insert Item": her contacts folder
 // clicked in the tree, "hop" typed, "&Insert" chosen from her row's own menu; Save & Close. Started
@@ -439,7 +439,7 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     SetWorkerCompletionPause(0);
-    const std::string file = home.Dir().File("minutes.txt");
+    const std::string file = home.Dir().File("review-minutes.txt");
     std::ofstream(file) << "Minutes of the budget review";
     const std::string changed = "Minutes of the budget review, with the decisions";
     int eventUid = 0;
@@ -503,7 +503,9 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
         const std::string opened = desktop.Opened(program);
         ASSERT_FALSE(opened.empty()) << "xdg-open was run";
         copy = opened.substr(0, opened.find('\n'));
-        EXPECT_EQ(std::filesystem::path(copy).filename(), "minutes.txt");
+        // The copies' folder is the user's, shared with whatever else runs: a taken name is numbered.
+        const std::string copyName = std::filesystem::path(copy).filename().string();
+        EXPECT_EQ(copyName.rfind("review-minutes", 0), 0u) << copyName;
         EXPECT_EQ(testsupport::ReadFileBytes(copy), "Minutes of the budget review");
         EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
@@ -520,8 +522,9 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
             program.Pump();
         }
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "one question";
-        EXPECT_EQ(boxes.Boxes()[0].text,
-                  CString(u"Attachment \"minutes.txt\" has been modified.\nDo you want to save changes to the database?"));
+        EXPECT_EQ(boxes.Boxes()[0].text, CString(("Attachment \"" + copyName +
+                                                  "\" has been modified.\nDo you want to save changes to the database?")
+                                                     .c_str()));
 
         // Grace Hopper linked through "Insert Item", chosen from her row's own menu.
         ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kLinkedItems));
