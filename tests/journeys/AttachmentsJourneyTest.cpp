@@ -88,6 +88,23 @@ CNoteEditWnd* OpenNewNote(JourneyProgram& program, const char16_t* name)
     return editors.empty() ? nullptr : dynamic_cast<CNoteEditWnd*>(editors.back());
 }
 
+// A contact of the signed-on user in the default contacts folder, stored as a person's earlier work.
+int StoreContact(CItemObjMan& items, const char16_t* first, const char16_t* last, const char16_t* email = nullptr)
+{
+    const CString user = items.GetDbManager().GetUserName();
+    CContactObj contact;
+    contact.SetCurrentUser(user);
+    contact.SetUserOwner(user);
+    contact.AddUser(user);
+    contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
+    contact.SetFieldText(contactslot::kFirstName, first);
+    contact.SetFieldText(contactslot::kLastName, last);
+    if (email)
+        contact.GetEmails().Add(new CNamedTextField(fieldid::kPrimaryEmail, email));
+    EXPECT_EQ(items.SaveContact(contact, 0, 0), 0);
+    return contact.GetUid();
+}
+
 // The desktop's drop: a CF_HDROP block posted as WM_DROPFILES to the window under the point that takes files.
 void DropFilesOn(JourneyProgram& program, POINT screen, const std::string& path)
 {
@@ -168,23 +185,6 @@ private:
     testsupport::ScopedEnv m_path;
 };
 
-// The right button pressed and let go at the screen point, the hand over it first.
-void RightClick(JourneyProgram& program, POINT screen)
-{
-    PointerEvent event;
-    event.kind = PointerEvent::Move;
-    event.screen = screen;
-    RouteInputEvent(event);
-    program.Pump();
-    event.button = 1;
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    program.Pump();
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
-}
-
 // A row menu is a modal loop of its own; its owner learns that it waits for input by WM_ENTERIDLE.
 // The person reads the menu's items and presses the mnemonic.
 WNDPROC g_rowMenuOwnerProcedure = nullptr;
@@ -216,7 +216,7 @@ std::vector<CString> PickFromRowMenu(JourneyProgram& program, CWnd& table, POINT
     g_rowMenuKey = mnemonic;
     g_rowMenuOwnerProcedure = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(table.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReadMenuAndPressKey)));
-    RightClick(program, screen);
+    program.RightClick(screen);
     if (::IsWindow(table.m_hWnd))
         ::SetWindowLongPtrW(table.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_rowMenuOwnerProcedure));
     EXPECT_EQ(g_rowMenuKey, 0) << "the row menu waited for its key";
@@ -356,17 +356,8 @@ TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
-    const CString user = items.GetDbManager().GetUserName();
-    for (const char16_t* last : {u"Lovelace", u"Hopper"}) {
-        CContactObj contact;
-        contact.SetCurrentUser(user);
-        contact.SetUserOwner(user);
-        contact.AddUser(user);
-        contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
-        contact.SetFieldText(contactslot::kFirstName, last == CString(u"Hopper") ? u"Grace" : u"Ada");
-        contact.SetFieldText(contactslot::kLastName, last);
-        ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
-    }
+    StoreContact(items, u"Ada", u"Lovelace");
+    StoreContact(items, u"Grace", u"Hopper");
     CNoteEditWnd* editor = OpenNewNote(program, u"Budget review");
     ASSERT_NE(editor, nullptr);
     editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
@@ -449,22 +440,8 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
         JourneyProgram program;
         ASSERT_TRUE(program.started);
         CItemObjMan& items = program.app.GetItemManager();
-        const CString user = items.GetDbManager().GetUserName();
-        for (const char16_t* last : {u"Lovelace", u"Hopper"}) {
-            CContactObj contact;
-            contact.SetCurrentUser(user);
-            contact.SetUserOwner(user);
-            contact.AddUser(user);
-            contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
-            const bool grace = CString(last) == u"Hopper";
-            contact.SetFieldText(contactslot::kFirstName, grace ? u"Grace" : u"Ada");
-            contact.SetFieldText(contactslot::kLastName, last);
-            contact.GetEmails().Add(
-                new CNamedTextField(fieldid::kPrimaryEmail, grace ? u"grace@navy.example" : u"ada@example.org"));
-            ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
-            if (grace)
-                graceUid = contact.GetUid();
-        }
+        StoreContact(items, u"Ada", u"Lovelace", u"ada@example.org");
+        graceUid = StoreContact(items, u"Grace", u"Hopper", u"grace@navy.example");
 
         // New Event from the tray menu; the title typed.
         journey::PickFromTrayMenu(program, 'E');
