@@ -646,6 +646,8 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
     }
 }
 
+namespace {
+
 // The share of the screen's part drawn in pure white.
 double WhiteShare(const gtksmoke::RootImage& screen, const ScreenRect& part)
 {
@@ -655,6 +657,8 @@ double WhiteShare(const gtksmoke::RootImage& screen, const ScreenRect& part)
             white += (screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
     return all ? double(white) / double(all) : 0.0;
 }
+
+} // namespace
 
 // A new event's Linked Items page and its "Insert Item" dialog on a fresh account: both tables are empty,
 // and their rows' area is the list's white on the screen, as in the pictures (read from the screen's
