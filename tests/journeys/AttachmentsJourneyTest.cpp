@@ -416,7 +416,7 @@ TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
 // review-minutes.txt dropped on its attachments list and kept as a copy, Ctrl+S; a double click hands a private
 // copy to the desktop's handler (a recording script first in PATH); that program changes the copy and
 // the question is answered Yes. Then Grace Hopper is linked through "Insert Item": her contacts folder
-// clicked in the tree, "hop" typed, "&Insert" chosen from her row's own menu; Save & Close. Started
+// clicked in the tree, Ctrl+F and "hop" typed, "&Insert" chosen from her row's own menu; Save & Close. Started
 // again, the day shows the event and the preview pane shows it; the event opens with the changed copy
 // and the linked contact; her card in the preview pane mails through the desktop's mail program when
 // her address is clicked.
@@ -526,8 +526,9 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
             RECT label{};
             tree.GetItemRect(node, &label, TRUE);
             program.Click(JourneyProgram::ToScreen(tree, MiddleOf(label)));
-            program.Click(JourneyProgram::ToScreen(*CWnd::FromHandle(::GetDlgItem(window, CInsertLinkedItemsDlg::kSearch)),
-                                                   POINT{10, 8}));
+            // From the tree, Ctrl+F reaches the search field.
+            program.Chord(VK_CONTROL, 'F');
+            EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, CInsertLinkedItemsDlg::kSearch)) << "Ctrl+F";
             program.Type(u"hop");
             shownAfterTyping = dialog->GetShownCount();
             CLinkedItemsTable& table = dialog->GetTable();

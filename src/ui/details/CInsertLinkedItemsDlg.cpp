@@ -208,6 +208,18 @@ void CInsertLinkedItemsDlg::OnOK()
     CDialog::OnOK();
 }
 
+BOOL CInsertLinkedItemsDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == 'F' && ::GetKeyState(VK_CONTROL) < 0 &&
+        ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        if (HWND search = ::GetDlgItem(m_hWnd, kSearch)) {
+            ::SetFocus(search);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
 void CInsertLinkedItemsDlg::OnInsertChosen()
 {
     OnOK();

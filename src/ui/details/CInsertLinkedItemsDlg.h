@@ -41,6 +41,9 @@ public:
     // The rows chosen with OK.
     std::vector<LinkedItemRow> m_chosen;
 
+    // Ctrl+F (without Shift and Alt) takes the focus to the search field.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The row menu's "&Insert": the selected rows are chosen, as with OK.
