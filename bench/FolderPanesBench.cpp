@@ -1,8 +1,8 @@
 // The folder panes on one core: the view filter of a notes view over 20,000 notes whose text is RTF as
 // the note editor writes it (a search text that only one note in fifty holds, looked up in title and
 // text, so that nearly every note's text is converted and searched; the aim is the whole pass); one step
-// of the support pane's relayout as the main window's height changes, its date navigator and TaskPad
-// laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
+// of the support pane's relayout as the main window's height changes, its date navigator, agenda (a
+// week of 60 events) and TaskPad laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
 #include "bench/BenchAims.h"
 #include "controls/CommonControls.h"
 #include "core/windowing/WindowHelpers.h"
@@ -15,6 +15,9 @@
 #include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/CEventObj.h"
+#include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/controls/CMoveCopyFolderToFolderDlg.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -123,7 +126,27 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
         state.SkipWithError("the database could not be made");
         return;
     }
+    // A week of events for the agenda: five a day from today on.
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    const CString user = session.items.GetDbManager().GetSessionUserName();
+    for (int i = 0; i < 60; ++i) {
+        CEventObj event;
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(session.items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kEvents));
+        CString name;
+        name.Format(u"Review %d", i);
+        event.SetName(name);
+        const COleDateTime start = today + COleDateTimeSpan(i / 8, 8 + i % 8, 30, 0);
+        if (!event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), nullptr, nullptr, u"", u"", u"", u"") ||
+            session.items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) != 0) {
+            state.SkipWithError("the agenda's events could not be saved");
+            return;
+        }
+    }
     InstallDateNavigatorPad();
+    InstallAgendaBar(&session.items);
     InstallTaskPadBar(&session.items);
     CSupportBarManager support;
     if (!support.Create(&session.frame)) {
@@ -146,7 +169,10 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
     support.GetPaneRect(pane);
     state.counters["pane_height"] = pane.Height();
     state.counters["bars_shown"] = int(support.IsPartShown(supportpart::kDateNavigator)) +
+                                   int(support.IsPartShown(supportpart::kAgenda)) +
                                    int(support.IsPartShown(supportpart::kTaskPad));
+    auto* agenda = dynamic_cast<CAgendaBar*>(support.GetPad(supportpart::kAgenda));
+    state.counters["agenda_rows"] = agenda ? agenda->GetTable().GetVisualItemCount() : 0;
 }
 BENCHMARK(BM_SupportPaneRelayoutStep)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/navigation/CSupportBarManager.h"
+#include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/tasks/CTaskPadBar.h"
 #include "ui/views/CCanvasWnd.h"
@@ -37,6 +38,7 @@ std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
 std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)
 {
     InstallDateNavigatorPad();
+    InstallAgendaBar(&m_items);
     InstallTaskPadBar(&m_items);
     return std::make_unique<CSupportBarManager>();
 }
