@@ -1,0 +1,249 @@
+// Events dragged by the pointer onto a day of the support pane's date navigator, from each table that
+// offers them: the week view, the month view, the agenda pad and the agenda view move the event to that
+// day (Ctrl copies it; a grey leading day is a day of the month before); rows of the event list are no
+// drag the navigator takes.
+#include "journeys/CalendarSteps.h"
+#include "journeys/JourneyProgram.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CEventObj.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/calendar/CAgendaBar.h"
+#include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/extensions/MainCommands.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CSupportBarManager.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/CBaseViewWnd.h"
+#include "ui/calendar/CMultiDayTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using journey::JourneyProgram;
+
+namespace {
+
+constexpr const char16_t* kName = u"Design review";
+
+std::string DayText(const COleDateTime& day)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.GetYear(), day.GetMonth(), day.GetDay());
+    return text;
+}
+
+// The days the event's rows start on, in order.
+std::string EventDays(CItemObjMan& items)
+{
+    return dbtest::QueryText(items.GetDbManager().GetConnection(),
+                             "SELECT LIST(D, ',') FROM (SELECT CAST(DT_START AS DATE) D FROM EVENTS "
+                             "WHERE SZ_NAME = 'Design review' ORDER BY 1)");
+}
+
+// The navigator's cell that shows the day (a grey day of a neighbouring month too), -1 when none.
+int CellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect)
+{
+    for (int i = 0; i < engine.GetMonthCount() * kDatePickerCells; ++i) {
+        engine.GetCellRect(0, i, rect);
+        int hit = -1;
+        COleDateTime shown;
+        if (engine.GetCellDate(i) == day && engine.GetDateAtPoint(CRect(rect).CenterPoint(), &hit, &shown) &&
+            shown == day)
+            return i;
+    }
+    return -1;
+}
+
+// The middle of the table's drawn item of the event (the first that shows its name), -1 x when none.
+POINT ItemMiddle(CBaseTable& table)
+{
+    auto* days = dynamic_cast<CMultiDayTable*>(&table);
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        CBaseVisualItem* item = table.GetVisualItem(i);
+        if (item->IsGroupItem() || item->GetDisplayText().Find(kName) < 0)
+            continue;
+        RECT rect{};
+        if (days)
+            days->GetItemRect(i, rect);
+        else if (!table.GetVisualItemRect(item, rect))
+            continue;
+        if (rect.right > rect.left && rect.bottom > rect.top)
+            return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    return POINT{-1, -1};
+}
+
+// Pressed on the item, pulled away and let go over the screen point with the keys held, as a person drags.
+void DragTo(JourneyProgram& program, CBaseTable& table, POINT from, POINT to, DWORD keys)
+{
+    static DWORD clock = 200000;
+    clock += 5000; // presses far apart: no double click of two drags
+    PointerEvent event;
+    event.time = clock;
+    event.kind = PointerEvent::Move;
+    event.screen = JourneyProgram::ToScreen(table, from);
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen.x -= 20;
+    RouteInputEvent(event);
+    BYTE state[256] = {};
+    state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
+    state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
+    SetKeyboardState(state);
+    event.keys = keys;
+    event.screen = to;
+    RouteInputEvent(event);
+    event.screen.x += 1;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    program.Pump();
+    ResetKeyboardState();
+    program.Pump();
+}
+
+} // namespace
+
+TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorDayGoThere)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    const auto day = [&](int offset) { return today + COleDateTimeSpan(offset, 0, 0, 0); };
+    {
+        CEventObj event;
+        const CString user = items.GetDbManager().GetSessionUserName();
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(kName);
+        // Tomorrow at noon: an event still to come, in the agenda's week.
+        eventtest::SetTimed(event, today + COleDateTimeSpan(1, 12, 0, 0), today + COleDateTimeSpan(1, 13, 0, 0),
+                            eventtest::UtcZone());
+        ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+        CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
+        notice.m_items.Add(new CEventObj(event));
+        window->OnItemsChanged(notice);
+        program.Pump();
+    }
+    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    ASSERT_TRUE(support);
+    if (!support->IsPaneVisible())
+        program.Chord(0, VK_F4);
+    program.Pump();
+    auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+    auto* agenda = dynamic_cast<CAgendaBar*>(support->GetPad(supportpart::kAgenda));
+    ASSERT_TRUE(navigator && agenda);
+    ASSERT_TRUE(support->IsPartShown(supportpart::kAgenda));
+    CDatePickerManEx& engine = navigator->GetEngine();
+    const auto onDay = [&](const COleDateTime& date) {
+        RECT rect{};
+        const int cell = CellOf(engine, date, rect);
+        EXPECT_GE(cell, 0) << "the navigator shows " << DayText(date);
+        return JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(rect).CenterPoint());
+    };
+    const auto viewTable = [&](UINT command) -> CBaseTable* {
+        EXPECT_TRUE(program.ClickRibbon(*window, command));
+        program.Pump();
+        CBaseViewWnd* view = journey::ActiveViewWnd(*window);
+        return view ? view->GetActiveTable() : nullptr;
+    };
+    const auto dragFrom = [&](CBaseTable& table, const COleDateTime& date, DWORD keys) {
+        const POINT from = ItemMiddle(table);
+        ASSERT_GE(from.x, 0) << "the table shows the event";
+        const POINT to = onDay(date);
+        DragTo(program, table, from, to, keys);
+    };
+
+    // The week and month views (kinds 1 and 3) move what they show as a whole: the event goes as far as the
+    // view's first day is from the day dropped on.
+    const auto dropFromView = [&](UINT command, int target) {
+        CBaseTable* table = viewTable(command);
+        ASSERT_TRUE(table);
+        auto* view = dynamic_cast<CBaseViewCalendar*>(journey::ActiveViewWnd(*window));
+        ASSERT_TRUE(view);
+        const COleDateTime first = GetDatePart(view->GetFirstVisibleDate());
+        const std::string before = EventDays(items);
+        COleDateTime was;
+        ASSERT_TRUE(was.ParseDateTime(CString(before.c_str())));
+        dragFrom(*table, day(target), 0);
+        EXPECT_EQ(EventDays(items), DayText(was + (day(target) - first))) << "moved from view " << command;
+    };
+    // The week view shows tomorrow's week (a click on the navigator's day), then the month.
+    {
+        RECT rect{};
+        ASSERT_GE(CellOf(engine, day(1), rect), 0);
+        EXPECT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+        program.Click(JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(rect).CenterPoint()));
+        program.Pump();
+    }
+    ASSERT_NO_FATAL_FAILURE(dropFromView(cmd::kWeekView, 3));
+    ASSERT_NO_FATAL_FAILURE(dropFromView(cmd::kMonthView, 2));
+
+    // The agenda pad (kind 14) moves an event to the day dropped on, at its time of day.
+    program.Idle();
+    program.Pump();
+    dragFrom(agenda->GetTable(), day(4), 0);
+    EXPECT_EQ(EventDays(items), DayText(day(4))) << "moved from the agenda pad";
+
+    // The agenda view (kind 4) the same.
+    CBaseTable* agendaView = viewTable(cmd::kAgendaView);
+    ASSERT_TRUE(agendaView);
+    dragFrom(*agendaView, day(5), 0);
+    EXPECT_EQ(EventDays(items), DayText(day(5))) << "moved from the agenda view";
+
+    // Ctrl onto a grey leading day of the navigator's first month copies the event to that day of the
+    // month before.
+    COleDateTime leading;
+    bool found = false;
+    const COleDateTime firstMonth = engine.GetFirstMonth();
+    for (int cell = 0; cell < 14 && !found; ++cell)
+        if (const COleDateTime shown = engine.GetCellDate(cell); shown < firstMonth) {
+            leading = shown;
+            found = true;
+        }
+    ASSERT_TRUE(found) << "the first month shows a day of the month before";
+    EXPECT_EQ(leading.GetMonth(), (firstMonth - COleDateTimeSpan(1, 0, 0, 0)).GetMonth());
+    CBaseTable* again = viewTable(cmd::kAgendaView);
+    ASSERT_TRUE(again);
+    dragFrom(*again, leading, MK_CONTROL);
+    EXPECT_EQ(EventDays(items), DayText(leading) + "," + DayText(day(5))) << "Ctrl copies";
+
+    // The event list (kind 8) is no table the navigator takes from.
+    const std::string before = EventDays(items);
+    CBaseTable* list = viewTable(cmd::kEventListView);
+    ASSERT_TRUE(list);
+    dragFrom(*list, day(6), 0);
+    EXPECT_EQ(EventDays(items), before) << "a row of the event list stays where it is";
+    EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
+}
