@@ -556,3 +556,85 @@ TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144D
     SetFolderTreeSource(previous.tree, previous.stamp);
     SetScreenDpi(96, 96);
 }
+
+// Menu 364 as a person opens it with the right button: over the Folders tree's own folder, Deleted Items,
+// the empty part of the tree, a group and a calendar of the calendar's group tree; the pane and the open
+// menu taken together, in every theme at 96 and 144 DPI.
+TEST_F(FolderCommandsTest, PicturesOfTheFolderMenuInEveryThemeAt96And144Dpi)
+{
+    RegisterUiImageResources();
+    static std::function<void()> onOpen;
+    const auto shootMenu = [&](CNavigationTreeCtrl& tree, HTREEITEM item, const std::string& name) {
+        POINT at{20, 0};
+        if (item) {
+            tree.EnsureVisible(item);
+            RECT row{};
+            EXPECT_TRUE(tree.GetItemRect(item, &row, TRUE)) << name;
+            at = POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        } else {
+            // Below the last item.
+            RECT last{};
+            HTREEITEM below = tree.GetRootItem();
+            for (HTREEITEM next = below; next; next = tree.GetNextVisibleItem(next))
+                below = next;
+            tree.GetItemRect(below, &last, FALSE);
+            at.y = last.bottom + 30;
+        }
+        ::ClientToScreen(tree.GetSafeHwnd(), &at);
+        bool shot = false;
+        onOpen = [&] {
+            HWND menu[1] = {};
+            ASSERT_EQ(GetTrackedMenuWindows(menu, 1), 1);
+            // The pane as far as its frame shows it, and the menu.
+            RECT bar, frame, area, popup, both;
+            m_bar->GetWindowRect(&bar);
+            m_frame.GetWindowRect(&frame);
+            ::IntersectRect(&area, &bar, &frame);
+            ::GetWindowRect(menu[0], &popup);
+            ::UnionRect(&both, &area, &popup);
+            cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(both), RectHeight(both));
+            cairo_t* cr = cairo_create(out);
+            PasteWindow(cr, m_bar->GetSafeHwnd(), both);
+            PasteWindow(cr, menu[0], both);
+            cairo_destroy(cr);
+            shot = cairo_surface_write_to_png(out, testsupport::LookPath("navigation/" + name).c_str()) ==
+                   CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(out);
+            ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND menu[1] = {};
+            if (GetTrackedMenuWindows(menu, 1) == 0)
+                return;
+            ::KillTimer(nullptr, id);
+            if (onOpen)
+                onOpen();
+            onOpen = nullptr;
+        });
+        m_bar->ShowFolderContextMenu(tree, CPoint(at));
+        Pump();
+        EXPECT_TRUE(shot) << name;
+    };
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 0, 0, MulDiv(260, dpi, 96), MulDiv(700, dpi, 96),
+                           SWP_NOMOVE | SWP_NOZORDER);
+            m_bar->MoveWindow(CRect(0, 0, MulDiv(260, dpi, 96), MulDiv(700, dpi, 96)));
+            m_bar->SetActiveTab(m_bar->FindTabBySection(2));
+            Pump();
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            shootMenu(Tree(2), Item(m_work), "folders-menu-folder" + suffix);
+            shootMenu(Tree(2), Item(m_bin), "folders-menu-deleted-items" + suffix);
+            shootMenu(Tree(2), nullptr, "folders-menu-none" + suffix);
+            m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+            Pump();
+            CNavigationTreeCtrl& calendars = Tree(3);
+            const HTREEITEM work = calendars.FindFolderItem(m_work, FALSE);
+            shootMenu(calendars, calendars.GetParentItem(work), "folders-menu-group" + suffix);
+            shootMenu(calendars, work, "folders-menu-calendar" + suffix);
+        }
+    SetScreenDpi(96, 96);
+    EXPECT_TRUE(m_fatal.empty());
+}
