@@ -12,6 +12,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
 #include "items/views/CViewFilter.h"
+#include "platform/dates/TimeZones.h"
 #include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
@@ -100,6 +101,9 @@ struct BenchSession {
         ready = items.GetDbManager().Connect(CString(), CString(path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8",
                                              1, &last, FALSE) == 0 &&
                 items.GetDbManager().LoadFolderTree(items.GetFolderTreeStorage()) == 0;
+        // Open for the windows, as the program's session is once signed in: the pads read their items.
+        if (ready)
+            items.GetDbManager().SetConnected(1);
         manager.OnUpdateSystemColors();
         frame.CreateEx(0, nullptr, u"Folders", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0);
         frame.EnableDocking(CBRS_ALIGN_ANY);
@@ -129,6 +133,8 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
     // A week of events for the agenda: five a day from today on.
     const COleDateTime today = GetDatePart(GetCurrentDate());
     const CString user = session.items.GetDbManager().GetSessionUserName();
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
     for (int i = 0; i < 60; ++i) {
         CEventObj event;
         event.SetCurrentUser(user);
@@ -139,7 +145,7 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
         name.Format(u"Review %d", i);
         event.SetName(name);
         const COleDateTime start = today + COleDateTimeSpan(i / 8, 8 + i % 8, 30, 0);
-        if (!event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), nullptr, nullptr, u"", u"", u"", u"") ||
+        if (!event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), &zone, &zone, u"", u"", u"", u"") ||
             session.items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) != 0) {
             state.SkipWithError("the agenda's events could not be saved");
             return;
@@ -173,6 +179,8 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
                                    int(support.IsPartShown(supportpart::kTaskPad));
     auto* agenda = dynamic_cast<CAgendaBar*>(support.GetPad(supportpart::kAgenda));
     state.counters["agenda_rows"] = agenda ? agenda->GetTable().GetVisualItemCount() : 0;
+    auto* taskPad = dynamic_cast<CTaskPadBar*>(support.GetPad(supportpart::kTaskPad));
+    state.counters["taskpad_rows"] = taskPad ? taskPad->GetTable().GetVisualItemCount() : 0;
 }
 BENCHMARK(BM_SupportPaneRelayoutStep)->Unit(benchmark::kMillisecond);
 
