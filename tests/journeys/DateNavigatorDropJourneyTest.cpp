@@ -12,8 +12,6 @@
 #include "items/CEventObj.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CUpdateObjectsParams.h"
-#include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
@@ -39,33 +37,12 @@ namespace {
 
 constexpr const char16_t* kName = u"Design review";
 
-std::string DayText(const COleDateTime& day)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.GetYear(), day.GetMonth(), day.GetDay());
-    return text;
-}
-
 // The days the event's rows start on, in order.
 std::string EventDays(CItemObjMan& items)
 {
     return dbtest::QueryText(items.GetDbManager().GetConnection(),
                              "SELECT LIST(D, ',') FROM (SELECT CAST(DT_START AS DATE) D FROM EVENTS "
                              "WHERE SZ_NAME = 'Design review' ORDER BY 1)");
-}
-
-// The navigator's cell that shows the day (a grey day of a neighbouring month too), -1 when none.
-int CellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect)
-{
-    for (int i = 0; i < engine.GetMonthCount() * kDatePickerCells; ++i) {
-        engine.GetCellRect(0, i, rect);
-        int hit = -1;
-        COleDateTime shown;
-        if (engine.GetCellDate(i) == day && engine.GetDateAtPoint(CRect(rect).CenterPoint(), &hit, &shown) &&
-            shown == day)
-            return i;
-    }
-    return -1;
 }
 
 // The middle of the table's drawn item of the event (the first that shows its name), -1 x when none.
@@ -85,37 +62,6 @@ POINT ItemMiddle(CBaseTable& table)
             return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
     return POINT{-1, -1};
-}
-
-// Pressed on the item, pulled away and let go over the screen point with the keys held, as a person drags.
-void DragTo(JourneyProgram& program, CBaseTable& table, POINT from, POINT to, DWORD keys)
-{
-    static DWORD clock = 200000;
-    clock += 5000; // presses far apart: no double click of two drags
-    PointerEvent event;
-    event.time = clock;
-    event.kind = PointerEvent::Move;
-    event.screen = JourneyProgram::ToScreen(table, from);
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Move;
-    event.screen.x -= 20;
-    RouteInputEvent(event);
-    BYTE state[256] = {};
-    state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
-    state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
-    SetKeyboardState(state);
-    event.keys = keys;
-    event.screen = to;
-    RouteInputEvent(event);
-    event.screen.x += 1;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
-    ResetKeyboardState();
-    program.Pump();
 }
 
 } // namespace
@@ -166,8 +112,8 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     CDatePickerManEx& engine = navigator->GetEngine();
     const auto onDay = [&](const COleDateTime& date) {
         RECT rect{};
-        const int cell = CellOf(engine, date, rect);
-        EXPECT_GE(cell, 0) << "the navigator shows " << DayText(date);
+        const int cell = journey::NavigatorCellOf(engine, date, rect);
+        EXPECT_GE(cell, 0) << "the navigator shows " << journey::DayText(date);
         return JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(rect).CenterPoint());
     };
     const auto viewTable = [&](UINT command) -> CBaseTable* {
@@ -180,7 +126,7 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
         const POINT from = ItemMiddle(table);
         ASSERT_GE(from.x, 0) << "the table shows the event";
         const POINT to = onDay(date);
-        DragTo(program, table, from, to, keys);
+        journey::DragRowTo(program, table, from, to, keys);
     };
 
     // The week and month views (kinds 1 and 3) move what they show as a whole: the event goes as far as the
@@ -195,12 +141,12 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
         COleDateTime was;
         ASSERT_TRUE(was.ParseDateTime(CString(before.c_str())));
         dragFrom(*table, day(target), 0);
-        EXPECT_EQ(EventDays(items), DayText(was + (day(target) - first))) << "moved from view " << command;
+        EXPECT_EQ(EventDays(items), journey::DayText(was + (day(target) - first))) << "moved from view " << command;
     };
     // The week view shows tomorrow's week (a click on the navigator's day), then the month.
     {
         RECT rect{};
-        ASSERT_GE(CellOf(engine, day(1), rect), 0);
+        ASSERT_GE(journey::NavigatorCellOf(engine, day(1), rect), 0);
         EXPECT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
         program.Click(JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(rect).CenterPoint()));
         program.Pump();
@@ -212,13 +158,13 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     program.Idle();
     program.Pump();
     dragFrom(agenda->GetTable(), day(4), 0);
-    EXPECT_EQ(EventDays(items), DayText(day(4))) << "moved from the agenda pad";
+    EXPECT_EQ(EventDays(items), journey::DayText(day(4))) << "moved from the agenda pad";
 
     // The agenda view (kind 4) the same.
     CBaseTable* agendaView = viewTable(cmd::kAgendaView);
     ASSERT_TRUE(agendaView);
     dragFrom(*agendaView, day(5), 0);
-    EXPECT_EQ(EventDays(items), DayText(day(5))) << "moved from the agenda view";
+    EXPECT_EQ(EventDays(items), journey::DayText(day(5))) << "moved from the agenda view";
 
     // Ctrl onto a grey leading day of the navigator's first month copies the event to that day of the
     // month before.
@@ -235,7 +181,7 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     CBaseTable* again = viewTable(cmd::kAgendaView);
     ASSERT_TRUE(again);
     dragFrom(*again, leading, MK_CONTROL);
-    EXPECT_EQ(EventDays(items), DayText(leading) + "," + DayText(day(5))) << "Ctrl copies";
+    EXPECT_EQ(EventDays(items), journey::DayText(leading) + "," + journey::DayText(day(5))) << "Ctrl copies";
 
     // The event list (kind 8) is no table the navigator takes from.
     const std::string before = EventDays(items);
