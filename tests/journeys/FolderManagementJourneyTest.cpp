@@ -227,23 +227,6 @@ void CALLBACK TypeIntoTrackedMenu(HWND, UINT, UINT_PTR id, DWORD)
     g_menuKey = 0;
 }
 
-// The right button pressed and let go at the screen point, the hand over it first.
-void RightClick(JourneyProgram& program, POINT screen)
-{
-    PointerEvent event;
-    event.kind = PointerEvent::Move;
-    event.screen = screen;
-    RouteInputEvent(event);
-    program.Pump();
-    event.button = 1;
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    program.Pump();
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
-}
-
 // The middle of a tree item's name on screen.
 POINT NameOf(CNavigationTreeCtrl& tree, int uid)
 {
@@ -480,7 +463,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         boxes.QueueReply(IDYES);
         g_menuKey = u'd';
         ::SetTimer(nullptr, 0, 10, TypeIntoTrackedMenu);
-        RightClick(program, NameOf(folders, bin));
+        program.RightClick(NameOf(folders, bin));
         program.Pump();
         EXPECT_EQ(g_menuKey, 0) << "the folder's menu opened";
         EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0) << "emptied away";

@@ -100,7 +100,7 @@ void JourneyProgram::Type(const char16_t* text)
     }
 }
 
-void JourneyProgram::Click(POINT screen)
+void JourneyProgram::ClickWith(int button, POINT screen)
 {
     // The pointer comes over the place first, as a hand moves it there. Each event is taken before the
     // next is routed, as the desktop delivers them: a list that held the pointer for its hot tracking
@@ -112,6 +112,7 @@ void JourneyProgram::Click(POINT screen)
     Pump();
     PointerEvent press = move;
     press.kind = PointerEvent::Press;
+    press.button = button;
     RouteInputEvent(press);
     Pump();
     PointerEvent release = press;

@@ -37,7 +37,11 @@ struct JourneyProgram {
     // Typed as a person types: each character its key, with Shift for capitals, each taken before the next.
     void Type(const char16_t* text);
     // A left click at the screen point.
-    void Click(POINT screen);
+    void Click(POINT screen) { ClickWith(0, screen); }
+    // A click of the right button at the screen point (a context menu opens on its release).
+    void RightClick(POINT screen) { ClickWith(1, screen); }
+    // A click of the button (0 left, 1 right) at the screen point, the pointer over it first.
+    void ClickWith(int button, POINT screen);
     // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
     bool ClickRibbon(CMainWnd& window, UINT command);
     // The same on any window's ribbon (an item editor's).
