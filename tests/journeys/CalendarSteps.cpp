@@ -10,6 +10,7 @@
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CSupportBarManager.h"
 #include "ui/views/CBaseViewWnd.h"
 
 #include <cstdio>
@@ -88,6 +89,15 @@ void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, in
     event.kind = PointerEvent::Release;
     RouteInputEvent(event);
     program.Pump();
+}
+
+CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window)
+{
+    auto* support = dynamic_cast<CSupportBarManager*>(window.GetSupportBarManager());
+    if (support && !support->IsPaneVisible())
+        program.Chord(0, VK_F4);
+    program.Pump();
+    return support;
 }
 
 int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect)

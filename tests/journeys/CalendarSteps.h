@@ -14,6 +14,7 @@ class CBaseViewWnd;
 class CDatePickerManEx;
 class CMainWnd;
 class CMultiDayTable;
+class CSupportBarManager;
 
 namespace journey {
 
@@ -35,6 +36,8 @@ CMultiDayTable* ShownDaysTable(CMainWnd& window);
 int FindDrawnItem(CBaseTable& table, const CString& caption, const COleDateTime& begin);
 // The drawn item pressed in its middle and dragged down by the hours in its day's column, then let go.
 void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, int hours);
+// The main window's support pane, shown by F4 when it is not; null when the window has none.
+CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window);
 // The date navigator's cell that shows the day (a grey day of a neighbouring month too) and its
 // rectangle, -1 when none.
 int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect);

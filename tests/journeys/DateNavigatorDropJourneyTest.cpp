@@ -100,11 +100,8 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
         window->OnItemsChanged(notice);
         program.Pump();
     }
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
     auto* agenda = dynamic_cast<CAgendaBar*>(support->GetPad(supportpart::kAgenda));
     ASSERT_TRUE(navigator && agenda);

@@ -474,11 +474,8 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
         program.Pump();
-        auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+        CSupportBarManager* support = journey::ShownSupportPane(program, *window);
         ASSERT_TRUE(support);
-        if (!support->IsPaneVisible())
-            program.Chord(0, VK_F4);
-        program.Pump();
         auto* taskPad = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
         auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
         ASSERT_TRUE(taskPad && navigator);

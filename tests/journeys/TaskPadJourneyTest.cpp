@@ -112,11 +112,8 @@ TEST(TaskPadJourney, APersonTicksOffAMonthlyTaskInTheTaskPadAndFindsNextMonthsOn
     ::SetForegroundWindow(window->GetSafeHwnd());
 
     // F4: the support pane, its TaskPad empty.
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     ASSERT_TRUE(support->IsPaneVisible());
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     ASSERT_TRUE(bar) << "the support pane's third place holds the TaskPad";
@@ -224,11 +221,8 @@ TEST(TaskPadJourney, ATaskDraggedFromTheTaskPadOntoANavigatorDayIsDueThatDay)
         program.Pump();
     }
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
     ASSERT_TRUE(bar && navigator);
@@ -282,11 +276,8 @@ TEST(TaskPadJourney, ATaskImportedFromAFileIsInTheTaskPadAtOnce)
     ASSERT_TRUE(window);
     ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
     program.Pump();
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     ASSERT_TRUE(bar);
     CTaskPadTable& pad = bar->GetTable();
