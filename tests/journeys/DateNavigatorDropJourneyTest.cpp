@@ -1,7 +1,7 @@
 // Events dragged by the pointer onto a day of the support pane's date navigator, from each table that
 // offers them: the week view, the month view, the agenda pad and the agenda view move the event to that
 // day (Ctrl copies it; a grey leading day is a day of the month before); rows of the event list are no
-// drag the navigator takes.
+// drag the navigator takes. With pictures of the preview pane showing a chosen event beside the week.
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 
@@ -15,9 +15,12 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/navigation/CSupportBarManager.h"
@@ -28,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 
 using journey::JourneyProgram;
@@ -187,6 +192,63 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     dragFrom(*list, day(6), 0);
     EXPECT_EQ(EventDays(items), before) << "a row of the event list stays where it is";
     EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
+}
+
+// Pictures for the eye (build/look/navigation/folders-preview-*): the week with an event chosen by a click
+// and the preview pane showing it at the right of the view, then below it, in the real program.
+TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    {
+        CEventObj event;
+        const CString user = items.GetDbManager().GetSessionUserName();
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(kName);
+        event.SetLocation(u"Room 4.12");
+        eventtest::SetTimed(event, today + COleDateTimeSpan(0, 10, 0, 0), today + COleDateTimeSpan(0, 11, 30, 0),
+                            eventtest::UtcZone());
+        ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    }
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+    program.Pump();
+    CBaseViewWnd* view = journey::ActiveViewWnd(*window);
+    ASSERT_TRUE(view && view->GetActiveTable());
+    CBaseTable& week = *view->GetActiveTable();
+    const POINT middle = ItemMiddle(week);
+    ASSERT_GE(middle.x, 0) << "the week shows the event";
+    for (const auto& [command, side] : {std::pair{cmd::kPreviewRight, "right"}, std::pair{cmd::kPreviewBottom, "bottom"}}) {
+        window->SendMessage(WM_COMMAND, command);
+        program.Pump();
+        program.Click(JourneyProgram::ToScreen(week, ItemMiddle(week)));
+        EXPECT_GE(week.GetFirstSelectedIndex(), 0) << "the click chose the event";
+        // The pane follows the chosen item once the focus has rested a moment.
+        for (int i = 0; i < 25; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            program.Pump();
+        }
+        IDetailsBar* preview = window->GetDetailsBar();
+        ASSERT_TRUE(preview && preview->GetPane() && preview->GetPane()->IsWindowVisible()) << side;
+        ::RedrawWindow(window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::string name = std::string("navigation/folders-preview-") + side + "-white-96.png";
+        EXPECT_TRUE(testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath(name))) << name;
+    }
     window->SendMessage(WM_CLOSE);
     program.Pump();
 }
