@@ -238,11 +238,13 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
         program.Pump();
         program.Click(JourneyProgram::ToScreen(week, ItemMiddle(week)));
         EXPECT_GE(week.GetFirstSelectedIndex(), 0) << "the click chose the event";
-        // The pane follows the chosen item once the focus has rested a moment.
+        // The pane follows the chosen item once the focus has rested a moment; the ribbon takes the
+        // commands' states when the program is idle.
         for (int i = 0; i < 25; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             program.Pump();
         }
+        program.Idle();
         IDetailsBar* preview = window->GetDetailsBar();
         ASSERT_TRUE(preview && preview->GetPane() && preview->GetPane()->IsWindowVisible()) << side;
         ::RedrawWindow(window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
