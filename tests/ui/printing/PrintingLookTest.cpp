@@ -6,11 +6,16 @@
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
 #include "items/CContactObj.h"
+#include "items/FieldIds.h"
 #include "items/CNoteObj.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "support/tables/EventListTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/tables/TableTestHost.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
@@ -25,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -144,52 +151,158 @@ TEST(PrintingLook, MemoPagesAsThePreviewDrawsThem)
     DeleteDC(printer);
 }
 
-// A printed event list in the table style: the heading row shaded, a frame of 4 units and grid lines of
-// 3 between the columns, a row per event; the first page guarded by its golden.
-TEST(PrintingLook, TablePagesAsThePreviewDrawsThem)
+namespace {
+
+PrinterPage A4Portrait()
 {
-    testsupport::TempHome home;
-    RegisterPrintWindows();
-    CPrintInfoVL job;
-    job.m_nStyle = 7;
-    auto* window = new CBaseReportViewPrintWnd;
-    window->AddTable(&window->m_table);
-    job.m_pPrintWnd.reset(window);
-    job.m_styleInfo.m_texts[1] = u"[Page #]";
-    CBaseTableReportPrint& table = window->m_table;
-    table.m_columns = {{6, u"Subject", 220, 0}, {15, u"Location", 140, 0}, {256, u"Start", 130, 0},
-                       {257, u"End", 130, 0}, {18, u"Categories", 120, 0}};
-    const char16_t* subjects[] = {u"Team stand-up", u"Dentist – Dr. Ødegaard", u"Quarterly review with finance",
-                                  u"Lunch with Grace", u"Sailing club: spring regatta", u"庭の計画 (garden)",
-                                  u"Parents' evening", u"Budget 2027 draft due"};
-    const char16_t* places[] = {u"Room 4.12", u"Strandkaien 4, Bergen", u"Board room", u"Café Nordlys", u"Harbour",
-                                u"", u"St. Mary's School", u"Online"};
-    for (int i = 0; i < 8; ++i) {
-        CString start, end;
-        start.Format(u"Mon 3/%d/2027 %d:00 AM", 1 + i, 8 + i % 4);
-        end.Format(u"Mon 3/%d/2027 %d:30 AM", 1 + i, 8 + i % 4);
-        table.m_rows.push_back({subjects[i], places[i], start, end, i % 3 == 0 ? u"Business" : u"Personal"});
-    }
     PrinterPage page;
     page.physicalWidth = 4961;
     page.physicalHeight = 7016;
     page.offsetX = page.offsetY = 100;
     page.printableWidth = 4761;
     page.printableHeight = 6816;
-    HDC printer = CreatePrinterDCForPage(PrinterDcSetup(), page);
-    ASSERT_EQ(BeginPrintJob(printer, job), 1);
-    for (int dpi : {96, 144}) {
-        HDC preview = CreatePreviewDC(printer, MulDiv(page.physicalWidth, dpi, 600), MulDiv(page.physicalHeight, dpi, 600));
+    return page;
+}
+
+// An event list on screen (glyph columns, long and non-Latin subjects, categories, two folders) printed
+// in the table style: the job made from the list as the program makes it, its rows read from the list.
+struct PrintedEventList {
+    std::unique_ptr<PV_DATA> resources = std::make_unique<PV_DATA>();
+    tabletest::CTableHost host{0, 0, 960, 330};
+    tabletest::EventListTable list;
+    CPrintInfoVL job;
+    HDC printer = nullptr;
+    CBaseReportViewPrintWnd* window = nullptr;
+
+    explicit PrintedEventList(int colorChoice)
+    {
+        RegisterUiImageResources();
+        LoadUiResources();
+        RegisterPrintWindows();
+        RECT client{0, 0, 960, 330};
+        list.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, host.Wnd(), 1);
+        list.RefreshFonts();
+        list.FillEvents(10);
+        list.Relayout(TRUE);
+        WriteProfileInt(GetPrintStyleProfileKey(7), u"C", colorChoice);
+        GetPrintRequest().Style = 7;
+        GetPrintRequest().Flags = 0;
+        job.m_nSourceKind = 11; // the events list
+        if (job.PreparePrintData(&list) != 1)
+            return;
+        job.m_styleInfo.m_texts[1] = u"[Page #]";
+        window = dynamic_cast<CBaseReportViewPrintWnd*>(job.m_pPrintWnd.get());
+        if (window)
+            window->LoadPrintItems(job);
+        printer = CreatePrinterDCForPage(PrinterDcSetup(), A4Portrait());
+    }
+    ~PrintedEventList()
+    {
+        if (printer)
+            DeleteDC(printer);
+        if (list.m_hWnd)
+            list.DestroyWindow();
+    }
+    // Page 1 as the preview draws it at the DPI (the caller deletes the context).
+    HDC Preview(int dpi)
+    {
+        HDC preview = CreatePreviewDC(printer, MulDiv(A4Portrait().physicalWidth, dpi, 600),
+                                      MulDiv(A4Portrait().physicalHeight, dpi, 600));
         job.m_nCurPage = 1;
         PrintJobPage(preview, job);
+        return preview;
+    }
+};
+
+// How many bands of picture rows hold a pixel the test picks; bands closer than `gap` rows are one (the
+// dot and the bar of one "!").
+template <typename Pick>
+int BandsOfPixels(cairo_surface_t* surface, Pick pick, int gap = 1)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int bands = 0, last = -gap - 1;
+    for (int y = 0; y < height; ++y) {
+        bool found = false;
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < width && !found; ++x)
+            found = pick(int((row[x] >> 16) & 0xFF), int((row[x] >> 8) & 0xFF), int(row[x] & 0xFF));
+        if (!found)
+            continue;
+        bands += y - last > gap ? 1 : 0;
+        last = y;
+    }
+    return bands;
+}
+
+bool Reddish(int r, int g, int b)
+{
+    return r > 150 && g < 90 && b < 90;
+}
+bool Bluish(int r, int g, int b)
+{
+    return b > 150 && r < 90 && g < 90;
+}
+bool Coloured(int r, int g, int b)
+{
+    return std::max({r, g, b}) - std::min({r, g, b}) > 24;
+}
+
+} // namespace
+
+// A printed event list in the table style: the heading row shaded, a frame of 4 units and grid lines of
+// 3 between the columns, a row per event; the priority column prints the list's arrows (high ones red,
+// low ones blue, as on screen), not the priority's number. The first page guarded by its golden.
+TEST(PrintingLook, TablePagesAsThePreviewDrawsThem)
+{
+    testsupport::TempHome home;
+    PrintedEventList printed(0);
+    ASSERT_TRUE(printed.window);
+    ASSERT_EQ(printed.window->m_table.m_rows.size(), 10u);
+    ASSERT_EQ(printed.window->m_table.m_columns.front().fieldId, UINT(fieldid::kPriority));
+    EXPECT_GE(printed.window->m_table.m_columns.front().image, 0) << "the priority column is an image column";
+    ASSERT_EQ(BeginPrintJob(printed.printer, printed.job), 1);
+    int high = 0, low = 0;
+    for (const auto& row : printed.window->m_table.m_rowItems) {
+        const CBaseColumnField* field = row ? row->FindField(fieldid::kPriority) : nullptr;
+        const int priority = field ? field->GetInteger() : 3;
+        high += priority == 1 || priority == 2;
+        low += priority == 4 || priority == 5;
+    }
+    ASSERT_GT(high, 0);
+    ASSERT_GT(low, 0);
+    for (int dpi : {96, 144}) {
+        HDC preview = printed.Preview(dpi);
         cairo_surface_t* surface = GetBitmapSurface(GetPreviewBitmap(preview));
         EXPECT_EQ(cairo_surface_write_to_png(surface, PrintingLook("table-page1-" + std::to_string(dpi)).c_str()),
                   CAIRO_STATUS_SUCCESS);
-        if (dpi == 96)
+        // One red arrow for each high-priority row, one blue for each low one.
+        EXPECT_EQ(BandsOfPixels(surface, Reddish, dpi / 24), high) << dpi;
+        EXPECT_EQ(BandsOfPixels(surface, Bluish, dpi / 24), low) << dpi;
+        if (dpi == 96) {
             EXPECT_LE(testsupport::CompareWithGolden(surface, "table-page1-96.png", 8), 300);
+        }
         DeleteDC(preview);
     }
-    DeleteDC(printer);
+}
+
+// Printed in greys ("C" 1) the arrows keep their shapes in grey; in black and white (2) in black.
+TEST(PrintingLook, TablePagesInGreyOrBlackAndWhiteHaveNoColour)
+{
+    testsupport::TempHome home;
+    for (int choice : {1, 2}) {
+        PrintedEventList printed(choice);
+        ASSERT_TRUE(printed.window);
+        ASSERT_EQ(BeginPrintJob(printed.printer, printed.job), 1);
+        HDC preview = printed.Preview(144);
+        cairo_surface_t* surface = GetBitmapSurface(GetPreviewBitmap(preview));
+        EXPECT_EQ(cairo_surface_write_to_png(surface, PrintingLook("table-page1-c" + std::to_string(choice) + "-144").c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(BandsOfPixels(surface, Coloured), 0) << choice;
+        DeleteDC(preview);
+    }
 }
 
 TEST(PrintingLook, CardPagesAsThePreviewDrawsThem)
