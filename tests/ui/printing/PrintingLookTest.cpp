@@ -21,6 +21,7 @@
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintingDialog.h"
 #include "ui/printing/PrintPageFrame.h"
+#include "ui/printing/PrintTableSection.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/PrintRequest.h"
@@ -174,7 +175,8 @@ struct PrintedEventList {
     HDC printer = nullptr;
     CBaseReportViewPrintWnd* window = nullptr;
 
-    explicit PrintedEventList(int colorChoice)
+    // Colour choice "C"; the rows; the list's own columns ("TCS" 0) or the style's; "FCP".
+    explicit PrintedEventList(int colorChoice, int rows = 10, bool listColumns = false, bool fit = true)
     {
         RegisterUiImageResources();
         LoadUiResources();
@@ -182,9 +184,11 @@ struct PrintedEventList {
         RECT client{0, 0, 960, 330};
         list.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, host.Wnd(), 1);
         list.RefreshFonts();
-        list.FillEvents(10);
+        list.FillEvents(rows);
         list.Relayout(TRUE);
         WriteProfileInt(GetPrintStyleProfileKey(7), u"C", colorChoice);
+        WriteProfileInt(GetPrintTableSection(7, 63), u"TCS", listColumns ? 0 : 1);
+        WriteProfileInt(GetPrintTableSection(7, 63), u"FCP", fit ? 1 : 0);
         GetPrintRequest().Style = 7;
         GetPrintRequest().Flags = 0;
         job.m_nSourceKind = 11; // the events list
@@ -235,6 +239,39 @@ int BandsOfPixels(cairo_surface_t* surface, Pick pick, int gap = 1)
         last = y;
     }
     return bands;
+}
+
+// The pixels of one picture that have no pixel within the tolerance in the other picture at the same
+// place or one pixel beside it (text smoothing and rounding place edges a pixel apart).
+int PixelsWithoutAMatchNearby(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
+{
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int width = std::min(cairo_image_surface_get_width(a), cairo_image_surface_get_width(b));
+    const int height = std::min(cairo_image_surface_get_height(a), cairo_image_surface_get_height(b));
+    auto pixel = [](cairo_surface_t* s, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x];
+    };
+    auto near = [tolerance](uint32_t p, uint32_t q) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixel(a, x, y);
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    matched = nx >= 0 && ny >= 0 && nx < width && ny < height && near(p, pixel(b, nx, ny));
+                }
+            differing += matched ? 0 : 1;
+        }
+    return differing;
 }
 
 bool Reddish(int r, int g, int b)
@@ -352,4 +389,88 @@ TEST(PrintingLook, CardPagesAsThePreviewDrawsThem)
         DeleteDC(preview);
     }
     DeleteDC(printer);
+}
+
+// The list's twelve columns kept at their widths ("FCP" 0) spread over two pages side by side, and 120
+// rows over several bands of rows: pages labelled 1 (a), 1 (b), 2 (a), 2 (b) ..., each band of rows
+// printed once on each of its two pages.
+TEST(TableStyle, ColumnsKeptAtTheirWidthsGoOnPagesSideBySideLabelledByBandAndLetter)
+{
+    testsupport::TempHome home;
+    PrintedEventList printed(0, 120, true, false);
+    ASSERT_TRUE(printed.window);
+    ASSERT_EQ(printed.window->m_table.m_columns.size(), 12u);
+    const int pages = BeginPrintJob(printed.printer, printed.job);
+    ASSERT_EQ(printed.window->m_table.m_bands.size(), 2u);
+    const int perPage = printed.window->m_table.m_nRowsPerPage;
+    ASSERT_GE((120 + perPage - 1) / perPage, 2);
+    ASSERT_EQ(pages, 2 * ((120 + perPage - 1) / perPage));
+    const char16_t* labels[] = {u"1 (a)", u"1 (b)", u"2 (a)", u"2 (b)"};
+    for (int page = 1; page <= 4; ++page) {
+        printed.job.m_nCurPage = UINT(page);
+        EXPECT_EQ(ReplacePrintFieldCodes(u"[Page #]", printed.job), CString(labels[page - 1]));
+    }
+    EXPECT_EQ(printed.job.m_pages[0].m_nFirstRow, printed.job.m_pages[1].m_nFirstRow);
+    EXPECT_EQ(printed.job.m_pages[1].m_nEndRow, printed.job.m_pages[2].m_nFirstRow);
+    EXPECT_EQ(printed.job.m_pages.back().m_nEndRow, 120);
+    HDC preview = printed.Preview(96);
+    EXPECT_EQ(cairo_surface_write_to_png(GetBitmapSurface(GetPreviewBitmap(preview)),
+                                         PrintingLook("table-side-by-side-page1-96").c_str()),
+              CAIRO_STATUS_SUCCESS);
+    DeleteDC(preview);
+}
+
+// An empty list prints one page: the heading row in its frame.
+TEST(TableStyle, AnEmptyListPrintsOnePageWithItsHeadingRow)
+{
+    testsupport::TempHome home;
+    PrintedEventList printed(0, 0);
+    ASSERT_TRUE(printed.window);
+    EXPECT_EQ(BeginPrintJob(printed.printer, printed.job), 1);
+    ASSERT_EQ(printed.job.m_pages.size(), 1u);
+    EXPECT_EQ(printed.job.m_pages[0].m_nEndRow, 0);
+    HDC preview = printed.Preview(96);
+    EXPECT_EQ(cairo_surface_write_to_png(GetBitmapSurface(GetPreviewBitmap(preview)),
+                                         PrintingLook("table-empty-page1-96").c_str()),
+              CAIRO_STATUS_SUCCESS);
+    DeleteDC(preview);
+}
+
+// The preview draws page 1 as paper gets it: the PDF's page rendered by pdftoppm matches the preview at
+// the same resolution within the tolerance of text smoothing, glyphs and grid included.
+TEST(TableStyle, ThePreviewsPageIsThePrintedPage)
+{
+    testsupport::TempHome home;
+    PrintedEventList printed(0);
+    ASSERT_TRUE(printed.window);
+    ASSERT_EQ(BeginPrintJob(printed.printer, printed.job), 1);
+    testsupport::TempDir folder;
+    const std::string path = folder.File("table.pdf");
+    const CString output(path.c_str());
+    DOCINFOW document;
+    document.lpszDocName = u"Quorvane - Table Style";
+    document.lpszOutput = output.GetString();
+    ASSERT_GT(StartDoc(printed.printer, &document), 0);
+    printed.job.m_nCurPage = 1;
+    ASSERT_GT(StartPage(printed.printer), 0);
+    PrintJobPage(printed.printer, printed.job);
+    ASSERT_GT(EndPage(printed.printer), 0);
+    ASSERT_GT(EndDoc(printed.printer), 0);
+    const std::string png = testsupport::RenderPdfPage(path, 1, 96, testsupport::LookPath("printing/table-paper-page1-96"));
+    ASSERT_FALSE(png.empty());
+    cairo_surface_t* paper = cairo_image_surface_create_from_png(png.c_str());
+    HDC preview = printed.Preview(96);
+    cairo_surface_t* shown = GetBitmapSurface(GetPreviewBitmap(preview));
+    EXPECT_LE(std::abs(cairo_image_surface_get_width(paper) - cairo_image_surface_get_width(shown)), 1);
+    EXPECT_LE(std::abs(cairo_image_surface_get_height(paper) - cairo_image_surface_get_height(shown)), 1);
+    // Text is smoothed a little differently by the two renderers: a tenth of a percent of the page.
+    const int differing = PixelsWithoutAMatchNearby(paper, shown, 64);
+    EXPECT_LE(differing, cairo_image_surface_get_width(shown) * cairo_image_surface_get_height(shown) / 500)
+        << "pixels of the paper's page the preview does not show";
+    // The priority arrows reach the paper as they show in the preview.
+    EXPECT_EQ(BandsOfPixels(paper, Reddish, 4), BandsOfPixels(shown, Reddish, 4));
+    EXPECT_EQ(BandsOfPixels(paper, Bluish, 4), BandsOfPixels(shown, Bluish, 4));
+    EXPECT_GT(BandsOfPixels(paper, Bluish, 4), 0);
+    cairo_surface_destroy(paper);
+    DeleteDC(preview);
 }
