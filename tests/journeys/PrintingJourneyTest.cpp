@@ -71,6 +71,9 @@ void SaveContact(CItemObjMan& items, const char16_t* last, const char16_t* first
     ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
 }
 
+// The text of one page of a PDF, as pdftotext reads it.
+std::string PdfPageText(const std::string& pdf, int page);
+
 } // namespace
 
 // A person in the contacts' cards previews them in the card style (pages, zooms, closes), then presses
@@ -151,6 +154,105 @@ TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    SetWorkerCompletionPause(2000);
+}
+
+// A person in the contacts presses Ctrl+P, picks Card Style and Preview; in the preview pages on and
+// zooms in with the ribbon's buttons and a click, then prints from it: the print dialog again, two
+// copies, OK. The printer's file holds the previewed pages, twice, and its first page shows the cards.
+TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrintedTwice)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    for (int i = 0; i < 40; ++i) {
+        CString last;
+        last.Format(u"Lindqvist %02d", i);
+        ASSERT_NO_FATAL_FAILURE(SaveContact(items, last, u"Märta", u"Harbour Freight Ltd."));
+    }
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
+    program.Pump();
+    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    ASSERT_TRUE(view);
+
+    // Ctrl+P: Card Style, then Preview.
+    CDialogAnswerer answerer;
+    std::vector<CString> offered;
+    answerer.Answer([&](HWND dialog) {
+        HWND styles = ::GetDlgItem(dialog, CPrintDialogVL::kStyleList);
+        int card = -1;
+        const int count = int(::SendMessageW(styles, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char16_t text[64] = {};
+            ::SendMessageW(styles, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            offered.emplace_back(text);
+            if (CString(text) == u"Card Style")
+                card = i;
+        }
+        if (card >= 0) {
+            ::SendMessageW(styles, CB_SETCURSEL, WPARAM(card), 0);
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CPrintDialogVL::kStyleList, CBN_SELCHANGE), LPARAM(styles));
+        }
+        eventeditortest::ClickDialogControl(dialog, card >= 0 ? CPrintDialogVL::kPreview : IDCANCEL);
+    });
+    ::SetFocus(view->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    ASSERT_TRUE(answerer.Asked());
+    EXPECT_EQ(offered, (std::vector<CString>{u"Card Style", u"Memo Style"}));
+    auto* preview = dynamic_cast<CPreviewWnd*>(window->GetPrintPreview());
+    ASSERT_TRUE(preview) << "Preview in the print dialog opened the preview";
+    EXPECT_EQ(preview->GetJob()->m_nStyle, 9);
+    const int pages = preview->GetLastPage();
+    ASSERT_GE(pages, 2) << "forty cards";
+    CString status;
+    status.Format(u"Page 1 of %d", pages);
+    EXPECT_EQ(preview->GetStatusText(), status);
+
+    // Next Page on the ribbon, then a click on the page zooms in.
+    program.Idle(); // the ribbon takes the preview's command states, as between any two of a person's clicks
+    ASSERT_TRUE(program.ClickRibbon(*window, 58114));
+    program.Pump();
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    const RECT page = preview->GetPageRect(0);
+    program.Click(JourneyProgram::ToScreen(*preview, POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
+    EXPECT_EQ(preview->GetZoomState(), 1);
+
+    // Print on the ribbon: the preview closes, the print dialog opens on the card style; two copies.
+    int style = 0;
+    answerer.Answer([&](HWND dialog) {
+        HWND styles = ::GetDlgItem(dialog, CPrintDialogVL::kStyleList);
+        char16_t text[64] = {};
+        ::SendMessageW(styles, CB_GETLBTEXT, ::SendMessageW(styles, CB_GETCURSEL, 0, 0), LPARAM(text));
+        style = CString(text) == u"Card Style" ? 9 : -1;
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, style == 9 ? IDOK : IDCANCEL);
+    });
+    program.Idle();
+    ASSERT_TRUE(program.ClickRibbon(*window, 58116));
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    EXPECT_EQ(style, 9) << "the dialog opens on the previewed style";
+    EXPECT_EQ(window->GetPrintPreview(), nullptr);
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Lindqvist 00"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
     SetWorkerCompletionPause(2000);
 }
 

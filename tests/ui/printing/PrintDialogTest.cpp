@@ -7,7 +7,11 @@
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
 #include "ui/printing/CPrintDialogVL.h"
+#include "core/paths/Profile.h"
+#include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintRequest.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,33 @@ TEST(PrintDialog, WhatAPersonTypesInTheDateFieldsIsAlwaysADateOkTakes)
         EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : CStringA(boxes.Boxes()[0].text).GetString());
         EXPECT_EQ(GetPrintRequest().First, c.first) << CStringA(GetPrintRequest().First.Format(u"%Y-%m-%d")).GetString();
         EXPECT_EQ(GetPrintRequest().Last, c.last) << CStringA(GetPrintRequest().Last.Format(u"%Y-%m-%d")).GetString();
+        if (::IsWindow(dialog.m_hWnd))
+            dialog.DestroyWindow();
+    }
+}
+
+// OK on one of the two weekly styles keeps it ("PS") for the next print of a week.
+TEST(PrintDialog, OkOnAWeeklyStyleKeepsItForTheNextPrintOfAWeek)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    for (int style : {3, 2}) {
+        GetPrintRequest().Style = 2;
+        GetPrintRequest().First = COleDateTime(2026, 3, 2, 0, 0, 0);
+        GetPrintRequest().Last = COleDateTime(2026, 3, 8, 0, 0, 0);
+        CPrintDialogVL dialog(CPrintDialogVL::kUseDevModeCopies, 3, nullptr);
+        ASSERT_TRUE(dialog.Create(CPrintDialogVL::kTemplateId, nullptr));
+        HWND styles = ::GetDlgItem(dialog.m_hWnd, CPrintDialogVL::kStyleList);
+        const std::vector<int> offered = CPrintDialogVL::StylesOfViewKind(3);
+        const int position = int(std::find(offered.begin(), offered.end(), style) - offered.begin());
+        ::SendMessageW(styles, CB_SETCURSEL, WPARAM(position), 0);
+        ::SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(CPrintDialogVL::kStyleList, CBN_SELCHANGE), LPARAM(styles));
+        ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(GetPrintRequest().Style, style);
+        EXPECT_EQ(GetProfileInt(GetPrintStyleProfileKey(3), u"PS", 0), UINT(style));
+        EXPECT_EQ(PrintStyleOfViewKind(3), style);
         if (::IsWindow(dialog.m_hWnd))
             dialog.DestroyWindow();
     }

@@ -6,11 +6,14 @@
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
+#include "core/paths/Profile.h"
+#include "platform/printing/PaperSizes.h"
 #include "support/TestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CMemoTablePrint.h"
+#include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/printing/ReportColumns.h"
@@ -352,4 +355,66 @@ TEST(PrintJob, ALineTallerThanAPageIsPrintedClippedAndWhatFollowsIsNotLost)
                     memo.job.m_pages[i].m_nStartPos != memo.job.m_pages[i - 1].m_nStartPos)
             << "page " << i << " repeats the page before";
     EXPECT_EQ(memo.job.m_pages.back().m_nFirstRow, 1);
+}
+
+// Day and week views print in the style their kind says; the week's two styles follow "PS" (the print
+// dialog's last choice between the weekly agenda and the weekly calendar).
+TEST(PrintJob, WeekViewsPrintTheWeeklyStyleLastChosen)
+{
+    testsupport::TempHome home;
+    for (int kind : {2, 3}) {
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << "nothing chosen yet, kind " << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 3);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 3) << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 2);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 7);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << "anything else is the weekly calendar, kind " << kind;
+        WriteProfileString(GetPrintStyleProfileKey(3), nullptr, nullptr);
+    }
+}
+
+// The style's margins: 16 bytes of four 32-bit values in hundredths of a millimetre or thousandths of an
+// inch by the locale (kept in thousandths of an inch, so 1000 is 2540 in a metric locale); any other
+// length is not margins and the defaults (25 mm or 1 inch) hold.
+TEST(PrintJob, StoredMarginsAreReadOnlyWhenWhole)
+{
+    testsupport::TempHome home;
+    const bool metric = platform::printing::IsMetricLocale();
+    const CString section = GetPrintStyleProfileKey(8);
+    const int fallback = metric ? 2500 : 1000;
+    const struct {
+        size_t bytes;
+        int expected;
+    } cases[] = {{0, fallback}, {12, fallback}, {20, fallback}, {16, metric ? 2540 : 1000}};
+    for (const auto& c : cases) {
+        std::vector<BYTE> blob(c.bytes, 0);
+        for (size_t i = 0; i + 4 <= c.bytes; i += 4) {
+            blob[i] = BYTE(1000 & 0xFF);
+            blob[i + 1] = BYTE(1000 >> 8);
+        }
+        if (c.bytes)
+            WriteProfileBinary(section, u"Margins", blob.data(), UINT(blob.size()));
+        else
+            WriteProfileString(section, u"Margins", nullptr);
+        CPrintInfoVL job;
+        job.m_nStyle = 8;
+        job.LoadSettings();
+        EXPECT_EQ(job.m_margins, CRect(c.expected, c.expected, c.expected, c.expected)) << c.bytes << " bytes";
+    }
+}
+
+// The styles the print dialog offers for each kind of view, in order.
+TEST(PrintDialogStyles, EachKindOfViewOffersItsStyles)
+{
+    const std::vector<int> calendar{1, 3, 2, 4, 6, 8}, memo{8};
+    for (int kind : {1, 2, 3, 4})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), calendar) << kind;
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(5), (std::vector<int>{9, 8})) << "the cards: Card, Memo";
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(11), (std::vector<int>{7, 5, 6, 8}));
+    for (int kind : {7, 10, 13, 14})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), (std::vector<int>{7, 8})) << kind;
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(15), (std::vector<int>{6, 8}));
+    for (int kind : {0, 6, 8, 9, 12})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), memo) << kind;
 }
