@@ -1,6 +1,7 @@
 // The print job without a database: the settings blob, the page frame (headers, footers, page
 // labels) and the memo style's pages from items handed to the job, on the printer's context and into
 // a PDF file.
+#include "draw/CDrawnTextLog.h"
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
 #include "items/CContactObj.h"
@@ -17,6 +18,7 @@
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/printing/ReportColumns.h"
+#include "ui/tables/ColumnHeaderItems.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintDrawing.h"
@@ -310,10 +312,23 @@ TEST(CardStyle, ACardCutAtAColumnsEndGoesOnInTheNextColumn)
     const int pages = BeginPrintJob(dc, job);
     EXPECT_GE(pages, 2);
     // A page that starts inside a card goes on at one of its lines.
-    bool continued = false;
-    for (const CPrintPageInfo& page : job.m_pages)
-        continued = continued || (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle);
-    EXPECT_TRUE(continued);
+    int continued = 0;
+    for (size_t i = 0; i < job.m_pages.size() && !continued; ++i) {
+        const CPrintPageInfo& page = job.m_pages[i];
+        if (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle)
+            continued = int(i) + 1;
+    }
+    ASSERT_GT(continued, 0);
+    // The card goes on under its title with " (cont'd)".
+    CDrawnTextLog drawn;
+    HDC preview = CreatePreviewDC(dc, 496, 702);
+    job.m_nCurPage = UINT(continued);
+    PrintJobPage(preview, job);
+    bool marked = false;
+    for (const DrawnText& text : drawn.Texts())
+        marked = marked || text.text.find(u" (cont'd)") != std::u16string::npos;
+    EXPECT_TRUE(marked) << "page " << continued;
+    DeleteDC(preview);
     DeleteDC(dc);
 }
 
@@ -333,6 +348,11 @@ TEST(TableStyle, TheCompleteColumnSetsNameEachFieldOnce)
     EXPECT_EQ(sort, 1026u);
     EXPECT_EQ(ids.GetSize(), 9);
     EXPECT_FALSE(GetDefaultReportColumns(12, false, sort, ids));
+    // A contact list offers every contact field, each known to the column table.
+    ASSERT_TRUE(GetDefaultReportColumns(59, true, sort, ids));
+    EXPECT_EQ(ids.GetSize(), 78);
+    for (int i = 0; i < ids.GetSize(); ++i)
+        EXPECT_FALSE(GetFieldDisplayName(ids[i]).IsEmpty()) << std::hex << ids[i];
 }
 
 TEST(PrintJob, ALineTallerThanAPageIsPrintedClippedAndWhatFollowsIsNotLost)
