@@ -18,7 +18,10 @@
 #include "support/TestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/database/EventEditorSession.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -45,7 +48,7 @@ namespace {
 
 using journey::JourneyProgram;
 
-void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
+void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text, const char* rtf = nullptr)
 {
     CNoteObj note;
     note.SetCurrentUser(items.GetDbManager().GetSessionUserName());
@@ -54,6 +57,8 @@ void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
     note.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kNote));
     note.SetName(name);
     note.SetNotesText(text, 4096);
+    if (rtf)
+        note.SetNotesRtf(rtf); // as the program stores notes typed or imported
     ASSERT_EQ(items.SaveNote(note, 0, 0), 0);
 }
 
@@ -252,6 +257,82 @@ TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrint
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
     EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Lindqvist 00"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    SetWorkerCompletionPause(2000);
+}
+
+// A note opened from the list prints from its editor: Ctrl+P offers the memo style alone and prints the
+// note's page; the quick-access bar's Print the same, here with two copies. Both reach the printer through
+// the program's one print entry.
+TEST(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    ASSERT_NO_FATAL_FAILURE(SaveNote(program.app.GetItemManager(), u"Packing list", u"Passport, charger, rain jacket.",
+                                     "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Passport, charger, \\b rain jacket\\b0 .\\par }"));
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kNotes, FALSE, nullptr);
+    program.Pump();
+    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    ASSERT_TRUE(view);
+    CBaseTable* table = view->GetActiveTable();
+    ASSERT_TRUE(table);
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'A');
+    program.Chord(0, VK_RETURN);
+    program.Pump();
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), 1u) << "Enter opened the note";
+    CBaseEditWnd* editor = editors.back();
+    const size_t recorded = program.app.GetAppFrame()->GetPrintRecords().size();
+
+    CDialogAnswerer answerer;
+    int styles = -1;
+    answerer.Answer([&](HWND dialog) {
+        styles = int(::SendDlgItemMessageW(dialog, CPrintDialogVL::kStyleList, CB_GETCOUNT, 0, 0));
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    EXPECT_EQ(styles, 1) << "the memo style alone";
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 1);
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Packing list"), std::string::npos);
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("rain jacket"), std::string::npos) << PdfPageText(cups.CapturePath("Office"), 1);
+
+    std::remove(cups.CapturePath("Office").c_str());
+    answerer.Answer([](HWND dialog) {
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    program.Idle();
+    CMFCRibbonBaseElement* print = editor->GetRibbonBar()->GetQuickAccessToolbar().FindCommand(cmd::kQuickPrint);
+    ASSERT_TRUE(print) << "Print is on the quick-access bar";
+    POINT at = print->GetRect().CenterPoint();
+    ::ClientToScreen(editor->GetRibbonBar()->GetSafeHwnd(), &at);
+    program.Click(at);
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 1);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    const std::vector<PrintRecord>& printed = program.app.GetAppFrame()->GetPrintRecords();
+    ASSERT_EQ(printed.size(), recorded + 2);
+    EXPECT_EQ(printed.back().parent, editor->GetSafeHwnd());
+    EXPECT_FALSE(printed.back().fromView);
     EXPECT_TRUE(boxes.Boxes().empty());
     SetWorkerCompletionPause(2000);
 }
