@@ -76,6 +76,34 @@ void SaveContact(CItemObjMan& items, const char16_t* last, const char16_t* first
     ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
 }
 
+// Contacts "<last> 00", "<last> 01" ... of the first name and company.
+void SaveContacts(CItemObjMan& items, int count, const char16_t* last, const char16_t* first, const char16_t* company)
+{
+    for (int i = 0; i < count; ++i) {
+        CString name;
+        name.Format(u"%s %02d", last, i);
+        ASSERT_NO_FATAL_FAILURE(SaveContact(items, name, first, company));
+    }
+}
+
+// The main window opened from the tray, wide, showing the section.
+CMainWnd* OpenSection(JourneyProgram& program, int sectionId)
+{
+    CMainWnd* window = program.OpenFromTray();
+    if (!window)
+        return nullptr;
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(sectionId, FALSE, nullptr);
+    program.Pump();
+    return window;
+}
+
+CBaseViewWnd* ActiveView(CMainWnd& window)
+{
+    return window.GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+}
+
 // The text of one page of a PDF, as pdftotext reads it.
 std::string PdfPageText(const std::string& pdf, int page);
 
@@ -96,20 +124,12 @@ TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
-    for (int i = 0; i < 40; ++i) {
-        CString last;
-        last.Format(u"Andersen %02d", i);
-        ASSERT_NO_FATAL_FAILURE(SaveContact(items, last, u"Siri", u"Nordlys Shipping AS"));
-    }
-    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NO_FATAL_FAILURE(SaveContacts(items, 40, u"Andersen", u"Siri", u"Nordlys Shipping AS"));
+    CMainWnd* window = OpenSection(program, section::kContacts);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kContacts, FALSE, nullptr);
-    program.Pump();
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
     program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
 
     // Ctrl+Alt+P: the cards print in the card style.
@@ -178,20 +198,12 @@ TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrint
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
-    for (int i = 0; i < 40; ++i) {
-        CString last;
-        last.Format(u"Lindqvist %02d", i);
-        ASSERT_NO_FATAL_FAILURE(SaveContact(items, last, u"Märta", u"Harbour Freight Ltd."));
-    }
-    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NO_FATAL_FAILURE(SaveContacts(items, 40, u"Lindqvist", u"Märta", u"Harbour Freight Ltd."));
+    CMainWnd* window = OpenSection(program, section::kContacts);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kContacts, FALSE, nullptr);
-    program.Pump();
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
     program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
 
     // Ctrl+P: Card Style, then Preview.
@@ -278,13 +290,9 @@ TEST(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
     ASSERT_TRUE(program.started);
     ASSERT_NO_FATAL_FAILURE(SaveNote(program.app.GetItemManager(), u"Packing list", u"Passport, charger, rain jacket.",
                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Passport, charger, \\b rain jacket\\b0 .\\par }"));
-    CMainWnd* window = program.OpenFromTray();
+    CMainWnd* window = OpenSection(program, section::kNotes);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kNotes, FALSE, nullptr);
-    program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
     CBaseTable* table = view->GetActiveTable();
     ASSERT_TRUE(table);
@@ -355,13 +363,9 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     for (const char16_t* name : {u"Groceries", u"Ideas", u"Call list"})
         ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, u"A line of the note."));
 
-    CMainWnd* window = program.OpenFromTray();
+    CMainWnd* window = OpenSection(program, section::kNotes);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kNotes, FALSE, nullptr);
-    program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
     CBaseTable* table = view->GetActiveTable();
     ASSERT_TRUE(table);
@@ -549,13 +553,9 @@ TEST(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJo
     CItemObjMan& items = program.app.GetItemManager();
     for (const char16_t* name : {u"Alder", u"Birch", u"Cedar", u"Dogwood", u"Elm"})
         ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, (CString(u"Tree notes of ") + name).GetString()));
-    CMainWnd* window = program.OpenFromTray();
+    CMainWnd* window = OpenSection(program, section::kNotes);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kNotes, FALSE, nullptr);
-    program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
     CBaseTable* table = view->GetActiveTable();
     ASSERT_TRUE(table);
