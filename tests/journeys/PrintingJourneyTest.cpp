@@ -268,6 +268,7 @@ TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrint
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    EXPECT_EQ(cups.CapturedTitle("Office"), "Quorvane - Card Style");
     EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Lindqvist 00"), std::string::npos);
     EXPECT_TRUE(boxes.Boxes().empty());
     SetWorkerCompletionPause(2000);
@@ -446,6 +447,7 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    EXPECT_EQ(cups.CapturedTitle("Office"), "Quorvane - Memo Style");
 
     // Quick Print of the focused note: straight to the default printer in the memo style, no dialog.
     std::remove(cups.CapturePath("Office").c_str());
