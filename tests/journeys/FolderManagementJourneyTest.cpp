@@ -5,6 +5,7 @@
 // another folder, deletes it into Deleted Items and restores it with Move Folder, deletes it again and
 // empties Deleted Items; started again, the folders and the event are as left.
 #include "journeys/CalendarSteps.h"
+#include "journeys/DialogSteps.h"
 #include "journeys/JourneyProgram.h"
 
 #include "app/CApp.h"
@@ -39,66 +40,37 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 
 namespace folderjourney {
 
+using journey::AddDialogStep;
+using journey::AllDialogStepsAnswered;
 using journey::JourneyProgram;
-
-// The dialogs the program opens, answered in order while each waits: a step runs once the active
-// window holds the step's control.
-struct Step {
-    UINT control;
-    std::function<void(HWND)> act;
-};
-std::deque<Step> g_steps;
-void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND dialog = ::GetActiveWindow();
-    static int waited = 0;
-    if (g_steps.empty() || !dialog || !::GetDlgItem(dialog, g_steps.front().control)) {
-        // A dialog no step answers is cancelled after two seconds rather than left waiting.
-        if (dialog && ::GetDlgItem(dialog, IDCANCEL) && ++waited > 200) {
-            waited = 0;
-            ADD_FAILURE() << "a dialog nobody answered";
-            ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
-        return;
-    }
-    waited = 0;
-    Step step = std::move(g_steps.front());
-    g_steps.pop_front();
-    step.act(dialog);
-}
-
-// Whether every dialog the steps waited for came; the steps left are dropped.
-bool AllAnswered()
-{
-    const bool answered = g_steps.empty();
-    g_steps.clear();
-    return answered;
-}
 
 // The new folder's name typed and taken; its properties, which a new folder opens next, taken as they are.
 void NameAndOk(const char16_t* name)
 {
-    g_steps.push_back({IDC_FOLDER_NAME, [name](HWND dialog) {
+    AddDialogStep({IDC_FOLDER_NAME, [name](HWND dialog) {
                            ::SetDlgItemTextW(dialog, IDC_FOLDER_NAME, name);
                            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                        }});
-    g_steps.push_back({IDOK, [](HWND dialog) {
+    AddDialogStep({IDOK, [name](HWND dialog) {
                            char16_t caption[64] = {};
                            ::GetWindowTextW(dialog, caption, 64);
                            EXPECT_EQ(std::u16string(caption), u"Folder Properties");
+                           char16_t shown[64] = {};
+                           if (HWND field = journey::FindControl(dialog, IDC_FOLDER_NAME))
+                               ::GetWindowTextW(field, shown, 64);
+                           EXPECT_EQ(std::u16string(shown), std::u16string(name)) << "the new folder's own properties";
                            ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                        }});
 }
 
 void ChooseAndOk(int uid)
 {
-    g_steps.push_back({IDC_FOLDER_SELECT_TREE, [uid](HWND dialog) {
+    AddDialogStep({IDC_FOLDER_SELECT_TREE, [uid](HWND dialog) {
                            auto* tree = dynamic_cast<CFolderDialogTreeCtrl*>(
                                CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_FOLDER_SELECT_TREE)));
                            ASSERT_NE(tree, nullptr);
@@ -187,7 +159,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, RunStep);
+    journey::StartDialogSteps();
     int launch = 0, archive = 0;
     {
         JourneyProgram program;
@@ -213,7 +185,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNewFolder));
         program.Pump();
-        EXPECT_TRUE(AllAnswered()) << "the new-folder dialog opened";
+        EXPECT_TRUE(AllDialogStepsAnswered()) << "the new-folder dialog opened";
         const Stored made = ReadFolder(items, u"Projects");
         ASSERT_NE(made.uid, 0);
         EXPECT_EQ(made.parent, calendar);
@@ -289,7 +261,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveToFolder));
         program.Pump();
-        EXPECT_TRUE(AllAnswered()) << "the move dialog opened";
+        EXPECT_TRUE(AllDialogStepsAnswered()) << "the move dialog opened";
         EXPECT_EQ(FolderOfEvent(items, "Review"), launch) << "moved by Move to Folder";
 
         // Launch opened in the Folders section: its two events in the same list; the search box filters
@@ -318,7 +290,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Click(JourneyProgram::ToScreen(*found, POINT{row.left + 60, (row.top + row.bottom) / 2}));
         ASSERT_EQ(found->GetSelectedCount(), 1);
         CString category;
-        g_steps.push_back({IDC_CATEGORIES_LIST, [&category](HWND dialog) {
+        AddDialogStep({IDC_CATEGORIES_LIST, [&category](HWND dialog) {
                                auto* list = dynamic_cast<CCheckListBoxEx*>(
                                    CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_CATEGORIES_LIST)));
                                ASSERT_NE(list, nullptr);
@@ -331,7 +303,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         found->SetFocus();
         window->SendMessage(WM_COMMAND, cmd::kCategories);
         program.Pump();
-        EXPECT_TRUE(AllAnswered()) << "the categories dialog opened";
+        EXPECT_TRUE(AllDialogStepsAnswered()) << "the categories dialog opened";
         EXPECT_EQ(CategoriesOfEvent(items, "Review"), 1) << CStringA(category).GetString();
         EXPECT_EQ(CategoriesOfEvent(items, "Kickoff"), 0);
         const CRect box = header->GetSearchBoxRect();
@@ -350,7 +322,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kNewFolder));
         program.Pump();
-        EXPECT_TRUE(AllAnswered());
+        EXPECT_TRUE(AllDialogStepsAnswered());
         archive = ReadFolder(items, u"Archive").uid;
         ASSERT_NE(archive, 0);
         folders.SetFocus();
@@ -360,7 +332,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveFolder));
         program.Pump();
-        EXPECT_TRUE(AllAnswered());
+        EXPECT_TRUE(AllDialogStepsAnswered());
         EXPECT_EQ(ReadFolder(items, u"Launch").parent, archive);
 
         // Deleted with the ribbon's Delete Folder (Yes to the question): in Deleted Items.
@@ -381,7 +353,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMoveFolder));
         program.Pump();
-        EXPECT_TRUE(AllAnswered());
+        EXPECT_TRUE(AllDialogStepsAnswered());
         EXPECT_EQ(ReadFolder(items, u"Launch").parent, calendar);
         EXPECT_FALSE(ReadFolder(items, u"Launch").deleted);
         EXPECT_EQ(FolderOfEvent(items, "Kickoff"), launch);
@@ -417,6 +389,5 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         window->SendMessage(WM_CLOSE);
         program.Pump();
     }
-    ::KillTimer(nullptr, timer);
-    g_steps.clear();
+    journey::StopDialogSteps();
 }

@@ -4,6 +4,7 @@
 // program takes the settings up at once (its calendar settings, the navigator's first day) and keeps
 // them after a restart.
 #include "journeys/JourneyProgram.h"
+#include "journeys/OptionsPages.h"
 
 #include "core/paths/Profile.h"
 #include "controls/ControlStyles.h"
@@ -30,17 +31,6 @@ using journey::JourneyProgram;
 COptionsMainDlg* OptionsOf(HWND dialog)
 {
     return dynamic_cast<COptionsMainDlg*>(CWnd::FromHandlePermanent(dialog));
-}
-
-// A click in the middle of the page list's row of the page.
-void ClickPage(JourneyProgram& program, COptionsMainDlg& dialog, int page)
-{
-    HTREEITEM item = dialog.GetTree().GetRootItem();
-    for (int i = 0; i < page && item; ++i)
-        item = dialog.GetTree().GetNextSiblingItem(item);
-    RECT row{};
-    dialog.GetTree().GetItemRect(item, &row, FALSE);
-    program.Click(JourneyProgram::ToScreen(dialog.GetTree(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
 }
 
 POINT CentreOf(HWND control)
@@ -73,7 +63,7 @@ TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterAResta
                 ASSERT_NE(options, nullptr);
                 seen = true;
                 EXPECT_EQ(options->GetActivePage(), &options->m_generalPage) << "always opens on General";
-                ClickPage(program, *options, 1);
+                journey::ClickOptionsPage(program, *options, 1);
                 EXPECT_EQ(options->GetActivePage(), &options->m_calendarPage);
             },
             [&](HWND dialog) {
@@ -147,7 +137,7 @@ TEST(OptionsJourney, TheSynchronizationPageOpenedFromTheMenuShowsItsFrameAndScro
     CDialogAnswerer answerer;
     bool checked = false;
     answerer.AnswerSteps({
-        [&](HWND dialog) { ClickPage(program, *OptionsOf(dialog), 5); },
+        [&](HWND dialog) { journey::ClickOptionsPage(program, *OptionsOf(dialog), 5); },
         [&](HWND dialog) {
             COptionsMainDlg* options = OptionsOf(dialog);
             COptionsSynchronizationPage& page = options->m_syncPage;
