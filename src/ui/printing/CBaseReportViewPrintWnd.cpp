@@ -2,6 +2,7 @@
 
 #include "core/paths/Profile.h"
 #include "ui/printing/CPrintColumnsTable.h"
+#include "ui/printing/CalendarPrintShapes.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CBaseObj.h"
 #include "items/ItemDates.h"
@@ -124,23 +125,30 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
         const Column& column = m_columns[size_t(c)];
         const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
         if (column.image >= 0)
-            DrawImageCell(dc, cell, column, -1, shade, job.m_nColorMode);
+            DrawImageCell(dc, cell, column, -1, shade, kPrintBlack, job.m_nColorMode);
         else
             DrawTextLine(dc, column.title, column.title.GetLength(), cell, printtext::kEllipsis);
         x += column.printed;
     }
     y -= m_nRowHeight;
     SelectObject(dc, GetItemFont(nullptr, TRUE));
+    const COLORREF pageText = GetTextColor(dc);
     for (int r = firstRow; r < endRow; ++r) {
+        COLORREF text = kPrintBlack, fill = kPrintWhite;
+        GetRowColors(r, job.m_nColorMode, text, fill);
+        // The fill stays below the line above the row; the lines after it are drawn over it.
+        if (fill != kPrintWhite)
+            DrawFrameRect(dc, RECT{area.left, y - (grid + 1) / 2, right, y - m_nRowHeight}, 1, fill, fill);
+        SetTextColor(dc, text);
         x = area.left;
         for (int c = firstColumn; c < endColumn; ++c) {
             const Column& column = m_columns[size_t(c)];
-            const CString& text = m_rows[size_t(r)][size_t(c)];
+            const CString& cellText = m_rows[size_t(r)][size_t(c)];
             const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
             if (column.image >= 0)
-                DrawImageCell(dc, cell, column, r, RGB(255, 255, 255), job.m_nColorMode);
+                DrawImageCell(dc, cell, column, r, fill, text, job.m_nColorMode);
             else
-                DrawTextLine(dc, text, text.GetLength(), cell, printtext::kEllipsis);
+                DrawTextLine(dc, cellText, cellText.GetLength(), cell, printtext::kEllipsis);
             x += column.printed;
         }
         y -= m_nRowHeight;
@@ -154,6 +162,7 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
             DeleteObject(pen);
         }
     }
+    SetTextColor(dc, pageText);
     SelectObject(dc, old);
     // Column lines and the frame around heading and rows.
     x = area.left;
@@ -172,8 +181,20 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
     return area.top - y;
 }
 
+void CBaseTableReportPrint::GetRowColors(int row, int colorChoice, COLORREF& text, COLORREF& fill)
+{
+    const CBaseVisualItem* item =
+        row >= 0 && size_t(row) < m_rowItems.size() ? m_rowItems[size_t(row)].get() : nullptr;
+    BOOL hasColor = FALSE;
+    COLORREF frame = kPrintBlack, gradient1 = 0, gradient2 = 0;
+    // The list's own choice of the row's colours (category, then folder), as it draws the row on screen.
+    if (item && m_pSource && m_nItemColorMode == 2)
+        m_pSource->GetItemColors(nullptr, item, hasColor, text, fill, frame, gradient1, gradient2);
+    MapPrintItemColors(colorChoice, hasColor, text, fill, frame);
+}
+
 void CBaseTableReportPrint::DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background,
-                                          int colorChoice)
+                                          COLORREF ink, int colorChoice)
 {
     const CBaseVisualItem* item =
         row >= 0 && size_t(row) < m_rowItems.size() ? m_rowItems[size_t(row)].get() : nullptr;
@@ -188,10 +209,10 @@ void CBaseTableReportPrint::DrawImageCell(HDC dc, const RECT& cell, const Column
                      middleY - (lineHeight + 1) / 2};
     DrawRenderedPicture(dc, place, width, height, background, colorChoice, [&](HDC memory) {
         if (row < 0)
-            DrawGlyphBySize(memory, FlatGlyphOfImage(column.image), 0, 0, width, height, width, RGB(0, 0, 0));
+            DrawGlyphBySize(memory, FlatGlyphOfImage(column.image), 0, 0, width, height, width, ink);
         else
-            m_pSource->DrawIconCell(memory, RECT{0, 0, width, height}, item, column.fieldId, background, RGB(0, 0, 0),
-                                    width, height);
+            m_pSource->DrawIconCell(memory, RECT{0, 0, width, height}, item, column.fieldId, background, ink, width,
+                                    height);
     });
 }
 
@@ -222,6 +243,9 @@ int CBaseReportViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
     AddTable(&m_table);
     m_table.m_nTableType = source->m_nTableType;
     m_table.m_pSource = source;
+    // "FCM" above 2 counts as 2.
+    const CString section = GetPrintTableSection(job.m_nStyle, PrintTableKindOfSource(job.m_nSourceKind));
+    m_table.m_nItemColorMode = std::min(int(GetProfileInt(section, u"FCM", 2)), 2);
     CDisplayingColumnInfoArray layout = PrintedColumns(job, *source);
     m_table.m_columns.clear();
     for (const CDisplayingColumnInfo& column : layout)

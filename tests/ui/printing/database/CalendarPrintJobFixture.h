@@ -120,9 +120,9 @@ protected:
         return count;
     }
     // The style's job for the range printed through an A4 printer's context into a PDF file of the
-    // folder: the number of pages printed.
+    // folder (from the view of the kind showing the list, when one is given): the number of pages printed.
     int PrintToPdf(int style, const COleDateTime& first, const COleDateTime& last, bool landscape,
-                   const std::string& path)
+                   const std::string& path, CBaseTable* list = nullptr, int viewKind = 0)
     {
         PrinterDcSetup setup;
         setup.orientation = landscape ? 2 : 1;
@@ -141,7 +141,8 @@ protected:
         job.m_strUserName = u"DBA";
         job.m_nAccessLevel = 3;
         job.m_folders.Add(EventFolder());
-        EXPECT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.m_nSourceKind = viewKind;
+        EXPECT_EQ(job.PreparePrintData(list), 1) << m_env.Log();
         const int pages = BeginPrintJob(dc, job);
         const CString output(path.c_str());
         DOCINFOW document;
