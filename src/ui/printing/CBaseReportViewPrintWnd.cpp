@@ -8,6 +8,7 @@
 #include "items/ItemDates.h"
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
+#include "items/views/IVisualItemTable.h"
 #include "ui/printing/PrintSourceObjects.h"
 #include "ui/printing/PrintTableSection.h"
 #include "draw/Gdi.h"
@@ -39,6 +40,58 @@ int ImageOfField(UINT fieldId)
 {
     HDITEMW header{};
     return BuildColumnHeaderItemAtDpi(fieldId, header, 96) && (header.fmt & HDF_IMAGE) ? int(header.lParam >> 16) : -1;
+}
+
+bool HasId(const CUIntArray& ids, UINT id)
+{
+    for (int i = 0; i < ids.GetSize(); ++i)
+        if (ids[i] == id)
+            return true;
+    return false;
+}
+
+// The rows of the printed table: the list's columns and sorting, and the printed columns the list does
+// not show (its rows have no cells for them).
+class CPrintedRowColumns : public IVisualItemTable {
+public:
+    CPrintedRowColumns(const IVisualItemTable* list, const std::vector<CBaseTableReportPrint::Column>& printed)
+        : m_list(list), m_printed(printed)
+    {
+    }
+    bool IsListTable() const override { return true; }
+    void GetColumnFieldIds(CUIntArray& ids) const override
+    {
+        ids.RemoveAll();
+        if (m_list)
+            m_list->GetColumnFieldIds(ids);
+        for (const CBaseTableReportPrint::Column& column : m_printed)
+            if (!HasId(ids, column.fieldId))
+                ids.Add(column.fieldId);
+    }
+    void GetSortingFieldIds(CUIntArray& ids) const override
+    {
+        ids.RemoveAll();
+        if (m_list)
+            m_list->GetSortingFieldIds(ids);
+    }
+
+private:
+    const IVisualItemTable* m_list;
+    const std::vector<CBaseTableReportPrint::Column>& m_printed;
+};
+
+// Whether the list's rows carry a cell for every printed column.
+bool ListRowsHoldColumns(const CBaseTableReport& source, const std::vector<CBaseTableReportPrint::Column>& printed)
+{
+    const IVisualItemTable* list = source.GetRowSource();
+    if (!list)
+        return false;
+    CUIntArray shown, sorting;
+    list->GetColumnFieldIds(shown);
+    list->GetSortingFieldIds(sorting);
+    return std::all_of(printed.begin(), printed.end(), [&](const CBaseTableReportPrint::Column& column) {
+        return HasId(shown, column.fieldId) || HasId(sorting, column.fieldId);
+    });
 }
 } // namespace
 
@@ -262,6 +315,13 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
     if (!source)
         return;
     const bool selectedOnly = (job.m_nFlags & printflags::kSelectedOnly) != 0;
+    // Printed columns the list does not show: its items read again in the job's transaction, their rows
+    // made with those columns too (in the list's order).
+    if (job.m_pTransaction && !ListRowsHoldColumns(*source, m_table.m_columns)) {
+        for (const auto& item : ReadPrintSourceObjects(*this, job, selectedOnly))
+            AddItemRow(*source, *item, itemdates::Null(), nullptr);
+        return;
+    }
     for (int i = 0; i < source->GetVisualItemCount(); ++i) {
         const CBaseVisualItem* item = source->GetVisualItem(i);
         if (!item || item->IsGroupItem() || (selectedOnly && !item->HasState(visualstate::kSelected)))
@@ -286,8 +346,9 @@ void CBaseReportViewPrintWnd::AddRow(CBaseTableReport& source, const CBaseVisual
 void CBaseReportViewPrintWnd::AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,
                                          const CEventInstance* exception)
 {
+    const CPrintedRowColumns columns(source.GetRowSource(), m_table.m_columns);
     CVisualItemRequest request;
-    request.table = source.GetRowSource();
+    request.table = &columns;
     if (CItemObjMan* items = GetItemManager()) {
         request.categories = &items->GetCategoryMan();
         request.folders = &items->GetFolderTreeStorage();

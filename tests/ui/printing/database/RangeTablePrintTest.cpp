@@ -62,7 +62,7 @@ protected:
     }
     std::list<CEventObj> m_events;
     tabletest::CTableHost m_host{0, 0, 1000, 500};
-    static std::vector<CString> Column(const CReportRangeViewPrintWnd& window, UINT fieldId)
+    static std::vector<CString> Column(const CBaseReportViewPrintWnd& window, UINT fieldId)
     {
         std::vector<CString> cells;
         for (size_t c = 0; c < window.m_table.m_columns.size(); ++c)
@@ -165,6 +165,37 @@ TEST_F(RangeTablePrintJob, TheDetailsStyleOfAListsSelectedEventsPrintsThoseWithT
     for (const DrawnText& text : log.Texts())
         bold |= text.text == u"referral"; // a run of its own: the formatting is printed
     EXPECT_TRUE(bold);
+}
+
+// The style's columns the list does not show (an events list shows no End column by default) print the
+// items' values, in the table style and in the range's table style alike.
+TEST_F(RangeTablePrintJob, PrintedColumnsTheListDoesNotShowAreFilled)
+{
+    SaveKept(u"Dentist", Day(2024, 3, 5, 10, 0), Day(2024, 3, 5, 11, 0), false);
+    SaveKept(u"Lunch", Day(2024, 3, 6, 12, 0), Day(2024, 3, 6, 13, 30), false);
+    CEventTable table;
+    List(table);
+    CUIntArray shown;
+    table.GetRowSource()->GetColumnFieldIds(shown);
+    for (int i = 0; i < shown.GetSize(); ++i)
+        ASSERT_NE(shown[i], UINT(fieldid::kEnd)) << "the list shows no End column";
+    for (int style : {7, 5}) {
+        RegisterPrintWindows();
+        GetPrintRequest() = PrintRequest{style, printflags::kSelectedOnly, Day(2024, 3, 1), Day(2024, 3, 7)};
+        CPrintInfoVL info;
+        info.m_pItems = &m_session.item;
+        info.m_strUserName = u"DBA";
+        info.m_nAccessLevel = 3;
+        info.m_nSourceKind = 11;
+        ASSERT_EQ(info.PreparePrintData(&table), 1) << m_env.Log();
+        auto* window = dynamic_cast<CBaseReportViewPrintWnd*>(info.m_pPrintWnd.get());
+        ASSERT_NE(window, nullptr);
+        const std::vector<CString> ends = Column(*window, fieldid::kEnd);
+        ASSERT_EQ(ends.size(), 2u) << style;
+        for (const CString& end : ends)
+            EXPECT_FALSE(end.IsEmpty()) << style;
+        EXPECT_EQ(Column(*window, fieldid::kTitle), (std::vector<CString>{u"Dentist", u"Lunch"})) << style;
+    }
 }
 
 } // namespace
