@@ -103,8 +103,9 @@ protected:
         editor->RestoreWindowState();
         return editor;
     }
-    // A note stored in the notes folder, loaded for editing as the opener loads it.
-    CNoteEditWnd* OpenStored(const char16_t* name, int* uid = nullptr)
+    // A note stored in the notes folder (given its notes by fill), loaded for editing as the opener loads it.
+    CNoteEditWnd* OpenStored(const char16_t* name, int* uid = nullptr,
+                             const std::function<void(CNoteObj&)>& fill = nullptr)
     {
         CNoteObj note;
         note.SetCurrentUser(u"DBA");
@@ -112,6 +113,8 @@ protected:
         note.AddUser(u"DBA");
         note.SetFolderUid(NotesFolder());
         note.SetName(name);
+        if (fill)
+            fill(note);
         EXPECT_EQ(session.item.SaveNote(note, 0, 0), 0) << env.Log();
         CNewObjContainer holder(itemkind::kNote);
         holder.GetObj()->SetUid(note.GetUid());
@@ -418,22 +421,10 @@ TEST_F(NoteEditorTest, SaveAsWritesTheStoredRtfBytesWithTheTypedText)
 TEST_F(NoteEditorTest, ANoteStoredAsPlainTextOnlyShowsItsTextAndHandsItOnAsRtf)
 {
     const CString text(u"Milk\r\nBread and butter");
-    CNoteObj note;
-    note.SetCurrentUser(u"DBA");
-    note.SetUserOwner(u"DBA");
-    note.AddUser(u"DBA");
-    note.SetFolderUid(NotesFolder());
-    note.SetName(u"Shopping");
-    note.SetNotesText(text, INT_MAX);
-    ASSERT_EQ(session.item.SaveNote(note, 0, 0), 0) << env.Log();
-    const std::string where = " FROM NOTES WHERE UID = " + std::to_string(note.GetUid());
+    int uid = 0;
+    CNoteEditWnd* editor = OpenStored(u"Shopping", &uid, [&](CNoteObj& note) { note.SetNotesText(text, INT_MAX); });
+    const std::string where = " FROM NOTES WHERE UID = " + std::to_string(uid);
     ASSERT_EQ(Count("SELECT COUNT(*)" + where + " AND NOTES_RB IS NULL AND NOTES_TB IS NOT NULL"), 1);
-    CNewObjContainer holder(itemkind::kNote);
-    holder.GetObj()->SetUid(note.GetUid());
-    holder.GetObj()->SetCurrentUser(u"DBA");
-    CLoadItemParams load(0.0, holder.GetObj(), 0);
-    ASSERT_EQ(session.item.GetItemForEdit(holder, load), 0) << env.Log();
-    CNoteEditWnd* editor = Open(holder);
 
     CString shown;
     editor->GetNotesContainer().m_richEdit.GetText(shown, FALSE);

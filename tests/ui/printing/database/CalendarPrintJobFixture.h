@@ -69,6 +69,13 @@ protected:
               bool daily = false)
     {
         CEventObj event;
+        ASSERT_NO_FATAL_FAILURE(SaveEventAs(event, name, allDay, start, end, daily));
+    }
+    // The event made of the values (in UTC, in the default calendar, the user's own) and saved as the
+    // program saves it; categories already given to it are kept.
+    void SaveEventAs(CEventObj& event, const char16_t* name, BOOL allDay, const COleDateTime& start,
+                     const COleDateTime& end, bool daily)
+    {
         event.SetCurrentUser(u"DBA");
         event.SetUserOwner(u"DBA");
         event.AddUser(u"DBA");

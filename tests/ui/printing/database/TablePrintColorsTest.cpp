@@ -2,15 +2,11 @@
 // category printed through a printer's context into a PDF file, its row filled as the list fills it on
 // screen in colour, in greys ((54,54,54) for the red) and not at all in black and white or when "FCM"
 // asks for no item colours.
-#include "ui/printing/database/CalendarPrintJobFixture.h"
+#include "ui/printing/database/EventListPrintJob.h"
 
-#include "items/views/CVisualItemRequest.h"
-#include "items/views/ItemVisualItems.h"
 #include "support/TestSupport.h"
 #include "ui/printing/PrintTableSection.h"
 #include "ui/views/PrintDrawing.h"
-#include "ui/search/CEventTable.h"
-#include "ui/tables/TableTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -29,11 +24,11 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-class TablePrintColors : public CalendarPrintJob {
+class TablePrintColors : public EventListPrintJob {
 protected:
     void SetUp() override
     {
-        CalendarPrintJob::SetUp();
+        EventListPrintJob::SetUp();
         CCategoryObj category;
         category.SetName(u"Deadline");
         category.m_flags = categoryflag::kForEvents | categoryflag::kColor;
@@ -42,45 +37,8 @@ protected:
         category.m_text = RGB(255, 255, 255);
         ASSERT_EQ(m_session.item.GetDbManager().SaveCategories(category, 0), 0) << m_env.Log();
         ASSERT_EQ(m_session.item.ReloadCategories(), 0) << m_env.Log();
-        m_category = category.m_uid;
-        Keep(u"Tax return due", m_category, Day(2024, 3, 5, 9, 0));
-        Keep(u"Lunch", 0, Day(2024, 3, 5, 12, 0));
-    }
-    // An event saved as the program saves it, kept for the list's row.
-    void Keep(const char16_t* name, UINT category, const COleDateTime& start)
-    {
-        CEventObj& event = m_events.emplace_back();
-        event.SetCurrentUser(u"DBA");
-        event.SetUserOwner(u"DBA");
-        event.AddUser(u"DBA");
-        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(name);
-        if (category) {
-            event.GetCategories().Add(category);
-            event.SetPrimaryCategoryUid(category);
-        }
-        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
-        ASSERT_TRUE(event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), &zone, &zone, u"", u"", u"UTC",
-                                   u"UTC"));
-        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
-    }
-    // The events as rows of an events list on screen.
-    void List(CEventTable& table)
-    {
-        ASSERT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 400},
-                                   m_host.Wnd(), 1));
-        table.SetItemSources(&m_session.item.GetCategoryMan(), &m_session.item.GetFolderTreeStorage());
-        table.RefreshFonts();
-        table.LoadSettings(1);
-        CVisualItemRequest request;
-        request.table = table.GetRowSource();
-        request.categories = &m_session.item.GetCategoryMan();
-        request.folders = &m_session.item.GetFolderTreeStorage();
-        for (const CEventObj& event : m_events) {
-            CBaseVisualItem* row = nullptr;
-            ASSERT_TRUE(CreateVisualItem(event, &row, request));
-            table.AddVisualItem(row);
-        }
+        SaveKept(u"Tax return due", Day(2024, 3, 5, 9, 0), Day(2024, 3, 5, 10, 0), false, category.m_uid);
+        SaveKept(u"Lunch", Day(2024, 3, 5, 12, 0), Day(2024, 3, 5, 13, 0), false);
     }
     // Page 1 of the list printed in the table style with the colour choice "C", as a picture.
     cairo_surface_t* PrintPage(CEventTable& table, int colorChoice, testsupport::TempDir& folder)
@@ -139,10 +97,7 @@ protected:
         }
     }
 
-    UINT m_category = 0;
     int m_printed = 0;
-    std::list<CEventObj> m_events;
-    tabletest::CTableHost m_host{0, 0, 1000, 500};
 };
 
 } // namespace
