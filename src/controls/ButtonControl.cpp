@@ -3,6 +3,7 @@
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/FlatPaint.h"
+#include "controls/MessageBoxWindow.h"
 #include "controls/ControlStyles.h"
 #include "controls/CustomDraw.h"
 #include "controls/Themes.h"
@@ -162,12 +163,12 @@ void PaintPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
     }
 }
 
-// A disabled box's label: the theme's grey, unless the parent gave the label its own text colour (a
-// dark or custom dialog's), where the grey would sink into the background: the parent's text moved
-// halfway towards its background then.
+// A disabled box's label: the theme's grey, unless the dialogs follow a dark or custom colour theme and
+// the parent gave the label its own text colour, where the grey would sink into the background: the
+// parent's text moved halfway towards its background then.
 COLORREF DisabledLabelColor(HDC dc, COLORREF parentText, HTHEME theme, int part, int state)
 {
-    if (parentText == GetSysColor(COLOR_BTNTEXT))
+    if (MessageBoxThemeColors().background == CLR_NONE || parentText == GetSysColor(COLOR_BTNTEXT))
         return ThemeTextColor(theme, part, state);
     return MixColor(parentText, GetBkColor(dc), 45);
 }
