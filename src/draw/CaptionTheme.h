@@ -1,5 +1,5 @@
-// CaptionTheme: the colours of the captions the drawing library draws for top-level windows (dialogs,
-// message boxes) under a colour theme that colours its dialogs.
+// CaptionTheme: the colours of the frames and captions the drawing library draws for top-level windows
+// (dialogs, message boxes, frame windows) under a colour theme that colours its dialogs.
 #pragma once
 
 #include "draw/GdiTypes.h"

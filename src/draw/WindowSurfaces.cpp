@@ -48,15 +48,6 @@ Surfaces& State()
     return *s;
 }
 
-// Dialogs and message boxes (the dialog class): the windows whose captions a colour theme colours;
-// other windows draw their captions themselves or keep the system's.
-bool IsDialogWindow(HWND hwnd)
-{
-    char16_t name[16] = {};
-    GetClassNameW(hwnd, name, 16);
-    return std::char_traits<char16_t>::compare(name, u"#32770", 7) == 0;
-}
-
 // The theme's caption colours; false while the system's hold.
 bool CaptionTheme(COLORREF& background, COLORREF& text)
 {
@@ -311,10 +302,10 @@ public:
         bool active = GetActiveWindow() == hwnd || (style & WS_CHILD);
         RECT all{0, 0, RectWidth(window), RectHeight(window)};
         // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs; a top-level
-        // window's caption in the theme's colours where a theme gives them.
+        // window's frame and caption (dialogs, the main window's and the editors' sizing border, the
+        // reminder window's caption) in the theme's colours where a theme gives them.
         COLORREF themeBackground = CLR_NONE, themeText = CLR_NONE;
-        const bool themed = !(style & WS_CHILD) && !IsRectEmpty(&f.caption) && IsDialogWindow(hwnd) &&
-                            CaptionTheme(themeBackground, themeText);
+        const bool themed = !(style & WS_CHILD) && CaptionTheme(themeBackground, themeText);
         const bool edged = !EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
         const bool controlFrame = (style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged);
         // The focus in the control itself or in its own part (a combo box's edit), not deeper: a
@@ -337,7 +328,11 @@ public:
             else
                 DrawFieldFrame(dc, all, focused, IsWindowEnabled(hwnd) != FALSE);
         } else {
-            if (f.border > 0)
+            // The outline: a shade of the theme's text over its background (a light system grey
+            // around a dark window read as a light frame).
+            if (f.border > 0 && themed)
+                FrameSolid(dc, all, MixColors(themeBackground, themeText, active ? 30 : 15));
+            else if (f.border > 0)
                 FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
             if (!IsRectEmpty(&f.caption))
                 PaintCaption(hwnd, dc, f, active, themed ? themeText : CLR_NONE, themeBackground);

@@ -49,7 +49,7 @@ CStringA UpdatedMinText(const FILETIME& utcMark)
     SYSTEMTIME st{};
     if (!GetFileTimeAsSystemTime(FromValue(next), st))
         return CStringA();
-    char text[40];
+    char text[64]; // room for any field's widest value, so the mark is never cut
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", st.wYear, st.wMonth, st.wDay, st.wHour,
                   st.wMinute, st.wSecond, int((next / kUnitsPerMs) % 1000));
     return CStringA(text);

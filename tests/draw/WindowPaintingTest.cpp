@@ -1,5 +1,6 @@
 // Painting windows on the display-less backend: update regions, WM_PAINT, clipping, and what ends up
 // in the backing surface.
+#include "draw/CaptionTheme.h"
 #include "draw/Gdi.h"
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
@@ -7,6 +8,7 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 #include "support/ScriptedDisplay.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +339,40 @@ TEST_F(WindowPaintingTest, TheFrameDrawsAgainWhenTheActivationMoves)
         EXPECT_EQ(SurfacePixel(GetWindowSurface(a), 0, 100), step.borderOfA) << (step.activate == a ? "a" : "b");
         EXPECT_EQ(SurfacePixel(GetWindowSurface(b), 0, 100), step.borderOfB) << (step.activate == a ? "a" : "b");
     }
+}
+
+// Under a colour theme every top-level window's frame takes the theme's colours, not only a dialog's:
+// the main window's and the editors' sizing borders and the reminder window's caption stayed light in
+// the dark theme. A child's frame keeps its own look.
+TEST_F(WindowPaintingTest, ATopLevelWindowsFrameAndCaptionTakeTheThemesColours)
+{
+    const COLORREF background = RGB(32, 32, 34), text = RGB(230, 230, 230);
+    SetCaptionThemeColors(background, text);
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
+    SetWindowTextW(w, u"4 Reminders");
+    SetActiveWindow(w);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    RECT window{};
+    GetWindowRect(w, &window);
+    const FrameLayout f = LayoutFrame(DWORD(GetWindowLongPtrW(w, GWL_STYLE)), DWORD(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+                                      RectWidth(window), RectHeight(window));
+    ASSERT_GT(f.border, 1);
+    cairo_surface_t* surface = GetWindowSurface(w);
+    EXPECT_EQ(SurfacePixel(surface, 1, 100), background) << "inside the sizing border";
+    // The outline a shade of the theme, not the system's light grey around a dark window.
+    const COLORREF outline = SurfacePixel(surface, 0, 100);
+    EXPECT_NE(outline, background);
+    EXPECT_LT(testsupport::ContrastRatio(outline, background),
+              testsupport::ContrastRatio(GetSysColor(COLOR_ACTIVEBORDER), background));
+    EXPECT_EQ(SurfacePixel(surface, (f.caption.left + f.caption.right) / 2 + 60, f.caption.top + 1), background)
+        << "the caption";
+    const RECT title{f.caption.left, f.caption.top, f.caption.left + 120, f.caption.bottom};
+    EXPECT_GE(testsupport::StrongestInkContrast(surface, title, background), 7.0) << "the title in the theme's text";
+    SetCaptionThemeColors(CLR_NONE, CLR_NONE);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(SurfacePixel(GetWindowSurface(w), 1, 100), GetSysColor(COLOR_WINDOW)) << "the system's without a theme";
 }
 
 TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)

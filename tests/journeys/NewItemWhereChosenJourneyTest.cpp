@@ -1,7 +1,7 @@
 // A person makes an event where they chose it in the real program (its own start-up on a fresh account
 // and database, display-less): a double click on tomorrow's cell in the month view opens the event
-// editor on tomorrow; in the week view a drag over 14:00 to 15:00 today and Ctrl+N open it on today,
-// 14:00 to 15:00 (not today at the next half hour).
+// editor on tomorrow; in the week view a drag over 14:00 to 15:00 of a day and Ctrl+N open it on that
+// day, 14:00 to 15:00 (not today at the next half hour).
 #include "journeys/JourneyProgram.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -74,12 +74,14 @@ TEST(NewItemWhereChosenJourney, TheEditorOpensOnTheChosenDayAndTime)
     EXPECT_EQ(GetDatePart(editor->GetEvent()->GetStart()), tomorrow);
     CloseEditors(program);
 
-    // The week view: today's 14:00 to 15:00 dragged over, then Ctrl+N.
+    // The week view: 14:00 to 15:00 of its third day dragged over, then Ctrl+N. (The week shown is the
+    // one of the day chosen above, which on the last day of a week is the next week, without today.)
     ASSERT_TRUE(program.ClickRibbon(*window, kWeek));
     auto* week = dynamic_cast<CMultiDayViewWnd*>(window->GetActiveView()->GetViewWnd());
     ASSERT_TRUE(week);
     CMultiDayTable& table = week->Table();
-    const int column = int((today - table.GetFirstShownDate()).GetDays());
+    const int column = 2;
+    const COleDateTime day = GetDatePart(table.GetFirstShownDate()) + COleDateTimeSpan(column, 0, 0, 0);
     const int perHour = 60 / table.GetMinutesPerRow();
     week->SetTopRowOfTables(12 * perHour + 1);
     program.Pump();
@@ -104,8 +106,8 @@ TEST(NewItemWhereChosenJourney, TheEditorOpensOnTheChosenDayAndTime)
     editor = NewestEventEditor();
     ASSERT_TRUE(editor) << "Ctrl+N opens a new event";
     ASSERT_TRUE(editor->GetEvent());
-    EXPECT_EQ(editor->GetEvent()->GetStart(), today + COleDateTimeSpan(0, 14, 0, 0));
-    EXPECT_EQ(editor->GetEvent()->GetEndTime(), today + COleDateTimeSpan(0, 15, 0, 0));
+    EXPECT_EQ(editor->GetEvent()->GetStart(), day + COleDateTimeSpan(0, 14, 0, 0));
+    EXPECT_EQ(editor->GetEvent()->GetEndTime(), day + COleDateTimeSpan(0, 15, 0, 0));
     CloseEditors(program);
     window->SendMessage(WM_CLOSE);
     program.Pump();

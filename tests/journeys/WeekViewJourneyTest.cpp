@@ -173,9 +173,11 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
 
 namespace weekjourney {
 
-// The wheel over the week view's hours, towards the person, scrolls them down: the table passes the
-// wheel it does not use itself on to the view.
-TEST(WeekViewJourney, TheWheelScrollsTheHours)
+// The week entered from the month has its selected time in view: the grid scrolls it in as little as
+// it takes (at its bottom edge when it lay below, so the hours above it may start at midnight). The
+// wheel over the hours, towards the person, scrolls them down: the table passes the wheel it does not
+// use itself on to the view.
+TEST(WeekViewJourney, TheWeekFromTheMonthShowsItsSelectionAndTheWheelScrollsTheHours)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -188,10 +190,17 @@ TEST(WeekViewJourney, TheWheelScrollsTheHours)
     ::SetForegroundWindow(window->GetSafeHwnd());
     ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
     program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMonthView));
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
     CMultiDayViewWnd* week = WeekOf(*window);
     ASSERT_TRUE(week);
     CMultiDayTable& table = week->Table();
+    ASSERT_GT(table.GetRowsPerDay(), 0);
+    const int focusRow = table.GetFocusCell() % table.GetRowsPerDay();
+    if (focusRow > 0) { // an all-day focus (row 0) is always in view
+        EXPECT_GE(focusRow, table.GetTopRow());
+        EXPECT_LT(focusRow, table.GetTopRow() + table.GetVisibleRows());
+    }
     week->SetTopRowOfTables(2);
     program.Pump();
     RECT grid = table.GetGridRect();

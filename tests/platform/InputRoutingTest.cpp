@@ -393,7 +393,7 @@ TEST_F(InputRouting, HoverTrackingGivesOneMouseHoverAfterTheRest)
     EXPECT_EQ(Moves(a), (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEHOVER}));
 }
 
-TEST_F(InputRouting, TheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
+TEST_F(InputRouting, OverNoWindowTheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
 {
     HWND top = Top(0, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, u"QrvnInputLimited");
     HWND pane = Child(top, 10, 10);
@@ -415,7 +415,7 @@ TEST_F(InputRouting, TheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
         }
     EXPECT_EQ(order, (std::vector<HWND>{list, pane, top}));
     g_routed.clear();
-    RouteInputEvent(PointerEvent{PointerEvent::HorizontalWheel, 0, POINT{0, 0}, 0, 0, WHEEL_DELTA});
+    RouteInputEvent(PointerEvent{PointerEvent::HorizontalWheel, 0, POINT{300, 300}, 0, 0, WHEEL_DELTA});
     Pump();
     EXPECT_EQ(MessagesOf(list), std::vector<UINT>{WM_MOUSEHWHEEL});
     EnableWindow(top, FALSE);
@@ -423,6 +423,60 @@ TEST_F(InputRouting, TheWheelGoesToTheFocusWindowAndUpItsParentsUntilHandled)
     EXPECT_FALSE(RouteInputEvent(PointerEvent{PointerEvent::Wheel, 0, POINT{0, 0}, 0, 0, WHEEL_DELTA}));
     Pump();
     EXPECT_TRUE(g_routed.empty());
+    EnableWindow(top, TRUE);
+}
+
+// The wheel scrolled the focused window wherever the pointer was: it goes to the window under the
+// pointer (in another top-level window too, without activating it), to the capture's holder while one
+// holds it, and to nothing over a window a modal dialog disables, even with the dialog's field focused.
+TEST_F(InputRouting, TheWheelGoesToTheWindowUnderThePointerNotTheFocusedOne)
+{
+    HWND top = Top(0, 0);
+    HWND focused = Child(top, 10, 10);
+    HWND under = Child(top, 100, 10);
+    HWND other = Top(300, 0);
+    HWND inOther = Child(other, 10, 10);
+    SetActiveWindow(top);
+    SetFocus(focused);
+    Pump();
+    const auto wheelAt = [](POINT p) {
+        RouteInputEvent(PointerEvent{PointerEvent::Wheel, 0, p, 0, 0, -WHEEL_DELTA});
+        Pump();
+    };
+    const auto firstWheeled = [] {
+        for (const RoutedMessage& m : g_routed)
+            if (m.message == WM_MOUSEWHEEL)
+                return m.window;
+        return HWND(nullptr);
+    };
+    POINT overUnder{20, 20}, overInOther{20, 20};
+    ClientToScreen(under, &overUnder);
+    ClientToScreen(inOther, &overInOther);
+    const struct { const char* name; POINT at; HWND capture; HWND expected; } cases[] = {
+        {"over a sibling of the focus", overUnder, nullptr, under},
+        {"over another top-level window", overInOther, nullptr, inOther},
+        {"while a window holds the capture", overUnder, focused, focused},
+    };
+    for (const auto& c : cases) {
+        if (c.capture)
+            SetCapture(c.capture);
+        g_routed.clear();
+        wheelAt(c.at);
+        EXPECT_EQ(firstWheeled(), c.expected) << c.name;
+        ReleaseCapture();
+    }
+    EXPECT_EQ(GetActiveWindow(), top) << "the wheel activates nothing";
+    EXPECT_EQ(GetFocus(), focused);
+
+    HWND dialog = Top(600, 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, u"QrvnInputPlain", top);
+    HWND field = Child(dialog, 10, 10);
+    EnableWindow(top, FALSE);
+    SetActiveWindow(dialog);
+    SetFocus(field);
+    Pump();
+    g_routed.clear();
+    wheelAt(overUnder);
+    EXPECT_EQ(firstWheeled(), nullptr) << "under a modal dialog";
     EnableWindow(top, TRUE);
 }
 

@@ -179,23 +179,6 @@ void RestartHoverIfMoved(POINT screen)
     }
 }
 
-BOOL RouteWheel(const PointerEvent& e)
-{
-    bool noFocus = false;
-    HWND target = KeyboardInputTarget(noFocus);
-    if (!target)
-        return FALSE;
-    UINT message = e.kind == PointerEvent::Wheel ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
-    WPARAM keys;
-    {
-        std::lock_guard<std::mutex> lock(State().lock);
-        keys = State().buttons | e.keys | ModifierKeys();
-    }
-    MSG msg{target, message, MAKELONG(WORD(keys), WORD(static_cast<int16_t>(e.wheelDelta))),
-            LPARAM(MAKELONG(WORD(e.screen.x), WORD(e.screen.y))), e.time, e.screen};
-    return QueueInputMessage(msg, QS_MOUSEBUTTON);
-}
-
 WORD ButtonKey(int button)
 {
     return button == 1 ? VK_RBUTTON : button == 2 ? VK_MBUTTON : VK_LBUTTON;
@@ -208,6 +191,60 @@ bool IsDisabledTree(HWND hwnd)
         if (x->style & WS_DISABLED)
             return true;
     return false;
+}
+
+// The window a pointer event at the screen point goes to when nothing holds the capture: the deepest
+// window under it, handed on to the window beneath while it lets the pointer through (HTTRANSPARENT,
+// as group boxes and plain labels do). Only enabled child windows are asked: a disabled window hears
+// of nothing but the cursor. hitTarget and knownHit: the window last asked and its answer.
+HWND PointerTarget(POINT screen, HWND& hitTarget, LRESULT& knownHit)
+{
+    hitTarget = nullptr;
+    knownHit = HTNOWHERE;
+    HWND target = WindowFromPoint(screen);
+    const LPARAM at = MAKELONG(WORD(screen.x), WORD(screen.y));
+    for (int depth = 0; target && depth < 32 && (GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) &&
+                        !IsDisabledTree(target);
+         ++depth) {
+        knownHit = SendMessageW(target, WM_NCHITTEST, 0, at);
+        hitTarget = target;
+        if (knownHit != HTTRANSPARENT)
+            break;
+        HWND beneath = WindowBeneath(target, screen);
+        if (!beneath)
+            break;
+        target = beneath;
+    }
+    return target;
+}
+
+// The wheel scrolls the window under the pointer, as the desktop's programs do, not the one with the
+// focus: the window holding the capture (a drag, an open list), else the one under the pointer, and
+// the focus only while the pointer is over none of the program's windows. Unhandled, it goes up the
+// parents (DefWindowProc). Nothing under a window a modal state disables.
+BOOL RouteWheel(const PointerEvent& e)
+{
+    HWND target = GetCapture();
+    if (!target) {
+        HWND hitTarget = nullptr;
+        LRESULT knownHit = HTNOWHERE;
+        target = PointerTarget(e.screen, hitTarget, knownHit);
+    }
+    if (!target) {
+        bool noFocus = false;
+        target = KeyboardInputTarget(noFocus);
+    }
+    if (!target || IsDisabledTree(target))
+        return FALSE;
+    UINT message = e.kind == PointerEvent::Wheel ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+    WPARAM keys;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        keys = State().buttons | e.keys | ModifierKeys();
+    }
+    MSG msg{target, message, MAKELONG(WORD(keys), WORD(static_cast<int16_t>(e.wheelDelta))),
+            LPARAM(MAKELONG(WORD(e.screen.x), WORD(e.screen.y))), e.time, e.screen};
+    return QueueInputMessage(msg, QS_MOUSEBUTTON);
 }
 
 // A press on a window disabled by a modal state: the pop-up that holds the state comes forward.
@@ -295,24 +332,8 @@ BOOL RouteInputEvent(const PointerEvent& e)
     // The hit test already asked of the target (none yet).
     HWND hitTarget = nullptr;
     LRESULT knownHit = HTNOWHERE;
-    if (!target) {
-        target = WindowFromPoint(e.screen);
-        // A window that lets the pointer through hands it to the window beneath. Only enabled child
-        // windows are asked: a disabled window hears of nothing but the cursor.
-        const LPARAM at = MAKELONG(WORD(e.screen.x), WORD(e.screen.y));
-        for (int depth = 0; target && depth < 32 && (GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) &&
-                            !IsDisabledTree(target);
-             ++depth) {
-            knownHit = SendMessageW(target, WM_NCHITTEST, 0, at);
-            hitTarget = target;
-            if (knownHit != HTTRANSPARENT)
-                break;
-            HWND beneath = WindowBeneath(target, e.screen);
-            if (!beneath)
-                break;
-            target = beneath;
-        }
-    }
+    if (!target)
+        target = PointerTarget(e.screen, hitTarget, knownHit);
     LeaveTrackedWindow(target);
     if (!target) {
         LeaveTrackedFrame(nullptr, HTNOWHERE);

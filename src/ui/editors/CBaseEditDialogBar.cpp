@@ -15,11 +15,6 @@ IMPLEMENT_DYNAMIC(CBaseEditDialogBar, CDialogBar)
 
 namespace {
 
-bool IsInside(HWND parent, HWND window)
-{
-    return window && (window == parent || ::IsChild(parent, window));
-}
-
 // The window and every parent up to the page are enabled and not hidden (the page itself may be).
 bool IsReachable(HWND page, HWND window)
 {

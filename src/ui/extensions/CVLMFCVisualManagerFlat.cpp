@@ -89,6 +89,12 @@ CVLMFCVisualManagerFlat* CVLMFCVisualManagerFlat::GetActive()
     return dynamic_cast<CVLMFCVisualManagerFlat*>(CMFCVisualManager::GetInstance());
 }
 
+COLORREF CVLMFCVisualManagerFlat::GetAccentColor() const
+{
+    return m_controlColors.inForce && m_controlColors.focusFrame != kNoColor ? m_controlColors.focusFrame
+                                                                             : GetSysColor(COLOR_HIGHLIGHT);
+}
+
 void CVLMFCVisualManagerFlat::ResetColors()
 {
     m_ToolTipParams = CMFCToolTipInfo();

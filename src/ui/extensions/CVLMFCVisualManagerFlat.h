@@ -30,6 +30,9 @@ public:
 
     // The active manager when it is the flat one, else null.
     static CVLMFCVisualManagerFlat* GetActive();
+    // The accent of focus, selection and checks: the theme's own where its control colours are in
+    // force, else the system's highlight.
+    COLORREF GetAccentColor() const;
 
     void OnUpdateSystemColors() override;
     BOOL GetToolTipInfo(CMFCToolTipInfo& params, UINT type = 0) override;

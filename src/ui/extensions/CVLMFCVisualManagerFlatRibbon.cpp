@@ -4,6 +4,8 @@
 // is not flat every hook is the framework's.
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "draw/ColorContrast.h"
+
 #include "controls/FlatPaint.h"
 #include "draw/FrameControls.h"
 #include "draw/Gdi.h"
@@ -638,13 +640,14 @@ BOOL CVLMFCVisualManagerFlat::OnDrawRibbonButtonImage(HDC dc, CMFCRibbonButton* 
     // a picture of their own both show nothing rather than the stand-in square.
     if (!CCommandIcons::Find(button->GetID()))
         return m_bFlatActive && (button->GetID() == 0 || dynamic_cast<CMFCRibbonStatusBarPane*>(button) != nullptr);
-    // The command's symbolic icon in the labels' colour; the accent marks a hot or checked button, as
-    // the frame around it does.
+    // The command's symbolic icon in the labels' colour; a hot or checked button's in the accent, made
+    // to stand out from the fill under it (the hot frame's colour lay next to the fills and left the
+    // icon faded).
     const bool disabled = button->IsDisabled();
-    const bool marked = !disabled && (IsHot(*button) || button->IsChecked());
+    const bool hot = IsHot(*button);
     COLORREF color = disabled ? m_clrBarTextDisabled : m_clrBarText;
-    if (m_bFlatActive && marked && IsColor(m_clrHighlightBorder))
-        color = m_clrHighlightBorder;
+    if (m_bFlatActive && !disabled && (hot || button->IsChecked()))
+        color = ReadableInk(GetAccentColor(), hot ? m_clrHighlight : m_clrChecked, 3.0);
     else if (!m_bFlatActive)
         color = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     int side = std::min(rectImage.right - rectImage.left, rectImage.bottom - rectImage.top);

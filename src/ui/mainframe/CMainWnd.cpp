@@ -455,18 +455,25 @@ void CMainWnd::PlaceForFirstStart()
 {
     CRect now;
     ::GetWindowRect(m_hWnd, &now);
-    if (now != m_createdRect)
-        return;
     const CRect first = FirstStartRect();
-    if (first.IsRectEmpty() || first == now)
+    const bool untouched = now == m_createdRect;
+    if (untouched && (first.IsRectEmpty() || first == now))
         return;
-    ::SetWindowPos(m_hWnd, nullptr, first.left, first.top, first.Width(), first.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    // Made before the screen's work area was known (a stand-in size): the navigation pane takes its
-    // share of the window shown now.
+    if (untouched)
+        ::SetWindowPos(m_hWnd, nullptr, first.left, first.top, first.Width(), first.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // Made before the screen's work area was known (a stand-in size), or sized since (the window
+    // manager's first sizes may come before the first show): the navigation pane takes its share of
+    // the window a first start shows; while the window is narrower the layout's give-way takes from it
+    // and gives back when it widens.
     if (auto* pane = m_navigation ? dynamic_cast<CDockablePane*>(m_navigation->GetPane()) : nullptr) {
-        CRect client;
+        CRect window, client;
+        ::GetWindowRect(m_hWnd, &window);
         GetClientRect(&client);
-        GetDockingManager()->SetStripExtent(pane, std::max(1, FirstNavigationWidth(client.Width())));
+        const int shownClient = first.IsRectEmpty() ? client.Width() : first.Width() - (window.Width() - client.Width());
+        GetDockingManager()->SetStripExtent(pane, std::max(1, FirstNavigationWidth(shownClient)));
+        m_navigationGiven = 0;
+        if (!(m_stateFlags & mainwnd::kLayoutSuspended))
+            LayoutPanes(client.Width(), client.Height(), nullptr);
     }
 }
 

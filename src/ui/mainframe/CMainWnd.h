@@ -381,6 +381,10 @@ private:
     BOOL m_inRecalcLayout = FALSE;
     // The client width of the last layout (what the panes and the canvas were placed in).
     int m_lastLayoutWidth = 0;
+    // The width the give-way took from the navigation pane while the window was too narrow for it: given
+    // back when the window widens again, forgotten when the user drags the pane's divider or a width
+    // is set for it.
+    int m_navigationGiven = 0;
     CMainRibbonStatusBar m_statusBar;
     BOOL m_sectionsBarOn = TRUE;
     int m_sectionsBarWidth = 0;

@@ -236,6 +236,7 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
             navigation->GetMinSize(minimum);
             const int give = std::min(overflow, std::max(0, PaneWidth(navigation) - int(minimum.cx)));
             MovePaneDivider(navigation, -give);
+            m_navigationGiven += give;
             overflow -= give;
         }
         if (overflow > 0 && m_support->IsPaneVisible()) {
@@ -262,12 +263,20 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
             overflow -= PaneWidth(navigation) + Splitter();
             ShowPane(navigation, FALSE, FALSE, FALSE);
         }
-    } else if (overflow < 0 && previewRight) {
-        // The window grew: the canvas keeps its width and the preview pane takes the rest.
-        const int keep = inSize ? canvasRect.Width() : std::max(m_preview->GetCanvasWidth(), mainwnd::kMinCanvasWidth);
-        const int free = width - fixed - keep;
-        if (free > 0)
-            MovePaneDivider(preview, -free);
+    } else if (overflow < 0) {
+        // The window grew: the navigation pane takes back what it gave way; with the preview pane at
+        // the right the canvas keeps its width and the preview pane takes the rest.
+        const int back = IsPaneVisible(navigation) ? std::min(-overflow, m_navigationGiven) : 0;
+        if (back > 0) {
+            MovePaneDivider(navigation, back);
+            m_navigationGiven -= back;
+        }
+        if (previewRight) {
+            const int keep = inSize ? canvasRect.Width() : std::max(m_preview->GetCanvasWidth(), mainwnd::kMinCanvasWidth);
+            const int free = width - fixed - back - keep;
+            if (free > 0)
+                MovePaneDivider(preview, -free);
+        }
     }
 
     if (previewBottom) {
@@ -297,6 +306,9 @@ BOOL CMainWnd::LayoutPanesAfterDrag(const CWnd* divider)
 {
     if (m_host.IsStartingUp())
         return FALSE;
+    // The width the user gave the navigation pane is the one it keeps.
+    if (m_navigation && divider && divider == m_navigation->GetPane()->GetDefaultPaneDivider())
+        m_navigationGiven = 0;
     CRect client;
     GetClientRect(&client);
     return LayoutPanes(client.Width(), client.Height(), divider);

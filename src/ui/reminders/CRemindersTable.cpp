@@ -154,6 +154,20 @@ int CRemindersTable::FindRowIndex(int itemId) const
     return -1;
 }
 
+int CRemindersTable::FittingDefaultColumnWidth(UINT fieldId)
+{
+    if (fieldId != fieldid::kReminderDueIn)
+        return CBaseTableReport::FittingDefaultColumnWidth(fieldId);
+    // The longest texts the column shows: an hour or two late with its minutes and the overdue mark,
+    // days late, and half a day or more ahead with its minutes (digits differ in width).
+    std::vector<CString> texts;
+    for (long long minutes : {58LL, 59LL, 60 + 58LL, 120 + 58LL, 120 + 59LL, 1440 * 28LL, 1440 * 28 + 23 * 60LL})
+        texts.push_back(FormatDueIn(DueInMinutes{minutes, true}));
+    for (long long minutes : {12 * 60 + 58LL, 12 * 60 + 59LL, 1440 + 12 * 60LL, 1440 + 23 * 60LL})
+        texts.push_back(FormatDueIn(DueInMinutes{minutes, false}));
+    return FittingTextWidth(texts);
+}
+
 CString CRemindersTable::GetUserName()
 {
     CItemObjMan* items = m_sources.items ? m_sources.items() : nullptr;

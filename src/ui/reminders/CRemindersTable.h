@@ -62,6 +62,8 @@ public:
     void DrawIconCell(HDC dc, const RECT& cell, const CBaseVisualItem* item, UINT fieldId, COLORREF background,
                       COLORREF text, int glyphWidth, int glyphHeight) override;
     CString GetUserName() override;
+    // The Due In column of the defaults holds its widest usual text, the overdue mark included.
+    int FittingDefaultColumnWidth(UINT fieldId) override;
     // A changed selection is told to the window (the list's item-changed notice), which shows the
     // selected row's details and snooze span.
     void ScheduleDetailsUpdate() override;

@@ -203,7 +203,7 @@ bool CBaseTableReport::AppendColumn(UINT fieldId, int width)
     } else if (width > 0) {
         item.cxy = width;
     } else {
-        item.cxy = std::max(int(item.cxy), FittingDateColumnWidth(fieldId));
+        item.cxy = std::max(int(item.cxy), FittingDefaultColumnWidth(fieldId));
     }
     if (m_header.InsertItem(m_header.GetItemCount(), &item) < 0)
         return false;

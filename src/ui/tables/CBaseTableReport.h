@@ -225,9 +225,14 @@ protected:
     // Inserts a column at the end for the field; its width (0: the default); false for an unknown field
     // or a failed insert.
     bool AppendColumn(UINT fieldId, int width);
-    // The width a date column needs for the widest date of its kind in the table's font (0 for other
-    // fields): the default widths were chosen for a narrower face than the desktop's.
+    // The width a column of the defaults needs to show its widest usual text in the table's font (0: the
+    // field's default width serves): the default widths were chosen for a narrower face than the
+    // desktop's. The base fits the date columns; a table with texts of its own adds its fields.
+    virtual int FittingDefaultColumnWidth(UINT fieldId) { return FittingDateColumnWidth(fieldId); }
+    // The width a date column needs for the widest date of its kind (0 for other fields).
     int FittingDateColumnWidth(UINT fieldId);
+    // The width of the widest of the texts in the table's font, with the cell's inset and a little air.
+    int FittingTextWidth(const std::vector<CString>& texts);
     void DeleteAllColumns();
     int HeaderItemWidth(int index);
     void LayOutHeader();

@@ -411,17 +411,25 @@ int CBaseTableReport::FittingDateColumnWidth(UINT fieldId)
     }
     // Two-digit days, months and hours on each day of a week: the widest any date of the locale's
     // formats shows (weekday names differ in width).
-    HDC dc = GetDC(m_hWnd);
-    HGDIOBJ old = SelectObject(dc, GetDefaultFont());
-    int widest = 0;
+    std::vector<CString> dates;
     for (int day = 20; day <= 26; ++day)
         for (int hour : {12, 23}) {
             const COleDateTime date(2026, 12, day, hour, 45, 0);
-            const CString text = dateOnly ? FormatDateWithWeekday(date) : FormatDateTimeWithWeekday(date, false);
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
-            widest = std::max(widest, int(extent.cx));
+            dates.push_back(dateOnly ? FormatDateWithWeekday(date) : FormatDateTimeWithWeekday(date, false));
         }
+    return FittingTextWidth(dates);
+}
+
+int CBaseTableReport::FittingTextWidth(const std::vector<CString>& texts)
+{
+    HDC dc = GetDC(m_hWnd);
+    HGDIOBJ old = SelectObject(dc, GetDefaultFont());
+    int widest = 0;
+    for (const CString& text : texts) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
+        widest = std::max(widest, int(extent.cx));
+    }
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     // The cell's inset and a little air after the text, as an automatic size leaves.

@@ -70,9 +70,7 @@ struct PlainItemLook {
 PlainItemLook PlainItemColors(COLORREF cell)
 {
     const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-    const COLORREF accent = manager && manager->m_controlColors.inForce && manager->m_controlColors.focusFrame != kNoColor
-                                ? manager->m_controlColors.focusFrame
-                                : GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF accent = manager ? manager->GetAccentColor() : GetSysColor(COLOR_HIGHLIGHT);
     if (IsLightColor(cell))
         return {MixColors(cell, accent, 15), MixColors(accent, 0, 10), MixColors(accent, 0, 30)};
     return {MixColors(cell, accent, 30), MixColors(accent, 0xFFFFFF, 25), MixColors(accent, 0xFFFFFF, 50)};

@@ -7,6 +7,7 @@
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "platform/window/Icons.h"
+#include "support/draw/ContrastProbe.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/CSymbolicIcons.h"
 #include "ui/mainframe/MainWindowIcons.h"
@@ -52,11 +53,24 @@ int PixelsOfColourInLargeImage(CMFCRibbonButton& button, COLORREF color, int dpi
     return count;
 }
 
+// How well the icon of a large ribbon button stands out from the fill under it.
+double LargeImageContrast(CMFCRibbonButton& button, COLORREF fill, int dpi)
+{
+    const CRect rect = button.GetRect();
+    testsupport::CDrawingSheet sheet(rect.right + 1, rect.bottom + 1, dpi);
+    button.OnDraw(sheet.Dc());
+    const RECT image{rect.left + 4, rect.top + RibbonScale(3), rect.right - 4, rect.top + RibbonScale(3) + RibbonScale(32)};
+    return testsupport::StrongestInkContrast(sheet.Surface(), image, fill);
+}
+
 } // namespace
 
-TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColourAndTheAccentWhenHot)
+// Hot and checked icons took the hot frame's colour, which lies next to the fills under them: the
+// checked Navigation Pane and Week buttons showed their icons faded (in the dark theme all but gone).
+// They are drawn solid in the accent, standing out from either fill.
+TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColourAndTheAccentWhenHotOrChecked)
 {
-    for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0)}) {
+    for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), COLORREF(RGB(96, 80, 220))}) {
         WriteProfileInt(u"Colors", u"B", int(base));
         m_manager.OnUpdateSystemColors();
         CMainWnd& window = Open();
@@ -64,10 +78,12 @@ TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColourAndTheAccentWhenHot)
         ASSERT_NE(newItems, nullptr);
         // A 32-pixel document outline: dozens of pixels of the solid text colour.
         EXPECT_GT(PixelsOfColourInLargeImage(*newItems, m_manager.m_clrBarText, 96), 30) << std::hex << base;
-        // Under the pointer the icon takes the accent of the hot frame around it.
         newItems->SetHighlighted(TRUE);
-        EXPECT_GT(PixelsOfColourInLargeImage(*newItems, m_manager.m_clrHighlightBorder, 96), 30) << std::hex << base;
+        EXPECT_GE(LargeImageContrast(*newItems, m_manager.m_clrHighlight, 96), 3.0) << "hot " << std::hex << base;
         newItems->SetHighlighted(FALSE);
+        newItems->SetChecked(TRUE);
+        EXPECT_GE(LargeImageContrast(*newItems, m_manager.m_clrChecked, 96), 3.0) << "checked " << std::hex << base;
+        newItems->SetChecked(FALSE);
         window.DestroyWindow();
         m_window.reset();
     }

@@ -3,6 +3,8 @@
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "featurepack/CDockablePane.h"
+#include "featurepack/CDockingManager.h"
+#include "featurepack/CPaneDivider.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "platform/window/Display.h"
@@ -99,6 +101,47 @@ TEST_F(MainWindowLayoutTest, AFirstStartPlacedOnALateWorkAreaWidensTheNavigation
     window.GetWindowRect(&rect);
     EXPECT_EQ(rect.Width(), 1536);
     EXPECT_EQ(WidthOf(window.GetNavigationBar()->GetPane()), 200);
+}
+
+// The give-way narrows the navigation pane when the window is narrower than its panes need; once the
+// window is wide again the pane takes its width back (a slow first start passing through a narrow size
+// left it at its least width, 120 pixels instead of 200), before its first show and after it alike.
+// A width the user dragged it to while narrow is the one it keeps.
+TEST_F(MainWindowLayoutTest, TheNavigationPaneTakesItsWidthBackWhenTheWindowWidensAgain)
+{
+    // Made on a stand-in screen (its pane a fifth of a small window), sized by the window manager
+    // before the first show, narrow and then large.
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 640, 480}, RECT{0, 0, 640, 480}, true}});
+    CMainWnd& window = Open(false);
+    SetDisplayMonitors({DisplayMonitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true}});
+    window.SetStateFlag(mainwnd::kLayoutSuspended, false);
+    CDockablePane* navigation = window.GetNavigationBar()->GetPane();
+    const int before = WidthOf(navigation);
+    SetWidth(560);
+    SetWidth(1536);
+    window.RestoreWindow();
+    SetDisplayMonitors({});
+    window.UpdateNavigationPane(m_host.open, m_host.open ? 2 : 1);
+    const int shown = WidthOf(navigation);
+    EXPECT_EQ(shown, 200) << "before the first show (made " << before << " wide)";
+    for (int narrow : {760, 700, 640}) {
+        SetWidth(narrow);
+        EXPECT_LT(WidthOf(navigation), shown) << narrow << " gives way";
+        SetWidth(1536);
+        EXPECT_EQ(WidthOf(navigation), shown) << "after " << narrow;
+    }
+    // Narrow, the user drags the pane's divider: that width stays when the window widens.
+    SetWidth(760);
+    const int squeezed = WidthOf(navigation);
+    CSize least;
+    navigation->GetMinSize(least);
+    ASSERT_GE(squeezed - 10, least.cx);
+    window.GetDockingManager()->MoveDefaultDivider(navigation->GetDefaultPaneDivider(), -10);
+    window.LayoutPanesAfterDrag(navigation->GetDefaultPaneDivider());
+    const int dragged = WidthOf(navigation);
+    EXPECT_EQ(dragged, squeezed - 10);
+    SetWidth(1536);
+    EXPECT_EQ(WidthOf(navigation), dragged) << "the dragged width stays";
 }
 
 TEST_F(MainWindowLayoutTest, StoredCanvasSizesAreRaisedToTheirMinimum)

@@ -1,8 +1,8 @@
 // The reminder window's look for the eye: an overdue event with a location, a recurring event, a task
-// and an event whose category has colours, with their sounds on or (SOUND DISABLED), in the white and
-// the dark theme at 96 and 144 DPI (build/look/reminders/); the Snooze Until dialog; the window at 96
-// DPI, white and dark, is a golden. The items are stored in a real database and fired by the reminder
-// manager as the program fires them.
+// and an event whose category has colours, with their sounds on or (SOUND DISABLED), in the white, the
+// dark and the "Majorelle blue" theme at 96 and 144 DPI (build/look/reminders/); the Snooze Until
+// dialog; the window at 96 DPI, white and dark, is a golden. The items are stored in a real database
+// and fired by the reminder manager as the program fires them.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -21,6 +21,9 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/reminders/CReminderManager.h"
+#include "ui/reminders/CReminderVisualItem.h"
+#include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "ui/reminders/ReminderCommands.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/details/CDetailsBar.h"
@@ -200,12 +203,12 @@ protected:
 
 } // namespace
 
-TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144Dpi)
+TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInThreeThemesAt96And144Dpi)
 {
     const struct {
         const char* name;
         COLORREF base;
-    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
     for (const auto& theme : themes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {
@@ -222,7 +225,7 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->GetRowCount(), 4);
             EXPECT_EQ(window->GetWindowText(), CString(u"4 Reminders"));
-            Shoot(*window, "window-" + suffix, dpi == 96);
+            Shoot(*window, "window-" + suffix, dpi == 96 && theme.base != RGB(96, 80, 220));
             ShootSnoozeMenu(*window, "window-snooze-menu-" + suffix);
             manager.SetSoundEnabled(0);
             Shoot(*window, "window-sound-disabled-" + suffix, false);
@@ -230,6 +233,50 @@ TEST_F(RemindersWindowLookTest, TheWindowWithFourRemindersInTwoThemesAt96And144D
             manager.CloseWindow();
         }
     }
+}
+
+// The Due In column of the defaults was 90 pixels, which cut "1 hour 10 minutes [ overdue ]" before
+// its mark: it holds the widest usual text whole in the table's font; a width the user stored stays.
+TEST_F(RemindersWindowLookTest, TheDefaultDueInColumnShowsTheOverdueMarkWhole)
+{
+    const auto dueInWidth = [](CRemindersTable& table) {
+        CDisplayingColumnInfoArray layout;
+        table.GetColumnLayout(layout);
+        for (const auto& column : layout)
+            if (column.fieldId == fieldid::kReminderDueIn)
+                return column.width;
+        return 0;
+    };
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        WriteProfileString(u"Reminders", nullptr, nullptr);
+        CReminderManager manager(m_host);
+        CRemindersPaneWnd* window = Fire(manager);
+        ASSERT_NE(window, nullptr);
+        CRemindersTable& table = window->GetTable();
+        const int width = dueInWidth(table);
+        HDC dc = GetDC(table.m_hWnd);
+        SelectObject(dc, table.GetDefaultFont());
+        for (long long minutes : {70LL, 179LL, 1440 * 12LL}) {
+            const CString text = FormatDueIn(DueInMinutes{minutes, true});
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+            // The cell's text starts 3 pixels in and ends a pixel before the divider.
+            EXPECT_LE(int(size.cx) + 4, width) << CStringA(text).GetString() << " at " << dpi;
+        }
+        ReleaseDC(table.m_hWnd, dc);
+        manager.CloseWindow();
+    }
+    SetScreenDpi(96, 96);
+    WriteProfileString(u"Reminders", nullptr, nullptr); // what the windows above stored goes
+    WriteProfileInt(u"Reminders", u"Cols", 2);
+    const int sizes[] = {15, 200, 1537, 90};
+    WriteProfileBinary(u"Reminders", u"Sizes", reinterpret_cast<const BYTE*>(sizes), sizeof(sizes));
+    CReminderManager manager(m_host);
+    CRemindersPaneWnd* window = Fire(manager);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dueInWidth(window->GetTable()), 90) << "a stored width stays";
+    manager.CloseWindow();
 }
 
 TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)
