@@ -77,6 +77,13 @@ FieldColors AskFieldColors(HWND control, HDC dc)
     return FieldColors{GetBkColor(dc), GetTextColor(dc)};
 }
 
+COLORREF OwnOrAskedColor(COLORREF own, COLORREF asked, int systemColor)
+{
+    if (own != CLR_NONE)
+        return own;
+    return asked != CLR_NONE ? asked : GetSysColor(systemColor);
+}
+
 bool ShowsKeyboardCues(HWND control) { return GetPropW(TopLevelOf(control), kKeyboardCues) != nullptr; }
 
 void NoteKeyboardUse(HWND control)

@@ -42,6 +42,9 @@ struct FieldColors {
     COLORREF text;
 };
 QRVN_CONTROLS_EXPORT FieldColors AskFieldColors(HWND control, HDC dc);
+// The colour a list-like control paints in: its own when set (not CLR_NONE), else the one its parent
+// gave, else the system colour.
+QRVN_CONTROLS_EXPORT COLORREF OwnOrAskedColor(COLORREF own, COLORREF asked, int systemColor);
 
 // Focus rectangles and mnemonic underlines: shown after keyboard use in the control's top-level
 // window (a key press, or focus given with no mouse button down).

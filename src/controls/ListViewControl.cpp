@@ -1195,19 +1195,12 @@ LRESULT OnHeaderNotify(HWND hwnd, ListViewData* d, WPARAM wParam, NMHDR* header)
 
 // ---- painting ----
 
-COLORREF BackColor(const ListViewData* d)
-{
-    if (d->back != kDefaultColor)
-        return d->back;
-    return d->askedBack != kDefaultColor ? d->askedBack : GetSysColor(COLOR_WINDOW);
-}
+COLORREF BackColor(const ListViewData* d) { return OwnOrAskedColor(d->back, d->askedBack, COLOR_WINDOW); }
 COLORREF TextColor(HWND hwnd, const ListViewData* d)
 {
     if (!IsWindowEnabled(hwnd))
         return GetSysColor(COLOR_GRAYTEXT);
-    if (d->text != kDefaultColor)
-        return d->text;
-    return d->askedText != kDefaultColor ? d->askedText : GetSysColor(COLOR_WINDOWTEXT);
+    return OwnOrAskedColor(d->text, d->askedText, COLOR_WINDOWTEXT);
 }
 
 // A list inside a themed dialog paints in the dialog's field colours, as its list boxes and fields do.

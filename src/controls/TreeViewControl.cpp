@@ -772,19 +772,12 @@ LRESULT OnVScroll(HWND hwnd, TreeData* d, WPARAM wParam)
 
 // ---- painting ----
 
-COLORREF BackColor(const TreeData* d)
-{
-    if (d->back != kDefaultColor)
-        return d->back;
-    return d->askedBack != kDefaultColor ? d->askedBack : GetSysColor(COLOR_WINDOW);
-}
+COLORREF BackColor(const TreeData* d) { return OwnOrAskedColor(d->back, d->askedBack, COLOR_WINDOW); }
 COLORREF TextColor(HWND hwnd, const TreeData* d)
 {
     if (!IsWindowEnabled(hwnd))
         return GetSysColor(COLOR_GRAYTEXT);
-    if (d->text != kDefaultColor)
-        return d->text;
-    return d->askedText != kDefaultColor ? d->askedText : GetSysColor(COLOR_WINDOWTEXT);
+    return OwnOrAskedColor(d->text, d->askedText, COLOR_WINDOWTEXT);
 }
 
 // A tree inside a themed dialog paints in the dialog's field colours, as its lists and fields do.

@@ -58,6 +58,25 @@ POINT CentreOf(HWND control)
     return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 
+// A click on a drop-down list's field, then on the row in the list that opened under it.
+void PickFromDropDown(JourneyProgram& program, HWND combo, int row)
+{
+    program.Click(CentreOf(combo));
+    const int rowHeight = int(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    RECT field{};
+    ::GetWindowRect(combo, &field);
+    program.Click(POINT{(field.left + field.right) / 2, field.bottom + 2 + row * rowHeight + rowHeight / 2});
+}
+
+// A field's text replaced as a person does: a click into it, Ctrl+A, the text typed, Tab.
+void TypeInto(JourneyProgram& program, HWND field, const char16_t* text)
+{
+    program.Click(CentreOf(field));
+    program.Chord(VK_CONTROL, 'A');
+    program.Type(text);
+    program.Chord(0, VK_TAB);
+}
+
 } // namespace
 
 TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterARestart)
@@ -88,20 +107,10 @@ TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterAResta
                 COptionsCalendarPage& page = OptionsOf(dialog)->m_calendarPage;
                 // The first day: the drop-down opened with a click, "Sunday" clicked in its list.
                 HWND firstDay = ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kFirstDay);
-                program.Click(CentreOf(firstDay));
-                RECT dropped{};
-                ::SendMessageW(firstDay, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
                 const int sunday = int(::SendMessageW(firstDay, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Sunday")));
-                const int rowHeight = int(::SendMessageW(firstDay, CB_GETITEMHEIGHT, 0, 0));
-                RECT field{};
-                ::GetWindowRect(firstDay, &field);
-                program.Click(POINT{(field.left + field.right) / 2, field.bottom + 2 + sunday * rowHeight + rowHeight / 2});
+                PickFromDropDown(program, firstDay, sunday);
                 // The work time's start typed into its field.
-                HWND start = ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime);
-                program.Click(CentreOf(start));
-                program.Chord(VK_CONTROL, 'A');
-                program.Type(u"8:30");
-                program.Chord(0, VK_TAB);
+                TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime), u"8:30");
                 EXPECT_EQ(::SendMessageW(firstDay, CB_GETCURSEL, 0, 0), sunday);
             },
             [&](HWND dialog) { program.Click(CentreOf(::GetDlgItem(dialog, IDOK))); },
@@ -199,25 +208,6 @@ namespace {
 
 // The base colour of the "Dark" colour theme.
 constexpr COLORREF kDark = 0x00453E3D;
-
-// A click on a drop-down list's field, then on the row in the list that opened under it.
-void PickFromDropDown(JourneyProgram& program, HWND combo, int row)
-{
-    program.Click(CentreOf(combo));
-    const int rowHeight = int(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    RECT field{};
-    ::GetWindowRect(combo, &field);
-    program.Click(POINT{(field.left + field.right) / 2, field.bottom + 2 + row * rowHeight + rowHeight / 2});
-}
-
-// A field's text replaced as a person does: a click into it, Ctrl+A, the text typed, Tab.
-void TypeInto(JourneyProgram& program, HWND field, const char16_t* text)
-{
-    program.Click(CentreOf(field));
-    program.Chord(VK_CONTROL, 'A');
-    program.Type(text);
-    program.Chord(0, VK_TAB);
-}
 
 POINT RowCentre(CListCtrl& list, int row)
 {
