@@ -6,6 +6,7 @@
 #include "journeys/JourneyDialogAnswer.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/JourneyTrayMenu.h"
+#include "journeys/OptionsPages.h"
 
 #include "core/paths/Profile.h"
 #include "controls/ControlStyles.h"
@@ -38,17 +39,6 @@ using journey::JourneyProgram;
 COptionsMainDlg* OptionsOf(HWND dialog)
 {
     return dynamic_cast<COptionsMainDlg*>(CWnd::FromHandlePermanent(dialog));
-}
-
-// A click in the middle of the page list's row of the page.
-void ClickPage(JourneyProgram& program, COptionsMainDlg& dialog, int page)
-{
-    HTREEITEM item = dialog.GetTree().GetRootItem();
-    for (int i = 0; i < page && item; ++i)
-        item = dialog.GetTree().GetNextSiblingItem(item);
-    RECT row{};
-    dialog.GetTree().GetItemRect(item, &row, FALSE);
-    program.Click(JourneyProgram::ToScreen(dialog.GetTree(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
 }
 
 POINT CentreOf(HWND control)
@@ -100,7 +90,7 @@ TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterAResta
                 ASSERT_NE(options, nullptr);
                 seen = true;
                 EXPECT_EQ(options->GetActivePage(), &options->m_generalPage) << "always opens on General";
-                ClickPage(program, *options, 1);
+                journey::ClickOptionsPage(program, *options, 1);
                 EXPECT_EQ(options->GetActivePage(), &options->m_calendarPage);
             },
             [&](HWND dialog) {
@@ -164,7 +154,7 @@ TEST(OptionsJourney, TheSynchronizationPageOpenedFromTheMenuShowsItsFrameAndScro
     CDialogAnswerer answerer;
     bool checked = false;
     answerer.AnswerSteps({
-        [&](HWND dialog) { ClickPage(program, *OptionsOf(dialog), 5); },
+        [&](HWND dialog) { journey::ClickOptionsPage(program, *OptionsOf(dialog), 5); },
         [&](HWND dialog) {
             COptionsMainDlg* options = OptionsOf(dialog);
             COptionsSynchronizationPage& page = options->m_syncPage;
@@ -263,7 +253,7 @@ TEST(OptionsJourney, FromTheTrayMenuTheWeekTheDarkThemeACategoryAndAHotKeyAreTak
                 ASSERT_GE(dark, 0);
                 PickFromDropDown(program, picker, dark);
                 EXPECT_EQ(uisettings::ThemeBaseColour(), int(kDark)) << "previewed";
-                ClickPage(program, *options, 1);
+                journey::ClickOptionsPage(program, *options, 1);
             },
             [&](HWND dialog) {
                 COptionsCalendarPage& page = OptionsOf(dialog)->m_calendarPage;
@@ -272,7 +262,7 @@ TEST(OptionsJourney, FromTheTrayMenuTheWeekTheDarkThemeACategoryAndAHotKeyAreTak
                                  int(::SendMessageW(firstDay, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Sunday"))));
                 TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime), u"8:30");
                 TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kEndTime), u"17:00");
-                ClickPage(program, *OptionsOf(dialog), 3);
+                journey::ClickOptionsPage(program, *OptionsOf(dialog), 3);
             },
             [&](HWND dialog) {
                 COptionsCategoriesPage& page = OptionsOf(dialog)->m_categoriesPage;
@@ -298,7 +288,7 @@ TEST(OptionsJourney, FromTheTrayMenuTheWeekTheDarkThemeACategoryAndAHotKeyAreTak
                 list.GetItemRect(0, &top, LVIR_BOUNDS);
                 program.Drag(RowCentre(list, row), JourneyProgram::ToScreen(list, POINT{top.left + 40, top.top + 2}));
                 EXPECT_EQ(list.GetItemText(0, 0), CString(u"Allotment")) << "dropped at the top";
-                ClickPage(program, *OptionsOf(dialog), 4);
+                journey::ClickOptionsPage(program, *OptionsOf(dialog), 4);
             },
             [&](HWND dialog) {
                 COptionsKeyboardPage& page = OptionsOf(dialog)->m_keyboardPage;
