@@ -7,6 +7,11 @@
 //   BM_FirstStart                  a new account (the database made from the template, the defaults
 //                                  written) to the main window painted, display-less;
 //   BM_Quit                        `-quit` asked of a running program, to the end of that program.
+// And the floors the starts stand on, measured the same way:
+//   BM_LibrariesLoadedOnly         a program linked with the program's libraries that does nothing: the
+//                                  dynamic loader and the libraries' initialisers, to its end;
+//   BM_BareGtkWindowFirstPaint     a bare GTK 3 window of the main window's size under the private Xvfb,
+//                                  to its first draw.
 // Real time is the wait of a person. process_cpu_ms is what the process used from its start to its end
 // (start-up and quit), read from the kernel when it is reaped; paint_cpu_ms what it used up to its first
 // paint, read from /proc when the paint is reported. The automatic backups are off: they wait for the
@@ -43,22 +48,26 @@ QRVN_BENCH_AIM("BM_StartToFirstPaint", "real_time < 300 and paint_cpu_ms < 200")
 QRVN_BENCH_AIM("BM_StartToFirstPaintOnScreen", "real_time < 300 and paint_cpu_ms < 200");
 QRVN_BENCH_AIM("BM_FirstStart", "real_time < 2000");
 QRVN_BENCH_AIM("BM_Quit", "real_time < 500");
+QRVN_BENCH_REFERENCE("BM_StartToFirstPaint/0", "BM_LibrariesLoadedOnly");
+QRVN_BENCH_REFERENCE("BM_StartToFirstPaintOnScreen/0", "BM_BareGtkWindowFirstPaint");
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t Start(std::vector<std::string> args)
+pid_t StartProgram(const char* program, std::vector<std::string> args)
 {
-    args.insert(args.begin(), QRVN_PROGRAM);
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, QRVN_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     return pid;
 }
+
+pid_t Start(std::vector<std::string> args) { return StartProgram(QRVN_PROGRAM, std::move(args)); }
 
 bool WaitForFile(const std::string& path)
 {
@@ -328,6 +337,52 @@ void BM_Quit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Quit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+
+// The floor of every start: the program's libraries loaded and initialised, in a process that does nothing.
+void BM_LibrariesLoadedOnly(benchmark::State& state)
+{
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const auto began = Clock::now();
+        const pid_t program = StartProgram(QRVN_FLOOR_LIBRARIES, {});
+        if (program < 0) {
+            state.SkipWithError("the floor program did not start");
+            break;
+        }
+        cpuMs += ReapCpuMs(program);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LibrariesLoadedOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
+
+// The floor of the start on screen: a bare GTK 3 window to its first draw, on the same private X server.
+void BM_BareGtkWindowFirstPaint(benchmark::State& state)
+{
+    static PrivateX x;
+    if (x.display.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    static Account account(false, true);
+    const RunFiles files(account, x.display);
+    double paintCpuMs = 0;
+    for (auto _ : state) {
+        files.Clear();
+        const auto began = Clock::now();
+        const pid_t program = StartProgram(QRVN_FLOOR_GTK_WINDOW, {});
+        if (program < 0 || !WaitForFile(files.painted)) {
+            state.SkipWithError("the bare window did not paint");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
+        paintCpuMs += ProcessCpuMs(program);
+        ::kill(program, SIGTERM);
+        ReapCpuMs(program);
+    }
+    state.counters["paint_cpu_ms"] = benchmark::Counter(paintCpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BareGtkWindowFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 
 } // namespace
 

@@ -178,6 +178,11 @@ void CApp::ReleaseStartWork()
         m_editorIcons = std::make_unique<CEditorIconWarmUp>(int(GetDpiForSystem()));
     if (m_firstPaintDone && m_startupFinished)
         m_firstPaintDone();
+    // Last: the block starts a helper program and waits for it.
+    if (m_systemInformationDue) {
+        m_systemInformationDue = false;
+        WriteSystemInformationBlock(true);
+    }
 }
 
 void CApp::CheckpointProfileWrites()
@@ -334,7 +339,10 @@ BOOL CApp::StartUpThroughOptions()
     Step(15);
     InitDateTimeFormats();
     Step(16);
-    WriteSystemInformationBlock(true);
+    // The block about the system waits for the first paint (it starts helper programs); the priority
+    // is set now.
+    SetStartPriorityToNormal();
+    m_systemInformationDue = true;
     Step(17);
     ApplyFirstRunDefaults();
     Step(18);
@@ -601,7 +609,7 @@ void CApp::AttachmentSavedBack(const CAttachmentInfoOpenFile& record)
 {
     const BOOL occurrence = (record.m_itemOccurrenceFlags & 1) != 0;
     if (CBaseEditWnd* editor = CBaseEditWnd::FindOpenItemWindow(record.m_itemUid, occurrence, record.m_instanceDate))
-        editor->OnAttachmentSavedBack(record, record.m_previousUid);
+        editor->OnAttachmentSavedBack(record);
 }
 
 void CApp::UpdateTrayIcon(bool connected)

@@ -218,6 +218,7 @@ private:
     bool m_startWorkReleased = false;
     bool m_waitingForFirstPaint = false;
     bool m_startupFinished = false;
+    bool m_systemInformationDue = false; // the start's system block, written once the window is painted
     UINT_PTR m_releaseTimer = 0;
 };
 

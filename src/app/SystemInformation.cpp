@@ -204,14 +204,16 @@ void LogDisplay()
         0);
 }
 
+// The priority class the process was started with, before SetStartPriorityToNormal; 0 until then.
+DWORD g_startPriorityClass = 0;
+
 void LogPriority(bool startUp)
 {
-    Info(Number(PriorityClass()));
-    if (!startUp)
-        return;
-    if (::setpriority(PRIO_PROCESS, 0, 0) != 0)
-        QLOG_ERROR(HRESULT_FROM_WIN32(Win32ErrorFromErrno(errno)), CString(u"SetPriorityClass"));
-    Info(Number(PriorityClass()));
+    // The start-up's block comes after the first paint: the class the process began with, then the one
+    // the start set.
+    Info(Number(startUp && g_startPriorityClass != 0 ? g_startPriorityClass : PriorityClass()));
+    if (startUp)
+        Info(Number(PriorityClass()));
 }
 
 void LogAutostart()
@@ -264,6 +266,13 @@ void LogDatabaseServiceState()
     const int service = CheckServiceState();
     if (service != kServiceNotInstalled)
         QLOG_LINE(CString(u"ZURIV ") + FormatHex32(uint32_t(service)).c_str(), 2);
+}
+
+void SetStartPriorityToNormal()
+{
+    g_startPriorityClass = PriorityClass();
+    if (::setpriority(PRIO_PROCESS, 0, 0) != 0)
+        QLOG_ERROR(HRESULT_FROM_WIN32(Win32ErrorFromErrno(errno)), CString(u"SetPriorityClass"));
 }
 
 void WriteSystemInformationBlock(bool startUp)

@@ -1,5 +1,5 @@
-// SystemInformation: the block of lines about the machine and the running program that begins every
-// main log, so a log sent to support answers the usual questions. Linux sources stand in for the
+// SystemInformation: the block of lines about the machine and the running program that every main log
+// carries near its start, so a log sent to support answers the usual questions. Linux sources stand in for the
 // original's: systemd for the database service, the kernel's memory figures, the firmware's DMI
 // vendor, /etc/default/keyboard for the layouts, ICU and /etc/default/locale for the locales, root
 // for an elevated process, the display backend's monitors and resolution. Every line goes through
@@ -11,9 +11,12 @@
 
 #include <string>
 
-// The block. startUp adds the log file's own line and sets the process's priority to normal, and leaves
-// the database service's state to LogDatabaseServiceState after the window is painted (asking systemd
-// starts a process); without it (a reopened log) the block begins with that state, and the line of
+// The start sets the process's priority to normal at once (the class it began with is kept for the block).
+QRVN_APP_EXPORT void SetStartPriorityToNormal();
+// The block. startUp adds the log file's own line and the priority classes before and after the start set
+// it, and leaves the database service's state to LogDatabaseServiceState; the start writes it once the
+// window is painted, since asking the desktop for the mail program (xdg-mime) and systemd for the service
+// starts processes. Without startUp (a reopened log) the block begins with that state, and the line of
 // Common\IQO and the system's recent starts and shutdowns end it.
 QRVN_APP_EXPORT void WriteSystemInformationBlock(bool startUp);
 // "ZURIV <state>" (a warning) when a database server runs as a system service beside the program.

@@ -35,6 +35,28 @@ int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, 
     return InsertColumn(column, &info);
 }
 
+int CListCtrl::InsertGroup(int index, int id, LPCWSTR header)
+{
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_HEADER | LVGF_ALIGN | LVGF_GROUPID;
+    group.pszHeader = const_cast<LPWSTR>(header);
+    group.iGroupId = id;
+    group.uAlign = LVGA_HEADER_LEFT;
+    return InsertGroup(index, &group);
+}
+
+int CListCtrl::InsertItemInGroup(LPCWSTR text, LPARAM param, int groupId)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_GROUPID;
+    item.iItem = GetItemCount();
+    item.pszText = const_cast<LPWSTR>(text);
+    item.lParam = param;
+    item.iGroupId = groupId;
+    return InsertItem(&item);
+}
+
 BOOL CListCtrl::GetColumnOrderArray(int* order, int count) const
 {
     if (count < 0) {

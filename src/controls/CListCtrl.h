@@ -79,6 +79,15 @@ public:
     BOOL SetTextColor(COLORREF color) { return BOOL(SendMessage(LVM_SETTEXTCOLOR, 0, LPARAM(color))); }
     COLORREF GetTextBkColor() const { return COLORREF(SendMessage(LVM_GETTEXTBKCOLOR)); }
     BOOL SetTextBkColor(COLORREF color) { return BOOL(SendMessage(LVM_SETTEXTBKCOLOR, 0, LPARAM(color))); }
+    // Group view (the report form): items show under their group's header (LVIF_GROUPID).
+    LRESULT EnableGroupView(BOOL enable) { return SendMessage(LVM_ENABLEGROUPVIEW, WPARAM(enable)); }
+    BOOL IsGroupViewEnabled() const { return BOOL(SendMessage(LVM_ISGROUPVIEWENABLED)); }
+    int InsertGroup(int index, const LVGROUP* group) { return int(SendMessage(LVM_INSERTGROUP, WPARAM(index), reinterpret_cast<LPARAM>(group))); }
+    // A group with a left-aligned header, at the end for index -1.
+    int InsertGroup(int index, int id, LPCWSTR header);
+    void RemoveAllGroups() { SendMessage(LVM_REMOVEALLGROUPS); }
+    // An item of the text, data and (unchecked) check box at the end of its group.
+    int InsertItemInGroup(LPCWSTR text, LPARAM param, int groupId);
     HWND EditLabel(int index) { return reinterpret_cast<HWND>(SendMessage(LVM_EDITLABELW, WPARAM(index))); }
     HWND GetEditControl() const { return reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)); }
     int GetStringWidth(LPCWSTR text) const { return int(SendMessage(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))); }

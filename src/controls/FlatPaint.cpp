@@ -14,8 +14,10 @@ COLORREF MixColor(COLORREF a, COLORREF b, int percent)
 }
 
 COLORREF QuietLineColor() { return MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 45); }
-COLORREF HotTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 12); }
-COLORREF InactiveSelectionTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNSHADOW), 30); }
+COLORREF HotTint() { return HotTint(GetSysColor(COLOR_WINDOW)); }
+COLORREF HotTint(COLORREF background) { return MixColor(background, GetSysColor(COLOR_HIGHLIGHT), 12); }
+COLORREF InactiveSelectionTint() { return InactiveSelectionTint(GetSysColor(COLOR_WINDOW)); }
+COLORREF InactiveSelectionTint(COLORREF background) { return MixColor(background, GetSysColor(COLOR_BTNSHADOW), 30); }
 
 void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color)
 {
@@ -37,6 +39,37 @@ void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool 
     DrawThemeBackground(OpenControlTheme(u"BUTTON"), dc, BP_CHECKBOX, state, &r, nullptr);
     if (checked && onAccent)
         FrameSolid(dc, r, GetSysColor(COLOR_HIGHLIGHTTEXT));
+}
+
+void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length, UINT align, COLORREF back,
+                     COLORREF fore, bool disabled)
+{
+    const bool darkList = (GetRValue(back) * 30 + GetGValue(back) * 59 + GetBValue(back) * 11) / 100 < 128;
+    const COLORREF accent = GetSysColor(COLOR_HIGHLIGHT);
+    COLORREF ink = darkList ? MixColor(fore, accent, 30) : MixColor(accent, fore, 35);
+    COLORREF rule = darkList ? MixColor(fore, back, 70) : MixColor(accent, back, 60);
+    if (disabled) {
+        ink = fore;
+        rule = MixColor(fore, back, 70);
+    }
+    const int pad = ScaleToScreen(6);
+    RECT area{line.left + pad, line.top, line.right - pad, line.bottom};
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    const int width = std::min<int>(extent.cx, RectWidth(area));
+    const int start = align == DT_RIGHT ? area.right - width : align == DT_CENTER ? area.left + (RectWidth(area) - width) / 2 : area.left;
+    RECT words{start, area.top, start + width, area.bottom};
+    const COLORREF oldInk = SetTextColor(dc, ink);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, length, &words, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldInk);
+    // The rule runs after a left header and before a right one, through the middle of the line.
+    const int y = line.top + RectHeight(line) / 2;
+    const int gap = ScaleToScreen(6);
+    RECT span = align == DT_RIGHT ? RECT{area.left, y, words.left - gap, y + 1} : RECT{words.right + gap, y, area.right, y + 1};
+    if (align != DT_CENTER && span.right > span.left)
+        FillSolid(dc, span, rule);
 }
 
 HGDIOBJ FontOrDefault(HFONT font) { return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT); }

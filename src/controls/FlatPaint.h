@@ -13,13 +13,22 @@ QRVN_CONTROLS_EXPORT COLORREF MixColor(COLORREF a, COLORREF b, int percent);
 QRVN_CONTROLS_EXPORT COLORREF QuietLineColor();
 // Tints of selection and hot tracking over the window colour: hot, selected without focus, selected.
 QRVN_CONTROLS_EXPORT COLORREF HotTint();
+QRVN_CONTROLS_EXPORT COLORREF HotTint(COLORREF background);
 QRVN_CONTROLS_EXPORT COLORREF InactiveSelectionTint();
+// The same over another background (a dark field's): the shadow mixed into it.
+QRVN_CONTROLS_EXPORT COLORREF InactiveSelectionTint(COLORREF background);
 
 // A chevron pointing up or down, centred in the rectangle, for sort marks.
 QRVN_CONTROLS_EXPORT void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
 // A check box in the rectangle, drawn through the button theme; on the selection's accent colour a
 // checked box keeps an edge in the selection's text colour so that it does not melt into the row.
 QRVN_CONTROLS_EXPORT void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
+
+// A list group's header line in the list's colours: its text at the left in a deep tone of the accent
+// (a light one on a dark list), then a quiet rule to the line's right end; a disabled list passes its
+// grey text as fore.
+QRVN_CONTROLS_EXPORT void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length, UINT align,
+                                          COLORREF back, COLORREF fore, bool disabled);
 
 // One half of a spin button (the up-down control's, the date-time picker's): framed, tinted while hot
 // or pressed, with the chevron pointing its way. Halves drawn side by side share their frame line

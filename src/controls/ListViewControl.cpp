@@ -39,6 +39,20 @@ struct Row {
     UINT state = 0;
     LPARAM param = 0;
     int indent = 0;
+    int group = I_GROUPIDNONE; // the id of the group it shows under in group view
+};
+
+struct Group {
+    int id = 0;
+    std::u16string header;
+    UINT align = LVGA_HEADER_LEFT;
+};
+
+// A line of the report in group view: a group's header (item -1) or an item; group is the index
+// into the groups.
+struct Line {
+    int item = -1;
+    int group = 0;
 };
 
 struct ListViewData {
@@ -54,6 +68,9 @@ struct ListViewData {
     COLORREF back = kDefaultColor;
     COLORREF text = kDefaultColor;
     COLORREF textBk = kDefaultColor;
+    // The colours the parent gave at the last paint, for a list without colours of its own.
+    COLORREF askedBack = kDefaultColor;
+    COLORREF askedText = kDefaultColor;
     int top = 0;
     int xOffset = 0;
     int focus = -1;
@@ -70,6 +87,12 @@ struct ListViewData {
     bool leaveTracked = false;
     bool scrollStale = false; // insertions tell the bars at the next paint, not one by one
     SIZE gridCell{};          // an item's cell in the views other than the report (0: not measured)
+    std::vector<Group> groups;
+    bool groupView = false;
+    // The lines of group view, built again after any change of the items or the groups.
+    std::vector<Line> lines;
+    std::vector<int> lineOfItem; // -1: not shown (no such group)
+    bool linesStale = true;
 };
 
 DWORD Style(HWND hwnd) { return ControlStyle(hwnd); }
@@ -78,6 +101,44 @@ bool Single(HWND hwnd) { return (Style(hwnd) & LVS_SINGLESEL) != 0; }
 bool Valid(const ListViewData* d, int i) { return i >= 0 && i < int(d->rows.size()); }
 bool CheckBoxes(const ListViewData* d) { return (d->ex & LVS_EX_CHECKBOXES) != 0; }
 int ColumnCount(const ListViewData* d) { return int(d->subItems.size()); }
+
+// Group view applies to the report form only.
+bool Grouped(HWND hwnd, const ListViewData* d);
+void MarkLinesStale(ListViewData* d) { d->linesStale = true; }
+
+// Each group that has items shows as its header line followed by its items in their order; the
+// groups in their order.
+const std::vector<Line>& GroupLines(const ListViewData* d)
+{
+    auto* m = const_cast<ListViewData*>(d);
+    if (!m->linesStale && m->lineOfItem.size() == m->rows.size())
+        return m->lines;
+    m->lines.clear();
+    m->lineOfItem.assign(m->rows.size(), -1);
+    for (int g = 0; g < int(m->groups.size()); ++g) {
+        bool headed = false;
+        for (int i = 0; i < int(m->rows.size()); ++i) {
+            if (m->rows[size_t(i)].group != m->groups[size_t(g)].id)
+                continue;
+            if (!headed) {
+                m->lines.push_back(Line{-1, g});
+                headed = true;
+            }
+            m->lineOfItem[size_t(i)] = int(m->lines.size());
+            m->lines.push_back(Line{i, g});
+        }
+    }
+    m->linesStale = false;
+    return m->lines;
+}
+
+int GroupIndex(const ListViewData* d, int id)
+{
+    for (size_t g = 0; g < d->groups.size(); ++g)
+        if (d->groups[g].id == id)
+            return int(g);
+    return -1;
+}
 
 SIZE ImageSize(HIMAGELIST list)
 {
@@ -104,6 +165,8 @@ int RowHeight(const ListViewData* d)
 }
 
 bool IconView(HWND hwnd) { return (Style(hwnd) & LVS_TYPEMASK) == LVS_ICON; }
+
+bool Grouped(HWND hwnd, const ListViewData* d) { return d->groupView && Report(hwnd); }
 
 bool HeaderShown(HWND hwnd) { return Report(hwnd) && !(Style(hwnd) & LVS_NOCOLUMNHEADER); }
 
@@ -165,12 +228,30 @@ int GridColumns(HWND hwnd, const ListViewData* d)
     return std::max(1, int(RectWidth(Client(hwnd))) / int(GridCell(hwnd, d).cx));
 }
 
-// The line (report row or row of cells) an item is on.
-int LineOf(HWND hwnd, const ListViewData* d, int i) { return Report(hwnd) ? i : i / GridColumns(hwnd, d); }
+// The line (report row or row of cells) an item is on; -1 for an item group view does not show.
+int LineOf(HWND hwnd, const ListViewData* d, int i)
+{
+    if (Grouped(hwnd, d)) {
+        GroupLines(d);
+        return i >= 0 && i < int(d->lineOfItem.size()) ? d->lineOfItem[size_t(i)] : -1;
+    }
+    return Report(hwnd) ? i : i / GridColumns(hwnd, d);
+}
+
+// The item of a report line; -1 for a group's header.
+int ItemOnLine(HWND hwnd, const ListViewData* d, int line)
+{
+    if (!Grouped(hwnd, d))
+        return line;
+    const std::vector<Line>& lines = GroupLines(d);
+    return line >= 0 && line < int(lines.size()) ? lines[size_t(line)].item : -1;
+}
 
 int LineCount(HWND hwnd, const ListViewData* d)
 {
     const int rows = int(d->rows.size());
+    if (Grouped(hwnd, d))
+        return int(GroupLines(d).size());
     if (Report(hwnd))
         return rows;
     const int columns = GridColumns(hwnd, d);
@@ -285,7 +366,7 @@ Parts PartsOf(HWND hwnd, const ListViewData* d, int i)
     if (!Report(hwnd))
         return GridPartsOf(hwnd, d, i);
     int h = RowHeight(d);
-    int y = HeaderHeight(hwnd, d) + (i - d->top) * h;
+    int y = HeaderHeight(hwnd, d) + (LineOf(hwnd, d, i) - d->top) * h;
     RECT first = ColumnSpan(hwnd, d, 0);
     int gap = ScaleToScreen(3);
     int x = first.left + ScaleToScreen(4) + d->rows[size_t(i)].indent * ImageSize(d->small).cx;
@@ -350,7 +431,13 @@ LVHITTESTINFO HitTest(HWND hwnd, const ListViewData* d, POINT p, bool subItems)
             hit.flags = LVHT_ONITEMLABEL;
         return hit;
     }
-    int row = d->top + y / std::max(1, RowHeight(d));
+    const int line = d->top + y / std::max(1, RowHeight(d));
+    int row = ItemOnLine(hwnd, d, line);
+    if (Grouped(hwnd, d) && row < 0 && line < LineCount(hwnd, d)) {
+        hit.flags = LVHT_EX_GROUP_HEADER;
+        hit.iGroup = d->groups[size_t(d->lines[size_t(line)].group)].id;
+        return hit;
+    }
     int column = ColumnAt(hwnd, d, p.x);
     if (!Valid(d, row) || column < 0)
         return hit;
@@ -413,8 +500,12 @@ void EnsureVisible(HWND hwnd, ListViewData* d, int i)
         return;
     int page = std::max(1, VisibleRows(hwnd, d));
     const int line = LineOf(hwnd, d, i);
+    if (line < 0)
+        return;
+    // Scrolling up to the first item of a group shows the group's header with it.
+    const bool headerAbove = Grouped(hwnd, d) && line > 0 && ItemOnLine(hwnd, d, line - 1) < 0;
     if (line < d->top)
-        d->top = line;
+        d->top = headerAbove ? line - 1 : line;
     else if (line >= d->top + page)
         d->top = line - page + 1;
     SyncScroll(hwnd, d);
@@ -484,9 +575,12 @@ void SelectRange(HWND hwnd, ListViewData* d, int from, int to)
 {
     if (!Valid(d, from))
         from = to;
-    int low = std::min(from, to), high = std::max(from, to);
+    // In the order shown: group view reorders the items.
+    const bool grouped = Grouped(hwnd, d);
+    const auto place = [&](int j) { return grouped ? LineOf(hwnd, d, j) : j; };
+    int low = std::min(place(from), place(to)), high = std::max(place(from), place(to));
     for (int j = 0; j < int(d->rows.size()); ++j) {
-        bool inside = j >= low && j <= high;
+        bool inside = place(j) >= low && place(j) <= high;
         ChangeState(hwnd, d, j, inside ? LVIS_SELECTED : 0, LVIS_SELECTED);
     }
     ChangeState(hwnd, d, to, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -539,12 +633,15 @@ int InsertItem(HWND hwnd, ListViewData* d, const LVITEMW* in)
         row.param = in->lParam;
     if (in->mask & LVIF_INDENT)
         row.indent = in->iIndent;
+    if (in->mask & LVIF_GROUPID)
+        row.group = in->iGroupId;
     if (in->mask & LVIF_STATE)
         row.state = in->state & in->stateMask;
     if (CheckBoxes(d) && !(row.state & LVIS_STATEIMAGEMASK))
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     ShiftIndices(d, index, 1);
     d->rows.insert(d->rows.begin() + index, std::move(row));
+    MarkLinesStale(d);
     if (d->rows[size_t(index)].state & LVIS_FOCUSED) {
         if (Valid(d, d->focus))
             d->rows[size_t(d->focus)].state &= ~LVIS_FOCUSED;
@@ -579,6 +676,7 @@ bool DeleteItem(HWND hwnd, ListViewData* d, int i)
     if (!Valid(d, i))
         return false;
     d->rows.erase(d->rows.begin() + i);
+    MarkLinesStale(d);
     for (int* index : {&d->focus, &d->mark, &d->hot, &d->pressed, &d->editing})
         if (*index == i)
             *index = -1;
@@ -598,6 +696,7 @@ void DeleteAll(HWND hwnd, ListViewData* d)
         for (int i = 0; i < int(d->rows.size()); ++i)
             NotifyDelete(hwnd, d, i);
     d->rows.clear();
+    MarkLinesStale(d);
     d->focus = d->mark = d->hot = d->pressed = d->editing = -1;
     d->top = 0;
     SyncScroll(hwnd, d);
@@ -623,6 +722,8 @@ bool GetItem(HWND hwnd, ListViewData* d, LVITEMW* out)
         out->state = r.state & out->stateMask;
     if (out->mask & LVIF_INDENT)
         out->iIndent = r.indent;
+    if (out->mask & LVIF_GROUPID)
+        out->iGroupId = r.group;
     return true;
 }
 
@@ -651,6 +752,12 @@ bool SetItem(HWND hwnd, ListViewData* d, const LVITEMW* in)
             r.param = in->lParam;
         if (in->mask & LVIF_INDENT)
             r.indent = in->iIndent;
+        if ((in->mask & LVIF_GROUPID) && r.group != in->iGroupId) {
+            r.group = in->iGroupId;
+            MarkLinesStale(d);
+            SyncScroll(hwnd, d);
+            RedrawControl(hwnd);
+        }
         if ((in->mask & LVIF_STATE) &&
             !ChangeState(hwnd, d, in->iItem, in->state, in->stateMask, ProgrammaticChangeNotifies(LVM_SETITEMW)))
             return false;
@@ -814,6 +921,7 @@ void Sort(HWND hwnd, ListViewData* d, PFNLVCOMPARE compare, LPARAM sortParam, bo
         sorted.push_back(std::move(d->rows[size_t(order[k])]));
     }
     d->rows = std::move(sorted);
+    MarkLinesStale(d);
     for (int* index : {&d->focus, &d->mark})
         if (Valid(d, *index))
             *index = where[size_t(*index)];
@@ -980,7 +1088,9 @@ LRESULT OnButtonDown(HWND hwnd, ListViewData* d, POINT p, bool right)
     d->pressedColumn = hit.iSubItem;
     d->pressedCheck = false;
     d->down = p;
-    if (!Valid(d, hit.iItem)) {
+    if (hit.flags & LVHT_EX_GROUP_HEADER) {
+        // A group's header is no item: the selection stays.
+    } else if (!Valid(d, hit.iItem)) {
         if (!KeyHeld(VK_CONTROL) && !right)
             DeselectOthers(hwnd, d, -1);
     } else if ((hit.flags & LVHT_ONITEMSTATEICON) && CheckBoxes(d) && !right) {
@@ -1048,6 +1158,33 @@ LRESULT OnButtonUp(HWND hwnd, ListViewData* d, POINT p)
     return 0;
 }
 
+// The item `lines` lines from `at` in the order shown: an index in the plain report (the caller keeps
+// it in range); in group view the item on that line, or the nearest one beyond a group's header or
+// an end. Without an item at `at`, the first item shown.
+int ItemAway(HWND hwnd, const ListViewData* d, int at, int lines)
+{
+    if (!Grouped(hwnd, d))
+        return Valid(d, at) ? at + lines : 0;
+    const std::vector<Line>& shown = GroupLines(d);
+    const int count = int(shown.size());
+    const int from = Valid(d, at) ? LineOf(hwnd, d, at) : -1;
+    if (from < 0) {
+        for (const Line& line : shown)
+            if (line.item >= 0)
+                return line.item;
+        return at;
+    }
+    const int target = std::clamp(from + lines, 0, std::max(0, count - 1));
+    const int step = lines >= 0 ? 1 : -1;
+    for (int l = target; l >= 0 && l < count; l += step)
+        if (shown[size_t(l)].item >= 0)
+            return shown[size_t(l)].item;
+    for (int l = target; l >= 0 && l < count; l -= step)
+        if (shown[size_t(l)].item >= 0)
+            return shown[size_t(l)].item;
+    return at;
+}
+
 void MoveFocus(HWND hwnd, ListViewData* d, int target)
 {
     if (d->rows.empty())
@@ -1081,13 +1218,14 @@ LRESULT OnKeyDown(HWND hwnd, ListViewData* d, WPARAM key)
     NotifyParent(hwnd, LVN_KEYDOWN, &record.hdr);
     int page = std::max(1, VisibleRows(hwnd, d));
     int at = d->focus;
+    const int all = int(d->rows.size()) + LineCount(hwnd, d);
     switch (int(key)) {
-    case VK_UP: MoveFocus(hwnd, d, at < 0 ? 0 : at - 1); break;
-    case VK_DOWN: MoveFocus(hwnd, d, at + 1); break;
-    case VK_HOME: MoveFocus(hwnd, d, 0); break;
-    case VK_END: MoveFocus(hwnd, d, int(d->rows.size()) - 1); break;
-    case VK_PRIOR: MoveFocus(hwnd, d, at - page + 1); break;
-    case VK_NEXT: MoveFocus(hwnd, d, at + page - 1); break;
+    case VK_UP: MoveFocus(hwnd, d, at < 0 ? ItemAway(hwnd, d, -1, 0) : ItemAway(hwnd, d, at, -1)); break;
+    case VK_DOWN: MoveFocus(hwnd, d, ItemAway(hwnd, d, at, 1)); break;
+    case VK_HOME: MoveFocus(hwnd, d, ItemAway(hwnd, d, -1, 0)); break;
+    case VK_END: MoveFocus(hwnd, d, ItemAway(hwnd, d, ItemAway(hwnd, d, at, 0), all)); break;
+    case VK_PRIOR: MoveFocus(hwnd, d, ItemAway(hwnd, d, at, -(page - 1))); break;
+    case VK_NEXT: MoveFocus(hwnd, d, ItemAway(hwnd, d, at, page - 1)); break;
     case VK_SPACE:
         if (CheckBoxes(d))
             ToggleChecksOfSelection(hwnd, d);
@@ -1192,12 +1330,20 @@ LRESULT OnHeaderNotify(HWND hwnd, ListViewData* d, WPARAM wParam, NMHDR* header)
 
 // ---- painting ----
 
-COLORREF BackColor(const ListViewData* d) { return d->back != kDefaultColor ? d->back : GetSysColor(COLOR_WINDOW); }
+COLORREF BackColor(const ListViewData* d) { return OwnOrAskedColor(d->back, d->askedBack, COLOR_WINDOW); }
 COLORREF TextColor(HWND hwnd, const ListViewData* d)
 {
     if (!IsWindowEnabled(hwnd))
         return GetSysColor(COLOR_GRAYTEXT);
-    return d->text != kDefaultColor ? d->text : GetSysColor(COLOR_WINDOWTEXT);
+    return OwnOrAskedColor(d->text, d->askedText, COLOR_WINDOWTEXT);
+}
+
+// A list inside a themed dialog paints in the dialog's field colours, as its list boxes and fields do.
+void AskParentColors(HWND hwnd, HDC dc, ListViewData* d)
+{
+    const FieldColors asked = AskFieldColors(hwnd, dc);
+    d->askedBack = asked.back;
+    d->askedText = asked.text;
 }
 COLORREF TextBackColor(const ListViewData* d) { return d->textBk != kDefaultColor ? d->textBk : BackColor(d); }
 
@@ -1259,7 +1405,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
                              (ShowsKeyboardCues(hwnd) ? CDIS_SHOWKEYBOARDCUES : 0);
     record.nmcd.lItemlParam = r.param;
     record.clrText = active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColor(hwnd, d);
-    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint() : TextBackColor(d);
+    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint(BackColor(d)) : TextBackColor(d);
     SelectObject(dc, FontOrDefault(d->font));
     LRESULT answer = cycle.AsksItems() ? SendCustomDraw(hwnd, &record.nmcd, CDDS_ITEMPREPAINT) : CDRF_DODEFAULT;
     if (answer & CDRF_SKIPDEFAULT)
@@ -1268,7 +1414,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
     if (fullRow && rowBack != BackColor(d))
         FillSolid(dc, parts.bounds, rowBack);
     else if (i == d->hot && fullRow)
-        FillSolid(dc, parts.bounds, HotTint());
+        FillSolid(dc, parts.bounds, HotTint(BackColor(d)));
     for (int column : DisplayOrder(hwnd, d)) {
         RECT span = ColumnSpan(hwnd, d, column);
         RECT cell = Report(hwnd) ? RECT{span.left, parts.bounds.top, span.right, parts.bounds.bottom} : parts.bounds;
@@ -1305,6 +1451,17 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
         SendCustomDraw(hwnd, &record.nmcd, CDDS_ITEMPOSTPAINT);
 }
 
+void PaintGroupHeader(HWND hwnd, HDC dc, const ListViewData* d, int line)
+{
+    const Group& group = d->groups[size_t(d->lines[size_t(line)].group)];
+    const int h = RowHeight(d);
+    const int y = HeaderHeight(hwnd, d) + (line - d->top) * h;
+    const RECT row{-d->xOffset, y, std::max<int>(TotalWidth(d) - d->xOffset, Client(hwnd).right), y + h};
+    const UINT align = (group.align & LVGA_HEADER_RIGHT) ? DT_RIGHT : (group.align & LVGA_HEADER_CENTER) ? DT_CENTER : DT_LEFT;
+    DrawGroupHeader(dc, row, group.header.c_str(), int(group.header.size()), align, BackColor(d), TextColor(hwnd, d),
+                    !IsWindowEnabled(hwnd));
+}
+
 void PaintGridLines(HWND hwnd, HDC dc, const ListViewData* d)
 {
     RECT client = Client(hwnd);
@@ -1322,6 +1479,7 @@ void Paint(HWND hwnd, HDC dc, ListViewData* d)
 {
     RECT client = Client(hwnd);
     int saved = SaveDC(dc);
+    AskParentColors(hwnd, dc, d);
     FillSolid(dc, client, BackColor(d));
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, FontOrDefault(d->font));
@@ -1334,9 +1492,15 @@ void Paint(HWND hwnd, HDC dc, ListViewData* d)
         RECT clip;
         GetClipBox(dc, &clip);
         if (Report(hwnd)) {
-            int first = d->top + std::max(0, int(clip.top - top) / h);
-            for (int i = first; i < int(d->rows.size()) && top + (i - d->top) * h < clip.bottom; ++i)
-                PaintRow(hwnd, dc, d, i, cycle, focused);
+            const int first = d->top + std::max(0, int(clip.top - top) / h);
+            const int count = LineCount(hwnd, d);
+            for (int line = first; line < count && top + (line - d->top) * h < clip.bottom; ++line) {
+                const int item = ItemOnLine(hwnd, d, line);
+                if (item >= 0)
+                    PaintRow(hwnd, dc, d, item, cycle, focused);
+                else
+                    PaintGroupHeader(hwnd, dc, d, line);
+            }
         } else {
             for (int i = d->top * GridColumns(hwnd, d); i < int(d->rows.size()); ++i) {
                 if (PartsOf(hwnd, d, i).bounds.top >= clip.bottom)
@@ -1376,6 +1540,89 @@ LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM color)
     slot = COLORREF(color);
     RedrawControl(hwnd);
     return TRUE;
+}
+
+void GroupsChanged(HWND hwnd, ListViewData* d)
+{
+    MarkLinesStale(d);
+    SyncScroll(hwnd, d);
+    RedrawControl(hwnd);
+}
+
+int InsertGroup(HWND hwnd, ListViewData* d, int index, const LVGROUP* in)
+{
+    if (!in || !(in->mask & LVGF_GROUPID) || GroupIndex(d, in->iGroupId) >= 0)
+        return -1;
+    Group group;
+    group.id = in->iGroupId;
+    if ((in->mask & LVGF_HEADER) && in->pszHeader)
+        group.header = in->pszHeader;
+    if (in->mask & LVGF_ALIGN)
+        group.align = in->uAlign;
+    const int at = index < 0 || index > int(d->groups.size()) ? int(d->groups.size()) : index;
+    d->groups.insert(d->groups.begin() + at, std::move(group));
+    GroupsChanged(hwnd, d);
+    return at;
+}
+
+int GroupInfo(HWND hwnd, ListViewData* d, int id, LVGROUP* info, bool set)
+{
+    const int g = GroupIndex(d, id);
+    if (!info || g < 0)
+        return -1;
+    Group& group = d->groups[size_t(g)];
+    if (set) {
+        if ((info->mask & LVGF_HEADER) && info->pszHeader)
+            group.header = info->pszHeader;
+        if (info->mask & LVGF_ALIGN)
+            group.align = info->uAlign;
+        GroupsChanged(hwnd, d);
+        return id;
+    }
+    if ((info->mask & LVGF_HEADER) && info->pszHeader && info->cchHeader > 0) {
+        const size_t n = std::min(group.header.size(), size_t(info->cchHeader - 1));
+        std::memcpy(info->pszHeader, group.header.data(), n * sizeof(char16_t));
+        info->pszHeader[n] = 0;
+    }
+    if (info->mask & LVGF_ALIGN)
+        info->uAlign = group.align;
+    if (info->mask & LVGF_GROUPID)
+        info->iGroupId = group.id;
+    return id;
+}
+
+LRESULT GroupMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case LVM_ENABLEGROUPVIEW: {
+        const bool on = wParam != 0;
+        if (on == d->groupView)
+            return 0;
+        d->groupView = on;
+        d->top = 0;
+        GroupsChanged(hwnd, d);
+        return 1;
+    }
+    case LVM_ISGROUPVIEWENABLED: return d->groupView ? TRUE : FALSE;
+    case LVM_INSERTGROUP: return InsertGroup(hwnd, d, int(wParam), reinterpret_cast<const LVGROUP*>(lParam));
+    case LVM_GETGROUPINFO: return GroupInfo(hwnd, d, int(wParam), reinterpret_cast<LVGROUP*>(lParam), false);
+    case LVM_SETGROUPINFO: return GroupInfo(hwnd, d, int(wParam), reinterpret_cast<LVGROUP*>(lParam), true);
+    case LVM_REMOVEGROUP: {
+        const int g = GroupIndex(d, int(wParam));
+        if (g >= 0) {
+            d->groups.erase(d->groups.begin() + g);
+            GroupsChanged(hwnd, d);
+        }
+        return g;
+    }
+    case LVM_REMOVEALLGROUPS:
+        d->groups.clear();
+        GroupsChanged(hwnd, d);
+        return 0;
+    case LVM_HASGROUP: return GroupIndex(d, int(wParam)) >= 0 ? TRUE : FALSE;
+    case LVM_GETGROUPCOUNT: return LRESULT(d->groups.size());
+    default: return 0;
+    }
 }
 
 LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1482,7 +1729,13 @@ LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPA
     case LVM_GETCOLUMNWIDTH: return index >= 0 && index < ColumnCount(d) ? ColumnWidth(d, index) : 0;
     case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, d, index, short(LOWORD(lParam))) ? TRUE : FALSE;
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(d->header);
-    case LVM_GETTOPINDEX: return d->top;
+    case LVM_GETTOPINDEX: {
+        // The first item at or below the top line (group view has header lines between them).
+        for (int line = d->top; line < LineCount(hwnd, d); ++line)
+            if (const int item = ItemOnLine(hwnd, d, line); item >= 0)
+                return item;
+        return Grouped(hwnd, d) ? 0 : d->top;
+    }
     case LVM_GETCOUNTPERPAGE: return VisibleRows(hwnd, d);
     case LVM_SORTITEMS:
     case LVM_SORTITEMSEX: {
@@ -1511,6 +1764,15 @@ LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPA
         const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         return text ? TextWidth(d->font, text, int(std::char_traits<char16_t>::length(text))) : 0;
     }
+    case LVM_INSERTGROUP:
+    case LVM_GETGROUPINFO:
+    case LVM_SETGROUPINFO:
+    case LVM_REMOVEGROUP:
+    case LVM_REMOVEALLGROUPS:
+    case LVM_HASGROUP:
+    case LVM_GETGROUPCOUNT:
+    case LVM_ENABLEGROUPVIEW:
+    case LVM_ISGROUPVIEWENABLED: return GroupMessage(hwnd, d, message, wParam, lParam);
     default: return 0;
     }
 }
@@ -1608,7 +1870,7 @@ LRESULT ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     default:
-        if (message >= LVM_FIRST && message <= LVM_EDITLABELW)
+        if (message >= LVM_FIRST && message <= LVM_ISGROUPVIEWENABLED)
             return ListMessage(hwnd, d, message, wParam, lParam);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

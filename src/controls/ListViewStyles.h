@@ -41,6 +41,7 @@ constexpr UINT LVIF_IMAGE = 0x0002;
 constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVIF_INDENT = 0x0010;
+constexpr UINT LVIF_GROUPID = 0x0100;
 constexpr UINT LVIF_NORECOMPUTE = 0x0800;
 
 constexpr UINT LVIS_FOCUSED = 0x0001;
@@ -132,6 +133,8 @@ constexpr UINT LVHT_ABOVE = 0x0008;
 constexpr UINT LVHT_BELOW = 0x0010;
 constexpr UINT LVHT_TORIGHT = 0x0020;
 constexpr UINT LVHT_TOLEFT = 0x0040;
+// A point on a group's header line (iGroup tells the group's id; iItem is -1).
+constexpr UINT LVHT_EX_GROUP_HEADER = 0x10000000;
 
 struct QRVN_CONTROLS_EXPORT LVHITTESTINFO {
     POINT pt;
@@ -141,6 +144,32 @@ struct QRVN_CONTROLS_EXPORT LVHITTESTINFO {
     int iGroup;
 };
 using LPLVHITTESTINFO = LVHITTESTINFO*;
+
+// Groups (group view in the report form): an item shows under the header of the group whose id it
+// carries (LVIF_GROUPID); while group view is on, an item of no inserted group is not shown.
+constexpr int I_GROUPIDNONE = -2;
+
+constexpr UINT LVGF_HEADER = 0x0001;
+constexpr UINT LVGF_ALIGN = 0x0008;
+constexpr UINT LVGF_GROUPID = 0x0010;
+
+constexpr UINT LVGA_HEADER_LEFT = 0x0001;
+constexpr UINT LVGA_HEADER_CENTER = 0x0002;
+constexpr UINT LVGA_HEADER_RIGHT = 0x0004;
+
+struct QRVN_CONTROLS_EXPORT LVGROUP {
+    UINT cbSize;
+    UINT mask;
+    LPWSTR pszHeader;
+    int cchHeader;
+    LPWSTR pszFooter;
+    int cchFooter;
+    int iGroupId;
+    UINT stateMask;
+    UINT state;
+    UINT uAlign;
+};
+using PLVGROUP = LVGROUP*;
 
 constexpr UINT LVFI_PARAM = 0x0001;
 constexpr UINT LVFI_STRING = 0x0002;
@@ -207,6 +236,15 @@ constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
 constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
 constexpr UINT LVM_EDITLABELW = LVM_FIRST + 118;
+constexpr UINT LVM_INSERTGROUP = LVM_FIRST + 145;
+constexpr UINT LVM_SETGROUPINFO = LVM_FIRST + 147;
+constexpr UINT LVM_GETGROUPINFO = LVM_FIRST + 149;
+constexpr UINT LVM_REMOVEGROUP = LVM_FIRST + 150;
+constexpr UINT LVM_GETGROUPCOUNT = LVM_FIRST + 152;
+constexpr UINT LVM_ENABLEGROUPVIEW = LVM_FIRST + 157;
+constexpr UINT LVM_REMOVEALLGROUPS = LVM_FIRST + 160;
+constexpr UINT LVM_HASGROUP = LVM_FIRST + 161;
+constexpr UINT LVM_ISGROUPVIEWENABLED = LVM_FIRST + 175;
 constexpr UINT LVM_GETITEM = LVM_GETITEMW;
 constexpr UINT LVM_SETITEM = LVM_SETITEMW;
 constexpr UINT LVM_INSERTITEM = LVM_INSERTITEMW;

@@ -101,6 +101,7 @@ public:
     void NotifyLocalChange();
     // The options changed "GFA".
     void SetSyncAfterChanges(bool on) { m_googleAfterChanges = on ? 1 : 0; }
+    bool SyncsAfterChanges() const { return m_googleAfterChanges.load() != 0; }
 
     CString GetFailureText() const;
     // "Synchronized <short date> <compact time>".

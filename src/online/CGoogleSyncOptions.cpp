@@ -381,6 +381,8 @@ void CGoogleSyncOptions::OnRefreshList(HWND owner)
         MergeGoogleFolders(1, browsed);
     FillFolderList();
     m_changed = 1;
+    // A reader may have found the access expired.
+    UpdateAccessStatus();
 }
 
 void CGoogleSyncOptions::OnViewSyncLog(HWND owner)

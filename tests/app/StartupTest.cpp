@@ -13,6 +13,7 @@
 #include "core/paths/Profile.h"
 #include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
+#include "platform/files/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageCore.h"
@@ -193,6 +194,39 @@ TEST(Startup, TheDaysFirstBackupWaitsForTheFirstPaintAndRunsWithinAMinuteOfIt)
     while (backupFiles() == 0 && std::chrono::steady_clock::now() - painted < std::chrono::minutes(1))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(backupFiles(), 1u) << "the day's backup within a minute of the first paint";
+}
+
+// No helper program runs on the start's path: the block about the system, which asks the desktop for the
+// mail program (xdg-mime), is written once the window is painted, and the priority is set at once.
+TEST(Startup, TheSystemBlockAndItsHelperProgramsWaitForTheFirstPaint)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    platform::CRecordingProcessLauncher launcher;
+    platform::CScopedProcessLauncher scopedLauncher(launcher);
+    WriteProfileInt(u"Common", u"MSS", 1);
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    ASSERT_FALSE(run.app.IsStartWorkReleased());
+    for (const platform::ArgumentVector& argv : launcher.Ran())
+        ADD_FAILURE() << "ran before the first paint: " << (argv.empty() ? std::string() : argv[0]);
+    EXPECT_TRUE(launcher.Started().empty());
+    EXPECT_EQ(log().find(" - clr:"), std::string::npos) << "no system block before the first paint";
+
+    run.app.OnIdle(0);
+    ASSERT_TRUE(run.app.IsStartWorkReleased());
+    const std::string written = log();
+    const size_t block = written.find(" - clr:");
+    ASSERT_NE(block, std::string::npos) << "the system block once the window is painted";
+    EXPECT_LT(written.find("Start trace"), block) << "the trace measures the start without the block";
+    bool askedForMail = false;
+    for (const platform::ArgumentVector& argv : launcher.Ran())
+        askedForMail |= argv.size() == 4 && argv[0] == "xdg-mime" && argv[3] == "x-scheme-handler/mailto";
+    EXPECT_TRUE(askedForMail);
 }
 
 TEST(Startup, WithoutItsInstallFolderTheProgramAsksToBeReinstalledAndEnds)

@@ -7,6 +7,7 @@
 
 #include "controls/CListCtrl.h"
 #include "controls/CustomDraw.h"
+#include "controls/FlatPaint.h"
 #include "controls/ListViewStyles.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/InputRouting.h"
@@ -453,4 +454,75 @@ TEST(ListView, ScrollsRowsAndColumnsThroughTheWindowsOwnBars)
     POINT origin{0, 0};
     ClientToScreen(f.list, &origin);
     EXPECT_LT(header.left, origin.x) << "and the header with them";
+}
+
+TEST(ListView, GroupViewShowsEachGroupsHeaderOverItsItemsForKeysClicksAndChecks)
+{
+    ListFixture f(kReport | LVS_SINGLESEL, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    // pear 0, Apple 1, fig 2, banana 3, cherry 4: the trees first, then the bushes.
+    ASSERT_EQ(f.ctrl.InsertGroup(-1, 10, u"Trees"), 0);
+    ASSERT_EQ(f.ctrl.InsertGroup(-1, 20, u"Bushes"), 1);
+    EXPECT_EQ(f.ctrl.InsertGroup(-1, 10, u"Again"), -1) << "one group per id";
+    const int groups[] = {20, 10, 20, 10, 10};
+    for (int i = 0; i < 5; ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_GROUPID;
+        item.iItem = i;
+        item.iGroupId = groups[i];
+        f.ctrl.SetItem(&item);
+    }
+    const RECT plain = f.Bounds(0);
+    EXPECT_EQ(f.ctrl.EnableGroupView(TRUE), 1);
+    EXPECT_TRUE(f.ctrl.IsGroupViewEnabled());
+    const int h = plain.bottom - plain.top, top = plain.top;
+    // Header "Trees", Apple, banana, cherry, header "Bushes", pear, fig.
+    const int lineOf[] = {5, 1, 6, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.Bounds(i).top, top + lineOf[i] * h) << i;
+    LVHITTESTINFO hit{POINT{60, top + 4 * h + h / 2}, 0, 0, 0, 0};
+    EXPECT_EQ(f.ctrl.HitTest(&hit), -1);
+    EXPECT_EQ(hit.flags, LVHT_EX_GROUP_HEADER);
+    EXPECT_EQ(hit.iGroup, 20);
+
+    // The header's text in the accent's deep tone and its rule to the right.
+    RepaintNow(f.list);
+    const COLORREF rule = MixColor(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW), 60);
+    EXPECT_GT(CountColor(f.list, RECT{200, top, 380, top + h}, rule), 100);
+    // "Trees": smoothed text of the accent's tone, darker than the rule, with blue before red.
+    int inked = 0, bluish = 0;
+    for (COLORREF pixel : ControlPixels(f.list, RECT{0, top, 60, top + h})) {
+        if (pixel == GetSysColor(COLOR_WINDOW))
+            continue;
+        ++inked;
+        bluish += GetBValue(pixel) > GetRValue(pixel) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 20) << "\"Trees\"";
+    EXPECT_GT(bluish, inked * 3 / 4);
+
+    // Keys move in the order shown, past the headers.
+    f.Click(f.InRow(1));
+    std::vector<int> visited;
+    for (int key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_HOME}) {
+        f.Key(key);
+        visited.push_back(f.ctrl.GetNextItem(-1, LVNI_FOCUSED));
+    }
+    EXPECT_EQ(visited, (std::vector<int>{3, 4, 0, 4, 2, 1}));
+    f.Click(POINT{60, top + 4 * h + h / 2});
+    EXPECT_EQ(f.Selected(), std::vector<int>{1}) << "a header is no item";
+    // A check box under a header toggles as elsewhere, by click and by Space.
+    const POINT box{MulDiv(4, GetScreenDpiX(), 96) + GetCheckBoxSize().cx / 2, f.InRow(0).y};
+    f.Click(box);
+    EXPECT_TRUE(f.ctrl.GetCheck(0));
+    f.Click(f.InRow(2));
+    f.Key(VK_SPACE);
+    EXPECT_TRUE(f.ctrl.GetCheck(2));
+
+    // Group view off: the items in their own order again.
+    EXPECT_EQ(f.ctrl.EnableGroupView(FALSE), 1);
+    EXPECT_EQ(f.Bounds(3).top, top + 3 * h);
+    // A group's items go when their group goes (shown again once it is back).
+    f.ctrl.EnableGroupView(TRUE);
+    SendMessageW(f.list, LVM_REMOVEGROUP, 10, 0);
+    EXPECT_EQ(f.Bounds(0).top, top + h);
+    EXPECT_EQ(SendMessageW(f.list, LVM_GETGROUPCOUNT, 0, 0), 1);
 }

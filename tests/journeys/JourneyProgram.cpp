@@ -100,7 +100,9 @@ void JourneyProgram::Type(const char16_t* text)
     }
 }
 
-void JourneyProgram::Click(POINT screen)
+namespace {
+
+void ClickWithButton(JourneyProgram& program, POINT screen, int button)
 {
     // The pointer comes over the place first, as a hand moves it there. Each event is taken before the
     // next is routed, as the desktop delivers them: a list that held the pointer for its hot tracking
@@ -109,14 +111,48 @@ void JourneyProgram::Click(POINT screen)
     move.kind = PointerEvent::Move;
     move.screen = screen;
     RouteInputEvent(move);
-    Pump();
+    program.Pump();
     PointerEvent press = move;
     press.kind = PointerEvent::Press;
+    press.button = button;
     RouteInputEvent(press);
-    Pump();
+    program.Pump();
     PointerEvent release = press;
     release.kind = PointerEvent::Release;
     RouteInputEvent(release);
+    program.Pump();
+}
+
+} // namespace
+
+void JourneyProgram::Click(POINT screen)
+{
+    ClickWithButton(*this, screen, 0);
+}
+
+void JourneyProgram::RightClick(POINT screen)
+{
+    ClickWithButton(*this, screen, 1);
+}
+
+void JourneyProgram::Drag(POINT from, POINT to)
+{
+    PointerEvent event;
+    event.kind = PointerEvent::Move;
+    event.screen = from;
+    RouteInputEvent(event);
+    Pump();
+    // From the press on the events wait in the queue, as a hand's do: a drag that starts runs its own
+    // loop, which takes them from there.
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen = POINT{from.x + 15, from.y + 1};
+    RouteInputEvent(event);
+    event.screen = to;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
     Pump();
 }
 

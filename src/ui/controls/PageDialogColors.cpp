@@ -1,5 +1,7 @@
 #include "ui/controls/PageDialogColors.h"
 
+#include "controls/CListCtrl.h"
+
 #include "controls/MessageBoxWindow.h"
 #include "draw/Gdi.h"
 #include "framework/CWnd.h"
@@ -64,4 +66,14 @@ const ControlColorSet* DialogControlColors()
         return nullptr;
     const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
     return manager && manager->m_bOEW && manager->m_bOEC ? &manager->m_controlColors : nullptr;
+}
+
+void TakeDialogFieldColors(CListCtrl& list)
+{
+    const MessageBoxColors themed = MessageBoxThemeColors();
+    if (themed.field == CLR_NONE)
+        return;
+    list.SetBkColor(themed.field);
+    list.SetTextBkColor(themed.field);
+    list.SetTextColor(themed.fieldText != CLR_NONE ? themed.fieldText : themed.text);
 }

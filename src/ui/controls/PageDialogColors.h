@@ -6,6 +6,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "ui/controls/LibraryExport.h"
 
+class CListCtrl;
 struct ControlColorSet;
 
 // TRUE when the message was answered for the page (result set): the WM_CTLCOLOR* questions, the
@@ -17,3 +18,7 @@ QRVN_UICONTROLS_EXPORT BOOL AnswerWithDialogColors(HWND page, UINT message, WPAR
 // paint themselves in the dialog's colours; null while the dialogs keep the system's colours or the
 // theme leaves the controls plain.
 QRVN_UICONTROLS_EXPORT const ControlColorSet* DialogControlColors();
+
+// A list view asks nobody for its colours: under a dark or custom theme it takes the dialogs' field
+// colours (background and text); the system's otherwise.
+QRVN_UICONTROLS_EXPORT void TakeDialogFieldColors(CListCtrl& list);

@@ -188,6 +188,7 @@ public:
     // change the folder tree, the trees and the windows that show folder data follow.
     void ShowFolderProperties() override;
     void ShowFolderPropertiesOf(const CCtrlTreeFolderElem* itemData);
+    void ShowFolderPropertiesOfUid(int folderUid);
     // The program's folder element takes the sheet's values; what changed is refreshed.
     void ApplyFolderProperties(CDbTreeFolderElem& element, const CDbTreeFolderElem& edited);
     // The item's folder (null: the selected one) becomes the default of its type (3 to 6).

@@ -376,8 +376,9 @@ BOOL CNavigationBar::AddNewFolderNode(int folderUid, BOOL openProperties)
             folders->SyncScrollBars();
         }
     const CDbTreeFolderElem* folder = m_storage->FindByUid(folderUid);
+    // The new folder's own properties, whichever folder the tree has selected.
     if (openProperties && folder && folder->m_folderType != foldertype::kContacts && m_folderSettingsCommands)
-        ShowFolderProperties();
+        ShowFolderPropertiesOfUid(folderUid);
     return TRUE;
 }
 

@@ -56,9 +56,15 @@ void CNavigationBar::ShowFolderPropertiesOf(const CCtrlTreeFolderElem* itemData)
         HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
         itemData = tree && item ? tree->GetFolderData(item) : nullptr;
     }
-    if (!itemData || !m_storage || !m_items)
+    if (itemData)
+        ShowFolderPropertiesOfUid(itemData->m_uid);
+}
+
+void CNavigationBar::ShowFolderPropertiesOfUid(int folderUid)
+{
+    if (!m_storage || !m_items)
         return;
-    CDbTreeFolderElem* element = m_storage->FindByUid(itemData->m_uid);
+    CDbTreeFolderElem* element = m_storage->FindByUid(folderUid);
     if (!element)
         return;
     CInternetCalendarFolderInfo subscription;

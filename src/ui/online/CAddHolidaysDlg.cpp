@@ -9,6 +9,7 @@
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/controls/PageDialogColors.h"
 
 CAddHolidaysDlg::CAddHolidaysDlg(CDbManager& db, CDbTreeFolderStorage& tree, CWnd* parent)
     : CDialog(kTemplate, parent), m_db(db), m_tree(tree)
@@ -43,9 +44,15 @@ BOOL CAddHolidaysDlg::OnInitDialog()
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL));
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
+    TakeDialogFieldColors(m_list);
+    // One group per category, its index as the group's id.
+    m_list.EnableGroupView(m_holidays.m_grouped);
+    if (m_holidays.m_grouped)
+        for (int category = 0; category < m_holidays.m_categories.GetSize(); ++category)
+            m_list.InsertGroup(-1, category, m_holidays.m_categories[category]);
     const auto& lines = m_holidays.m_lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int item = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), lines[i].text, 0, 0, 0, LPARAM(i));
+        const int item = m_list.InsertItemInGroup(lines[i].text, LPARAM(i), m_holidays.m_grouped ? lines[i].group : I_GROUPIDNONE);
         m_list.SetCheck(item, FALSE);
     }
     if (m_list.GetItemCount() > 0)

@@ -16,6 +16,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/options/IOptionsHost.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/options/OptionsSettings.h"
 
 namespace {
@@ -40,12 +41,7 @@ BOOL COptionsSynchronizationPage::OnInitDialog()
     m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 2 * third);
     m_list.InsertColumn(1, u"Access Rights", LVCFMT_LEFT, third);
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT));
-    // A list asks nobody for its colours: it takes the dialogs' field colours of a dark or custom theme.
-    if (const MessageBoxColors themed = MessageBoxThemeColors(); themed.field != CLR_NONE) {
-        m_list.SetBkColor(themed.field);
-        m_list.SetTextBkColor(themed.field);
-        m_list.SetTextColor(themed.fieldText != CLR_NONE ? themed.fieldText : themed.text);
-    }
+    TakeDialogFieldColors(m_list);
 
     CItemObjMan& items = m_host.GetItemManager();
     if (!items.IsConnected() || items.GetDbManager().IsReadOnly()) {
@@ -133,11 +129,22 @@ void COptionsSynchronizationPage::FillList()
     m_filling = true;
     m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
+    m_list.RemoveAllGroups();
+    const bool grouped = m_options.m_listGrouped && !m_options.m_list.empty();
+    m_list.EnableGroupView(grouped);
+    if (grouped) {
+        m_list.InsertGroup(-1, kContactsGroup, u"Contacts");
+        m_list.InsertGroup(-1, kCalendarsGroup, u"Calendars");
+        m_list.InsertGroup(-1, kTaskListsGroup, u"Task Lists");
+    }
     for (size_t line = 0; line < m_options.m_list.size(); ++line) {
         const CGoogleSyncOptions::ListEntry& entry = m_options.m_list[line];
         const CGoogleFolderInfo& record = *entry.record;
         const CString name = record.m_name.IsEmpty() ? record.m_googleId : record.m_name;
-        const int item = m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), name, 0, 0, 0, LPARAM(line));
+        const int group = record.m_itemKind == googlekind::kContacts   ? kContactsGroup
+                          : record.m_itemKind == googlekind::kCalendar ? kCalendarsGroup
+                                                                       : kTaskListsGroup;
+        const int item = m_list.InsertItemInGroup(name, LPARAM(line), grouped ? group : I_GROUPIDNONE);
         m_list.SetItemText(item, 1, IsReadOnlyGoogleRole(record.m_accessRole) ? u"Read Only" : u"Read and Write");
         m_list.SetCheck(item, entry.checked);
     }
@@ -202,7 +209,6 @@ void COptionsSynchronizationPage::OnRefreshList()
 
 void COptionsSynchronizationPage::OnContextMenu(HWND clicked)
 {
-    QLOG_ERROR(E_FAIL, CString(u"COptionsSynchronizationPage::OnContextMenu"));
     const HWND refresh = ::GetDlgItem(m_hWnd, kRefresh);
     if (!m_options.m_accessPresent || !refresh || clicked != refresh)
         return;

@@ -23,6 +23,8 @@ public:
     static constexpr DWORD kDiagnosticTrace = 0x2830000;
     // The menu of "&Refresh List..." (its first submenu: "&Resynchronize all items").
     static constexpr UINT kRefreshMenu = 809, kResynchronizeAll = 35290;
+    // The folder list's groups.
+    static constexpr int kContactsGroup = 0, kCalendarsGroup = 1, kTaskListsGroup = 2;
     // Posted when the page is first shown: reads the account.
     static constexpr UINT kDeferredLoad = 0x8000; // WM_APP
 

@@ -15,12 +15,9 @@
 #include "platform/dates/SystemTimeCalls.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/online/FakeGoogleServer.h"
+#include "support/online/OAuthPortLock.h"
 #include "support/online/ScopedGoogleEndpoints.h"
 #include "ui/online/COAuth20Dlg.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -30,23 +27,7 @@ using testsupport::FakeGoogleServer;
 
 namespace {
 
-// The listener's ports are the machine's: tests that use them, in any program, take turns.
-class PortRangeLock {
-public:
-    PortRangeLock() : m_fd(::open("/tmp/qrvn-oauth-listener-ports.lock", O_CREAT | O_RDWR, 0666))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~PortRangeLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-private:
-    int m_fd;
-};
+using PortRangeLock = testsupport::OAuthPortLock;
 
 class OAuth20DlgTest : public ThemedControlsTest {
 protected:

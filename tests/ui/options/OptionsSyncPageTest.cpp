@@ -5,20 +5,31 @@
 #include "ui/options/OptionsSession.h"
 
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "core/paths/SyncSupport.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
+#include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
+#include "itemman/CThreadSync.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
 #include "ui/options/COptionsMainDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <cairo.h>
 
 #include <string>
 #include <vector>
@@ -113,6 +124,40 @@ protected:
         return lines;
     }
     long long Query(const std::string& sql) { return dbtest::QueryInt(s.session.item.GetDbManager().GetConnection(), sql); }
+    // Anna's account granted and stored with her calendar ticked, in a dialog opened and closed with
+    // OK before the test's own.
+    void StoreAnnasAccount()
+    {
+        COptionsMainDlg first{s.host, nullptr};
+        ASSERT_TRUE(first.Create(COptionsMainDlg::kTemplateId, nullptr));
+        first.ShowWindow(SW_SHOW);
+        first.ShowPage(5);
+        first.m_syncPage.Options().m_service.m_secure = 0;
+        Pump();
+        const HWND grant = ::GetDlgItem(first.m_syncPage.m_hWnd, Page::kGrant);
+        ::SendMessageW(first.m_syncPage.m_hWnd, WM_COMMAND, MAKEWPARAM(Page::kGrant, BN_CLICKED), LPARAM(grant));
+        first.m_syncPage.GetList().SetCheck(1, TRUE);
+        s.env.Boxes().QueueReply(IDNO); // not as default folders
+        first.SendMessage(WM_COMMAND, IDOK);
+        Pump();
+        if (first.GetSafeHwnd())
+            first.DestroyWindow();
+        s.TakeBoxes();
+        ASSERT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_ID = 'anna@example.org'"), 1);
+    }
+    std::vector<int> GroupIds()
+    {
+        std::vector<int> ids;
+        CListCtrl& list = dialog.m_syncPage.GetList();
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            LVITEMW info{};
+            info.mask = LVIF_GROUPID;
+            info.iItem = item;
+            list.GetItem(&info);
+            ids.push_back(info.iGroupId);
+        }
+        return ids;
+    }
 
     optionstest::OptionsSession s;
     FakeGoogleServer server;
@@ -139,6 +184,9 @@ TEST_F(OptionsSyncPage, GrantFillsTheListAndOkStoresTheTickedFoldersAsDefaults)
     EXPECT_TRUE(::IsWindowEnabled(Control(Page::kList)));
     EXPECT_EQ(Lines(), (std::vector<CString>{u"Contacts | Read and Write", u"Anna | Read and Write", u"Team | Read Only",
                                              u"My Tasks | Read and Write"}));
+    EXPECT_TRUE(page.GetList().IsGroupViewEnabled());
+    EXPECT_EQ(GroupIds(), (std::vector<int>{Page::kContactsGroup, Page::kCalendarsGroup, Page::kCalendarsGroup,
+                                            Page::kTaskListsGroup}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE"), 0) << "nothing stored before OK";
 
     CListCtrl& list = page.GetList();
@@ -265,4 +313,151 @@ TEST_F(OptionsSyncPage, TheRefreshButtonsMenuResynchronizesAllItemsOnlyWithAcces
     EXPECT_TRUE(g_seen.checked);
     for (const char16_t* key : {u"SAC", u"SAA", u"SAT"})
         EXPECT_EQ(GetProfileInt(u"Sync", key, 1), 0u);
+}
+
+TEST_F(OptionsSyncPage, AReadOnlyUserSeesTheStoredAccountButCannotGrantAndStartsOnTheLogButton)
+{
+    StoreAnnasAccount();
+    CDbManager& db = s.session.item.GetDbManager();
+    const DWORD rights = db.GetRights();
+    db.SetRights(kDbRightsReader);
+    OpenPage();
+    EXPECT_EQ(::GetFocus(), Control(Page::kViewLog));
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Access granted (anna@example.org)"));
+    EXPECT_FALSE(::IsWindowEnabled(Control(Page::kGrant)));
+    for (int id : {Page::kList, Page::kAutomatic, Page::kRefresh, Page::kRevoke})
+        EXPECT_TRUE(::IsWindowEnabled(Control(id))) << id << ": enabled again for a usable account";
+    db.SetRights(rights);
+}
+
+TEST_F(OptionsSyncPage, ExpiredAccessSaysSoUntilAccessIsGrantedAgain)
+{
+    StoreAnnasAccount();
+    Page& page = OpenPage();
+    // Google no longer takes the stored grant: the access token is stale and the refresh token refused.
+    server.RequireBearer(true);
+    server.SetTokenGrant("4/code", "1//refresh-anna-2");
+    CString account, access, refresh;
+    page.Options().m_service.GetTokens(account, access, refresh);
+    page.Options().m_service.SetTokens(account, u"ya29.stale", refresh);
+    ClickOnPage(Page::kRefresh);
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Access expired. Click \"Grant Access...\" (anna@example.org)")) << s.env.Log();
+    EXPECT_TRUE(::IsWindowEnabled(Control(Page::kStatus)));
+    EXPECT_FALSE(s.TakeBoxes().empty()) << "the reader told why";
+
+    // Granting again (the same account) clears it.
+    ClickOnPage(Page::kGrant);
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Access granted (anna@example.org)"));
+    EXPECT_TRUE(s.TakeBoxes().empty()) << "the same account: nothing asked";
+}
+
+TEST_F(OptionsSyncPage, AnotherAccountAnsweredNoLeavesAllAsBefore)
+{
+    StoreAnnasAccount();
+    Page& page = OpenPage();
+    const std::vector<CString> before = Lines();
+    CString account, access, refresh;
+    page.Options().m_service.GetTokens(account, access, refresh);
+    // The browser signs in as Bob this time.
+    server.SetTokenGrant("4/code", "1//refresh-bob");
+    server.SetPagedList("/calendar/v3/users/me/calendarList", "items", {{Calendar("bob@example.org", "Bob", "owner", true)}});
+    s.env.Boxes().QueueReply(IDNO);
+    ClickOnPage(Page::kGrant);
+    const std::vector<CString> boxes = s.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], CString(u"You already granted access to anna@example.org.\n\nAre you sure you want to grant access to "
+                                u"another Google Account?\n\nAll synchronized Google folders and items will be permanently "
+                                u"deleted from Quorvane."));
+    EXPECT_EQ(Text(Page::kStatus), CString(u"Access granted (anna@example.org)"));
+    EXPECT_EQ(Lines(), before);
+    CString account2, access2, refresh2;
+    page.Options().m_service.GetTokens(account2, access2, refresh2);
+    EXPECT_EQ(account2, account);
+    EXPECT_EQ(access2, access);
+    EXPECT_EQ(refresh2, refresh);
+    EXPECT_FALSE(page.Options().m_askDefaultFolders);
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    Pump();
+    EXPECT_TRUE(s.TakeBoxes().empty()) << "no default-folders question after No";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_ID = 'anna@example.org'"), 1);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_ID = 'bob@example.org'"), 0);
+}
+
+TEST_F(OptionsSyncPage, TheDefaultFoldersQuestionIsAskedOnceForAGrant)
+{
+    Page& page = OpenPage();
+    ClickOnPage(Page::kGrant);
+    page.GetList().SetCheck(1, TRUE);
+    s.env.Boxes().QueueReply(IDYES);
+    dialog.ShowPage(0); // leaving the page asks
+    dialog.ShowPage(5);
+    dialog.ShowPage(0);
+    dialog.ShowPage(5);
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    Pump();
+    const std::vector<CString> boxes = s.TakeBoxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), CString(u"Do you want to mark Google folders as default folders for new items?")), 1)
+        << boxes.size();
+}
+
+TEST_F(OptionsSyncPage, OnlyTheAutomaticBoxChangedWritesGfaAndTheOptionAlone)
+{
+    StoreAnnasAccount();
+    WriteProfileInt(u"Sync", u"GFA", 1);
+    s.session.item.SetSyncAfterChanges(true);
+    OpenPage();
+    const long long folders = Query("SELECT COUNT(*) FROM S_FOLDER");
+    ClickOnPage(Page::kAutomatic);
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    Pump();
+    EXPECT_EQ(GetProfileInt(u"Sync", u"GFA", 1), 0u);
+    EXPECT_FALSE(s.session.item.GetSyncThread().SyncsAfterChanges()) << "the mirrored option";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM S_FOLDER"), folders);
+    EXPECT_TRUE(s.TakeBoxes().empty());
+}
+
+// For the eye, in build/look/options/: the page with access granted (the folders in their three
+// groups, two ticked) and with access expired, in the white and dark themes at 96 and 144 DPI; the
+// granted page in both themes at 96 DPI is guarded by golden images (the groups' headers and rules).
+TEST_F(OptionsSyncPage, GrantedAndExpiredPicturesInTheWhiteAndDarkThemes)
+{
+    StoreAnnasAccount();
+    CVLMFCVisualManagerFlat manager;
+    for (const auto& [theme, base] : {std::pair{"white", 0xFFFFFF}, std::pair{"dark", 0}}) {
+        WriteProfileInt(u"Colors", u"B", base);
+        manager.OnUpdateSystemColors();
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            const std::string suffix = std::string("-") + theme + "-" + std::to_string(dpi);
+            for (const char* state : {"granted", "expired"}) {
+                COptionsMainDlg shown{s.host, nullptr};
+                ASSERT_TRUE(shown.Create(COptionsMainDlg::kTemplateId, nullptr));
+                shown.ShowWindow(SW_SHOW);
+                shown.ShowPage(5);
+                Pump();
+                Page& page = shown.m_syncPage;
+                page.GetList().SetCheck(2, TRUE);
+                if (std::string(state) == "expired") {
+                    page.Options().m_accessExpired = 1;
+                    page.Options().UpdateAccessStatus();
+                    page.ShowState();
+                }
+                Pump();
+                const std::string name = std::string("options-synchronization-") + state + suffix;
+                const std::string path = testsupport::LookPath("options/" + name + ".png");
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                ASSERT_TRUE(testsupport::RenderWindowToPng(shown.GetSafeHwnd(), path)) << path;
+                if (dpi == 96 && std::string(state) == "granted") {
+                    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                    EXPECT_LE(testsupport::CompareWithGolden(picture, name + ".png", 8), 200) << name;
+                    cairo_surface_destroy(picture);
+                }
+                shown.DestroyWindow();
+                s.TakeBoxes();
+            }
+        }
+    }
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    manager.OnUpdateSystemColors();
+    SetScreenDpi(96, 96);
 }

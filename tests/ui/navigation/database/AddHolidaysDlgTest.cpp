@@ -13,6 +13,9 @@
 #include "items/FolderColorPalette.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "core/windowing/WindowHelpers.h"
+#include "controls/ListViewStyles.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "support/db/CreatedDatabase.h"
@@ -101,6 +104,23 @@ TEST_F(AddHolidaysDlgTest, ACountryIsAddedOnceAsAReadOnlyInternetCalendar)
         ASSERT_EQ(dialog.LoadHolidayList(status), 0);
         ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
         EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Holidays in Germany (regional)", u"Holidays in Spain"}));
+        // Under their category's header.
+        EXPECT_TRUE(dialog.GetList().IsGroupViewEnabled());
+        LVGROUP group{};
+        char16_t header[64] = {};
+        group.cbSize = sizeof(group);
+        group.mask = LVGF_HEADER;
+        group.pszHeader = header;
+        group.cchHeader = 64;
+        EXPECT_EQ(dialog.GetList().SendMessage(LVM_GETGROUPINFO, 0, LPARAM(&group)), 0);
+        EXPECT_EQ(std::u16string(header), u"Regional Holidays");
+        for (int item = 0; item < 2; ++item) {
+            LVITEMW line{};
+            line.mask = LVIF_GROUPID;
+            line.iItem = item;
+            dialog.GetList().GetItem(&line);
+            EXPECT_EQ(line.iGroupId, 0);
+        }
         dialog.DestroyWindow();
     }
     AddLine(0);
@@ -160,4 +180,28 @@ TEST_F(AddHolidaysDlgTest, AListThatCannotBeLoadedIsExplained)
     WriteProfileString(u"Common", u"HLS", CString(m_server.Url("").c_str()));
     CAddHolidaysDlg failing(Db(), Folders(), &m_frame);
     EXPECT_EQ(failing.LoadHolidayList(status), QRVN_E_HTTP_TRANSPORT);
+}
+
+// For the eye: build/look/navigation/holidays-<theme>-<dpi>.png, the dialog with Germany added
+// before and Spain ticked, white and dark at 96 and 144 DPI.
+TEST_F(AddHolidaysDlgTest, PicturesInTheWhiteAndDarkThemes)
+{
+    AddLine(0);
+    for (const char* theme : {"white", "dark"})
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(std::string(theme) == "white" ? 0xFFFFFF : 0);
+            CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+            DWORD status = 0;
+            ASSERT_EQ(dialog.LoadHolidayList(status), 0);
+            ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
+            dialog.ShowWindow(SW_SHOW);
+            dialog.GetList().SetCheck(1, TRUE);
+            Pump();
+            const std::string file = std::string("navigation/holidays-") + theme + "-" + std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, testsupport::LookPath(file))) << file;
+            dialog.DestroyWindow();
+        }
+    SetScreenDpi(96, 96);
+    ApplyTheme(0xFFFFFF);
 }

@@ -10,6 +10,8 @@
 #include "core/log/CGlobalOptionsData.h"
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/FolderColorPalette.h"
@@ -150,6 +152,20 @@ TEST_F(FolderPropertiesSheetTest, OkWithoutChangesStoresNothing)
         EXPECT_FALSE(page.IsChanged()) << uid;
         EXPECT_TRUE(m_boxes.Boxes().empty());
     }
+}
+
+TEST_F(FolderPropertiesSheetTest, AReadOnlyUserHasOkDisabledAndTheFocusElsewhere)
+{
+    const DWORD rights = Db().GetRights();
+    Db().SetRights(kDbRightsReader);
+    Open(m_work);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_sheet->m_hWnd, IDOK)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_sheet->m_hWnd, IDCANCEL)));
+    m_sheet.reset();
+    Db().SetRights(rights);
+    Open(m_work);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_sheet->m_hWnd, IDOK)));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(m_sheet->m_hWnd, IDOK)) << "the focus on OK for a writer";
 }
 
 TEST_F(FolderPropertiesSheetTest, TheNameIsCleanedAndACaseOnlyChangeRenames)
@@ -319,6 +335,51 @@ TEST_F(FolderPropertiesSheetTest, AGoogleReadOnlyCalendarSaysSoAndLocksItsDefaul
         EXPECT_FALSE(::IsWindowEnabled(Control(id))) << id;
 }
 
+TEST_F(FolderPropertiesSheetTest, AGoogleLabelDefaultOnADeletedEntryShowsTheHiddenDefaultLabel)
+{
+    const int contacts = Folders().GetDefaultFolderUid(foldertype::kContacts);
+    Folders().FindByUid(contacts)->m_rootType = folderroot::kGoogle;
+    // Two Google labels, the second the hidden default; the recorded label default names a deleted entry.
+    CCategoryMan& categories = m_items.GetCategoryMan();
+    const struct {
+        UINT uid;
+        const char16_t* name;
+        DWORD flags;
+    } labels[] = {{9001, u"Friends", categoryflag::kHidden | categoryflag::kHiddenTwin},
+                  {9002, u"Family", categoryflag::kHidden | categoryflag::kHiddenTwin | categoryflag::kDefault}};
+    for (const auto& label : labels) {
+        auto* category = new CCategoryObj;
+        category->m_uid = label.uid;
+        category->m_name = label.name;
+        category->m_flags = label.flags;
+        categories.Add(category);
+    }
+    CDbTreeFolderElem* gone = Folders().FindByUid(m_work);
+    gone->m_flags |= folderflag::kDeleted;
+    gone->m_categoryUid = 9001;
+    Folders().SetDefaultFolder(m_work, foldertype::kLinked - foldertype::kEvents);
+    Open(contacts);
+    HWND list = Control(CFolderPropertiesContactPage::kLabel);
+    ASSERT_TRUE(::IsWindowVisible(list));
+    char16_t chosen[64] = {};
+    ::SendMessageW(list, CB_GETLBTEXT, ::SendMessageW(list, CB_GETCURSEL, 0, 0), LPARAM(chosen));
+    EXPECT_EQ(std::u16string(chosen), u"Family");
+}
+
+TEST_F(FolderPropertiesSheetTest, AllNotesIsNeverRenamed)
+{
+    CArray<CFolderInfo> notes;
+    Folders().CollectFoldersByFolderType(foldertype::kCalendarNotes, notes);
+    ASSERT_GT(notes.GetSize(), 0);
+    const int allNotes = notes[0].m_uid;
+    const CString name = Stored(allNotes)->GetName();
+    Open(allNotes);
+    EXPECT_TRUE(::GetWindowLongPtrW(Control(folderpage::kName), GWL_STYLE) & ES_READONLY) << "read-only for any name";
+    Type(folderpage::kName, u"Scraps");
+    EXPECT_TRUE(PressOk());
+    EXPECT_EQ(Stored(allNotes)->GetName(), name);
+}
+
 TEST_F(FolderPropertiesSheetTest, TheTaskPageStoresItsSwitches)
 {
     CFolderPropertiesBasePage& page = Open(m_chores);
@@ -398,10 +459,11 @@ TEST_F(FolderPropertiesSheetTest, PicturesOfEveryPage)
     CGlobalOptionsData options;
     CGlobalOptionsData* previous = GetGlobalOptionsData();
     SetGlobalOptionsData(&options);
-    for (const char* theme : {"white", "dark"})
+    for (const auto& look : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
+            const std::string theme = look.name;
             SetScreenDpi(dpi, dpi);
-            ApplyTheme(std::string(theme) == "white" ? 0xFFFFFF : 0);
+            ApplyTheme(look.base);
             for (const auto& page : pages) {
                 if (!page.uid)
                     continue;
@@ -412,7 +474,7 @@ TEST_F(FolderPropertiesSheetTest, PicturesOfEveryPage)
                                          std::to_string(dpi) + ".png";
                 EXPECT_TRUE(testsupport::RenderWindowToPng(m_sheet->m_hWnd, testsupport::LookPath(file))) << file;
                 // The calendar page's drawing is guarded at 96 DPI in both themes.
-                if (dpi == 96 && std::string(page.name) == "calendar") {
+                if (dpi == 96 && std::string(page.name) == "calendar" && theme != "majorelle") {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(file).c_str());
                     EXPECT_LE(testsupport::CompareWithGolden(picture, std::string("properties-calendar-") + theme + "-96.png", 8),
                               200)
