@@ -1,8 +1,8 @@
 // The folder panes on one core: the view filter of a notes view over 20,000 notes whose text is RTF as
 // the note editor writes it (a search text that only one note in fifty holds, looked up in title and
 // text, so that nearly every note's text is converted and searched; the aim is the whole pass); one step
-// of the support pane's relayout as the main window's height changes, its date navigator and TaskPad
-// laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
+// of the support pane's relayout as the main window's height changes, its date navigator, agenda (a
+// week of 60 events) and TaskPad laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
 #include "bench/BenchAims.h"
 #include "controls/CommonControls.h"
 #include "core/windowing/WindowHelpers.h"
@@ -12,9 +12,13 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CNoteObj.h"
 #include "items/views/CViewFilter.h"
+#include "platform/dates/TimeZones.h"
 #include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/CEventObj.h"
+#include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/controls/CMoveCopyFolderToFolderDlg.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -97,6 +101,9 @@ struct BenchSession {
         ready = items.GetDbManager().Connect(CString(), CString(path.c_str()), u"DBA", CString(), u"STANDARD", u"UTF8",
                                              1, &last, FALSE) == 0 &&
                 items.GetDbManager().LoadFolderTree(items.GetFolderTreeStorage()) == 0;
+        // Open for the windows, as the program's session is once signed in: the pads read their items.
+        if (ready)
+            items.GetDbManager().SetConnected(1);
         manager.OnUpdateSystemColors();
         frame.CreateEx(0, nullptr, u"Folders", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0);
         frame.EnableDocking(CBRS_ALIGN_ANY);
@@ -123,7 +130,29 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
         state.SkipWithError("the database could not be made");
         return;
     }
+    // A week of events for the agenda: five a day from today on.
+    const COleDateTime today = GetDatePart(GetCurrentDate());
+    const CString user = session.items.GetDbManager().GetSessionUserName();
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    for (int i = 0; i < 60; ++i) {
+        CEventObj event;
+        event.SetCurrentUser(user);
+        event.SetUserOwner(user);
+        event.AddUser(user);
+        event.SetFolderUid(session.items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kEvents));
+        CString name;
+        name.Format(u"Review %d", i);
+        event.SetName(name);
+        const COleDateTime start = today + COleDateTimeSpan(i / 8, 8 + i % 8, 30, 0);
+        if (!event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), &zone, &zone, u"", u"", u"", u"") ||
+            session.items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) != 0) {
+            state.SkipWithError("the agenda's events could not be saved");
+            return;
+        }
+    }
     InstallDateNavigatorPad();
+    InstallAgendaBar(&session.items);
     InstallTaskPadBar(&session.items);
     CSupportBarManager support;
     if (!support.Create(&session.frame)) {
@@ -146,7 +175,12 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
     support.GetPaneRect(pane);
     state.counters["pane_height"] = pane.Height();
     state.counters["bars_shown"] = int(support.IsPartShown(supportpart::kDateNavigator)) +
+                                   int(support.IsPartShown(supportpart::kAgenda)) +
                                    int(support.IsPartShown(supportpart::kTaskPad));
+    auto* agenda = dynamic_cast<CAgendaBar*>(support.GetPad(supportpart::kAgenda));
+    state.counters["agenda_rows"] = agenda ? agenda->GetTable().GetVisualItemCount() : 0;
+    auto* taskPad = dynamic_cast<CTaskPadBar*>(support.GetPad(supportpart::kTaskPad));
+    state.counters["taskpad_rows"] = taskPad ? taskPad->GetTable().GetVisualItemCount() : 0;
 }
 BENCHMARK(BM_SupportPaneRelayoutStep)->Unit(benchmark::kMillisecond);
 

@@ -609,7 +609,7 @@ void CApp::AttachmentSavedBack(const CAttachmentInfoOpenFile& record)
 {
     const BOOL occurrence = (record.m_itemOccurrenceFlags & 1) != 0;
     if (CBaseEditWnd* editor = CBaseEditWnd::FindOpenItemWindow(record.m_itemUid, occurrence, record.m_instanceDate))
-        editor->OnAttachmentSavedBack(record, record.m_previousUid);
+        editor->OnAttachmentSavedBack(record);
 }
 
 void CApp::UpdateTrayIcon(bool connected)

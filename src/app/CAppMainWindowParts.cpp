@@ -6,6 +6,9 @@
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CSectionsBar.h"
 #include "ui/navigation/CSupportBarManager.h"
+#include "ui/calendar/CAgendaBar.h"
+#include "ui/extensions/ISupportBarManager.h"
+#include "ui/extensions/ISupportPad.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/tasks/CTaskPadBar.h"
 #include "ui/views/CCanvasWnd.h"
@@ -34,10 +37,25 @@ std::unique_ptr<IDetailsBar> CAppMainWindowParts::CreateDetailsBar(IMainFrame&)
     return std::make_unique<CDetailsBar>(&m_items);
 }
 
+CAppMainWindowParts::~CAppMainWindowParts()
+{
+    SetGoToDatePrompt(m_previousPrompt);
+    for (int part = 0; part < supportpart::kCount; ++part)
+        if (m_installedPads[size_t(part)])
+            SetSupportPadMaker(part, {});
+}
+
 std::unique_ptr<ISupportBarManager> CAppMainWindowParts::CreateSupportBarManager(IMainFrame&)
 {
-    InstallDateNavigatorPad();
-    InstallTaskPadBar(&m_items);
+    const auto install = [this](int part, const std::function<void()>& installer) {
+        if (HasSupportPadMaker(part))
+            return;
+        installer();
+        m_installedPads[size_t(part)] = true;
+    };
+    install(supportpart::kDateNavigator, [] { InstallDateNavigatorPad(); });
+    install(supportpart::kAgenda, [this] { InstallAgendaBar(&m_items); });
+    install(supportpart::kTaskPad, [this] { InstallTaskPadBar(&m_items); });
     return std::make_unique<CSupportBarManager>();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/calendar/CGoToDateDlg.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
 
+#include <array>
 #include <functional>
 
 class CItemObjMan;
@@ -21,11 +22,12 @@ public:
           m_previousPrompt(SetGoToDatePrompt(&m_goToDate))
     {
     }
-    ~CAppMainWindowParts() override { SetGoToDatePrompt(m_previousPrompt); }
+    ~CAppMainWindowParts() override;
     std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
     std::unique_ptr<ISectionsBar> CreateSectionsBar(IMainFrame& frame) override;
     std::unique_ptr<INavigationBar> CreateNavigationBar(IMainFrame& frame) override;
-    // The support pane with the pads their libraries registered (the date navigator first).
+    // The support pane with the date navigator, the agenda and the TaskPad over the item manager; a place
+    // that already has its pad's maker (one a test or another library put there) keeps it.
     std::unique_ptr<ISupportBarManager> CreateSupportBarManager(IMainFrame& frame) override;
     // The details library's preview pane over the item manager's categories, folders and field names.
     std::unique_ptr<IDetailsBar> CreateDetailsBar(IMainFrame& frame) override;
@@ -40,4 +42,6 @@ private:
     CGoToDatePrompt m_goToDate;
     IGoToDatePrompt* m_previousPrompt;
     std::function<void(HRESULT)> m_fatal;
+    // The support pane's places whose makers these parts installed (and remove as they go).
+    std::array<bool, 3> m_installedPads{};
 };

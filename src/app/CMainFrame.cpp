@@ -293,6 +293,10 @@ BOOL CMainFrame::RunFrameCommand(UINT id, bool run)
         if (run)
             OpenPrintPreview();
         return TRUE;
+    case cmd::kRunPrint:
+        if (run && m_app.GetWindowManager().GetModalCount() < 1)
+            PrintActiveView();
+        return TRUE;
     case cmd::kExit:
         if (run)
             PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);

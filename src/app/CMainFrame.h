@@ -114,8 +114,11 @@ public:
     HRESULT DoPrint(HWND parent, ICanvasView* view, HWND sourceTable, BOOL direct,
                     const CArray<tagVItemInfoPrint>* items);
     const std::vector<PrintRecord>& GetPrintRecords() const { return m_printRecords; }
-    // The print command (57607): the active view's print defaults, then DoPrint.
+    // The print command (57607): the active view's print defaults, then PrintActiveView.
     void OnFilePrint();
+    // DoPrint of the active view with the print request as it stands (the preview's Print: the style
+    // and range previewed).
+    void PrintActiveView();
     // A table's Quick Print (57608 with the table's handle): the memo style, directly.
     void OnFileQuickPrint(HWND table);
     // The job's begin step (fonts, margins, the page count's dry run), end step and one page.

@@ -118,6 +118,18 @@ void CMainFrame::OnFilePrint()
         request.Style = style;
         request.Flags = 0;
     }
+    PrintActiveView();
+}
+
+void CMainFrame::PrintActiveView()
+{
+    CMainWnd* main = GetOpenMainWindow();
+    ICanvasView* view = main ? main->GetActiveView() : nullptr;
+    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    if (!window) {
+        QLOG_ERROR(1, CString());
+        return;
+    }
     CBaseTable* table = window->GetActiveTable();
     DoPrint(main->GetSafeHwnd(), view, table ? table->GetSafeHwnd() : nullptr, FALSE, nullptr);
 }
@@ -383,7 +395,8 @@ void CMainFrame::OpenPrintPreview()
     shown->m_isModal = [this]() { return m_app.GetWindowManager().GetModalCount() > 0; };
     shown->m_showStatus = [main](const CString& text) { main->GetStatusBar().SetItemCountText(text); };
     shown->m_onClose = [this]() { ClosePrintPreview(); };
-    shown->m_onPrint = [this]() { ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kPrint, 0); };
+    // Print prints what was previewed: the job's style and range, not the view's defaults again.
+    shown->m_onPrint = [this]() { ::PostMessageW(GetSafeHwnd(), WM_COMMAND, cmd::kRunPrint, 0); };
     main->SetPrintPreview(shown);
     shown->m_nViewKind = view ? view->GetViewKind() : 0;
     shown->m_runStyleSetup = [this](int style, int kind, HWND owner, BOOL& pageSetupChanged) {

@@ -14,6 +14,7 @@
 #include "platform/dates/Clock.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "procs/DbAttachmentWriters.h"
+#include "procs/DbScriptsItemSave.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
         return QRVN_E_CANCELLED;
     }
 
+    // Storing the copy stamps the item; the stamps before and after let its open editor follow.
+    DbExec_BASE(&GetConnection(), &tr, record.m_itemUid, record.m_itemModifiedBefore);
     const bool removed = record.m_verifyResult == 3 ||
                          (record.m_verifyResult == 0 && record.m_state == attachstate::kRemoved);
     if (removed) {
@@ -132,5 +135,6 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
         WarningMessageBox(kCannotSaveText);
         return QRVN_E_CANCELLED;
     }
+    DbExec_BASE(&GetConnection(), &tr, record.m_itemUid, record.m_itemModifiedAfter);
     return 0;
 }

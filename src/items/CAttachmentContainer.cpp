@@ -14,17 +14,19 @@ void CAttachmentContainer::MergeFrom(const CAttachmentContainer& other)
 {
     if (&other == this)
         return;
+    // The occurrence's removals take the series' entries away; its own entries, stored or new, become the
+    // item's (no longer the occurrence's alone).
     auto& own = Std();
     for (const CAttachmentInfo& theirs : other) {
-        if (theirs.m_state != attachstate::kRemoved && theirs.m_state != attachstate::kHiddenInOccurrence)
-            continue;
-        own.erase(std::remove_if(own.begin(), own.end(),
-                                 [&theirs](const CAttachmentInfo& info) { return info.m_uid == theirs.m_uid; }),
-                  own.end());
-    }
-    for (const CAttachmentInfo& theirs : other) {
-        if (theirs.m_state == attachstate::kNew)
-            Add(theirs);
+        if (theirs.m_state == attachstate::kRemoved || theirs.m_state == attachstate::kHiddenInOccurrence) {
+            own.erase(std::remove_if(own.begin(), own.end(),
+                                     [&theirs](const CAttachmentInfo& info) { return info.m_uid == theirs.m_uid; }),
+                      own.end());
+        } else if (theirs.m_occurrenceFlags & 1) {
+            CAttachmentInfo taken = theirs;
+            taken.m_occurrenceFlags = 0;
+            Add(taken);
+        }
     }
 }
 

@@ -29,4 +29,8 @@ public:
     int m_verifyResult = 0;        // 1 or 2: the item is gone or deleted; 3: the attachment is gone
     int m_fileResult = attachfile::kAccepted;
     int m_previousUid = 0;         // the identifier before a replacement gave a new one
+    // The item's stored modification time just before and after the save-back stamped it (local; 0 until
+    // a save-back stored the copy): an open editor that held the first takes the second.
+    FILETIME m_itemModifiedBefore{};
+    FILETIME m_itemModifiedAfter{};
 };

@@ -15,19 +15,20 @@ void CLinkedItemContainer::MergeFrom(const CLinkedItemContainer& other)
 {
     if (&other == this)
         return;
+    // As the attachments' merge: removals take the series' links away, the occurrence's own links stay.
     auto& own = Std();
     for (const CLinkedItemInfo& theirs : other) {
-        if (theirs.m_state != linkstate::kRemoved && theirs.m_state != linkstate::kHiddenInOccurrence)
-            continue;
-        own.erase(std::remove_if(own.begin(), own.end(),
-                                 [&theirs](const CLinkedItemInfo& info) {
-                                     return info.m_linkedUid == theirs.m_linkedUid;
-                                 }),
-                  own.end());
-    }
-    for (const CLinkedItemInfo& theirs : other) {
-        if (theirs.m_state == linkstate::kNew)
-            Add(theirs);
+        if (theirs.m_state == linkstate::kRemoved || theirs.m_state == linkstate::kHiddenInOccurrence) {
+            own.erase(std::remove_if(own.begin(), own.end(),
+                                     [&theirs](const CLinkedItemInfo& info) {
+                                         return info.m_linkedUid == theirs.m_linkedUid;
+                                     }),
+                      own.end());
+        } else if (theirs.m_flags == 1) {
+            CLinkedItemInfo taken = theirs;
+            taken.m_flags = 0;
+            Add(taken);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace sessiontest;
@@ -87,7 +88,7 @@ std::string AttachmentSizes(CDbManager& manager, int noteUid)
 
 TEST(DbManagerAttachmentFiles, TheUsersAnswerDecidesWhatHappensToAnAttachmentChangedOrRemovedMeanwhile)
 {
-    enum class Meanwhile { Nothing, StoredByAnna, ItemDeleted, Removed, FileTooLarge };
+    enum class Meanwhile { Nothing, StoredByAnna, ItemDeleted, Removed, FileTooLarge, FileBeyond4GB };
     const struct {
         const char* name;
         Meanwhile meanwhile;
@@ -106,6 +107,8 @@ TEST(DbManagerAttachmentFiles, TheUsersAnswerDecidesWhatHappensToAnAttachmentCha
         {"removed, Yes", Meanwhile::Removed, IDYES, 0, "14", "The attachment has been deleted from the item."},
         {"removed, No", Meanwhile::Removed, IDNO, kDeclined, "<null>", "The attachment has been deleted from the item."},
         {"too large", Meanwhile::FileTooLarge, 0, kTooLarge, "5", "The attachment size exceeds the allowable limit."},
+        // Its size cut to 32 bits would be 14 bytes, well within the limit.
+        {"beyond 4 GB", Meanwhile::FileBeyond4GB, 0, kTooLarge, "5", "The attachment size exceeds the allowable limit."},
     };
     for (const auto& c : cases) {
         SessionEnvironment env;
@@ -129,6 +132,10 @@ TEST(DbManagerAttachmentFiles, TheUsersAnswerDecidesWhatHappensToAnAttachmentCha
             break;
         case Meanwhile::FileTooLarge:
             env.Options().Change([](CCoreOptions& options) { options.maxAttachmentBytes = 10; });
+            break;
+        case Meanwhile::FileBeyond4GB:
+            // A sparse file: no room taken.
+            std::filesystem::resize_file(CStringA(opened.record.m_path).GetString(), (1ull << 32) + 14);
             break;
         }
         if (c.answer != 0)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,6 +143,34 @@ TEST(ThreadNotifyChangeFile, AWrittenCopyIsOfferedAndYesStoresIt)
     EXPECT_EQ(manager.GetOpenFiles().GetCount(), 0) << "No forgets the copy";
     EXPECT_EQ(StoredContent(manager, kept.m_uid, env), "second draft, longer");
     EXPECT_TRUE(fs::exists(copy.path)) << "the copy stays on disk";
+}
+
+// The question waits for the user with the list free (the watcher and the editors go on meanwhile); a
+// copy its program deleted before the question is dropped without one.
+TEST(ThreadNotifyChangeFile, TheQuestionLeavesTheListFreeAndACopyDeletedBeforeItIsNotAsked)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    OpenedCopy copy = OpenAttachment(session, env, "first draft");
+    WriteAndWaitForTheFrame(session, copy.path, "second draft");
+    bool listFree = false;
+    env.Boxes().onShow = [&](const MessageBoxRequest&) {
+        auto other = std::async(std::launch::async, [&] { return manager.GetOpenFiles().GetCount(); });
+        listFree = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        return IDYES;
+    };
+    manager.ProcessModifiedFiles();
+    env.Boxes().onShow = nullptr;
+    EXPECT_EQ(env.Boxes().Boxes().size(), 1u);
+    EXPECT_TRUE(listFree) << "another thread took the list while the question was shown";
+    EXPECT_EQ(StoredContent(manager, manager.GetOpenFiles().GetAt(0).m_uid, env), "second draft");
+
+    WriteAndWaitForTheFrame(session, copy.path, "third draft");
+    fs::remove(copy.path);
+    manager.ProcessModifiedFiles();
+    EXPECT_EQ(env.Boxes().Boxes().size(), 1u) << "no question for a deleted copy";
+    EXPECT_EQ(manager.GetOpenFiles().GetCount(), 0);
 }
 
 // At the close every copy written since is asked about once more, then the list is empty.

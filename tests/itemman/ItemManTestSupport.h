@@ -6,6 +6,7 @@
 #include "itemman/CItemObjMan.h"
 #include "itemman/DatabasePasswordPrompt.h"
 #include "itemman/IItemManagerHost.h"
+#include "items/CAttachmentInfoOpenFile.h"
 #include "dbman/SessionTestSupport.h"
 
 #include <deque>
@@ -39,6 +40,12 @@ public:
     void RefreshReminders(int) override { Record("refresh"); }
     void ReminderItemChanged(CBaseObj&, const COleDateTime&, BOOL) override { Record("reminder"); }
     IPendingReminderTarget* GetReminderList() override { return reminderList; }
+    // The program hands a stored-back copy to the item's open editor; a test that has one says so here.
+    void AttachmentSavedBack(const CAttachmentInfoOpenFile& record) override
+    {
+        if (onAttachmentSavedBack)
+            onAttachmentSavedBack(record);
+    }
 
     void Record(const std::string& call) { calls.push_back(call); }
     // How often the call was recorded.
@@ -48,6 +55,7 @@ public:
     HRESULT pendingError = 0;
     IPendingReminderTarget* reminderList = nullptr; // the reminder manager's list, when a test gives one
     std::vector<std::string> calls;
+    std::function<void(const CAttachmentInfoOpenFile&)> onAttachmentSavedBack;
 };
 
 // The hidden application frame: a window of the program's class that hands its timers and the change

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,11 +53,18 @@ TEST(CAttachmentContainer, MarkForCopyAndForDuplicate)
 
 TEST(CAttachmentContainer, MergeFromTakesAnOccurrencesChanges)
 {
-    CAttachmentContainer series = Attachments({{1, 0}, {2, 0}, {3, 0}});
-    CAttachmentContainer occurrence = Attachments({{2, 5}, {3, 6}, {0, 4}, {7, 0}});
+    // The series holds 1, 2, 17 and 17 again; the occurrence removes 2, hides 17, has its own stored 8 and new
+    // entry, and a series entry 1 (flags 0) that it only shows.
+    CAttachmentContainer series = Attachments({{1, 0}, {2, 0}, {17, 0}, {17, 0}});
+    CAttachmentContainer occurrence = Attachments({{2, 5}, {17, 6}, {8, 0}, {0, 4}, {1, 0}});
+    for (int i : {2, 3})
+        occurrence[i].m_occurrenceFlags = 1;
     series.MergeFrom(occurrence);
-    EXPECT_EQ(Content(series), (std::vector<std::pair<int, int>>{{1, 0}, {0, 4}}));
-    EXPECT_EQ(series.GetActiveCount(), 2);
+    EXPECT_EQ(Content(series), (std::vector<std::pair<int, int>>{{1, 0}, {8, 0}, {0, 4}}))
+        << "the occurrence's own stored attachment is kept, not only its new one";
+    for (const CAttachmentInfo& info : series)
+        EXPECT_EQ(info.m_occurrenceFlags, 0) << info.m_uid;
+    EXPECT_EQ(series.GetActiveCount(), 3);
 }
 
 TEST(CLinkedItemContainer, MergeFromAndActiveCount)
@@ -72,16 +80,24 @@ TEST(CLinkedItemContainer, MergeFromAndActiveCount)
     hidden.m_linkedUid = 11;
     hidden.m_state = linkstate::kHiddenInOccurrence;
     occurrence.Add(hidden);
-    CLinkedItemInfo added;
-    added.m_linkedUid = 12;
-    added.m_state = linkstate::kNew;
-    occurrence.Add(added);
+    // The occurrence's own links (flags 1), new and stored, become the item's; a series link it shows does not
+    // come twice.
+    for (const auto [uid, state, flags] : {std::tuple{12, linkstate::kNew, 1}, std::tuple{13, linkstate::kStored, 1},
+                                           std::tuple{10, linkstate::kStored, 0}}) {
+        CLinkedItemInfo own;
+        own.m_linkedUid = uid;
+        own.m_state = state;
+        own.m_flags = flags;
+        occurrence.Add(own);
+    }
     series.MergeFrom(occurrence);
-    ASSERT_EQ(series.GetSize(), 2);
+    ASSERT_EQ(series.GetSize(), 3);
     EXPECT_EQ(series[0].m_linkedUid, 10);
     EXPECT_EQ(series[1].m_linkedUid, 12);
+    EXPECT_EQ(series[2].m_linkedUid, 13);
+    EXPECT_EQ(series[2].m_flags, 0);
     series[0].m_state = linkstate::kRemoved;
-    EXPECT_EQ(series.GetActiveCount(), 1);
+    EXPECT_EQ(series.GetActiveCount(), 2);
 }
 
 TEST(CLinkedItemContainer, MarkForCopyMakesStoredLinksInserts)

@@ -97,6 +97,7 @@ TEST(CNoteObj, ConvertingOneOccurrenceTakesItsOwnNotesAndAttachments)
     CAttachmentInfo added;
     added.m_state = attachstate::kNew;
     added.m_name = u"/tmp/minutes.txt";
+    added.m_occurrenceFlags = 1; // the occurrence's own, as its attachment list makes it
     exception.GetAttachments().Add(added);
     ASSERT_GE(series.InsertException(exception), 0);
 

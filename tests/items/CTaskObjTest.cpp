@@ -320,6 +320,7 @@ TEST(CTaskObj, EventBecomesATaskOverItsDays)
     moved->SetName(TRUE, u"Late review");
     CAttachmentInfo attachment;
     attachment.m_state = attachstate::kNew;
+    attachment.m_occurrenceFlags = 1; // the occurrence's own, as its attachment list makes it
     moved->GetAttachments().Add(attachment);
 
     CTaskObj fromMoved;

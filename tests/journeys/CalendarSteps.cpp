@@ -4,10 +4,13 @@
 #include "core/dates/DateTimeUtils.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "ui/calendar/CDatePickerManEx.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CSupportBarManager.h"
 #include "ui/views/CBaseViewWnd.h"
 
 #include <cstdio>
@@ -22,6 +25,13 @@ COleDateTime Day(int offset)
 COleDateTime At(int dayOffset, int hour, int minute)
 {
     return Day(dayOffset) + COleDateTimeSpan(0, hour, minute, 0);
+}
+
+std::string DayText(const COleDateTime& day)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.GetYear(), day.GetMonth(), day.GetDay());
+    return text;
 }
 
 std::string ICalStamp(const COleDateTime& t, bool withTime)
@@ -78,6 +88,59 @@ void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, in
     RouteInputEvent(event);
     event.kind = PointerEvent::Release;
     RouteInputEvent(event);
+    program.Pump();
+}
+
+CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window)
+{
+    auto* support = dynamic_cast<CSupportBarManager*>(window.GetSupportBarManager());
+    if (support && !support->IsPaneVisible())
+        program.Chord(0, VK_F4);
+    program.Pump();
+    return support;
+}
+
+int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect)
+{
+    for (int i = 0; i < engine.GetMonthCount() * kDatePickerCells; ++i) {
+        engine.GetCellRect(0, i, rect);
+        int hit = -1;
+        COleDateTime shown;
+        if (engine.GetCellDate(i) == day && engine.GetDateAtPoint(CRect(rect).CenterPoint(), &hit, &shown) &&
+            shown == day)
+            return i;
+    }
+    return -1;
+}
+
+void DragRowTo(JourneyProgram& program, CBaseTable& table, POINT from, POINT to, DWORD keys)
+{
+    static DWORD clock = 200000;
+    clock += 5000; // presses far apart: no double click of two drags
+    PointerEvent event;
+    event.time = clock;
+    event.kind = PointerEvent::Move;
+    event.screen = JourneyProgram::ToScreen(table, from);
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen.x -= 20;
+    RouteInputEvent(event);
+    // Held from here to the drop: the drag reads the keys as it runs.
+    BYTE state[256] = {};
+    state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
+    state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
+    SetKeyboardState(state);
+    event.keys = keys;
+    event.screen = to;
+    RouteInputEvent(event);
+    event.screen.x += 1;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    program.Pump();
+    ResetKeyboardState();
     program.Pump();
 }
 

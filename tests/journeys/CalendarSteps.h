@@ -5,13 +5,16 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "platform/window/WindowTypes.h"
 
 #include <string>
 
 class CBaseTable;
 class CBaseViewWnd;
+class CDatePickerManEx;
 class CMainWnd;
 class CMultiDayTable;
+class CSupportBarManager;
 
 namespace journey {
 
@@ -21,6 +24,8 @@ struct JourneyProgram;
 COleDateTime Day(int offset);
 // The day's time.
 COleDateTime At(int dayOffset, int hour, int minute = 0);
+// The day as the database's dates read: 2030-12-31.
+std::string DayText(const COleDateTime& day);
 // The time as a calendar file writes it: 20301231T093000 or, without the time, 20301231.
 std::string ICalStamp(const COleDateTime& t, bool withTime);
 
@@ -31,5 +36,13 @@ CMultiDayTable* ShownDaysTable(CMainWnd& window);
 int FindDrawnItem(CBaseTable& table, const CString& caption, const COleDateTime& begin);
 // The drawn item pressed in its middle and dragged down by the hours in its day's column, then let go.
 void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, int hours);
+// The main window's support pane, shown by F4 when it is not; null when the window has none.
+CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window);
+// The date navigator's cell that shows the day (a grey day of a neighbouring month too) and its
+// rectangle, -1 when none.
+int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect);
+// Pressed at the table's point, pulled away and let go over the screen point with the keys held (MK_CONTROL,
+// MK_SHIFT), as a person drags.
+void DragRowTo(JourneyProgram& program, CBaseTable& table, POINT from, POINT to, DWORD keys);
 
 } // namespace journey

@@ -50,23 +50,6 @@ int MenusOpened(CWnd& table, Hand hand)
     return g_menusSeen;
 }
 
-// The right button pressed and let go at the screen point, the hand over it first.
-void RightClick(JourneyProgram& program, POINT screen)
-{
-    PointerEvent event;
-    event.kind = PointerEvent::Move;
-    event.screen = screen;
-    RouteInputEvent(event);
-    program.Pump();
-    event.button = 1;
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    program.Pump();
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
-}
-
 TEST(ContextMenuJourney, ARightClickShiftF10AndTheMenuKeyOpenEachCalendarViewsMenu)
 {
     testsupport::TempHome home;
@@ -90,7 +73,7 @@ TEST(ContextMenuJourney, ARightClickShiftF10AndTheMenuKeyOpenEachCalendarViewsMe
         RECT client;
         ::GetClientRect(table->m_hWnd, &client);
         const POINT middle = JourneyProgram::ToScreen(*table, {(client.left + client.right) / 2, (client.top + client.bottom) / 2});
-        EXPECT_EQ(MenusOpened(*table, [&] { RightClick(program, middle); }), 1) << "a right click";
+        EXPECT_EQ(MenusOpened(*table, [&] { program.RightClick(middle); }), 1) << "a right click";
         EXPECT_EQ(MenusOpened(*table, [&] { program.Chord(VK_SHIFT, VK_F10); }), 1) << "Shift+F10";
         EXPECT_EQ(MenusOpened(*table, [&] { program.Chord(0, VK_APPS); }), 1) << "the menu key";
     }

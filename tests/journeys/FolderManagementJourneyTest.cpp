@@ -3,7 +3,8 @@
 // event from the week view onto it and moves another there with Move to Folder, filters the folder's list
 // by the search box and gives the event found a category, moves the folder into
 // another folder, deletes it into Deleted Items and restores it with Move Folder, deletes it again and
-// empties Deleted Items; started again, the folders and the event are as left.
+// empties Deleted Items from the folder's menu; drags a task from the TaskPad onto a day of the date
+// navigator and jumps to "M" on the contacts' alphabet bar; started again, all is as left.
 #include "journeys/CalendarSteps.h"
 #include "journeys/DialogSteps.h"
 #include "journeys/JourneyProgram.h"
@@ -25,6 +26,7 @@
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/tables/CDragInfo.h"
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CInfoPaneWnd.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -37,6 +39,18 @@
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/navigation/CNavigationBar.h"
+#include "ui/navigation/CSupportBarManager.h"
+#include "ui/calendar/CDateNavigatorPad.h"
+#include "ui/contacts/CContactViewWnd.h"
+#include "ui/contacts/CContactsAlphabetBar.h"
+#include "ui/tasks/CTaskPadBar.h"
+#include "framework/MenuTracking.h"
+#include "items/CContactObj.h"
+#include "items/CTaskObj.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "items/FieldIds.h"
+#include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +149,56 @@ void StoreEvent(CItemObjMan& items, const CString& user, const char16_t* name, c
     ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
 }
 
+// The task saved and told to the windows, as a save from its editor tells them.
+void StoreTask(CItemObjMan& items, CMainWnd& window, const char16_t* name, const COleDateTime& due)
+{
+    const CString user = items.GetDbManager().GetSessionUserName();
+    CTaskObj task;
+    task.SetCurrentUser(user);
+    task.SetUserOwner(user);
+    task.AddUser(user);
+    task.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask));
+    task.SetName(name);
+    task.SetDueDate(due);
+    ASSERT_EQ(items.SaveTask(task, 0, 0), 0);
+    CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
+    notice.m_items.Add(new CTaskObj(task));
+    window.OnItemsChanged(notice);
+}
+
+void StoreContact(CItemObjMan& items, const CString& user, const char16_t* first, const char16_t* last)
+{
+    CContactObj contact;
+    contact.SetCurrentUser(user);
+    contact.SetUserOwner(user);
+    contact.AddUser(user);
+    contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+    contact.SetFieldText(contactslot::kFirstName, first);
+    contact.SetFieldText(contactslot::kLastName, last);
+    // Filed as the editor files a new contact: "Last, First".
+    contact.SetFieldText(contactslot::kFileAs, CString(last) + u", " + first);
+    ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
+}
+
+// The day the task of that name is due, as the database holds it.
+std::string DueOfTask(CItemObjMan& items, const char* name)
+{
+    return dbtest::QueryText(items.GetDbManager().GetConnection(),
+                             std::string("SELECT CAST(T.DT_DUE AS DATE) FROM TASKS T WHERE T.SZ_NAME = '") + name + "'");
+}
+
+// The character typed into the next menu the program tracks (its item of that mnemonic is chosen).
+char16_t g_menuKey = 0;
+void CALLBACK TypeIntoTrackedMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu[1] = {};
+    if (g_menuKey == 0 || GetTrackedMenuWindows(menu, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    ::PostMessageW(menu[0], WM_CHAR, WPARAM(g_menuKey), 0);
+    g_menuKey = 0;
+}
+
 // The middle of a tree item's name on screen.
 POINT NameOf(CNavigationTreeCtrl& tree, int uid)
 {
@@ -169,6 +233,8 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         const CString user = items.GetDbManager().GetSessionUserName();
         StoreEvent(items, user, u"Kickoff", journey::At(0, 9));
         StoreEvent(items, user, u"Review", journey::At(0, 14));
+        for (const auto& [first, last] : {std::pair{u"Ada", u"Adams"}, {u"Mia", u"Miller"}, {u"Anna", u"Weber"}})
+            StoreContact(items, user, first, last);
         CMainWnd* window = program.OpenFromTray();
         ASSERT_TRUE(window);
         ::SetForegroundWindow(window->GetSafeHwnd());
@@ -365,10 +431,58 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Idle();
         ASSERT_TRUE(program.ClickRibbon(*window, cmd::kDeleteFolder));
         program.Pump();
+        // The right button on Deleted Items, "Empty &Deleted Items" chosen by its key, Yes to the question.
         boxes.QueueReply(IDYES);
-        EXPECT_TRUE(bar->EmptyDeletedItems(folders, folders.FindFolderItem(bin, FALSE)));
+        g_menuKey = u'd';
+        ::SetTimer(nullptr, 0, 10, TypeIntoTrackedMenu);
+        program.RightClick(NameOf(folders, bin));
         program.Pump();
+        EXPECT_EQ(g_menuKey, 0) << "the folder's menu opened";
         EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0) << "emptied away";
+
+        // The task due today dragged from the TaskPad onto the navigator's day three days on: due then.
+        program.Chord(VK_CONTROL, '1'); // the Calendar section
+        program.Pump();
+        ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
+        ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
+        program.Pump();
+        CSupportBarManager* support = journey::ShownSupportPane(program, *window);
+        ASSERT_TRUE(support);
+        auto* taskPad = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
+        auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+        ASSERT_TRUE(taskPad && navigator);
+        ASSERT_TRUE(support->IsPartShown(supportpart::kTaskPad));
+        ASSERT_NO_FATAL_FAILURE(StoreTask(items, *window, u"Send the invoices", journey::Day(0)));
+        program.Pump();
+        CTaskPadTable& pad = taskPad->GetTable();
+        RECT line{}, day{};
+        for (int i = 0; i < pad.GetVisualItemCount(); ++i)
+            if (CBaseVisualItem* item = pad.GetVisualItem(i);
+                !item->IsGroupItem() && item->GetFieldText(fieldid::kTitle) == u"Send the invoices")
+                pad.GetVisualItemRect(item, line);
+        ASSERT_GT(line.bottom, line.top) << "the TaskPad shows the task";
+        ASSERT_GE(journey::NavigatorCellOf(navigator->GetEngine(), journey::Day(3), day), 0);
+        journey::DragRowTo(program, pad, CRect(line).CenterPoint(),
+                           JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(day).CenterPoint()), 0);
+        EXPECT_EQ(DueOfTask(items, "Send the invoices"), journey::DayText(journey::Day(3)));
+
+        // Contacts: "M" on the alphabet bar puts the focus on Mia Miller.
+        program.Chord(VK_CONTROL, '2'); // the Contacts section
+        program.Pump();
+        ASSERT_EQ(window->GetActiveSection(), section::kContacts);
+        auto* contacts = dynamic_cast<CContactViewWnd*>(window->GetActiveView()->GetViewWnd());
+        ASSERT_TRUE(contacts) << "Contacts shows the contacts view";
+        CContactsAlphabetBar& letters = contacts->GetAlphabetBar();
+        const auto& buttons = letters.GetButtons();
+        const auto m = std::find_if(buttons.begin(), buttons.end(),
+                                    [](const auto& b) { return b.first <= u'm' && b.last >= u'm'; });
+        ASSERT_NE(m, buttons.end());
+        contacts->GetContactTable()->SetFocusIndex(-1);
+        program.Click(JourneyProgram::ToScreen(letters, CRect(m->rect).CenterPoint()));
+        const int focus = contacts->GetContactTable()->m_nFocusIndex;
+        ASSERT_GE(focus, 0);
+        EXPECT_NE(contacts->GetContactTable()->GetVisualItem(focus)->GetDisplayText().Find(u"Miller"), -1)
+            << "M jumped to Miller";
         window->SendMessage(WM_CLOSE);
         program.Pump();
     }
@@ -386,6 +500,7 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0);
         EXPECT_NE(bar->GetTreeOfSection(3)->FindFolderItem(launch, FALSE), nullptr);
         EXPECT_EQ(FolderOfEvent(items, "Review"), launch);
+        EXPECT_EQ(DueOfTask(items, "Send the invoices"), journey::DayText(journey::Day(3)));
         window->SendMessage(WM_CLOSE);
         program.Pump();
     }

@@ -100,7 +100,9 @@ void JourneyProgram::Type(const char16_t* text)
     }
 }
 
-void JourneyProgram::Click(POINT screen)
+namespace {
+
+void ClickWithButton(JourneyProgram& program, POINT screen, int button)
 {
     // The pointer comes over the place first, as a hand moves it there. Each event is taken before the
     // next is routed, as the desktop delivers them: a list that held the pointer for its hot tracking
@@ -109,15 +111,28 @@ void JourneyProgram::Click(POINT screen)
     move.kind = PointerEvent::Move;
     move.screen = screen;
     RouteInputEvent(move);
-    Pump();
+    program.Pump();
     PointerEvent press = move;
     press.kind = PointerEvent::Press;
+    press.button = button;
     RouteInputEvent(press);
-    Pump();
+    program.Pump();
     PointerEvent release = press;
     release.kind = PointerEvent::Release;
     RouteInputEvent(release);
-    Pump();
+    program.Pump();
+}
+
+} // namespace
+
+void JourneyProgram::Click(POINT screen)
+{
+    ClickWithButton(*this, screen, 0);
+}
+
+void JourneyProgram::RightClick(POINT screen)
+{
+    ClickWithButton(*this, screen, 1);
 }
 
 bool JourneyProgram::ClickRibbon(CMainWnd& window, UINT command)

@@ -38,6 +38,8 @@ struct JourneyProgram {
     void Type(const char16_t* text);
     // A left click at the screen point.
     void Click(POINT screen);
+    // A right click there (the pointer comes over the place first, as for Click).
+    void RightClick(POINT screen);
     // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
     bool ClickRibbon(CMainWnd& window, UINT command);
     // The same on any window's ribbon (an item editor's).

@@ -18,7 +18,10 @@
 #include "support/TestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/printing/CupsTestDaemon.h"
+#include "ui/editors/CBaseEditWnd.h"
 #include "ui/editors/database/EventEditorSession.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -45,7 +48,7 @@ namespace {
 
 using journey::JourneyProgram;
 
-void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
+void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text, const char* rtf = nullptr)
 {
     CNoteObj note;
     note.SetCurrentUser(items.GetDbManager().GetSessionUserName());
@@ -54,6 +57,8 @@ void SaveNote(CItemObjMan& items, const char16_t* name, const char16_t* text)
     note.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kNote));
     note.SetName(name);
     note.SetNotesText(text, 4096);
+    if (rtf)
+        note.SetNotesRtf(rtf); // as the program stores notes typed or imported
     ASSERT_EQ(items.SaveNote(note, 0, 0), 0);
 }
 
@@ -70,6 +75,37 @@ void SaveContact(CItemObjMan& items, const char16_t* last, const char16_t* first
     contact.SetName(CString(last) + u", " + first);
     ASSERT_EQ(items.SaveContact(contact, 0, 0), 0);
 }
+
+// Contacts "<last> 00", "<last> 01" ... of the first name and company.
+void SaveContacts(CItemObjMan& items, int count, const char16_t* last, const char16_t* first, const char16_t* company)
+{
+    for (int i = 0; i < count; ++i) {
+        CString name;
+        name.Format(u"%s %02d", last, i);
+        ASSERT_NO_FATAL_FAILURE(SaveContact(items, name, first, company));
+    }
+}
+
+// The main window opened from the tray, wide, showing the section.
+CMainWnd* OpenSection(JourneyProgram& program, int sectionId)
+{
+    CMainWnd* window = program.OpenFromTray();
+    if (!window)
+        return nullptr;
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(sectionId, FALSE, nullptr);
+    program.Pump();
+    return window;
+}
+
+CBaseViewWnd* ActiveView(CMainWnd& window)
+{
+    return window.GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window.GetActiveView()->GetViewWnd()) : nullptr;
+}
+
+// The text of one page of a PDF, as pdftotext reads it.
+std::string PdfPageText(const std::string& pdf, int page);
 
 } // namespace
 
@@ -88,20 +124,12 @@ TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
-    for (int i = 0; i < 40; ++i) {
-        CString last;
-        last.Format(u"Andersen %02d", i);
-        ASSERT_NO_FATAL_FAILURE(SaveContact(items, last, u"Siri", u"Nordlys Shipping AS"));
-    }
-    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NO_FATAL_FAILURE(SaveContacts(items, 40, u"Andersen", u"Siri", u"Nordlys Shipping AS"));
+    CMainWnd* window = OpenSection(program, section::kContacts);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kContacts, FALSE, nullptr);
-    program.Pump();
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
     program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
 
     // Ctrl+Alt+P: the cards print in the card style.
@@ -154,6 +182,170 @@ TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
     SetWorkerCompletionPause(2000);
 }
 
+// A person in the contacts presses Ctrl+P, picks Card Style and Preview; in the preview pages on and
+// zooms in with the ribbon's buttons and a click, then prints from it: the print dialog again, two
+// copies, OK. The printer's file holds the previewed pages, twice, and its first page shows the cards.
+TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrintedTwice)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    ASSERT_NO_FATAL_FAILURE(SaveContacts(items, 40, u"Lindqvist", u"Märta", u"Harbour Freight Ltd."));
+    CMainWnd* window = OpenSection(program, section::kContacts);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactCardView));
+    program.Pump();
+    CBaseViewWnd* view = ActiveView(*window);
+    ASSERT_TRUE(view);
+
+    // Ctrl+P: Card Style, then Preview.
+    CDialogAnswerer answerer;
+    std::vector<CString> offered;
+    answerer.Answer([&](HWND dialog) {
+        HWND styles = ::GetDlgItem(dialog, CPrintDialogVL::kStyleList);
+        int card = -1;
+        const int count = int(::SendMessageW(styles, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char16_t text[64] = {};
+            ::SendMessageW(styles, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            offered.emplace_back(text);
+            if (CString(text) == u"Card Style")
+                card = i;
+        }
+        if (card >= 0) {
+            ::SendMessageW(styles, CB_SETCURSEL, WPARAM(card), 0);
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CPrintDialogVL::kStyleList, CBN_SELCHANGE), LPARAM(styles));
+        }
+        eventeditortest::ClickDialogControl(dialog, card >= 0 ? CPrintDialogVL::kPreview : IDCANCEL);
+    });
+    ::SetFocus(view->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    ASSERT_TRUE(answerer.Asked());
+    EXPECT_EQ(offered, (std::vector<CString>{u"Card Style", u"Memo Style"}));
+    auto* preview = dynamic_cast<CPreviewWnd*>(window->GetPrintPreview());
+    ASSERT_TRUE(preview) << "Preview in the print dialog opened the preview";
+    EXPECT_EQ(preview->GetJob()->m_nStyle, 9);
+    const int pages = preview->GetLastPage();
+    ASSERT_GE(pages, 2) << "forty cards";
+    CString status;
+    status.Format(u"Page 1 of %d", pages);
+    EXPECT_EQ(preview->GetStatusText(), status);
+
+    // Next Page on the ribbon, then a click on the page zooms in.
+    program.Idle(); // the ribbon takes the preview's command states, as between any two of a person's clicks
+    ASSERT_TRUE(program.ClickRibbon(*window, 58114));
+    program.Pump();
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    const RECT page = preview->GetPageRect(0);
+    program.Click(JourneyProgram::ToScreen(*preview, POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
+    EXPECT_EQ(preview->GetZoomState(), 1);
+
+    // Print on the ribbon: the preview closes, the print dialog opens on the card style; two copies.
+    int style = 0;
+    answerer.Answer([&](HWND dialog) {
+        HWND styles = ::GetDlgItem(dialog, CPrintDialogVL::kStyleList);
+        char16_t text[64] = {};
+        ::SendMessageW(styles, CB_GETLBTEXT, ::SendMessageW(styles, CB_GETCURSEL, 0, 0), LPARAM(text));
+        style = CString(text) == u"Card Style" ? 9 : -1;
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, style == 9 ? IDOK : IDCANCEL);
+    });
+    program.Idle();
+    ASSERT_TRUE(program.ClickRibbon(*window, 58116));
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    EXPECT_EQ(style, 9) << "the dialog opens on the previewed style";
+    EXPECT_EQ(window->GetPrintPreview(), nullptr);
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    EXPECT_EQ(cups.CapturedTitle("Office"), "Quorvane - Card Style");
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Lindqvist 00"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    SetWorkerCompletionPause(2000);
+}
+
+// A note opened from the list prints from its editor: Ctrl+P offers the memo style alone and prints the
+// note's page; the quick-access bar's Print the same, here with two copies. Both reach the printer through
+// the program's one print entry.
+TEST(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
+{
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+    ASSERT_TRUE(cups.AddPrinter("Office", true));
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    SetWorkerCompletionPause(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    ASSERT_NO_FATAL_FAILURE(SaveNote(program.app.GetItemManager(), u"Packing list", u"Passport, charger, rain jacket.",
+                                     "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Passport, charger, \\b rain jacket\\b0 .\\par }"));
+    CMainWnd* window = OpenSection(program, section::kNotes);
+    ASSERT_TRUE(window);
+    CBaseViewWnd* view = ActiveView(*window);
+    ASSERT_TRUE(view);
+    CBaseTable* table = view->GetActiveTable();
+    ASSERT_TRUE(table);
+    ::SetFocus(table->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'A');
+    program.Chord(0, VK_RETURN);
+    program.Pump();
+    const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
+    ASSERT_EQ(editors.size(), 1u) << "Enter opened the note";
+    CBaseEditWnd* editor = editors.back();
+    const size_t recorded = program.app.GetAppFrame()->GetPrintRecords().size();
+
+    CDialogAnswerer answerer;
+    int styles = -1;
+    answerer.Answer([&](HWND dialog) {
+        styles = int(::SendDlgItemMessageW(dialog, CPrintDialogVL::kStyleList, CB_GETCOUNT, 0, 0));
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    program.Chord(VK_CONTROL, 'P');
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    EXPECT_EQ(styles, 1) << "the memo style alone";
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 1);
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Packing list"), std::string::npos);
+    EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("rain jacket"), std::string::npos) << PdfPageText(cups.CapturePath("Office"), 1);
+
+    std::remove(cups.CapturePath("Office").c_str());
+    answerer.Answer([](HWND dialog) {
+        ::SetDlgItemTextW(dialog, CPrintDialogVL::kCopies, u"2");
+        eventeditortest::ClickDialogControl(dialog, IDOK);
+    });
+    program.Idle();
+    CMFCRibbonBaseElement* print = editor->GetRibbonBar()->GetQuickAccessToolbar().FindCommand(cmd::kQuickPrint);
+    ASSERT_TRUE(print) << "Print is on the quick-access bar";
+    POINT at = print->GetRect().CenterPoint();
+    ::ClientToScreen(editor->GetRibbonBar()->GetSafeHwnd(), &at);
+    program.Click(at);
+    program.Pump();
+    EXPECT_TRUE(answerer.Asked());
+    ASSERT_TRUE(cups.WaitForJob("Office"));
+    EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 1);
+    EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    const std::vector<PrintRecord>& printed = program.app.GetAppFrame()->GetPrintRecords();
+    ASSERT_EQ(printed.size(), recorded + 2);
+    EXPECT_EQ(printed.back().parent, editor->GetSafeHwnd());
+    EXPECT_FALSE(printed.back().fromView);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    SetWorkerCompletionPause(2000);
+}
+
 TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
 {
     testsupport::TempHome home;
@@ -172,13 +364,9 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     for (const char16_t* name : {u"Groceries", u"Ideas", u"Call list"})
         ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, u"A line of the note."));
 
-    CMainWnd* window = program.OpenFromTray();
+    CMainWnd* window = OpenSection(program, section::kNotes);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kNotes, FALSE, nullptr);
-    program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
     CBaseTable* table = view->GetActiveTable();
     ASSERT_TRUE(table);
@@ -259,6 +447,7 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, 3);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
+    EXPECT_EQ(cups.CapturedTitle("Office"), "Quorvane - Memo Style");
 
     // Quick Print of the focused note: straight to the default printer in the memo style, no dialog.
     std::remove(cups.CapturePath("Office").c_str());
@@ -366,13 +555,9 @@ TEST(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJo
     CItemObjMan& items = program.app.GetItemManager();
     for (const char16_t* name : {u"Alder", u"Birch", u"Cedar", u"Dogwood", u"Elm"})
         ASSERT_NO_FATAL_FAILURE(SaveNote(items, name, (CString(u"Tree notes of ") + name).GetString()));
-    CMainWnd* window = program.OpenFromTray();
+    CMainWnd* window = OpenSection(program, section::kNotes);
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
-    program.Pump();
-    window->ActivateSection(section::kNotes, FALSE, nullptr);
-    program.Pump();
-    auto* view = window->GetActiveView() ? dynamic_cast<CBaseViewWnd*>(window->GetActiveView()->GetViewWnd()) : nullptr;
+    CBaseViewWnd* view = ActiveView(*window);
     ASSERT_TRUE(view);
     CBaseTable* table = view->GetActiveTable();
     ASSERT_TRUE(table);

@@ -118,18 +118,7 @@ void ChooseFromContextMenu(JourneyProgram& program, CRichEdit20Ctrl& text, int p
     g_menuKeys = std::move(keys);
     g_textProcedure = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(text.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeysWhenTheMenuWaits)));
-    PointerEvent event;
-    event.kind = PointerEvent::Move;
-    event.screen = screen;
-    RouteInputEvent(event);
-    program.Pump();
-    event.button = 1;
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    program.Pump();
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    program.Pump();
+    program.RightClick(screen);
     ::SetWindowLongPtrW(text.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_textProcedure));
 }
 

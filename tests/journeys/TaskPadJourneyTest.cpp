@@ -4,6 +4,7 @@
 // pad under "Today"; a click on its check box in the pad ticks it off: the pad shows next month's task
 // in its place, and the tasks view both, "Completed" the first alone. A task dragged from the pad onto a
 // day of the date navigator is due that day.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/ShownItems.h"
 
@@ -111,11 +112,8 @@ TEST(TaskPadJourney, APersonTicksOffAMonthlyTaskInTheTaskPadAndFindsNextMonthsOn
     ::SetForegroundWindow(window->GetSafeHwnd());
 
     // F4: the support pane, its TaskPad empty.
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     ASSERT_TRUE(support->IsPaneVisible());
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     ASSERT_TRUE(bar) << "the support pane's third place holds the TaskPad";
@@ -223,11 +221,8 @@ TEST(TaskPadJourney, ATaskDraggedFromTheTaskPadOntoANavigatorDayIsDueThatDay)
         program.Pump();
     }
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
     ASSERT_TRUE(bar && navigator);
@@ -239,50 +234,15 @@ TEST(TaskPadJourney, ATaskDraggedFromTheTaskPadOntoANavigatorDayIsDueThatDay)
 
     // The navigator's cell of the day three days on.
     const COleDateTime target = today + COleDateTimeSpan(3, 0, 0, 0);
-    CDatePickerManEx& engine = navigator->GetEngine();
-    int cell = -1;
     RECT day{};
-    for (int i = 0; i < engine.GetMonthCount() * kDatePickerCells && cell < 0; ++i) {
-        engine.GetCellRect(0, i, day);
-        int hit = -1;
-        COleDateTime shown;
-        if (engine.GetCellDate(i) == target && engine.GetDateAtPoint(CRect(day).CenterPoint(), &hit, &shown) &&
-            shown == target)
-            cell = i;
-    }
-    ASSERT_GE(cell, 0) << "the navigator shows the day";
+    ASSERT_GE(journey::NavigatorCellOf(navigator->GetEngine(), target, day), 0) << "the navigator shows the day";
     const POINT onDay = JourneyProgram::ToScreen(*navigator->GetWnd(), CRect(day).CenterPoint());
     const auto dragTo = [&](POINT end, DWORD keys) {
         RECT line{};
         std::vector<PadJourneyRow> now = PadJourneyRows(pad, u"Send the invoices");
         ASSERT_EQ(now.size(), 1u);
         pad.GetVisualItemRect(pad.GetVisualItem(now[0].index), line);
-        PointerEvent event;
-        static DWORD clock = 100000;
-        clock += 5000; // presses far apart: no double click of the two drags
-        event.time = clock;
-        event.kind = PointerEvent::Move;
-        event.screen = JourneyProgram::ToScreen(pad, POINT{(line.left + line.right) / 2, (line.top + line.bottom) / 2});
-        RouteInputEvent(event);
-        event.kind = PointerEvent::Press;
-        RouteInputEvent(event);
-        event.kind = PointerEvent::Move;
-        event.screen.x -= 20;
-        RouteInputEvent(event);
-        // Held from here to the drop: the drag reads the keys as it runs, while the events are pumped.
-        BYTE state[256] = {};
-        state[VK_CONTROL] = (keys & MK_CONTROL) ? 0x80 : 0;
-        state[VK_SHIFT] = (keys & MK_SHIFT) ? 0x80 : 0;
-        SetKeyboardState(state);
-        event.keys = keys;
-        event.screen = end;
-        RouteInputEvent(event);
-        event.screen.x += 1;
-        RouteInputEvent(event);
-        event.kind = PointerEvent::Release;
-        RouteInputEvent(event);
-        program.Pump();
-        ResetKeyboardState();
+        journey::DragRowTo(program, pad, CRect(line).CenterPoint(), end, keys);
     };
     const auto due = [&] {
         return dbtest::QueryText(items.GetDbManager().GetConnection(),
@@ -316,11 +276,8 @@ TEST(TaskPadJourney, ATaskImportedFromAFileIsInTheTaskPadAtOnce)
     ASSERT_TRUE(window);
     ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
     program.Pump();
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_TRUE(support);
-    if (!support->IsPaneVisible())
-        program.Chord(0, VK_F4);
-    program.Pump();
     auto* bar = dynamic_cast<CTaskPadBar*>(support->GetPad(supportpart::kTaskPad));
     ASSERT_TRUE(bar);
     CTaskPadTable& pad = bar->GetTable();

@@ -19,6 +19,9 @@
 #include "items/views/ItemVisualItems.h"
 #include "ui/calendar/CAgendaPadTable.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The agenda's tables take drawn items, not rows of columns.
@@ -65,10 +68,16 @@ int AgendaEnumCallback(const CAgendaEnumRecord& record)
 }
 
 HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& user, const CArray<CFolderInfoEx>& folders,
-                        const CCategoryMan* categories, CDbTreeFolderStorage* folderTree)
+                        const CCategoryMan* categories, CDbTreeFolderStorage* folderTree, bool keepRowState)
 {
     if (!db.m_connected)
         return 0;
+    // What a refresh keeps: the folded days (by their place) and the top row.
+    std::vector<bool> folded;
+    const int topRow = pad.m_nTopRow;
+    if (keepRowState)
+        for (const CGroupVisualItem* day : pad.GetGroups())
+            folded.push_back(day->HasState(visualstate::kCollapsed));
     CReloadItemsParamsNEW request;
     const COleDateTime now = COleDateTime::GetCurrentTime();
     request.m_focusDate = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
@@ -80,6 +89,10 @@ HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& use
             pad.OnOptionsChanged(&request);
             if (!pad.BuildDayRows(request))
                 return QLOG_ERROR(E_OUTOFMEMORY, CString(u"The agenda pad could not make its day rows"));
+            if (folded.size() == pad.GetGroups().size())
+                for (size_t day = 0; day < folded.size(); ++day)
+                    if (folded[day])
+                        pad.GetGroups()[day]->m_state |= visualstate::kCollapsed;
             CDbEnumItemsParams enumeration;
             enumeration.m_user = user;
             COleDateTime from, to;
@@ -94,6 +107,8 @@ HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& use
             enumeration.m_categories = categories;
             enumeration.m_folders.Copy(folders);
             enumeration.m_context2 = &pad;
+            if (folders.GetSize() == 0)
+                return S_OK; // no calendar is shown in the agenda
             enumeration.m_callback = [&](CDbEnumItemResultData* row) {
                 CAgendaEnumRecord record;
                 record.table = &pad;
@@ -109,6 +124,10 @@ HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& use
     if (hr != 0)
         return hr;
     pad.Relayout(TRUE);
+    if (keepRowState) {
+        pad.m_nTopRow = std::max(0, topRow);
+        pad.UpdateScrollBars();
+    }
     pad.InvalidateAll();
     return 0;
 }

@@ -4,7 +4,8 @@
 // agenda table and the agenda pad split it by day themselves).
 //
 // ReloadAgendaPad is the agenda bar's reload of its pad: a read-only transaction of its own, the pad
-// reset to today, its day rows, the seven days' items of the folders, sorted and laid out.
+// reset to today, its day rows, the seven days' items of the folders, sorted and laid out. A refresh
+// (keepRowState) keeps the folded days and the top row.
 #pragma once
 
 #include "items/CFolderInfoEx.h"
@@ -33,4 +34,4 @@ QRVN_UICALENDAR_EXPORT int AgendaEnumCallback(const CAgendaEnumRecord& record);
 // 0, or the code of the failed transaction or day rows (logged).
 QRVN_UICALENDAR_EXPORT HRESULT ReloadAgendaPad(CAgendaPadTable& pad, CDbManager& db, const CString& user,
                                                const CArray<CFolderInfoEx>& folders, const CCategoryMan* categories,
-                                               CDbTreeFolderStorage* folderTree);
+                                               CDbTreeFolderStorage* folderTree, bool keepRowState = false);

@@ -924,6 +924,19 @@ void CAgendaTable::OnItemButtonDown(UINT keys, int x, int y)
     else
         SetAnchorIndex(m_nFocusIndex);
     InvalidateAll();
+    // The pending drag of the selected rows (the table's mouse moves start it past the drag threshold).
+    if (m_hWnd) {
+        m_ptButtonDown = CPoint(x, y);
+        m_bButtonDown = TRUE;
+        SetCapture(m_hWnd);
+    }
+}
+
+void CAgendaTable::OnItemButtonUp(UINT, int, int)
+{
+    m_nClickState = 0;
+    if (m_hWnd && GetCapture() == m_hWnd)
+        ReleaseCapture();
 }
 
 void CAgendaTable::MoveFocusByKey(UINT key)

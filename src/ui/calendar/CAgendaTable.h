@@ -86,7 +86,10 @@ public:
     int HitTestCell(CPoint point, BOOL* outside) override;
     int HitTest(CPoint point, int* index) override;
     void MoveFocusByKey(UINT key) override;
+    // A press selects the row and holds the pointer: pulled away, the selection is dragged (onto the date
+    // navigator, a folder, another window); let go, the pointer is free again.
     void OnItemButtonDown(UINT keys, int x, int y) override;
+    void OnItemButtonUp(UINT keys, int x, int y) override;
     // A row opens its item; a day header opens a new event on that day at the start of the working
     // day, in the folder chosen in the navigation pane; empty space asks for a new event (a beep for a
     // read-only user).

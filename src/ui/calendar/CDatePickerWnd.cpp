@@ -9,6 +9,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 

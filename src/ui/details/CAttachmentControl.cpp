@@ -39,6 +39,7 @@
 #include "ui/details/DetailsCommands.h"
 #include "ui/details/FileTypeIcons.h"
 #include "ui/common/CSymbolicIcons.h"
+#include "ui/extensions/FlatPalette.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/SystemColors.h"
 #include "ui/editors/CBaseEditWnd.h"
@@ -148,7 +149,7 @@ int CAttachmentControl::IconIndexFor(const CString& fileName)
     const std::u16string key(name.GetString());
     if (const auto known = m_iconIndexes.find(key); known != m_iconIndexes.end())
         return known->second;
-    const COLORREF color = ::GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF color = m_iconColor == CLR_INVALID ? ::GetSysColor(COLOR_WINDOWTEXT) : m_iconColor;
     int index = -1;
     for (HIMAGELIST list : {m_smallIcons, m_largeIcons}) {
         int side = 0;
@@ -192,6 +193,7 @@ BOOL CAttachmentControl::Create(CWnd* page, const RECT& rect, UINT id)
 void CAttachmentControl::OnCreateChildren()
 {
     m_toolBar.Create(this, WS_CHILD | WS_VISIBLE, kToolBarId);
+    m_toolBar.SetEraseSwitch(&m_themedToolBar);
     m_toolBar.InsertButton(new CMFCToolBarButton(cmd::kAttachmentOpen, -1, u"Open"));
     m_toolBar.InsertButton(new CMFCToolBarButton(cmd::kAttachmentSaveAs, -1, u"Save As..."));
     m_toolBar.InsertButton(new CMFCToolBarButton(cmd::kAttachmentInsertLinks, -1, u"Insert As Link..."));
@@ -232,7 +234,21 @@ void CAttachmentControl::OnCreateChildren()
 void CAttachmentControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
 {
     m_list.SetColors(colors, background);
+    // The type icons are drawn in the list's text colour: a new colour draws them again.
+    const COLORREF iconColor = colors ? colors->text : ::GetSysColor(COLOR_WINDOWTEXT);
+    if (iconColor != m_iconColor) {
+        m_iconColor = iconColor;
+        m_iconIndexes.clear();
+        for (HIMAGELIST list : {m_smallIcons, m_largeIcons})
+            if (list)
+                ImageList_Remove(list, -1);
+        if (m_list.GetSafeHwnd() && m_list.GetItemCount() > 0)
+            FillRows();
+    }
+    m_themedToolBar = colors != nullptr;
     m_toolBar.m_clrBackground = background;
+    if (m_toolBar.GetSafeHwnd())
+        m_toolBar.Invalidate();
     if (m_list.GetSafeHwnd())
         m_list.Invalidate();
 }

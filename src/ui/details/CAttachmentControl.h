@@ -118,10 +118,14 @@ private:
     int IconIndexFor(const CString& fileName);
 
     CVLMFCToolBar m_toolBar;
+    // Whether the tool bar draws the theme's background (the page hands the theme's colours on).
+    BOOL m_themedToolBar = FALSE;
     CCustomListCtrl m_list;
     HIMAGELIST m_smallIcons = nullptr;
     HIMAGELIST m_largeIcons = nullptr;
     std::map<std::u16string, int> m_iconIndexes; // icon name -> image
+    // The colour the type icons are drawn in: the list's text colour (CLR_INVALID: the system's).
+    COLORREF m_iconColor = CLR_INVALID;
     HACCEL m_accelerators = nullptr;
     CAttachmentContainer m_records;
     BOOL m_readOnly = FALSE;

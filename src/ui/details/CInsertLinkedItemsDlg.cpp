@@ -30,6 +30,10 @@ const CDbTreeFolderElem* FindFolder(const CDbTreeFolderElem& parent, int uid)
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CInsertLinkedItemsDlg, CDialog)
+    ON_COMMAND(cmd::kLinkedItemsInsertChosen, OnInsertChosen)
+END_MESSAGE_MAP()
+
 CInsertLinkedItemsDlg::CInsertLinkedItemsDlg(CItemObjMan& manager, CWnd* parent)
     : CDialog(kTemplateId, parent), m_manager(manager)
 {
@@ -204,6 +208,23 @@ void CInsertLinkedItemsDlg::OnOK()
     CDialog::OnOK();
 }
 
+BOOL CInsertLinkedItemsDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == 'F' && ::GetKeyState(VK_CONTROL) < 0 &&
+        ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        if (HWND search = ::GetDlgItem(m_hWnd, kSearch)) {
+            ::SetFocus(search);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CInsertLinkedItemsDlg::OnInsertChosen()
+{
+    OnOK();
+}
+
 void CInsertLinkedItemsDlg::OnCancel()
 {
     StoreSize();
@@ -223,11 +244,6 @@ LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         Layout(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_COMMAND:
-        // The table's row menu: "&Insert" and "&Open..." both confirm the choice here.
-        if (LOWORD(wParam) == cmd::kLinkedItemsInsertChosen || LOWORD(wParam) == cmd::kLinkedItemsOpen) {
-            OnOK();
-            return 0;
-        }
         if (LOWORD(wParam) == kSearch && HIWORD(wParam) == EN_CHANGE) {
             CString text;
             ::GetDlgItem(m_hWnd, kSearch) ? CWnd::FromHandle(::GetDlgItem(m_hWnd, kSearch))->GetWindowText(text)

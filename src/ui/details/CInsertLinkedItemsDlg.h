@@ -41,8 +41,15 @@ public:
     // The rows chosen with OK.
     std::vector<LinkedItemRow> m_chosen;
 
+    // Ctrl+F (without Shift and Alt) takes the focus to the search field.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The row menu's "&Insert": the selected rows are chosen, as with OK.
+    void OnInsertChosen();
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     void FillTree();

@@ -70,6 +70,7 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     if (!CWnd::Create(kLinkedItemsClassName, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, rect, page, id))
         return FALSE;
     m_toolBar.Create(this, WS_CHILD | WS_VISIBLE, kToolBarId);
+    m_toolBar.SetEraseSwitch(&m_themedToolBar);
     m_toolBar.InsertButton(new CMFCToolBarButton(kInsertCommand, -1, u"Insert Linked Items..."));
     m_toolBar.InsertButton(new CMFCToolBarButton(kDeleteCommand, -1, u"Delete"));
     CRect client;
@@ -158,7 +159,10 @@ void CLinkedItemsControl::ShowContextMenu(POINT screen)
 
 void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF background)
 {
+    m_themedToolBar = colors != nullptr;
     m_toolBar.m_clrBackground = background;
+    if (m_toolBar.GetSafeHwnd())
+        m_toolBar.Invalidate();
     if (m_table.GetSafeHwnd()) {
         m_table.ReloadSettings();
         m_table.InvalidateAll();

@@ -94,6 +94,8 @@ private:
     int FindLink(int uid) const;
 
     CVLMFCToolBar m_toolBar;
+    // Whether the tool bar draws the theme's background (the page hands the theme's colours on).
+    BOOL m_themedToolBar = FALSE;
     CTreeCtrl m_tree;
     CLinkedItemsTable m_table;
     CLinkedItemContainer m_links;

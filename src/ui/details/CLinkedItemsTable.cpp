@@ -147,6 +147,12 @@ void CLinkedItemsTable::OpenSelectedItem()
     SetCommandHost(before);
 }
 
+int CLinkedItemsTable::GetContextMenuId(CPoint point)
+{
+    const int popup = CBaseTableReport::GetContextMenuId(point);
+    return m_inDialog && popup == linkedrowmenu::kOnPage ? linkedrowmenu::kInDialog : popup;
+}
+
 CItemObjMan* CLinkedItemsTable::COpenHost::GetItemManager()
 {
     IEditorHost* host = GetEditorHost();

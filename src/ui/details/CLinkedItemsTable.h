@@ -57,6 +57,8 @@ public:
     CString GetUserName() override;
     void ScheduleDetailsUpdate() override;
     void OpenSelectedItem() override;
+    // Inside the insert dialog a row's menu offers "&Insert" in place of the page's "&Open..." and "&Delete".
+    int GetContextMenuId(CPoint point) override;
 
 private:
     // What a row is made with: the columns of every kind, so a kind switch finds its cells.

@@ -242,15 +242,15 @@ void CBaseEditWnd::ApplyColors()
 {
     if (m_ribbon && m_ribbon->GetSafeHwnd())
         m_ribbon->Invalidate();
-    // The general page takes the theme's background; the list pages keep their own colours.
-    if (m_generalPage && m_generalPage->GetSafeHwnd()) {
-        m_generalPage->SetEditWnd(static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()));
-        m_generalPage->Invalidate();
-    }
-    if (m_attachmentsPage && m_attachmentsPage->GetSafeHwnd())
-        m_attachmentsPage->SetEditWnd(nullptr);
-    if (m_linkedItemsPage && m_linkedItemsPage->GetSafeHwnd())
-        m_linkedItemsPage->SetEditWnd(nullptr);
+    // Every page takes the theme's background; the attachments and linked-items pages hand the theme's
+    // colours on to their lists and tool bars (a dark theme's pages are dark throughout).
+    const HBRUSH brush = static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle());
+    for (CBaseEditDialogBar* page : {m_generalPage, static_cast<CBaseEditDialogBar*>(m_attachmentsPage.get()),
+                                     static_cast<CBaseEditDialogBar*>(m_linkedItemsPage.get())})
+        if (page && page->GetSafeHwnd()) {
+            page->SetEditWnd(brush);
+            page->Invalidate();
+        }
 }
 
 BOOL CBaseEditWnd::QuerySaveChanges()

@@ -19,6 +19,7 @@
 
 class CBaseEditDialogBar;
 class CAttachmentInfo;
+class CAttachmentInfoOpenFile;
 class CBaseObj;
 class CCmdUI;
 class CCommonAttachmentsDialogBar;
@@ -114,8 +115,10 @@ public:
     // Files dropped on the editor (its notes) go to the attachments list, and the user is told.
     void OnFilesDropped(const std::vector<CString>& paths);
     // An opened copy of one of the item's attachments was stored back: the entry that had the previous
-    // id takes the record's id, size, time and modifier, in the item and on the attachments page.
-    void OnAttachmentSavedBack(const CAttachmentInfo& record, int previousUid);
+    // id takes the record's id, size, time and modifier, in the item and on the attachments page; an
+    // item that held the stored stamp from before the save-back takes the new one (its own next save is
+    // no change made elsewhere, while a change another user made before stays one).
+    void OnAttachmentSavedBack(const CAttachmentInfoOpenFile& record);
     // The paths of a drop handle (WM_DROPFILES' wParam); the handle stays its sender's.
     static std::vector<CString> DroppedFilePaths(WPARAM drop);
     // The icon resource of the kind's editor.

@@ -3,9 +3,11 @@
 #include "ui/editors/CBaseEditWnd.h"
 
 #include "core/windowing/MessageBoxes.h"
+#include "items/CAttachmentInfoOpenFile.h"
 #include "items/CBaseObj.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/ItemFlags.h"
+#include "platform/dates/Clock.h"
 #include "platform/window/DropFiles.h"
 #include "ui/controls/CCustomComboBoxFoldersCtrl.h"
 #include "ui/controls/FolderTreeSource.h"
@@ -63,8 +65,12 @@ void CBaseEditWnd::OnFilesDropped(const std::vector<CString>& paths)
     }
 }
 
-void CBaseEditWnd::OnAttachmentSavedBack(const CAttachmentInfo& record, int previousUid)
+void CBaseEditWnd::OnAttachmentSavedBack(const CAttachmentInfoOpenFile& record)
 {
+    const int previousUid = record.m_previousUid;
+    if (m_item && platform::FileTimeToTicks(record.m_itemModifiedAfter) != 0 &&
+        platform::FileTimeToTicks(m_item->GetModified()) == platform::FileTimeToTicks(record.m_itemModifiedBefore))
+        m_item->SetModified(record.m_itemModifiedAfter);
     if (previousUid == 0)
         return;
     if (m_item) {

@@ -83,8 +83,14 @@ BOOL CCommonAttachmentsDialogBar::CreatePage()
     m_list->SetRowsChangedHandler(
         [this] { SetRibbonCountLabel(m_ribbon, cmd::kAttachments, u"Attachments", m_list->GetRowCount()); });
     SetEditWnd(m_hBackgroundBrush);
-    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
+}
+
+void CCommonAttachmentsDialogBar::SetEditWnd(HBRUSH brush)
+{
+    CBaseEditDialogBar::SetEditWnd(brush);
+    if (m_list)
+        m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
 }
 
 BOOL CCommonAttachmentsDialogBar::LoadFromItem(BOOL readOnly, BOOL, CBaseObj* item, BOOL isOccurrence,

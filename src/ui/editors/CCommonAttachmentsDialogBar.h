@@ -20,6 +20,8 @@ public:
     ~CCommonAttachmentsDialogBar() override;
 
     BOOL CreatePage() override;
+    // The page's theme background (null: none): the list takes the theme's colours with it.
+    void SetEditWnd(HBRUSH brush) override;
     BOOL LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* item, BOOL isOccurrence,
                       const COleDateTime& occurrenceDate) override;
     int GetFirstControlId() override { return kNoControlId; }

@@ -21,8 +21,14 @@ BOOL CCommonLinkedItemsDialogBar::CreatePage()
         return FALSE;
     m_list->SetRowsChangedHandler([this] { RefreshLabel(); });
     SetEditWnd(m_hBackgroundBrush);
-    m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
     return TRUE;
+}
+
+void CCommonLinkedItemsDialogBar::SetEditWnd(HBRUSH brush)
+{
+    CBaseEditDialogBar::SetEditWnd(brush);
+    if (m_list)
+        m_list->ApplyColors(ThemedControlColors(), PageBackgroundColor());
 }
 
 BOOL CCommonLinkedItemsDialogBar::LoadFromItem(BOOL readOnly, BOOL, CBaseObj* item, BOOL isOccurrence,

@@ -19,6 +19,8 @@ public:
     ~CCommonLinkedItemsDialogBar() override;
 
     BOOL CreatePage() override;
+    // The page's theme background (null: none): the list takes the theme's colours with it.
+    void SetEditWnd(HBRUSH brush) override;
     BOOL LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* item, BOOL isOccurrence,
                       const COleDateTime& occurrenceDate) override;
     // The first display fills the rows.

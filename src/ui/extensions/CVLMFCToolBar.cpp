@@ -41,7 +41,7 @@ BOOL CVLMFCToolBar::TranslateChar(UINT character)
 BOOL CVLMFCToolBar::OnEraseBkgnd(HDC dc)
 {
     // The switch belongs to the owner: read at every erase.
-    if (m_pEraseSwitch && *m_pEraseSwitch && m_clrBackground != 0xFF000000) {
+    if (FillsOwnBackground()) {
         CRect client;
         ::GetClientRect(m_hWnd, &client);
         HBRUSH brush = CreateSolidBrush(m_clrBackground);

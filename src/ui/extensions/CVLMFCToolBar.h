@@ -20,6 +20,9 @@ public:
                      BOOL locked = TRUE) override;
     BOOL TranslateChar(UINT character) override;
 
+    // Whether the bar is drawn on its own background (its owner's switch on and a colour given).
+    bool FillsOwnBackground() const { return m_pEraseSwitch && *m_pEraseSwitch && m_clrBackground != 0xFF000000; }
+
     COLORREF m_clrBackground = 0xFF000000;
     BOOL m_bBottomLine = FALSE;
     BOOL m_bFillBackground = FALSE;

@@ -11,6 +11,7 @@
 #include "featurepack/CMFCRibbonPanelMenuBar.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
 #include "featurepack/CMenuImages.h"
+#include "ui/extensions/CVLMFCToolBar.h"
 #include "featurepack/CPaneDivider.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/SystemColors.h"
@@ -273,6 +274,10 @@ void CVLMFCVisualManagerFlat::OnFillBarBackground(HDC dc, CBasePane* bar, const 
     }
     if (dynamic_cast<CMFCOutlookBarToolBar*>(bar))
         return;
+    if (auto* own = dynamic_cast<CVLMFCToolBar*>(bar); own && own->FillsOwnBackground()) {
+        FillSolid(dc, area, own->m_clrBackground);
+        return;
+    }
     if (dynamic_cast<CMFCRibbonBar*>(bar)) {
         FillSolid(dc, area, m_clrBarBackground);
         return;
@@ -389,6 +394,10 @@ COLORREF CVLMFCVisualManagerFlat::GetToolbarButtonTextColor(CBasePane* bar, int 
     // A colour bar lies on the menu background, in pop-ups or on its own.
     if (dynamic_cast<CMFCColorBar*>(bar))
         return disabled ? m_clrMenuTextDisabled : lit ? m_clrMenuTextHighlighted : m_clrMenuText;
+    // A bar on a page's background (the attachments and linked-items tool bars) writes as the page's
+    // controls do.
+    if (auto* own = dynamic_cast<CVLMFCToolBar*>(bar); own && own->FillsOwnBackground())
+        return disabled ? m_controlColors.textDisabled : m_controlColors.text;
     if (disabled)
         return m_clrButtonTextDisabled;
     return lit ? m_clrButtonTextHot : m_clrButtonText;

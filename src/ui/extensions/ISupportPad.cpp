@@ -26,3 +26,8 @@ std::unique_ptr<ISupportPad> MakeSupportPad(int part)
         return nullptr;
     return Makers()[size_t(part)]();
 }
+
+bool HasSupportPadMaker(int part)
+{
+    return part >= 0 && part < supportpart::kCount && Makers()[size_t(part)] != nullptr;
+}

@@ -48,5 +48,7 @@ using SupportPadMaker = std::function<std::unique_ptr<ISupportPad>()>;
 
 // The maker of a place (supportpart::kDateNavigator .. kTaskPad); an empty maker removes it.
 QRVN_UIEXTENSIONS_EXPORT void SetSupportPadMaker(int part, SupportPadMaker maker);
+// Whether the place has a maker.
+QRVN_UIEXTENSIONS_EXPORT bool HasSupportPadMaker(int part);
 // A new pad of the place; null without a maker.
 QRVN_UIEXTENSIONS_EXPORT std::unique_ptr<ISupportPad> MakeSupportPad(int part);

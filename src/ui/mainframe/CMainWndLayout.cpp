@@ -27,6 +27,9 @@
 
 namespace {
 
+// The least width of the support pane's bars.
+constexpr int kMinSupportWidth = 120;
+
 int Splitter()
 {
     return CPaneDivider::m_nDefaultWidth;
@@ -384,6 +387,19 @@ void CMainWnd::OnSupportPane()
     if (!m_support)
         return;
     const BOOL show = !m_support->IsPaneVisible();
+    if (show) {
+        // The pane needs the height of the least canvas beside it and a bar's width.
+        int width = 0, height = 0;
+        GetSupportRoom(width, height);
+        if (height < mainwnd::kMinCanvasHeight || width < kMinSupportWidth) {
+            CString text;
+            text.Format(u"Not enough room for the Support pane: %d x %d, at least %d x %d", width, height,
+                        kMinSupportWidth, mainwnd::kMinCanvasHeight);
+            QLOG_LINE(text, 2);
+            TellNotEnoughRoom(u"the Support pane");
+            return;
+        }
+    }
     m_support->RecalcLayout(show, FALSE, TRUE);
     if (m_preview && IsPaneVisible(m_preview->GetPane())) {
         if (show)
@@ -415,7 +431,7 @@ void CMainWnd::OnSupportPart(UINT id)
     int width = 0, height = 0;
     GetSupportRoom(width, height);
     const int needed = m_support->GetPartMinHeight(part) + mainwnd::kMinCanvasHeight;
-    if (height < needed || width < 120) {
+    if (height < needed || width < kMinSupportWidth) {
         CString text;
         text.Format(u"Not enough room for the %s: %d x %d", names[part], width, height);
         QLOG_LINE(text, 2);

@@ -161,14 +161,23 @@ void CSupportBarManager::LayoutBars()
         if (!m_pads[size_t(part)])
             bars[size_t(part)].on = false;
     ISupportPad* navigator = m_pads[supportpart::kDateNavigator].get();
-    DistributeSupportHeight(bars, client.Height(), kDivider,
-                            navigator ? std::function<int(int)>([navigator](int h) { return navigator->FitHeight(h); })
-                                      : std::function<int(int)>());
+    const std::function<int(int)> fit =
+        navigator ? std::function<int(int)>([navigator](int h) { return navigator->FitHeight(h); })
+                  : std::function<int(int)>();
+    // Bars without a height yet (a new pane, the default layout) are shared out from scratch at the first
+    // height the pane is shown at in a shown window; until then nothing of the sharing is kept.
+    const bool unshared =
+        std::all_of(bars.begin(), bars.end(), [](const SupportBarSlot& bar) { return !bar.Shown() || bar.height == 0; });
+    const bool keep = !unshared || (IsPaneVisible() && m_frame && m_frame->IsWindowVisible());
+    if (unshared)
+        ArrangeSupportBars(bars, client.Height(), kDivider, fit);
+    DistributeSupportHeight(bars, client.Height(), kDivider, fit);
     int top = client.top;
     for (int part = 0; part < supportpart::kCount; ++part) {
         SupportBarSlot& bar = bars[size_t(part)];
         m_bars[size_t(part)].hiddenForRoom = bar.hiddenForRoom;
-        m_bars[size_t(part)].height = bar.height;
+        if (keep)
+            m_bars[size_t(part)].height = bar.height;
         ISupportPad* pad = m_pads[size_t(part)].get();
         CWnd* wnd = pad ? pad->GetWnd() : nullptr;
         if (!wnd || !wnd->GetSafeHwnd())

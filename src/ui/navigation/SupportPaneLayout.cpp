@@ -69,6 +69,36 @@ int UsedSupportHeight(const SupportBars& bars, int divider)
     return used + std::max(0, ShownCount(bars) - 1) * divider;
 }
 
+void ArrangeSupportBars(SupportBars& bars, int available, int divider, const std::function<int(int)>& fit)
+{
+    const int shown = ShownCount(bars);
+    if (shown == 0)
+        return;
+    int rest = available - (shown - 1) * divider;
+    SupportBarSlot& navigator = bars[kNavigator];
+    if (navigator.Shown() && shown > 1) {
+        const int half = available / 2;
+        int height = fit ? fit(half) : half;
+        // Whole rows may come out above the half: one row less, unless a single month is all it has.
+        if (height > half && navigator.minHeight < height && fit)
+            height = fit(height - 1);
+        navigator.height = std::max(navigator.minHeight, height);
+        rest -= navigator.height;
+    } else if (navigator.Shown()) {
+        navigator.height = rest;
+        return;
+    }
+    const bool agenda = bars[kAgenda].Shown(), taskPad = bars[kTaskPad].Shown();
+    if (agenda && taskPad) {
+        bars[kAgenda].height = rest / 2;
+        bars[kTaskPad].height = rest - rest / 2;
+    } else if (agenda) {
+        bars[kAgenda].height = rest;
+    } else if (taskPad) {
+        bars[kTaskPad].height = rest;
+    }
+}
+
 void DistributeSupportHeight(SupportBars& bars, int available, int divider, const std::function<int(int)>& fit)
 {
     for (SupportBarSlot& bar : bars)

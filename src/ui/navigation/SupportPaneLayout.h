@@ -25,5 +25,9 @@ using SupportBars = std::array<SupportBarSlot, 3>;
 // fit gives the date navigator's height of whole month rows for a proposed height (null: unchanged).
 QRVN_UINAVIGATION_EXPORT void DistributeSupportHeight(SupportBars& bars, int available, int divider,
                                                       const std::function<int(int)>& fit);
+// The first sharing of the available height, before the user moved a divider: the date navigator takes
+// whole month rows for half of it, the agenda half of the rest and the TaskPad what remains.
+QRVN_UINAVIGATION_EXPORT void ArrangeSupportBars(SupportBars& bars, int available, int divider,
+                                                 const std::function<int(int)>& fit);
 // The height the shown bars and their dividers take.
 QRVN_UINAVIGATION_EXPORT int UsedSupportHeight(const SupportBars& bars, int divider);

@@ -12,6 +12,8 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "items/views/CBaseVisualItem.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/controls/CHeaderCtrlEx.h"
 #include "ui/tables/CBaseTableReport.h"
 #include "ui/tables/ColumnHeaderItems.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -28,6 +30,15 @@ int TableLineHeight(HDC dc)
     GetTextMetricsW(dc, &tm);
     return tm.tmHeight + tm.tmExternalLeading;
 }
+
+// Image cells are drawn at the screen's largest glyph size, then scaled onto the page.
+constexpr SIZE kGlyphPixels = kGlyphCells[2];
+
+int ImageOfField(UINT fieldId)
+{
+    HDITEMW header{};
+    return BuildColumnHeaderItemAtDpi(fieldId, header, 96) && (header.fmt & HDF_IMAGE) ? int(header.lParam >> 16) : -1;
+}
 } // namespace
 
 CBaseTableReportPrint::CBaseTableReportPrint()
@@ -42,19 +53,24 @@ int CBaseTableReportPrint::LayoutColumns(int width, BOOL fitToPage)
         m_bands.emplace_back(0, 0);
         return 1;
     }
-    // The list's pixels at the screen's 96 dots an inch, in 0.1 mm.
-    int total = 0;
+    // The list's pixels at the screen's 96 dots an inch, in 0.1 mm. Image columns keep that width when
+    // the columns are fitted to the page; the columns of text share the rest.
+    int total = 0, fixed = 0;
     for (Column& column : m_columns) {
         column.printed = std::max(1, MulDiv(column.width, 254, 96));
-        total += column.printed;
+        (column.image >= 0 ? fixed : total) += column.printed;
     }
     if (fitToPage) {
-        // Shrunk (or widened) in proportion; the last column ends one unit before the edge.
+        // The last column ends one unit before the edge.
         const int room = std::max(1, width - 1);
+        const int shared = std::max(1, room - fixed);
         int used = 0;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             Column& column = m_columns[i];
-            column.printed = i + 1 == m_columns.size() ? room - used : MulDiv(column.printed, room, std::max(total, 1));
+            if (i + 1 == m_columns.size())
+                column.printed = std::max(1, room - used);
+            else if (column.image < 0)
+                column.printed = MulDiv(column.printed, shared, std::max(total, 1));
             used += column.printed;
         }
         m_bands.emplace_back(0, int(m_columns.size()));
@@ -107,7 +123,10 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
     for (int c = firstColumn; c < endColumn; ++c) {
         const Column& column = m_columns[size_t(c)];
         const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
-        DrawTextLine(dc, column.title, column.title.GetLength(), cell, printtext::kEllipsis);
+        if (column.image >= 0)
+            DrawImageCell(dc, cell, column, -1, shade, job.m_nColorMode);
+        else
+            DrawTextLine(dc, column.title, column.title.GetLength(), cell, printtext::kEllipsis);
         x += column.printed;
     }
     y -= m_nRowHeight;
@@ -118,7 +137,10 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
             const Column& column = m_columns[size_t(c)];
             const CString& text = m_rows[size_t(r)][size_t(c)];
             const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
-            DrawTextLine(dc, text, text.GetLength(), cell, printtext::kEllipsis);
+            if (column.image >= 0)
+                DrawImageCell(dc, cell, column, r, RGB(255, 255, 255), job.m_nColorMode);
+            else
+                DrawTextLine(dc, text, text.GetLength(), cell, printtext::kEllipsis);
             x += column.printed;
         }
         y -= m_nRowHeight;
@@ -150,6 +172,29 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
     return area.top - y;
 }
 
+void CBaseTableReportPrint::DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background,
+                                          int colorChoice)
+{
+    const CBaseVisualItem* item =
+        row >= 0 && size_t(row) < m_rowItems.size() ? m_rowItems[size_t(row)].get() : nullptr;
+    if (row >= 0 && (!item || !m_pSource))
+        return;
+    const int width = kGlyphPixels.cx, height = kGlyphPixels.cy;
+    // The glyph as tall as a line of the rows' text, centred in the cell.
+    const int lineHeight = std::max(1, m_nRowHeight - 12);
+    const int glyphWidth = std::min(int(cell.right - cell.left), MulDiv(lineHeight, width, height));
+    const int middleX = (cell.left + cell.right) / 2, middleY = (cell.top + cell.bottom) / 2;
+    const RECT place{middleX - glyphWidth / 2, middleY + lineHeight / 2, middleX + (glyphWidth + 1) / 2,
+                     middleY - (lineHeight + 1) / 2};
+    DrawRenderedPicture(dc, place, width, height, background, colorChoice, [&](HDC memory) {
+        if (row < 0)
+            DrawGlyphBySize(memory, FlatGlyphOfImage(column.image), 0, 0, width, height, width, RGB(0, 0, 0));
+        else
+            m_pSource->DrawIconCell(memory, RECT{0, 0, width, height}, item, column.fieldId, background, RGB(0, 0, 0),
+                                    width, height);
+    });
+}
+
 CDisplayingColumnInfoArray CBaseReportViewPrintWnd::PrintedColumns(const CPrintInfoVL& job, CBaseTableReport& source)
 {
     // "TCS" 0: the list's columns as it shows them; otherwise the columns chosen for the style's print of
@@ -176,10 +221,12 @@ int CBaseReportViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
         return 0;
     AddTable(&m_table);
     m_table.m_nTableType = source->m_nTableType;
+    m_table.m_pSource = source;
     CDisplayingColumnInfoArray layout = PrintedColumns(job, *source);
     m_table.m_columns.clear();
     for (const CDisplayingColumnInfo& column : layout)
-        m_table.m_columns.push_back({column.fieldId, GetFieldDisplayName(column.fieldId), std::max(column.width, 8), 0});
+        m_table.m_columns.push_back({column.fieldId, GetFieldDisplayName(column.fieldId), std::max(column.width, 8), 0,
+                                     ImageOfField(column.fieldId)});
     return !m_table.m_columns.empty();
 }
 
@@ -187,7 +234,7 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
 {
     // The rows as the list shows them: its filter, grouping and order, its texts.
     auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
-    m_table.m_rows.clear();
+    m_table.ClearRows();
     if (!source)
         return;
     const bool selectedOnly = (job.m_nFlags & printflags::kSelectedOnly) != 0;
@@ -195,11 +242,11 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
         const CBaseVisualItem* item = source->GetVisualItem(i);
         if (!item || item->IsGroupItem() || (selectedOnly && !item->HasState(visualstate::kSelected)))
             continue;
-        m_table.m_rows.push_back(CellsOf(*source, *item));
+        AddRow(*source, *item);
     }
 }
 
-std::vector<CString> CBaseReportViewPrintWnd::CellsOf(CBaseTableReport& source, const CBaseVisualItem& row)
+void CBaseReportViewPrintWnd::AddRow(CBaseTableReport& source, const CBaseVisualItem& row)
 {
     std::vector<CString> cells;
     for (const auto& column : m_table.m_columns) {
@@ -208,7 +255,8 @@ std::vector<CString> CBaseReportViewPrintWnd::CellsOf(CBaseTableReport& source, 
             text = source.GetItemFieldText(&row, column.fieldId);
         cells.push_back(text);
     }
-    return cells;
+    m_table.m_rows.push_back(std::move(cells));
+    m_table.m_rowItems.emplace_back(row.Clone());
 }
 
 void CBaseReportViewPrintWnd::AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,
@@ -228,13 +276,13 @@ void CBaseReportViewPrintWnd::AddItemRow(CBaseTableReport& source, const CBaseOb
     if (!CreateVisualItem(item, &made, request) || !made)
         return;
     const std::unique_ptr<CBaseVisualItem> row(made);
-    m_table.m_rows.push_back(CellsOf(source, *row));
+    AddRow(source, *row);
 }
 
 void CTaskReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
 {
     auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
-    m_table.m_rows.clear();
+    m_table.ClearRows();
     if (!source)
         return;
     for (const auto& item : ReadPrintSourceObjects(*this, job, (job.m_nFlags & printflags::kSelectedOnly) != 0))

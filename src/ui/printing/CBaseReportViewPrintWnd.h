@@ -4,7 +4,9 @@
 // "FCP" (fit all columns, the default) the columns shrink to the page's width, ending one unit before
 // its right edge; without it they keep their width and spread over pages side by side, which the page
 // labels count as "1 (a)", "1 (b)", "2 (a)" ... Frame lines 4 units, grid lines 3. Colour mode 1
-// prints the heading's shade in grey. CTaskReportViewPrintWnd is the same for a task list.
+// prints the heading's shade in grey. Image columns (priority, reminder, recurrence ...) keep their
+// width and print the glyphs the list draws on screen, drawn by the list itself and scaled onto the
+// page; their headings print the column's glyph. CTaskReportViewPrintWnd is the same for a task list.
 #pragma once
 
 #include "ui/printing/LibraryExport.h"
@@ -12,6 +14,7 @@
 #include "ui/tables/CBaseTableReport.h"
 #include "ui/views/CBaseViewWnd.h"
 
+#include <memory>
 #include <vector>
 
 class CBaseObj;
@@ -26,6 +29,7 @@ public:
         CString title;
         int width;   // in the source list's pixels
         int printed; // in 0.1 mm, once laid out
+        int image = -1; // the heading's image of an image column; -1 for a column of text
     };
     CBaseTableReportPrint();
     BOOL IsPrintTable() override { return TRUE; }
@@ -34,14 +38,27 @@ public:
     // Columns laid out to the width: their printed widths, and the bands of columns that go side by
     // side on pages (one band when they fit). The count of bands.
     int LayoutColumns(int width, BOOL fitToPage);
+    void ClearRows()
+    {
+        m_rows.clear();
+        m_rowItems.clear();
+    }
     // Rows that fit one page of the height below the heading row.
     int RowsPerPage(HDC dc, int height);
 
     std::vector<Column> m_columns;
     std::vector<std::vector<CString>> m_rows;
+    // The list's record of each row, for the image columns' glyphs (none for rows given as texts).
+    std::vector<std::unique_ptr<CBaseVisualItem>> m_rowItems;
+    // The list printed from: it draws the image cells as on screen.
+    CBaseTableReport* m_pSource = nullptr;
     std::vector<std::pair<int, int>> m_bands; // first column, end column
     int m_nRowHeight = 0;
     int m_nRowsPerPage = 1;
+
+private:
+    // An image column's cell: its heading's glyph (row -1) or the row's glyph as the list draws it.
+    void DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background, int colorChoice);
 };
 
 class QRVN_UIPRINTING_EXPORT CBaseReportViewPrintWnd : public CBaseViewWnd {
@@ -61,8 +78,9 @@ public:
     int m_nRowsPerPage = 1;
 
 protected:
-    // The cells of a row as the source list shows them.
-    std::vector<CString> CellsOf(CBaseTableReport& source, const CBaseVisualItem& row);
+    // The cells of a row as the source list shows them, added to the printed rows with a copy of the
+    // list's record.
+    void AddRow(CBaseTableReport& source, const CBaseVisualItem& row);
     // The row the source list would show for the item (the occurrence of the instance date when it is
     // valid), its cells added to the printed rows.
     void AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,

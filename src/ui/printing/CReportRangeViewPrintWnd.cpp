@@ -38,7 +38,7 @@ void CReportRangeViewPrintWnd::GetOccurrenceWindow(const COleDateTime& first, co
 void CReportRangeViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
 {
     auto* source = dynamic_cast<CBaseTableReport*>(job.m_pSourceTable);
-    m_table.m_rows.clear();
+    m_table.ClearRows();
     if (!source)
         return;
     COleDateTime from, to;

@@ -78,6 +78,13 @@ constexpr int kReminders = 16;
 constexpr int kPrintOptions = 17;
 } // namespace tabletype
 
+// The linked-items table's row menus in the context menu resource: on an editor's page ("&Open...",
+// "&Delete"), and inside the insert dialog ("&Insert").
+namespace linkedrowmenu {
+constexpr int kOnPage = 26;
+constexpr int kInDialog = 27;
+} // namespace linkedrowmenu
+
 // Hit-test codes of HitTest.
 namespace tablehit {
 constexpr int kNothing = 0;

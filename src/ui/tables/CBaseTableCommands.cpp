@@ -83,7 +83,7 @@ constexpr int kEventSelected = 22;
 constexpr int kNoteSelected = 23;
 constexpr int kTaskSelected = 24;
 constexpr int kDeletedSelected = 25;
-constexpr int kLinkedSelected = 26;
+constexpr int kLinkedSelected = linkedrowmenu::kOnPage;
 constexpr int kLinkedNoSelection = 28;
 } // namespace popup
 

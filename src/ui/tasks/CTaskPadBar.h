@@ -6,43 +6,30 @@
 // InstallTaskPadBar registers it with the support pane.
 #pragma once
 
-#include "ui/controls/CBaseWnd.h"
 #include "ui/extensions/ISupportPad.h"
-#include "ui/tables/ITableCommandHost.h"
+#include "ui/tables/CPadBarWnd.h"
 #include "ui/tasks/CTaskPadTable.h"
 #include "ui/tasks/LibraryExport.h"
 
 class CItemObjMan;
 
-class QRVN_UITASKS_EXPORT CTaskPadBarWnd : public CBaseWnd, public ITableCommandHost {
+class QRVN_UITASKS_EXPORT CTaskPadBarWnd : public CPadBarWnd {
 public:
     static constexpr UINT kTableId = 727;
 
-    explicit CTaskPadBarWnd(CItemObjMan* items) : m_pItems(items) {}
-    ~CTaskPadBarWnd() override;
-    using CBaseWnd::Create;
-    BOOL Create(CWnd* parent, UINT id);
+    explicit CTaskPadBarWnd(CItemObjMan* items) : CPadBarWnd(items, m_table, kTableId) {}
     CTaskPadTable& GetTable() { return m_table; }
     // Reads the pad's tasks again from today; 0 without a session, else the transaction's code.
     HRESULT ReloadItems();
 
-    // ITableCommandHost
-    CItemObjMan* GetItemManager() override;
-    void UpdateObjects(CUpdateObjectsParams& params) override;
-    int AskRecurringAction(int mode, int kind, const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
-    int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
-    int EditCategories(std::vector<CBaseObj*>& items) override;
-    BOOL GetPasteTarget(CFolderInfo& folder) override { return FALSE; }
-    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override;
-
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // New Task goes to the main window.
+    BOOL OnPadCommand(UINT id) override;
+    // Until the first load the pad shows its empty groups.
+    void OnTableCreated() override;
+    void OnChangeUnannounced(CUpdateObjectsParams& params) override;
 
 private:
-    // A command of the table or of its menu: New Task goes to the main window, the rest to the table.
-    BOOL OnBarCommand(UINT id);
-
-    CItemObjMan* m_pItems;
     CTaskPadTable m_table;
 };
 

@@ -342,6 +342,43 @@ void DrawFrameRect(HDC dc, const RECT& rect, int width, COLORREF line, COLORREF 
         DeleteObject(brush);
 }
 
+void DrawRenderedPicture(HDC dc, const RECT& rect, int width, int height, COLORREF background, int colorChoice,
+                         const std::function<void(HDC)>& draw)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, width, height};
+    HBRUSH back = CreateSolidBrush(background);
+    FillRect(memory, &all, back);
+    DeleteObject(back);
+    draw(memory);
+    if (colorChoice == 1 || colorChoice == 2)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const COLORREF pixel = GetPixel(memory, x, y);
+                if (pixel == background && colorChoice == 1)
+                    continue;
+                SetPixel(memory, x, y, colorChoice == 1 ? ToGrayColor(pixel)
+                                       : pixel == background ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            }
+    const int rw = rect.right - rect.left, rh = std::abs(rect.top - rect.bottom);
+    const double scale = std::min(double(rw) / width, double(rh) / height);
+    const int dw = int(width * scale), dh = int(height * scale);
+    const int x = rect.left + (rw - dw) / 2;
+    const int top = std::max(rect.top, rect.bottom) - (rh - dh) / 2;
+    // In a y-up mapping the destination height runs downwards: a negative height.
+    const int sign = GetMapMode(dc) == MM_TEXT ? 1 : -1;
+    const int y = sign > 0 ? std::min(rect.top, rect.bottom) + (rh - dh) / 2 : top;
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, x, y, dw, sign * dh, memory, 0, 0, width, height, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
 void DrawImageListImage(HDC dc, const RECT& rect, CImageList* images, int index, COLORREF background, COLORREF color,
                         BOOL transparent)
 {
@@ -351,31 +388,10 @@ void DrawImageListImage(HDC dc, const RECT& rect, CImageList* images, int index,
     if (!images->GetImageInfo(index, &info))
         return;
     const int w = info.rcImage.right - info.rcImage.left, h = info.rcImage.bottom - info.rcImage.top;
-    if (w <= 0 || h <= 0)
-        return;
-    // The picture rendered on the background, then scaled into the rectangle.
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    const RECT all{0, 0, w, h};
-    HBRUSH back = CreateSolidBrush(transparent ? RGB(255, 255, 255) : background);
-    FillRect(memory, &all, back);
-    DeleteObject(back);
-    ImageList_Draw(images->GetSafeHandle(), index, memory, 0, 0, ILD_TRANSPARENT);
-    const int rw = rect.right - rect.left, rh = std::abs(rect.top - rect.bottom);
-    const double scale = std::min(double(rw) / w, double(rh) / h);
-    const int dw = int(w * scale), dh = int(h * scale);
-    const int x = rect.left + (rw - dw) / 2;
-    const int top = std::max(rect.top, rect.bottom) - (rh - dh) / 2;
-    // In a y-up mapping the destination height runs downwards: a negative height.
-    const int sign = GetMapMode(dc) == MM_TEXT ? 1 : -1;
-    const int y = sign > 0 ? std::min(rect.top, rect.bottom) + (rh - dh) / 2 : top;
-    SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, x, y, dw, sign * dh, memory, 0, 0, w, h, SRCCOPY);
     (void)color;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    DrawRenderedPicture(dc, rect, w, h, transparent ? RGB(255, 255, 255) : background, 0, [&](HDC memory) {
+        ImageList_Draw(images->GetSafeHandle(), index, memory, 0, 0, ILD_TRANSPARENT);
+    });
 }
 
 int DrawRichTextRange(HWND richEdit, HDC dc, RECT& rect, const CPrintInfoVL& job, int gap, int* length, int* first,

@@ -13,6 +13,8 @@
 #include "platform/window/WindowTypes.h"
 #include "ui/views/LibraryExport.h"
 
+#include <functional>
+
 class CPrintInfoVL;
 class CImageList;
 
@@ -47,6 +49,11 @@ QRVN_UIVIEWS_EXPORT int DrawTextWrapped(HDC dc, LPCWSTR text, const RECT& rect, 
 QRVN_UIVIEWS_EXPORT void DrawArrowTriangle(HDC dc, const RECT& rect, BOOL down);
 // A rectangle outlined with a square-ended pen of the width and colour, filled unless fill is -1.
 QRVN_UIVIEWS_EXPORT void DrawFrameRect(HDC dc, const RECT& rect, int width, COLORREF line, COLORREF fill);
+// A picture drawn by `draw` on a width x height bitmap of the background colour (in pixels, y down, as on
+// the screen), scaled to fit the rectangle and centred. Colour choice 1 prints it in greys, 2 in black
+// on white (every pixel that is not the background black). Screen drawings reach paper so.
+QRVN_UIVIEWS_EXPORT void DrawRenderedPicture(HDC dc, const RECT& rect, int width, int height, COLORREF background,
+                                             int colorChoice, const std::function<void(HDC)>& draw);
 // An image of the list scaled to fit the rectangle and centred; with transparent, its shape in the colour.
 QRVN_UIVIEWS_EXPORT void DrawImageListImage(HDC dc, const RECT& rect, CImageList* images, int index, COLORREF background,
                                             COLORREF color, BOOL transparent);

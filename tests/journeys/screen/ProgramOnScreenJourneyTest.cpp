@@ -645,3 +645,54 @@ TEST(ProgramOnScreenJourney, AWeekAndAMonthOfEventsWhiteAndDark)
         EXPECT_TRUE(desktop.KeepScreenshot(std::string("month-") + theme + "-96", &r));
     }
 }
+
+namespace {
+
+// The share of the screen's part drawn in pure white.
+double WhiteShare(const gtksmoke::RootImage& screen, const ScreenRect& part)
+{
+    long white = 0, all = 0;
+    for (int y = std::max(0, part.y); y < std::min(screen.height, part.Bottom()); ++y)
+        for (int x = std::max(0, part.x); x < std::min(screen.width, part.Right()); ++x, ++all)
+            white += (screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+    return all ? double(white) / double(all) : 0.0;
+}
+
+} // namespace
+
+// A new event's Linked Items page and its "Insert Item" dialog on a fresh account: both tables are empty,
+// and their rows' area is the list's white on the screen, as in the pictures (read from the screen's
+// pixels: a scaled-down view of a screenshot can show a large white area grey).
+TEST(ProgramOnScreenJourney, TheEmptyLinkedItemsTablesAreWhite)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    const XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window);
+    const ScreenRect r = desktop.RectOf(window);
+    // A double click on a day of the month opens a new event there.
+    desktop.DoubleClick(r.x + r.width * 45 / 100, r.y + r.height * 75 / 100);
+    XWindow editor = 0;
+    ASSERT_TRUE(WaitFor([&] { return (editor = desktop.ManagedWindow("Untitled - Event")) != 0; }, 20s));
+    std::this_thread::sleep_for(1000ms);
+    ScreenRect e = desktop.RectOf(editor);
+    // The ribbon's Linked Items button, the fourth of the Event tab (after Save & Close, Delete, Event,
+    // Attachments).
+    desktop.Click(e.x + 242, e.y + 95);
+    std::this_thread::sleep_for(1500ms);
+    e = desktop.RectOf(editor);
+    desktop.KeepScreenshot("linked-items-page-96", &e);
+    const ScreenRect rows{e.x + 180, e.y + 215, e.width - 200, e.height - 260};
+    EXPECT_GT(WhiteShare(desktop.Screenshot(), rows), 0.99) << "the page's empty table";
+
+    // "Insert Linked Items..." on the page's tool bar: the dialog opens on the empty contacts folder.
+    desktop.Click(e.x + 60, e.y + 165);
+    XWindow dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = desktop.ManagedWindow("Insert Item", true)) != 0; }, 20s));
+    std::this_thread::sleep_for(1000ms);
+    const ScreenRect d = desktop.RectOf(dialog);
+    desktop.KeepScreenshot("insert-item-empty-96");
+    const ScreenRect table{d.x + d.width * 40 / 100, d.y + d.height * 30 / 100, d.width * 50 / 100, d.height * 45 / 100};
+    EXPECT_GT(WhiteShare(desktop.Screenshot(), table), 0.99) << "the dialog's empty table";
+    desktop.Key(XK_Escape);
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@ if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Test capture"'; exit 0; fi
 path="${DEVICE_URI#capture:}"
 if [ $# -ge 6 ]; then cat "$6" > "$path.part"; else cat > "$path.part"; fi
 echo "$4" > "$path.copies"
+printf '%s' "$3" > "$path.title"
 mv "$path.part" "$path"
 exit 0
 )";
@@ -162,6 +164,12 @@ bool CupsTestDaemon::WaitForJob(const std::string& name, int timeoutMs) const
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+std::string CupsTestDaemon::CapturedTitle(const std::string& name) const
+{
+    std::ifstream in(CapturePath(name) + ".title");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 int CupsTestDaemon::CapturedCopies(const std::string& name) const

@@ -31,6 +31,8 @@ public:
     bool WaitForJob(const std::string& name, int timeoutMs = 15000) const;
     // The copies the last captured job asked for (0 when none was captured).
     int CapturedCopies(const std::string& name) const;
+    // The title of the last job captured (the job's name).
+    std::string CapturedTitle(const std::string& name) const;
     // Jobs the scheduler still holds (pending or processing) and jobs it completed or cancelled, as
     // lpstat reports them.
     int CountJobs(const char* which) const;

@@ -417,4 +417,42 @@ TEST_F(ColorPickersTest, TheCustomColoursDialogsPicturesInThreeThemes)
     SetScreenDpi(96, 96);
 }
 
+// The folder colour bar as the folder menu's Change Folder Colors opens it: "None", the eighteen pairs with
+// the current one checked, "Custom Colors..."; and with a pair of no entry, its cell beside the button.
+TEST_F(ColorPickersTest, PicturesOfTheFolderColourBarInEveryThemeAt96And144Dpi)
+{
+    for (const auto& [theme, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)},
+                                      std::pair{"majorelle", RGB(96, 80, 220)}})
+        for (int dpi : {96, 144}) {
+            ApplyTheme(base);
+            SetScreenDpi(dpi, dpi);
+            for (const bool custom : {false, true}) {
+                FolderColorPick& pick = SharedFolderColorPick();
+                COLORREF text = 0;
+                pick.background = custom ? RGB(10, 200, 30) : Entry(3, &text);
+                pick.text = custom ? RGB(0, 0, 0) : text;
+                CFolderColorBar bar(Backgrounds(), u"None", u"Custom Colors...", 6, ID_CHANGE_FOLDER_COLORS, TRUE);
+                const SIZE size = bar.CalcSize();
+                ASSERT_TRUE(bar.CreateBar(&m_frame, CRect(0, 0, size.cx, size.cy), 710));
+                ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+                const std::string name = std::string("navigation/folders-colour-bar") + (custom ? "-custom-" : "-") +
+                                         theme + "-" + std::to_string(dpi) + ".png";
+                RECT area;
+                bar.GetWindowRect(&area);
+                cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
+                cairo_t* cr = cairo_create(out);
+                PasteWindow(cr, bar.m_hWnd, area);
+                cairo_destroy(cr);
+                EXPECT_EQ(cairo_surface_write_to_png(out, testsupport::LookPath(name).c_str()), CAIRO_STATUS_SUCCESS)
+                    << name;
+                cairo_surface_destroy(out);
+                bar.DestroyWindow();
+            }
+        }
+    SharedFolderColorPick().background = kNoColorPicked;
+    SharedFolderColorPick().text = kNoColorPicked;
+    ApplyTheme(0xFFFFFF);
+    SetScreenDpi(96, 96);
+}
+
 } // namespace colorpickertest

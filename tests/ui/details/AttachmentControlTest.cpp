@@ -205,7 +205,11 @@ TEST_F(AttachmentControlTest, AnOpenedCopyIsPrivateAndItsChangesAreStoredBackAft
     EXPECT_TRUE(handed) << "the desktop's program opens the copy";
     EXPECT_EQ(record.m_itemUid, uid);
 
-    // The other program writes the copy: one question, Yes stores it.
+    // The other program writes the copy: one question, Yes stores it (and, as the program does, the
+    // editor is told).
+    session.host.onAttachmentSavedBack = [editor](const CAttachmentInfoOpenFile& saved) {
+        editor->OnAttachmentSavedBack(saved);
+    };
     WriteFile(copy, "second draft, longer");
     const auto later = std::filesystem::last_write_time(copy) + std::chrono::seconds(5);
     std::filesystem::last_write_time(copy, later);
@@ -221,6 +225,57 @@ TEST_F(AttachmentControlTest, AnOpenedCopyIsPrivateAndItsChangesAreStoredBackAft
     EXPECT_EQ(openFiles.GetCount(), 1) << "still watched";
     EXPECT_EQ(openFiles.GetAt(0).m_state, openfilestate::kUnchanged);
     std::filesystem::remove(copy);
+
+    // A folder holding the copy's name: the open is refused and told.
+    const std::string blocked = std::filesystem::path(copy).replace_filename("agenda-" + std::to_string(::getpid()) + ".doc");
+    WriteFile(files.File(std::filesystem::path(blocked).filename().string()), "agenda");
+    ASSERT_EQ(control->InsertPaths({files.WFile(std::filesystem::path(blocked).filename().string())}, false, false), 1);
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
+    ASSERT_NE(control->GetAttachments()[1].m_uid, 0) << "its own stored-back copy is no change made elsewhere";
+    std::filesystem::create_directory(blocked);
+    m_boxes.Clear();
+    control->OpenRow(1);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{CString(u"Unable to create file.")});
+    EXPECT_EQ(openFiles.GetCount(), 1) << "nothing more is watched";
+    std::filesystem::remove(blocked);
+}
+
+// An occurrence's own entries are marked; its hidden series entries (state 6) are neither rows nor
+// counted in the ribbon's "Attachments (%d)", before the list is shown as after.
+TEST(AttachmentControlRows, AnOccurrencesOwnEntriesAreMarkedAndItsHiddenOnesNotCounted)
+{
+    const struct {
+        const char16_t* name;
+        int type, flags, state, size;
+        const char16_t* row;
+        const char16_t* sizeText;
+    } cases[] = {
+        {u"/home/ann/plan.pdf", 1, 0, attachstate::kStored, 2048, u"plan.pdf", u"2 KB"},
+        {u"/home/ann/agenda.txt", 1, 1, attachstate::kStored, 10, u"[occurrence only] agenda.txt", u"10 B"},
+        {u"/srv/maps/route.png", 0, 1, attachstate::kNew, 99, u"[occurrence only] route.png [/srv/maps/route.png]",
+         u"<link>"},
+        {u"/home/ann/old.doc", 1, 1, attachstate::kHiddenInOccurrence, 5, nullptr, nullptr},
+        {u"/home/ann/gone.doc", 1, 0, attachstate::kRemoved, 5, nullptr, nullptr},
+    };
+    CAttachmentContainer list;
+    for (const auto& c : cases) {
+        CAttachmentInfo entry;
+        entry.m_name = c.name;
+        entry.m_type = c.type;
+        entry.m_occurrenceFlags = c.flags;
+        entry.m_state = c.state;
+        entry.m_size = DWORD(c.size);
+        list.Add(entry);
+        if (!c.row)
+            continue;
+        CString name, modified, size;
+        CAttachmentControl::RowTexts(entry, name, modified, size);
+        EXPECT_EQ(name, CString(c.row));
+        EXPECT_EQ(size, CString(c.sizeText)) << CStringA(name).GetString();
+    }
+    CAttachmentControl control;
+    control.SetAttachments(list);
+    EXPECT_EQ(control.GetRowCount(), 3) << "the hidden and the removed entry are not counted";
 }
 
 TEST(AttachmentCopyFiles, StoredNamesLoseTheirFoldersAndControlCharacters)

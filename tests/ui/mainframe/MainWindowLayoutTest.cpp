@@ -377,3 +377,34 @@ TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
         m_window.reset();
     }
 }
+
+TEST_F(MainWindowLayoutTest, F4ShowsThePaneOnlyWithRoomForIt)
+{
+    CMainWnd& window = OpenContacts();
+    ISupportBarManager* support = window.GetSupportBarManager();
+    ASSERT_TRUE(support->IsPaneVisible());
+    Command(cmd::kSupportPane);
+    ASSERT_FALSE(support->IsPaneVisible());
+    // The window's least height leaves the pane more than 341 pixels; its width can leave less than a bar's
+    // 120: the pane stays hidden and the user is told.
+    int width = 0, height = 0;
+    window.GetSupportRoom(width, height);
+    EXPECT_GE(height, 341);
+    CRect frame;
+    window.GetWindowRect(&frame);
+    ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, frame.Width() - (width - 119), frame.Height(),
+                   SWP_NOZORDER | SWP_NOMOVE);
+    window.GetSupportRoom(width, height);
+    ASSERT_EQ(width, 119);
+    Command(cmd::kSupportPane);
+    EXPECT_FALSE(support->IsPaneVisible());
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_EQ(m_boxes.texts[0],
+              CString(u"There is not enough room to show the Support pane. Please resize the main window."));
+    // One pixel more is room enough.
+    window.GetWindowRect(&frame);
+    ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, frame.Width() + 1, frame.Height(), SWP_NOZORDER | SWP_NOMOVE);
+    Command(cmd::kSupportPane);
+    EXPECT_TRUE(support->IsPaneVisible());
+    EXPECT_EQ(m_boxes.texts.size(), 1u);
+}

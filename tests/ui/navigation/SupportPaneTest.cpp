@@ -1,6 +1,6 @@
-// The support pane in the main window of the mainframe tests: the date navigator as its first pad, a
-// day chosen there by a click reaching the calendar view, the bars sharing the pane's height as the
-// window shrinks and grows; pictures for the eye in build/look/navigation at 96 and 144 DPI in the
+// The support pane in the main window of the mainframe tests: the date navigator, the agenda and the
+// TaskPad, a day chosen in the navigator by a click reaching the calendar view, the bars sharing the
+// pane's height as it shrinks and grows; pictures for the eye in build/look/navigation at 96 and 144 DPI in the
 // white, dark and "Majorelle blue" themes.
 #include "ui/navigation/NavigationTestSupport.h"
 #include "ui/navigation/SectionsBarFixture.h"
@@ -8,10 +8,12 @@
 #include "items/views/CReloadDatePickerParams.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
+#include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/extensions/ISupportPad.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/navigation/CSupportBarManager.h"
+#include "ui/tasks/CTaskPadBar.h"
 
 #include <string>
 
@@ -34,12 +36,15 @@ protected:
         MainWindowTest::SetUp();
         SetMainWindowParts(&m_parts);
         InstallDateNavigatorPad();
+        InstallAgendaBar(nullptr);
+        InstallTaskPadBar(nullptr);
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
         SetMainWindowParts(nullptr);
-        SetSupportPadMaker(supportpart::kDateNavigator, {});
+        for (int part : {supportpart::kDateNavigator, supportpart::kAgenda, supportpart::kTaskPad})
+            SetSupportPadMaker(part, {});
     }
     // The window opened in the theme and DPI with its support pane shown on a month of 2031.
     CSupportBarManager& OpenWithPane(COLORREF base, int dpi)
@@ -117,6 +122,10 @@ TEST_F(SupportPaneTest, AClickOnANavigatorDayShowsThatDayInTheCalendarView)
 TEST_F(SupportPaneTest, TheNavigatorKeepsWholeMonthRowsAsTheWindowShrinksAndGrows)
 {
     CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    // The navigator alone in the pane.
+    support.ShowPart(supportpart::kAgenda, FALSE);
+    support.ShowPart(supportpart::kTaskPad, FALSE);
+    Pump();
     CDateNavigatorPad& navigator = Navigator(support);
     auto height = [&] {
         CRect rect;
@@ -145,11 +154,101 @@ TEST_F(SupportPaneTest, TheNavigatorKeepsWholeMonthRowsAsTheWindowShrinksAndGrow
     Close();
 }
 
+TEST_F(SupportPaneTest, ShrinkingThePaneTakesThePadsToTheirLeastThenHidesThemAndGrowingBringsThemBack)
+{
+    CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    CWnd* navigator = support.GetPartWnd(supportpart::kDateNavigator);
+    ASSERT_TRUE(navigator && support.GetPartWnd(supportpart::kAgenda) && support.GetPartWnd(supportpart::kTaskPad));
+    const HWND pane = ::GetParent(navigator->GetSafeHwnd());
+    CRect rect;
+    ::GetWindowRect(pane, &rect);
+    // A pane tall enough for two rows of months beside the pads, shared out from scratch.
+    const int width = rect.Width(), tall = std::max(int(rect.Height()), 900);
+    ::SetWindowPos(pane, nullptr, 0, 0, width, tall, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    support.SetDefaultLayout();
+    CDatePickerManEx& engine = Navigator(support).GetEngine();
+    struct Shown {
+        int navigator, agenda, taskPad; // window heights, -1 hidden
+        int monthRows;
+    };
+    const auto shownAt = [&](int height) {
+        ::SetWindowPos(pane, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        int heights[3];
+        for (int part = 0; part < 3; ++part) {
+            CWnd* wnd = support.GetPad(part)->GetWnd();
+            CRect bar;
+            wnd->GetWindowRect(&bar);
+            heights[part] = wnd->IsWindowVisible() ? bar.Height() : -1;
+        }
+        return Shown{heights[0], heights[1], heights[2], engine.GetMonthRows()};
+    };
+    // Down from the first height in steps of 10 pixels, then up again: the order in which the bars give.
+    std::vector<Shown> down, up;
+    for (int height = tall; height >= 180; height -= 10)
+        down.push_back(shownAt(height));
+    for (int height = 180; height <= tall; height += 10)
+        up.push_back(shownAt(height));
+    const int least = MulDiv(90, GetScreenDpiX(), 96);
+    const Shown& first = down.front();
+    ASSERT_GT(first.agenda, least);
+    ASSERT_GT(first.taskPad, least);
+    ASSERT_GE(first.monthRows, 2);
+    // The agenda's last step down may be less than a step: near its least counts.
+    int taskPadLeast = -1, agendaGives = -1, agendaLeast = -1, fewerRows = -1, taskPadHidden = -1, agendaHidden = -1;
+    for (int i = 0; i < int(down.size()); ++i) {
+        const Shown& s = down[size_t(i)];
+        if (s.taskPad >= 0)
+            EXPECT_GE(s.taskPad, least) << i;
+        if (s.agenda >= 0)
+            EXPECT_GE(s.agenda, least) << i;
+        if (taskPadLeast < 0 && s.taskPad == least)
+            taskPadLeast = i;
+        if (agendaGives < 0 && s.agenda >= 0 && s.agenda < first.agenda)
+            agendaGives = i;
+        if (agendaLeast < 0 && s.agenda >= 0 && s.agenda < least + 10)
+            agendaLeast = i;
+        if (fewerRows < 0 && s.monthRows < first.monthRows)
+            fewerRows = i;
+        if (taskPadHidden < 0 && s.taskPad < 0)
+            taskPadHidden = i;
+        if (agendaHidden < 0 && s.agenda < 0)
+            agendaHidden = i;
+    }
+    ASSERT_GE(taskPadLeast, 0);
+    ASSERT_GE(agendaHidden, 0) << "the pane ends too high to hide the agenda";
+    EXPECT_LE(taskPadLeast, agendaGives) << "the TaskPad gives first";
+    EXPECT_LE(agendaLeast, fewerRows) << "then the agenda, then the navigator's month rows";
+    EXPECT_LT(fewerRows, taskPadHidden) << "the navigator keeps fewer rows before a pad is hidden";
+    EXPECT_LT(taskPadHidden, agendaHidden) << "the TaskPad is hidden before the agenda";
+    EXPECT_GT(down.back().navigator, 0) << "the navigator stays";
+    // Growing: the agenda comes back before the TaskPad, and at the first height all is as it was.
+    int agendaBack = -1, taskPadBack = -1;
+    for (int i = 0; i < int(up.size()); ++i) {
+        if (agendaBack < 0 && up[size_t(i)].agenda >= 0)
+            agendaBack = i;
+        if (taskPadBack < 0 && up[size_t(i)].taskPad >= 0)
+            taskPadBack = i;
+    }
+    ASSERT_GE(agendaBack, 0);
+    ASSERT_GE(taskPadBack, 0);
+    EXPECT_LT(agendaBack, taskPadBack);
+    // What is spare goes to the lowest bar: the TaskPad, the navigator keeping the rows it had.
+    EXPECT_GE(up.back().agenda, least);
+    EXPECT_GT(up.back().taskPad, first.taskPad);
+    Close();
+}
+
 TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
 {
     for (const auto& theme : kLookThemes)
         for (int dpi : {96, 144}) {
             CSupportBarManager& support = OpenWithPane(theme.base, dpi);
+            // The window as large on the screen at either DPI, the bars shared out afresh.
+            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
+                           SWP_NOMOVE | SWP_NOZORDER);
+            support.SetDefaultLayout();
+            Pump();
             CRect pane;
             support.GetPaneRect(pane);
             ASSERT_GT(pane.Width(), 0);

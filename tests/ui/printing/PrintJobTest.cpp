@@ -1,19 +1,24 @@
 // The print job without a database: the settings blob, the page frame (headers, footers, page
 // labels) and the memo style's pages from items handed to the job, on the printer's context and into
 // a PDF file.
+#include "draw/CDrawnTextLog.h"
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
+#include "core/paths/Profile.h"
+#include "platform/printing/PaperSizes.h"
 #include "support/TestSupport.h"
 #include "support/printing/CupsTestDaemon.h"
 #include "ui/printing/CBaseReportViewPrintWnd.h"
 #include "ui/printing/CContactViewPrintWnd.h"
 #include "ui/printing/CMemoTablePrint.h"
+#include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/printing/ReportColumns.h"
+#include "ui/tables/ColumnHeaderItems.h"
 #include "ui/views/CPrintInfoVL.h"
 #include "ui/views/CPrintingSettings.h"
 #include "ui/views/PrintDrawing.h"
@@ -307,10 +312,23 @@ TEST(CardStyle, ACardCutAtAColumnsEndGoesOnInTheNextColumn)
     const int pages = BeginPrintJob(dc, job);
     EXPECT_GE(pages, 2);
     // A page that starts inside a card goes on at one of its lines.
-    bool continued = false;
-    for (const CPrintPageInfo& page : job.m_pages)
-        continued = continued || (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle);
-    EXPECT_TRUE(continued);
+    int continued = 0;
+    for (size_t i = 0; i < job.m_pages.size() && !continued; ++i) {
+        const CPrintPageInfo& page = job.m_pages[i];
+        if (page.m_nStartCode != 0 && page.m_nStartCode != CContactTablePrint::kRestartAtTitle)
+            continued = int(i) + 1;
+    }
+    ASSERT_GT(continued, 0);
+    // The card goes on under its title with " (cont'd)".
+    CDrawnTextLog drawn;
+    HDC preview = CreatePreviewDC(dc, 496, 702);
+    job.m_nCurPage = UINT(continued);
+    PrintJobPage(preview, job);
+    bool marked = false;
+    for (const DrawnText& text : drawn.Texts())
+        marked = marked || text.text.find(u" (cont'd)") != std::u16string::npos;
+    EXPECT_TRUE(marked) << "page " << continued;
+    DeleteDC(preview);
     DeleteDC(dc);
 }
 
@@ -330,6 +348,11 @@ TEST(TableStyle, TheCompleteColumnSetsNameEachFieldOnce)
     EXPECT_EQ(sort, 1026u);
     EXPECT_EQ(ids.GetSize(), 9);
     EXPECT_FALSE(GetDefaultReportColumns(12, false, sort, ids));
+    // A contact list offers every contact field, each known to the column table.
+    ASSERT_TRUE(GetDefaultReportColumns(59, true, sort, ids));
+    EXPECT_EQ(ids.GetSize(), 78);
+    for (int i = 0; i < ids.GetSize(); ++i)
+        EXPECT_FALSE(GetFieldDisplayName(ids[i]).IsEmpty()) << std::hex << ids[i];
 }
 
 TEST(PrintJob, ALineTallerThanAPageIsPrintedClippedAndWhatFollowsIsNotLost)
@@ -352,4 +375,66 @@ TEST(PrintJob, ALineTallerThanAPageIsPrintedClippedAndWhatFollowsIsNotLost)
                     memo.job.m_pages[i].m_nStartPos != memo.job.m_pages[i - 1].m_nStartPos)
             << "page " << i << " repeats the page before";
     EXPECT_EQ(memo.job.m_pages.back().m_nFirstRow, 1);
+}
+
+// Day and week views print in the style their kind says; the week's two styles follow "PS" (the print
+// dialog's last choice between the weekly agenda and the weekly calendar).
+TEST(PrintJob, WeekViewsPrintTheWeeklyStyleLastChosen)
+{
+    testsupport::TempHome home;
+    for (int kind : {2, 3}) {
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << "nothing chosen yet, kind " << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 3);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 3) << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 2);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << kind;
+        WriteProfileInt(GetPrintStyleProfileKey(3), u"PS", 7);
+        EXPECT_EQ(PrintStyleOfViewKind(kind), 2) << "anything else is the weekly calendar, kind " << kind;
+        WriteProfileString(GetPrintStyleProfileKey(3), nullptr, nullptr);
+    }
+}
+
+// The style's margins: 16 bytes of four 32-bit values in hundredths of a millimetre or thousandths of an
+// inch by the locale (kept in thousandths of an inch, so 1000 is 2540 in a metric locale); any other
+// length is not margins and the defaults (25 mm or 1 inch) hold.
+TEST(PrintJob, StoredMarginsAreReadOnlyWhenWhole)
+{
+    testsupport::TempHome home;
+    const bool metric = platform::printing::IsMetricLocale();
+    const CString section = GetPrintStyleProfileKey(8);
+    const int fallback = metric ? 2500 : 1000;
+    const struct {
+        size_t bytes;
+        int expected;
+    } cases[] = {{0, fallback}, {12, fallback}, {20, fallback}, {16, metric ? 2540 : 1000}};
+    for (const auto& c : cases) {
+        std::vector<BYTE> blob(c.bytes, 0);
+        for (size_t i = 0; i + 4 <= c.bytes; i += 4) {
+            blob[i] = BYTE(1000 & 0xFF);
+            blob[i + 1] = BYTE(1000 >> 8);
+        }
+        if (c.bytes)
+            WriteProfileBinary(section, u"Margins", blob.data(), UINT(blob.size()));
+        else
+            WriteProfileString(section, u"Margins", nullptr);
+        CPrintInfoVL job;
+        job.m_nStyle = 8;
+        job.LoadSettings();
+        EXPECT_EQ(job.m_margins, CRect(c.expected, c.expected, c.expected, c.expected)) << c.bytes << " bytes";
+    }
+}
+
+// The styles the print dialog offers for each kind of view, in order.
+TEST(PrintDialogStyles, EachKindOfViewOffersItsStyles)
+{
+    const std::vector<int> calendar{1, 3, 2, 4, 6, 8}, memo{8};
+    for (int kind : {1, 2, 3, 4})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), calendar) << kind;
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(5), (std::vector<int>{9, 8})) << "the cards: Card, Memo";
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(11), (std::vector<int>{7, 5, 6, 8}));
+    for (int kind : {7, 10, 13, 14})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), (std::vector<int>{7, 8})) << kind;
+    EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(15), (std::vector<int>{6, 8}));
+    for (int kind : {0, 6, 8, 9, 12})
+        EXPECT_EQ(CPrintDialogVL::StylesOfViewKind(kind), memo) << kind;
 }

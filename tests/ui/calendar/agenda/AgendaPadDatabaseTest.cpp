@@ -20,6 +20,7 @@
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/AgendaEnumCallback.h"
+#include "ui/calendar/CAgendaBar.h"
 #include "ui/calendar/CAgendaPadTable.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -134,11 +135,12 @@ protected:
         return captions;
     }
 
-    std::vector<Row> Rows()
+    std::vector<Row> Rows() { return Rows(m_pad); }
+    static std::vector<Row> Rows(CAgendaPadTable& pad)
     {
         std::vector<Row> rows;
-        for (int i = 0; i < m_pad.GetVisualItemCount(); ++i) {
-            const CBaseVisualItem* item = m_pad.GetVisualItem(i);
+        for (int i = 0; i < pad.GetVisualItemCount(); ++i) {
+            const CBaseVisualItem* item = pad.GetVisualItem(i);
             if (item->IsGroupItem())
                 continue;
             const CString text = item->GetDisplayText();
@@ -328,3 +330,49 @@ TEST_F(AgendaPadProgram, PicturesWithTomorrowFolded)
 }
 
 } // namespace
+
+// The agenda bar of the support pane over the program's item manager: the week of the calendars shown
+// in the agenda, the reasons that reload it, a refresh keeping the folded days, the clock's minute.
+TEST_F(AgendaPadProgram, TheAgendaBarListsTheWeekOfTheCalendarsShownInTheAgenda)
+{
+    Save(u"Planning", At(10, 14), At(10, 15));
+    CAgendaBar bar(&m_session.item);
+    ASSERT_TRUE(bar.Create(m_host.Wnd(), 710));
+    ::MoveWindow(bar.GetWnd()->GetSafeHwnd(), 0, 0, 260, 420, TRUE);
+    CAgendaPadTable& pad = bar.GetTable();
+    EXPECT_EQ(pad.GetDlgCtrlID(), 726);
+    CDbManager* db = &m_session.item.GetDbManager();
+    bar.Reload(TRUE, db, 1);
+    EXPECT_EQ(Rows(pad), (std::vector<Row>{{0, u"Planning", false}}));
+
+    // Closing, replacing or restoring the database reloads nothing; a refresh does, keeping what is folded.
+    Save(u"Review", At(11, 9), At(11, 10));
+    for (int reason : {3, 9, 10, 11}) {
+        bar.Reload(TRUE, db, reason);
+        EXPECT_EQ(Rows(pad).size(), 1u) << "reason " << reason;
+    }
+    pad.ToggleGroup(FALSE, pad.GetGroups()[0]);
+    bar.Reload(TRUE, db, 6);
+    EXPECT_EQ(Rows(pad), (std::vector<Row>{{0, u"Planning", false}, {1, u"Review", false}}));
+    EXPECT_TRUE(pad.GetGroups()[0]->HasState(visualstate::kCollapsed)) << "a refresh keeps the folded day";
+    EXPECT_TRUE(pad.GetVisualItem(1)->HasState(visualstate::kHidden)) << "its event stays out of sight";
+    bar.Reload(TRUE, db, 1);
+    EXPECT_FALSE(pad.GetGroups()[0]->HasState(visualstate::kCollapsed)) << "a new load unfolds it";
+
+    // The clock's minute takes the ended event away.
+    m_clock.Set(At(10, 15, 1));
+    bar.OnMinute();
+    EXPECT_EQ(Rows(pad), (std::vector<Row>{{1, u"Review", false}}));
+
+    // A calendar not shown in the agenda gives it nothing; a closed database empties it.
+    CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().FindByUid(EventFolder());
+    ASSERT_TRUE(folder);
+    folder->m_settings.sag = 0;
+    bar.Reload(TRUE, db, 1);
+    EXPECT_TRUE(Rows(pad).empty());
+    folder->m_settings.sag = 1;
+    bar.Reload(TRUE, db, 1);
+    EXPECT_EQ(Rows(pad).size(), 1u);
+    bar.Reload(FALSE, nullptr, 3);
+    EXPECT_EQ(pad.GetVisualItemCount(), 0);
+}

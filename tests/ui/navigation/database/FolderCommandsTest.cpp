@@ -166,6 +166,14 @@ protected:
     CDbTreeFolderStorage& Folders() { return m_items.GetFolderTreeStorage(); }
     CNavigationTreeCtrl& Tree(int section) { return *m_bar->GetTreeOfSection(section); }
     HTREEITEM Item(int uid) { return Tree(2).FindFolderItemByUid(uid); }
+    void ExpandAllFolders(HTREEITEM item = TVI_ROOT)
+    {
+        CNavigationTreeCtrl& tree = Tree(2);
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+            tree.Expand(child, TVE_EXPAND);
+            ExpandAllFolders(child);
+        }
+    }
 
     // The folder as the database has it now, and whether the program's tree and the Folders tree agree.
     struct Stored {
@@ -689,4 +697,229 @@ TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144D
         }
     SetFolderTreeSource(previous.tree, previous.stamp);
     SetScreenDpi(96, 96);
+}
+
+// Menu 364 as a person opens it with the right button: over the Folders tree's own folder, Deleted Items,
+// the empty part of the tree, a group and a calendar of the calendar's group tree; the pane and the open
+// menu taken together, in every theme at 96 and 144 DPI.
+TEST_F(FolderCommandsTest, PicturesOfTheFolderMenuInEveryThemeAt96And144Dpi)
+{
+    RegisterUiImageResources();
+    static std::function<void()> onOpen;
+    const auto shootMenu = [&](CNavigationTreeCtrl& tree, HTREEITEM item, const std::string& name) {
+        POINT at{20, 0};
+        if (item) {
+            tree.EnsureVisible(item);
+            RECT row{};
+            EXPECT_TRUE(tree.GetItemRect(item, &row, TRUE)) << name;
+            at = POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        } else {
+            // Below the last item.
+            RECT last{};
+            HTREEITEM below = tree.GetRootItem();
+            for (HTREEITEM next = below; next; next = tree.GetNextVisibleItem(next))
+                below = next;
+            tree.GetItemRect(below, &last, FALSE);
+            at.y = last.bottom + 30;
+        }
+        ::ClientToScreen(tree.GetSafeHwnd(), &at);
+        bool shot = false;
+        onOpen = [&] {
+            HWND menu[1] = {};
+            ASSERT_EQ(GetTrackedMenuWindows(menu, 1), 1);
+            // The pane as far as its frame shows it, and the menu.
+            RECT bar, frame, area, popup, both;
+            m_bar->GetWindowRect(&bar);
+            m_frame.GetWindowRect(&frame);
+            ::IntersectRect(&area, &bar, &frame);
+            ::GetWindowRect(menu[0], &popup);
+            ::UnionRect(&both, &area, &popup);
+            cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(both), RectHeight(both));
+            cairo_t* cr = cairo_create(out);
+            PasteWindow(cr, m_bar->GetSafeHwnd(), both);
+            PasteWindow(cr, menu[0], both);
+            cairo_destroy(cr);
+            shot = cairo_surface_write_to_png(out, testsupport::LookPath("navigation/" + name).c_str()) ==
+                   CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(out);
+            ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND menu[1] = {};
+            if (GetTrackedMenuWindows(menu, 1) == 0)
+                return;
+            ::KillTimer(nullptr, id);
+            if (onOpen)
+                onOpen();
+            onOpen = nullptr;
+        });
+        m_bar->ShowFolderContextMenu(tree, CPoint(at));
+        Pump();
+        EXPECT_TRUE(shot) << name;
+    };
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 0, 0, MulDiv(260, dpi, 96), MulDiv(700, dpi, 96),
+                           SWP_NOMOVE | SWP_NOZORDER);
+            m_bar->MoveWindow(CRect(0, 0, MulDiv(260, dpi, 96), MulDiv(700, dpi, 96)));
+            m_bar->SetActiveTab(m_bar->FindTabBySection(2));
+            Pump();
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            shootMenu(Tree(2), Item(m_work), "folders-menu-folder" + suffix);
+            shootMenu(Tree(2), Item(m_bin), "folders-menu-deleted-items" + suffix);
+            shootMenu(Tree(2), nullptr, "folders-menu-none" + suffix);
+            m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+            Pump();
+            CNavigationTreeCtrl& calendars = Tree(3);
+            const HTREEITEM work = calendars.FindFolderItem(m_work, FALSE);
+            shootMenu(calendars, calendars.GetParentItem(work), "folders-menu-group" + suffix);
+            shootMenu(calendars, work, "folders-menu-calendar" + suffix);
+        }
+    SetScreenDpi(96, 96);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// An internet calendar and a Google calendar, made below their roots as the subscription and the Google
+// synchronization make them: the menu offers the calendar's Unsubscribe in place of Delete and changes
+// nothing of the Google folder's; the Delete key beeps on the Google folder; an internet calendar or Shift
+// asks the permanent question; the last internet calendar takes its root along.
+TEST_F(FolderCommandsTest, InternetAndGoogleCalendarsAreOfferedWhatTheirRootsAllow)
+{
+    const auto below = [&](int rootType, const char16_t* name) {
+        const CDbTreeFolderElem* root = Folders().FindChildByRootType(rootType);
+        EXPECT_NE(root, nullptr) << rootType;
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kEvents;
+        folder.m_rootType = rootType;
+        folder.SetName(name);
+        EXPECT_EQ(Db().CreateFolder(folder, root ? root->m_uid : 0), 0) << rootType;
+        return folder.m_uid;
+    };
+    const int holidays = below(folderroot::kInternetCalendars, u"Holidays");
+    const int google = below(folderroot::kGoogle, u"Team (Google)");
+    Folders().Clear();
+    ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    ExpandAllFolders();
+    ASSERT_NE(Item(holidays), nullptr);
+    ASSERT_NE(Item(google), nullptr);
+
+    int index = -1;
+    HMENU menu = FittedMenu(Tree(2), Item(holidays), index);
+    EXPECT_EQ(index, foldermenu::kFolderTree);
+    EXPECT_TRUE(Enabled(menu, cmd::kUnsubscribeInternetCalendar));
+    EXPECT_FALSE(Holds(menu, cmd::kDeleteTreeFolder)) << "Unsubscribe takes Delete's place";
+    EXPECT_FALSE(Enabled(menu, cmd::kTreeMoveFolder));
+    menu = FittedMenu(Tree(2), Item(google), index);
+    for (UINT id : {cmd::kRenameFolder, cmd::kDeleteTreeFolder, cmd::kTreeMoveFolder})
+        EXPECT_FALSE(Enabled(menu, id)) << id;
+    EXPECT_FALSE(Holds(menu, cmd::kUnsubscribeInternetCalendar));
+    ::DestroyMenu(m_menu);
+    m_menu = nullptr;
+
+    // The Delete key on the Google calendar and on the internet calendar: a beep, nothing deleted.
+    for (int uid : {google, holidays}) {
+        m_boxes.Clear();
+        ASSERT_TRUE(Tree(2).SelectItem(Item(uid)));
+        navigationtest::PressKey(m_frame.GetSafeHwnd(), Tree(2).GetSafeHwnd(), VK_DELETE);
+        Pump();
+        EXPECT_EQ(m_boxes.Beeps(), (std::vector<UINT>{MB_ICONWARNING})) << uid;
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << uid;
+        EXPECT_TRUE(Read(uid).exists) << uid;
+    }
+
+    // Shift+Delete on a folder of the user's asks the permanent question; No keeps it.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDNO);
+    ASSERT_TRUE(Tree(2).SelectItem(Item(m_reports)));
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    m_bar->DeleteFolder();
+    ResetKeyboardState();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(BoxText(0), CString(u"Are you sure you want to permanently delete the 'Reports' folder and all its contents?"));
+    EXPECT_FALSE(Read(m_reports).deleted);
+
+    // Unsubscribing the internet calendar is for good, and its root goes with the last one.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    ASSERT_TRUE(Tree(2).SelectItem(Item(holidays)));
+    m_bar->DeleteFolder();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(BoxText(0), CString(u"Are you sure you want to permanently delete the 'Holidays' folder and all its contents?"));
+    EXPECT_FALSE(Read(holidays).exists);
+    bool rootShown = false;
+    for (HTREEITEM root = Tree(2).GetRootItem(); root; root = Tree(2).GetNextSiblingItem(root))
+        if (const CCtrlTreeFolderElem* data = Tree(2).GetFolderData(root))
+            rootShown = rootShown || data->m_rootType == folderroot::kInternetCalendars;
+    EXPECT_FALSE(rootShown) << "the internet calendars' root leaves the Folders tree with its last calendar";
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// In the calendar's group tree: the last folder of a group moved down becomes the first of the next group
+// of its root, and moved up again lands after the last folder of the group before; removing a group keeps
+// its system folders (back at the end of the system group) and moves the others with their subfolders
+// into Deleted Items. The database, the program's tree and the trees agree after each step.
+TEST_F(FolderCommandsTest, FoldersMoveBetweenGroupsAndARemovedGroupKeepsItsSystemFolders)
+{
+    CDbFolderGroupObj projects;
+    projects.m_name = u"Projects";
+    projects.m_sectionType = 3;
+    projects.m_folderType = 3;
+    ASSERT_EQ(m_items.InsertFolderGroup(projects), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    Pump();
+    auto& tree = static_cast<CNavigationGroupTreeCtrl&>(Tree(3));
+    const auto groupOf = [&](int uid) {
+        const CCtrlTreeFolderElem* group = tree.GetFolderData(tree.GetParentItem(tree.FindFolderItem(uid, FALSE)));
+        return group ? group->m_uid : 0;
+    };
+    const auto lastOf = [&](int group) {
+        HTREEITEM last = nullptr;
+        for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
+            if (const CCtrlTreeFolderElem* data = tree.GetFolderData(item); data && data->m_uid == group)
+                for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+                    last = child;
+        const CCtrlTreeFolderElem* data = last ? tree.GetFolderData(last) : nullptr;
+        return data ? data->m_uid : 0;
+    };
+    const int mine = groupOf(m_calendar);
+    ASSERT_NE(mine, 0);
+    ASSERT_EQ(lastOf(mine), m_reports);
+
+    m_bar->MoveTreeItem(tree, tree.FindFolderItem(m_reports, FALSE), FALSE);
+    EXPECT_EQ(groupOf(m_reports), projects.m_uid) << "down into the next group, first";
+    m_bar->MoveTreeItem(tree, tree.FindFolderItem(m_reports, FALSE), TRUE);
+    EXPECT_EQ(groupOf(m_reports), mine) << "up: after the last folder of the group before";
+    EXPECT_EQ(lastOf(mine), m_reports);
+
+    // The system calendar and Work (with Reports below it in the Folders tree) in Projects, then the group
+    // removed: the calendar stays, last of the system group; Work goes to Deleted Items with Reports.
+    ASSERT_EQ(m_items.MoveFolderToGroup(m_calendar, 0, projects.m_uid, mine), 0);
+    ASSERT_EQ(m_items.MoveFolderToGroup(m_work, m_calendar, projects.m_uid, mine), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    Pump();
+    ASSERT_EQ(groupOf(m_calendar), projects.m_uid);
+    HTREEITEM group = tree.GetParentItem(tree.FindFolderItem(m_work, FALSE));
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    EXPECT_TRUE(m_bar->DeleteTreeItem(tree, group, FALSE));
+    Pump();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(BoxText(0), CString(u"Are you sure you want to remove the 'Projects' group and move its contents into "
+                                  u"the 'Deleted Items' folder?"));
+    EXPECT_EQ(groupOf(m_calendar), mine) << "the system folder stays";
+    EXPECT_EQ(lastOf(mine), m_calendar) << "at the end of the system group";
+    const Stored work = Read(m_work), reports = Read(m_reports);
+    EXPECT_TRUE(work.deleted);
+    EXPECT_EQ(work.parent, m_bin);
+    EXPECT_TRUE(reports.deleted);
+    EXPECT_EQ(reports.parent, m_work) << "a subtree moves as one";
+    EXPECT_EQ(tree.FindFolderItem(m_work, FALSE), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
 }

@@ -644,24 +644,40 @@ TEST_F(NavigationGroupTreeTest, TheInsertionLineIsDrawnAcrossTheRowAndPaintedOve
 // For the eye: build/look/navigation/folders-insertion-line-<theme>-96.png, Work dragged to go after Team.
 TEST_F(NavigationGroupTreeTest, PicturesOfTheInsertionLineInEveryTheme)
 {
-    for (const auto& theme : navigationtest::kLookThemes) {
-        ApplyTheme(theme.base);
-        Pump();
-        ::RedrawWindow(::GetAncestor(m_tree.m_hWnd, GA_ROOT), nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW); // in the theme
-        RECT row{};
-        m_tree.GetItemRect(Item(kTeam), &row, FALSE);
-        ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
-        ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, row.bottom - 2)), DROPEFFECT_MOVE);
-        const std::string name = std::string("navigation/folders-insertion-line-") + theme.name + "-96.png";
-        // The window's surface as painted: the line is drawn over the rows, not by a repaint.
-        const HWND top = ::GetAncestor(m_tree.m_hWnd, GA_ROOT);
-        ::RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        EXPECT_EQ(cairo_surface_write_to_png(GetWindowSurface(top), testsupport::LookPath(name).c_str()),
-                  CAIRO_STATUS_SUCCESS);
-        m_tree.HideInsertionLine();
-        m_tree.EndFolderDrag();
-    }
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            // The tree's font at the DPI, as the pane gives it.
+            LOGFONTW face{};
+            GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
+            face.lfHeight = -MulDiv(9, dpi, 72);
+            HFONT font = CreateFontIndirectW(&face);
+            face.lfWeight = FW_BOLD;
+            HFONT bold = CreateFontIndirectW(&face);
+            m_tree.SetFonts(font, bold);
+            m_tree.MoveWindow(CRect(0, 0, MulDiv(400, dpi, 96), MulDiv(300, dpi, 96)));
+            Pump();
+            ::RedrawWindow(::GetAncestor(m_tree.m_hWnd, GA_ROOT), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW); // in the theme
+            RECT row{};
+            m_tree.GetItemRect(Item(kTeam), &row, FALSE);
+            ASSERT_TRUE(m_tree.BeginFolderDrag(Item(kWork)));
+            ASSERT_EQ(m_tree.InsertionDragOver(CPoint(40, row.bottom - 2)), DROPEFFECT_MOVE);
+            const std::string name =
+                std::string("navigation/folders-insertion-line-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            // The window's surface as painted: the line is drawn over the rows, not by a repaint.
+            const HWND top = ::GetAncestor(m_tree.m_hWnd, GA_ROOT);
+            ::RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            EXPECT_EQ(cairo_surface_write_to_png(GetWindowSurface(top), testsupport::LookPath(name).c_str()),
+                      CAIRO_STATUS_SUCCESS);
+            m_tree.HideInsertionLine();
+            m_tree.EndFolderDrag();
+            m_tree.SetFonts(nullptr, nullptr);
+            DeleteObject(font);
+            DeleteObject(bold);
+        }
+    SetScreenDpi(96, 96);
 }
 
 // During a drag the pointer near the bottom edge scrolls the tree down a line, near the top edge up

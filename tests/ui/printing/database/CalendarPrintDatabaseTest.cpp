@@ -3,6 +3,8 @@
 // pages, and the pages drawn.
 #include "ui/printing/database/CalendarPrintJobFixture.h"
 
+#include "draw/CDrawnTextLog.h"
+
 #include <gtest/gtest.h>
 
 using namespace calendarprinttest;
@@ -406,3 +408,41 @@ TEST_F(CalendarPrintJob, GoldenPagesOfADayWithItsBandAndRulerAndOfAMonthInColour
 }
 
 } // namespace
+
+// The heading band of a week's page: the small calendars stand at its right end, three when they fit,
+// two when only two do (never less than one is tried), none when the band is no wider than them; the
+// period's caption breaks after the dash of its range.
+TEST_F(CalendarPrintJob, TheHeadingKeepsTheSmallCalendarsThatFitAndBreaksTheRangeAfterItsDash)
+{
+    WriteProfileInt(u"Printing\\Calendar\\Week\\Calendar", u"PC", 1);
+    WriteProfileInt(u"Printing", u"PCC", 3);
+    CPrintInfoVL info;
+    auto& window = Prepare<CMultiDayViewPrintWnd>(info, 2, Day(2024, 3, 4), Day(2024, 3, 10));
+    ASSERT_GE(Count(window, info, kLandscapeBody), 1);
+    info.m_nCurPage = 1;
+    ASSERT_EQ(info.m_nCalCount, 3);
+    const int pitch = info.m_nCalCellWidth + info.m_nCalWidth;
+    auto isMonthTitle = [](const std::u16string& text) {
+        for (const char16_t* month : {u"February 2024", u"March 2024", u"April 2024"})
+            if (text == month)
+                return true;
+        return false;
+    };
+    const struct {
+        int width;
+        int calendars;
+    } cases[] = {{3 * pitch + 1600, 3}, {pitch * 5 / 2, 2}, {2 * pitch, 0}};
+    for (const auto& c : cases) {
+        CDrawnTextLog drawn;
+        EXPECT_GT(window.DrawPeriodHeader(m_sheet.Dc(), RECT{0, 0, c.width, -1000}, info), 0);
+        int calendars = 0;
+        bool brokenAfterDash = false;
+        for (const DrawnText& text : drawn.Texts()) {
+            calendars += isMonthTitle(text.text) ? 1 : 0;
+            brokenAfterDash = brokenAfterDash || (text.text.size() > 2 && text.text.substr(text.text.size() - 2) == u" -");
+        }
+        EXPECT_EQ(calendars, c.calendars) << c.width;
+        if (c.calendars == 3)
+            EXPECT_TRUE(brokenAfterDash) << "the range's caption ends its first line with its dash";
+    }
+}

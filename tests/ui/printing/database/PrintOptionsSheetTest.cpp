@@ -18,6 +18,8 @@
 #include "ui/printing/CPrintOptionsDayPage.h"
 #include "ui/printing/CPrintOptionsMonthPage.h"
 #include "ui/printing/CPrintOptionsSheet.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/printing/CPrintOptionsTablePage.h"
 #include "ui/printing/PrintTableSection.h"
 #include "ui/tables/CFieldChooserDlg.h"
@@ -467,6 +469,10 @@ TEST_F(PrintOptionsSheetTest, AReadOnlyUserHasTheTextsOffAndStoresOnlyTheFonts)
 // and the page set-up, at 96 and 144 DPI in the white and the dark theme.
 TEST_F(PrintOptionsSheetTest, PicturesOfThePagesAndThePageSetup)
 {
+    // The program's glyphs, as it loads them at start: the column tables' image headings draw them.
+    RegisterUiImageResources();
+    const auto resources = std::make_unique<PV_DATA>();
+    LoadUiResources();
     CPrintingSettings settings;
     CPrintStyleInfo monthly;
     monthly.m_texts[0] = u"[Current Folder]";
