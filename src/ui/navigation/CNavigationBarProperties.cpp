@@ -35,18 +35,15 @@ constexpr int kSettingsReloadReason = 6;
 constexpr int kSubscriptionReloadReason = 8;
 // What the colour pop-up's "None" hands over.
 constexpr COLORREF kNoneChosen = 0xFFFFFFFF;
-// A colour the user took away: stored as such, unlike -1 (no colour yet), which the folder settings'
-// statement replaces with the palette's next colour.
-constexpr COLORREF kColorNone = 0xFF000000;
 
 // The stored form of a colour the pop-up or the dialog chose.
-COLORREF StoredColor(COLORREF chosen) { return chosen == kNoneChosen ? kColorNone : chosen; }
+COLORREF StoredColor(COLORREF chosen) { return chosen == kNoneChosen ? kFolderColorNone : chosen; }
 // The pop-up's and the dialog's form of a stored colour: none is -1 (the system's window colours).
-COLORREF ShownColor(COLORREF stored) { return stored == kColorNone ? kNoneChosen : stored; }
+COLORREF ShownColor(COLORREF stored) { return stored == kFolderColorNone ? kNoneChosen : stored; }
 // The frame that goes with a background: its dark shade.
 COLORREF FrameOf(COLORREF background)
 {
-    return background == kColorNone || background == kNoColor ? background : GetDarkShade(background);
+    return IsFolderColor(background) ? GetDarkShade(background) : background;
 }
 
 HWND MainWindowOf()
@@ -332,7 +329,7 @@ void CNavigationBar::OnFolderColorPicked()
     if (chosen.background == kNoColorPicked)
         return;
     const COLORREF background = StoredColor(chosen.background);
-    const COLORREF text = background == kColorNone ? kColorNone : StoredColor(chosen.text);
+    const COLORREF text = background == kFolderColorNone ? kFolderColorNone : StoredColor(chosen.text);
     SetFolderColors(m_colorFolderUid, text, background, FrameOf(background));
 }
 

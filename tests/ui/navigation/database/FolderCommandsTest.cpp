@@ -640,6 +640,45 @@ TEST_F(FolderCommandsTest, TheItemsDialogChecksTheFolderAndKeepsOpenOnAFailedTra
 
 // For the eye: build/look/navigation/folders-<dialog>-<theme>-<dpi>.png, the five folder dialogs as the
 // navigation pane and the views open them, over the calendar's Work and Reports folders.
+// The colour pop-up of a calendar in the calendar tree, showing the calendar's pair, and the tree after a
+// colour was chosen for Work and none for Reports, in every theme at 96 and 144 DPI.
+TEST_F(FolderCommandsTest, PicturesOfTheColourMenuAndTheRecolouredCalendar)
+{
+    RegisterUiImageResources();
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    COLORREF text = 0, background = 0;
+    GetColorPaletteEntry(4, background, text);
+    ASSERT_EQ(m_bar->SetFolderColors(m_work, text, background, GetDarkShade(background)), 0);
+    ASSERT_EQ(m_bar->SetFolderColors(m_reports, 0xFF000000, 0xFF000000, 0xFF000000), 0); // "None"
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            m_bar->ApplyVisualStyle();
+            m_bar->ReloadFolders(TRUE, &Db(), 1);
+            Pump();
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            CNavigationTreeCtrl& calendars = Tree(3);
+            HTREEITEM item = calendars.FindFolderItem(m_work, FALSE);
+            ASSERT_NE(item, nullptr);
+            calendars.SelectItem(item);
+            ::RedrawWindow(m_frame.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_frame.m_hWnd,
+                                                       testsupport::LookPath("navigation/folders-coloured-calendar" + suffix)));
+            m_bar->RunFolderMenuCommand(ID_CHANGE_FOLDER_COLORS, calendars, item);
+            Pump();
+            CFolderColorPopupMenu* popup = m_bar->GetFolderColorMenu();
+            ASSERT_NE(popup, nullptr);
+            ::RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(popup->m_hWnd,
+                                                       testsupport::LookPath("navigation/folders-colour-menu" + suffix)));
+            ::SendMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+            Pump();
+            EXPECT_EQ(m_bar->GetFolderColorMenu(), nullptr) << "Escape closes it";
+        }
+    SetScreenDpi(96, 96);
+}
+
 TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144Dpi)
 {
     RegisterUiImageResources(); // the folders' icons, as the program has them
