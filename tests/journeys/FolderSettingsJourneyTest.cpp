@@ -2,15 +2,14 @@
 // properties they clear "Show reminders" alone; the calendar's coming reminder is taken away (the
 // reminders are read again) while the support pane reads nothing again. Then they clear "Show in the
 // agenda" alone, which the support pane reads again, and give the reminders back.
+#include "journeys/CalendarSteps.h"
 #include "journeys/DialogSteps.h"
 #include "journeys/JourneyProgram.h"
 
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
-#include "items/CEventObj.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "itemman/CItemObjMan.h"
-#include "platform/dates/SystemTimeCalls.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
@@ -28,20 +27,6 @@ using journey::AddDialogStep;
 using journey::AllDialogStepsAnswered;
 using journey::FindControl;
 using journey::JourneyProgram;
-
-// The clock stands at 10:00 UTC of a Monday.
-class FixedClock {
-public:
-    FixedClock()
-    {
-        SYSTEMTIME start{2030, 3, 1, 4, 10, 0, 0, 0};
-        FILETIME utc{};
-        SystemTimeToFileTime(&start, &utc);
-        const int64_t ticks = platform::FileTimeToTicks(utc);
-        platform::SetTestClock([ticks] { return ticks; });
-    }
-    ~FixedClock() { platform::SetTestClock({}); }
-};
 
 POINT CentreOf(HWND control)
 {
@@ -68,7 +53,7 @@ TEST(FolderSettingsJourney, OnlyTheRemindersChangedRereadsTheRemindersAndNotTheS
 {
     testsupport::TempHome home;
     eventtest::ScopedZone zone{"Etc/UTC"};
-    FixedClock clock;
+    eventtest::ScopedClock clock(2030, 3, 4, 10, 0);
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
@@ -81,27 +66,15 @@ TEST(FolderSettingsJourney, OnlyTheRemindersChangedRereadsTheRemindersAndNotTheS
     program.Pump();
     ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), WM_TIMER, sessiontimer::kStart, 0);
     program.Pump();
-    auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
     ASSERT_NE(support, nullptr);
+    ASSERT_TRUE(support->IsPaneVisible()) << "the date navigator and the agenda are shown";
     CReminderManager& reminders = program.app.GetReminderManager();
 
     // A dentist's appointment at 10:10 in the default calendar with a reminder 5 minutes before.
     CItemObjMan& items = program.app.GetItemManager();
-    const CString user = items.GetDbManager().GetSessionUserName();
     const int calendar = items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent);
-    CEventObj event;
-    event.SetCurrentUser(user);
-    event.SetUserOwner(user);
-    event.AddUser(user);
-    event.SetFolderUid(calendar);
-    event.SetName(u"Dentist");
-    const TIME_ZONE_INFORMATION utc = eventtest::UtcZone();
-    ASSERT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 4, 10, 10, 0), COleDateTime(2030, 3, 4, 10, 40, 0), &utc,
-                               &utc, u"", u"", u"UTC", u"UTC"));
-    CReminderSpanArray spans;
-    spans.Add(COleDateTimeSpan(0, 0, 5, 0));
-    event.SetReminder(TRUE, &spans);
-    ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    ASSERT_NE(journey::StoreEventWithReminder(program), 0);
     program.Pump();
     ASSERT_EQ(reminders.GetPendingCount(), 1);
 

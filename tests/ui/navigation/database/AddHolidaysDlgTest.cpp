@@ -75,14 +75,19 @@ protected:
         return lines;
     }
     // The dialog opened, the line checked (by its check box, with the mouse) and OK pressed.
-    void AddLine(int line)
+    // The dialog over the list, shown.
+    void Open(CAddHolidaysDlg& dialog)
     {
-        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
         DWORD status = 0;
         ASSERT_EQ(dialog.LoadHolidayList(status), 0);
         ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
         dialog.ShowWindow(SW_SHOW);
         Pump();
+    }
+    void AddLine(int line)
+    {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        Open(dialog);
         dialog.GetList().SetCheck(line, TRUE);
         ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
         Pump();
@@ -172,11 +177,7 @@ TEST_F(AddHolidaysDlgTest, AFailedCommitLeavesNoFolderAndIsReported)
     int points = 0;
     for (int n = 1; n < 100; ++n) {
         CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
-        DWORD status = 0;
-        ASSERT_EQ(dialog.LoadHolidayList(status), 0);
-        ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
-        dialog.ShowWindow(SW_SHOW);
-        Pump();
+        Open(dialog);
         dialog.GetList().SetCheck(0, TRUE);
         const size_t boxes = m_boxes.Boxes().size();
         bool fired = false;
