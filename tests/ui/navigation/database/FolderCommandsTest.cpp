@@ -39,6 +39,9 @@
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/NavigationCommandNames.h"
+#include "platform/window/SystemColors.h"
+#include "ui/controls/PageDialogColors.h"
+#include "ui/extensions/FlatPalette.h"
 
 #include <deque>
 #include <functional>
@@ -687,6 +690,16 @@ TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144D
     const auto shoot = [](const std::string& name) {
         return [name](HWND d) {
             ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            // The folder tree is one of the dialog's fields: the theme's field colour below its last row
+            // (it stayed white in the dark and custom themes).
+            for (UINT id : {IDC_FOLDER_NEW_TREE, IDC_FOLDER_SELECT_TREE})
+                if (HWND tree = ::GetDlgItem(d, int(id))) {
+                    RECT client{};
+                    ::GetClientRect(tree, &client);
+                    const ControlColorSet* colors = DialogControlColors();
+                    const COLORREF expected = colors ? colors->window : ::GetSysColor(COLOR_WINDOW);
+                    EXPECT_EQ(testsupport::WindowPixel(tree, POINT{client.right / 2, client.bottom - 4}), expected) << name;
+                }
             EXPECT_TRUE(testsupport::RenderWindowToPng(d, testsupport::LookPath("navigation/" + name))) << name;
             ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
         };
