@@ -706,16 +706,22 @@ uint32_t PixelAt(CScreenDesktop& desktop, int x, int y)
     return screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFFu;
 }
 
-// The calendar folder's context menu by a right click on its name, its "Change Folder Colors" by its key:
-// the colour pop-up shown then, 0 when none came.
-XWindow OpenFolderColours(CScreenDesktop& desktop, const ScreenRect& window)
+// The calendar folder's context menu by a right click on its name, its "Change Folder Colors" by its key
+// or a click: the colour pop-up shown then, 0 when none came.
+XWindow OpenFolderColours(CScreenDesktop& desktop, const ScreenRect& window, bool byClick = false)
 {
     desktop.Click(window.x + 167, window.y + 228, 3);
     XWindow menu = 0;
     if (!WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 10s))
         return 0;
     std::this_thread::sleep_for(300ms);
-    desktop.Key(XK_c);
+    if (byClick) {
+        // The command, the eleventh of the calendar folder's menu, below its fifth separator.
+        const ScreenRect m = desktop.RectOf(menu);
+        desktop.Click(m.x + 93, m.y + 253);
+    } else {
+        desktop.Key(XK_c);
+    }
     XWindow popup = 0;
     WaitFor([&] { return (popup = desktop.ProgramPopUp()) != 0 && popup != menu; }, 5s);
     // Still there a moment later: nothing closes it once the menu's grab is over.
@@ -755,8 +761,8 @@ TEST(ProgramOnScreenJourney, TheFolderColourPopUpOpensFromTheFoldersMenu)
     EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "the pop-up stayed after the choice";
     EXPECT_TRUE(WaitFor([&] { return folderColour() == first; }, 5s)) << "the folder did not take the colour";
 
-    // Esc, and a press elsewhere, close it and change nothing.
-    ASSERT_NE(OpenFolderColours(desktop, r), XWindow(0));
+    // Esc, and a press elsewhere, close it and change nothing; the menu's command by a click opens it too.
+    ASSERT_NE(OpenFolderColours(desktop, r, true), XWindow(0)) << "no colour pop-up from a click on the command";
     desktop.Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "Esc left the pop-up";
     ASSERT_NE(OpenFolderColours(desktop, r), XWindow(0));
