@@ -91,10 +91,10 @@ void CPreviewWnd::SetBar(int bar, int minPos, int maxPos, int page, int pos)
 
 int CPreviewWnd::ThumbPosition(int bar, int code, int pos) const
 {
-    // The message carries 16 bits of the position; the bar keeps all of it.
+    // The message carries 16 bits of the position; a longer bar keeps all of it.
     SCROLLINFO si{};
     if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && m_hWnd &&
-        CustomScrollBar_GetInfo(m_hWnd, bar, &si, SIF_TRACKPOS))
+        CustomScrollBar_GetInfo(m_hWnd, bar, &si, SIF_RANGE | SIF_TRACKPOS) && si.nMax > 0x7FFF)
         return si.nTrackPos;
     return pos;
 }
