@@ -1,6 +1,7 @@
 #include "ui/printing/CPreviewWnd.h"
 
 #include "core/windowing/MessageBoxes.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "featurepack/CMFCRibbonComboBox.h"
 #include "ui/printing/CPrintDialogVL.h"
@@ -49,6 +50,8 @@ CPreviewWnd::~CPreviewWnd()
 BOOL CPreviewWnd::SetPrintView(std::unique_ptr<CPrintInfoVL> job, HDC printerDc)
 {
     m_job = std::move(job);
+    if (m_printerDc && m_printerDc != printerDc)
+        DeleteDC(m_printerDc);
     m_printerDc = printerDc;
     if (!m_job || !m_printerDc)
         return FALSE;
@@ -264,10 +267,9 @@ void CPreviewWnd::PrintDocument()
 SIZE CPreviewWnd::ScaledPageSize(SIZE display) const
 {
     const int physW = GetDeviceCaps(m_printerDc, PHYSICALWIDTH), physH = GetDeviceCaps(m_printerDc, PHYSICALHEIGHT);
-    const int dpi = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSX));
-    const int screenDpi = 96;
+    const int dpiX = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSY));
     // The page at screen size, then the zoomed-out ratio that fits the display.
-    const int pageW = std::max(1, MulDiv(physW, screenDpi, dpi)), pageH = std::max(1, MulDiv(physH, screenDpi, dpi));
+    const int pageW = std::max(1, MulDiv(physW, GetScreenDpiX(), dpiX)), pageH = std::max(1, MulDiv(physH, GetScreenDpiY(), dpiY));
     int n = std::max(1, int(display.cy)), d = pageH;
     if (MulDiv(pageW, n, d) > display.cx)
         n = std::max(1, int(display.cx)), d = pageW;

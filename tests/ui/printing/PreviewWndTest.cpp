@@ -10,7 +10,10 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowFrame.h"
+#include "platform/window/WindowPaint.h"
 #include "support/ScriptedDisplay.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/printing/PrintingLooks.h"
 #include "support/TestSupport.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/PrintWindows.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,9 +40,10 @@ protected:
     // A memo job of the count of notes, shown in the preview; on a window of the size when given.
     void Open(int notes, SIZE window = SIZE{0, 0}, SIZE paper = SIZE{4961, 7016})
     {
-        if (window.cx > 0)
+        if (window.cx > 0) {
             ASSERT_TRUE(m_preview.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_POPUP | WS_VISIBLE,
                                            RECT{100, 100, 100 + window.cx, 100 + window.cy}, nullptr, 0));
+        }
         RegisterPrintWindows();
         auto job = std::make_unique<CPrintInfoVL>();
         for (int i = 0; i < notes; ++i) {
@@ -278,4 +284,29 @@ TEST_F(PreviewWndTest, AOnePageJobZoomedOutHasNoPageBar)
     EXPECT_FALSE(HasBar(SB_VERT)) << "zoomed out again, one page has nothing to page through";
     EXPECT_FALSE(HasBar(SB_HORZ));
     EXPECT_EQ(m_preview.GetScrollPosition().y, 0);
+}
+
+// Pictures in build/look/printing: the preview zoomed once and scrolled a notch down (both bars), and
+// zoomed out on a job of five pages (the page bar), in each look.
+TEST_F(PreviewWndTest, PicturesOfTheScrollBarsInEachLook)
+{
+    ForEachLook([&](const std::string& look) {
+        for (const bool zoomed : {true, false}) {
+            Open(zoomed ? 3 : 5, SIZE{MulDiv(520, GetScreenDpiX(), 96), MulDiv(400, GetScreenDpiX(), 96)});
+            if (zoomed) {
+                m_preview.SetZoom(1);
+                EXPECT_TRUE(HasBar(SB_VERT) && HasBar(SB_HORZ)) << look;
+                WheelDown();
+            } else {
+                EXPECT_TRUE(HasBar(SB_VERT) && !HasBar(SB_HORZ)) << look;
+                m_preview.SetCurrentPage(2);
+            }
+            UpdateWindow(m_preview.m_hWnd);
+            const std::string path = testsupport::LookPath("printing/preview-" + std::string(zoomed ? "zoomed-" : "pages-") + look + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_preview.m_hWnd, path));
+            m_preview.DestroyWindow();
+            m_notes.clear();
+        }
+    });
 }
