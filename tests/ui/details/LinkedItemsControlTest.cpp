@@ -24,6 +24,12 @@
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/windowing/CoreWindows.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/WindowPaint.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -307,4 +313,110 @@ TEST_F(LinkedItemsControlTest, CustomizeViewRunsTheSettingsSheetAndShowsTheListI
     CLinkedItemsControl::SetCustomizeRunner(nullptr);
     control->SendMessage(WM_COMMAND, cmd::kCustomizeView);
     EXPECT_EQ(runs, 1) << "without the sheet nothing runs";
+}
+
+namespace {
+
+// What the timer saw while "Insert Item" was up: the dialog, its owner and the top-level windows from
+// the top down; then the dialog is cancelled.
+struct OpenInsertDialog {
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> zOrder;
+};
+OpenInsertDialog g_insertSeen;
+
+// A stand-in main window that counts the times it became active.
+class CCountingMainWindow : public CWnd {
+public:
+    int activations = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+            ++activations;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void CALLBACK LookAtInsertDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = ::GetActiveWindow();
+    CString caption;
+    if (dialog)
+        CWnd::FromHandle(dialog)->GetWindowText(caption);
+    if (caption != u"Insert Item")
+        return;
+    ::KillTimer(nullptr, timer);
+    g_insertSeen.dialog = dialog;
+    g_insertSeen.owner = ::GetWindow(dialog, GW_OWNER);
+    for (HWND top = ::GetTopWindow(nullptr); top; top = ::GetWindow(top, GW_HWNDNEXT))
+        if (::IsWindowVisible(top))
+            g_insertSeen.zOrder.push_back(top);
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+} // namespace
+
+// "Insert Item", opened by a click on the page's tool bar, is owned by the editor and stands over it,
+// with the editor still over the main window (the main window came up between them); after it the
+// editor is active again.
+TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMainWindow)
+{
+    CWindowManager windows;
+    GetCoreWindows().windowManager = &windows;
+    CCountingMainWindow mainWindow;
+    ASSERT_TRUE(mainWindow.CreateEx(0, nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
+                                    nullptr, 0));
+    GetCoreWindows().mainWindow = mainWindow.m_hWnd;
+    CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    CEventEditWnd* editor = Open(Store(meeting));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(editor->m_hWnd);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    ::RedrawWindow(editor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    HWND bar = ::GetDlgItem(control->m_hWnd, CLinkedItemsControl::kToolBarId);
+    ASSERT_TRUE(bar);
+    auto* toolBar = dynamic_cast<CMFCToolBar*>(CWnd::FromHandlePermanent(bar));
+    ASSERT_NE(toolBar, nullptr);
+    const CRect insert = toolBar->GetButton(0)->Rect();
+    POINT at{(insert.left + insert.right) / 2, (insert.top + insert.bottom) / 2};
+    ::ClientToScreen(bar, &at);
+    g_insertSeen = {};
+    mainWindow.activations = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, LookAtInsertDialog);
+    PointerEvent event;
+    event.screen = at;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    ::KillTimer(nullptr, timer);
+
+    ASSERT_TRUE(g_insertSeen.dialog) << "the dialog came up";
+    EXPECT_EQ(mainWindow.activations, 0) << "the main window never came up";
+    EXPECT_EQ(g_insertSeen.owner, editor->m_hWnd);
+    auto place = [](HWND window) {
+        return std::find(g_insertSeen.zOrder.begin(), g_insertSeen.zOrder.end(), window) - g_insertSeen.zOrder.begin();
+    };
+    EXPECT_EQ(place(g_insertSeen.dialog), 0) << "the dialog on top";
+    EXPECT_LT(place(editor->m_hWnd), place(mainWindow.m_hWnd)) << "the editor above the main window";
+    EXPECT_EQ(::GetActiveWindow(), editor->m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(editor->m_hWnd));
+    EXPECT_TRUE(::IsWindowEnabled(mainWindow.m_hWnd));
+    editor->DestroyWindow();
+    GetCoreWindows().mainWindow = nullptr;
+    GetCoreWindows().windowManager = nullptr;
+    mainWindow.DestroyWindow();
 }
