@@ -38,18 +38,6 @@ BOOL CVLMFCToolBar::TranslateChar(UINT character)
     return CMFCToolBar::TranslateChar(character);
 }
 
-LRESULT CVLMFCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // A menu the bar owns opens and chooses for the bar's parent: its items are the parent's commands.
-    if (message == WM_COMMAND && lParam == 0 && HIWORD(wParam) == 0)
-        if (HWND parent = ::GetParent(m_hWnd))
-            return ::SendMessageW(parent, WM_COMMAND, wParam, LPARAM(m_hWnd));
-    if (message == WM_INITMENUPOPUP)
-        if (HWND parent = ::GetParent(m_hWnd))
-            ::SendMessageW(parent, WM_INITMENUPOPUP, wParam, lParam);
-    return CMFCToolBar::WindowProc(message, wParam, lParam);
-}
-
 BOOL CVLMFCToolBar::OnEraseBkgnd(HDC dc)
 {
     // The switch belongs to the owner: read at every erase.

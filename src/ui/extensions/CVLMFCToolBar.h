@@ -1,8 +1,7 @@
 // CVLMFCToolBar: the program's tool bar: its own background when its owner's switch says so, hot
 // tracking that lets go of a button when the pointer leaves even a focused bar, buttons highlighted
 // only under the pointer or while pressed, bitmaps loaded again at every load, and no accelerators
-// while hidden; a menu it owns (its menu buttons' plain menus) is set up and chosen in by its parent,
-// as its buttons' commands go to the parent. CVLMFCMenuBar: the program's menu bar, with taller rows.
+// while hidden. CVLMFCMenuBar: the program's menu bar, with taller rows.
 #pragma once
 
 #include "featurepack/CMFCMenuBar.h"
@@ -29,7 +28,6 @@ public:
     BOOL m_bFillBackground = FALSE;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnEraseBkgnd(HDC dc) override;
     BOOL IsButtonHighlighted(int index) const override;
     void OnMouseMove(UINT flags, CPoint point) override;
