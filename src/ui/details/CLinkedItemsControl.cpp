@@ -93,6 +93,22 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
+    // The bar between tree and table: both keep their least widths; where it is dropped is kept.
+    if (m_splitter.Create(this, kSplitterId)) {
+        m_splitter.m_limits = [this, minimum] {
+            CRect area;
+            GetClientRect(&area);
+            return std::pair{minimum, std::max(minimum, int(area.Width()) - CSplitterBar::kWidth - minimum)};
+        };
+        m_splitter.m_onMoved = [this](int x) {
+            m_treeWidth = x;
+            WriteProfileInt(u"LinkedItems", u"TP", x);
+            CRect area;
+            GetClientRect(&area);
+            LayoutChildren(area.Width(), area.Height());
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        };
+    }
     ApplyListFont();
     LayoutChildren(client.Width(), client.Height());
     return TRUE;
@@ -176,11 +192,13 @@ void CLinkedItemsControl::LayoutChildren(int cx, int cy)
         return;
     const int top = m_toolBar.CalcFixedLayout(FALSE, TRUE).cy;
     ::SetWindowPos(m_toolBar.m_hWnd, nullptr, 0, 0, cx, top, SWP_NOZORDER | SWP_NOACTIVATE);
-    const int splitter = 6;
+    const int splitter = CSplitterBar::kWidth;
     const int minimumTable = MulDiv(150, GetScreenDpiX(), 96);
     const int tree = std::max(0, std::min(m_treeWidth, cx - splitter - minimumTable));
     const int height = std::max(0, cy - top);
     ::SetWindowPos(m_tree.m_hWnd, nullptr, 0, top, tree, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_splitter.GetSafeHwnd())
+        m_splitter.Place(tree, top, height);
     ::SetWindowPos(m_table.m_hWnd, nullptr, tree + splitter, top, std::max(0, cx - tree - splitter), height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }

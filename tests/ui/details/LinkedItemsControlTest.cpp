@@ -27,6 +27,7 @@
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
@@ -419,4 +420,138 @@ TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMai
     GetCoreWindows().mainWindow = nullptr;
     GetCoreWindows().windowManager = nullptr;
     mainWindow.DestroyWindow();
+}
+
+namespace {
+
+// Runs the queue as the program's loop does: the windows' PreTranslateMessage first.
+void PumpThrough(HWND top)
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (CWnd::WalkPreTranslateTree(top, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void Key(HWND top, WORD vk, char16_t character = 0, bool shift = false)
+{
+    // Each event is handled before the next, so that Shift is down while the key is.
+    auto route = [top](KeyEvent::Kind kind, WORD key, char16_t made) {
+        KeyEvent event;
+        event.kind = kind;
+        event.vk = key;
+        event.character = made;
+        RouteKeyEvent(event);
+        PumpThrough(top);
+    };
+    if (shift)
+        route(KeyEvent::Down, VK_SHIFT, 0);
+    route(KeyEvent::Down, vk, character);
+    route(KeyEvent::Up, vk, character);
+    if (shift)
+        route(KeyEvent::Up, VK_SHIFT, 0);
+}
+
+// A press on the splitter's middle, moved by dx and released there.
+void DragSplitter(HWND top, CSplitterBar& splitter, int dx)
+{
+    RECT bar{};
+    ::GetWindowRect(splitter.m_hWnd, &bar);
+    const POINT from{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    const POINT to{from.x + dx, from.y};
+    for (auto [kind, at] : {std::pair{PointerEvent::Move, from}, std::pair{PointerEvent::Press, from},
+                            std::pair{PointerEvent::Move, to}, std::pair{PointerEvent::Release, to}}) {
+        PointerEvent event;
+        event.kind = kind;
+        event.screen = at;
+        RouteInputEvent(event);
+        PumpThrough(top);
+    }
+}
+
+} // namespace
+
+// Insert Item's splitter, search bar and keys, by the pointer and the keyboard: the bar drags the tree's
+// edge (the "Items:" label along), never past the least widths, and its place is kept in
+// "LinkedItems"/"TP" for the next dialog; letters in the search bar filter, Escape clears it and goes
+// to the items; Tab and F6 go tree -> table -> OK, Shift with them table -> tree -> search bar.
+TEST_F(LinkedItemsControlTest, InsertItemsSplitterSearchBarAndKeysByRawInput)
+{
+    StoreContact(u"Ada", u"Lovelace");
+    StoreContact(u"Grace", u"HOPPER");
+    StoreContact(u"Alan", u"Turing");
+    CWnd* owner = CWnd::FromHandle(GetDesktopWindow());
+    auto rectOf = [](CInsertLinkedItemsDlg& dialog, UINT id) {
+        CRect rect;
+        ::GetWindowRect(::GetDlgItem(dialog.m_hWnd, int(id)), &rect);
+        ::MapWindowPoints(nullptr, dialog.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    int keptTree = 0;
+    {
+        CInsertLinkedItemsDlg dialog(manager, owner);
+        ASSERT_TRUE(dialog.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
+        dialog.ShowWindow(SW_SHOW);
+        ::SetActiveWindow(dialog.m_hWnd);
+        dialog.LoadFolder(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+        ASSERT_EQ(dialog.GetShownCount(), 3);
+        CRect window;
+        dialog.GetWindowRect(&window);
+        EXPECT_EQ(dialog.GetMinimumTreeWidth(), window.Width() / 5);
+        EXPECT_EQ(dialog.GetMinimumTableWidth(), window.Width() / 2);
+
+        const CRect tree = rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree);
+        const CRect table = rectOf(dialog, CInsertLinkedItemsDlg::kItems);
+        const CRect bar = rectOf(dialog, CInsertLinkedItemsDlg::kSplitter);
+        EXPECT_EQ(bar.Width(), CSplitterBar::kWidth);
+        EXPECT_GE(bar.left, tree.right);
+        EXPECT_LE(bar.right, table.left);
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width(), tree.Width() + 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).left, table.left + 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).right, table.right) << "the table keeps its right edge";
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItemsLabel).left, table.left + 40) << "Items: follows";
+        EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(tree.Width() + 40));
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), -1000);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width(), dialog.GetMinimumTreeWidth());
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), 1000);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).Width(), dialog.GetMinimumTableWidth());
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), -100);
+        keptTree = rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width();
+        EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(keptTree));
+
+        // The search bar: typed letters filter, Escape clears and goes on to the items.
+        CWnd& search = dialog.GetSearchBar().GetEdit();
+        EXPECT_EQ(::GetFocus(), search.m_hWnd) << "the dialog opens in its search bar";
+        for (char16_t c : std::u16string(u"HOP"))
+            Key(dialog.m_hWnd, WORD(c), c);
+        EXPECT_EQ(dialog.GetShownCount(), 1);
+        Key(dialog.m_hWnd, VK_ESCAPE, u'\x1b');
+        EXPECT_EQ(dialog.GetShownCount(), 3);
+        EXPECT_TRUE(::IsWindow(dialog.m_hWnd)) << "Escape in the field does not close the dialog";
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+
+        // Tab and F6 around tree and table.
+        Key(dialog.m_hWnd, VK_TAB, u'\t', true);
+        EXPECT_EQ(::GetFocus(), dialog.GetFolderTree().m_hWnd);
+        Key(dialog.m_hWnd, VK_F6);
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+        Key(dialog.m_hWnd, VK_TAB, u'\t');
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog.m_hWnd, IDOK));
+        dialog.GetFolderTree().SetFocus();
+        Key(dialog.m_hWnd, VK_TAB, u'\t');
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+        dialog.GetFolderTree().SetFocus();
+        Key(dialog.m_hWnd, VK_F6, 0, true);
+        EXPECT_EQ(::GetFocus(), search.m_hWnd);
+        dialog.DestroyWindow();
+    }
+    // The next dialog opens with the tree where it was left.
+    CInsertLinkedItemsDlg again(manager, owner);
+    ASSERT_TRUE(again.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
+    EXPECT_EQ(rectOf(again, CInsertLinkedItemsDlg::kFolderTree).Width(), keptTree);
+    again.DestroyWindow();
 }
