@@ -28,6 +28,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
@@ -554,4 +555,35 @@ TEST_F(LinkedItemsControlTest, InsertItemsSplitterSearchBarAndKeysByRawInput)
     ASSERT_TRUE(again.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
     EXPECT_EQ(rectOf(again, CInsertLinkedItemsDlg::kFolderTree).Width(), keptTree);
     again.DestroyWindow();
+}
+
+// The linked-items page's splitter, dragged by the pointer: the tree takes the new width, never less
+// than its least, and the place is kept in "LinkedItems"/"TP".
+TEST_F(LinkedItemsControlTest, ThePagesSplitterDragsTheTreesEdgeAndKeepsIt)
+{
+    CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    CEventEditWnd* editor = Open(Store(meeting));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(editor->m_hWnd);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    auto width = [](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        return rect.Width();
+    };
+    const int least = MulDiv(150, GetScreenDpiX(), 96);
+    const int before = width(control->GetTree());
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 50);
+    EXPECT_EQ(width(control->GetTree()), before + 50);
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(before + 50));
+    CRect tree, table;
+    control->GetTree().GetWindowRect(&tree);
+    control->GetTable().GetWindowRect(&table);
+    EXPECT_EQ(table.left, tree.right + CSplitterBar::kWidth) << "the table right of the bar";
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), -1000);
+    EXPECT_EQ(width(control->GetTree()), least);
+    editor->DestroyWindow();
 }
