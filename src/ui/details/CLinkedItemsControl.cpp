@@ -13,6 +13,7 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
@@ -177,6 +178,9 @@ void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF ba
 {
     m_themedToolBar = colors != nullptr;
     m_toolBar.m_clrBackground = background;
+    // The bar between tree and table on the page's background, as the tool bar.
+    if (m_splitter.GetSafeHwnd())
+        m_splitter.SetBackground(colors ? background : GetSysColor(COLOR_BTNFACE));
     if (m_toolBar.GetSafeHwnd())
         m_toolBar.Invalidate();
     if (m_table.GetSafeHwnd()) {

@@ -2,6 +2,7 @@
 
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/WindowClassRegistration.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
@@ -15,24 +16,10 @@ namespace {
 constexpr char16_t kSplitterClassName[] = u"QrvnSplitterBar";
 } // namespace
 
-BOOL CSplitterBar::PreCreateWindow(CREATESTRUCTW& cs)
-{
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(cs.hInstance, cs.lpszClass, &existing))
-        return TRUE;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = cs.hInstance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
-    wc.lpszClassName = cs.lpszClass;
-    return RegisterClassExW(&wc) != 0;
-}
-
 BOOL CSplitterBar::Create(CWnd* parent, UINT id)
 {
-    return CWnd::Create(kSplitterClassName, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, 1}, parent, id);
+    return CWnd::Create(RegisterWindowClassOnce(kSplitterClassName, ::DefWindowProcW), u"", WS_CHILD | WS_VISIBLE,
+                        RECT{0, 0, kWidth, 1}, parent, id);
 }
 
 void CSplitterBar::Place(int x, int top, int height)
@@ -59,16 +46,29 @@ void CSplitterBar::MoveTo(int x)
     ::UpdateWindow(::GetParent(m_hWnd));
 }
 
+void CSplitterBar::SetBackground(COLORREF color)
+{
+    m_background = color;
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void CSplitterBar::Paint()
 {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    // The parent's own background, as it gives it to its statics (the theme's in a themed dialog).
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(::GetParent(m_hWnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hWnd)));
-    ::FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    if (m_background != kParentBackground) {
+        HBRUSH own = ::CreateSolidBrush(m_background);
+        ::FillRect(dc, &client, own);
+        ::DeleteObject(own);
+    } else {
+        // The parent's own background, as it gives it to its statics (the theme's in a themed dialog).
+        auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(m_hWnd), WM_CTLCOLORSTATIC,
+                                                             reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hWnd)));
+        ::FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    }
     RECT line{client.right - 1, client.top, client.right, client.bottom};
     HBRUSH shadow = ::CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     ::FillRect(dc, &line, shadow);

@@ -2,7 +2,7 @@
 // pointer is the sizing cursor; a press captures the pointer and the bar follows it, kept within the
 // limits its owner gives; the release tells the owner the bar's new left edge (nothing when it ended
 // where it began). A lost capture (Escape, another window taking the pointer) puts the bar back. It
-// is drawn in its parent's background with a one-pixel line at its right edge.
+// is drawn in its parent's background (or one it is given) with a one-pixel line at its right edge.
 #pragma once
 
 #include "framework/CWnd.h"
@@ -20,6 +20,9 @@ public:
     // Places the bar with its left edge at x (the parent's client coordinates), top to bottom.
     void Place(int x, int top, int height);
     bool IsTracking() const { return m_grab >= 0; }
+    // The bar's own background (kParentBackground: the one its parent gives its statics).
+    static constexpr COLORREF kParentBackground = 0xFF000000;
+    void SetBackground(COLORREF color);
 
     // The least and the greatest left edge the bar may take.
     std::function<std::pair<int, int>()> m_limits;
@@ -27,7 +30,6 @@ public:
     std::function<void(int x)> m_onMoved;
 
 protected:
-    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -37,4 +39,5 @@ private:
 
     int m_grab = -1; // the pointer's x in the bar while it is dragged
     int m_startX = 0;
+    COLORREF m_background = kParentBackground;
 };

@@ -20,7 +20,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonBaseElement.h"
 #include "framework/MenuTracking.h"
-#include "platform/window/InputRouting.h"
+#include "ui/details/DetailsRawInput.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/editors/EditorLookThemes.h"
@@ -417,21 +417,7 @@ TEST_F(AttachmentControlTest, TheViewButtonsArrowIsLightOnTheDarkBarAndItsMenuSe
 
     g_viewMenuCheckedDetails = false;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ChooseListInViewMenu);
-    POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-    ::ClientToScreen(bar.m_hWnd, &centre);
-    PointerEvent event;
-    event.screen = centre;
-    RouteInputEvent(event);
-    event.button = 0;
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    detailsinput::ClickMiddleOf(bar.m_hWnd, button);
     ::KillTimer(nullptr, timer);
     EXPECT_TRUE(g_viewMenuCheckedDetails) << "the menu checks the view shown";
     EXPECT_EQ(control->GetViewMode(), CAttachmentControl::kViewList);

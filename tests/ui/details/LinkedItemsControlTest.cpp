@@ -26,6 +26,7 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
+#include "ui/details/DetailsRawInput.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemMetrics.h"
@@ -82,6 +83,18 @@ struct LinkedItemsControlTest : EventEditorSession {
             CWnd::FromHandlePermanent(::GetDlgItem(editor.m_hWnd, CBaseEditWnd::kFirstPageId + 2)));
     }
     static CString Caption(CEventEditWnd& editor) { return editor.GetRibbonBar()->FindByID(cmd::kLinkedItems)->GetText(); }
+    // A stored event's editor, shown and active, on its Linked Items page.
+    CEventEditWnd* OpenOnLinkedItemsPage()
+    {
+        CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+        CEventEditWnd* editor = Open(Store(meeting));
+        if (!editor)
+            return nullptr;
+        editor->ShowWindow(SW_SHOW);
+        ::SetActiveWindow(editor->m_hWnd);
+        editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+        return editor;
+    }
 };
 
 } // namespace
@@ -372,12 +385,8 @@ TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMai
     ASSERT_TRUE(mainWindow.CreateEx(0, nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
                                     nullptr, 0));
     GetCoreWindows().mainWindow = mainWindow.m_hWnd;
-    CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
-    CEventEditWnd* editor = Open(Store(meeting));
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
     ASSERT_NE(editor, nullptr);
-    editor->ShowWindow(SW_SHOW);
-    ::SetActiveWindow(editor->m_hWnd);
-    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
     auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
     ASSERT_NE(control, nullptr);
     ::RedrawWindow(editor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -386,24 +395,10 @@ TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMai
     ASSERT_TRUE(bar);
     auto* toolBar = dynamic_cast<CMFCToolBar*>(CWnd::FromHandlePermanent(bar));
     ASSERT_NE(toolBar, nullptr);
-    const CRect insert = toolBar->GetButton(0)->Rect();
-    POINT at{(insert.left + insert.right) / 2, (insert.top + insert.bottom) / 2};
-    ::ClientToScreen(bar, &at);
     g_insertSeen = {};
     mainWindow.activations = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, LookAtInsertDialog);
-    PointerEvent event;
-    event.screen = at;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Press;
-    RouteInputEvent(event);
-    event.kind = PointerEvent::Release;
-    RouteInputEvent(event);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    detailsinput::ClickMiddleOf(bar, toolBar->GetButton(0)->Rect());
     ::KillTimer(nullptr, timer);
 
     ASSERT_TRUE(g_insertSeen.dialog) << "the dialog came up";
@@ -425,17 +420,7 @@ TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMai
 
 namespace {
 
-// Runs the queue as the program's loop does: the windows' PreTranslateMessage first.
-void PumpThrough(HWND top)
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (CWnd::WalkPreTranslateTree(top, &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
+using detailsinput::PumpThrough;
 
 void Key(HWND top, WORD vk, char16_t character = 0, bool shift = false)
 {
@@ -561,12 +546,8 @@ TEST_F(LinkedItemsControlTest, InsertItemsSplitterSearchBarAndKeysByRawInput)
 // than its least, and the place is kept in "LinkedItems"/"TP".
 TEST_F(LinkedItemsControlTest, ThePagesSplitterDragsTheTreesEdgeAndKeepsIt)
 {
-    CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
-    CEventEditWnd* editor = Open(Store(meeting));
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
     ASSERT_NE(editor, nullptr);
-    editor->ShowWindow(SW_SHOW);
-    ::SetActiveWindow(editor->m_hWnd);
-    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
     auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
     ASSERT_NE(control, nullptr);
     auto width = [](CWnd& window) {
