@@ -11,60 +11,26 @@
 //                            drained, its windows repainted. Each run changes the values back and forth.
 // The synchronization's start after OK (SyncNow) needs a Google account whose new folder was chosen; the
 // account has none, so that reaction is not part of the figure. CPU time of the benchmark's thread.
-#include "app/CMainFrame.h"
 #include "bench/BenchAims.h"
+#include "bench/BenchProgram.h"
 #include "bench/ItemDatabase10k.h"
-#include "core/paths/Profile.h"
-#include "core/paths/ProgramFolders.h"
-#include "core/windowing/RunWorkerWithProgress.h"
 #include "core/windowing/WindowHelpers.h"
-#include "journeys/JourneyProgram.h"
-#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowPaint.h"
-#include "support/TestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "ui/extensions/MainCommands.h"
-#include "ui/mainframe/CMainWnd.h"
 #include "ui/options/COptionsMainDlg.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 
 QRVN_BENCH_AIM("BM_OptionsShownAt144Dpi", "cpu_time < 60");
 QRVN_BENCH_AIM("BM_OptionsOkEveryPage", "cpu_time < 150");
 
 namespace {
 
-using journey::JourneyProgram;
-
 // One program for every benchmark of the run, on its own temporary account with the filled database.
-struct Program {
-    Program()
-    {
-        WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
-        SetWorkerCompletionPause(0);
-        const std::filesystem::path path(
-            platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString()));
-        std::filesystem::create_directories(path.parent_path());
-        dbtest::CopyCachedDatabase(itemdb::CachedItemDatabase(), path.string());
-        program = std::make_unique<JourneyProgram>();
-        window = program->OpenFromTray();
-        if (window)
-            ::SetForegroundWindow(window->GetSafeHwnd());
-        program->Pump();
-    }
-    ~Program()
-    {
-        program.reset();
-        SetWorkerCompletionPause(2000);
-    }
-    testsupport::TempHome home;
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped{boxes};
-    std::unique_ptr<JourneyProgram> program;
-    CMainWnd* window = nullptr;
+struct Program : BenchProgram {
+    Program() : BenchProgram(itemdb::CachedItemDatabase()) {}
 };
 
 Program& TheProgram()
@@ -75,7 +41,7 @@ Program& TheProgram()
 
 bool Ready(benchmark::State& state, Program& p)
 {
-    if (p.program->started && p.window)
+    if (p.Started())
         return true;
     state.SkipWithError("the program did not start");
     return false;

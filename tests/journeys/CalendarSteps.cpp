@@ -2,9 +2,14 @@
 #include "journeys/JourneyProgram.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "support/items/EventTestSupport.h"
 #include "ui/calendar/CDatePickerManEx.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
@@ -43,6 +48,24 @@ std::string ICalStamp(const COleDateTime& t, bool withTime)
     else
         std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
     return text;
+}
+
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category)
+{
+    CEventObj event;
+    const CString user = items.GetDbManager().GetUserName();
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    eventtest::SetTimed(event, start, end, eventtest::UtcZone());
+    if (category) {
+        event.GetCategories().Add(category);
+        event.SetPrimaryCategoryUid(category);
+    }
+    return items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) == 0 ? event.GetUid() : 0;
 }
 
 CBaseViewWnd* ActiveViewWnd(CMainWnd& window)

@@ -394,20 +394,10 @@ TEST(OptionsJourney, ACategoryDeletedAndANewFirstDayInOneOkShowInTheViewAtOnce)
         CItemObjMan& items = first.app.GetItemManager();
         important = CategoryUid(items, u"Important", itemkind::kEvent);
         ASSERT_NE(important, 0u);
-        CEventObj event;
-        const CString user = items.GetDbManager().GetUserName();
-        event.SetCurrentUser(user);
-        event.SetUserOwner(user);
-        event.AddUser(user);
-        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(u"Budget review");
         const COleDateTime today = GetCurrentDate();
-        eventtest::SetTimed(event, today + COleDateTimeSpan(0, 12, 0, 0), today + COleDateTimeSpan(0, 14, 0, 0),
-                            eventtest::UtcZone());
-        event.GetCategories().Add(important);
-        event.SetPrimaryCategoryUid(important);
-        ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
-        uid = event.GetUid();
+        uid = journey::StoreEvent(items, u"Budget review", today + COleDateTimeSpan(0, 12, 0, 0),
+                                  today + COleDateTimeSpan(0, 14, 0, 0), important);
+        ASSERT_NE(uid, 0u);
     }
     JourneyProgram program;
     ASSERT_TRUE(program.started);
