@@ -214,6 +214,7 @@ void CSupportBarManager::PaintBackground(CDC& dc)
 
 void CSupportBarManager::Reload(BOOL connected, CDbManager* db, int reason)
 {
+    ++m_reloads;
     for (auto& pad : m_pads)
         if (pad)
             pad->Reload(connected, db, reason);

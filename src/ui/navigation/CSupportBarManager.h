@@ -47,6 +47,8 @@ public:
     void SaveState() override;
     void LoadState(const RECT& freeClient) override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
+    // How many times the pads were told to read their items again.
+    int GetReloadCount() const { return m_reloads; }
     void RedrawBars() override;
     // The pads take the new colours (their settings read again), then everything is drawn anew.
     void OnSysColorChange() override
@@ -79,5 +81,6 @@ private:
     CFrameWndEx* m_frame = nullptr;
     CSupportPane m_pane;
     std::array<std::unique_ptr<ISupportPad>, supportpart::kCount> m_pads;
+    int m_reloads = 0;
     SupportBars m_bars;
 };
