@@ -10,7 +10,9 @@
 //                            and the hot keys registered again; timed from OK to the program's queue
 //                            drained, its windows repainted. Each run changes the values back and forth.
 // The synchronization's start after OK (SyncNow) needs a Google account whose new folder was chosen; the
-// account has none, so that reaction is not part of the figure. CPU time of the benchmark's thread.
+// account has none, so that reaction is not part of the figure. CPU time of the benchmark's thread: the
+// real time of the first also holds the answering hand's 20 ms wait for the dialog, which the modal loop
+// shows only once its queue is empty.
 #include "bench/BenchAims.h"
 #include "bench/BenchProgram.h"
 #include "bench/ItemDatabase10k.h"
