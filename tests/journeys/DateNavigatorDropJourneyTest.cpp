@@ -12,6 +12,7 @@
 #include "items/CEventObj.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/Display.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
@@ -196,11 +197,16 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     program.Pump();
 }
 
+namespace {
+
 // Pictures for the eye (build/look/navigation/folders-preview-*): the week with an event chosen by a click
-// and the preview pane showing it at the right of the view, then below it, in the real program.
-TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
+// and the preview pane showing it at the right of the view, then below it, in the real program started
+// in the theme at the DPI.
+void ShootPreviewPane(COLORREF base, const std::string& theme, int dpi)
 {
     testsupport::TempHome home;
+    SetScreenDpi(dpi, dpi);
+    WriteProfileInt(u"Colors", u"B", int(base));
     eventtest::ScopedZone utc{"UTC"};
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
@@ -224,7 +230,7 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
     }
     CMainWnd* window = program.OpenFromTray();
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1400, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
     program.Pump();
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
     program.Pump();
@@ -248,9 +254,22 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
         IDetailsBar* preview = window->GetDetailsBar();
         ASSERT_TRUE(preview && preview->GetPane() && preview->GetPane()->IsWindowVisible()) << side;
         ::RedrawWindow(window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        const std::string name = std::string("navigation/folders-preview-") + side + "-white-96.png";
+        const std::string name = std::string("navigation/folders-preview-") + side + "-" + theme + "-" + std::to_string(dpi) + ".png";
         EXPECT_TRUE(testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath(name))) << name;
     }
     window->SendMessage(WM_CLOSE);
     program.Pump();
+}
+
+} // namespace
+
+TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
+{
+    const std::pair<const char*, COLORREF> themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+    for (const auto& [theme, base] : themes)
+        for (int dpi : {96, 144}) {
+            SCOPED_TRACE(std::string(theme) + " " + std::to_string(dpi));
+            ShootPreviewPane(base, theme, dpi);
+        }
+    SetScreenDpi(96, 96);
 }
