@@ -2,6 +2,8 @@
 
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
+#include "controls/FlatPaint.h"
+#include "controls/MessageBoxWindow.h"
 #include "controls/ControlStyles.h"
 #include "controls/CustomDraw.h"
 #include "controls/Themes.h"
@@ -161,6 +163,16 @@ void PaintPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
     }
 }
 
+// A disabled box's label: the theme's grey, unless the dialogs follow a dark or custom colour theme and
+// the parent gave the label its own text colour, where the grey would sink into the background: the
+// parent's text moved halfway towards its background then.
+COLORREF DisabledLabelColor(HDC dc, COLORREF parentText, HTHEME theme, int part, int state)
+{
+    if (MessageBoxThemeColors().background == CLR_NONE || parentText == GetSysColor(COLOR_BTNTEXT))
+        return ThemeTextColor(theme, part, state);
+    return MixColor(parentText, GetBkColor(dc), 45);
+}
+
 void PaintMark(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEME theme)
 {
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE);
@@ -182,7 +194,7 @@ void PaintMark(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
                   ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
     std::u16string text = ControlText(hwnd);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, IsWindowEnabled(hwnd) ? parentText : ThemeTextColor(theme, part, state));
+    SetTextColor(dc, IsWindowEnabled(hwnd) ? parentText : DisabledLabelColor(dc, parentText, theme, part, state));
     DrawTextW(dc, text.c_str(), -1, &label, format);
     if (GetFocus() == hwnd && ShowsKeyboardCues(hwnd) && !text.empty()) {
         RECT extent = label;

@@ -84,6 +84,9 @@ public:
     }
     COLORREF SetBkColor(COLORREF color) { return COLORREF(SendMessage(TVM_SETBKCOLOR, 0, LPARAM(color))); }
     COLORREF SetTextColor(COLORREF color) { return COLORREF(SendMessage(TVM_SETTEXTCOLOR, 0, LPARAM(color))); }
+    // -1 while the tree has no colour of its own.
+    COLORREF GetBkColor() const { return COLORREF(SendMessage(TVM_GETBKCOLOR, 0, 0)); }
+    COLORREF GetTextColor() const { return COLORREF(SendMessage(TVM_GETTEXTCOLOR, 0, 0)); }
     BOOL EnsureVisible(HTREEITEM item) { return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
     BOOL SortChildren(HTREEITEM parent) { return BOOL(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(parent))); }
     BOOL SortChildrenCB(LPTVSORTCB sort) { return BOOL(SendMessage(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(sort))); }

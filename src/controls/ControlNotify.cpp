@@ -71,6 +71,19 @@ HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int textColor, 
     return brush ? brush : GetSysColorBrush(backgroundColor);
 }
 
+FieldColors AskFieldColors(HWND control, HDC dc)
+{
+    ControlColors(control, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOWTEXT, COLOR_WINDOW);
+    return FieldColors{GetBkColor(dc), GetTextColor(dc)};
+}
+
+COLORREF OwnOrAskedColor(COLORREF own, COLORREF asked, int systemColor)
+{
+    if (own != CLR_NONE)
+        return own;
+    return asked != CLR_NONE ? asked : GetSysColor(systemColor);
+}
+
 bool ShowsKeyboardCues(HWND control) { return GetPropW(TopLevelOf(control), kKeyboardCues) != nullptr; }
 
 void NoteKeyboardUse(HWND control)

@@ -34,6 +34,18 @@ QRVN_CONTROLS_EXPORT LRESULT NotifyParent(HWND control, UINT code); // a bare he
 // the text colour and the brush of the system colours given.
 QRVN_CONTROLS_EXPORT HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int textColor, int backgroundColor);
 
+// The background and text colours a list-like control (a tree, a list view) paints in when nobody set
+// its own: what its parent answers to WM_CTLCOLORLISTBOX (a themed dialog's field colours), else the
+// system's window colours. The context's colours are left as the parent set them.
+struct FieldColors {
+    COLORREF back;
+    COLORREF text;
+};
+QRVN_CONTROLS_EXPORT FieldColors AskFieldColors(HWND control, HDC dc);
+// The colour a list-like control paints in: its own when set (not CLR_NONE), else the one its parent
+// gave, else the system colour.
+QRVN_CONTROLS_EXPORT COLORREF OwnOrAskedColor(COLORREF own, COLORREF asked, int systemColor);
+
 // Focus rectangles and mnemonic underlines: shown after keyboard use in the control's top-level
 // window (a key press, or focus given with no mouse button down).
 QRVN_CONTROLS_EXPORT bool ShowsKeyboardCues(HWND control);

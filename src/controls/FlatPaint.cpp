@@ -14,8 +14,10 @@ COLORREF MixColor(COLORREF a, COLORREF b, int percent)
 }
 
 COLORREF QuietLineColor() { return MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 45); }
-COLORREF HotTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 12); }
-COLORREF InactiveSelectionTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNSHADOW), 30); }
+COLORREF HotTint() { return HotTint(GetSysColor(COLOR_WINDOW)); }
+COLORREF HotTint(COLORREF background) { return MixColor(background, GetSysColor(COLOR_HIGHLIGHT), 12); }
+COLORREF InactiveSelectionTint() { return InactiveSelectionTint(GetSysColor(COLOR_WINDOW)); }
+COLORREF InactiveSelectionTint(COLORREF background) { return MixColor(background, GetSysColor(COLOR_BTNSHADOW), 30); }
 
 void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color)
 {

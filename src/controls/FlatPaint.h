@@ -13,7 +13,10 @@ QRVN_CONTROLS_EXPORT COLORREF MixColor(COLORREF a, COLORREF b, int percent);
 QRVN_CONTROLS_EXPORT COLORREF QuietLineColor();
 // Tints of selection and hot tracking over the window colour: hot, selected without focus, selected.
 QRVN_CONTROLS_EXPORT COLORREF HotTint();
+QRVN_CONTROLS_EXPORT COLORREF HotTint(COLORREF background);
 QRVN_CONTROLS_EXPORT COLORREF InactiveSelectionTint();
+// The same over another background (a dark field's): the shadow mixed into it.
+QRVN_CONTROLS_EXPORT COLORREF InactiveSelectionTint(COLORREF background);
 
 // A chevron pointing up or down, centred in the rectangle, for sort marks.
 QRVN_CONTROLS_EXPORT void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);

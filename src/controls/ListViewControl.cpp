@@ -68,6 +68,9 @@ struct ListViewData {
     COLORREF back = kDefaultColor;
     COLORREF text = kDefaultColor;
     COLORREF textBk = kDefaultColor;
+    // The colours the parent gave at the last paint, for a list without colours of its own.
+    COLORREF askedBack = kDefaultColor;
+    COLORREF askedText = kDefaultColor;
     int top = 0;
     int xOffset = 0;
     int focus = -1;
@@ -1327,12 +1330,20 @@ LRESULT OnHeaderNotify(HWND hwnd, ListViewData* d, WPARAM wParam, NMHDR* header)
 
 // ---- painting ----
 
-COLORREF BackColor(const ListViewData* d) { return d->back != kDefaultColor ? d->back : GetSysColor(COLOR_WINDOW); }
+COLORREF BackColor(const ListViewData* d) { return OwnOrAskedColor(d->back, d->askedBack, COLOR_WINDOW); }
 COLORREF TextColor(HWND hwnd, const ListViewData* d)
 {
     if (!IsWindowEnabled(hwnd))
         return GetSysColor(COLOR_GRAYTEXT);
-    return d->text != kDefaultColor ? d->text : GetSysColor(COLOR_WINDOWTEXT);
+    return OwnOrAskedColor(d->text, d->askedText, COLOR_WINDOWTEXT);
+}
+
+// A list inside a themed dialog paints in the dialog's field colours, as its list boxes and fields do.
+void AskParentColors(HWND hwnd, HDC dc, ListViewData* d)
+{
+    const FieldColors asked = AskFieldColors(hwnd, dc);
+    d->askedBack = asked.back;
+    d->askedText = asked.text;
 }
 COLORREF TextBackColor(const ListViewData* d) { return d->textBk != kDefaultColor ? d->textBk : BackColor(d); }
 
@@ -1394,7 +1405,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
                              (ShowsKeyboardCues(hwnd) ? CDIS_SHOWKEYBOARDCUES : 0);
     record.nmcd.lItemlParam = r.param;
     record.clrText = active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColor(hwnd, d);
-    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint() : TextBackColor(d);
+    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint(BackColor(d)) : TextBackColor(d);
     SelectObject(dc, FontOrDefault(d->font));
     LRESULT answer = cycle.AsksItems() ? SendCustomDraw(hwnd, &record.nmcd, CDDS_ITEMPREPAINT) : CDRF_DODEFAULT;
     if (answer & CDRF_SKIPDEFAULT)
@@ -1403,7 +1414,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
     if (fullRow && rowBack != BackColor(d))
         FillSolid(dc, parts.bounds, rowBack);
     else if (i == d->hot && fullRow)
-        FillSolid(dc, parts.bounds, HotTint());
+        FillSolid(dc, parts.bounds, HotTint(BackColor(d)));
     for (int column : DisplayOrder(hwnd, d)) {
         RECT span = ColumnSpan(hwnd, d, column);
         RECT cell = Report(hwnd) ? RECT{span.left, parts.bounds.top, span.right, parts.bounds.bottom} : parts.bounds;
@@ -1468,6 +1479,7 @@ void Paint(HWND hwnd, HDC dc, ListViewData* d)
 {
     RECT client = Client(hwnd);
     int saved = SaveDC(dc);
+    AskParentColors(hwnd, dc, d);
     FillSolid(dc, client, BackColor(d));
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, FontOrDefault(d->font));
@@ -1523,10 +1535,13 @@ LRESULT SetImageList(HWND hwnd, ListViewData* d, WPARAM which, LPARAM list)
     return reinterpret_cast<LRESULT>(old);
 }
 
-LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM color)
+LRESULT SetColor(HWND hwnd, const ListViewData* d, COLORREF& slot, LPARAM color)
 {
     slot = COLORREF(color);
     RedrawControl(hwnd);
+    // The column header paints in the list's colours.
+    if (d->header)
+        InvalidateRect(d->header, nullptr, TRUE);
     return TRUE;
 }
 
@@ -1618,11 +1633,11 @@ LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPA
     int index = int(wParam);
     switch (message) {
     case LVM_GETBKCOLOR: return LRESULT(BackColor(d));
-    case LVM_SETBKCOLOR: return SetColor(hwnd, d->back, lParam);
+    case LVM_SETBKCOLOR: return SetColor(hwnd, d, d->back, lParam);
     case LVM_GETTEXTCOLOR: return LRESULT(TextColor(hwnd, d));
-    case LVM_SETTEXTCOLOR: return SetColor(hwnd, d->text, lParam);
+    case LVM_SETTEXTCOLOR: return SetColor(hwnd, d, d->text, lParam);
     case LVM_GETTEXTBKCOLOR: return LRESULT(TextBackColor(d));
-    case LVM_SETTEXTBKCOLOR: return SetColor(hwnd, d->textBk, lParam);
+    case LVM_SETTEXTBKCOLOR: return SetColor(hwnd, d, d->textBk, lParam);
     case LVM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(index == LVSIL_STATE ? d->state : index == LVSIL_SMALL ? d->small : d->normal);
     case LVM_SETIMAGELIST: return SetImageList(hwnd, d, wParam, lParam);

@@ -9,6 +9,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/Accelerators.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
@@ -267,6 +268,10 @@ void CheckClock(HWND hwnd, ToolTipData* d)
         return;
     }
     if (d->current < 0 || d->current == d->suppressed || !d->active)
+        return;
+    // A press that opens a drop-down runs the menu's loop before it reaches us: the tip waits until
+    // the menu has closed rather than coming up over its items.
+    if (IsMenuLoopActive())
         return;
     int wait = Delay(d, d->wasShowing ? TTDT_RESHOW : TTDT_INITIAL);
     if (int(now - d->restingSince) >= wait) {

@@ -45,6 +45,9 @@ struct TreeData {
     int indent = 0;     // 0: from the images
     COLORREF back = kDefaultColor;
     COLORREF text = kDefaultColor;
+    // The colours the parent gave at the last paint, for a tree without colours of its own.
+    COLORREF askedBack = kDefaultColor;
+    COLORREF askedText = kDefaultColor;
     HWND tooltips = nullptr;
     bool ownTooltips = false; // made by the tree (not TVS_NOTOOLTIPS), destroyed with it
     // A press on an item waiting to become a click or a drag.
@@ -769,12 +772,20 @@ LRESULT OnVScroll(HWND hwnd, TreeData* d, WPARAM wParam)
 
 // ---- painting ----
 
-COLORREF BackColor(const TreeData* d) { return d->back != kDefaultColor ? d->back : GetSysColor(COLOR_WINDOW); }
+COLORREF BackColor(const TreeData* d) { return OwnOrAskedColor(d->back, d->askedBack, COLOR_WINDOW); }
 COLORREF TextColor(HWND hwnd, const TreeData* d)
 {
     if (!IsWindowEnabled(hwnd))
         return GetSysColor(COLOR_GRAYTEXT);
-    return d->text != kDefaultColor ? d->text : GetSysColor(COLOR_WINDOWTEXT);
+    return OwnOrAskedColor(d->text, d->askedText, COLOR_WINDOWTEXT);
+}
+
+// A tree inside a themed dialog paints in the dialog's field colours, as its lists and fields do.
+void AskParentColors(HWND hwnd, HDC dc, TreeData* d)
+{
+    const FieldColors asked = AskFieldColors(hwnd, dc);
+    d->askedBack = asked.back;
+    d->askedText = asked.text;
 }
 
 void PaintStateIcon(HWND hwnd, HDC dc, const TreeData* d, const TreeItem* item, const RECT& r, bool onAccent)
@@ -811,7 +822,7 @@ void PaintItem(HWND hwnd, HDC dc, TreeData* d, TreeItem* item, int row, CCustomD
     record.iLevel = item->level;
     bool active = selected && (focused || (item->state & TVIS_DROPHILITED));
     record.clrText = active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColor(hwnd, d);
-    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint() : BackColor(d);
+    record.clrTextBk = active ? GetSysColor(COLOR_HIGHLIGHT) : selected ? InactiveSelectionTint(BackColor(d)) : BackColor(d);
     LRESULT answer = cycle.AsksItems() ? SendCustomDraw(hwnd, &record.nmcd, CDDS_ITEMPREPAINT) : CDRF_DODEFAULT;
     if (!(answer & CDRF_SKIPDEFAULT)) {
         if (answer & CDRF_NEWFONT)
@@ -821,7 +832,7 @@ void PaintItem(HWND hwnd, HDC dc, TreeData* d, TreeItem* item, int row, CCustomD
         if (record.clrTextBk != BackColor(d))
             FillSolid(dc, fill, record.clrTextBk);
         else if (hot)
-            FillSolid(dc, fill, HotTint());
+            FillSolid(dc, fill, HotTint(BackColor(d)));
         if (RectWidth(parts.button) && d->items.HasChildren(item))
             DrawThemeBackground(OpenControlTheme(u"TREEVIEW"), dc, TVP_GLYPH, (item->state & TVIS_EXPANDED) ? GLPS_OPENED : GLPS_CLOSED,
                                 &parts.button, nullptr);
@@ -849,6 +860,7 @@ void Paint(HWND hwnd, HDC dc, TreeData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     int saved = SaveDC(dc);
+    AskParentColors(hwnd, dc, d);
     FillSolid(dc, client, BackColor(d));
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, FontOrDefault(d->font));

@@ -286,10 +286,11 @@ HRESULT ReadExDates(CImportInfoICAL& context, icalcomponent* component, const IC
 }
 
 HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* component,
-                         const ICalPropertyIndex& properties, int& isException,
+                         const ICalPropertyIndex& properties, const CEventObj& event, int& isException,
                          COleDateTime& instanceDate)
 {
-    if (!properties.First(ICAL_RECURRENCEID_PROPERTY))
+    icalproperty* property = properties.First(ICAL_RECURRENCEID_PROPERTY);
+    if (!property)
         return S_OK;
     icaltimetype id = icalcomponent_get_recurrenceid(component);
     if (icaltime_is_null_time(id))
@@ -298,6 +299,14 @@ HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* compone
         if (!ICalFieldsToDateTime(id.year, id.month, id.day, 0, 0, 0, instanceDate))
             return QLOG_ERROR(WarnAndRefuse(component), CString());
         isException = importexception::kByDate;
+        return S_OK;
+    }
+    // A floating value (no zone, no TZID) is wall time of the event's zone, as its DTSTART is.
+    if (!id.zone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+        if (!ICalFieldsToDateTime(id.year, id.month, id.day, id.hour, id.minute, id.second, instanceDate) ||
+            !ZoneTimeToUtc(&event.GetStartZone(), &instanceDate))
+            return QLOG_ERROR(WarnAndRefuse(component), CString());
+        isException = importexception::kByTime;
         return S_OK;
     }
     if ((!icalContext.ResolveTimeToUtc(component, ICAL_RECURRENCEID_PROPERTY, id) &&
@@ -565,7 +574,7 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
     if (hr == S_OK && event.IsRecurring() && properties.First(ICAL_EXDATE_PROPERTY))
         hr = ReadExDates(context, component, properties, event);
     if (hr == S_OK && !event.IsRecurring())
-        hr = ReadRecurrenceId(icalContext, component, properties, isException, instanceDate);
+        hr = ReadRecurrenceId(icalContext, component, properties, event, isException, instanceDate);
     if (hr != S_OK)
         return hr;
 

@@ -1241,6 +1241,8 @@ void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
     }
     button->SetDroppedDown(TRUE);
     button->Redraw();
+    if (m_pToolTip)
+        m_pToolTip->Pop(); // a tip already up would cover the menu's first items
     // An item of the application menu opens its items beside it, any other button below it.
     const BOOL beside = button->GetParentPanel() && button->GetParentPanel()->IsMainPanel();
     CPoint at = beside ? CPoint(button->GetRect().right, button->GetRect().top)

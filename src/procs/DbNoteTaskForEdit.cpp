@@ -40,13 +40,17 @@ void ApplyCommonEditColumns(CBaseObj& item, CSQLDataGetter& row)
 void ApplyEditNotes(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CSQLDataGetter& row)
 {
     item.SetNotesRtf(CStringA());
-    if (!row.IsNotNull(COLID_NOTES_RB))
-        return;
-    const std::vector<BYTE> bytes = ReadBlobBytes(db, tr, row, COLID_NOTES_RB,
-                                                  unsigned(std::max(row.GetLong(COLID_SIZEI), 1)), QDB_SITE);
-    item.SetNotesRtf(CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
-    if (!bytes.empty())
+    std::vector<BYTE> bytes;
+    if (row.IsNotNull(COLID_NOTES_RB))
+        bytes = ReadBlobBytes(db, tr, row, COLID_NOTES_RB, unsigned(std::max(row.GetLong(COLID_SIZEI), 1)), QDB_SITE);
+    if (!bytes.empty()) {
+        item.SetNotesRtf(CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
         item.SetNotesText(row.GetString(COLID_NOTES_MAX), kEditNotesKeptLength);
+    } else if (row.IsNotNull(COLID_NOTES_MAX)) {
+        // Notes stored as plain text only (by a sync or another program) are the item's whole notes: the
+        // editor shows them and a save writes them back, so they are kept as read, not lost.
+        item.SetNotesText(row.GetString(COLID_NOTES_MAX), kEditNotesReadLength);
+    }
 }
 
 void ApplyTaskReminder(CTaskObj& task, const CSQLDataGetter& row)

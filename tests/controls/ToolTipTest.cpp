@@ -8,6 +8,8 @@
 #include "controls/ControlStyles.h"
 #include "controls/ToolTipControl.h"
 #include "core/windowing/WindowHelpers.h"
+#include "framework/MenuTracking.h"
+#include "framework/MenuHandles.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/KeyboardInput.h"
@@ -162,6 +164,38 @@ TEST(ToolTip, Sequences)
         EXPECT_EQ(DescribeHeard(f.owner.Received()), DescribeHeard(c.expected)) << c.name;
         EXPECT_EQ(f.Shown(), c.shown) << c.name;
     }
+    SetControlClock(nullptr);
+}
+
+// A drop-down opened by a press on a tool runs its menu loop before the press is relayed: the tip whose
+// wait ends meanwhile came up on top of the menu's items. It waits until the menu has closed.
+namespace {
+TipFixture* g_menuTip = nullptr;
+bool g_tipShownInMenu = true;
+void CALLBACK WhileTheMenuIsOpen(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    ::KillTimer(nullptr, timer);
+    g_menuTip->Wait(600);
+    g_tipShownInMenu = g_menuTip->Shown();
+    EndMenu();
+}
+} // namespace
+
+TEST(ToolTip, NoTipComesUpOverAnOpenMenu)
+{
+    SetControlClock(&TipClock);
+    TipFixture f;
+    f.Relay(WM_MOUSEMOVE, 20, 20);
+    f.Wait(300);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, u"7 Days");
+    AppendMenuW(menu, MF_STRING, 2, u"14 Days");
+    g_menuTip = &f;
+    ::SetTimer(nullptr, 0, 10, WhileTheMenuIsOpen);
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 20, 60, f.owner.Hwnd(), nullptr);
+    DestroyMenu(menu);
+    EXPECT_FALSE(g_tipShownInMenu) << "the tip waited while the menu was open";
+    g_menuTip = nullptr;
     SetControlClock(nullptr);
 }
 

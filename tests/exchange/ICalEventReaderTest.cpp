@@ -188,6 +188,19 @@ TEST_F(ICalEventReader, RecurrenceIdMakesAnExceptionOfASingleEvent)
     EXPECT_TRUE(series.store.Event(0)->IsRecurring());
 }
 
+// A RECURRENCE-ID without a zone, as a series of floating times writes its overrides, is wall time of
+// the event's zone, as DTSTART is: the override was refused and the occurrence kept its old time and
+// subject after an import.
+TEST_F(ICalEventReader, AFloatingRecurrenceIdIsWallTimeOfTheEventsZone)
+{
+    ImportRun floating(Calendar(Event("DTSTART:20250305T140000\r\nRECURRENCE-ID:20250305T100000\r\nSUMMARY:Moved\r\n")));
+    ASSERT_EQ(floating.store.items.size(), 1u);
+    EXPECT_EQ(floating.store.items[0].isException, importexception::kByTime);
+    // 10:00 in Berlin in March is 09:00 UTC.
+    EXPECT_EQ(eventtest::Text(floating.store.items[0].instanceDate), eventtest::Text(Date(2025, 3, 5, 9)));
+    EXPECT_EQ(floating.store.items[0].overrideFlags, DWORD(occurrenceoverride::kName));
+}
+
 TEST_F(ICalEventReader, ExtensionPropertiesAndClass)
 {
     const struct {

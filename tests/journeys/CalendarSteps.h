@@ -40,6 +40,9 @@ void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, in
 CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window);
 // The date navigator's cell that shows the day (a grey day of a neighbouring month too) and its
 // rectangle, -1 when none.
+// "Dentist", 10:10 to 10:40 UTC on 4 March 2030, stored in the default calendar with a reminder 5 minutes
+// before; its uid.
+int StoreEventWithReminder(JourneyProgram& program);
 int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect);
 // Pressed at the table's point, pulled away and let go over the screen point with the keys held (MK_CONTROL,
 // MK_SHIFT), as a person drags.

@@ -2,6 +2,7 @@
 // ("View Settings | Tasks") adds the Modified column with "Columns..." and sorts by Subject descending
 // with "Sort Order...", OK; the list shows both at once and again after a restart. Then the day view's
 // sheet: 15 minutes and a 12-point font, OK: the day shows rows of 15 minutes, kept over a restart too.
+#include "journeys/JourneyDialogAnswer.h"
 #include "journeys/JourneyProgram.h"
 
 #include "core/paths/Profile.h"
@@ -64,27 +65,7 @@ CMultiDayViewWnd* DayView(CMainWnd& window)
     return view ? dynamic_cast<CMultiDayViewWnd*>(view->GetViewWnd()) : nullptr;
 }
 
-// The dialog of the class answered once it is the active window, as a person answers what comes up.
-std::function<bool(HWND)> g_pendingAnswer;
-void CALLBACK AnswerWhenActive(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    if (g_pendingAnswer && g_pendingAnswer(::GetActiveWindow())) {
-        ::KillTimer(nullptr, timer);
-        g_pendingAnswer = nullptr;
-    }
-}
-template <class Dialog>
-void AnswerDialog(std::function<void(Dialog&)> answer)
-{
-    g_pendingAnswer = [answer](HWND active) {
-        auto* dialog = active ? dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(active)) : nullptr;
-        if (!dialog)
-            return false;
-        answer(*dialog);
-        return true;
-    };
-    ::SetTimer(nullptr, 0, 20, AnswerWhenActive);
-}
+using journey::AnswerDialog;
 
 class CTwelvePointFont : public IFontDialogPresenter {
 public:

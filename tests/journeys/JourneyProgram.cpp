@@ -135,6 +135,27 @@ void JourneyProgram::RightClick(POINT screen)
     ClickWithButton(*this, screen, 1);
 }
 
+void JourneyProgram::Drag(POINT from, POINT to)
+{
+    PointerEvent event;
+    event.kind = PointerEvent::Move;
+    event.screen = from;
+    RouteInputEvent(event);
+    Pump();
+    // From the press on the events wait in the queue, as a hand's do: a drag that starts runs its own
+    // loop, which takes them from there.
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Move;
+    event.screen = POINT{from.x + 15, from.y + 1};
+    RouteInputEvent(event);
+    event.screen = to;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+    Pump();
+}
+
 bool JourneyProgram::ClickRibbon(CMainWnd& window, UINT command)
 {
     return ClickRibbon(*window.GetRibbon(), command);

@@ -40,6 +40,9 @@ struct JourneyProgram {
     void Click(POINT screen);
     // A right click there (the pointer comes over the place first, as for Click).
     void RightClick(POINT screen);
+    // The left button pressed at from, the pointer moved past the drag threshold and on to to, the
+    // button let go there.
+    void Drag(POINT from, POINT to);
     // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
     bool ClickRibbon(CMainWnd& window, UINT command);
     // The same on any window's ribbon (an item editor's).

@@ -3,7 +3,9 @@
 // the start of the work time and confirms with OK. The
 // program takes the settings up at once (its calendar settings, the navigator's first day) and keeps
 // them after a restart.
+#include "journeys/JourneyDialogAnswer.h"
 #include "journeys/JourneyProgram.h"
+#include "journeys/JourneyTrayMenu.h"
 #include "journeys/OptionsPages.h"
 
 #include "core/paths/Profile.h"
@@ -15,7 +17,13 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
+#include "itemman/CItemObjMan.h"
+#include "ui/common/ColorMaths.h"
 #include "ui/common/UiSettings.h"
+#include "ui/controls/CDragListCtrl.h"
+#include "ui/editors/CEditCategoryDlg.h"
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/options/COptionsMainDlg.h"
@@ -38,6 +46,25 @@ POINT CentreOf(HWND control)
     RECT box{};
     ::GetWindowRect(control, &box);
     return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+// A click on a drop-down list's field, then on the row in the list that opened under it.
+void PickFromDropDown(JourneyProgram& program, HWND combo, int row)
+{
+    program.Click(CentreOf(combo));
+    const int rowHeight = int(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    RECT field{};
+    ::GetWindowRect(combo, &field);
+    program.Click(POINT{(field.left + field.right) / 2, field.bottom + 2 + row * rowHeight + rowHeight / 2});
+}
+
+// A field's text replaced as a person does: a click into it, Ctrl+A, the text typed, Tab.
+void TypeInto(JourneyProgram& program, HWND field, const char16_t* text)
+{
+    program.Click(CentreOf(field));
+    program.Chord(VK_CONTROL, 'A');
+    program.Type(text);
+    program.Chord(0, VK_TAB);
 }
 
 } // namespace
@@ -70,20 +97,10 @@ TEST(OptionsJourney, SundayFirstAndTheWorkTimeAreTakenUpAtOnceAndKeptAfterAResta
                 COptionsCalendarPage& page = OptionsOf(dialog)->m_calendarPage;
                 // The first day: the drop-down opened with a click, "Sunday" clicked in its list.
                 HWND firstDay = ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kFirstDay);
-                program.Click(CentreOf(firstDay));
-                RECT dropped{};
-                ::SendMessageW(firstDay, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
                 const int sunday = int(::SendMessageW(firstDay, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Sunday")));
-                const int rowHeight = int(::SendMessageW(firstDay, CB_GETITEMHEIGHT, 0, 0));
-                RECT field{};
-                ::GetWindowRect(firstDay, &field);
-                program.Click(POINT{(field.left + field.right) / 2, field.bottom + 2 + sunday * rowHeight + rowHeight / 2});
+                PickFromDropDown(program, firstDay, sunday);
                 // The work time's start typed into its field.
-                HWND start = ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime);
-                program.Click(CentreOf(start));
-                program.Chord(VK_CONTROL, 'A');
-                program.Type(u"8:30");
-                program.Chord(0, VK_TAB);
+                TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime), u"8:30");
                 EXPECT_EQ(::SendMessageW(firstDay, CB_GETCURSEL, 0, 0), sunday);
             },
             [&](HWND dialog) { program.Click(CentreOf(::GetDlgItem(dialog, IDOK))); },
@@ -175,4 +192,138 @@ TEST(OptionsJourney, TheSynchronizationPageOpenedFromTheMenuShowsItsFrameAndScro
     ::PostMessageW(window->GetSafeHwnd(), WM_COMMAND, cmd::kOptions, 0);
     program.Pump();
     EXPECT_TRUE(checked) << "the Options dialog came";
+}
+
+namespace {
+
+// The base colour of the "Dark" colour theme.
+constexpr COLORREF kDark = 0x00453E3D;
+
+POINT RowCentre(CListCtrl& list, int row)
+{
+    RECT r{};
+    list.GetItemRect(row, &r, LVIR_BOUNDS);
+    return JourneyProgram::ToScreen(list, POINT{r.left + 40, (r.top + r.bottom) / 2});
+}
+
+// The name of the category first in the kind's order, or empty.
+CString FirstCategoryOfKind(CItemObjMan& items, int kind)
+{
+    const CCategoryMan& categories = items.GetCategoryMan();
+    const CCategoryObj* first = nullptr;
+    for (int i = 0; i < categories.GetCount(); ++i) {
+        const CCategoryObj* category = categories.GetAt(i);
+        if (category && category->IsForKind(kind) && (!first || category->GetOrder(kind) < first->GetOrder(kind)))
+            first = category;
+    }
+    return first ? first->GetName() : CString();
+}
+
+} // namespace
+
+TEST(OptionsJourney, FromTheTrayMenuTheWeekTheDarkThemeACategoryAndAHotKeyAreTakenUpAndKeptAfterARestart)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedUsEnglish english;
+    WriteProfileInt(u"Common", u"FDOW", 0); // Monday
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    WriteProfileInt(u"Common", u"HKMW", 0);
+    WriteProfileInt(u"Common", u"WTE", 18u << 16);
+    // F5 pressed alone is taken as Ctrl+Alt+F5.
+    const WORD hotKey = MAKEWORD(VK_F5, HOTKEYF_CONTROL | HOTKEYF_ALT);
+    int kind = 0;
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_NE(window, nullptr);
+        program.Pump();
+
+        CDialogAnswerer answerer;
+        bool seen = false;
+        answerer.AnswerSteps({
+            [&](HWND dialog) {
+                COptionsMainDlg* options = OptionsOf(dialog);
+                ASSERT_NE(options, nullptr);
+                seen = true;
+                EXPECT_EQ(options->GetActivePage(), &options->m_generalPage) << "always opens on General";
+                // The "Dark" theme, previewed at once.
+                HWND picker = ::GetDlgItem(options->m_generalPage.m_hWnd, COptionsGeneralPage::kTheme);
+                const int dark = int(::SendMessageW(picker, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Dark")));
+                ASSERT_GE(dark, 0);
+                PickFromDropDown(program, picker, dark);
+                EXPECT_EQ(uisettings::ThemeBaseColour(), int(kDark)) << "previewed";
+                journey::ClickOptionsPage(program, *options, 1);
+            },
+            [&](HWND dialog) {
+                COptionsCalendarPage& page = OptionsOf(dialog)->m_calendarPage;
+                HWND firstDay = ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kFirstDay);
+                PickFromDropDown(program, firstDay,
+                                 int(::SendMessageW(firstDay, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Sunday"))));
+                TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kStartTime), u"8:30");
+                TypeInto(program, ::GetDlgItem(page.m_hWnd, COptionsCalendarPage::kEndTime), u"17:00");
+                journey::ClickOptionsPage(program, *OptionsOf(dialog), 3);
+            },
+            [&](HWND dialog) {
+                COptionsCategoriesPage& page = OptionsOf(dialog)->m_categoriesPage;
+                kind = page.GetKind();
+                // A row down the list chosen: the new category comes before it.
+                program.Click(RowCentre(page.GetList(), 3));
+                // "Add...": the category editor, a name, OK.
+                bool edited = false;
+                journey::AnswerDialog<CEditCategoryDlg>([&](CEditCategoryDlg& editor) {
+                    edited = true;
+                    TypeInto(program, ::GetDlgItem(editor.m_hWnd, CEditCategoryDlg::kName), u"Allotment");
+                    program.Click(CentreOf(::GetDlgItem(editor.m_hWnd, IDOK)));
+                });
+                program.Click(CentreOf(::GetDlgItem(page.m_hWnd, COptionsCategoriesPage::kAdd)));
+                ASSERT_TRUE(edited) << "the category editor came";
+                CDragListCtrl& list = page.GetList();
+                int row = -1;
+                for (int i = 0; i < list.GetItemCount(); ++i)
+                    if (list.GetItemText(i, 0) == CString(u"Allotment"))
+                        row = i;
+                ASSERT_GT(row, 0) << "the new category is listed below the top";
+                RECT top{};
+                list.GetItemRect(0, &top, LVIR_BOUNDS);
+                program.Drag(RowCentre(list, row), JourneyProgram::ToScreen(list, POINT{top.left + 40, top.top + 2}));
+                EXPECT_EQ(list.GetItemText(0, 0), CString(u"Allotment")) << "dropped at the top";
+                journey::ClickOptionsPage(program, *OptionsOf(dialog), 4);
+            },
+            [&](HWND dialog) {
+                COptionsKeyboardPage& page = OptionsOf(dialog)->m_keyboardPage;
+                HWND field = ::GetDlgItem(page.m_hWnd, COptionsKeyboardPage::kRows[0].control);
+                program.Click(CentreOf(field));
+                program.Chord(0, VK_F5);
+                EXPECT_EQ(::SendMessageW(field, HKM_GETHOTKEY, 0, 0), hotKey);
+                program.Click(CentreOf(::GetDlgItem(dialog, IDOK)));
+            },
+        });
+        journey::PickFromTrayMenu(program, 'O');
+        program.Pump();
+        ASSERT_TRUE(seen) << "the Options dialog came from the tray menu";
+        EXPECT_EQ(program.app.GetSettings().firstDayOfWeek, 6) << "Sunday at once";
+        EXPECT_EQ(program.app.GetSettings().workStart, (8u << 16) | 30u);
+        EXPECT_EQ(program.app.GetSettings().workEnd, (17u << 16) | 0u);
+        EXPECT_EQ(uisettings::ThemeBaseColour(), int(kDark)) << "kept dark on OK";
+        EXPECT_EQ(GetProfileInt(u"Common", u"HKMW", 0), UINT(hotKey));
+        EXPECT_EQ(FirstCategoryOfKind(program.app.GetItemManager(), kind), CString(u"Allotment"));
+        // The main window shows the dark theme: its view's middle is drawn dark.
+        program.Pump();
+        RECT client{};
+        window->GetClientRect(&client);
+        const COLORREF middle = testsupport::ShownPixel(window->GetSafeHwnd(), POINT{client.right / 2, client.bottom / 2});
+        EXPECT_TRUE(IsDarkColor(middle)) << std::hex << middle;
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("options/journey-dark-sunday.png"));
+    }
+    {
+        JourneyProgram again;
+        ASSERT_TRUE(again.started);
+        EXPECT_EQ(again.app.GetSettings().firstDayOfWeek, 6) << "kept after the restart";
+        EXPECT_EQ(again.app.GetSettings().workStart, (8u << 16) | 30u);
+        EXPECT_EQ(again.app.GetSettings().workEnd, (17u << 16) | 0u);
+        EXPECT_EQ(uisettings::ThemeBaseColour(), int(kDark));
+        EXPECT_EQ(GetProfileInt(u"Common", u"HKMW", 0), UINT(hotKey));
+        EXPECT_EQ(FirstCategoryOfKind(again.app.GetItemManager(), kind), CString(u"Allotment"));
+    }
 }

@@ -190,3 +190,28 @@ TEST(DbNoteTaskForEdit, AttachmentsAndLinksOfTheSeriesAndOfAnOccurrence)
     ASSERT_EQ(LoadNote(database, note, nullptr), 0);
     EXPECT_FALSE(note.HasStateFlags(itemstate::kHasAttachments | itemstate::kHasLinkedItems));
 }
+
+// Notes stored as plain text without rich text (a sync stores tasks so) are read as the item's notes;
+// with rich text the plain text comes beside it.
+TEST(DbNoteTaskForEdit, NotesStoredAsPlainTextOnlyAreReadAsTheItemsNotes)
+{
+    UserDatabase database({"BOB"});
+    AddNoteAndTask(database);
+    database.Exec("UPDATE NOTES SET NOTES_TB = 'Milk and bread' WHERE UID = " + std::to_string(kNote));
+    database.Exec("UPDATE TASKS SET NOTES_TB = 'Call back' WHERE UID = " + std::to_string(kTask));
+    CNoteObj note;
+    note.SetUid(kNote);
+    note.SetCurrentUser(u"DBA");
+    ASSERT_EQ(LoadNote(database, note, nullptr), 0);
+    EXPECT_EQ(note.GetNotesText(), CString(u"Milk and bread"));
+    EXPECT_TRUE(note.GetNotesRtf().IsEmpty());
+    CTaskObj task(kTask);
+    task.SetCurrentUser(u"DBA");
+    HRESULT code = 0;
+    database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) {
+        code = dbtest::CodeOf([&] { DbLoadTaskForEdit(db, tr, task, nullptr); });
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(task.GetNotesText(), CString(u"Call back"));
+    EXPECT_TRUE(task.GetNotesRtf().IsEmpty());
+}

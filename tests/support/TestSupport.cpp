@@ -58,10 +58,14 @@ TempHome::TempHome()
       m_data("XDG_DATA_HOME", m_dir.File(".local/share")), m_cache("XDG_CACHE_HOME", m_dir.File(".cache")),
       m_state("XDG_STATE_HOME", m_dir.File(".local/state")), m_runtime("XDG_RUNTIME_DIR", m_dir.File("run")),
       m_machineConfig("QRVN_MACHINE_CONFIG_DIR", m_dir.File("machine/etc")),
-      m_machineData("QRVN_MACHINE_DATA_DIR", m_dir.File("machine/var"))
+      m_machineData("QRVN_MACHINE_DATA_DIR", m_dir.File("machine/var")), m_temp("TMPDIR", m_dir.File("tmp"))
 {
     // The system makes the runtime folder before the user's first program runs, private to the user.
     ::mkdir(m_dir.File("run").c_str(), 0700);
+    // A temporary folder of the account's own: what the program keeps there per user (the opened copies of
+    // attachments, a backup's working files) would otherwise be shared with every other test running at
+    // the same time, whose copy of the same file name would take another name.
+    ::mkdir(m_dir.File("tmp").c_str(), 0700);
 }
 
 std::string ReadFileBytes(const std::string& path)

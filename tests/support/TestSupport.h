@@ -62,7 +62,7 @@ public:
 
 private:
     TempDir m_dir;
-    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_runtime, m_machineConfig, m_machineData;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_runtime, m_machineConfig, m_machineData, m_temp;
 };
 
 // A date and time as the tests write them; an impossible date gives the value's invalid status.

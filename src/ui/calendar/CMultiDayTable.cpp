@@ -101,6 +101,7 @@ void CMultiDayTable::SetDayMode(int daySpan, int mode)
     }
     m_nColumns = columns;
     ResizeCells();
+    UpdateDayHeader();
 }
 
 void CMultiDayTable::ResizeCells()
@@ -235,8 +236,17 @@ COleDateTime CMultiDayTable::ClampDateToView(const COleDateTime& date)
 void CMultiDayTable::SetFirstShownDate(const COleDateTime& date)
 {
     m_firstDate = GetPeriodStartDate(date);
+    UpdateDayHeader();
+}
+
+void CMultiDayTable::UpdateDayHeader()
+{
     m_nTodayColumn = ComputeTodayColumn();
     UpdateWeekNumbers();
+    // The header lives in the frame, which a redraw of the client area leaves as it was: the days, the
+    // today frame and the week label drawn there follow the days shown now.
+    if (m_hWnd && !IsPrintTable())
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CMultiDayTable::GetFocusDate(COleDateTime& date)
@@ -378,23 +388,63 @@ void CMultiDayTable::SetScale(int requested, BOOL workHoursOnly)
     m_nTopRow = std::clamp(std::max(top, m_nFirstRow), m_nFirstRow, m_nRowEnd - 1);
 
     if (timeSelection) {
-        const int dayOf = [&] {
-            BOOL boundary = FALSE;
-            return MapToColumnCell(GetCellOfDateTime(selectionStart, &boundary, nullptr));
-        }();
-        BOOL boundary = FALSE;
-        int last = MapToColumnCell(
-            GetCellOfDateTime(selectionStart + COleDateTimeSpan(0, 0, int(selectionMinutes), 0), &boundary, nullptr));
-        if (boundary && last > 0)
-            --last;
-        if (last >= 0 && CellRow(last) == 0 && last > 0)
-            --last;
-        const int first = std::max(0, dayOf), end = std::max(first, last);
+        int first = -1, last = -1;
+        TimeCellsOf(selectionStart, selectionStart + COleDateTimeSpan(0, 0, int(selectionMinutes), 0), first, last);
+        first = std::max(0, first);
+        const int end = std::max(first, last);
         SetFocusIndex(focusFirst ? first : end);
         SetAnchorIndex(focusFirst ? end : first);
     }
     if (m_fontNormal.m_hObject)
         UpdateLayoutMetrics();
+}
+
+void CMultiDayTable::TimeCellsOf(const COleDateTime& start, const COleDateTime& end, int& first, int& last)
+{
+    first = MapToColumnCell(GetCellOfDateTime(start, nullptr, nullptr));
+    BOOL boundary = FALSE;
+    last = MapToColumnCell(GetCellOfDateTime(end, &boundary, nullptr));
+    if (boundary && last > 0)
+        --last; // an end on a row's start belongs to the row before
+    if (last >= 0 && CellRow(last) == 0 && last > 0)
+        --last; // the day before's last row, not the next day's band
+}
+
+int CMultiDayTable::WorkStartRow() const
+{
+    return (m_nWorkStartHour * 60 + m_nWorkStartMinute) / m_nMinutesPerRow + 1;
+}
+
+void CMultiDayTable::RestoreSelection(const COleDateTime& start, const COleDateTimeSpan& length)
+{
+    int first = -1, last = -1;
+    const bool allDay = start == GetDatePart(start) && length.GetStatus() == COleDateTimeSpan::valid &&
+                        double(length) >= 1.0 && IsWholeDaysSpan(length);
+    if (allDay) {
+        const int day = DayIndexOf(start);
+        const int from = GetDayColumn(day), to = GetDayColumn(day + int(length.GetDays()) - 1);
+        const bool shown = from >= 0 && from < m_nColumns && to >= 0 && to < m_nColumns;
+        first = shown ? from * m_nRowsPerDay : 0;
+        last = shown ? to * m_nRowsPerDay : 0;
+    } else {
+        const COleDateTimeSpan minute(0, 0, 1, 0);
+        const COleDateTime gridStart = m_firstDate + COleDateTimeSpan(0, 0, (m_nFirstRow - 1) * m_nMinutesPerRow, 0);
+        const COleDateTime gridEnd = m_firstDate + COleDateTimeSpan(LONG(m_nDaySpan - 1), 0, (m_nRowEnd - 1) * m_nMinutesPerRow, 0);
+        const auto within = [&](const COleDateTime& from) { return from >= gridStart && from + length <= gridEnd; };
+        COleDateTime from = start;
+        if (!within(from)) // the same time of day on the first shown day
+            from = m_firstDate + COleDateTimeSpan(0, start.GetHour(), start.GetMinute(), 0);
+        if (within(from))
+            TimeCellsOf(from, from + length, first, last);
+        if (first < 0 || last < 0)
+            first = last = WorkStartRow();
+    }
+    SetFocusIndex(first);
+    SetAnchorIndex(last);
+    // The time grid opens where the picked times are, or on the working day for picked days.
+    const int row = allDay ? WorkStartRow() : CellRow(first);
+    if (m_nVisibleRows <= 0 || row < m_nTopRow || row >= m_nTopRow + m_nVisibleRows)
+        SetTopRow(allDay || m_nVisibleRows <= 0 ? row : row - m_nVisibleRows + 1);
 }
 
 BOOL CMultiDayTable::ApplyScaleSettings()
@@ -705,16 +755,16 @@ void CMultiDayTable::OnOptionsChanged(const CReloadItemsParamsNEW* request)
                     m_firstDate -= DaySpan(std::min(m_nContextRows, m_nColumns - 1));
                 SetTopRow(GetCurrentDateTime().GetHour() * 60 / m_nMinutesPerRow + 1);
             }
-            if (!IsSelectionValid()) {
-                const int row = (m_nWorkStartHour * 60 + m_nWorkStartMinute) / m_nMinutesPerRow + 1;
-                SetFocusIndex(row);
-                SetAnchorIndex(row);
+            if (HasDate(request->m_rangeStart)) {
+                RestoreSelection(request->m_rangeStart, COleDateTimeSpan(double(request->m_rangeEnd)));
+            } else if (!IsSelectionValid()) {
+                SetFocusIndex(WorkStartRow());
+                SetAnchorIndex(WorkStartRow());
             }
             SetCellSelection(m_nAnchorCell, m_nFocusCell, FALSE);
         }
     }
-    m_nTodayColumn = ComputeTodayColumn();
-    UpdateWeekNumbers();
+    UpdateDayHeader();
 }
 
 void CMultiDayTable::CreateFonts(HDC dc, const CString& section)

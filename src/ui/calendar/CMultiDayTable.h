@@ -134,6 +134,12 @@ public:
     // The minutes per row and the work-hours-only option: rows, row range, top row and the selection
     // kept over the change.
     void SetScale(int minutes, BOOL workHoursOnly);
+    // Picks again the selection another view carried over (its start and length): whole days from
+    // midnight as all-day cells of their columns (cell 0 when a day has no column), anything else as
+    // the time cells from the start to the last minute before the end, moved to the first shown day
+    // when it lies outside the grid (the work-start row when it still does). The time grid scrolls to
+    // the picked times, or to the work start for picked days.
+    void RestoreSelection(const COleDateTime& start, const COleDateTimeSpan& length);
     // "TimeScale" as minutes per row: 0 5, 1 6, 2 10, 3 15, 5 60, else 30.
     static int MinutesOfScaleSetting(int setting);
     // Reloads the settings; a changed scale is applied and the current time of day focused. TRUE when
@@ -251,6 +257,13 @@ protected:
     void ResizeCells();
     int ComputeTodayColumn();
     int DayIndexOf(const COleDateTime& date) const;
+    // The time cells from the start's to the one holding the last minute before the end; -1 for a time
+    // whose day has no column.
+    void TimeCellsOf(const COleDateTime& start, const COleDateTime& end, int& first, int& last);
+    // Today's column and the week label for the days shown now, and the day header drawn again.
+    void UpdateDayHeader();
+    // The row of the work day's start.
+    int WorkStartRow() const;
     int CellRow(int cell) const { return m_nRowsPerDay > 0 ? cell % m_nRowsPerDay : 0; }
     int CellColumn(int cell) const { return m_nRowsPerDay > 0 ? cell / m_nRowsPerDay : 0; }
     void StopLineTimer();

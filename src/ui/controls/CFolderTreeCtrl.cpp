@@ -19,6 +19,7 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/controls/ControlFrame.h"
 #include "ui/controls/FolderTreeSource.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/extensions/CustomScrollBarSync.h"
@@ -218,14 +219,34 @@ int CFolderTreeCtrl::GetContentWidth() const
     return widest;
 }
 
+const ControlColorSet* CFolderTreeCtrl::Colors() const
+{
+    // Without a set of its own the tree is one of its dialog's fields: the themed dialogs' colours.
+    return m_pScheme ? m_pScheme : DialogControlColors();
+}
+
 COLORREF CFolderTreeCtrl::BackgroundColor() const
 {
-    return m_pScheme ? m_pScheme->window : GetSysColor(COLOR_WINDOW);
+    const ControlColorSet* c = Colors();
+    return c ? c->window : GetSysColor(COLOR_WINDOW);
+}
+
+void CFolderTreeCtrl::FollowDialogColors()
+{
+    if (m_pScheme)
+        return;
+    const ControlColorSet* c = Colors();
+    const COLORREF back = c ? c->window : COLORREF(-1);
+    const COLORREF text = c ? c->text : COLORREF(-1);
+    if (COLORREF(GetBkColor()) != back)
+        SetBkColor(back);
+    if (COLORREF(GetTextColor()) != text)
+        SetTextColor(text);
 }
 
 LRESULT CFolderTreeCtrl::OnEraseBackground(WPARAM wParam, LPARAM)
 {
-    if (m_pScheme && !m_pScheme->inForce)
+    if (const ControlColorSet* c = Colors(); c && !c->inForce)
         return TRUE;
     const COLORREF background = BackgroundColor();
     if (background != COLORREF(-1)) {
@@ -243,7 +264,8 @@ HBRUSH CFolderTreeCtrl::CtlColor(CDC*, UINT)
 
 void CFolderTreeCtrl::PaintBorder(HDC windowDc)
 {
-    PaintFrameOutsideClient(m_hWnd, windowDc, m_pScheme ? m_pScheme->frame : GetSysColor(COLOR_WINDOWFRAME));
+    const ControlColorSet* c = Colors();
+    PaintFrameOutsideClient(m_hWnd, windowDc, c ? c->frame : GetSysColor(COLOR_WINDOWFRAME));
 }
 
 LRESULT CFolderTreeCtrl::OnNcPaint(WPARAM, LPARAM)
@@ -303,6 +325,8 @@ LRESULT CFolderTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT: m_contentWidth = -1; break;
     default: break;
     }
+    if (message == WM_PAINT || message == WM_PRINTCLIENT || message == WM_PRINT)
+        FollowDialogColors();
     if (message == WM_PRINT && (lParam & PRF_NONCLIENT) && (!(lParam & PRF_CHECKVISIBLE) || IsWindowVisible())) {
         const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
         HDC dc = reinterpret_cast<HDC>(wParam);
@@ -360,7 +384,7 @@ void CFolderTreeCtrl::PaintRow(const NMTVCUSTOMDRAW& draw)
     HDC dc = draw.nmcd.hdc;
     const auto item = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
     const bool selected = (draw.nmcd.uItemState & CDIS_SELECTED) != 0;
-    const ControlColorSet* c = m_pScheme;
+    const ControlColorSet* c = Colors();
     const COLORREF text = selected ? (c ? c->selectionText : GetSysColor(COLOR_HIGHLIGHTTEXT))
                                    : (c ? c->text : GetSysColor(COLOR_WINDOWTEXT));
     const COLORREF background = selected ? (c ? c->selection : GetSysColor(COLOR_HIGHLIGHT)) : BackgroundColor();
@@ -389,7 +413,7 @@ void CFolderTreeCtrl::PaintRow(const NMTVCUSTOMDRAW& draw)
         if (element) {
             const RECT square{label.left - 1 - box, label.top + m_boxOffset.y, label.left - 1,
                               label.top + m_boxOffset.y + box};
-            if (element->m_backgroundColor != kNoColor) {
+            if (IsFolderColor(element->m_backgroundColor)) {
                 FillSolid(dc, square, element->m_darkBackground);
                 RECT inside = square;
                 InflateRect(&inside, -1, -1);

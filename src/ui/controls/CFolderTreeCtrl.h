@@ -64,7 +64,11 @@ private:
     void ComputeButtonMetrics();
     void PaintRow(const NMTVCUSTOMDRAW& draw);
     void PaintBorder(HDC windowDc);
+    // The colour set the tree paints in: its own, else its themed dialog's (null: the system's).
+    const ControlColorSet* Colors() const;
     COLORREF BackgroundColor() const;
+    // A tree without a set of its own takes its dialog's colours as they are now.
+    void FollowDialogColors();
     int Dpi() const;
 
     const ControlColorSet* m_pScheme = nullptr;

@@ -79,6 +79,23 @@ int DrawHeaderSortArrow(HDC dc, int x, const RECT& item, bool ascending, COLORRE
     return kArrowWidth;
 }
 
+int SortedHeaderTitleWidth(HDC dc, HFONT font, const CString& title)
+{
+    LOGFONTW description{};
+    if (font)
+        GetObjectW(font, sizeof(description), &description);
+    description.lfWeight = FW_BOLD;
+    CFont bold;
+    bold.CreateFontIndirect(&description);
+    HGDIOBJ old = SelectObject(dc, bold.GetSafeHandle() ? HGDIOBJ(bold.GetSafeHandle()) : HGDIOBJ(font));
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(dc, title.GetString(), title.GetLength(), &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    // As DrawFlatItem lays an item out: its 2-pixel content inset on each side, one more before the
+    // title, then the gap and the arrow, and the divider line at the right edge.
+    return 2 + 1 + int(measured.right - measured.left) + kArrowGap + kArrowWidth + 2 + 1;
+}
+
 CHeaderCtrlEx::CHeaderCtrlEx()
     : m_bThemed(IsThemeActive()), m_nImageColumnWidth(std::max(ScaledIconSize(), 14) + 5)
 {

@@ -83,3 +83,6 @@ QRVN_UICONTROLS_EXPORT int FlatGlyphOfImage(int image);
 // top) around x + 4, vertically centred in the item (descending one pixel lower); nothing when fewer
 // than 9 pixels remain to the item's right edge. Returns the width it took (9, or 0).
 QRVN_UICONTROLS_EXPORT int DrawHeaderSortArrow(HDC dc, int x, const RECT& item, bool ascending, COLORREF color);
+// The width a header item needs to show its title whole when its column is the sorted one (the title in
+// bold, the gap and the sort arrow), measured in the font the header uses.
+QRVN_UICONTROLS_EXPORT int SortedHeaderTitleWidth(HDC dc, HFONT font, const CString& title);

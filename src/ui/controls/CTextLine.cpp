@@ -1,6 +1,7 @@
 #include "ui/controls/CTextLine.h"
 
 #include "controls/ControlNotify.h"
+#include "controls/MessageBoxWindow.h"
 #include "controls/FlatPaint.h"
 #include "framework/ControlMessages.h"
 #include "controls/Themes.h"
@@ -10,7 +11,23 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/FlatPalette.h"
+
+namespace {
+// The rule's colour while the dialogs follow a dark or custom theme: the theme's line (its fields'
+// frame), one pixel thick; CLR_NONE in the system's look, where the rule is etched.
+COLORREF ThemedRuleColor(COLORREF background)
+{
+    const MessageBoxColors themed = MessageBoxThemeColors();
+    if (themed.background == CLR_NONE)
+        return CLR_NONE;
+    if (const ControlColorSet* colors = DialogControlColors())
+        return colors->frame;
+    return MixColor(background, themed.text, 40);
+}
+} // namespace
 
 IMPLEMENT_DYNAMIC(CTextLine, CStatic)
 
@@ -61,7 +78,7 @@ void CTextLine::Paint()
         SetBkMode(dc, TRANSPARENT);
         RECT box = r;
         DrawTextW(dc, text.GetString(), text.GetLength(), &box, format);
-    } else if (theme && !m_bOnTabPage) {
+    } else if (theme && (!m_bOnTabPage || MessageBoxThemeColors().background != CLR_NONE)) {
         // The dialog's own colours, as it answers its labels (a colour theme's where the dialogs follow one).
         FillRect(dc, &r, ControlColors(m_hWnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE));
         ruleBackground = GetBkColor(dc);
@@ -95,6 +112,11 @@ void CTextLine::Paint()
     SelectObject(dc, oldFont);
     const int d = (r.bottom - r.top) / 2;
     const int x0 = LineStart(extent.cx);
+    if (const COLORREF line = ThemedRuleColor(ruleBackground); line != CLR_NONE) {
+        FillSolid(dc, RECT{x0 + 1, d + 1, r.right, d + 2}, line);
+        EndPaint(m_hWnd, &ps);
+        return;
+    }
     // The etched rule; on a dark face its light half would glare: the shadow alone, softened.
     const bool darkFace = GetRValue(ruleBackground) + GetGValue(ruleBackground) + GetBValue(ruleBackground) < 3 * 100;
     FillSolid(dc, RECT{x0 + 1, d + 1, r.right, d + 2},

@@ -155,6 +155,9 @@ int CTaskEditWnd::OnCreate(CREATESTRUCTW* create)
     if (m_notes.m_richEdit.GetSafeHwnd()) {
         if (!task->GetNotesRtf().IsEmpty())
             m_notes.m_richEdit.SetRtf(task->GetNotesRtf().GetString(), FALSE);
+        else if (!task->GetNotesText().IsEmpty())
+            // A task stored with plain notes only (a Google task list stores them so) shows them.
+            m_notes.m_richEdit.SetPlainText(task->GetNotesText());
         m_notes.m_richEdit.SendMessage(EM_SETMODIFY, 0, 0);
         m_notes.SetReadOnly(m_readOnly || m_page.IsContentLocked());
         m_notes.m_richEdit.SetWordWrap(uisettings::NotesWordWrap());

@@ -318,6 +318,7 @@ void CSupportBarManager::PaintDivider(CDC& dc, const CRect& client)
 
 void CSupportBarManager::Reload(BOOL connected, CDbManager* db, int reason)
 {
+    ++m_reloads;
     for (auto& pad : m_pads)
         if (pad)
             pad->Reload(connected, db, reason);

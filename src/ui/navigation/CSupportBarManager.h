@@ -49,6 +49,8 @@ public:
     void SaveState() override;
     void LoadState(const RECT& freeClient) override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
+    // How many times the pads were told to read their items again.
+    int GetReloadCount() const { return m_reloads; }
     void RedrawBars() override;
     // The pads take the new colours (their settings read again), then everything is drawn anew.
     void OnSysColorChange() override
@@ -93,6 +95,7 @@ private:
     CFrameWndEx* m_frame = nullptr;
     CSupportPane m_pane;
     std::array<std::unique_ptr<ISupportPad>, supportpart::kCount> m_pads;
+    int m_reloads = 0;
     SupportBars m_bars;
     std::array<std::unique_ptr<CSupportBarDividerHorz>, 2> m_dividers;
 };

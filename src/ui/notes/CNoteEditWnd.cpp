@@ -254,7 +254,9 @@ BOOL CNoteEditWnd::FillExportCopy(CNoteObj& copy, CNoteGeneralDialogBar::StoreMo
         m_currentPage->ReleaseFocus();
     if (!m_general.StoreToItem(copy, mode))
         return FALSE;
-    if (m_notes.m_richEdit.SendMessage(EM_GETMODIFY)) {
+    // Changed notes, or notes stored as plain text only: the editor's content as RTF.
+    const bool plainOnly = copy.GetNotesRtf().IsEmpty() && !copy.GetNotesText().IsEmpty();
+    if (m_notes.m_richEdit.SendMessage(EM_GETMODIFY) || plainOnly) {
         std::string rtf;
         m_notes.GetRtf(rtf);
         copy.SetNotesRtf(CStringA(rtf.c_str()));

@@ -124,7 +124,11 @@ BOOL CNoteGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
         ApplyFieldColors(m_title);
         m_title.SendMessage(EM_SETMODIFY, FALSE);
         if (m_notes && m_notes->m_richEdit.GetSafeHwnd()) {
-            m_notes->m_richEdit.SetRtf(note->GetNotesRtf().GetString(), FALSE);
+            // A note stored with plain text only (by a peer or a sync) shows that text.
+            if (note->GetNotesRtf().IsEmpty() && !note->GetNotesText().IsEmpty())
+                m_notes->m_richEdit.SetPlainText(note->GetNotesText());
+            else
+                m_notes->m_richEdit.SetRtf(note->GetNotesRtf().GetString(), FALSE);
             ApplyFieldColors(m_notes->m_richEdit);
             m_notes->m_richEdit.SendMessage(EM_SETMODIFY, FALSE);
         }
@@ -140,7 +144,8 @@ BOOL CNoteGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj* i
     ApplyReadOnlyState();
     if (firstLoad) {
         // A new note that comes with text is stored even when nothing else is typed.
-        const bool presetText = note->GetUid() == 0 && !note->GetNotesRtf().IsEmpty();
+        const bool presetText =
+            note->GetUid() == 0 && (!note->GetNotesRtf().IsEmpty() || !note->GetNotesText().IsEmpty());
         m_modified = presetText;
         m_secondChange = FALSE;
     }

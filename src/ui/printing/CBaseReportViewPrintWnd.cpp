@@ -2,11 +2,13 @@
 
 #include "core/paths/Profile.h"
 #include "ui/printing/CPrintColumnsTable.h"
+#include "ui/printing/CalendarPrintShapes.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CBaseObj.h"
 #include "items/ItemDates.h"
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
+#include "items/views/IVisualItemTable.h"
 #include "ui/printing/PrintSourceObjects.h"
 #include "ui/printing/PrintTableSection.h"
 #include "draw/Gdi.h"
@@ -38,6 +40,58 @@ int ImageOfField(UINT fieldId)
 {
     HDITEMW header{};
     return BuildColumnHeaderItemAtDpi(fieldId, header, 96) && (header.fmt & HDF_IMAGE) ? int(header.lParam >> 16) : -1;
+}
+
+bool HasId(const CUIntArray& ids, UINT id)
+{
+    for (int i = 0; i < ids.GetSize(); ++i)
+        if (ids[i] == id)
+            return true;
+    return false;
+}
+
+// The rows of the printed table: the list's columns and sorting, and the printed columns the list does
+// not show (its rows have no cells for them).
+class CPrintedRowColumns : public IVisualItemTable {
+public:
+    CPrintedRowColumns(const IVisualItemTable* list, const std::vector<CBaseTableReportPrint::Column>& printed)
+        : m_list(list), m_printed(printed)
+    {
+    }
+    bool IsListTable() const override { return true; }
+    void GetColumnFieldIds(CUIntArray& ids) const override
+    {
+        ids.RemoveAll();
+        if (m_list)
+            m_list->GetColumnFieldIds(ids);
+        for (const CBaseTableReportPrint::Column& column : m_printed)
+            if (!HasId(ids, column.fieldId))
+                ids.Add(column.fieldId);
+    }
+    void GetSortingFieldIds(CUIntArray& ids) const override
+    {
+        ids.RemoveAll();
+        if (m_list)
+            m_list->GetSortingFieldIds(ids);
+    }
+
+private:
+    const IVisualItemTable* m_list;
+    const std::vector<CBaseTableReportPrint::Column>& m_printed;
+};
+
+// Whether the list's rows carry a cell for every printed column.
+bool ListRowsHoldColumns(const CBaseTableReport& source, const std::vector<CBaseTableReportPrint::Column>& printed)
+{
+    const IVisualItemTable* list = source.GetRowSource();
+    if (!list)
+        return false;
+    CUIntArray shown, sorting;
+    list->GetColumnFieldIds(shown);
+    list->GetSortingFieldIds(sorting);
+    return std::all_of(printed.begin(), printed.end(), [&](const CBaseTableReportPrint::Column& column) {
+        return HasId(shown, column.fieldId) || HasId(sorting, column.fieldId);
+    });
 }
 } // namespace
 
@@ -124,23 +178,30 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
         const Column& column = m_columns[size_t(c)];
         const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
         if (column.image >= 0)
-            DrawImageCell(dc, cell, column, -1, shade, job.m_nColorMode);
+            DrawImageCell(dc, cell, column, -1, shade, kPrintBlack, job.m_nColorMode);
         else
             DrawTextLine(dc, column.title, column.title.GetLength(), cell, printtext::kEllipsis);
         x += column.printed;
     }
     y -= m_nRowHeight;
     SelectObject(dc, GetItemFont(nullptr, TRUE));
+    const COLORREF pageText = GetTextColor(dc);
     for (int r = firstRow; r < endRow; ++r) {
+        COLORREF text = kPrintBlack, fill = kPrintWhite;
+        GetRowColors(r, job.m_nColorMode, text, fill);
+        // The fill stays below the line above the row; the lines after it are drawn over it.
+        if (fill != kPrintWhite)
+            DrawFrameRect(dc, RECT{area.left, y - (grid + 1) / 2, right, y - m_nRowHeight}, 1, fill, fill);
+        SetTextColor(dc, text);
         x = area.left;
         for (int c = firstColumn; c < endColumn; ++c) {
             const Column& column = m_columns[size_t(c)];
-            const CString& text = m_rows[size_t(r)][size_t(c)];
+            const CString& cellText = m_rows[size_t(r)][size_t(c)];
             const RECT cell{x + 8, y - 6, x + column.printed - 8, y - m_nRowHeight};
             if (column.image >= 0)
-                DrawImageCell(dc, cell, column, r, RGB(255, 255, 255), job.m_nColorMode);
+                DrawImageCell(dc, cell, column, r, fill, text, job.m_nColorMode);
             else
-                DrawTextLine(dc, text, text.GetLength(), cell, printtext::kEllipsis);
+                DrawTextLine(dc, cellText, cellText.GetLength(), cell, printtext::kEllipsis);
             x += column.printed;
         }
         y -= m_nRowHeight;
@@ -154,6 +215,7 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
             DeleteObject(pen);
         }
     }
+    SetTextColor(dc, pageText);
     SelectObject(dc, old);
     // Column lines and the frame around heading and rows.
     x = area.left;
@@ -172,8 +234,20 @@ int CBaseTableReportPrint::PrintTablePage(HDC dc, const RECT& area, CPrintInfoVL
     return area.top - y;
 }
 
+void CBaseTableReportPrint::GetRowColors(int row, int colorChoice, COLORREF& text, COLORREF& fill)
+{
+    const CBaseVisualItem* item =
+        row >= 0 && size_t(row) < m_rowItems.size() ? m_rowItems[size_t(row)].get() : nullptr;
+    BOOL hasColor = FALSE;
+    COLORREF frame = kPrintBlack, gradient1 = 0, gradient2 = 0;
+    // The list's own choice of the row's colours (category, then folder), as it draws the row on screen.
+    if (item && m_pSource && m_nItemColorMode == 2)
+        m_pSource->GetItemColors(nullptr, item, hasColor, text, fill, frame, gradient1, gradient2);
+    MapPrintItemColors(colorChoice, hasColor, text, fill, frame);
+}
+
 void CBaseTableReportPrint::DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background,
-                                          int colorChoice)
+                                          COLORREF ink, int colorChoice)
 {
     const CBaseVisualItem* item =
         row >= 0 && size_t(row) < m_rowItems.size() ? m_rowItems[size_t(row)].get() : nullptr;
@@ -188,10 +262,10 @@ void CBaseTableReportPrint::DrawImageCell(HDC dc, const RECT& cell, const Column
                      middleY - (lineHeight + 1) / 2};
     DrawRenderedPicture(dc, place, width, height, background, colorChoice, [&](HDC memory) {
         if (row < 0)
-            DrawGlyphBySize(memory, FlatGlyphOfImage(column.image), 0, 0, width, height, width, RGB(0, 0, 0));
+            DrawGlyphBySize(memory, FlatGlyphOfImage(column.image), 0, 0, width, height, width, ink);
         else
-            m_pSource->DrawIconCell(memory, RECT{0, 0, width, height}, item, column.fieldId, background, RGB(0, 0, 0),
-                                    width, height);
+            m_pSource->DrawIconCell(memory, RECT{0, 0, width, height}, item, column.fieldId, background, ink, width,
+                                    height);
     });
 }
 
@@ -222,6 +296,9 @@ int CBaseReportViewPrintWnd::PreparePrintJob(CPrintInfoVL& job)
     AddTable(&m_table);
     m_table.m_nTableType = source->m_nTableType;
     m_table.m_pSource = source;
+    // "FCM" above 2 counts as 2.
+    const CString section = GetPrintTableSection(job.m_nStyle, PrintTableKindOfSource(job.m_nSourceKind));
+    m_table.m_nItemColorMode = std::min(int(GetProfileInt(section, u"FCM", 2)), 2);
     CDisplayingColumnInfoArray layout = PrintedColumns(job, *source);
     m_table.m_columns.clear();
     for (const CDisplayingColumnInfo& column : layout)
@@ -238,6 +315,13 @@ void CBaseReportViewPrintWnd::LoadPrintItems(CPrintInfoVL& job)
     if (!source)
         return;
     const bool selectedOnly = (job.m_nFlags & printflags::kSelectedOnly) != 0;
+    // Printed columns the list does not show: its items read again in the job's transaction, their rows
+    // made with those columns too (in the list's order).
+    if (job.m_pTransaction && !ListRowsHoldColumns(*source, m_table.m_columns)) {
+        for (const auto& item : ReadPrintSourceObjects(*this, job, selectedOnly))
+            AddItemRow(*source, *item, itemdates::Null(), nullptr);
+        return;
+    }
     for (int i = 0; i < source->GetVisualItemCount(); ++i) {
         const CBaseVisualItem* item = source->GetVisualItem(i);
         if (!item || item->IsGroupItem() || (selectedOnly && !item->HasState(visualstate::kSelected)))
@@ -262,8 +346,9 @@ void CBaseReportViewPrintWnd::AddRow(CBaseTableReport& source, const CBaseVisual
 void CBaseReportViewPrintWnd::AddItemRow(CBaseTableReport& source, const CBaseObj& item, const COleDateTime& instance,
                                          const CEventInstance* exception)
 {
+    const CPrintedRowColumns columns(source.GetRowSource(), m_table.m_columns);
     CVisualItemRequest request;
-    request.table = source.GetRowSource();
+    request.table = &columns;
     if (CItemObjMan* items = GetItemManager()) {
         request.categories = &items->GetCategoryMan();
         request.folders = &items->GetFolderTreeStorage();

@@ -4,7 +4,9 @@
 // "FCP" (fit all columns, the default) the columns shrink to the page's width, ending one unit before
 // its right edge; without it they keep their width and spread over pages side by side, which the page
 // labels count as "1 (a)", "1 (b)", "2 (a)" ... Frame lines 4 units, grid lines 3. Colour mode 1
-// prints the heading's shade in grey. Image columns (priority, reminder, recurrence ...) keep their
+// prints the heading's shade in grey. A row prints in the colours the list gives it on screen (its
+// category's or folder's) when the style's "FCM" is 2: as they are in colour, as their greys in colour
+// mode 1; every other row, and every row in black and white, prints black on white. Image columns (priority, reminder, recurrence ...) keep their
 // width and print the glyphs the list draws on screen, drawn by the list itself and scaled onto the
 // page; their headings print the column's glyph. CTaskReportViewPrintWnd is the same for a task list.
 #pragma once
@@ -55,10 +57,16 @@ public:
     std::vector<std::pair<int, int>> m_bands; // first column, end column
     int m_nRowHeight = 0;
     int m_nRowsPerPage = 1;
+    // "FCM": 2 prints the rows' own colours; 0 and 1 print every row black on white.
+    int m_nItemColorMode = 2;
 
 private:
-    // An image column's cell: its heading's glyph (row -1) or the row's glyph as the list draws it.
-    void DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background, int colorChoice);
+    // The row's text and fill colours as printed in the colour choice.
+    void GetRowColors(int row, int colorChoice, COLORREF& text, COLORREF& fill);
+    // An image column's cell: its heading's glyph (row -1) or the row's glyph as the list draws it, on the
+    // row's fill in its text colour.
+    void DrawImageCell(HDC dc, const RECT& cell, const Column& column, int row, COLORREF background, COLORREF ink,
+                       int colorChoice);
 };
 
 class QRVN_UIPRINTING_EXPORT CBaseReportViewPrintWnd : public CBaseViewWnd {

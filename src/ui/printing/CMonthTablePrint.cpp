@@ -311,15 +311,7 @@ void CMonthTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, RECT rect, C
     COLORREF text = kPrintBlack, fill = kPrintWhite, border = kPrintBlack, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, border, gradient1, gradient2);
     const int mode = info.m_nColorMode;
-    if (!hasColor || mode == printcolor::kBlackAndWhite) {
-        text = kPrintBlack;
-        fill = kPrintWhite;
-        border = kPrintBlack;
-    } else if (mode == printcolor::kGrey) {
-        text = ToGrayColor(text);
-        fill = ToGrayColor(fill);
-        border = ToGrayColor(border);
-    }
+    MapPrintItemColors(mode, hasColor, text, fill, border);
     const RECT box{rect.left + kItemInset, rect.top - kItemInset, rect.right - kItemInset, rect.bottom + kItemInset};
     if (box.right <= box.left || box.top <= box.bottom)
         return;

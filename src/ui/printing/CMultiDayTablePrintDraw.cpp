@@ -193,15 +193,7 @@ void CMultiDayTablePrint::PrintItem(HDC dc, CCalendarVisualItem& item, const REC
     COLORREF text = kPrintBlack, fill = kPrintWhite, border = kPrintBlack, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, border, gradient1, gradient2);
     const int mode = info.m_nColorMode;
-    if (!hasColor || mode == printcolor::kBlackAndWhite) {
-        text = kPrintBlack;
-        fill = kPrintWhite;
-        border = kPrintBlack;
-    } else if (mode == printcolor::kGrey) {
-        text = ToGrayColor(text);
-        fill = ToGrayColor(fill);
-        border = ToGrayColor(border);
-    }
+    MapPrintItemColors(mode, hasColor, text, fill, border);
     const int inset = m_nItemLineWidth;
     RECT box{rect.left + inset * m_nHorzUnit, rect.top - inset * m_nLineUnit, rect.right - inset * m_nHorzUnit,
              rect.bottom + inset * m_nLineUnit};

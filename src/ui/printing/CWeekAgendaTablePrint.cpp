@@ -313,15 +313,9 @@ void CWeekAgendaTablePrint::PrintEntry(HDC dc, const DayEntry& entry, CPrintInfo
     BOOL hasColor = FALSE;
     COLORREF text = kPrintBlack, fill = kPrintWhite, frame = kPrintBlack, gradient1 = 0, gradient2 = 0;
     GetItemColors(dc, &item, hasColor, text, fill, frame, gradient1, gradient2);
-    if (!hasColor || info.m_nColorMode == printcolor::kBlackAndWhite) {
-        text = kPrintBlack;
-        fill = kPrintWhite;
-        frame = allDay ? kPrintBlack : kPrintWhite;
-    } else if (info.m_nColorMode == printcolor::kGrey) {
-        text = ToGrayColor(text);
-        fill = ToGrayColor(fill);
-        frame = ToGrayColor(frame);
-    }
+    MapPrintItemColors(info.m_nColorMode, hasColor, text, fill, frame);
+    if (!hasColor || info.m_nColorMode == printcolor::kBlackAndWhite)
+        frame = allDay ? kPrintBlack : kPrintWhite; // a timed entry without colours has no frame
     const RECT& rect = entry.rect;
     const RECT box{rect.left + 3, rect.top - 3, rect.right - 3, rect.bottom + 3};
     if (box.right <= box.left || box.top <= box.bottom)

@@ -1,7 +1,8 @@
-// Lines and text widths of the calendar print tables.
+// Lines, text widths and item colours of the print tables.
 #include "ui/printing/CalendarPrintShapes.h"
 
 #include "draw/GdiText.h"
+#include "ui/views/ICalendarPrintJob.h"
 
 #include <algorithm>
 
@@ -22,4 +23,17 @@ int PrintTextWidth(HDC dc, const CString& text)
     SIZE size{0, 0};
     GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
     return int(size.cx);
+}
+
+void MapPrintItemColors(int colorChoice, BOOL hasColor, COLORREF& text, COLORREF& fill, COLORREF& frame)
+{
+    if (!hasColor || colorChoice == printcolor::kBlackAndWhite) {
+        text = kPrintBlack;
+        fill = kPrintWhite;
+        frame = kPrintBlack;
+    } else if (colorChoice == printcolor::kGrey) {
+        text = ToGrayColor(text);
+        fill = ToGrayColor(fill);
+        frame = ToGrayColor(frame);
+    }
 }

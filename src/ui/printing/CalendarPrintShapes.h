@@ -1,6 +1,6 @@
-// CalendarPrintShapes: what the calendar print tables add to the page drawing functions
-// (ui/views/PrintDrawing.h): black and white, straight lines with square ends, text widths, and the
-// text functions taking the program's strings.
+// CalendarPrintShapes: what the print tables add to the page drawing functions (ui/views/PrintDrawing.h):
+// black and white, an item's printed colours, straight lines with square ends, text widths, and the text
+// functions taking the program's strings.
 #pragma once
 
 #include "draw/Gdi.h"
@@ -14,6 +14,10 @@ constexpr COLORREF kNoFill = COLORREF(-1);
 
 // A straight line of the width and colour with square ends.
 QRVN_UIPRINTING_EXPORT void DrawPrintLine(HDC dc, int x1, int y1, int x2, int y2, int width, COLORREF color);
+// An item's colours as the job's colour choice prints them: its own (0) or their greys (1) when it has
+// colours of its own, black on white otherwise and always in black and white (2).
+QRVN_UIPRINTING_EXPORT void MapPrintItemColors(int colorChoice, BOOL hasColor, COLORREF& text, COLORREF& fill,
+                                               COLORREF& frame);
 // The width of the text in the context's font.
 QRVN_UIPRINTING_EXPORT int PrintTextWidth(HDC dc, const CString& text);
 

@@ -156,6 +156,14 @@ int CRemindersTable::FindRowIndex(int itemId) const
 
 int CRemindersTable::FittingDefaultColumnWidth(UINT fieldId)
 {
+    if (fieldId == fieldid::kReminderNotified) {
+        // The list is sorted on this column from the start, so its title shows in bold beside the sort
+        // arrow; the times below it are as wide as the locale's widest hours make them.
+        std::vector<CString> times;
+        for (int hour : {10, 11, 12, 22, 23})
+            times.push_back(FormatTime(COleDateTime(2030, 1, 1, hour, 58, 0)));
+        return std::max(FittingTextWidth(times), FittingTitleWidth(fieldId));
+    }
     if (fieldId != fieldid::kReminderDueIn)
         return CBaseTableReport::FittingDefaultColumnWidth(fieldId);
     // The longest texts the column shows: an hour or two late with its minutes and the overdue mark,

@@ -233,6 +233,11 @@ protected:
     int FittingDateColumnWidth(UINT fieldId);
     // The width of the widest of the texts in the table's font, with the cell's inset and a little air.
     int FittingTextWidth(const std::vector<CString>& texts);
+    // The table's font, made first when the window has none yet, for measuring texts.
+    HFONT MeasuringFont(HDC dc);
+    // The width the field's column title needs in the header when the column is sorted (0 for an
+    // unknown field).
+    int FittingTitleWidth(UINT fieldId);
     void DeleteAllColumns();
     int HeaderItemWidth(int index);
     void LayOutHeader();

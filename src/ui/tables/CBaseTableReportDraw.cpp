@@ -18,6 +18,7 @@
 #include "platform/window/SystemColors.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/common/InterfaceResources.h"
+#include "ui/tables/ColumnHeaderItems.h"
 
 #include <algorithm>
 #include <climits>
@@ -210,7 +211,7 @@ void CBaseTableReport::DrawItem(HDC dc, int index, CBaseVisualItem* item, const 
             const int top = cell.top + (cell.bottom - cell.top - m_nColorBoxSize) / 2;
             RECT box{cell.left + 1, top, cell.left + 1 + m_nColorBoxSize, top + m_nColorBoxSize};
             const CDbTreeFolderElem* folder = m_pFolderTree ? m_pFolderTree->FindByUid(item->m_folderUid) : nullptr;
-            if (folder && folder->m_backgroundColor != kNoColor && folder->m_darkBackground != kNoColor)
+            if (folder && IsFolderColor(folder->m_backgroundColor) && IsFolderColor(folder->m_darkBackground))
                 ColorBox(dc, box, folder->m_backgroundColor, folder->m_darkBackground);
             else
                 ColorBox(dc, box, m_clrBackground, m_clrText);
@@ -420,10 +421,19 @@ int CBaseTableReport::FittingDateColumnWidth(UINT fieldId)
     return FittingTextWidth(dates);
 }
 
+HFONT CBaseTableReport::MeasuringFont(HDC dc)
+{
+    // The default columns go in when the window is made, before its fonts are: measured in no font at
+    // all, a column fitted to the stock face's texts.
+    if (!GetDefaultFont())
+        CreateFonts(dc, SectionName());
+    return GetDefaultFont();
+}
+
 int CBaseTableReport::FittingTextWidth(const std::vector<CString>& texts)
 {
     HDC dc = GetDC(m_hWnd);
-    HGDIOBJ old = SelectObject(dc, GetDefaultFont());
+    HGDIOBJ old = SelectObject(dc, MeasuringFont(dc));
     int widest = 0;
     for (const CString& text : texts) {
         SIZE extent{};
@@ -434,6 +444,20 @@ int CBaseTableReport::FittingTextWidth(const std::vector<CString>& texts)
     ReleaseDC(m_hWnd, dc);
     // The cell's inset and a little air after the text, as an automatic size leaves.
     return widest + 8;
+}
+
+int CBaseTableReport::FittingTitleWidth(UINT fieldId)
+{
+    char16_t text[80];
+    HDITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 80;
+    if (!BuildColumnHeaderItem(fieldId, item))
+        return 0;
+    HDC dc = GetDC(m_hWnd);
+    const int width = SortedHeaderTitleWidth(dc, MeasuringFont(dc), CString(text));
+    ReleaseDC(m_hWnd, dc);
+    return width;
 }
 
 int CBaseTableReport::AutoSizeColumn(UINT fieldId, const CString& headerText)

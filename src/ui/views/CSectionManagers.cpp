@@ -433,12 +433,35 @@ COleDateTime CCalendarSectionManager::SwitchDate(const COleDateTime* date)
     return GetCurrentDate();
 }
 
+void CCalendarSectionManager::TakeSelection(COleDateTime& start, COleDateTimeSpan& length)
+{
+    CBaseTable* active = m_pActiveView && m_pActiveView->m_hWnd && m_pActiveView->IsCalendarView()
+                             ? m_pActiveView->GetActiveTable()
+                             : nullptr;
+    auto* table = static_cast<CBaseTableCalendar*>(active ? active->AsCalendarTable() : nullptr);
+    if (!table || table->GetFocusCell() < 0 || table->GetAnchorCell() < 0) {
+        const COleDateTime now = GetCurrentDateTime();
+        start = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), 0);
+        length = COleDateTimeSpan(0, 0, 1, 0);
+        return;
+    }
+    const int low = std::min(table->GetFocusCell(), table->GetAnchorCell());
+    const int high = std::max(table->GetFocusCell(), table->GetAnchorCell());
+    start = table->GetDayDate(low);
+    length = table->GetCellSpan(low, high);
+}
+
 BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days,
                                        const COleDateTime& date, BOOL sessionOpened, BOOL modeChanged)
 {
     CBaseViewWnd* previous = m_pActiveView;
     if (previous && previous->m_hWnd)
         previous->EndInPlaceEdit(TRUE);
+    // The days or times picked in the view being left, before it goes: the day and week view picks
+    // them again.
+    COleDateTime selectionStart;
+    COleDateTimeSpan selectionLength;
+    TakeSelection(selectionStart, selectionLength);
     const bool existed = target.m_hWnd != nullptr;
     if (!existed && !CreateViewWindow(target, canvas, id)) {
         CloseSessionOnError(m_context.items, QRVN_E_INTERNAL, kViewSessionError, TRUE);
@@ -456,6 +479,10 @@ BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CBaseViewCalendar& target, 
     request.m_reloadSettings = modeChanged;
     request.m_relayout = 1;
     request.m_focusDate = date;
+    if (&target == m_pMultiDay && selectionLength.GetStatus() == COleDateTimeSpan::valid) {
+        request.m_rangeStart = selectionStart;
+        request.m_rangeEnd = COleDateTime(DATE(double(selectionLength)));
+    }
     request.m_folderSource = reloadfolders::kExactly;
     target.GetFolderSelection(request.m_folders);
     const HRESULT hr = target.ReloadItems(request);

@@ -161,10 +161,13 @@ public:
 private:
     // The date a switch starts from: the given one, else the active calendar view's, else today.
     COleDateTime SwitchDate(const COleDateTime* date);
+    // The selection of the active calendar view's table: the start of its lower cell and the span to its
+    // other cell; without a calendar view, now (to the minute) and one minute.
+    void TakeSelection(COleDateTime& start, COleDateTimeSpan& length);
     // Makes the target the active view showing days from the date: created when it has no window,
     // given the context, reloaded (the request's session-opened flag, and view-created and
-    // reload-settings when the mode changed); the old view is emptied and hidden. False (the
-    // session's error reaction run) when the reload failed.
+    // reload-settings when the mode changed; the day and week view also the selection of the view left);
+    // the old view is emptied and hidden. False (the session's error reaction run) when the reload failed.
     BOOL SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days, const COleDateTime& date,
                   BOOL sessionOpened, BOOL modeChanged);
     // The manager's four views (the month view made or standing in).

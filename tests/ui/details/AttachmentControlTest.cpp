@@ -138,7 +138,11 @@ TEST_F(AttachmentControlTest, InsertedFilesMeetTheSizeLimitAndUnreadableFilesAre
     EXPECT_EQ(list.GetItemText(3, 1), CString()) << "a link shows no time";
     EXPECT_EQ(Caption(*editor), CString(u"Attachments (4)"));
 
-    // The icon and small-icon views place the rows side by side; a point finds its row.
+    // The icon and small-icon views place the rows side by side; a point finds its row. (The list view's
+    // cells are as wide as its widest label, the link's whole path: the list is made wide enough for two.)
+    RECT listRect{};
+    list.GetClientRect(&listRect);
+    ::SetWindowPos(list.GetSafeHwnd(), nullptr, 0, 0, 1600, listRect.bottom - listRect.top, SWP_NOMOVE | SWP_NOZORDER);
     for (int view : {CAttachmentControl::kViewIcons, CAttachmentControl::kViewSmallIcons, CAttachmentControl::kViewList}) {
         control->SetViewMode(view);
         RECT first{};

@@ -14,6 +14,9 @@
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/EditorCommands.h"
 
+#include "controls/MessageBoxWindow.h"
+#include "platform/window/SystemColors.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -127,6 +130,13 @@ TEST_F(DetailsLook, TheAttachmentsAndLinkedItemsPagesAndTheInsertDialogInEveryTh
             EXPECT_EQ(dialog.GetShownCount(), 2);
             dialog.ShowWindow(SW_SHOW);
             EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.GetSafeHwnd(), Picture("insert-item", theme, dpi)));
+            // The folder tree is one of the dialog's fields: below its rows the theme's field colour.
+            RECT tree{};
+            dialog.GetFolderTree().GetClientRect(&tree);
+            const MessageBoxColors fields = MessageBoxThemeColors();
+            EXPECT_EQ(testsupport::WindowPixel(dialog.GetFolderTree().GetSafeHwnd(), POINT{tree.right / 2, tree.bottom - 4}),
+                      fields.field != CLR_NONE ? fields.field : GetSysColor(COLOR_WINDOW))
+                << theme.name << " " << dpi;
             dialog.DestroyWindow();
             editor->ResetModified();
             editor->DestroyWindow();

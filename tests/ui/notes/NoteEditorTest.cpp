@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -57,14 +58,17 @@ public:
     int GetSessionChangeMarker() override { return marker; }
     HRESULT DoPrint(HWND, const CArray<tagVItemInfoPrint>& items) override
     {
-        for (int i = 0; i < items.GetSize(); ++i)
+        for (int i = 0; i < items.GetSize(); ++i) {
             printed.push_back(items[i].kind == itemkind::kNote ? items[i].item->GetName() : CString(u"<not a note>"));
+            printedRtf.push_back(items[i].item->GetNotesRtf());
+        }
         return S_OK;
     }
     CItemObjMan* manager = nullptr;
     std::vector<int> operations;
     std::vector<int> announced;
     std::vector<CString> printed;
+    std::vector<CStringA> printedRtf;
     HWND mainFrame = nullptr;
     int marker = 0;
 };
@@ -99,8 +103,9 @@ protected:
         editor->RestoreWindowState();
         return editor;
     }
-    // A note stored in the notes folder, loaded for editing as the opener loads it.
-    CNoteEditWnd* OpenStored(const char16_t* name, int* uid = nullptr)
+    // A note stored in the notes folder (given its notes by fill), loaded for editing as the opener loads it.
+    CNoteEditWnd* OpenStored(const char16_t* name, int* uid = nullptr,
+                             const std::function<void(CNoteObj&)>& fill = nullptr)
     {
         CNoteObj note;
         note.SetCurrentUser(u"DBA");
@@ -108,6 +113,8 @@ protected:
         note.AddUser(u"DBA");
         note.SetFolderUid(NotesFolder());
         note.SetName(name);
+        if (fill)
+            fill(note);
         EXPECT_EQ(session.item.SaveNote(note, 0, 0), 0) << env.Log();
         CNewObjContainer holder(itemkind::kNote);
         holder.GetObj()->SetUid(note.GetUid());
@@ -407,6 +414,46 @@ TEST_F(NoteEditorTest, SaveAsWritesTheStoredRtfBytesWithTheTypedText)
     EXPECT_EQ(dbtest::QueryText(session.item.GetDbManager().GetConnection(),
                                 "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(note.GetUid())),
               "Minutes");
+}
+
+// A note stored with plain text and no rich text (as a sync or another program stores it) shows that
+// text, unchanged; Save As and Print hand it on as RTF, and an unchanged save leaves it as stored.
+TEST_F(NoteEditorTest, ANoteStoredAsPlainTextOnlyShowsItsTextAndHandsItOnAsRtf)
+{
+    const CString text(u"Milk\r\nBread and butter");
+    int uid = 0;
+    CNoteEditWnd* editor = OpenStored(u"Shopping", &uid, [&](CNoteObj& note) { note.SetNotesText(text, INT_MAX); });
+    const std::string where = " FROM NOTES WHERE UID = " + std::to_string(uid);
+    ASSERT_EQ(Count("SELECT COUNT(*)" + where + " AND NOTES_RB IS NULL AND NOTES_TB IS NOT NULL"), 1);
+
+    CString shown;
+    editor->GetNotesContainer().m_richEdit.GetText(shown, FALSE);
+    EXPECT_EQ(shown, text);
+    EXPECT_FALSE(editor->IsModified());
+
+    testsupport::TempDir dir;
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter scopedFiles(files);
+    platform::CRecordingProcessLauncher launcher;
+    platform::CScopedProcessLauncher scopedLauncher(launcher);
+    files.QueuePath(dir.WFile("shopping.rtf"));
+    editor->SendMessage(WM_COMMAND, cmd::kSaveAs);
+    std::ifstream in(dir.File("shopping.rtf"), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.rfind("{\\rtf", 0), 0u) << saved;
+    EXPECT_NE(saved.find("Bread and butter"), std::string::npos) << saved;
+
+    editor->PrintItem();
+    ASSERT_EQ(host.printedRtf.size(), 1u);
+    EXPECT_NE(std::string(host.printedRtf[0].GetString()).find("Bread and butter"), std::string::npos);
+
+    // A changed title stores the note with its text, still plain (it was lost before).
+    Type(editor->GetGeneralPageOfNote().GetTitleField(), u" list");
+    EXPECT_EQ(editor->SaveItem(), EditorSaveOutcome::Stored) << env.Log();
+    EXPECT_EQ(dbtest::QueryText(session.item.GetDbManager().GetConnection(),
+                                "SELECT CAST(SUBSTRING(NOTES_TB FROM 1 FOR 100) AS VARCHAR(100))" + where),
+              "Milk\r\nBread and butter");
+    EXPECT_EQ(Count("SELECT COUNT(*)" + where + " AND NOTES_RB IS NULL"), 1);
 }
 
 TEST(NoteEditorRibbon, TheCategoryKeyTipIsOneLowerLetterOrH)

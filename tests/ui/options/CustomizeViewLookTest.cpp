@@ -4,6 +4,8 @@
 // would have chosen. The day view's sheet and the task list's in white at 96 DPI are guarded by goldens.
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "controls/MessageBoxWindow.h"
+#include "platform/window/SystemColors.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "support/TestSupport.h"
@@ -162,4 +164,25 @@ TEST_F(CustomizeViewLook, ThePanesSheets)
             Shoot(sheet, "customize-pane-support" + suffix, false);
         }
     });
+}
+
+// The sections sheet's list asks its page for its colours: the field colour of a dark or custom theme
+// (it stayed white), the system's window colour in the white one.
+TEST_F(CustomizeViewLook, TheSectionsListTakesTheDialogsFieldColours)
+{
+    for (const SheetTheme& theme : kSheetThemes) {
+        ApplyTheme(COLORREF(theme.base));
+        CCustomizeSectionsPaneSheet sheet(TRUE, nullptr);
+        ASSERT_TRUE(sheet.Create(CCustomizeViewSheet::kTemplateId, &m_frame));
+        sheet.ShowWindow(SW_SHOW);
+        CListCtrl& list = sheet.GetPanePage().GetList();
+        RECT box{};
+        list.GetWindowRect(&box);
+        const MessageBoxColors dialog = MessageBoxThemeColors();
+        const COLORREF expected = dialog.field != CLR_NONE ? dialog.field : GetSysColor(COLOR_WINDOW);
+        // Below the last of the five rows.
+        EXPECT_TRUE(themedtest::Near(Pixel(list.GetSafeHwnd(), (box.right - box.left) / 2, box.bottom - box.top - 6), expected, 4))
+            << theme.name;
+        sheet.DestroyWindow();
+    }
 }

@@ -5,11 +5,13 @@
 #include "ui/options/OptionsSession.h"
 
 #include "core/paths/Profile.h"
+#include "dbman/CDbManager.h"
 #include "framework/ControlMessages.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CCustomColumnMan.h"
 #include "platform/window/WindowMessages.h"
 #include "procs/CDbCustomFieldStore.h"
+#include "support/framework/DialogAnswerer.h"
 #include "ui/controls/CDragListCtrl.h"
 #include "ui/options/CCustomColumnsDlg.h"
 #include "ui/options/COptionsMainDlg.h"
@@ -122,6 +124,28 @@ TEST_F(OptionsCategories, ADroppedRowShowsAndStoresTheDroppedOrder)
     again.m_categoriesPage.SelectTab(1);
     EXPECT_EQ(Names(again.m_categoriesPage), expected);
     again.DestroyWindow();
+}
+
+TEST_F(OptionsCategories, OnAReadOnlyDatabaseTheListShowsAndNothingActs)
+{
+    CDbManager& db = s.session.item.GetDbManager();
+    const DWORD rights = db.GetRights();
+    db.SetRights(kDbRightsReader);
+    ASSERT_TRUE(db.IsReadOnly());
+    COptionsCategoriesPage& page = OpenPage(1);
+    EXPECT_GT(page.GetList().GetItemCount(), 0) << "the categories are shown";
+    for (int id : {COptionsCategoriesPage::kAdd, COptionsCategoriesPage::kEdit, COptionsCategoriesPage::kDelete,
+                   COptionsCategoriesPage::kMoveUp, COptionsCategoriesPage::kMoveDown, COptionsCategoriesPage::kSort,
+                   COptionsCategoriesPage::kRestore})
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, id))) << id;
+    // A double click on a row opens no editor.
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    page.SelectRow(0);
+    NMHDR click{page.GetList().GetSafeHwnd(), UINT_PTR(COptionsCategoriesPage::kList), UINT(NM_DBLCLK)};
+    page.SendMessage(WM_NOTIFY, COptionsCategoriesPage::kList, LPARAM(&click));
+    EXPECT_FALSE(answerer.Asked());
+    db.SetRights(rights);
 }
 
 TEST_F(OptionsCategories, CustomFieldRenamesReachTheStoredColumnsOnlyAtTheirFullLength)

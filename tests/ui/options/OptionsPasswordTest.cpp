@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <minizip/unzip.h>
 
 #include <filesystem>
@@ -118,7 +120,8 @@ TEST_F(OptionsPassword, TheLogArchiveKeepsSecretsOutAndShiftLeavesTheSettingsOut
         ASSERT_FALSE(page.m_lastArchive.IsEmpty()) << s.env.Log();
         const std::string archive = platform::Utf16ToUtf8(page.m_lastArchive.GetString());
         const std::string name = std::filesystem::path(archive).filename().string();
-        EXPECT_EQ(name.rfind("qrvn-logs-all-", 0), 0u) << name;
+        // "qrvn-logs-all-" and the local year, month, day, hour and minute: qrvn-logs-all-2026-03-07-0905.zip
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(qrvn-logs-all-\d{4}-\d{2}-\d{2}-\d{4}\.zip)"))) << name;
         const std::string settings = EntryText(archive, "settings.txt");
         EXPECT_EQ(settings.empty(), shift) << "shift " << shift;
         if (!shift)

@@ -22,6 +22,8 @@
 #include "ui/common/UiImageResources.h"
 #include "ui/reminders/CReminderManager.h"
 #include "ui/reminders/CReminderVisualItem.h"
+#include "draw/CDrawnTextLog.h"
+#include "platform/window/WindowPaint.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "ui/reminders/ReminderCommands.h"
@@ -277,6 +279,35 @@ TEST_F(RemindersWindowLookTest, TheDefaultDueInColumnShowsTheOverdueMarkWhole)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(dueInWidth(window->GetTable()), 90) << "a stored width stays";
     manager.CloseWindow();
+}
+
+// The Notified column of the defaults was 55 pixels: sorted on from the start, its title in bold beside
+// the sort arrow was cut to "No..."; the header draws it whole at both densities, sorted or not.
+TEST_F(RemindersWindowLookTest, TheDefaultNotifiedColumnShowsItsTitleWhole)
+{
+    const RECT anywhere{-100000, -100000, 100000, 100000};
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        WriteProfileString(u"Reminders", nullptr, nullptr);
+        CReminderManager manager(m_host);
+        CRemindersPaneWnd* window = Fire(manager);
+        ASSERT_NE(window, nullptr);
+        CHeaderCtrlEx& header = window->GetTable().GetHeader();
+        for (bool sorted : {true, false}) {
+            if (!sorted) { // the list sorted on Title instead: Notified shows in the regular face
+                CSortingColumnInfo title;
+                title.m_nColumn = int(fieldid::kTitle);
+                title.m_nDirection = kSortAscending;
+                window->GetTable().SetSortingColumns({title}, FALSE, TRUE);
+            }
+            CDrawnTextLog log;
+            ::RedrawWindow(header.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(log.Holds(u"Notified", anywhere)) << "at " << dpi << (sorted ? ", sorted" : "");
+        }
+        manager.CloseWindow();
+    }
+    SetScreenDpi(96, 96);
+    WriteProfileString(u"Reminders", nullptr, nullptr);
 }
 
 TEST_F(RemindersWindowLookTest, TheWindowsFieldsAndKeysWithSeveralRowsSelected)

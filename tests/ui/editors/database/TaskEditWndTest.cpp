@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 using namespace eventeditortest;
@@ -136,6 +137,29 @@ TEST_F(TaskEditorSession, ANewTaskIsStoredAndAnUnchangedStoredOneWritesNothing)
     EXPECT_EQ(before.dwLowDateTime, after.dwLowDateTime);
     EXPECT_EQ(before.dwHighDateTime, after.dwHighDateTime);
     EXPECT_EQ(m_host.notices, notices) << "nothing saved, nothing announced";
+}
+
+// A task stored with plain notes and no rich text (as the Google task lists store them) shows its notes,
+// and a save of another field keeps them.
+TEST_F(TaskEditorSession, ATaskStoredWithPlainNotesOnlyShowsThemAndKeepsThemOnASave)
+{
+    CTaskObj task = MakeTask(u"Call the plumber", COleDateTime());
+    task.SetNotesText(u"Ask about the boiler", INT_MAX);
+    const int uid = StoreTask(task);
+    ASSERT_NE(uid, 0);
+    CTaskEditWnd* editor = OpenStored(uid);
+    ASSERT_NE(editor, nullptr);
+    CString shown;
+    editor->GetNotesContainer().m_richEdit.GetText(shown, FALSE);
+    EXPECT_EQ(shown, CString(u"Ask about the boiler"));
+
+    editor->GetTaskPage().Title().SetPlainText(u"Call the plumber today");
+    editor->GetTaskPage().SetModified();
+    Command(*editor, cmd::kSave);
+    std::unique_ptr<CTaskObj> stored = LoadTask(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStoredName(), CString(u"Call the plumber today"));
+    EXPECT_EQ(stored->GetNotesText(), CString(u"Ask about the boiler"));
 }
 
 TEST_F(TaskEditorSession, CompletingARecurringTaskStoresTheDoneOneAndTheSeriesAtItsNextOccurrence)

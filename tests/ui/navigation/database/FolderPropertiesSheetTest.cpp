@@ -459,10 +459,11 @@ TEST_F(FolderPropertiesSheetTest, PicturesOfEveryPage)
     CGlobalOptionsData options;
     CGlobalOptionsData* previous = GetGlobalOptionsData();
     SetGlobalOptionsData(&options);
-    for (const char* theme : {"white", "dark"})
+    for (const auto& look : navigationtest::kLookThemes)
         for (int dpi : {96, 144}) {
+            const std::string theme = look.name;
             SetScreenDpi(dpi, dpi);
-            ApplyTheme(std::string(theme) == "white" ? 0xFFFFFF : 0);
+            ApplyTheme(look.base);
             for (const auto& page : pages) {
                 if (!page.uid)
                     continue;
@@ -473,7 +474,7 @@ TEST_F(FolderPropertiesSheetTest, PicturesOfEveryPage)
                                          std::to_string(dpi) + ".png";
                 EXPECT_TRUE(testsupport::RenderWindowToPng(m_sheet->m_hWnd, testsupport::LookPath(file))) << file;
                 // The calendar page's drawing is guarded at 96 DPI in both themes.
-                if (dpi == 96 && std::string(page.name) == "calendar") {
+                if (dpi == 96 && std::string(page.name) == "calendar" && theme != "majorelle") {
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(testsupport::LookPath(file).c_str());
                     EXPECT_LE(testsupport::CompareWithGolden(picture, std::string("properties-calendar-") + theme + "-96.png", 8),
                               200)

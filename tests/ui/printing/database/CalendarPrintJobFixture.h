@@ -69,6 +69,13 @@ protected:
               bool daily = false)
     {
         CEventObj event;
+        ASSERT_NO_FATAL_FAILURE(SaveEventAs(event, name, allDay, start, end, daily));
+    }
+    // The event made of the values (in UTC, in the default calendar, the user's own) and saved as the
+    // program saves it; categories already given to it are kept.
+    void SaveEventAs(CEventObj& event, const char16_t* name, BOOL allDay, const COleDateTime& start,
+                     const COleDateTime& end, bool daily)
+    {
         event.SetCurrentUser(u"DBA");
         event.SetUserOwner(u"DBA");
         event.AddUser(u"DBA");
@@ -120,9 +127,9 @@ protected:
         return count;
     }
     // The style's job for the range printed through an A4 printer's context into a PDF file of the
-    // folder: the number of pages printed.
+    // folder (from the view of the kind showing the list, when one is given): the number of pages printed.
     int PrintToPdf(int style, const COleDateTime& first, const COleDateTime& last, bool landscape,
-                   const std::string& path)
+                   const std::string& path, CBaseTable* list = nullptr, int viewKind = 0)
     {
         PrinterDcSetup setup;
         setup.orientation = landscape ? 2 : 1;
@@ -141,7 +148,8 @@ protected:
         job.m_strUserName = u"DBA";
         job.m_nAccessLevel = 3;
         job.m_folders.Add(EventFolder());
-        EXPECT_EQ(job.PreparePrintData(nullptr), 1) << m_env.Log();
+        job.m_nSourceKind = viewKind;
+        EXPECT_EQ(job.PreparePrintData(list), 1) << m_env.Log();
         const int pages = BeginPrintJob(dc, job);
         const CString output(path.c_str());
         DOCINFOW document;

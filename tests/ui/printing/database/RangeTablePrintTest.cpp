@@ -1,7 +1,7 @@
 // The table style of the events list's date range over a real database: the list's selected events
 // read again, a daily series printed as its occurrences of the range (1 to 7 March: up to 8 March
 // 00:00), an event deleted meanwhile left out, and only an events list printing in this style.
-#include "ui/printing/database/CalendarPrintJobFixture.h"
+#include "ui/printing/database/EventListPrintJob.h"
 
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
@@ -22,47 +22,9 @@ using namespace calendarprinttest;
 
 namespace {
 
-class RangeTablePrintJob : public CalendarPrintJob {
+class RangeTablePrintJob : public EventListPrintJob {
 protected:
-    // An event saved as the program saves it, kept for the list's row.
-    CEventObj& SaveKept(const char16_t* name, const COleDateTime& start, const COleDateTime& end, bool daily)
-    {
-        m_events.emplace_back();
-        CEventObj& event = m_events.back();
-        event.SetCurrentUser(u"DBA");
-        event.SetUserOwner(u"DBA");
-        event.AddUser(u"DBA");
-        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(name);
-        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
-        EXPECT_TRUE(event.SetTimes(FALSE, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
-        if (daily)
-            eventtest::SetDaily(event, start);
-        EXPECT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
-        return event;
-    }
-    // The events as selected rows of an events list (one row a series, as the list shows it).
-    void List(CEventTable& table)
-    {
-        ASSERT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 400},
-                                   m_host.Wnd(), 1));
-        table.SetItemSources(&m_session.item.GetCategoryMan(), &m_session.item.GetFolderTreeStorage());
-        table.RefreshFonts();
-        table.LoadSettings(1);
-        CVisualItemRequest request;
-        request.table = table.GetRowSource();
-        request.categories = &m_session.item.GetCategoryMan();
-        request.folders = &m_session.item.GetFolderTreeStorage();
-        for (const CEventObj& event : m_events) {
-            CBaseVisualItem* row = nullptr;
-            ASSERT_TRUE(CreateVisualItem(event, &row, request));
-            row->m_state |= visualstate::kSelected;
-            table.AddVisualItem(row);
-        }
-    }
-    std::list<CEventObj> m_events;
-    tabletest::CTableHost m_host{0, 0, 1000, 500};
-    static std::vector<CString> Column(const CReportRangeViewPrintWnd& window, UINT fieldId)
+    static std::vector<CString> Column(const CBaseReportViewPrintWnd& window, UINT fieldId)
     {
         std::vector<CString> cells;
         for (size_t c = 0; c < window.m_table.m_columns.size(); ++c)
@@ -165,6 +127,37 @@ TEST_F(RangeTablePrintJob, TheDetailsStyleOfAListsSelectedEventsPrintsThoseWithT
     for (const DrawnText& text : log.Texts())
         bold |= text.text == u"referral"; // a run of its own: the formatting is printed
     EXPECT_TRUE(bold);
+}
+
+// The style's columns the list does not show (an events list shows no End column by default) print the
+// items' values, in the table style and in the range's table style alike.
+TEST_F(RangeTablePrintJob, PrintedColumnsTheListDoesNotShowAreFilled)
+{
+    SaveKept(u"Dentist", Day(2024, 3, 5, 10, 0), Day(2024, 3, 5, 11, 0), false);
+    SaveKept(u"Lunch", Day(2024, 3, 6, 12, 0), Day(2024, 3, 6, 13, 30), false);
+    CEventTable table;
+    List(table);
+    CUIntArray shown;
+    table.GetRowSource()->GetColumnFieldIds(shown);
+    for (int i = 0; i < shown.GetSize(); ++i)
+        ASSERT_NE(shown[i], UINT(fieldid::kEnd)) << "the list shows no End column";
+    for (int style : {7, 5}) {
+        RegisterPrintWindows();
+        GetPrintRequest() = PrintRequest{style, printflags::kSelectedOnly, Day(2024, 3, 1), Day(2024, 3, 7)};
+        CPrintInfoVL info;
+        info.m_pItems = &m_session.item;
+        info.m_strUserName = u"DBA";
+        info.m_nAccessLevel = 3;
+        info.m_nSourceKind = 11;
+        ASSERT_EQ(info.PreparePrintData(&table), 1) << m_env.Log();
+        auto* window = dynamic_cast<CBaseReportViewPrintWnd*>(info.m_pPrintWnd.get());
+        ASSERT_NE(window, nullptr);
+        const std::vector<CString> ends = Column(*window, fieldid::kEnd);
+        ASSERT_EQ(ends.size(), 2u) << style;
+        for (const CString& end : ends)
+            EXPECT_FALSE(end.IsEmpty()) << style;
+        EXPECT_EQ(Column(*window, fieldid::kTitle), (std::vector<CString>{u"Dentist", u"Lunch"})) << style;
+    }
 }
 
 } // namespace
