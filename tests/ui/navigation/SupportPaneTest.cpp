@@ -118,6 +118,26 @@ protected:
         Pump();
         return support;
     }
+    // The window as large on the screen at either DPI, the bars shared out afresh: for the pictures.
+    CSupportBarManager& OpenForPictures(COLORREF base, int dpi)
+    {
+        CSupportBarManager& support = OpenWithPane(base, dpi);
+        ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
+                       SWP_NOMOVE | SWP_NOZORDER);
+        support.SetDefaultLayout();
+        Pump();
+        return support;
+    }
+    // A right click at the screen point; the action runs on the menu it opens.
+    void RightClickWithMenu(POINT at, std::function<void(HWND)> action)
+    {
+        g_onMenuOpen = std::move(action);
+        ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
+        Route(PointerEvent::Move, at);
+        Route(PointerEvent::Press, at, 1);
+        Route(PointerEvent::Release, at, 1);
+        g_onMenuOpen = nullptr;
+    }
     CDateNavigatorPad& Navigator(CSupportBarManager& support)
     {
         return dynamic_cast<CDateNavigatorPad&>(*support.GetPad(supportpart::kDateNavigator));
@@ -339,12 +359,7 @@ TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
 {
     for (const auto& theme : kLookThemes)
         for (int dpi : {96, 144}) {
-            CSupportBarManager& support = OpenWithPane(theme.base, dpi);
-            // The window as large on the screen at either DPI, the bars shared out afresh.
-            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
-                           SWP_NOMOVE | SWP_NOZORDER);
-            support.SetDefaultLayout();
-            Pump();
+            CSupportBarManager& support = OpenForPictures(theme.base, dpi);
             CRect pane;
             support.GetPaneRect(pane);
             ASSERT_GT(pane.Width(), 0);
@@ -532,16 +547,11 @@ TEST_F(SupportPaneTest, TheNavigatorsMenuOffersItsCommandsAndMakesNewItemsOnTheD
     const auto rightClick = [&](POINT client, int item) {
         POINT at = client;
         ::ClientToScreen(wnd, &at);
-        g_onMenuOpen = [item](HWND menu) {
+        RightClickWithMenu(at, [item](HWND menu) {
             for (int down = 0; down <= item; ++down)
                 ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
             ::PostMessageW(menu, WM_KEYDOWN, item < 0 ? VK_ESCAPE : VK_RETURN, 0);
-        };
-        ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
-        Route(PointerEvent::Move, at);
-        Route(PointerEvent::Press, at, 1);
-        Route(PointerEvent::Release, at, 1);
-        g_onMenuOpen = nullptr;
+        });
     };
     const auto cellPoint = [&](int cell) {
         RECT rect;
@@ -578,11 +588,7 @@ TEST_F(SupportPaneTest, PicturesOfTheNavigatorsMenuAndADividerDragInEveryThemeAt
 {
     for (const auto& theme : kLookThemes)
         for (int dpi : {96, 144}) {
-            CSupportBarManager& support = OpenWithPane(theme.base, dpi);
-            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
-                           SWP_NOMOVE | SWP_NOZORDER);
-            support.SetDefaultLayout();
-            Pump();
+            CSupportBarManager& support = OpenForPictures(theme.base, dpi);
             const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
             CRect pane;
             support.GetPaneRect(pane);
@@ -600,19 +606,14 @@ TEST_F(SupportPaneTest, PicturesOfTheNavigatorsMenuAndADividerDragInEveryThemeAt
                 bool shot = false;
                 const HWND main = m_window->GetSafeHwnd();
                 const std::string name = std::string("navigation/support-pane-menu-") + (onDay ? "day" : "pane") + suffix;
-                g_onMenuOpen = [&, main, name, pane](HWND menu) {
+                RightClickWithMenu(at, [&, main, name, pane](HWND menu) {
                     RECT popup, area;
                     ::GetWindowRect(menu, &popup);
                     ::UnionRect(&area, &pane, &popup);
-                    area.bottom = std::min(area.bottom, LONG(pane.top + (popup.bottom - pane.top) + 20));
+                    area.bottom = std::min(area.bottom, LONG(popup.bottom + 20));
                     shot = ShootScreenPart(area, {main, menu}, name);
                     ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-                };
-                ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
-                Route(PointerEvent::Move, at);
-                Route(PointerEvent::Press, at, 1);
-                Route(PointerEvent::Release, at, 1);
-                g_onMenuOpen = nullptr;
+                });
                 EXPECT_TRUE(shot) << name;
             }
             // A drag of the divider above the TaskPad under way: the bar shows where it goes.
