@@ -1,7 +1,8 @@
 // Events dragged by the pointer onto a day of the support pane's date navigator, from each table that
 // offers them: the week view, the month view, the agenda pad and the agenda view move the event to that
 // day (Ctrl copies it; a grey leading day is a day of the month before); rows of the event list are no
-// drag the navigator takes. With pictures of the preview pane showing a chosen event beside the week.
+// drag the navigator takes. With pictures of the preview pane showing a chosen event beside the week, and a
+// divider of the support pane dragged and found where it was left after a restart.
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 
@@ -13,6 +14,7 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
@@ -272,4 +274,72 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
             ShootPreviewPane(base, theme, dpi);
         }
     SetScreenDpi(96, 96);
+}
+
+// The divider above the TaskPad dragged up by the pointer in the real program: the agenda gives the
+// TaskPad that height, and the program closed and started again shows the bars as they were left.
+TEST(SupportPaneJourney, ADraggedDividerIsWhereItWasLeftAfterARestart)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    int heights[3] = {};
+    const auto heightsOf = [](CMainWnd& window, int (&out)[3]) {
+        auto* support = dynamic_cast<CSupportBarManager*>(window.GetSupportBarManager());
+        ASSERT_TRUE(support && support->IsPaneVisible());
+        for (int part = 0; part < 3; ++part) {
+            CRect rect;
+            CWnd* wnd = support->GetPad(part)->GetWnd();
+            wnd->GetWindowRect(&rect);
+            out[part] = wnd->IsWindowVisible() ? rect.Height() : -1;
+        }
+    };
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+        program.Pump();
+        auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+        ASSERT_TRUE(support && support->IsPaneVisible());
+        int before[3] = {};
+        heightsOf(*window, before);
+        ASSERT_GT(before[1], 150) << "room in the agenda to give";
+        CRect line;
+        support->GetDivider(1).GetWindowRect(&line);
+        // Each event taken before the next, as the display hands them over while the program's loop runs:
+        // the press gives the divider the pointer's capture, which the moves and the release then go to.
+        const POINT from = line.CenterPoint();
+        for (const auto& [kind, at] : {std::pair{PointerEvent::Move, from}, {PointerEvent::Press, from},
+                                       {PointerEvent::Move, POINT{from.x, from.y - 30}},
+                                       {PointerEvent::Move, POINT{from.x, from.y - 60}},
+                                       {PointerEvent::Release, POINT{from.x, from.y - 60}}}) {
+            PointerEvent event;
+            event.kind = kind;
+            event.screen = at;
+            RouteInputEvent(event);
+            program.Pump();
+        }
+        heightsOf(*window, heights);
+        EXPECT_EQ(heights[1], before[1] - 60);
+        EXPECT_EQ(heights[2], before[2] + 60);
+        EXPECT_EQ(heights[0], before[0]);
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        program.Pump();
+        int again[3] = {};
+        heightsOf(*window, again);
+        for (int part = 0; part < 3; ++part)
+            EXPECT_EQ(again[part], heights[part]) << part;
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
 }
