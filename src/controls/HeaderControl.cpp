@@ -5,6 +5,7 @@
 #include "controls/CustomDraw.h"
 #include "controls/FlatPaint.h"
 #include "controls/HeaderStyles.h"
+#include "controls/ListViewStyles.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace headercontrol {
@@ -238,6 +240,26 @@ int DropOrderAt(const HeaderData* d, int x)
     return std::max(0, int(d->order.size()) - 1);
 }
 
+// The colours the header paints on: those of the list view it heads (the themes give lists their
+// own), else the system's window colours. Lines and tints are mixed over that background.
+struct HeaderPalette {
+    COLORREF back;
+    COLORREF text;
+};
+HeaderPalette PaletteOf(HWND hwnd)
+{
+    HeaderPalette p{GetSysColor(COLOR_WINDOW), GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)};
+    HWND parent = GetParent(hwnd);
+    char16_t name[32] = {};
+    if (parent && GetClassNameW(parent, name, 32) && std::u16string_view(name) == WC_LISTVIEWW) {
+        p.back = COLORREF(SendMessageW(parent, LVM_GETBKCOLOR, 0, 0));
+        if (IsWindowEnabled(hwnd))
+            p.text = COLORREF(SendMessageW(parent, LVM_GETTEXTCOLOR, 0, 0));
+    }
+    return p;
+}
+COLORREF LineOver(COLORREF back) { return MixColor(GetSysColor(COLOR_BTNSHADOW), back, 45); }
+
 void PaintItemContent(HWND hwnd, HDC dc, const HeaderData* d, int index, RECT r, bool pressed)
 {
     const Column& c = d->items[size_t(index)];
@@ -270,7 +292,7 @@ void PaintItemContent(HWND hwnd, HDC dc, const HeaderData* d, int index, RECT r,
         DrawTextW(dc, c.text.c_str(), int(c.text.size()), &calc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         int start = align == DT_LEFT ? std::min(text.left + RectWidth(calc), text.right) : text.right;
         RECT mark{start, inner.top, start + arrow, inner.bottom};
-        DrawSortChevron(dc, mark, (c.format & HDF_SORTUP) != 0, MixColor(GetTextColor(dc), GetSysColor(COLOR_WINDOW), 30));
+        DrawSortChevron(dc, mark, (c.format & HDF_SORTUP) != 0, MixColor(GetTextColor(dc), PaletteOf(hwnd).back, 30));
     }
 }
 
@@ -301,10 +323,11 @@ void PaintItem(HWND hwnd, HDC dc, const HeaderData* d, int index, const RECT& r,
     record.lItemlParam = d->items[size_t(index)].param;
     LRESULT answer = cycle.AsksItems() ? SendCustomDraw(hwnd, &record, CDDS_ITEMPREPAINT) : CDRF_DODEFAULT;
     if (!(answer & CDRF_SKIPDEFAULT)) {
+        const COLORREF back = PaletteOf(hwnd).back;
         if (pressed || hot)
-            FillSolid(dc, r, pressed ? MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 24) : HotTint());
+            FillSolid(dc, r, MixColor(back, GetSysColor(COLOR_HIGHLIGHT), pressed ? 24 : 12));
         RECT divider{r.right - 1, r.top + ScaleToScreen(4), r.right, r.bottom - ScaleToScreen(4)};
-        FillSolid(dc, divider, QuietLineColor());
+        FillSolid(dc, divider, LineOver(back));
         if (d->items[size_t(index)].format & HDF_OWNERDRAW)
             OwnerDrawItem(hwnd, dc, d, index, r, pressed);
         else
@@ -321,10 +344,11 @@ void Paint(HWND hwnd, HDC dc, HeaderData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     int saved = SaveDC(dc);
-    FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+    const HeaderPalette palette = PaletteOf(hwnd);
+    FillSolid(dc, client, palette.back);
     SelectObject(dc, FontOrDefault(d->font));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetTextColor(dc, palette.text);
     CCustomDrawPaint cycle(hwnd, dc, client);
     if (!cycle.SkipAll()) {
         for (int index : d->order) {
@@ -333,7 +357,7 @@ void Paint(HWND hwnd, HDC dc, HeaderData* d)
                 PaintItem(hwnd, dc, d, index, r, cycle);
         }
         RECT bottom{client.left, client.bottom - 1, client.right, client.bottom};
-        FillSolid(dc, bottom, QuietLineColor());
+        FillSolid(dc, bottom, LineOver(palette.back));
         if (d->gesture == Gesture::Drag && d->dropOrder >= 0) {
             // Where the dragged title will land: a bar in the accent colour at that edge.
             int x = 0;

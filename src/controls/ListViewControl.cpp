@@ -1535,10 +1535,13 @@ LRESULT SetImageList(HWND hwnd, ListViewData* d, WPARAM which, LPARAM list)
     return reinterpret_cast<LRESULT>(old);
 }
 
-LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM color)
+LRESULT SetColor(HWND hwnd, const ListViewData* d, COLORREF& slot, LPARAM color)
 {
     slot = COLORREF(color);
     RedrawControl(hwnd);
+    // The column header paints in the list's colours.
+    if (d->header)
+        InvalidateRect(d->header, nullptr, TRUE);
     return TRUE;
 }
 
@@ -1630,11 +1633,11 @@ LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPA
     int index = int(wParam);
     switch (message) {
     case LVM_GETBKCOLOR: return LRESULT(BackColor(d));
-    case LVM_SETBKCOLOR: return SetColor(hwnd, d->back, lParam);
+    case LVM_SETBKCOLOR: return SetColor(hwnd, d, d->back, lParam);
     case LVM_GETTEXTCOLOR: return LRESULT(TextColor(hwnd, d));
-    case LVM_SETTEXTCOLOR: return SetColor(hwnd, d->text, lParam);
+    case LVM_SETTEXTCOLOR: return SetColor(hwnd, d, d->text, lParam);
     case LVM_GETTEXTBKCOLOR: return LRESULT(TextBackColor(d));
-    case LVM_SETTEXTBKCOLOR: return SetColor(hwnd, d->textBk, lParam);
+    case LVM_SETTEXTBKCOLOR: return SetColor(hwnd, d, d->textBk, lParam);
     case LVM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(index == LVSIL_STATE ? d->state : index == LVSIL_SMALL ? d->small : d->normal);
     case LVM_SETIMAGELIST: return SetImageList(hwnd, d, wParam, lParam);

@@ -55,7 +55,7 @@ CDbTreeFolderElem::CDbTreeFolderElem(const Row& row)
     else
         m_reminderSpans.Add(COleDateTimeSpan(0, 15, 0, 0));
     SetColors(row.textColor, row.backgroundColor,
-              row.backgroundColor == kNoColor ? kNoColor : GetDarkShade(row.backgroundColor));
+              IsFolderColor(row.backgroundColor) ? GetDarkShade(row.backgroundColor) : row.backgroundColor);
 }
 
 CDbTreeFolderElem::CDbTreeFolderElem(const CDbTreeFolderElem& other)

@@ -223,7 +223,7 @@ void AddGroupFolderRow(const CSQLDataGetter& row, const CDbTreeFolderStorage& tr
     folder.m_textColor = COLORREF(row.GetLong(COLID_COLOR_TEXT, -1));
     folder.m_backgroundColor = COLORREF(row.GetLong(COLID_COLOR_BKGR, -1));
     folder.m_darkBackground =
-        folder.m_backgroundColor == kNoColor ? kNoColor : GetDarkShade(folder.m_backgroundColor);
+        IsFolderColor(folder.m_backgroundColor) ? GetDarkShade(folder.m_backgroundColor) : folder.m_backgroundColor;
     if (folder.m_folderType == foldertype::kLinked) {
         const CDbTreeFolderElem* element = tree.FindByUid(folder.m_uid);
         if (element == nullptr) {

@@ -386,6 +386,36 @@ TEST(ListView, CustomDrawColoursEachSubitem)
     EXPECT_EQ(CountColor(f.list, skipped, GetSysColor(COLOR_WINDOW)), RectWidth(skipped) * RectHeight(skipped));
 }
 
+// The column header paints on the list's own colours (the dark themes give lists theirs), and follows
+// a change of them at once; a header of its own keeps the window colours.
+TEST(ListView, TheHeaderTakesTheListsColours)
+{
+    ListFixture f(kReport);
+    HWND header = HWND(SendMessageW(f.list, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    RECT title{};
+    SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&title));
+    const POINT empty{title.right - 6, title.top + 3}; // above the title's text, left of its divider
+    RepaintNow(f.list);
+    EXPECT_EQ(ControlPixel(header, empty.x, empty.y), GetSysColor(COLOR_WINDOW));
+
+    const COLORREF dark = RGB(30, 30, 30), light = RGB(220, 220, 220);
+    SendMessageW(f.list, LVM_SETBKCOLOR, 0, LPARAM(dark));
+    SendMessageW(f.list, LVM_SETTEXTCOLOR, 0, LPARAM(light));
+    RepaintNow(f.list);
+    EXPECT_EQ(ControlPixel(header, empty.x, empty.y), dark);
+    RECT client{};
+    GetClientRect(header, &client);
+    const std::vector<COLORREF> pixels = ControlPixels(header, title);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), GetSysColor(COLOR_WINDOW)), 0) << "nothing left white";
+    int lit = 0;
+    for (COLORREF pixel : pixels)
+        lit += GetRValue(pixel) > 150;
+    EXPECT_GT(lit, 10) << "the title drawn in the list's light text";
+    const std::vector<COLORREF> rest = ControlPixels(header, RECT{client.right - 20, 2, client.right - 2, 8});
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), dark), long(rest.size())) << "beyond the last column too";
+}
+
 TEST(ListView, LabelEditingKeepsOnEnterAndGivesNullOnEscape)
 {
     const struct { int key; bool expectNull; const char16_t* result; } cases[] = {

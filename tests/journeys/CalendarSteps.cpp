@@ -2,6 +2,12 @@
 #include "journeys/JourneyProgram.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "app/CApp.h"
+#include "support/items/EventTestSupport.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -43,6 +49,24 @@ std::string ICalStamp(const COleDateTime& t, bool withTime)
     else
         std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
     return text;
+}
+
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category)
+{
+    CEventObj event;
+    const CString user = items.GetDbManager().GetUserName();
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    eventtest::SetTimed(event, start, end, eventtest::UtcZone());
+    if (category) {
+        event.GetCategories().Add(category);
+        event.SetPrimaryCategoryUid(category);
+    }
+    return items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) == 0 ? event.GetUid() : 0;
 }
 
 CBaseViewWnd* ActiveViewWnd(CMainWnd& window)
@@ -98,6 +122,26 @@ CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window)
         program.Chord(0, VK_F4);
     program.Pump();
     return support;
+}
+
+int StoreEventWithReminder(JourneyProgram& program)
+{
+    CItemObjMan& items = program.app.GetItemManager();
+    const CString user = items.GetDbManager().GetSessionUserName();
+    CEventObj event;
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(u"Dentist");
+    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+    EXPECT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 4, 10, 10, 0), COleDateTime(2030, 3, 4, 10, 40, 0), &zone,
+                               &zone, u"", u"", u"UTC", u"UTC"));
+    CReminderSpanArray spans;
+    spans.Add(COleDateTimeSpan(0, 0, 5, 0));
+    event.SetReminder(TRUE, &spans);
+    EXPECT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    return event.GetUid();
 }
 
 int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect)

@@ -10,6 +10,7 @@
 #include <string>
 
 class CBaseTable;
+class CItemObjMan;
 class CBaseViewWnd;
 class CDatePickerManEx;
 class CMainWnd;
@@ -29,6 +30,11 @@ std::string DayText(const COleDateTime& day);
 // The time as a calendar file writes it: 20301231T093000 or, without the time, 20301231.
 std::string ICalStamp(const COleDateTime& t, bool withTime);
 
+// An event of the session's user from start to end (UTC) in the default calendar, in the category when one
+// is given, stored through the item manager; its uid, or 0 when it was not stored.
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category = 0);
+
 CBaseViewWnd* ActiveViewWnd(CMainWnd& window);
 // The table of the day or week view shown, or null.
 CMultiDayTable* ShownDaysTable(CMainWnd& window);
@@ -40,6 +46,9 @@ void DragItemLater(JourneyProgram& program, CMultiDayTable& table, int index, in
 CSupportBarManager* ShownSupportPane(JourneyProgram& program, CMainWnd& window);
 // The date navigator's cell that shows the day (a grey day of a neighbouring month too) and its
 // rectangle, -1 when none.
+// "Dentist", 10:10 to 10:40 UTC on 4 March 2030, stored in the default calendar with a reminder 5 minutes
+// before; its uid.
+int StoreEventWithReminder(JourneyProgram& program);
 int NavigatorCellOf(CDatePickerManEx& engine, const COleDateTime& day, RECT& rect);
 // Pressed at the table's point, pulled away and let go over the screen point with the keys held (MK_CONTROL,
 // MK_SHIFT), as a person drags.

@@ -4,6 +4,7 @@
 // back, its list menu offers to snooze it for those 5 minutes, they show it in the calendar, open it
 // from the window and close the editor, move the window and hide its details, then accept it; started
 // again, the program shows it no more, and its window keeps its place with the details hidden.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 
 #include "app/CMainFrame.h"
@@ -47,6 +48,7 @@
 #include <memory>
 
 using journey::JourneyProgram;
+using journey::StoreEventWithReminder;
 
 namespace {
 
@@ -73,26 +75,6 @@ void FireSessionTimer(JourneyProgram& program, UINT_PTR id)
 {
     ::SendMessageW(program.app.GetAppFrame()->GetSafeHwnd(), WM_TIMER, id, 0);
     program.Pump();
-}
-
-int StoreEventWithReminder(JourneyProgram& program)
-{
-    CItemObjMan& items = program.app.GetItemManager();
-    const CString user = items.GetDbManager().GetSessionUserName();
-    CEventObj event;
-    event.SetCurrentUser(user);
-    event.SetUserOwner(user);
-    event.AddUser(user);
-    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-    event.SetName(u"Dentist");
-    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
-    EXPECT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 4, 10, 10, 0), COleDateTime(2030, 3, 4, 10, 40, 0), &zone,
-                               &zone, u"", u"", u"UTC", u"UTC"));
-    CReminderSpanArray spans;
-    spans.Add(COleDateTimeSpan(0, 0, 5, 0));
-    event.SetReminder(TRUE, &spans);
-    EXPECT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
-    return event.GetUid();
 }
 
 std::unique_ptr<CEventObj> LoadStored(JourneyProgram& program, int uid)

@@ -12,6 +12,11 @@
 
 // "No colour" as folders store it (-1).
 constexpr COLORREF kNoColor = 0xFFFFFFFF;
+// The colour of a folder whose colour the user took away ("None"): stored as such, unlike kNoColor, for
+// which a calendar is given the palette's next colour.
+constexpr COLORREF kFolderColorNone = 0xFF000000;
+// Whether a folder's colour is one (neither none nor taken away).
+constexpr bool IsFolderColor(COLORREF color) { return color != kNoColor && color != kFolderColorNone; }
 
 // One step of HlsToRgb: a channel on the 0..240 scale.
 QRVN_CORE_EXPORT WORD HueToRgb(WORD n1, WORD n2, WORD hue);

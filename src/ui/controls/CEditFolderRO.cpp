@@ -13,7 +13,7 @@ void CEditFolderRO::SetFolder(const CDbTreeFolderElem* tree, int uid)
     const CDbTreeFolderElem* folder = tree ? tree->FindByUid(uid) : nullptr;
     if (folder) {
         m_uid = uid;
-        const bool own = folder->m_backgroundColor != kNoColor;
+        const bool own = IsFolderColor(folder->m_backgroundColor);
         m_displayBackground = own ? folder->m_backgroundColor : FieldBackground();
         m_displayText = own ? folder->m_textColor : FieldText();
         SetWindowText(folder->GetDisplayPath().GetString());

@@ -413,7 +413,7 @@ void CFolderTreeCtrl::PaintRow(const NMTVCUSTOMDRAW& draw)
         if (element) {
             const RECT square{label.left - 1 - box, label.top + m_boxOffset.y, label.left - 1,
                               label.top + m_boxOffset.y + box};
-            if (element->m_backgroundColor != kNoColor) {
+            if (IsFolderColor(element->m_backgroundColor)) {
                 FillSolid(dc, square, element->m_darkBackground);
                 RECT inside = square;
                 InflateRect(&inside, -1, -1);

@@ -22,6 +22,8 @@
 #include "ui/navigation/CNavigationBarDividerVert.h"
 #include "ui/navigation/CNavigationBarInfoPane.h"
 #include "ui/extensions/MainCommands.h"
+#include "ui/controls/CFolderColorMenuButton.h"
+#include "ui/controls/FolderColorPick.h"
 
 #include <algorithm>
 
@@ -387,6 +389,14 @@ LRESULT CNavigationBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_extendTimer = 0;
         }
         break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == ID_CHANGE_FOLDER_COLORS) {
+            OnFolderColorPicked();
+            return 0;
+        }
+        break;
+    case WM_FOLDER_COLOR_MENU_CLOSED:
+        return OnFolderColorMenuClosed();
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header && header->code == UINT(TVN_KEYDOWN)) {

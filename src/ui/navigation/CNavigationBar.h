@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dbman/INavigationPane.h"
+#include "draw/CGdiObject.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 class CCategoryMan;
+class CFolderColorMenuButton;
+class CFolderColorPopupMenu;
 class CDbFolderGroupObj;
 class CDbFolderObj;
 class CDbFolderGroupObjStorage;
@@ -198,6 +201,14 @@ public:
     void SubscribeToInternetCalendar(const CString* address) override;
     // The holidays dialog over the list of holiday calendars; the chosen ones are subscribed.
     void AddHolidays() override;
+    // The folder colour pop-up for the item's folder at the screen point, showing its present pair; the
+    // pair chosen there (or through "Custom Colors...") is stored by OnFolderColorPicked.
+    void OpenFolderColorMenu(CNavigationTreeCtrl& tree, HTREEITEM item, CPoint screen);
+    // The open colour pop-up (null: none).
+    CFolderColorPopupMenu* GetFolderColorMenu() const;
+    // Stores the folder's three colours for the user (0xFF000000: none) and shows them in the trees,
+    // the active view and the support pane; a failure is shown and changes nothing.
+    HRESULT SetFolderColors(int folderUid, COLORREF text, COLORREF background, COLORREF frame);
     const CString& GetFolderSearchText() const { return m_searchText; }
     CNavigationBarInfoPane* GetInfoPane() const { return m_infoPane.get(); }
     // The trees' background, tooltips and scroll bars again after a theme or colour change.
@@ -247,6 +258,12 @@ private:
     // After new internet calendars: the folder tree read again, their group expanded, the trees made
     // again, the first new folder shown; the synchronization schedule follows.
     void FinishSubscriptions(CNavigationTreeCtrl* tree, int firstFolderUid);
+    // The colour pop-up's command: the pair picked, or the custom colours dialog, for its folder.
+    void OnFolderColorPicked();
+    LRESULT OnFolderColorMenuClosed();
+    // The windows that show folder colours follow a change of them (inDateNavigator: the folder's days
+    // are marked in the navigator).
+    void ShowFolderRecoloured(bool inDateNavigator);
 
     CDbTreeFolderStorage* m_storage;
     const CCategoryMan* m_categories;
@@ -280,4 +297,8 @@ private:
     int m_lastReloadReason = -1;
     int m_lastMenuIndex = -1;
     BOOL m_folderSettingsCommands = TRUE;
+    // The colour pop-up of the context menu, its palette and the folder it is for.
+    std::unique_ptr<CFolderColorMenuButton> m_colorButton;
+    CPalette m_colorPalette;
+    int m_colorFolderUid = 0;
 };

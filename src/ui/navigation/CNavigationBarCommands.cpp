@@ -19,6 +19,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "ui/common/FolderChangeNotice.h"
 #include "ui/controls/CFolderNewDlg.h"
+#include "ui/controls/FolderColorPick.h"
 #include "ui/controls/CMoveCopyFolderToFolderDlg.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/MainCommands.h"
@@ -315,6 +316,16 @@ void CNavigationBar::RunFolderMenuCommand(UINT command, CNavigationTreeCtrl& tre
         break;
     case cmd::kTreeAddHolidays:
         AddHolidays();
+        break;
+    case ID_CHANGE_FOLDER_COLORS:
+        if (item) {
+            // The pop-up opens under the item's name, where its menu was.
+            RECT text{};
+            tree.GetItemRect(item, &text, TRUE);
+            POINT corner{text.left, text.bottom};
+            ::ClientToScreen(tree.m_hWnd, &corner);
+            OpenFolderColorMenu(tree, item, CPoint(corner.x, corner.y));
+        }
         break;
     case cmd::kTreeNothing:
         break;

@@ -1,11 +1,13 @@
-// The folder-settings commands of the navigation pane: the folder properties sheet, the default
-// folder, subscribing to an internet calendar and adding holiday calendars. Each changes the database
-// first (through the item manager or the dialog it opens), then the program's folder tree, then the
-// trees, and refreshes what shows folder data: the active view, the support pane and the reminders.
+// The folder-settings commands of the navigation pane: the folder properties sheet, the folder colours
+// (the colour pop-up of a calendar's context menu), the default folder, subscribing to an internet
+// calendar and adding holiday calendars. Each changes the database first (through the item manager or
+// the dialog it opens), then the program's folder tree, then the trees, and refreshes what shows folder
+// data: the active view, the support pane and the reminders.
 #include "ui/navigation/CNavigationBar.h"
 
 #include "core/log/CLogMan.h"
 #include "core/windowing/CWindowManager.h"
+#include "core/windowing/ColorShades.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "exchange/LibicalSupport.h"
@@ -13,6 +15,10 @@
 #include "itemman/IItemManagerHost.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CInternetCalendarFolderInfo.h"
+#include "ui/controls/CEditFolderCustomColorsDlg.h"
+#include "ui/controls/CFolderColorMenuButton.h"
+#include "ui/controls/CFolderColorPopupMenu.h"
+#include "ui/controls/FolderColorPick.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/ISupportBarManager.h"
@@ -27,6 +33,18 @@ namespace {
 constexpr int kSettingsReloadReason = 6;
 // The reload of the trees after internet calendars were added.
 constexpr int kSubscriptionReloadReason = 8;
+// What the colour pop-up's "None" hands over.
+constexpr COLORREF kNoneChosen = 0xFFFFFFFF;
+
+// The stored form of a colour the pop-up or the dialog chose.
+COLORREF StoredColor(COLORREF chosen) { return chosen == kNoneChosen ? kFolderColorNone : chosen; }
+// The pop-up's and the dialog's form of a stored colour: none is -1 (the system's window colours).
+COLORREF ShownColor(COLORREF stored) { return stored == kFolderColorNone ? kNoneChosen : stored; }
+// The frame that goes with a background: its dark shade.
+COLORREF FrameOf(COLORREF background)
+{
+    return IsFolderColor(background) ? GetDarkShade(background) : background;
+}
 
 HWND MainWindowOf()
 {
@@ -244,4 +262,110 @@ void CNavigationBar::AddHolidays()
         return;
     FinishSubscriptions(tree, dialog.NewSubscriptions()[0]->m_folderUid);
     m_items->SyncInternetCalendarsNow(1);
+}
+
+// ---- Folder colours ---------------------------------------------------------------------------------
+
+CFolderColorPopupMenu* CNavigationBar::GetFolderColorMenu() const
+{
+    return m_colorButton ? dynamic_cast<CFolderColorPopupMenu*>(m_colorButton->GetPopupMenu()) : nullptr;
+}
+
+void CNavigationBar::OpenFolderColorMenu(CNavigationTreeCtrl& tree, HTREEITEM item, CPoint screen)
+{
+    const CCtrlTreeFolderElem* data = tree.GetFolderData(item);
+    const CDbTreeFolderElem* element = data && m_storage ? m_storage->FindByUid(data->m_uid) : nullptr;
+    if (!element || IsDatabaseReadOnly())
+        return;
+    if (CFolderColorPopupMenu* open = GetFolderColorMenu())
+        open->DestroyWindow();
+    m_colorFolderUid = element->m_uid;
+    FolderColorPick& pick = SharedFolderColorPick();
+    pick.background = ShownColor(element->m_backgroundColor);
+    pick.text = ShownColor(element->m_textColor);
+    pick.customChosen = false;
+    CreateColorPalette(m_colorPalette);
+    // The button of the last pop-up (its window long gone) is replaced only now.
+    m_colorButton =
+        std::make_unique<CFolderColorMenuButton>(ID_CHANGE_FOLDER_COLORS, u"Change Folder &Colors", &m_colorPalette);
+    m_colorButton->EnableAutomaticButton(u"None", kNoneChosen);
+    m_colorButton->EnableOtherButton(u"Custom Colors...");
+    m_colorButton->SetColumnsNumber(6);
+    m_colorButton->OnClick(this, FALSE);
+    CFolderColorPopupMenu* popup = GetFolderColorMenu();
+    if (!popup) {
+        QLOG_ERROR(E_FAIL, CString(u"The folder colour menu cannot be opened"));
+        ResetFolderColorPick();
+        return;
+    }
+    popup->SetNotifyWindow(m_hWnd);
+    // The mouse goes to the pop-up, so that a press elsewhere closes it; it opens where the menu was.
+    ::SetCapture(popup->GetMenuBar()->GetSafeHwnd());
+    ::SetWindowPos(popup->m_hWnd, nullptr, screen.x, screen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CNavigationBar::OnFolderColorPicked()
+{
+    const FolderColorPick chosen = SharedFolderColorPick();
+    ResetFolderColorPick();
+    const CDbTreeFolderElem* element = m_storage ? m_storage->FindByUid(m_colorFolderUid) : nullptr;
+    if (!element)
+        return;
+    if (chosen.customChosen) {
+        CEditFolderCustomColorsDlg dialog(this);
+        dialog.m_clrText = ShownColor(element->m_textColor);
+        dialog.m_clrBackground = ShownColor(element->m_backgroundColor);
+        INT_PTR result = IDCANCEL;
+        {
+            EnterModalState modal(::GetAncestor(m_hWnd, GA_ROOT));
+            result = dialog.DoModal();
+        }
+        if (result == IDOK) {
+            const COLORREF background = StoredColor(dialog.m_clrBackground);
+            SetFolderColors(m_colorFolderUid, StoredColor(dialog.m_clrText), background, FrameOf(background));
+        }
+        return;
+    }
+    if (chosen.background == kNoColorPicked)
+        return;
+    const COLORREF background = StoredColor(chosen.background);
+    const COLORREF text = background == kFolderColorNone ? kFolderColorNone : StoredColor(chosen.text);
+    SetFolderColors(m_colorFolderUid, text, background, FrameOf(background));
+}
+
+LRESULT CNavigationBar::OnFolderColorMenuClosed()
+{
+    // A pick has been handled before the pop-up's closing notice comes; without one the pair is dropped.
+    if (::GetCapture())
+        ::ReleaseCapture();
+    ResetFolderColorPick();
+    return 1;
+}
+
+HRESULT CNavigationBar::SetFolderColors(int folderUid, COLORREF text, COLORREF background, COLORREF frame)
+{
+    CDbTreeFolderElem* element = m_storage ? m_storage->FindByUid(folderUid) : nullptr;
+    if (!element || !m_items)
+        return S_FALSE;
+    CDbTreeFolderElem changed(*element);
+    changed.SetColors(text, background, frame);
+    if (const HRESULT hr = m_items->SaveFolderSettings(changed); hr != 0) {
+        ShowErrorCodeMessage(hr, m_hWnd);
+        return hr;
+    }
+    element->SetColors(text, background, frame);
+    RebuildAfterFolderChange();
+    ShowFolderRecoloured(element->m_settings.sdn != 0);
+    return 0;
+}
+
+void CNavigationBar::ShowFolderRecoloured(bool inDateNavigator)
+{
+    IMainFrame* main = GetMainFrame();
+    if (!main)
+        return;
+    if (inDateNavigator)
+        if (ISupportBarManager* support = main->GetSupportBarManager(); support && support->Exists())
+            support->RedrawBars();
+    main->ReloadAfterFolderChange(kSettingsReloadReason);
 }

@@ -96,7 +96,7 @@ void CNavigationGroupTreeCtrl::DrawCheckBox(HDC dc, const RECT& box, HTREEITEM i
             FillSolid(dc, inside, fill);
     };
     // A calendar without a colour of its own has the plain box, so its check stays visible.
-    if (m_section == foldertype::kEvents && data.m_itemKind == treeitemkind::kFolder && data.m_folderColor != COLORREF(-1)) {
+    if (m_section == foldertype::kEvents && data.m_itemKind == treeitemkind::kFolder && IsFolderColor(data.m_folderColor)) {
         const COLORREF colour = data.m_folderColor;
         if (hot)
             drawBox(colour, check == 1 ? data.m_frameColor : COLORREF(-1));

@@ -229,7 +229,7 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
     };
     if (!editing && !disabled) {
         if (bold) {
-            if (m_colourFolders && data.m_itemKind == treeitemkind::kFolder && data.m_folderColor != COLORREF(-1)) {
+            if (m_colourFolders && data.m_itemKind == treeitemkind::kFolder && IsFolderColor(data.m_folderColor)) {
                 RECT inside = row;
                 if (hot || dropHighlight || cut) {
                     FrameSolid(dc, row, InverseColor(data.m_folderColor));
@@ -282,7 +282,7 @@ void CNavigationTreeCtrl::PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCt
                           label.top + m_metrics.rowOffset + box};
         // A folder without a colour shows its glyph alone: a black square around it read as a frame
         // of its own.
-        const bool hasColour = data.m_folderColor != COLORREF(-1);
+        const bool hasColour = IsFolderColor(data.m_folderColor);
         if (hasColour) {
             FrameSolid(dc, square, ColourBoxFrameColor(data.m_folderColor));
             RECT inside = square;

@@ -293,11 +293,19 @@ HRESULT CReminderManager::Reload()
 
 void CReminderManager::AddPending(tagPENDINGREMINDERINFO* entry)
 {
-    if (!m_enabled) {
+    // The database lists every reminder of the user; a folder whose reminders are not shown has none.
+    if (!m_enabled || !FolderShowsReminders(entry->folderUid)) {
         delete entry;
         return;
     }
     m_pending.Add(entry);
+}
+
+bool CReminderManager::FolderShowsReminders(int folderUid)
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    const CDbTreeFolderElem* folder = items ? items->GetFolderTreeStorage().FindByUid(folderUid) : nullptr;
+    return !folder || folder->m_settings.srm != 0;
 }
 
 int CReminderManager::AddPendingFromItem(CBaseObj& item)

@@ -108,6 +108,8 @@ public:
 
     // IPendingReminderTarget: one row of the reminder read (only while reminders are on).
     void AddPending(tagPENDINGREMINDERINFO* entry) override;
+    // Whether the folder shows its reminders (a folder the tree does not hold counts as showing them).
+    bool FolderShowsReminders(int folderUid);
     int GetPendingCount() const override { return m_pending.GetSize(); }
     int AddPendingFromItem(CBaseObj& item);
     int RemovePending(int itemId);

@@ -93,7 +93,7 @@ ReminderDetailsColors CRemindersDialogBarDetails::ChooseRowColors(const CReminde
                 return {true, category->m_text, category->m_background};
     if (m_useFolderColors && m_sources.folders != nullptr)
         if (const CDbTreeFolderElem* folder = m_sources.folders->FindByUid(row.m_folderUid))
-            if (folder->m_textColor != kNoColor && folder->m_backgroundColor != kNoColor)
+            if (IsFolderColor(folder->m_textColor) && IsFolderColor(folder->m_backgroundColor))
                 return {true, folder->m_textColor, folder->m_backgroundColor};
     return colors;
 }

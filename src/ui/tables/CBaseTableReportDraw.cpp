@@ -211,7 +211,7 @@ void CBaseTableReport::DrawItem(HDC dc, int index, CBaseVisualItem* item, const 
             const int top = cell.top + (cell.bottom - cell.top - m_nColorBoxSize) / 2;
             RECT box{cell.left + 1, top, cell.left + 1 + m_nColorBoxSize, top + m_nColorBoxSize};
             const CDbTreeFolderElem* folder = m_pFolderTree ? m_pFolderTree->FindByUid(item->m_folderUid) : nullptr;
-            if (folder && folder->m_backgroundColor != kNoColor && folder->m_darkBackground != kNoColor)
+            if (folder && IsFolderColor(folder->m_backgroundColor) && IsFolderColor(folder->m_darkBackground))
                 ColorBox(dc, box, folder->m_backgroundColor, folder->m_darkBackground);
             else
                 ColorBox(dc, box, m_clrBackground, m_clrText);

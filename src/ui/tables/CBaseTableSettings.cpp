@@ -74,7 +74,7 @@ void TakeFiveColors(COLORREF text, COLORREF fill, COLORREF frame, COLORREF light
 
 bool HasMainColors(const CDbTreeFolderElem* folder)
 {
-    return folder && folder->m_textColor != kNoColor && folder->m_backgroundColor != kNoColor;
+    return folder && IsFolderColor(folder->m_textColor) && IsFolderColor(folder->m_backgroundColor);
 }
 
 } // namespace

@@ -23,6 +23,11 @@
 #include "support/net/LocalHttpServer.h"
 #include "ui/online/CAddHolidaysDlg.h"
 
+#include "db/StatementHook.h"
+#include "support/db/DatabaseContents.h"
+#include "support/db/FaultLoop.h"
+#include "support/items/ItemFingerprint.h"
+
 #include <string>
 
 using namespace themedtest;
@@ -70,14 +75,19 @@ protected:
         return lines;
     }
     // The dialog opened, the line checked (by its check box, with the mouse) and OK pressed.
-    void AddLine(int line)
+    // The dialog over the list, shown.
+    void Open(CAddHolidaysDlg& dialog)
     {
-        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
         DWORD status = 0;
         ASSERT_EQ(dialog.LoadHolidayList(status), 0);
         ASSERT_TRUE(dialog.Create(CAddHolidaysDlg::kTemplate, &m_frame));
         dialog.ShowWindow(SW_SHOW);
         Pump();
+    }
+    void AddLine(int line)
+    {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        Open(dialog);
         dialog.GetList().SetCheck(line, TRUE);
         ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
         Pump();
@@ -152,6 +162,46 @@ TEST_F(AddHolidaysDlgTest, ACountryIsAddedOnceAsAReadOnlyInternetCalendar)
     }
     AddLine(0);
     EXPECT_EQ(m_added, 0);
+    EXPECT_EQ(Count("select count(*) from S_ICAL_FOLDER"), 1);
+}
+
+// OK with each statement of its write failed in turn (the dialog opened before, so that only OK's
+// statements count): the code is shown, the dialog ends without a new calendar, and no folder, folder
+// setting or subscription is left in the database or the program's folder tree; the first run that
+// gets through adds Germany.
+TEST_F(AddHolidaysDlgTest, AFailedCommitLeavesNoFolderAndIsReported)
+{
+    dbtest::DatabaseSummaryReader summaries(Db().GetConnection());
+    const std::string before = summaries.Read();
+    const std::string folders = itemtest::FolderTreeFingerprint(Folders());
+    int points = 0;
+    for (int n = 1; n < 100; ++n) {
+        CAddHolidaysDlg dialog(Db(), Folders(), &m_frame);
+        Open(dialog);
+        dialog.GetList().SetCheck(0, TRUE);
+        const size_t boxes = m_boxes.Boxes().size();
+        bool fired = false;
+        {
+            StatementFault fault(n, faultloop::kInjectedFault, true);
+            ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+            Pump();
+            fired = fault.Fired();
+        }
+        const int added = dialog.NewSubscriptions().GetSize();
+        if (::IsWindow(dialog.m_hWnd))
+            dialog.DestroyWindow();
+        if (!fired) {
+            EXPECT_EQ(added, 1) << "the run without a failure";
+            points = n - 1;
+            break;
+        }
+        EXPECT_EQ(m_boxes.Boxes().size(), boxes + 1) << "statement " << n << ": the code is shown";
+        EXPECT_EQ(added, 0) << "statement " << n;
+        EXPECT_EQ(summaries.Read(), before) << "statement " << n << " failed; the database changed";
+        EXPECT_EQ(itemtest::FolderTreeFingerprint(Folders()), folders) << "statement " << n;
+    }
+    EXPECT_GT(points, 3) << "the write's statements: folder, settings, check, subscription";
+    EXPECT_EQ(Count("select count(*) from FOLDERS where SZ_NAME = 'Holidays: Germany'"), 1);
     EXPECT_EQ(Count("select count(*) from S_ICAL_FOLDER"), 1);
 }
 

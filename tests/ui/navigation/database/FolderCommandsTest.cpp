@@ -22,6 +22,9 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "ui/controls/CFolderDialogTreeCtrl.h"
+#include "ui/controls/CEditFolderCustomColorsDlg.h"
+#include "ui/controls/CFolderColorPopupMenu.h"
+#include "core/windowing/ColorShades.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "ui/controls/CFolderGroupNewDlg.h"
@@ -84,6 +87,42 @@ void CloseFolderProperties(HWND dialog)
 // Whether the menu holds the command, and whether it is offered enabled.
 bool Holds(HMENU menu, UINT id) { return ::GetMenuState(menu, id, MF_BYCOMMAND) != UINT(-1); }
 bool Enabled(HMENU menu, UINT id) { return Holds(menu, id) && !(::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED); }
+
+// While the context menu is up: a click on the item of the given command, through the pointer's routing.
+UINT g_menuCommand = 0;
+void CALLBACK ClickMenuCommand(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND windows[1] = {};
+    if (GetTrackedMenuWindows(windows, 1) != 1)
+        return;
+    ::KillTimer(nullptr, timer);
+    HMENU menu = HMENU(::SendMessageW(windows[0], MN_GETHMENU, 0, 0));
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        if (::GetMenuItemID(menu, i) == g_menuCommand) {
+            RECT r{};
+            ::GetMenuItemRect(nullptr, menu, UINT(i), &r);
+            const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            RouteInputEvent(PointerEvent{PointerEvent::Move, 0, at, 0, 0});
+            RouteInputEvent(PointerEvent{PointerEvent::Press, 0, at, 0, 0});
+            RouteInputEvent(PointerEvent{PointerEvent::Release, 0, at, 0, 0});
+            return;
+        }
+    ::PostMessageW(windows[0], WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// A click at the middle of the rectangle of the window (client coordinates), or a right click.
+void RoutedClick(HWND window, const RECT& r, int button = 0)
+{
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(window, &at);
+    PointerEvent event{PointerEvent::Move, 0, at, 0, 0};
+    RouteInputEvent(event);
+    event.button = button;
+    event.kind = PointerEvent::Press;
+    RouteInputEvent(event);
+    event.kind = PointerEvent::Release;
+    RouteInputEvent(event);
+}
 
 class FolderCommandsTest : public ThemedControlsTest {
 protected:
@@ -156,6 +195,22 @@ protected:
             stored.name = element->GetName();
             stored.parent = element->GetParent() ? element->GetParent()->m_uid : 0;
             stored.deleted = element->IsDeleted();
+        }
+        const CDbTreeFolderElem* element = fresh.FindByUid(uid);
+        const int folderType = element ? element->m_folderType : -1;
+        // The section of the folder's kind shows a live folder in its group tree; no section tree shows a
+        // folder that is gone or deleted.
+        for (const auto [section, type] : {std::pair{3, foldertype::kEvents}, {4, foldertype::kContacts},
+                                           {5, foldertype::kNotes}, {6, foldertype::kTasks}}) {
+            CNavigationTreeCtrl* tree = m_bar->GetTreeOfSection(section);
+            if (!tree)
+                continue;
+            const bool shown = tree->FindFolderItem(uid, FALSE) != nullptr;
+            const bool live = stored.exists && !stored.deleted;
+            if (!live || folderType != type)
+                EXPECT_FALSE(shown && !live) << uid << " in section " << section;
+            else
+                EXPECT_TRUE(shown) << uid << " in section " << section;
         }
         const CDbTreeFolderElem* held = Folders().FindByUid(uid);
         EXPECT_EQ(held != nullptr, stored.exists) << uid;
@@ -269,6 +324,101 @@ TEST_F(FolderCommandsTest, TheContextMenuFitsTheItemUnderThePointer)
             EXPECT_FALSE(separator && ::GetMenuItemID(menu, i - 1) == 0) << i;
     }
     ::DestroyMenu(m_menu);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// "Change Folder Colors" from a calendar's context menu: the colour pop-up opens with the folder's pair;
+// a cell, "None" and "Custom Colors..." each store the folder's colours for the user and every tree shows
+// them at once.
+TEST_F(FolderCommandsTest, TheColourMenuStoresThePairNoneAndCustomColoursAndTheTreesShowThem)
+{
+    constexpr COLORREF kColorNone = 0xFF000000;
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    Pump();
+    CNavigationTreeCtrl& calendars = Tree(3);
+    // The colours as stored, as the program's folder tree holds them and as both trees draw them.
+    const auto expectColours = [&](COLORREF text, COLORREF background, const char* what) {
+        CDbTreeFolderStorage fresh;
+        ASSERT_EQ(Db().LoadFolderTree(fresh), 0);
+        const CDbTreeFolderElem* stored = fresh.FindByUid(m_work);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->m_backgroundColor, background) << what;
+        EXPECT_EQ(stored->m_textColor, text) << what;
+        EXPECT_EQ(Folders().FindByUid(m_work)->m_backgroundColor, background) << what;
+        EXPECT_EQ(Folders().FindByUid(m_work)->m_textColor, text) << what;
+        if (background != kColorNone)
+            EXPECT_EQ(Folders().FindByUid(m_work)->m_darkBackground, GetDarkShade(background)) << what;
+        for (CNavigationTreeCtrl* tree : {&calendars, &Tree(2)}) {
+            HTREEITEM item = tree == &calendars ? calendars.FindFolderItem(m_work, FALSE) : Item(m_work);
+            const CCtrlTreeFolderElem* data = tree->GetFolderData(item);
+            ASSERT_NE(data, nullptr) << what;
+            EXPECT_EQ(data->m_textColor, text) << what;
+            EXPECT_EQ(data->m_folderColor, background) << what;
+        }
+    };
+    // The context menu of Work by a right click, its colour command by a click; the pop-up it opens.
+    const auto openColourMenu = [&]() -> CMFCColorBar* {
+        HTREEITEM item = calendars.FindFolderItem(m_work, FALSE);
+        calendars.EnsureVisible(item);
+        RECT r{};
+        calendars.GetItemRect(item, &r, TRUE);
+        g_menuCommand = ID_CHANGE_FOLDER_COLORS;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ClickMenuCommand);
+        RoutedClick(calendars.m_hWnd, r, 1);
+        Pump(); // the menu comes from the posted WM_CONTEXTMENU
+        ::KillTimer(nullptr, timer);
+        Pump();
+        CFolderColorPopupMenu* popup = m_bar->GetFolderColorMenu();
+        return popup && ::IsWindow(popup->m_hWnd) ? popup->GetMenuBar() : nullptr;
+    };
+
+    // A palette cell (None first, then the 18 entries): the pair and its dark frame.
+    COLORREF text = 0, background = 0;
+    GetColorPaletteEntry(8, background, text);
+    CMFCColorBar* bar = openColourMenu();
+    ASSERT_NE(bar, nullptr) << "the colour pop-up opens";
+    EXPECT_EQ(SharedFolderColorPick().background, Folders().FindByUid(m_work)->m_backgroundColor)
+        << "it shows the folder's pair";
+    RoutedClick(bar->m_hWnd, bar->GetButtonRect(1 + 8));
+    Pump();
+    expectColours(text, background, "entry 8");
+    EXPECT_EQ(SharedFolderColorPick().background, kNoColorPicked) << "the pick is reset";
+
+    // "None" stores no colour: 0xFF000000.
+    bar = openColourMenu();
+    ASSERT_NE(bar, nullptr);
+    RoutedClick(bar->m_hWnd, bar->GetButtonRect(0));
+    Pump();
+    expectColours(kColorNone, kColorNone, "None");
+
+    // "Custom Colors...": the program's dialog, on OK its pair.
+    static COLORREF s_chosen = 0;
+    CEditFolderCustomColorsDlg::SetColorChooser([](COLORREF& color, HWND) {
+        color = s_chosen;
+        return 1;
+    });
+    g_steps.push_back({IDC_CUSTOM_COLORS_BACKGROUND, [](HWND dialog) {
+                           s_chosen = RGB(40, 80, 120);
+                           ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CUSTOM_COLORS_BACKGROUND, BN_CLICKED), 0);
+                           s_chosen = RGB(250, 250, 210);
+                           ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CUSTOM_COLORS_TEXT, BN_CLICKED), 0);
+                           PressOk(dialog);
+                       }});
+    bar = openColourMenu();
+    ASSERT_NE(bar, nullptr);
+    RoutedClick(bar->m_hWnd, bar->GetButtonRect(bar->GetButtonCount() - 2));
+    Pump();
+    CEditFolderCustomColorsDlg::SetColorChooser(nullptr);
+    EXPECT_TRUE(g_steps.empty()) << "the dialog was shown";
+    expectColours(RGB(250, 250, 210), RGB(40, 80, 120), "custom");
+
+    // A press outside closes the pop-up and changes nothing.
+    bar = openColourMenu();
+    ASSERT_NE(bar, nullptr);
+    RoutedClick(m_frame.m_hWnd, CRect(600, 600, 602, 602));
+    Pump();
+    expectColours(RGB(250, 250, 210), RGB(40, 80, 120), "cancelled");
+    EXPECT_EQ(SharedFolderColorPick().background, kNoColorPicked);
     EXPECT_TRUE(m_fatal.empty());
 }
 
@@ -509,6 +659,45 @@ TEST_F(FolderCommandsTest, TheItemsDialogChecksTheFolderAndKeepsOpenOnAFailedTra
 
 // For the eye: build/look/navigation/folders-<dialog>-<theme>-<dpi>.png, the five folder dialogs as the
 // navigation pane and the views open them, over the calendar's Work and Reports folders.
+// The colour pop-up of a calendar in the calendar tree, showing the calendar's pair, and the tree after a
+// colour was chosen for Work and none for Reports, in every theme at 96 and 144 DPI.
+TEST_F(FolderCommandsTest, PicturesOfTheColourMenuAndTheRecolouredCalendar)
+{
+    RegisterUiImageResources();
+    m_bar->SetActiveTab(m_bar->FindTabBySection(3));
+    COLORREF text = 0, background = 0;
+    GetColorPaletteEntry(4, background, text);
+    ASSERT_EQ(m_bar->SetFolderColors(m_work, text, background, GetDarkShade(background)), 0);
+    ASSERT_EQ(m_bar->SetFolderColors(m_reports, 0xFF000000, 0xFF000000, 0xFF000000), 0); // "None"
+    for (const auto& theme : navigationtest::kLookThemes)
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            ApplyTheme(theme.base);
+            m_bar->ApplyVisualStyle();
+            m_bar->ReloadFolders(TRUE, &Db(), 1);
+            Pump();
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            CNavigationTreeCtrl& calendars = Tree(3);
+            HTREEITEM item = calendars.FindFolderItem(m_work, FALSE);
+            ASSERT_NE(item, nullptr);
+            calendars.SelectItem(item);
+            ::RedrawWindow(m_frame.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_frame.m_hWnd,
+                                                       testsupport::LookPath("navigation/folders-coloured-calendar" + suffix)));
+            m_bar->RunFolderMenuCommand(ID_CHANGE_FOLDER_COLORS, calendars, item);
+            Pump();
+            CFolderColorPopupMenu* popup = m_bar->GetFolderColorMenu();
+            ASSERT_NE(popup, nullptr);
+            ::RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(testsupport::RenderWindowToPng(popup->m_hWnd,
+                                                       testsupport::LookPath("navigation/folders-colour-menu" + suffix)));
+            ::SendMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+            Pump();
+            EXPECT_EQ(m_bar->GetFolderColorMenu(), nullptr) << "Escape closes it";
+        }
+    SetScreenDpi(96, 96);
+}
+
 TEST_F(FolderCommandsTest, PicturesOfTheFiveFolderDialogsInEveryThemeAt96And144Dpi)
 {
     RegisterUiImageResources(); // the folders' icons, as the program has them
@@ -736,6 +925,8 @@ TEST_F(FolderCommandsTest, InternetAndGoogleCalendarsAreOfferedWhatTheirRootsAll
         if (const CCtrlTreeFolderElem* data = Tree(2).GetFolderData(root))
             rootShown = rootShown || data->m_rootType == folderroot::kInternetCalendars;
     EXPECT_FALSE(rootShown) << "the internet calendars' root leaves the Folders tree with its last calendar";
+    // The calendar section's tree shows it no more either.
+    EXPECT_EQ(Tree(3).FindFolderItem(holidays, FALSE), nullptr);
     EXPECT_TRUE(m_fatal.empty());
 }
 
