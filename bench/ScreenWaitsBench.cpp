@@ -9,6 +9,7 @@
 // Real time is the wait; each figure is an iteration's mean.
 #include "app/CMainFrame.h"
 #include "bench/BenchAims.h"
+#include "bench/BenchProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "journeys/JourneyProgram.h"
@@ -35,28 +36,7 @@ namespace {
 using journey::JourneyProgram;
 
 // One program for every benchmark of the run, on its own temporary account.
-struct Program {
-    Program()
-    {
-        WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
-        SetWorkerCompletionPause(0);
-        program = std::make_unique<JourneyProgram>();
-        window = program->OpenFromTray();
-        if (window)
-            ::SetForegroundWindow(window->GetSafeHwnd());
-        program->Pump();
-    }
-    ~Program()
-    {
-        program.reset();
-        SetWorkerCompletionPause(2000);
-    }
-    testsupport::TempHome home;
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped{boxes};
-    std::unique_ptr<JourneyProgram> program;
-    CMainWnd* window = nullptr;
-};
+using Program = BenchProgram;
 
 Program& TheProgram()
 {

@@ -378,7 +378,7 @@ TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
             return;
         }
         dialog->LoadFolder(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
-        ::SetWindowTextW(::GetDlgItem(window, CInsertLinkedItemsDlg::kSearch), u"hop");
+        ::SetWindowTextW(dialog->GetSearchBar().GetEdit().m_hWnd, u"hop");
         shownAfterTyping = dialog->GetShownCount();
         if (CBaseVisualItem* row = dialog->GetTable().GetShownRow(0))
             row->m_state |= visualstate::kSelected;
@@ -528,7 +528,7 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
             program.Click(JourneyProgram::ToScreen(tree, MiddleOf(label)));
             // From the tree, Ctrl+F reaches the search field.
             program.Chord(VK_CONTROL, 'F');
-            EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, CInsertLinkedItemsDlg::kSearch)) << "Ctrl+F";
+            EXPECT_EQ(::GetFocus(), dialog->GetSearchBar().GetEdit().m_hWnd) << "Ctrl+F reaches the search bar's field";
             program.Type(u"hop");
             shownAfterTyping = dialog->GetShownCount();
             CLinkedItemsTable& table = dialog->GetTable();

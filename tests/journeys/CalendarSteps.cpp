@@ -7,6 +7,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventObj.h"
+#include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
@@ -48,6 +49,24 @@ std::string ICalStamp(const COleDateTime& t, bool withTime)
     else
         std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
     return text;
+}
+
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category)
+{
+    CEventObj event;
+    const CString user = items.GetDbManager().GetUserName();
+    event.SetCurrentUser(user);
+    event.SetUserOwner(user);
+    event.AddUser(user);
+    event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    eventtest::SetTimed(event, start, end, eventtest::UtcZone());
+    if (category) {
+        event.GetCategories().Add(category);
+        event.SetPrimaryCategoryUid(category);
+    }
+    return items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) == 0 ? event.GetUid() : 0;
 }
 
 CBaseViewWnd* ActiveViewWnd(CMainWnd& window)

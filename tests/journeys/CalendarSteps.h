@@ -10,6 +10,7 @@
 #include <string>
 
 class CBaseTable;
+class CItemObjMan;
 class CBaseViewWnd;
 class CDatePickerManEx;
 class CMainWnd;
@@ -28,6 +29,11 @@ COleDateTime At(int dayOffset, int hour, int minute = 0);
 std::string DayText(const COleDateTime& day);
 // The time as a calendar file writes it: 20301231T093000 or, without the time, 20301231.
 std::string ICalStamp(const COleDateTime& t, bool withTime);
+
+// An event of the session's user from start to end (UTC) in the default calendar, in the category when one
+// is given, stored through the item manager; its uid, or 0 when it was not stored.
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category = 0);
 
 CBaseViewWnd* ActiveViewWnd(CMainWnd& window);
 // The table of the day or week view shown, or null.

@@ -3,6 +3,7 @@
 // Ctrl+G brings Go To Date up, a day three years ahead is typed into it digit by digit and comes into
 // focus (the date navigator told of each shown month), "Two Weeks" shows two rows; started again, two
 // rows show.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
@@ -182,17 +183,9 @@ TEST(MonthViewJourney, TheNavigatorMarksTheDaysWithEventsFromTheStart)
     {
         journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
-        CItemObjMan& items = program.app.GetItemManager();
-        CEventObj event;
-        const CString user = items.GetDbManager().GetUserName();
-        event.SetCurrentUser(user);
-        event.SetUserOwner(user);
-        event.AddUser(user);
-        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(u"Design review");
-        eventtest::SetTimed(event, day + COleDateTimeSpan(0, 9, 0, 0), day + COleDateTimeSpan(0, 10, 0, 0),
-                            eventtest::UtcZone());
-        ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+        ASSERT_NE(journey::StoreEvent(program.app.GetItemManager(), u"Design review", day + COleDateTimeSpan(0, 9, 0, 0),
+                                      day + COleDateTimeSpan(0, 10, 0, 0)),
+                  0u);
     }
     journey::JourneyProgram program;
     ASSERT_TRUE(program.started);

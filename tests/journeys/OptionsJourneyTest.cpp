@@ -3,22 +3,31 @@
 // the start of the work time and confirms with OK. The
 // program takes the settings up at once (its calendar settings, the navigator's first day) and keeps
 // them after a restart.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyDialogAnswer.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/JourneyTrayMenu.h"
 #include "journeys/OptionsPages.h"
+#include "journeys/ShownItems.h"
 
+#include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "controls/ControlStyles.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
 #include "itemman/CItemObjMan.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/common/UiSettings.h"
@@ -27,6 +36,9 @@
 #include "ui/extensions/MainCommands.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/options/COptionsMainDlg.h"
+#include "items/views/CBaseVisualItem.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +338,120 @@ TEST(OptionsJourney, FromTheTrayMenuTheWeekTheDarkThemeACategoryAndAHotKeyAreTak
         EXPECT_EQ(GetProfileInt(u"Common", u"HKMW", 0), UINT(hotKey));
         EXPECT_EQ(FirstCategoryOfKind(again.app.GetItemManager(), kind), CString(u"Allotment"));
     }
+}
+
+namespace {
+
+// The category of the name that the kind's items may take, or 0.
+UINT CategoryUid(CItemObjMan& items, const CString& name, int kind)
+{
+    const CCategoryMan& categories = items.GetCategoryMan();
+    for (int i = 0; i < categories.GetCount(); ++i)
+        if (const CCategoryObj* category = categories.GetAt(i); category && category->GetName() == name && category->IsForKind(kind))
+            return category->m_uid;
+    return 0;
+}
+
+// The fill shown in the view's drawn item of the event, or CLR_INVALID when the view does
+// not draw it.
+COLORREF ShownColourOfItem(CMainWnd& window, UINT uid)
+{
+    CBaseViewWnd* view = journey::ActiveViewWnd(window);
+    CBaseTable* table = view ? view->GetActiveTable() : nullptr;
+    if (!table)
+        return CLR_INVALID;
+    for (int i = 0; i < table->GetVisualItemCount(); ++i)
+        if (table->GetVisualItem(i)->m_uid == uid) {
+            RECT box{};
+            table->GetItemRect(i, box);
+            if (::IsRectEmpty(&box))
+                return CLR_INVALID;
+            // Towards its right end, past its caption's text.
+            return testsupport::ShownPixel(table->GetSafeHwnd(), POINT{box.right - 8, (box.top + box.bottom) / 2});
+        }
+    return CLR_INVALID;
+}
+
+} // namespace
+
+// One OK that takes up a deleted category and a new first day of the week: the view is read again (once,
+// by the navigation pane's update) and shows the event as the database now holds it, without the category.
+TEST(OptionsJourney, ACategoryDeletedAndANewFirstDayInOneOkShowInTheViewAtOnce)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedUsEnglish english;
+    eventtest::ScopedZone utc{"UTC"};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    WriteProfileInt(u"Common", u"FDOW", 0); // Monday
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    UINT important = 0, uid = 0;
+    {
+        // Stored before the start that shows it: the main window reads its view as the program starts.
+        JourneyProgram first;
+        ASSERT_TRUE(first.started);
+        CItemObjMan& items = first.app.GetItemManager();
+        important = CategoryUid(items, u"Important", itemkind::kEvent);
+        ASSERT_NE(important, 0u);
+        const COleDateTime today = GetCurrentDate();
+        uid = journey::StoreEvent(items, u"Budget review", today + COleDateTimeSpan(0, 12, 0, 0),
+                                  today + COleDateTimeSpan(0, 14, 0, 0), important);
+        ASSERT_NE(uid, 0u);
+    }
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NE(window, nullptr);
+    window->SendMessage(WM_COMMAND, 35110); // the calendar
+    program.Pump();
+    ::UpdateWindow(window->GetSafeHwnd());
+    const COLORREF before = ShownColourOfItem(*window, uid);
+    ASSERT_NE(before, CLR_INVALID) << "the view draws the event";
+    ASSERT_TRUE(GetRValue(before) > 200 && GetGValue(before) < 120 && GetBValue(before) < 120)
+        << "in its category's red: " << std::hex << before;
+
+    // The event renamed behind the view's back: only a view read again shows the new name.
+    dbtest::Exec(items.GetDbManager().GetConnection(),
+                 {"UPDATE EVENTS SET SZ_NAME = 'Budget review moved' WHERE UID = " + std::to_string(uid)});
+
+    CDialogAnswerer answerer;
+    bool deleted = false;
+    answerer.AnswerSteps({
+        [&](HWND dialog) { journey::ClickOptionsPage(program, *OptionsOf(dialog), 3); },
+        [&](HWND dialog) {
+            COptionsCategoriesPage& page = OptionsOf(dialog)->m_categoriesPage;
+            CDragListCtrl& list = page.GetList();
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (list.GetItemText(row, 0) == CString(u"Important"))
+                    program.Click(RowCentre(list, row));
+            boxes.QueueReply(IDYES);
+            program.Click(CentreOf(::GetDlgItem(page.m_hWnd, COptionsCategoriesPage::kDelete)));
+            deleted = CategoryUid(items, u"Important", itemkind::kEvent) == 0;
+            journey::ClickOptionsPage(program, *OptionsOf(dialog), 1);
+        },
+        [&](HWND dialog) {
+            HWND firstDay = ::GetDlgItem(OptionsOf(dialog)->m_calendarPage.m_hWnd, COptionsCalendarPage::kFirstDay);
+            PickFromDropDown(program, firstDay,
+                             int(::SendMessageW(firstDay, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Sunday"))));
+            program.Click(CentreOf(::GetDlgItem(dialog, IDOK)));
+        },
+    });
+    ::PostMessageW(window->GetSafeHwnd(), WM_COMMAND, cmd::kOptions, 0);
+    program.Pump();
+    ASSERT_TRUE(deleted) << "the category was deleted";
+    EXPECT_EQ(program.app.GetSettings().firstDayOfWeek, 6) << "Sunday at once";
+    program.Pump();
+    ::UpdateWindow(window->GetSafeHwnd());
+    const COLORREF after = ShownColourOfItem(*window, uid);
+    ASSERT_NE(after, CLR_INVALID) << "the view still draws the event";
+    EXPECT_FALSE(GetRValue(after) > 200 && GetGValue(after) < 120 && GetBValue(after) < 120)
+        << "no longer in the deleted category's red: " << std::hex << after;
+    CBaseViewWnd* view = journey::ActiveViewWnd(*window);
+    ASSERT_TRUE(view && view->GetActiveTable());
+    EXPECT_TRUE(journey::Shows(*view->GetActiveTable(), u"Budget review moved", "options-category-and-week-ok"))
+        << "the view was read again";
+    window->SendMessage(WM_CLOSE);
+    program.Pump();
 }

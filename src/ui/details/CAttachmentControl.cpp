@@ -13,7 +13,6 @@
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
-#include "featurepack/CMFCToolBarMenuButton.h"
 #include "framework/Accelerators.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuTracking.h"
@@ -39,6 +38,7 @@
 #include "ui/details/DetailsCommands.h"
 #include "ui/details/FileTypeIcons.h"
 #include "ui/common/CSymbolicIcons.h"
+#include "ui/extensions/CVLMFCToolBarMenuButton.h"
 #include "ui/extensions/FlatPalette.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/SystemColors.h"
@@ -203,7 +203,7 @@ void CAttachmentControl::OnCreateChildren()
     HMENU viewMenu = menus ? GetSubMenu(menus, 1) : nullptr;
     if (viewMenu)
         RemoveMenu(menus, 1, MF_BYPOSITION); // the button owns it from now on
-    m_toolBar.InsertButton(new CMFCToolBarMenuButton(cmd::kAttachmentViewMenu, viewMenu, -1, u"View "));
+    m_toolBar.InsertButton(new CVLMFCToolBarMenuButton(cmd::kAttachmentViewMenu, viewMenu, -1, u"View "));
     if (menus)
         DestroyMenu(menus);
 

@@ -17,7 +17,7 @@
 #include "ui/controls/CCustomListCtrl.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/editors/IEditorPageLists.h"
-#include "ui/extensions/CVLMFCToolBar.h"
+#include "ui/details/CAttachmentToolBar.h"
 
 #include <functional>
 #include <map>
@@ -117,7 +117,7 @@ private:
     // The image of the file type of the name in both image lists (added on first use).
     int IconIndexFor(const CString& fileName);
 
-    CVLMFCToolBar m_toolBar;
+    CAttachmentToolBar m_toolBar;
     // Whether the tool bar draws the theme's background (the page hands the theme's colours on).
     BOOL m_themedToolBar = FALSE;
     CCustomListCtrl m_list;

@@ -110,10 +110,26 @@ void CDetailsContactDlgBar::InitDetails()
     for (CRichEdit20Ctrl* line : {&m_name, &m_job, &m_company, &m_card})
         line->SetReadOnly(TRUE);
     ApplyColors();
-    CRect picture = GetControlRect(kPictureId);
+    SquarePicture();
+    m_dividerStart = GetControlRect(kDividerId).TopLeft();
+}
+
+void CDetailsContactDlgBar::SquarePicture()
+{
+    const CRect fromTemplate = GetControlRect(kPictureId);
+    CRect picture = fromTemplate;
     picture.right = picture.left + picture.Height();
     MoveControl(kPictureId, picture);
-    m_dividerStart = GetControlRect(kDividerId).TopLeft();
+    // Dialog units are taller than wide in most fonts, so the square can reach into the header lines:
+    // they then start the template's gap right of it, their right edges staying.
+    const int gap = GetControlRect(kTitleId).left - fromTemplate.right;
+    for (UINT id : {kTitleId, kJobId, kCompanyId}) {
+        CRect line = GetControlRect(id);
+        if (line.left < picture.right + gap) {
+            line.left = std::min(int(line.right), int(picture.right + gap));
+            MoveControl(id, line);
+        }
+    }
 }
 
 void CDetailsContactDlgBar::ApplyColors()

@@ -49,6 +49,8 @@ protected:
 
 private:
     void ShowPicture(const CContactObj& contact);
+    // The picture button made square on its height, the header lines kept clear of it.
+    void SquarePicture();
 
     CPoint m_dividerStart{0, 0};
     const CCustomColumnMan* m_names = nullptr;

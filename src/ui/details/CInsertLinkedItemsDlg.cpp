@@ -7,10 +7,13 @@
 #include "items/CDbTreeFolderElem.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "itemman/CItemObjMan.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/details/DetailsCommands.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,10 +49,12 @@ BOOL CInsertLinkedItemsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_tree.SubclassDlgItem(kFolderTree, this);
     CreateTable();
+    CreateSearchBar();
 
     CRect window;
     GetWindowRect(&window);
     m_initialSize = SIZE{window.Width(), window.Height()};
+    CreateSplitter();
     CRect client;
     GetClientRect(&client);
     m_lastClient = SIZE{client.Width(), client.Height()};
@@ -60,8 +65,86 @@ BOOL CInsertLinkedItemsDlg::OnInitDialog()
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     FillTree();
-    ::SetFocus(::GetDlgItem(m_hWnd, kSearch));
+    if (m_searchBar.GetEdit().GetSafeHwnd())
+        m_searchBar.GetEdit().SetFocus();
     return FALSE;
+}
+
+CRect CInsertLinkedItemsDlg::ChildRect(UINT id) const
+{
+    CRect rect;
+    HWND child = ::GetDlgItem(m_hWnd, int(id));
+    if (!child)
+        return rect;
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void CInsertLinkedItemsDlg::CreateSearchBar()
+{
+    // The search bar takes the place of the template's field.
+    const CRect rect = ChildRect(kSearch);
+    HWND placeholder = ::GetDlgItem(m_hWnd, kSearch);
+    HWND before = placeholder ? ::GetWindow(placeholder, GW_HWNDPREV) : nullptr;
+    if (placeholder)
+        ::DestroyWindow(placeholder);
+    if (!m_searchBar.Create(this, CEditSearchDialogBar::kTemplateId, WS_CHILD | WS_VISIBLE, kSearch) ||
+        !m_searchBar.InitSearchBar()) {
+        QLOG_ERROR(E_FAIL, CString(u"Attachment\\InsertLinkedItemsControl: the search bar could not be made"));
+        return;
+    }
+    // The field in the theme's colours (the bar's own are the system's).
+    m_searchBar.GetEdit().SetUseVisualManagerColors(TRUE);
+    m_searchBar.GetEdit().UpdateColors();
+    ::SetWindowPos(m_searchBar.m_hWnd, before ? before : HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(),
+                   SWP_NOACTIVATE);
+}
+
+void CInsertLinkedItemsDlg::CreateSplitter()
+{
+    const CRect tree = ChildRect(kFolderTree);
+    const CRect table = ChildRect(kItems);
+    m_columnGap = std::max(int(CSplitterBar::kWidth), int(table.left - tree.right));
+    m_minimumTree = int(m_initialSize.cx) / 5;
+    m_minimumTable = int(m_initialSize.cx) / 2;
+    if (!m_splitter.Create(this, kSplitter))
+        return;
+    const int offset = (m_columnGap - CSplitterBar::kWidth) / 2;
+    m_splitter.m_limits = [this, offset] {
+        const CRect treeNow = ChildRect(kFolderTree);
+        const CRect tableNow = ChildRect(kItems);
+        const int least = treeNow.left + m_minimumTree + offset;
+        return std::pair{least, std::max(least, int(tableNow.right) - m_minimumTable - m_columnGap + offset)};
+    };
+    m_splitter.m_onMoved = [this, offset](int x) {
+        const int width = x - offset - ChildRect(kFolderTree).left;
+        PlaceColumns(width);
+        WriteProfileInt(kSection, u"TP", ChildRect(kFolderTree).Width());
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    };
+    PlaceColumns(int(GetProfileInt(kSection, u"TP", UINT(tree.Width()))));
+}
+
+void CInsertLinkedItemsDlg::PlaceColumns(int treeWidth)
+{
+    CRect tree = ChildRect(kFolderTree);
+    CRect table = ChildRect(kItems);
+    if (tree.IsRectEmpty() || table.IsRectEmpty())
+        return;
+    const int greatest = std::max(m_minimumTree, int(table.right - tree.left) - m_columnGap - m_minimumTable);
+    tree.right = tree.left + std::clamp(treeWidth, m_minimumTree, greatest);
+    table.left = tree.right + m_columnGap;
+    ::SetWindowPos(m_tree.m_hWnd, nullptr, tree.left, tree.top, tree.Width(), tree.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(::GetDlgItem(m_hWnd, kItems), nullptr, table.left, table.top, table.Width(), table.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_splitter.GetSafeHwnd())
+        m_splitter.Place(tree.right + (m_columnGap - CSplitterBar::kWidth) / 2, tree.top, tree.Height());
+    // "Items:" stays above the table.
+    if (HWND label = ::GetDlgItem(m_hWnd, kItemsLabel)) {
+        const CRect rect = ChildRect(kItemsLabel);
+        ::SetWindowPos(label, nullptr, table.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CInsertLinkedItemsDlg::CreateTable()
@@ -185,6 +268,10 @@ void CInsertLinkedItemsDlg::Layout(int cx, int cy)
     grow(kFolderTree, 0, dy);
     grow(kItems, dx, dy);
     grow(kSearch, dx, 0);
+    if (m_splitter.GetSafeHwnd()) {
+        const CRect tree = ChildRect(kFolderTree);
+        m_splitter.Place(tree.right + (m_columnGap - CSplitterBar::kWidth) / 2, tree.top, tree.Height());
+    }
     move(IDOK, dx, dy);
     move(IDCANCEL, dx, dy);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -208,11 +295,32 @@ void CInsertLinkedItemsDlg::OnOK()
     CDialog::OnOK();
 }
 
+HWND CInsertLinkedItemsDlg::NextFocusByKey(HWND focus, bool backwards, bool f6) const
+{
+    HWND table = m_table.GetSafeHwnd();
+    HWND tree = m_tree.GetSafeHwnd();
+    const bool inTable = focus && table && (focus == table || ::IsChild(table, focus));
+    const bool inTree = focus && focus == tree;
+    if (inTree)
+        return backwards ? ::GetDlgItem(m_searchBar.GetSafeHwnd(), CEditSearchDialogBar::kEditId) : table;
+    if (inTable)
+        return backwards ? tree : ::GetDlgItem(m_hWnd, IDOK);
+    // F6 from anywhere else goes to OK; Tab there is the dialog's own.
+    return f6 && !backwards ? ::GetDlgItem(m_hWnd, IDOK) : nullptr;
+}
+
 BOOL CInsertLinkedItemsDlg::PreTranslateMessage(MSG* msg)
 {
+    if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0 &&
+        (msg->wParam == VK_TAB || msg->wParam == VK_F6)) {
+        if (HWND target = NextFocusByKey(msg->hwnd, ::GetKeyState(VK_SHIFT) < 0, msg->wParam == VK_F6)) {
+            ::SetFocus(target);
+            return TRUE;
+        }
+    }
     if (msg->message == WM_KEYDOWN && msg->wParam == 'F' && ::GetKeyState(VK_CONTROL) < 0 &&
         ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
-        if (HWND search = ::GetDlgItem(m_hWnd, kSearch)) {
+        if (HWND search = m_searchBar.GetEdit().GetSafeHwnd()) {
             ::SetFocus(search);
             return TRUE;
         }
@@ -243,17 +351,21 @@ LRESULT CInsertLinkedItemsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     case WM_SIZE:
         Layout(LOWORD(lParam), HIWORD(lParam));
         break;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kSearch && HIWORD(wParam) == EN_CHANGE) {
-            CString text;
-            ::GetDlgItem(m_hWnd, kSearch) ? CWnd::FromHandle(::GetDlgItem(m_hWnd, kSearch))->GetWindowText(text)
-                                          : void();
-            SetFilterText(text);
-            return 0;
-        }
-        break;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom == m_searchBar.GetSafeHwnd()) {
+            if (header->code == CEditSearchCtrl::kTextChanged) {
+                CString text;
+                m_searchBar.GetSearchText(text);
+                SetFilterText(text);
+            } else if (header->code == CEditSearchCtrl::kLeave || header->code == CEditSearchCtrl::kClear ||
+                       header->code == CEditSearchCtrl::kSearchNow) {
+                // Enter, Escape and Tab in the field go on to the items.
+                if (m_table.GetSafeHwnd())
+                    m_table.SetFocus();
+            }
+            return 0;
+        }
         if (header && header->idFrom == kFolderTree && header->code == TVN_SELCHANGED) {
             if (HTREEITEM item = m_tree.GetSelectedItem())
                 LoadFolder(int(m_tree.GetItemData(item)));

@@ -13,6 +13,7 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
@@ -93,6 +94,22 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
+    // The bar between tree and table: both keep their least widths; where it is dropped is kept.
+    if (m_splitter.Create(this, kSplitterId)) {
+        m_splitter.m_limits = [this, minimum] {
+            CRect area;
+            GetClientRect(&area);
+            return std::pair{minimum, std::max(minimum, int(area.Width()) - CSplitterBar::kWidth - minimum)};
+        };
+        m_splitter.m_onMoved = [this](int x) {
+            m_treeWidth = x;
+            WriteProfileInt(u"LinkedItems", u"TP", x);
+            CRect area;
+            GetClientRect(&area);
+            LayoutChildren(area.Width(), area.Height());
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        };
+    }
     ApplyListFont();
     LayoutChildren(client.Width(), client.Height());
     return TRUE;
@@ -161,6 +178,9 @@ void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF ba
 {
     m_themedToolBar = colors != nullptr;
     m_toolBar.m_clrBackground = background;
+    // The bar between tree and table on the page's background, as the tool bar.
+    if (m_splitter.GetSafeHwnd())
+        m_splitter.SetBackground(colors ? background : GetSysColor(COLOR_BTNFACE));
     if (m_toolBar.GetSafeHwnd())
         m_toolBar.Invalidate();
     if (m_table.GetSafeHwnd()) {
@@ -176,11 +196,13 @@ void CLinkedItemsControl::LayoutChildren(int cx, int cy)
         return;
     const int top = m_toolBar.CalcFixedLayout(FALSE, TRUE).cy;
     ::SetWindowPos(m_toolBar.m_hWnd, nullptr, 0, 0, cx, top, SWP_NOZORDER | SWP_NOACTIVATE);
-    const int splitter = 6;
+    const int splitter = CSplitterBar::kWidth;
     const int minimumTable = MulDiv(150, GetScreenDpiX(), 96);
     const int tree = std::max(0, std::min(m_treeWidth, cx - splitter - minimumTable));
     const int height = std::max(0, cy - top);
     ::SetWindowPos(m_tree.m_hWnd, nullptr, 0, top, tree, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_splitter.GetSafeHwnd())
+        m_splitter.Place(tree, top, height);
     ::SetWindowPos(m_table.m_hWnd, nullptr, tree + splitter, top, std::max(0, cx - tree - splitter), height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }

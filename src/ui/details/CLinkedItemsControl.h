@@ -13,6 +13,7 @@
 #include "ui/details/CLinkedItemsTable.h"
 #include "ui/details/LibraryExport.h"
 #include "ui/details/LinkedItemRows.h"
+#include "ui/details/CSplitterBar.h"
 #include "ui/editors/IEditorPageLists.h"
 #include "ui/extensions/CVLMFCToolBar.h"
 
@@ -26,6 +27,7 @@ public:
     static constexpr UINT kToolBarId = 773;
     static constexpr UINT kTreeId = 774;
     static constexpr UINT kTableId = 775;
+    static constexpr UINT kSplitterId = 772;
     // The tree's nodes by the kind they show (254: every kind).
     static constexpr int kAllKinds = 254;
 
@@ -63,6 +65,7 @@ public:
 
     CLinkedItemsTable& GetTable() { return m_table; }
     CTreeCtrl& GetTree() { return m_tree; }
+    CSplitterBar& GetSplitter() { return m_splitter; }
 
     // "&Customize View..." of the list's menu: the program's "Linked Items Settings" sheet over the owner
     // for the list's table (its font, columns and sort order), true when it ended with OK (installed by the
@@ -97,6 +100,7 @@ private:
     // Whether the tool bar draws the theme's background (the page hands the theme's colours on).
     BOOL m_themedToolBar = FALSE;
     CTreeCtrl m_tree;
+    CSplitterBar m_splitter;
     CLinkedItemsTable m_table;
     CLinkedItemContainer m_links;
     std::vector<LinkedItemRow> m_rows;

@@ -16,6 +16,7 @@
 #include "framework/CWinApp.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/options/IOptionsHost.h"
@@ -271,14 +272,22 @@ void COptionsMainDlg::ApplyReactions()
     IMainFrame* main = GetMainFrame();
     if (main)
         main->ApplyRibbonTooltipSetting();
+    const bool themeFollows = m_generalPage.m_bThemeChanged && m_generalPage.ThemeDiffersFromShown();
+    const bool navigationFollows =
+        main && (m_calendarPage.m_bWeekSettingsChanged || m_advancedPage.m_bOverdueChanged || m_syncPage.m_bFoldersChanged);
     if (m_calendarPage.m_bColorsChanged) {
         m_okSteps.push_back(u"availability colours");
+        // The main window's repaint in the new theme below re-reads every colour, these with them: one
+        // repaint of the whole window instead of two.
         const HWND target = main ? GetMainFrameHwnd() : AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
-        if (target)
+        if (target && !(main && themeFollows))
             ::SendMessageW(target, WM_SYSCOLORCHANGE, 0, 0);
     }
+    // The navigation pane's update below reads the view's items and the support pane's again; the
+    // categories' own reload of them would only be done twice.
+    ICanvasView* deferredView = nullptr;
     if (m_categoriesPage.m_bCategoriesChanged)
-        ApplyCategoryChanges();
+        deferredView = ApplyCategoryChanges(navigationFollows);
     if (m_categoriesPage.m_bOrderChanged || m_calendarPage.m_bViewsNeedRefresh || m_advancedPage.m_bViewsNeedRefresh) {
         m_okSteps.push_back(u"reload view settings");
         if (main)
@@ -287,13 +296,15 @@ void COptionsMainDlg::ApplyReactions()
             reminders->ApplyViewSettings();
         m_host.ReloadSearchSettings();
     }
-    if (main && (m_calendarPage.m_bWeekSettingsChanged || m_advancedPage.m_bOverdueChanged || m_syncPage.m_bFoldersChanged)) {
+    if (navigationFollows) {
         m_okSteps.push_back(u"navigation pane");
         main->UpdateNavigationPane(m_host.GetItemManager().IsConnected(), kNavigationReloadReason);
+        if (deferredView && main->GetActiveView() == deferredView)
+            deferredView->UpdatePreview();
     }
     m_okSteps.push_back(u"reminder settings");
     m_host.GetReminderManager().ReloadSettings();
-    if (m_generalPage.m_bThemeChanged && m_generalPage.ThemeDiffersFromShown()) {
+    if (themeFollows) {
         m_okSteps.push_back(u"colour theme");
         m_host.ApplyColorTheme();
     }
@@ -321,11 +332,11 @@ void COptionsMainDlg::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void COptionsMainDlg::ApplyCategoryChanges()
+ICanvasView* COptionsMainDlg::ApplyCategoryChanges(bool viewReloadFollows)
 {
     CItemObjMan& items = m_host.GetItemManager();
     if (!items.IsConnected())
-        return;
+        return nullptr;
     m_okSteps.push_back(u"categories");
     IMainFrame* main = GetMainFrame();
     if (m_categoriesPage.m_bFolderTreeChanged) {
@@ -338,15 +349,26 @@ void COptionsMainDlg::ApplyCategoryChanges()
         }
     }
     if (!m_categoriesPage.m_bCategoriesChanged)
-        return;
+        return nullptr;
     const HRESULT hr = items.ReloadCategories();
     if (FAILED(hr)) {
         ShowErrorCodeMessage(hr, m_hWnd);
-        return;
+        return nullptr;
     }
-    if (main)
-        main->ReloadActiveView();
+    ICanvasView* deferred = nullptr;
+    if (main) {
+        ICanvasView* view = main->GetActiveView();
+        if (viewReloadFollows && view && !view->IsSearchResults()) {
+            // The caller's next step reads the view and the support pane again; the folders the view
+            // shows are kept for it.
+            view->RememberFolderSelection();
+            deferred = view;
+        } else {
+            main->ReloadActiveView();
+        }
+    }
     m_host.RepeatSearch();
     m_host.LayOutEditors();
     m_host.GetReminderManager().RefreshWindow();
+    return deferred;
 }

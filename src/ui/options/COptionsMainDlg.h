@@ -24,6 +24,7 @@
 
 #include <vector>
 
+class ICanvasView;
 class IOptionsHost;
 
 class QRVN_UIOPTIONS_EXPORT COptionsMainDlg : public CDialog {
@@ -42,8 +43,11 @@ public:
     void OnCancel() override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    // Reloads what the Categories page already changed in the database (OK and Cancel).
-    void ApplyCategoryChanges();
+    // Reloads what the Categories page already changed in the database (OK and Cancel): the
+    // categories (and a changed folder tree) read again, and the windows that show them. With
+    // viewReloadFollows the active view is left for the caller to read again and is returned (null
+    // when it was read here or there is none).
+    ICanvasView* ApplyCategoryChanges(bool viewReloadFollows = false);
     // The diagnostic-mode switch of the window menu.
     void OnSysCommand(UINT id, LPARAM position);
     BOOL IsDiagnosticModeChecked() const { return m_diagnosticMode; }

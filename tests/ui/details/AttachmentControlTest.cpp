@@ -19,6 +19,11 @@
 #include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "framework/MenuTracking.h"
+#include "ui/details/DetailsRawInput.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/editors/EditorLookThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -361,4 +366,61 @@ TEST(FileTypeIcons, TheDesktopsTypeOfTheNameChoosesTheSymbolicIcon)
         if (c.icon)
             EXPECT_EQ(FileTypeIconName(c.name), CString(c.icon)) << CStringA(CString(c.name)).GetString();
     }
+}
+
+namespace {
+
+// While the View button's menu is up: notes whether it checks the details view, then Up and Enter
+// choose its last item ("Details" is checked; the first Up reaches "Details", the second "List").
+bool g_viewMenuCheckedDetails = false;
+void CALLBACK ChooseListInViewMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND windows[1] = {};
+    if (GetTrackedMenuWindows(windows, 1) != 1)
+        return;
+    ::KillTimer(nullptr, timer);
+    HMENU menu = HMENU(::SendMessageW(windows[0], MN_GETHMENU, 0, 0));
+    g_viewMenuCheckedDetails = (::GetMenuState(menu, cmd::kAttachmentViewDetails, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    for (WPARAM key : {WPARAM(VK_UP), WPARAM(VK_UP), WPARAM(VK_RETURN)})
+        ::PostMessageW(windows[0], WM_KEYDOWN, key, 0);
+}
+
+} // namespace
+
+// On the dark tool bar the View button's arrow is drawn light (it was black), and the mode chosen in
+// its menu, pressed by the pointer, reaches the control (the tool bar kept the choice).
+TEST_F(AttachmentControlTest, TheViewButtonsArrowIsLightOnTheDarkBarAndItsMenuSetsTheView)
+{
+    editorlook::CLookThemes themes;
+    themes.Use(editorlook::kLookThemes[1], 96);
+    CEventEditWnd* editor = OpenStoredEvent();
+    ASSERT_NE(editor, nullptr);
+    editor->SendMessage(WM_COMMAND, cmd::kAttachments);
+    CAttachmentControl* control = Control(*editor);
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetViewMode(), CAttachmentControl::kViewDetails);
+    CVLMFCToolBar& bar = control->GetToolBar();
+    CMFCToolBarButton* view = nullptr;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (bar.GetButton(i)->m_nID == cmd::kAttachmentViewMenu)
+            view = bar.GetButton(i);
+    ASSERT_NE(view, nullptr);
+    ::RedrawWindow(editor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const CRect button = view->Rect();
+    int brightest = 0;
+    for (int x = button.right - 10; x < button.right; ++x) // the arrow's part at 96 DPI
+        for (int y = button.top; y < button.bottom; ++y) {
+            const COLORREF c = testsupport::ShownPixel(bar.m_hWnd, POINT{x, y});
+            brightest = std::max(brightest, (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3);
+        }
+    EXPECT_GT(brightest, 160) << "the arrow shows light on the dark bar";
+
+    g_viewMenuCheckedDetails = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ChooseListInViewMenu);
+    detailsinput::ClickMiddleOf(bar.m_hWnd, button);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_viewMenuCheckedDetails) << "the menu checks the view shown";
+    EXPECT_EQ(control->GetViewMode(), CAttachmentControl::kViewList);
+    EXPECT_EQ(GetProfileInt(u"Items", u"AV", -1), UINT(CAttachmentControl::kViewList));
+    editor->DestroyWindow();
 }

@@ -640,3 +640,35 @@ TEST_F(DetailsPanesLook, TheNarrowDueSentenceFitsItsField)
         dialogs.clear();
     }
 }
+
+// The contact's picture is squared on its height; in the program's dialog font a dialog unit is taller
+// than wide, so the square reached over the first letters of the name, job and company lines. They
+// now start right of it with the template's gap and keep their right edges, in both templates and at
+// both resolutions; the header still reaches the pane's right edge after a resize.
+TEST_F(DetailsPanesLook, TheSquarePictureStaysLeftOfTheHeaderLines)
+{
+    const CContactObj contact = MakeContact(false);
+    for (int dpi : {96, 144})
+        for (const auto& [templateId, narrow] : {std::pair{CDetailsContactDlgBar::kWideTemplate, 0},
+                                                 std::pair{CDetailsContactDlgBar::kNarrowTemplate, 1}}) {
+            SCOPED_TRACE(testing::Message() << dpi << " DPI, template " << templateId);
+            themes.Use(editorlook::kLookThemes[0], dpi);
+            const int width = (narrow ? 330 : 900) * dpi / 96, height = (narrow ? 600 : 300) * dpi / 96;
+            auto& dialog = Make<CDetailsContactDlgBar>(templateId, narrow, width, height);
+            dialog.ShowItem(&contact, COleDateTime(), FALSE);
+            const CRect picture = RectOf(dialog, CDetailsContactDlgBar::kPictureId);
+            EXPECT_EQ(picture.Width(), picture.Height()) << "square";
+            const CRect separator = RectOf(dialog, CDetailsContactDlgBar::kHeaderSeparatorId);
+            for (UINT line : {CDetailsBaseDlgBar::kTitleId, CDetailsContactDlgBar::kJobId, CDetailsContactDlgBar::kCompanyId}) {
+                const CRect rect = RectOf(dialog, line);
+                EXPECT_LT(picture.right, rect.left) << "line " << line << " starts right of the picture";
+                EXPECT_EQ(rect.right, separator.right) << "line " << line << " keeps its right edge";
+            }
+            ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, width + 60, height, SWP_NOZORDER | SWP_NOMOVE);
+            EXPECT_EQ(RectOf(dialog, CDetailsBaseDlgBar::kTitleId).right, RectOf(dialog, CDetailsContactDlgBar::kHeaderSeparatorId).right);
+            EXPECT_LT(RectOf(dialog, CDetailsContactDlgBar::kPictureId).right, RectOf(dialog, CDetailsBaseDlgBar::kTitleId).left);
+            for (auto& made : dialogs)
+                made->DestroyWindow();
+            dialogs.clear();
+        }
+}

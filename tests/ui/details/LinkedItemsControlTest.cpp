@@ -24,6 +24,15 @@
 #include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/EditorCommands.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/windowing/CoreWindows.h"
+#include "ui/details/DetailsRawInput.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowPaint.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +83,18 @@ struct LinkedItemsControlTest : EventEditorSession {
             CWnd::FromHandlePermanent(::GetDlgItem(editor.m_hWnd, CBaseEditWnd::kFirstPageId + 2)));
     }
     static CString Caption(CEventEditWnd& editor) { return editor.GetRibbonBar()->FindByID(cmd::kLinkedItems)->GetText(); }
+    // A stored event's editor, shown and active, on its Linked Items page.
+    CEventEditWnd* OpenOnLinkedItemsPage()
+    {
+        CEventObj meeting = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+        CEventEditWnd* editor = Open(Store(meeting));
+        if (!editor)
+            return nullptr;
+        editor->ShowWindow(SW_SHOW);
+        ::SetActiveWindow(editor->m_hWnd);
+        editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+        return editor;
+    }
 };
 
 } // namespace
@@ -307,4 +328,243 @@ TEST_F(LinkedItemsControlTest, CustomizeViewRunsTheSettingsSheetAndShowsTheListI
     CLinkedItemsControl::SetCustomizeRunner(nullptr);
     control->SendMessage(WM_COMMAND, cmd::kCustomizeView);
     EXPECT_EQ(runs, 1) << "without the sheet nothing runs";
+}
+
+namespace {
+
+// What the timer saw while "Insert Item" was up: the dialog, its owner and the top-level windows from
+// the top down; then the dialog is cancelled.
+struct OpenInsertDialog {
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> zOrder;
+};
+OpenInsertDialog g_insertSeen;
+
+// A stand-in main window that counts the times it became active.
+class CCountingMainWindow : public CWnd {
+public:
+    int activations = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+            ++activations;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void CALLBACK LookAtInsertDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = ::GetActiveWindow();
+    CString caption;
+    if (dialog)
+        CWnd::FromHandle(dialog)->GetWindowText(caption);
+    if (caption != u"Insert Item")
+        return;
+    ::KillTimer(nullptr, timer);
+    g_insertSeen.dialog = dialog;
+    g_insertSeen.owner = ::GetWindow(dialog, GW_OWNER);
+    for (HWND top = ::GetTopWindow(nullptr); top; top = ::GetWindow(top, GW_HWNDNEXT))
+        if (::IsWindowVisible(top))
+            g_insertSeen.zOrder.push_back(top);
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+} // namespace
+
+// "Insert Item", opened by a click on the page's tool bar, is owned by the editor and stands over it,
+// with the editor still over the main window (the main window came up between them); after it the
+// editor is active again.
+TEST_F(LinkedItemsControlTest, InsertItemIsOwnedByTheEditorAndKeepsItAboveTheMainWindow)
+{
+    CWindowManager windows;
+    GetCoreWindows().windowManager = &windows;
+    CCountingMainWindow mainWindow;
+    ASSERT_TRUE(mainWindow.CreateEx(0, nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
+                                    nullptr, 0));
+    GetCoreWindows().mainWindow = mainWindow.m_hWnd;
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
+    ASSERT_NE(editor, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    ::RedrawWindow(editor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    HWND bar = ::GetDlgItem(control->m_hWnd, CLinkedItemsControl::kToolBarId);
+    ASSERT_TRUE(bar);
+    auto* toolBar = dynamic_cast<CMFCToolBar*>(CWnd::FromHandlePermanent(bar));
+    ASSERT_NE(toolBar, nullptr);
+    g_insertSeen = {};
+    mainWindow.activations = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, LookAtInsertDialog);
+    detailsinput::ClickMiddleOf(bar, toolBar->GetButton(0)->Rect());
+    ::KillTimer(nullptr, timer);
+
+    ASSERT_TRUE(g_insertSeen.dialog) << "the dialog came up";
+    EXPECT_EQ(mainWindow.activations, 0) << "the main window never came up";
+    EXPECT_EQ(g_insertSeen.owner, editor->m_hWnd);
+    auto place = [](HWND window) {
+        return std::find(g_insertSeen.zOrder.begin(), g_insertSeen.zOrder.end(), window) - g_insertSeen.zOrder.begin();
+    };
+    EXPECT_EQ(place(g_insertSeen.dialog), 0) << "the dialog on top";
+    EXPECT_LT(place(editor->m_hWnd), place(mainWindow.m_hWnd)) << "the editor above the main window";
+    EXPECT_EQ(::GetActiveWindow(), editor->m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(editor->m_hWnd));
+    EXPECT_TRUE(::IsWindowEnabled(mainWindow.m_hWnd));
+    editor->DestroyWindow();
+    GetCoreWindows().mainWindow = nullptr;
+    GetCoreWindows().windowManager = nullptr;
+    mainWindow.DestroyWindow();
+}
+
+namespace {
+
+using detailsinput::PumpThrough;
+
+void Key(HWND top, WORD vk, char16_t character = 0, bool shift = false)
+{
+    // Each event is handled before the next, so that Shift is down while the key is.
+    auto route = [top](KeyEvent::Kind kind, WORD key, char16_t made) {
+        KeyEvent event;
+        event.kind = kind;
+        event.vk = key;
+        event.character = made;
+        RouteKeyEvent(event);
+        PumpThrough(top);
+    };
+    if (shift)
+        route(KeyEvent::Down, VK_SHIFT, 0);
+    route(KeyEvent::Down, vk, character);
+    route(KeyEvent::Up, vk, character);
+    if (shift)
+        route(KeyEvent::Up, VK_SHIFT, 0);
+}
+
+// A press on the splitter's middle, moved by dx and released there.
+void DragSplitter(HWND top, CSplitterBar& splitter, int dx)
+{
+    RECT bar{};
+    ::GetWindowRect(splitter.m_hWnd, &bar);
+    const POINT from{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    const POINT to{from.x + dx, from.y};
+    for (auto [kind, at] : {std::pair{PointerEvent::Move, from}, std::pair{PointerEvent::Press, from},
+                            std::pair{PointerEvent::Move, to}, std::pair{PointerEvent::Release, to}}) {
+        PointerEvent event;
+        event.kind = kind;
+        event.screen = at;
+        RouteInputEvent(event);
+        PumpThrough(top);
+    }
+}
+
+} // namespace
+
+// Insert Item's splitter, search bar and keys, by the pointer and the keyboard: the bar drags the tree's
+// edge (the "Items:" label along), never past the least widths, and its place is kept in
+// "LinkedItems"/"TP" for the next dialog; letters in the search bar filter, Escape clears it and goes
+// to the items; Tab and F6 go tree -> table -> OK, Shift with them table -> tree -> search bar.
+TEST_F(LinkedItemsControlTest, InsertItemsSplitterSearchBarAndKeysByRawInput)
+{
+    StoreContact(u"Ada", u"Lovelace");
+    StoreContact(u"Grace", u"HOPPER");
+    StoreContact(u"Alan", u"Turing");
+    CWnd* owner = CWnd::FromHandle(GetDesktopWindow());
+    auto rectOf = [](CInsertLinkedItemsDlg& dialog, UINT id) {
+        CRect rect;
+        ::GetWindowRect(::GetDlgItem(dialog.m_hWnd, int(id)), &rect);
+        ::MapWindowPoints(nullptr, dialog.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    int keptTree = 0;
+    {
+        CInsertLinkedItemsDlg dialog(manager, owner);
+        ASSERT_TRUE(dialog.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
+        dialog.ShowWindow(SW_SHOW);
+        ::SetActiveWindow(dialog.m_hWnd);
+        dialog.LoadFolder(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kContact));
+        ASSERT_EQ(dialog.GetShownCount(), 3);
+        CRect window;
+        dialog.GetWindowRect(&window);
+        EXPECT_EQ(dialog.GetMinimumTreeWidth(), window.Width() / 5);
+        EXPECT_EQ(dialog.GetMinimumTableWidth(), window.Width() / 2);
+
+        const CRect tree = rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree);
+        const CRect table = rectOf(dialog, CInsertLinkedItemsDlg::kItems);
+        const CRect bar = rectOf(dialog, CInsertLinkedItemsDlg::kSplitter);
+        EXPECT_EQ(bar.Width(), CSplitterBar::kWidth);
+        EXPECT_GE(bar.left, tree.right);
+        EXPECT_LE(bar.right, table.left);
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width(), tree.Width() + 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).left, table.left + 40);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).right, table.right) << "the table keeps its right edge";
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItemsLabel).left, table.left + 40) << "Items: follows";
+        EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(tree.Width() + 40));
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), -1000);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width(), dialog.GetMinimumTreeWidth());
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), 1000);
+        EXPECT_EQ(rectOf(dialog, CInsertLinkedItemsDlg::kItems).Width(), dialog.GetMinimumTableWidth());
+        DragSplitter(dialog.m_hWnd, dialog.GetSplitter(), -100);
+        keptTree = rectOf(dialog, CInsertLinkedItemsDlg::kFolderTree).Width();
+        EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(keptTree));
+
+        // The search bar: typed letters filter, Escape clears and goes on to the items.
+        CWnd& search = dialog.GetSearchBar().GetEdit();
+        EXPECT_EQ(::GetFocus(), search.m_hWnd) << "the dialog opens in its search bar";
+        for (char16_t c : std::u16string(u"HOP"))
+            Key(dialog.m_hWnd, WORD(c), c);
+        EXPECT_EQ(dialog.GetShownCount(), 1);
+        Key(dialog.m_hWnd, VK_ESCAPE, u'\x1b');
+        EXPECT_EQ(dialog.GetShownCount(), 3);
+        EXPECT_TRUE(::IsWindow(dialog.m_hWnd)) << "Escape in the field does not close the dialog";
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+
+        // Tab and F6 around tree and table.
+        Key(dialog.m_hWnd, VK_TAB, u'\t', true);
+        EXPECT_EQ(::GetFocus(), dialog.GetFolderTree().m_hWnd);
+        Key(dialog.m_hWnd, VK_F6);
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+        Key(dialog.m_hWnd, VK_TAB, u'\t');
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog.m_hWnd, IDOK));
+        dialog.GetFolderTree().SetFocus();
+        Key(dialog.m_hWnd, VK_TAB, u'\t');
+        EXPECT_EQ(::GetFocus(), dialog.GetTable().m_hWnd);
+        dialog.GetFolderTree().SetFocus();
+        Key(dialog.m_hWnd, VK_F6, 0, true);
+        EXPECT_EQ(::GetFocus(), search.m_hWnd);
+        dialog.DestroyWindow();
+    }
+    // The next dialog opens with the tree where it was left.
+    CInsertLinkedItemsDlg again(manager, owner);
+    ASSERT_TRUE(again.Create(CInsertLinkedItemsDlg::kTemplateId, owner));
+    EXPECT_EQ(rectOf(again, CInsertLinkedItemsDlg::kFolderTree).Width(), keptTree);
+    again.DestroyWindow();
+}
+
+// The linked-items page's splitter, dragged by the pointer: the tree takes the new width, never less
+// than its least, and the place is kept in "LinkedItems"/"TP".
+TEST_F(LinkedItemsControlTest, ThePagesSplitterDragsTheTreesEdgeAndKeepsIt)
+{
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
+    ASSERT_NE(editor, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    auto width = [](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        return rect.Width();
+    };
+    const int least = MulDiv(150, GetScreenDpiX(), 96);
+    const int before = width(control->GetTree());
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 50);
+    EXPECT_EQ(width(control->GetTree()), before + 50);
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(before + 50));
+    CRect tree, table;
+    control->GetTree().GetWindowRect(&tree);
+    control->GetTable().GetWindowRect(&table);
+    EXPECT_EQ(table.left, tree.right + CSplitterBar::kWidth) << "the table right of the bar";
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), -1000);
+    EXPECT_EQ(width(control->GetTree()), least);
+    editor->DestroyWindow();
 }
