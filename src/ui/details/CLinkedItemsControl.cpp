@@ -94,12 +94,14 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
-    // The bar between tree and table: both keep their least widths; where it is dropped is kept.
+    // The bar between tree and table: both keep their least widths; where it is dropped is kept. In a
+    // page too narrow for both the table keeps its own and the bar stays where the layout put it.
     if (m_splitter.Create(this, kSplitterId)) {
         m_splitter.m_limits = [this, minimum] {
             CRect area;
             GetClientRect(&area);
-            return std::pair{minimum, std::max(minimum, int(area.Width()) - CSplitterBar::kWidth - minimum)};
+            const int greatest = std::max(0, int(area.Width()) - CSplitterBar::kWidth - minimum);
+            return std::pair{std::min(minimum, greatest), greatest};
         };
         m_splitter.m_onMoved = [this](int x) {
             m_treeWidth = x;

@@ -568,3 +568,70 @@ TEST_F(LinkedItemsControlTest, ThePagesSplitterDragsTheTreesEdgeAndKeepsIt)
     EXPECT_EQ(width(control->GetTree()), least);
     editor->DestroyWindow();
 }
+
+// The page made narrower than the tree's place and the table's least width: the bar gives way to the
+// left, the table keeps its least width, the place kept in "LinkedItems"/"TP" stays, and it comes back
+// when the page is wide again; a drag in the narrow page keeps the table's least width too.
+TEST_F(LinkedItemsControlTest, ThePagesSplitterGivesWayWhenThePageNarrowsAndComesBack)
+{
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
+    ASSERT_NE(editor, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    auto rectIn = [control](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        ::MapWindowPoints(nullptr, control->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    auto pageWidth = [control] {
+        CRect client;
+        control->GetClientRect(&client);
+        return client.Width();
+    };
+    const int least = MulDiv(150, GetScreenDpiX(), 96);
+    // The page sized as its dialog bar sizes it when the editor is resized (the editor opens at its least
+    // size, so the page is narrowed below it here).
+    CRect page;
+    control->GetWindowRect(&page);
+    auto resize = [editor, control, &page](int width) {
+        ::SetWindowPos(control->m_hWnd, nullptr, 0, 0, width, page.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        PumpThrough(editor->m_hWnd);
+    };
+    // The tree as wide as the table's least width allows: the place kept is that width.
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 1000);
+    const int kept = rectIn(control->GetTree()).Width();
+    ASSERT_EQ(rectIn(control->GetTable()).Width(), least);
+    ASSERT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept));
+    const int wide = pageWidth();
+
+    resize(page.Width() - 80);
+    const int narrow = pageWidth();
+    ASSERT_EQ(narrow, wide - 80);
+    EXPECT_EQ(rectIn(control->GetSplitter()).left, narrow - CSplitterBar::kWidth - least) << "the bar gives way";
+    EXPECT_EQ(rectIn(control->GetTree()).right, rectIn(control->GetSplitter()).left);
+    EXPECT_EQ(rectIn(control->GetTable()).left, rectIn(control->GetSplitter()).right);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least) << "the table keeps its least width";
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept)) << "the place kept is not overwritten";
+
+    // A drag to the right in the narrow page cannot squeeze the table.
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 30);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least);
+    // Too narrow for both least widths: the table keeps its own, the tree the rest, and a drag either
+    // way changes nothing (the bar would have jumped to the tree's least width over the table).
+    resize(2 * least + CSplitterBar::kWidth - 40);
+    EXPECT_EQ(rectIn(control->GetTree()).Width(), least - 40);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least);
+    for (int dx : {30, -30}) {
+        DragSplitter(editor->m_hWnd, control->GetSplitter(), dx);
+        EXPECT_EQ(rectIn(control->GetTable()).Width(), least) << dx;
+        EXPECT_EQ(rectIn(control->GetTree()).Width(), least - 40) << dx;
+    }
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept)) << "no drop stored";
+
+    resize(page.Width());
+    EXPECT_EQ(pageWidth(), wide);
+    EXPECT_EQ(rectIn(control->GetTree()).Width(), kept) << "the place comes back with the room";
+    EXPECT_EQ(rectIn(control->GetSplitter()).left, kept);
+    editor->DestroyWindow();
+}
