@@ -635,3 +635,95 @@ TEST_F(LinkedItemsControlTest, ThePagesSplitterGivesWayWhenThePageNarrowsAndCome
     EXPECT_EQ(rectIn(control->GetSplitter()).left, kept);
     editor->DestroyWindow();
 }
+
+namespace {
+
+// A key pressed with Ctrl held, each event handled before the next.
+void ControlKey(HWND top, WORD vk)
+{
+    for (auto [kind, key] : {std::pair{KeyEvent::Down, int(VK_CONTROL)}, std::pair{KeyEvent::Down, int(vk)},
+                             std::pair{KeyEvent::Up, int(vk)}, std::pair{KeyEvent::Up, int(VK_CONTROL)}}) {
+        KeyEvent event;
+        event.kind = kind;
+        event.vk = WORD(key);
+        RouteKeyEvent(event);
+        PumpThrough(top);
+    }
+}
+
+} // namespace
+
+// The page's own keys by raw input in the editor: Tab and F6 go tree -> table -> out of the page, Shift
+// with them table -> tree -> out of it (round again here, the page holding no other field); Ctrl+A selects every row of the table; Space and Enter in the tree
+// show its node's kind; Insert in the tree opens "Insert Item".
+TEST_F(LinkedItemsControlTest, ThePagesKeysMoveBetweenTreeTableAndPageAndFilterByRawInput)
+{
+    const int ada = StoreContact(u"Ada", u"Lovelace");
+    const int ideas = StoreNote(u"Ideas for the budget");
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    for (auto [uid, kind] : {std::pair{ada, itemkind::kContact}, std::pair{ideas, itemkind::kNote}}) {
+        CLinkedItemInfo link;
+        link.m_linkedUid = uid;
+        link.m_linkedKind = kind;
+        link.m_state = linkstate::kNew;
+        event.GetLinkedItems().Add(link);
+    }
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(editor->m_hWnd);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CCommonLinkedItemsDialogBar* page = Page(*editor);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&page->GetList());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetTable().GetShownRowCount(), 2) << env.Log();
+    const HWND top = editor->m_hWnd;
+    const HWND tree = control->GetTree().m_hWnd;
+    const HWND table = control->GetTable().m_hWnd;
+    control->SetFocus();
+    ASSERT_EQ(::GetFocus(), table) << "the page's focus goes to the table";
+
+    ControlKey(top, 'A');
+    EXPECT_EQ(control->GetTable().GetSelectedCount(), 2) << "Ctrl+A selects every row";
+
+    struct Step {
+        HWND from;
+        WORD vk;
+        bool shift;
+        HWND to;
+    };
+    // The event's page holds no other field, so leaving it comes round to the other end.
+    for (const Step& step : {Step{table, VK_TAB, true, tree}, Step{tree, VK_TAB, false, table},
+                             Step{table, VK_TAB, false, tree}, Step{tree, VK_F6, false, table},
+                             Step{table, VK_F6, true, tree}, Step{tree, VK_F6, true, table},
+                             Step{table, VK_F6, false, tree}, Step{tree, VK_TAB, true, table}}) {
+        ::SetFocus(step.from);
+        Key(top, step.vk, step.vk == VK_TAB ? u'\t' : 0, step.shift);
+        EXPECT_EQ(::GetFocus(), step.to) << (step.shift ? "Shift+" : "") << (step.vk == VK_TAB ? "Tab" : "F6")
+                                         << (step.from == tree ? " from the tree" : " from the table");
+    }
+    EXPECT_TRUE(::IsWindow(top)) << "the editor stays open";
+
+    // The arrows walk the tree (All Items, Contacts, Events, Notes); Space and Enter show the node's kind.
+    ::SetFocus(tree);
+    for (int i = 0; i < 3; ++i)
+        Key(top, VK_DOWN);
+    ASSERT_EQ(control->GetTree().GetItemData(control->GetTree().GetSelectedItem()), DWORD_PTR(itemkind::kNote));
+    for (auto [vk, character] : {std::pair{WORD(VK_SPACE), u' '}, std::pair{WORD(VK_RETURN), u'\r'}}) {
+        control->ShowKind(CLinkedItemsControl::kAllKinds);
+        ASSERT_EQ(control->GetTable().GetShownRowCount(), 2);
+        Key(top, vk, character);
+        EXPECT_EQ(control->GetShownKind(), itemkind::kNote) << vk;
+        EXPECT_EQ(control->GetTable().GetShownRowCount(), 1) << vk;
+        EXPECT_EQ(::GetFocus(), tree);
+    }
+    EXPECT_TRUE(::IsWindow(top)) << "Enter in the tree does not close the editor";
+
+    // Insert in the tree opens "Insert Item" (closed again as it shows).
+    g_insertSeen = {};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, LookAtInsertDialog);
+    Key(top, VK_INSERT);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_insertSeen.dialog) << "Insert in the tree";
+    editor->DestroyWindow();
+}
