@@ -2,7 +2,8 @@
 // the note editor writes it (a search text that only one note in fifty holds, looked up in title and
 // text, so that nearly every note's text is converted and searched; the aim is the whole pass); one step
 // of the support pane's relayout as the main window's height changes, its date navigator, agenda (a
-// week of 60 events) and TaskPad laid out and repainted; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
+// week of 60 events) and TaskPad laid out and repainted, and one release of a drag of the divider
+// between the agenda and the TaskPad; and the Move Folder dialog opened and painted over a tree of 2,000 folders.
 #include "bench/BenchAims.h"
 #include "controls/CommonControls.h"
 #include "core/windowing/WindowHelpers.h"
@@ -35,6 +36,7 @@ namespace {
 
 QRVN_BENCH_AIM("BM_NotesTextFilter20000", "real_time < 200");
 QRVN_BENCH_AIM("BM_SupportPaneRelayoutStep", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_SupportPaneDividerDragStep", "cpu_time < 16");
 QRVN_BENCH_AIM("BM_MoveFolderDialogOpen2000", "cpu_time < 30");
 
 std::vector<std::unique_ptr<CNoteObj>> MakeNotes(int count)
@@ -123,12 +125,13 @@ struct BenchSession {
     bool ready = false;
 };
 
-void BM_SupportPaneRelayoutStep(benchmark::State& state)
+// The support pane of the session's frame over a week of events, shown and loaded; false (the state
+// told) when it cannot be made.
+bool OpenSupportPane(BenchSession& session, CSupportBarManager& support, benchmark::State& state)
 {
-    BenchSession session;
     if (!session.ready) {
         state.SkipWithError("the database could not be made");
-        return;
+        return false;
     }
     // A week of events for the agenda: five a day from today on.
     const COleDateTime today = GetDatePart(GetCurrentDate());
@@ -148,20 +151,28 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
         if (!event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), &zone, &zone, u"", u"", u"", u"") ||
             session.items.SaveEvent(event, COleDateTime(), FALSE, 0, 0) != 0) {
             state.SkipWithError("the agenda's events could not be saved");
-            return;
+            return false;
         }
     }
     InstallDateNavigatorPad();
     InstallAgendaBar(&session.items);
     InstallTaskPadBar(&session.items);
-    CSupportBarManager support;
     if (!support.Create(&session.frame)) {
         state.SkipWithError("the support pane could not be made");
-        return;
+        return false;
     }
     support.SetDefaultLayout();
     support.RecalcLayout(TRUE, FALSE, FALSE);
     support.Reload(TRUE, &session.items.GetDbManager(), 1);
+    return true;
+}
+
+void BM_SupportPaneRelayoutStep(benchmark::State& state)
+{
+    BenchSession session;
+    CSupportBarManager support;
+    if (!OpenSupportPane(session, support, state))
+        return;
     // Each step the window is 24 pixels lower or higher, as a drag of its edge moves it.
     int step = 0;
     for (auto _ : state) {
@@ -183,6 +194,24 @@ void BM_SupportPaneRelayoutStep(benchmark::State& state)
     state.counters["taskpad_rows"] = taskPad ? taskPad->GetTable().GetVisualItemCount() : 0;
 }
 BENCHMARK(BM_SupportPaneRelayoutStep)->Unit(benchmark::kMillisecond);
+
+// One release of a divider drag: the divider above the TaskPad 24 pixels down or up again, the agenda
+// and the TaskPad laid out and the pane repainted.
+void BM_SupportPaneDividerDragStep(benchmark::State& state)
+{
+    BenchSession session;
+    CSupportBarManager support;
+    if (!OpenSupportPane(session, support, state))
+        return;
+    CSupportBarDividerHorz& divider = support.GetDivider(1);
+    int step = 0;
+    for (auto _ : state) {
+        support.MoveDivider(divider, step++ % 2 ? -24 : 24);
+        ::RedrawWindow(session.frame.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    state.counters["agenda_height"] = support.GetBars()[supportpart::kAgenda].height;
+}
+BENCHMARK(BM_SupportPaneDividerDragStep)->Unit(benchmark::kMillisecond);
 
 void BM_MoveFolderDialogOpen2000(benchmark::State& state)
 {

@@ -1,7 +1,8 @@
 // Events dragged by the pointer onto a day of the support pane's date navigator, from each table that
 // offers them: the week view, the month view, the agenda pad and the agenda view move the event to that
 // day (Ctrl copies it; a grey leading day is a day of the month before); rows of the event list are no
-// drag the navigator takes. With pictures of the preview pane showing a chosen event beside the week.
+// drag the navigator takes. With pictures of the preview pane showing a chosen event beside the week, and a
+// divider of the support pane dragged and found where it was left after a restart.
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 
@@ -12,6 +13,8 @@
 #include "items/CEventObj.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
@@ -196,11 +199,16 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     program.Pump();
 }
 
+namespace {
+
 // Pictures for the eye (build/look/navigation/folders-preview-*): the week with an event chosen by a click
-// and the preview pane showing it at the right of the view, then below it, in the real program.
-TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
+// and the preview pane showing it at the right of the view, then below it, in the real program started
+// in the theme at the DPI.
+void ShootPreviewPane(COLORREF base, const std::string& theme, int dpi)
 {
     testsupport::TempHome home;
+    SetScreenDpi(dpi, dpi);
+    WriteProfileInt(u"Colors", u"B", int(base));
     eventtest::ScopedZone utc{"UTC"};
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scoped(boxes);
@@ -224,7 +232,7 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
     }
     CMainWnd* window = program.OpenFromTray();
     ASSERT_TRUE(window);
-    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1400, dpi, 96), MulDiv(900, dpi, 96), SWP_NOZORDER);
     program.Pump();
     ASSERT_TRUE(program.ClickRibbon(*window, cmd::kWeekView));
     program.Pump();
@@ -248,9 +256,90 @@ TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
         IDetailsBar* preview = window->GetDetailsBar();
         ASSERT_TRUE(preview && preview->GetPane() && preview->GetPane()->IsWindowVisible()) << side;
         ::RedrawWindow(window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        const std::string name = std::string("navigation/folders-preview-") + side + "-white-96.png";
+        const std::string name = std::string("navigation/folders-preview-") + side + "-" + theme + "-" + std::to_string(dpi) + ".png";
         EXPECT_TRUE(testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath(name))) << name;
     }
     window->SendMessage(WM_CLOSE);
     program.Pump();
+}
+
+} // namespace
+
+TEST(PreviewPaneJourney, PicturesOfThePreviewPaneRightAndBelowTheView)
+{
+    const std::pair<const char*, COLORREF> themes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+    for (const auto& [theme, base] : themes)
+        for (int dpi : {96, 144}) {
+            SCOPED_TRACE(std::string(theme) + " " + std::to_string(dpi));
+            ShootPreviewPane(base, theme, dpi);
+        }
+    SetScreenDpi(96, 96);
+}
+
+// The divider above the TaskPad dragged up by the pointer in the real program: the agenda gives the
+// TaskPad that height, and the program closed and started again shows the bars as they were left.
+TEST(SupportPaneJourney, ADraggedDividerIsWhereItWasLeftAfterARestart)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    int heights[3] = {};
+    const auto heightsOf = [](CMainWnd& window, int (&out)[3]) {
+        auto* support = dynamic_cast<CSupportBarManager*>(window.GetSupportBarManager());
+        ASSERT_TRUE(support && support->IsPaneVisible());
+        for (int part = 0; part < 3; ++part) {
+            CRect rect;
+            CWnd* wnd = support->GetPad(part)->GetWnd();
+            wnd->GetWindowRect(&rect);
+            out[part] = wnd->IsWindowVisible() ? rect.Height() : -1;
+        }
+    };
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetWindowPos(window->GetSafeHwnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+        program.Pump();
+        auto* support = dynamic_cast<CSupportBarManager*>(window->GetSupportBarManager());
+        ASSERT_TRUE(support && support->IsPaneVisible());
+        int before[3] = {};
+        heightsOf(*window, before);
+        ASSERT_GT(before[1], 150) << "room in the agenda to give";
+        CRect line;
+        support->GetDivider(1).GetWindowRect(&line);
+        // Each event taken before the next, as the display hands them over while the program's loop runs:
+        // the press gives the divider the pointer's capture, which the moves and the release then go to.
+        const POINT from = line.CenterPoint();
+        for (const auto& [kind, at] : {std::pair{PointerEvent::Move, from}, {PointerEvent::Press, from},
+                                       {PointerEvent::Move, POINT{from.x, from.y - 30}},
+                                       {PointerEvent::Move, POINT{from.x, from.y - 60}},
+                                       {PointerEvent::Release, POINT{from.x, from.y - 60}}}) {
+            PointerEvent event;
+            event.kind = kind;
+            event.screen = at;
+            RouteInputEvent(event);
+            program.Pump();
+        }
+        heightsOf(*window, heights);
+        EXPECT_EQ(heights[1], before[1] - 60);
+        EXPECT_EQ(heights[2], before[2] + 60);
+        EXPECT_EQ(heights[0], before[0]);
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
+    {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        program.Pump();
+        int again[3] = {};
+        heightsOf(*window, again);
+        for (int part = 0; part < 3; ++part)
+            EXPECT_EQ(again[part], heights[part]) << part;
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
 }

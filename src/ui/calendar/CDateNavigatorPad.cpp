@@ -1,14 +1,27 @@
 #include "ui/calendar/CDateNavigatorPad.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "core/log/CLogMan.h"
 #include "dbman/IDbSessionHost.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "featurepack/CContextMenuManager.h"
+#include "framework/CCmdUI.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
+#include "items/CEventObj.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemFlags.h"
 #include "items/views/CReloadDatePickerParams.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/calendar/CAgendaTable.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/extensions/ISupportBarManager.h"
+#include "ui/extensions/MainCommands.h"
 
 #include <cstring>
 
@@ -24,6 +37,41 @@ struct NavigatorNotice {
     int pad;
     DATE date;
 };
+// A new item made for a day of the navigator: an event from the working day's start, keeping the
+// duration its folder gave it (an all-day one the whole day); a note dated that day; a task starting
+// and due that day.
+void PrepareNewItemOn(CBaseObj& item, const COleDateTime& day)
+{
+    const COleDateTime date = GetDatePart(day);
+    if (CEventObj* event = item.AsEvent()) {
+        const BOOL allDay = event->IsAllDay();
+        const COleDateTime start = allDay ? date : CAgendaTable::WorkDayStartOn(date);
+        event->SetStartEnd(allDay, start, start + event->GetDuration());
+    } else if (CNoteObj* note = item.AsNote()) {
+        note->SetNoteDate(date);
+    } else if (CTaskObj* task = item.AsTask()) {
+        task->SetDueDate(date);
+        task->SetStartDate(date);
+    }
+}
+
+// The menu's items as the main window offers them: the bars' Show commands checked when shown.
+void UpdateMenuFromMainWindow(HMENU menu, CWnd* main)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count && main && main->GetSafeHwnd(); ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0 || id == UINT(-1))
+            continue;
+        const CommandOffer offer = QueryCommandOffer(*main, id);
+        if (!offer.handled)
+            continue;
+        ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.enabled ? MF_ENABLED : MF_GRAYED));
+        if (offer.check >= 0)
+            ::CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (offer.check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
 } // namespace
 
 CDateNavigatorWnd::~CDateNavigatorWnd()
@@ -67,6 +115,68 @@ void CDateNavigatorWnd::ForwardNotice(const NMDATEPICKNOTIFY& notice)
         ::SendMessageW(frame, WM_NOTIFY, supportpart::kFirstControlId, reinterpret_cast<LPARAM>(&forwarded));
 }
 
+void CDateNavigatorWnd::ShowContextMenu(POINT screen)
+{
+    POINT client = screen;
+    if (screen.x == -1 && screen.y == -1) {
+        client = POINT{1, 1};
+        screen = client;
+        ::ClientToScreen(m_hWnd, &screen);
+    } else {
+        ::ScreenToClient(m_hWnd, &client);
+    }
+    int cell = -1;
+    COleDateTime day;
+    const bool onDay = m_engine.GetDateAtPoint(client, &cell, &day) != FALSE;
+    HMENU resource = LoadMenuW(nullptr, kMenuResource);
+    HMENU menu = resource ? ::GetSubMenu(resource, onDay ? kMenuOnDate : kMenuNoDate) : nullptr;
+    if (!menu) {
+        QLOG_ERROR(E_FAIL, u"The date navigator's menu");
+        if (resource)
+            ::DestroyMenu(resource);
+        return;
+    }
+    HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+    CWnd* main = root && root != m_hWnd ? CWnd::FromHandle(root) : nullptr;
+    if (!onDay)
+        UpdateMenuFromMainWindow(menu, main);
+    // The day the menu is for stays marked while it is open.
+    if (onDay)
+        m_engine.DrawHotCell(cell, TRUE);
+    UINT chosen = 0;
+    if (CContextMenuManager* menus = CContextMenuManager::GetInstance())
+        chosen = menus->TrackPopupMenu(menu, screen.x, screen.y, this);
+    else
+        chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x,
+                                       screen.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(resource);
+    // The navigator or the main window may be gone once the menu is closed.
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (onDay)
+        m_engine.DrawHotCell(cell, FALSE);
+    if (chosen != 0 && root && ::IsWindow(root))
+        RunMenuCommand(chosen, day);
+}
+
+void CDateNavigatorWnd::RunMenuCommand(UINT id, const COleDateTime& day)
+{
+    int kind = 0;
+    switch (id) {
+    case cmd::kNewEvent: kind = itemkind::kEvent; break;
+    case cmd::kNewNote: kind = itemkind::kNote; break;
+    case cmd::kNewTask: kind = itemkind::kTask; break;
+    default: break;
+    }
+    if (kind != 0) {
+        if (IMainFrame* frame = GetMainFrame())
+            frame->NewItem(kind, 0, [day](CBaseObj& item) { PrepareNewItemOn(item, day); });
+        return;
+    }
+    if (HWND root = ::GetAncestor(m_hWnd, GA_ROOT); root && root != m_hWnd)
+        ::SendMessageW(root, WM_COMMAND, id, 0);
+}
+
 void CDateNavigatorWnd::Paint()
 {
     PAINTSTRUCT ps;
@@ -101,6 +211,7 @@ LRESULT CDateNavigatorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             m_engine.OnMouseMove(point);
         return 0;
     case WM_RBUTTONDOWN: m_engine.OnRButtonDown(); return 0;
+    case WM_CONTEXTMENU: ShowContextMenu(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}); return 0;
     case WM_TIMER:
         if (m_engine.OnTimer(UINT_PTR(wParam)))
             return 0;
@@ -137,6 +248,14 @@ int CDateNavigatorPad::FitHeight(int proposed) const
         return proposed;
     const int fitted = m_wnd.GetEngine().FitHeight(proposed);
     return fitted > 0 ? fitted : proposed;
+}
+
+int CDateNavigatorPad::GetStepHeight() const
+{
+    if (!m_wnd.GetSafeHwnd())
+        return 0;
+    const CDatePickerManEx& engine = m_wnd.GetEngine();
+    return int(engine.GetMonthSize().cy + engine.GetMonthGap().cy);
 }
 
 void CDateNavigatorPad::Reload(BOOL connected, CDbManager* db, int reason)

@@ -12,6 +12,11 @@
 
 class QRVN_UICALENDAR_EXPORT CDateNavigatorWnd : public CBaseWnd {
 public:
+    // The context menu's popups in the tables' menu resource: off the days, and over a day.
+    static constexpr UINT kMenuResource = 207;
+    static constexpr int kMenuNoDate = 10;
+    static constexpr int kMenuOnDate = 11;
+
     ~CDateNavigatorWnd() override;
     using CBaseWnd::Create;
     BOOL Create(CWnd* parent, UINT id);
@@ -26,6 +31,12 @@ private:
     void Paint();
     // Passes the engine's notice on to the main window in the form it reads.
     void ForwardNotice(const NMDATEPICKNOTIFY& notice);
+    // The menu at the screen point (keyboard: the window's corner): over a day, the new items on that
+    // day; elsewhere the pane's own commands.
+    void ShowContextMenu(POINT screen);
+    // The chosen command: a new event (at the working day's start), note or task on the day; any other
+    // goes to the main window.
+    void RunMenuCommand(UINT id, const COleDateTime& day);
 
     CDatePickerManEx m_engine;
     CDateNavigatorDropTarget m_dropTarget{m_engine};
@@ -39,6 +50,8 @@ public:
     // One month block and the margins.
     int GetMinWidth() const override;
     int FitHeight(int proposed) const override;
+    // One month and the gap below it.
+    int GetStepHeight() const override;
     void Reload(BOOL connected, CDbManager* db, int reason) override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
     void RefreshToday() override;

@@ -152,6 +152,8 @@ public:
         m_nRangeLength = length;
     }
     SIZE GetMonthSize() const { return SIZE{m_nMonthWidth, m_nMonthHeight}; }
+    // The room between two months side by side (cx) and one above the other (cy).
+    SIZE GetMonthGap() const { return SIZE{m_nGapX, m_nGapY}; }
     int GetTitleHeight() const { return m_nTitleHeight; }
     int GetWeekNumberWidth() const { return m_nWeekNumberWidth; }
     COLORREF GetBackgroundColor() const { return m_clrBackground; }

@@ -28,6 +28,9 @@ public:
     // The height of whole rows for a proposed height (the date navigator's months); the proposal
     // itself for a pad without rows of its own.
     virtual int FitHeight(int proposed) const { return proposed; }
+    // How far the pad grows or shrinks at a time when its lower edge is dragged (a row of months);
+    // 0 for any height.
+    virtual int GetStepHeight() const { return 0; }
     // The database opened, closed or changed (the main window's reason codes).
     virtual void Reload(BOOL connected, CDbManager* db, int reason) {}
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}

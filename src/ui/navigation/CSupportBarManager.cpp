@@ -2,6 +2,7 @@
 
 #include "core/paths/Profile.h"
 #include "draw/CDC.h"
+#include "featurepack/CDockingManager.h"
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
@@ -11,9 +12,12 @@
 #include <algorithm>
 
 namespace {
-// The shown bars' bits (1 navigator, 2 agenda, 4 TaskPad) under the window's settings.
 constexpr const char16_t* kSettingsSection = u"Window";
+// The shown bars' bits (1 navigator, 2 agenda, 4 TaskPad), read when the bars' own entries are missing.
 constexpr const char16_t* kPartsEntry = u"SBP";
+// Each bar on (1) or off, and its size: the height in the high word, the pane's width in the low word.
+constexpr const char16_t* kOnEntries[supportpart::kCount] = {u"DNB", u"AB", u"TB"};
+constexpr const char16_t* kSizeEntries[supportpart::kCount] = {u"DNBS", u"ABS", u"TBS"};
 
 COLORREF PaneBackground()
 {
@@ -47,13 +51,19 @@ LRESULT CSupportPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CVLDockablePane::WindowProc(message, wParam, lParam);
 }
 
-CSupportBarManager::CSupportBarManager() : m_pane(*this) {}
+CSupportBarManager::CSupportBarManager() : m_pane(*this)
+{
+    for (auto& divider : m_dividers)
+        divider = std::make_unique<CSupportBarDividerHorz>(*this);
+}
 
 CSupportBarManager::~CSupportBarManager()
 {
-    // The pads' windows are children of the pane: they go first.
+    // The pads' and the dividers' windows are children of the pane: they go first.
     for (auto& pad : m_pads)
         pad.reset();
+    for (auto& divider : m_dividers)
+        divider.reset();
 }
 
 BOOL CSupportBarManager::Create(CFrameWndEx* frame)
@@ -71,6 +81,9 @@ BOOL CSupportBarManager::Create(CFrameWndEx* frame)
         minWidth = std::max(minWidth, pad ? pad->GetMinWidth() : 0);
         m_pads[size_t(part)] = std::move(pad);
     }
+    for (auto& divider : m_dividers)
+        if (!divider->Create(&m_pane))
+            return FALSE;
     // As wide as the widest pad needs (the navigator's month at the screen's DPI), a little more.
     m_pane.SetMinSize(CSize(minWidth, 200));
     ::SetWindowPos(m_pane.GetSafeHwnd(), nullptr, 0, 0, minWidth + kDivider * 4, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
@@ -135,17 +148,46 @@ void CSupportBarManager::SetDefaultLayout()
 
 void CSupportBarManager::SaveState()
 {
-    int parts = 0;
-    for (int part = 0; part < supportpart::kCount; ++part)
-        parts |= m_bars[size_t(part)].on ? (1 << part) : 0;
-    WriteProfileInt(kSettingsSection, kPartsEntry, parts);
+    const int width = GetPaneWidth();
+    for (int part = 0; part < supportpart::kCount; ++part) {
+        const SupportBarSlot& bar = m_bars[size_t(part)];
+        WriteProfileInt(kSettingsSection, kOnEntries[part], bar.on ? 1 : 0);
+        WriteProfileInt(kSettingsSection, kSizeEntries[part], int((DWORD(bar.height & 0xFFFF) << 16) | DWORD(width & 0xFFFF)));
+    }
 }
 
-void CSupportBarManager::LoadState(const RECT&)
+void CSupportBarManager::LoadState(const RECT& freeClient)
 {
     const int parts = int(GetProfileInt(kSettingsSection, kPartsEntry, 7));
-    for (int part = 0; part < supportpart::kCount; ++part)
-        m_bars[size_t(part)].on = (parts & (1 << part)) != 0;
+    int width = 0;
+    for (int part = 0; part < supportpart::kCount; ++part) {
+        SupportBarSlot& bar = m_bars[size_t(part)];
+        bar.on = GetProfileInt(kSettingsSection, kOnEntries[part], (parts >> part) & 1) != 0;
+        bar.hiddenForRoom = false;
+        // A stored height below the bar's least is raised to it; none stored: shared out afresh.
+        const DWORD size = DWORD(GetProfileInt(kSettingsSection, kSizeEntries[part], 0));
+        const int height = int(size >> 16);
+        bar.height = height > 0 ? std::max(height, bar.minHeight) : 0;
+        if (part == supportpart::kDateNavigator || width == 0)
+            width = int(size & 0xFFFF);
+    }
+    if (std::none_of(m_bars.begin(), m_bars.end(), [](const SupportBarSlot& bar) { return bar.on; }))
+        for (SupportBarSlot& bar : m_bars)
+            bar.on = true;
+    // The pane against the free room's right edge, as wide as it was and as high as the room, so the
+    // stored heights are shared out at the height the pane will have.
+    if (m_pane.GetSafeHwnd() && width > 0) {
+        CSize minimum;
+        m_pane.GetMinSize(minimum);
+        width = std::max(width, int(minimum.cx));
+        const CRect free(freeClient);
+        if (free.Height() > 0)
+            ::SetWindowPos(m_pane.GetSafeHwnd(), nullptr, free.right - width, free.top, width, free.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_frame)
+            if (CDockingManager* docking = m_frame->GetDockingManager())
+                docking->SetStripExtent(&m_pane, width);
+    }
     LayoutBars();
 }
 
@@ -172,7 +214,8 @@ void CSupportBarManager::LayoutBars()
     if (unshared)
         ArrangeSupportBars(bars, client.Height(), kDivider, fit);
     DistributeSupportHeight(bars, client.Height(), kDivider, fit);
-    int top = client.top;
+    int top = client.top, above = -1;
+    bool placed[2] = {false, false};
     for (int part = 0; part < supportpart::kCount; ++part) {
         SupportBarSlot& bar = bars[size_t(part)];
         m_bars[size_t(part)].hiddenForRoom = bar.hiddenForRoom;
@@ -186,11 +229,76 @@ void CSupportBarManager::LayoutBars()
             wnd->ShowWindow(SW_HIDE);
             continue;
         }
+        // Between two shown bars: the divider under the date navigator, else the one above the TaskPad.
+        if (above >= 0) {
+            const int index = above == supportpart::kDateNavigator ? 0 : 1;
+            PlaceDivider(index, above, part, client, top - kDivider);
+            placed[index] = true;
+        }
         ::SetWindowPos(wnd->GetSafeHwnd(), nullptr, client.left, top, client.Width(), bar.height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         top += bar.height + kDivider;
+        above = part;
     }
+    for (int index = 0; index < 2; ++index)
+        if (!placed[index])
+            PlaceDivider(index, -1, -1, client, 0);
     m_pane.Invalidate();
+}
+
+void CSupportBarManager::PlaceDivider(int index, int upper, int lower, const CRect& client, int top)
+{
+    CSupportBarDividerHorz& divider = *m_dividers[size_t(index)];
+    if (!divider.GetSafeHwnd())
+        return;
+    divider.SetBars(upper, lower);
+    if (upper < 0) {
+        if (divider.IsWindowVisible())
+            divider.ShowWindow(SW_HIDE);
+        return;
+    }
+    ::SetWindowPos(divider.GetSafeHwnd(), nullptr, client.left, top, client.Width(), kDivider,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    divider.Invalidate();
+}
+
+bool CSupportBarManager::GetDividerLimits(const CSupportBarDividerHorz& divider, int& minOffset, int& maxOffset,
+                                          int& step) const
+{
+    const int upper = divider.GetUpper(), lower = divider.GetLower();
+    if (!ValidPart(upper) || !ValidPart(lower))
+        return false;
+    const SupportBarSlot& above = m_bars[size_t(upper)];
+    const SupportBarSlot& below = m_bars[size_t(lower)];
+    minOffset = -std::max(0, above.height - above.minHeight);
+    maxOffset = std::max(0, below.height - below.minHeight);
+    const ISupportPad* pad = m_pads[size_t(upper)].get();
+    step = pad ? pad->GetStepHeight() : 0;
+    return true;
+}
+
+void CSupportBarManager::MoveDivider(const CSupportBarDividerHorz& divider, int offset)
+{
+    const int upper = divider.GetUpper(), lower = divider.GetLower();
+    if (!ValidPart(upper) || !ValidPart(lower) || offset == 0)
+        return;
+    SupportBarSlot& above = m_bars[size_t(upper)];
+    SupportBarSlot& below = m_bars[size_t(lower)];
+    const int both = above.height + below.height;
+    const int highest = both - below.minHeight;
+    if (highest < above.minHeight)
+        return;
+    int height = std::clamp(above.height + offset, above.minHeight, highest);
+    // The date navigator shows whole rows of months: what a part row would take goes to the bar below.
+    if (const ISupportPad* pad = m_pads[size_t(upper)].get()) {
+        const int fitted = pad->FitHeight(height);
+        if (fitted >= above.minHeight && fitted <= highest)
+            height = fitted;
+    }
+    above.height = height;
+    below.height = both - height;
+    LayoutBars();
+    RedrawBars();
 }
 
 void CSupportBarManager::PaintBackground(CDC& dc)
@@ -198,18 +306,14 @@ void CSupportBarManager::PaintBackground(CDC& dc)
     CRect client;
     m_pane.GetClientRect(&client);
     dc.FillSolidRect(&client, PaneBackground());
-    int top = client.top;
-    bool first = true;
-    for (const SupportBarSlot& bar : m_bars) {
-        if (!bar.Shown() || bar.height <= 0)
-            continue;
-        if (!first) {
-            CRect line(client.left + 4, top - kDivider / 2 - 1, client.right - 4, top - kDivider / 2);
-            dc.FillSolidRect(&line, DividerColor());
-        }
-        first = false;
-        top += bar.height + kDivider;
-    }
+}
+
+void CSupportBarManager::PaintDivider(CDC& dc, const CRect& client)
+{
+    dc.FillSolidRect(&client, PaneBackground());
+    const int middle = client.top + client.Height() / 2;
+    CRect line(client.left + 4, middle - 1, client.right - 4, middle);
+    dc.FillSolidRect(&line, DividerColor());
 }
 
 void CSupportBarManager::Reload(BOOL connected, CDbManager* db, int reason)
@@ -235,6 +339,9 @@ void CSupportBarManager::RedrawBars()
     for (auto& pad : m_pads)
         if (pad && pad->GetWnd() && pad->GetWnd()->GetSafeHwnd())
             pad->GetWnd()->Invalidate();
+    for (auto& divider : m_dividers)
+        if (divider->GetSafeHwnd())
+            divider->Invalidate();
 }
 
 void CSupportBarManager::RefreshToday()

@@ -148,6 +148,13 @@ public:
         return 0;
     }
     void CloseAllWindows(HRESULT code) override { closedAll.push_back(code); }
+    // A new item asked for, as the test takes it (nothing made when it says nothing).
+    std::function<void(int kind, int folderUid, const NewItemPreparer& prepare)> newItem;
+    void NewItem(int kind, int folderUid, const NewItemPreparer& prepare) override
+    {
+        if (newItem)
+            newItem(kind, folderUid, prepare);
+    }
     void OpenItem(CNewObjContainer& holder) override
     {
         if (const CBaseObj* item = holder.GetObj())

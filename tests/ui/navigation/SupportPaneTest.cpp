@@ -12,6 +12,15 @@
 #include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/extensions/ISupportPad.h"
 #include "ui/extensions/MainCommands.h"
+#include "draw/WindowSurfaces.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
+#include "items/CEventObj.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemFlags.h"
+#include "ui/common/UiSettings.h"
+#include "ui/navigation/CPaneTrackingWnd.h"
 #include "ui/navigation/CSupportBarManager.h"
 #include "ui/tasks/CTaskPadBar.h"
 
@@ -20,6 +29,48 @@
 using namespace navigationtest;
 
 namespace {
+
+// Runs once the next context menu's loop waits (a thread timer is dispatched by that loop).
+std::function<void(HWND)> g_onMenuOpen;
+void CALLBACK RunOnMenuOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu[1] = {};
+    if (GetTrackedMenuWindows(menu, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    if (auto action = std::move(g_onMenuOpen))
+        action(menu[0]);
+    g_onMenuOpen = nullptr;
+}
+
+// The part of the window's picture under the rectangle (screen coordinates) into the picture.
+void PasteScreenPart(cairo_t* cr, HWND window, const RECT& area)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HWND top = ::GetAncestor(window, GA_ROOT);
+    RECT r, t;
+    ::GetWindowRect(window, &r);
+    ::GetWindowRect(top, &t);
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left - area.left, r.top - area.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, GetWindowSurface(top), t.left - area.left, t.top - area.top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// A picture of the windows over the area (screen coordinates), the later ones on top.
+bool ShootScreenPart(const RECT& area, std::initializer_list<HWND> windows, const std::string& name)
+{
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
+    cairo_t* cr = cairo_create(out);
+    for (HWND window : windows)
+        PasteScreenPart(cr, window, area);
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(out, testsupport::LookPath(name).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(out);
+    return written;
+}
 
 class CSupportParts : public CNavigationParts {
 public:
@@ -67,6 +118,26 @@ protected:
         Pump();
         return support;
     }
+    // The window as large on the screen at either DPI, the bars shared out afresh: for the pictures.
+    CSupportBarManager& OpenForPictures(COLORREF base, int dpi)
+    {
+        CSupportBarManager& support = OpenWithPane(base, dpi);
+        ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
+                       SWP_NOMOVE | SWP_NOZORDER);
+        support.SetDefaultLayout();
+        Pump();
+        return support;
+    }
+    // A right click at the screen point; the action runs on the menu it opens.
+    void RightClickWithMenu(POINT at, std::function<void(HWND)> action)
+    {
+        g_onMenuOpen = std::move(action);
+        ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
+        Route(PointerEvent::Move, at);
+        Route(PointerEvent::Press, at, 1);
+        Route(PointerEvent::Release, at, 1);
+        g_onMenuOpen = nullptr;
+    }
     CDateNavigatorPad& Navigator(CSupportBarManager& support)
     {
         return dynamic_cast<CDateNavigatorPad&>(*support.GetPad(supportpart::kDateNavigator));
@@ -75,6 +146,51 @@ protected:
     {
         m_window->DestroyWindow();
         m_window.reset();
+    }
+    // The window closed as a person closes it (its state saved), then opened again as at a start.
+    CSupportBarManager& Restart()
+    {
+        m_window->SendMessage(WM_CLOSE);
+        Pump();
+        Close();
+        Open();
+        Pump();
+        return dynamic_cast<CSupportBarManager&>(*m_window->GetSupportBarManager());
+    }
+    static int Height(CSupportBarManager& support, int part)
+    {
+        CWnd* wnd = support.GetPad(part)->GetWnd();
+        CRect rect;
+        wnd->GetWindowRect(&rect);
+        return wnd->IsWindowVisible() ? rect.Height() : -1;
+    }
+    static POINT Middle(CWnd& wnd)
+    {
+        CRect rect;
+        wnd.GetWindowRect(&rect);
+        return rect.CenterPoint();
+    }
+    // Each event is taken before the next comes, as from a hand (the press sets the capture the moves go to).
+    void Route(PointerEvent::Kind kind, POINT at, int button = 0)
+    {
+        PointerEvent event;
+        event.kind = kind;
+        event.button = button;
+        event.screen = at;
+        RouteInputEvent(event);
+        Pump();
+    }
+    // The pointer presses on the divider, moves by dy and, unless told, lets go there.
+    void Drag(CSupportBarDividerHorz& divider, int dy, bool release = true)
+    {
+        const POINT from = Middle(divider);
+        Route(PointerEvent::Move, from);
+        Route(PointerEvent::Press, from);
+        Route(PointerEvent::Move, POINT{from.x, from.y + dy / 2});
+        Route(PointerEvent::Move, POINT{from.x, from.y + dy});
+        if (release)
+            Route(PointerEvent::Release, POINT{from.x, from.y + dy});
+        Pump();
     }
 
     CSupportParts m_parts;
@@ -243,12 +359,7 @@ TEST_F(SupportPaneTest, PicturesOfThePaneInEveryThemeAt96And144Dpi)
 {
     for (const auto& theme : kLookThemes)
         for (int dpi : {96, 144}) {
-            CSupportBarManager& support = OpenWithPane(theme.base, dpi);
-            // The window as large on the screen at either DPI, the bars shared out afresh.
-            ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, MulDiv(1280, dpi, 96), MulDiv(800, dpi, 96),
-                           SWP_NOMOVE | SWP_NOZORDER);
-            support.SetDefaultLayout();
-            Pump();
+            CSupportBarManager& support = OpenForPictures(theme.base, dpi);
             CRect pane;
             support.GetPaneRect(pane);
             ASSERT_GT(pane.Width(), 0);
@@ -298,4 +409,224 @@ TEST_F(SupportPaneTest, GoldenPaneWhiteAt96Dpi)
     EXPECT_GE(differing, 0) << testsupport::GoldenPath(name);
     EXPECT_LE(differing, kMaxDiffering) << name << ": see " << testsupport::LookPath("navigation/golden-" + name);
     Close();
+}
+
+TEST_F(SupportPaneTest, DraggingADividerGivesOneBarsHeightToTheOtherAndARestartKeepsTheSizes)
+{
+    CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    // Tall enough for two rows of months beside the pads.
+    ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, 1280, 1000, SWP_NOMOVE | SWP_NOZORDER);
+    support.SetDefaultLayout();
+    Pump();
+    CSupportBarDividerHorz& upper = support.GetDivider(0);
+    CSupportBarDividerHorz& lower = support.GetDivider(1);
+    ASSERT_TRUE(upper.IsWindowVisible() && lower.IsWindowVisible());
+    EXPECT_EQ(upper.GetUpper(), supportpart::kDateNavigator);
+    EXPECT_EQ(lower.GetUpper(), supportpart::kAgenda);
+    EXPECT_EQ(lower.GetLower(), supportpart::kTaskPad);
+    const int navigator = Height(support, 0), agenda = Height(support, 1), taskPad = Height(support, 2);
+    ASSERT_GT(taskPad, 140);
+
+    // The lower divider 40 pixels down: nothing moves until the release, the bar shows where it goes.
+    Drag(lower, 40, false);
+    ASSERT_TRUE(lower.IsTracking()) << ::WindowFromPoint(Middle(lower)) << " " << lower.GetSafeHwnd();
+    ASSERT_NE(lower.GetTrackingWnd(), nullptr);
+    CRect bar, at;
+    lower.GetTrackingWnd()->GetWindowRect(&bar);
+    lower.GetWindowRect(&at);
+    EXPECT_EQ(bar.top, at.top + 40);
+    EXPECT_EQ(Height(support, 1), agenda);
+    Route(PointerEvent::Release, POINT{Middle(lower).x, Middle(lower).y + 40});
+    Pump();
+    EXPECT_EQ(lower.GetTrackingWnd(), nullptr);
+    EXPECT_EQ(Height(support, 1), agenda + 40);
+    EXPECT_EQ(Height(support, 2), taskPad - 40);
+    EXPECT_EQ(Height(support, 0), navigator);
+
+    // Far down: the TaskPad keeps its least height.
+    Drag(lower, 2000);
+    EXPECT_EQ(Height(support, 2), support.GetPartMinHeight(supportpart::kTaskPad));
+    // Escape ends a drag where it began.
+    const int agendaNow = Height(support, 1);
+    Drag(lower, -30, false);
+    ::SendMessageW(lower.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Route(PointerEvent::Release, Middle(lower));
+    Pump();
+    EXPECT_EQ(Height(support, 1), agendaNow);
+
+    // The navigator's divider goes by rows of months: one row up gives the agenda that row.
+    CDatePickerManEx& engine = Navigator(support).GetEngine();
+    const int rows = engine.GetMonthRows();
+    ASSERT_GE(rows, 2);
+    const int step = engine.GetMonthSize().cy + engine.GetMonthGap().cy;
+    const int before = Height(support, 0), agendaBefore = Height(support, 1);
+    Drag(upper, -step);
+    EXPECT_EQ(engine.GetMonthRows(), rows - 1);
+    EXPECT_EQ(Height(support, 0), engine.FitHeight(before - step));
+    EXPECT_EQ(Height(support, 0) + Height(support, 1), before + agendaBefore);
+    // A little move, less than half a row, moves nothing.
+    Drag(upper, step / 3);
+    EXPECT_EQ(engine.GetMonthRows(), rows - 1);
+
+    // Closed and opened again: the same heights and width.
+    const int heights[3] = {Height(support, 0), Height(support, 1), Height(support, 2)};
+    const int width = support.GetPaneWidth();
+    CSupportBarManager& again = Restart();
+    ASSERT_TRUE(again.IsPaneVisible());
+    for (int part = 0; part < 3; ++part)
+        EXPECT_EQ(Height(again, part), heights[part]) << part;
+    EXPECT_EQ(again.GetPaneWidth(), width);
+    Close();
+}
+
+TEST_F(SupportPaneTest, StoredBarSizesBelowTheLeastAreRaisedToItAndAWiderPaneComesBackAsWide)
+{
+    CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    const int width = support.GetPaneWidth() + 30;
+    Restart();
+    // As a hand-edited or older profile may hold them: the agenda 10 pixels, the pane 30 wider.
+    WriteProfileInt(u"Window", u"ABS", int((10u << 16) | unsigned(width)));
+    WriteProfileInt(u"Window", u"DNBS", int((200u << 16) | unsigned(width)));
+    WriteProfileInt(u"Window", u"TB", 0);
+    Close();
+    Open();
+    Pump();
+    auto& again = dynamic_cast<CSupportBarManager&>(*m_window->GetSupportBarManager());
+    EXPECT_EQ(again.GetPaneWidth(), width);
+    EXPECT_FALSE(again.IsPartShown(supportpart::kTaskPad));
+    EXPECT_GE(Height(again, 1), again.GetPartMinHeight(supportpart::kAgenda));
+    EXPECT_FALSE(again.GetDivider(1).IsWindowVisible()) << "no TaskPad, no divider above it";
+    EXPECT_TRUE(again.GetDivider(0).IsWindowVisible());
+    Close();
+}
+
+TEST_F(SupportPaneTest, TheNavigatorsMenuOffersItsCommandsAndMakesNewItemsOnTheDayRightClicked)
+{
+    // The two popups as the tables' menu resource holds them.
+    HMENU resource = LoadMenuW(nullptr, CDateNavigatorWnd::kMenuResource);
+    ASSERT_NE(resource, nullptr);
+    const auto ids = [&](int popup) {
+        std::vector<UINT> found;
+        HMENU menu = ::GetSubMenu(resource, popup);
+        for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+            found.push_back(::GetMenuItemID(menu, i));
+        return found;
+    };
+    EXPECT_EQ(ids(CDateNavigatorWnd::kMenuNoDate), (std::vector<UINT>{35252, 35152, 35153, 35154}));
+    EXPECT_EQ(ids(CDateNavigatorWnd::kMenuOnDate), (std::vector<UINT>{35091, 35092, 35093}));
+    ::DestroyMenu(resource);
+
+    CSupportBarManager& support = OpenWithPane(0xFFFFFF, 96);
+    uisettings::SetWorkingDayStart((9u << 16) | 30u);
+    CDateNavigatorPad& navigator = Navigator(support);
+    CDatePickerManEx& engine = navigator.GetEngine();
+    const HWND wnd = navigator.GetWnd()->GetSafeHwnd();
+    struct Made {
+        int kind;
+        COleDateTime date;
+    };
+    std::vector<Made> made;
+    m_host.newItem = [&](int kind, int, const NewItemPreparer& prepare) {
+        CNewObjContainer holder;
+        CBaseObj* item = holder.NewItem(kind, 0);
+        ASSERT_NE(item, nullptr);
+        if (CEventObj* event = item->AsEvent())
+            event->SetStartEnd(FALSE, COleDateTime(2031, 1, 1, 14, 0, 0), COleDateTime(2031, 1, 1, 15, 30, 0));
+        prepare(*item);
+        if (CEventObj* event = item->AsEvent()) {
+            EXPECT_EQ(event->GetDuration(), COleDateTimeSpan(0, 1, 30, 0)) << "the duration stays";
+            made.push_back({kind, event->GetStart()});
+        } else if (CNoteObj* note = item->AsNote()) {
+            made.push_back({kind, note->GetNoteDate()});
+        } else if (CTaskObj* task = item->AsTask()) {
+            EXPECT_EQ(task->GetTaskStartDate(), task->GetDueDate());
+            made.push_back({kind, task->GetDueDate()});
+        }
+    };
+    // A right click on a cell, the menu's item chosen by the arrow keys (-1: the menu closed by Escape).
+    const auto rightClick = [&](POINT client, int item) {
+        POINT at = client;
+        ::ClientToScreen(wnd, &at);
+        RightClickWithMenu(at, [item](HWND menu) {
+            for (int down = 0; down <= item; ++down)
+                ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            ::PostMessageW(menu, WM_KEYDOWN, item < 0 ? VK_ESCAPE : VK_RETURN, 0);
+        });
+    };
+    const auto cellPoint = [&](int cell) {
+        RECT rect;
+        engine.GetCellRect(0, cell, rect);
+        return CRect(rect).CenterPoint();
+    };
+    // A day of the month, and a dimmed day of the month before (the first cell).
+    const int cell = 17, dimmed = 0;
+    const COleDateTime day = engine.GetCellDate(cell), earlier = engine.GetCellDate(dimmed);
+    ASSERT_EQ(earlier.GetMonth(), 4) << "May 2031 begins on a Thursday: the first cell is in April";
+    rightClick(cellPoint(cell), 0); // &New Event
+    rightClick(cellPoint(cell), 1); // New Not&e
+    rightClick(cellPoint(dimmed), 2); // New Tas&k
+    rightClick(cellPoint(cell), -1);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].kind, itemkind::kEvent);
+    EXPECT_EQ(made[0].date, day + COleDateTimeSpan(0, 9, 30, 0)) << "at the working day's start";
+    EXPECT_EQ(made[1].kind, itemkind::kNote);
+    EXPECT_EQ(made[1].date, day);
+    EXPECT_EQ(made[2].kind, itemkind::kTask);
+    EXPECT_EQ(made[2].date, earlier);
+
+    // Off the days (the margin above the months): the pane's commands, which the main window runs.
+    ASSERT_TRUE(support.IsPartShown(supportpart::kAgenda));
+    rightClick(POINT{1, 1}, 2); // Show &Agenda
+    EXPECT_FALSE(support.IsPartShown(supportpart::kAgenda));
+    EXPECT_EQ(made.size(), 3u);
+    rightClick(POINT{1, 1}, 2);
+    EXPECT_TRUE(support.IsPartShown(supportpart::kAgenda));
+    Close();
+}
+
+TEST_F(SupportPaneTest, PicturesOfTheNavigatorsMenuAndADividerDragInEveryThemeAt96And144Dpi)
+{
+    for (const auto& theme : kLookThemes)
+        for (int dpi : {96, 144}) {
+            CSupportBarManager& support = OpenForPictures(theme.base, dpi);
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            CRect pane;
+            support.GetPaneRect(pane);
+            CDateNavigatorPad& navigator = Navigator(support);
+            const HWND wnd = navigator.GetWnd()->GetSafeHwnd();
+            // The menu over a day, and off the days.
+            for (bool onDay : {true, false}) {
+                POINT at{1, 1};
+                if (onDay) {
+                    RECT rect;
+                    navigator.GetEngine().GetCellRect(0, 17, rect);
+                    at = CRect(rect).CenterPoint();
+                }
+                ::ClientToScreen(wnd, &at);
+                bool shot = false;
+                const HWND main = m_window->GetSafeHwnd();
+                const std::string name = std::string("navigation/support-pane-menu-") + (onDay ? "day" : "pane") + suffix;
+                RightClickWithMenu(at, [&, main, name, pane](HWND menu) {
+                    RECT popup, area;
+                    ::GetWindowRect(menu, &popup);
+                    ::UnionRect(&area, &pane, &popup);
+                    area.bottom = std::min(area.bottom, LONG(popup.bottom + 20));
+                    shot = ShootScreenPart(area, {main, menu}, name);
+                    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                });
+                EXPECT_TRUE(shot) << name;
+            }
+            // A drag of the divider above the TaskPad under way: the bar shows where it goes.
+            CSupportBarDividerHorz& lower = support.GetDivider(1);
+            Drag(lower, -MulDiv(50, dpi, 96), false);
+            ASSERT_NE(lower.GetTrackingWnd(), nullptr);
+            EXPECT_TRUE(ShootScreenPart(pane, {m_window->GetSafeHwnd(), lower.GetTrackingWnd()->GetSafeHwnd()},
+                                        "navigation/support-pane-divider-drag" + suffix));
+            Route(PointerEvent::Release, Middle(lower));
+            ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_TRUE(ShootScreenPart(pane, {m_window->GetSafeHwnd()}, "navigation/support-pane-divider-moved" + suffix));
+            Close();
+        }
+    SetScreenDpi(96, 96);
 }

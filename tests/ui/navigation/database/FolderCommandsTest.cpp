@@ -196,6 +196,22 @@ protected:
             stored.parent = element->GetParent() ? element->GetParent()->m_uid : 0;
             stored.deleted = element->IsDeleted();
         }
+        const CDbTreeFolderElem* element = fresh.FindByUid(uid);
+        const int folderType = element ? element->m_folderType : -1;
+        // The section of the folder's kind shows a live folder in its group tree; no section tree shows a
+        // folder that is gone or deleted.
+        for (const auto [section, type] : {std::pair{3, foldertype::kEvents}, {4, foldertype::kContacts},
+                                           {5, foldertype::kNotes}, {6, foldertype::kTasks}}) {
+            CNavigationTreeCtrl* tree = m_bar->GetTreeOfSection(section);
+            if (!tree)
+                continue;
+            const bool shown = tree->FindFolderItem(uid, FALSE) != nullptr;
+            const bool live = stored.exists && !stored.deleted;
+            if (!live || folderType != type)
+                EXPECT_FALSE(shown && !live) << uid << " in section " << section;
+            else
+                EXPECT_TRUE(shown) << uid << " in section " << section;
+        }
         const CDbTreeFolderElem* held = Folders().FindByUid(uid);
         EXPECT_EQ(held != nullptr, stored.exists) << uid;
         if (held && stored.exists) {
@@ -909,6 +925,8 @@ TEST_F(FolderCommandsTest, InternetAndGoogleCalendarsAreOfferedWhatTheirRootsAll
         if (const CCtrlTreeFolderElem* data = Tree(2).GetFolderData(root))
             rootShown = rootShown || data->m_rootType == folderroot::kInternetCalendars;
     EXPECT_FALSE(rootShown) << "the internet calendars' root leaves the Folders tree with its last calendar";
+    // The calendar section's tree shows it no more either.
+    EXPECT_EQ(Tree(3).FindFolderItem(holidays, FALSE), nullptr);
     EXPECT_TRUE(m_fatal.empty());
 }
 
