@@ -195,7 +195,7 @@ void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF ba
         m_table.ReloadSettings();
         m_table.InvalidateAll();
     }
-    ApplyTreeColors(m_tree, colors);
+    ApplyTreeColors(m_tree, colors, background);
 }
 
 void CLinkedItemsControl::LayoutChildren(int cx, int cy)

@@ -28,7 +28,8 @@ public:
     static constexpr UINT kTreeId = 774;
     static constexpr UINT kTableId = 775;
     static constexpr UINT kSplitterId = 772;
-    static constexpr UINT kAcceleratorsId = 31002;
+    // The accelerator resource 31002 (in hex: the number is also a command's, which this is not).
+    static constexpr UINT kAcceleratorsId = 0x791A;
     // The tree's nodes by the kind they show (254: every kind).
     static constexpr int kAllKinds = 254;
 
