@@ -108,20 +108,31 @@ CBaseViewWnd* ActiveView(CMainWnd& window)
 // The text of one page of a PDF, as pdftotext reads it.
 std::string PdfPageText(const std::string& pdf, int page);
 
+// Every journey here: a fresh account, a private CUPS scheduler with the printer "Office" (the default),
+// message boxes answered by the script, no exit notice, workers that report at once.
+class PrintingJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
+        ASSERT_TRUE(cups.AddPrinter("Office", true));
+        WriteProfileInt(u"Common", u"X", 0);
+        SetWorkerCompletionPause(0);
+    }
+    void TearDown() override { SetWorkerCompletionPause(2000); }
+
+    testsupport::TempHome home;
+    testsupport::CupsTestDaemon cups;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped{boxes};
+};
+
 } // namespace
 
 // A person in the contacts' cards previews them in the card style (pages, zooms, closes), then presses
 // Ctrl+P with Card Style and two copies, which reach the printer with the pages.
-TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
+TEST_F(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
 {
-    testsupport::TempHome home;
-    testsupport::CupsTestDaemon cups;
-    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
-    ASSERT_TRUE(cups.AddPrinter("Office", true));
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
-    WriteProfileInt(u"Common", u"X", 0);
-    SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
@@ -180,22 +191,13 @@ TEST(PrintingJourney, ContactsPrintedInTheCardStyleAfterAPreview)
     ASSERT_TRUE(cups.WaitForJob("Office"));
     EXPECT_EQ(testsupport::ReadPdfInfo(cups.CapturePath("Office")).pages, pages);
     EXPECT_EQ(cups.CapturedCopies("Office"), 2);
-    SetWorkerCompletionPause(2000);
 }
 
 // A person in the contacts presses Ctrl+P, picks Card Style and Preview; in the preview pages on and
 // zooms in with the ribbon's buttons and a click, then prints from it: the print dialog again, two
 // copies, OK. The printer's file holds the previewed pages, twice, and its first page shows the cards.
-TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrintedTwice)
+TEST_F(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrintedTwice)
 {
-    testsupport::TempHome home;
-    testsupport::CupsTestDaemon cups;
-    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
-    ASSERT_TRUE(cups.AddPrinter("Office", true));
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
-    WriteProfileInt(u"Common", u"X", 0);
-    SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
@@ -272,22 +274,13 @@ TEST(PrintingJourney, ContactsPreviewedFromThePrintDialogInTheCardStyleThenPrint
     EXPECT_EQ(cups.CapturedTitle("Office"), "Quorvane - Card Style");
     EXPECT_NE(PdfPageText(cups.CapturePath("Office"), 1).find("Lindqvist 00"), std::string::npos);
     EXPECT_TRUE(boxes.Boxes().empty());
-    SetWorkerCompletionPause(2000);
 }
 
 // A note opened from the list prints from its editor: Ctrl+P offers the memo style alone and prints the
 // note's page; the quick-access bar's Print the same, here with two copies. Both reach the printer through
 // the program's one print entry.
-TEST(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
+TEST_F(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
 {
-    testsupport::TempHome home;
-    testsupport::CupsTestDaemon cups;
-    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
-    ASSERT_TRUE(cups.AddPrinter("Office", true));
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
-    WriteProfileInt(u"Common", u"X", 0);
-    SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     ASSERT_NO_FATAL_FAILURE(SaveNote(program.app.GetItemManager(), u"Packing list", u"Passport, charger, rain jacket.",
@@ -344,21 +337,12 @@ TEST(PrintingJourney, ANoteEditorsCtrlPAndQuickAccessPrintPrintTheNote)
     EXPECT_EQ(printed.back().parent, editor->GetSafeHwnd());
     EXPECT_FALSE(printed.back().fromView);
     EXPECT_TRUE(boxes.Boxes().empty());
-    SetWorkerCompletionPause(2000);
 }
 
-TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
+TEST_F(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
 {
-    testsupport::TempHome home;
-    testsupport::CupsTestDaemon cups;
-    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
-    ASSERT_TRUE(cups.AddPrinter("Office", true));
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
     CScriptedFileDialogPresenter files;
     CScopedFileDialogPresenter scopedFiles(files);
-    WriteProfileInt(u"Common", u"X", 0);
-    SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
@@ -483,7 +467,6 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     EXPECT_TRUE(answerer.Asked());
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, CString(u"Could not start print job."));
-    SetWorkerCompletionPause(2000);
 }
 
 namespace {
@@ -551,18 +534,10 @@ void WatchProgress(HWND, UINT, UINT_PTR id, DWORD)
 // Five selected notes printed to a file with page ranges set on the job (an open range runs until the
 // style says it is done; a range from a later to an earlier page prints backwards), then to the printer
 // with Cancel pressed after page 2: the queue's job is cancelled and nothing is said.
-TEST(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJob)
+TEST_F(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJob)
 {
-    testsupport::TempHome home;
-    testsupport::CupsTestDaemon cups;
-    ASSERT_TRUE(cups.IsRunning()) << cups.GetFailure();
-    ASSERT_TRUE(cups.AddPrinter("Office", true));
-    CScriptedMessageBoxPresenter boxes;
-    CScopedMessageBoxPresenter scoped(boxes);
     CScriptedFileDialogPresenter files;
     CScopedFileDialogPresenter scopedFiles(files);
-    WriteProfileInt(u"Common", u"X", 0);
-    SetWorkerCompletionPause(0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
@@ -643,5 +618,4 @@ TEST(PrintingJourney, PageRangesPrintForwardsOrBackwardsAndCancelEndsTheQueuesJo
     EXPECT_TRUE(boxes.Boxes().empty()) << "a cancelled job is not reported";
     EXPECT_EQ(frame->GetCurrentPrintJob(), nullptr);
     EXPECT_TRUE(::IsWindowEnabled(frame->GetSafeHwnd()));
-    SetWorkerCompletionPause(2000);
 }
