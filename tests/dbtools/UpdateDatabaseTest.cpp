@@ -1468,3 +1468,53 @@ TEST_F(UpgradeTest, ADatabaseOf40015GetsTheFolderChecksThatLetAnInternetCalendar
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }
+
+TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWithTheirCheckMarks)
+{
+    // 4.0.0.16 filed a subscribed calendar in its owner's system calendar group, as these rows do.
+    const std::string path = OldDatabase(0x04000010);
+    std::string owner;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const long long root = QueryInt(db, "SELECT FIRST 1 UID FROM FOLDEROOTS WHERE RTYPE = 102 ORDER BY NUM");
+        const long long system =
+            QueryInt(db, "SELECT FIRST 1 G.UID FROM FOLDERGROUPS G JOIN FOLDEROOTS R ON R.SZ_USER_OWNER = G.SZ_USER_OWNER"
+                         " WHERE R.UID = " + std::to_string(root) + " AND G.STYPE = 3 AND G.F_SYSTEM = 1");
+        ASSERT_GT(root, 0);
+        ASSERT_GT(system, 0);
+        for (const auto& [uid, checked] : {std::pair{900001, 1}, {900002, 0}}) {
+            const std::string id = std::to_string(uid);
+            Exec(db, {"INSERT INTO FOLDERS (UID, F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER) SELECT " + id +
+                          ", 0, 1, 3, 'Calendar " + id + "', SZ_USER_OWNER FROM FOLDEROOTS WHERE UID = " +
+                          std::to_string(root),
+                      "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + id + ", " + std::to_string(root) + ")",
+                      "INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (" + id + ", " +
+                          std::to_string(system) + ", " + std::to_string(checked) + ")"});
+        }
+        ASSERT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE RTYPE = 102"), 0);
+        // The old bodies stand in as stubs: the template's come with the upgrade.
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"I_FOLDER", "D_FOLDER", "UPDATE_DB"}));
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE RTYPE = 102 AND STYPE = 3 AND F_SYSTEM = 1 "
+                           "AND SZ_NAME = 'Internet Calendars'"),
+              1);
+    for (const auto& [uid, checked] : {std::pair{900001, 1}, {900002, 0}}) {
+        const std::string id = std::to_string(uid);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                               "WHERE C.UID = " + id + " AND G.RTYPE = 102 AND C.F_SELECT = " + std::to_string(checked)),
+                  1)
+            << uid;
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                               "WHERE C.UID = " + id + " AND G.RTYPE <> 102"),
+                  0)
+            << uid << " left My Calendars";
+    }
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
