@@ -1208,11 +1208,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 191 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 191u);
+    // All 192 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 192u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              189);
+              190);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.
@@ -1493,8 +1493,10 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
                           std::to_string(system) + ", " + std::to_string(checked) + ")"});
         }
         ASSERT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE RTYPE = 102"), 0);
-        // The old bodies stand in as stubs: the template's come with the upgrade.
+        // The old bodies stand in as stubs, and the group's maker is not there yet: the template's come with the
+        // upgrade.
         Exec(db, StubBodies(SchemaObjectKind::Procedure, {"I_FOLDER", "D_FOLDER", "UPDATE_DB"}));
+        Exec(db, {"DROP PROCEDURE G_ICAL_FOLDERGROUP"});
         db.Detach();
     }
     ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();

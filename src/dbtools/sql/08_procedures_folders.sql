@@ -285,6 +285,29 @@ BEGIN
     END
 END^
 
+-- The user's internet-calendar group of the calendar section, made on first need.
+CREATE PROCEDURE G_ICAL_FOLDERGROUP (
+    SZ_USER SYSNAME31)
+RETURNS (
+    UID INTEGER)
+AS
+-- The first of SZ_USER's (NULL or empty: the current user's) groups of the calendar section (3) with root type
+-- 102; when he has none, a system group "Internet Calendars" of that section and root type is made after his
+-- other groups of the section. UID is the group.
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    UID = NULL;
+    SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
+    WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = 3 AND G.RTYPE = 102 ORDER BY G.NUM, G.UID
+    INTO :UID;
+    IF (UID IS NULL) THEN
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 3, 3, 102, 'Internet Calendars', :SZ_USER)
+        RETURNING UID INTO :UID;
+END^
+
 -- Creates a folder under PARENT with folder type, read-only flag, name and flags, owned by the user, and returns
 -- its UID.
 CREATE PROCEDURE I_FOLDER (
@@ -305,8 +328,8 @@ AS
 -- types 3 to 6 joins the user's system group of its section (shown again when he had hidden it), checked
 -- when FLAGS has 16 (a folder that mirrors a remote calendar, whose items are to be seen at once). A
 -- calendar below the internet-calendars root (root type 102) joins his internet-calendar group of the
--- calendar section instead: a system group of that root type, made with his first such calendar and
--- removed by D_FOLDER with his last.
+-- calendar section instead (G_ICAL_FOLDERGROUP), made with his first such calendar and removed by D_FOLDER
+-- with his last.
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE GRP INTEGER;
 DECLARE VARIABLE ROOT_UID INTEGER;
@@ -340,14 +363,7 @@ BEGIN
     EXECUTE PROCEDURE G_FOLDERROOT(NULL, :PARENT) RETURNING_VALUES :ROOT_UID, :ROOT_TYPE, :ROOT_SYSTEM;
     IF (DELETED_BY IS NULL AND FTYPE = 3 AND ROOT_TYPE = 102) THEN
     BEGIN
-        GRP = NULL;
-        SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
-        WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = 3 AND G.RTYPE = 102 ORDER BY G.NUM, G.UID
-        INTO :GRP;
-        IF (GRP IS NULL) THEN
-            INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
-            VALUES (1, 3, 3, 102, 'Internet Calendars', :SZ_USER)
-            RETURNING UID INTO :GRP;
+        EXECUTE PROCEDURE G_ICAL_FOLDERGROUP(:SZ_USER) RETURNING_VALUES :GRP;
         INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT)
         VALUES (:UID, :GRP, IIF(BIN_AND(COALESCE(:FLAGS, 0), 16) <> 0, 1, 0));
         UPDATE FOLDERGROUPU SET F_HIDDEN = 0 WHERE UID = :GRP AND SZ_USER = :SZ_USER AND F_HIDDEN <> 0;

@@ -689,7 +689,7 @@ AS
 -- not know their item's folder: each learns it from FOLDERCONTENT. Before 4.0.0.11 the events did not carry what the
 -- date navigator reads of their other rows: each gets its NAV_* columns (U_EVENT_MARKS). Before 4.0.0.17 the
 -- internet calendars sat in their owner's system calendar group: each owner with one gets his internet-calendar
--- group (as I_FOLDER makes it) and his calendars move there with their check marks. NUM is not used (the
+-- group (G_ICAL_FOLDERGROUP) and his calendars move there with their check marks. NUM is not used (the
 -- upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
@@ -757,14 +757,7 @@ BEGIN
             INTO :ROOT_UID, :ITEM_USER
         DO
         BEGIN
-            GRP = NULL;
-            SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
-            WHERE G.SZ_USER_OWNER = :ITEM_USER AND G.STYPE = 3 AND G.RTYPE = 102 ORDER BY G.NUM, G.UID
-            INTO :GRP;
-            IF (GRP IS NULL) THEN
-                INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
-                VALUES (1, 3, 3, 102, 'Internet Calendars', :ITEM_USER)
-                RETURNING UID INTO :GRP;
+            EXECUTE PROCEDURE G_ICAL_FOLDERGROUP(:ITEM_USER) RETURNING_VALUES :GRP;
             FOR SELECT T.UID FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
                 WHERE T.PARENT = :ROOT_UID AND F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
                 INTO :ITEM_UID
