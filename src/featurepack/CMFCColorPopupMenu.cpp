@@ -30,7 +30,9 @@ BOOL CMFCColorPopupMenu::Create(CWnd* target, int x, int y)
         if (rect.right > info.rcWork.right)
             rect.OffsetRect(std::max(info.rcWork.left, info.rcWork.right - rect.Width()) - rect.left, 0);
     }
-    if (!CWnd::CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, u"", WS_POPUP | WS_BORDER, rect, nullptr, 0))
+    // Owned by the window that takes its command: it goes with that window, and that window's return to
+    // the keyboard (a context menu it opened from just closed) leaves it the active window.
+    if (!CWnd::CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, u"", WS_POPUP | WS_BORDER, rect, target, 0))
         return FALSE;
     CRect client;
     GetClientRect(&client);

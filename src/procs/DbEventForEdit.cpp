@@ -138,8 +138,12 @@ void ApplySeriesRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, CSQLD
     bool notes = false;
     ReadEditNotes(db, tr, row, rtf, notes);
     event.SetNotesRtf(rtf);
-    if (notes)
+    if (notes && !rtf.IsEmpty())
         event.SetNotesText(row.GetString(COLID_NOTES_MAX), kEventNotesKeptLength);
+    else if (row.IsNotNull(COLID_NOTES_MAX))
+        // Notes stored as plain text only (by a sync or another program) are the event's whole notes: the
+        // editor shows them and a save writes them back, so they are kept as read, not lost.
+        event.SetNotesText(row.GetString(COLID_NOTES_MAX), kEditEventNotesLength);
     const RowTimes times = ReadRowTimes(db, tr, row);
     if (!event.SetTimes(times.allDay, times.start, times.end, &times.startZone, &times.endZone, times.startId,
                         times.endId, times.startName, times.endName))

@@ -175,4 +175,19 @@ TEST_F(ColorPopupMenuTest, AMenuWithoutAButtonSendsItsCommandToTheTarget)
     EXPECT_EQ(m_owner.commands, std::vector<UINT>{kCommand});
 }
 
+// The menu belongs to the window that takes its command (the window it opened from may take the keyboard
+// back while it is open) and goes with that window, never left on the screen after it.
+TEST_F(ColorPopupMenuTest, TheMenuIsOwnedByItsTargetAndGoesWithIt)
+{
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 60), &m_owner, 1));
+    CMFCColorPopupMenu menu(CMFCColorBar::GetDefaultColors(), RGB(255, 0, 0), nullptr, nullptr, 8, 0, kCommand);
+    ASSERT_TRUE(menu.Create(&child, 200, 200));
+    EXPECT_EQ(::GetWindow(menu.m_hWnd, GW_OWNER), m_owner.m_hWnd) << "the target's top-level window";
+    const HWND window = menu.m_hWnd;
+    m_owner.DestroyWindow();
+    Pump();
+    EXPECT_FALSE(::IsWindow(window));
+}
+
 } // namespace colorpopuptest

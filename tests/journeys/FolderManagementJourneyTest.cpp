@@ -187,18 +187,6 @@ std::string DueOfTask(CItemObjMan& items, const char* name)
                              std::string("SELECT CAST(T.DT_DUE AS DATE) FROM TASKS T WHERE T.SZ_NAME = '") + name + "'");
 }
 
-// The character typed into the next menu the program tracks (its item of that mnemonic is chosen).
-char16_t g_menuKey = 0;
-void CALLBACK TypeIntoTrackedMenu(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND menu[1] = {};
-    if (g_menuKey == 0 || GetTrackedMenuWindows(menu, 1) == 0)
-        return;
-    ::KillTimer(nullptr, id);
-    ::PostMessageW(menu[0], WM_CHAR, WPARAM(g_menuKey), 0);
-    g_menuKey = 0;
-}
-
 // The middle of a tree item's name on screen.
 POINT NameOf(CNavigationTreeCtrl& tree, int uid)
 {
@@ -433,11 +421,10 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Pump();
         // The right button on Deleted Items, "Empty &Deleted Items" chosen by its key, Yes to the question.
         boxes.QueueReply(IDYES);
-        g_menuKey = u'd';
-        ::SetTimer(nullptr, 0, 10, TypeIntoTrackedMenu);
+        journey::TypeIntoNextMenu(u'd');
         program.RightClick(NameOf(folders, bin));
         program.Pump();
-        EXPECT_EQ(g_menuKey, 0) << "the folder's menu opened";
+        EXPECT_TRUE(journey::MenuKeyTyped()) << "the folder's menu opened";
         EXPECT_EQ(ReadFolder(items, u"Archive").uid, 0) << "emptied away";
 
         // The task due today dragged from the TaskPad onto the navigator's day three days on: due then.

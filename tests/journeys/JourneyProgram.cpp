@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "core/windowing/CoreWindows.h"
 #include "featurepack/CMFCRibbonBar.h"
+#include "framework/MenuTracking.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "platform/window/InputRouting.h"
@@ -180,6 +181,33 @@ POINT JourneyProgram::ToScreen(CWnd& wnd, POINT point)
 {
     ::ClientToScreen(wnd.m_hWnd, &point);
     return point;
+}
+
+namespace {
+
+char16_t g_nextMenuKey = 0;
+
+void CALLBACK TypeIntoTrackedMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu[1] = {};
+    if (g_nextMenuKey == 0 || GetTrackedMenuWindows(menu, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    ::PostMessageW(menu[0], WM_CHAR, WPARAM(g_nextMenuKey), 0);
+    g_nextMenuKey = 0;
+}
+
+} // namespace
+
+void TypeIntoNextMenu(char16_t key)
+{
+    g_nextMenuKey = key;
+    ::SetTimer(nullptr, 0, 10, TypeIntoTrackedMenu);
+}
+
+bool MenuKeyTyped()
+{
+    return g_nextMenuKey == 0;
 }
 
 } // namespace journey

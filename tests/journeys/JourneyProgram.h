@@ -53,4 +53,9 @@ struct JourneyProgram {
     BOOL started = FALSE;
 };
 
+// Types the character into the next menu the program tracks, as soon as it is open (its item of that
+// mnemonic is chosen); MenuKeyTyped tells afterwards whether a menu took it.
+void TypeIntoNextMenu(char16_t key);
+bool MenuKeyTyped();
+
 } // namespace journey

@@ -27,6 +27,7 @@
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/printing/CPageSetupDlg.h"
 #include "ui/printing/PrintCommands.h"
+#include "platform/window/InputRouting.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/CPrintDialogVL.h"
 #include "ui/printing/CPrintingDialog.h"
@@ -384,6 +385,8 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     ASSERT_TRUE(preview) << "Ctrl+Alt+P opened the preview";
     EXPECT_EQ(preview->GetLastPage(), 3);
     EXPECT_EQ(preview->GetStatusText(), u"Page 1 of 3");
+    EXPECT_TRUE(preview->GetStyle() & WS_VSCROLL) << "zoomed out, three pages have the page bar";
+    EXPECT_FALSE(preview->GetStyle() & WS_HSCROLL);
     window->SendMessage(WM_COMMAND, 58114);
     program.Pump();
     EXPECT_EQ(preview->GetCurrentPage(), 2);
@@ -393,6 +396,16 @@ TEST(PrintingJourney, ThreeNotesPreviewedThenPrintedToAFileAndToThePrinter)
     const RECT page = preview->GetPageRect(0);
     program.Click(JourneyProgram::ToScreen(*preview, POINT{(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
     EXPECT_EQ(preview->GetZoomState(), 1);
+    // Zoomed on a page taller than the view, a notch of the wheel scrolls the page down.
+    ASSERT_TRUE(preview->GetStyle() & WS_VSCROLL);
+    const int scrolled = preview->GetScrollPosition().y;
+    PointerEvent wheel;
+    wheel.kind = PointerEvent::Wheel;
+    wheel.screen = JourneyProgram::ToScreen(*preview, POINT{20, 20});
+    wheel.wheelDelta = -WHEEL_DELTA;
+    RouteInputEvent(wheel);
+    program.Pump();
+    EXPECT_GT(preview->GetScrollPosition().y, scrolled);
     // Page Setup from the preview's ribbon: landscape for the memo style, stored in its section.
     CDialogAnswerer setup;
     setup.Answer([](HWND dialog) {

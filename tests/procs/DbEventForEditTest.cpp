@@ -219,3 +219,15 @@ TEST_F(DbEventForEdit, TheDueReminderRequestLoadsTheOccurrenceOfTheReminder)
         EXPECT_FALSE(event.GetRealReminderTime() < COleDateTime(2026, 12, 3, 8, 45, 0));
     }
 }
+
+// Notes stored as plain text without rich text (a sync or another program stores them so) are read as the
+// event's notes, not dropped.
+TEST_F(DbEventForEdit, NotesStoredAsPlainTextOnlyAreReadAsTheEventsNotes)
+{
+    m_database.Exec("UPDATE EVENTS SET NOTES_RB = NULL, NOTES_TB = 'Bring the X-rays' WHERE UID = " +
+                    std::to_string(kSeries));
+    CEventObj event = Event();
+    ASSERT_EQ(Load(event, nullptr), 0);
+    EXPECT_EQ(event.GetNotesText(), CString(u"Bring the X-rays"));
+    EXPECT_TRUE(event.GetNotesRtf().IsEmpty());
+}

@@ -61,6 +61,18 @@ bool IsPopUp(HWND window)
            ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST) || GetWindow(window, GW_OWNER));
 }
 
+// Whether the active window is a shown pop-up the window owns (directly or through another pop-up).
+bool IsOwnPopUpShown(HWND window)
+{
+    HWND active = GetForegroundWindow();
+    if (!active || !IsPopUp(active) || !IsWindowVisible(active))
+        return false;
+    for (HWND owner = GetWindow(active, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == window)
+            return true;
+    return false;
+}
+
 POINT DevicePoint(const TopLevel& top, double xRoot, double yRoot)
 {
     int scale = top.backend->Scale();
@@ -225,7 +237,11 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
     // A pop-up (a dropped list, a menu) leaves the activation where it is: where the keyboard follows
     // the pointer (an X server without a window manager), the pointer's arrival over a dropped list
     // would otherwise activate it and close it under the click that was to pick.
-    if (GetForegroundWindow() != top->window && IsWindowEnabled(top->window) && !IsPopUp(top->window))
+    // Nor does the window's own return to the keyboard take the activation from a pop-up it owns: a
+    // colour pop-up opened from a context menu is active when the menu's grab ends and the window
+    // hears its focus again, and would close at once.
+    if (GetForegroundWindow() != top->window && IsWindowEnabled(top->window) && !IsPopUp(top->window) &&
+        !IsOwnPopUpShown(top->window))
         SetForegroundWindow(top->window);
     return FALSE;
 }

@@ -191,7 +191,7 @@ void CDetailsBaseDlgBar::ColorSeparators(std::initializer_list<UINT> ids)
         }
 }
 
-void CDetailsBaseDlgBar::LoadNotes(const CStringA& rtf)
+void CDetailsBaseDlgBar::LoadNotes(const CStringA& rtf, const CString& plainText)
 {
     if (!m_notes.GetSafeHwnd())
         return;
@@ -203,6 +203,8 @@ void CDetailsBaseDlgBar::LoadNotes(const CStringA& rtf)
     edit.SetReadOnly(FALSE);
     if (!rtf.IsEmpty())
         edit.SetRtf(rtf.GetString(), FALSE);
+    else if (!plainText.IsEmpty())
+        edit.SetPlainText(plainText);
     edit.SendMessage(EM_SETMODIFY, FALSE, 0);
     COLORREF background = ::GetSysColor(COLOR_BTNFACE);
     COLORREF text = ::GetSysColor(COLOR_BTNTEXT);

@@ -110,8 +110,9 @@ protected:
     void ColorFields(std::initializer_list<UINT> ids);
     // The separator swatches in the pane background.
     void ColorSeparators(std::initializer_list<UINT> ids);
-    // The item's RTF notes into the editor, recoloured to the theme when it asks.
-    void LoadNotes(const CStringA& rtf);
+    // The item's RTF notes into the editor, recoloured to the theme when it asks; an item kept with
+    // plain notes only (no rich text) shows its plain text.
+    void LoadNotes(const CStringA& rtf, const CString& plainText);
     void WriteCaption(const CBaseObj& item);
     // Lays the notes editor exactly over the placeholder.
     void PlaceNotesEditor();

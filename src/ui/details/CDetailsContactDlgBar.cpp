@@ -311,8 +311,8 @@ void CDetailsContactDlgBar::ShowItem(const CBaseObj* item, const COleDateTime&, 
     m_card.SetWindowText(u"");
     m_card.SetRtf(reinterpret_cast<const char*>(card.GetData()), FALSE);
     m_card.UpdateCustomScrollBars();
-    ShowControl(kDividerId, !contact->GetNotesRtf().IsEmpty());
-    LoadNotes(contact->GetNotesRtf());
+    ShowControl(kDividerId, !contact->GetNotesRtf().IsEmpty() || !contact->GetNotesText().IsEmpty());
+    LoadNotes(contact->GetNotesRtf(), contact->GetNotesText());
     for (CRichEdit20Ctrl* line : {&m_name, &m_job, &m_company, &m_card})
         ColorTextLine(*line, FALSE);
     WriteCaption(*contact);

@@ -188,7 +188,7 @@ void CDetailsEventDlgBar::ShowItem(const CBaseObj* item, const COleDateTime& occ
     m_reminders.SetWindowText(reminders);
 
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    LoadNotes(event->GetOccurrenceNotesRtf(exception));
+    LoadNotes(event->GetOccurrenceNotesRtf(exception), event->GetOccurrenceNotesText(exception));
     ColorTextLine(m_title, TRUE);
     WriteCaption(*event);
 }

@@ -58,7 +58,7 @@ void CDetailsNoteDialogBar::ShowItem(const CBaseObj* item, const COleDateTime&, 
     if (!note)
         return;
     m_title.SetText(note->GetStoredName(), TRUE);
-    LoadNotes(note->GetNotesRtf());
+    LoadNotes(note->GetNotesRtf(), note->GetNotesText());
     ColorTextLine(m_title, FALSE);
     WriteCaption(*note);
 }

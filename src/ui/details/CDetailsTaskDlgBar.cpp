@@ -101,7 +101,7 @@ void CDetailsTaskDlgBar::ShowItem(const CBaseObj* item, const COleDateTime&, BOO
     if (m_recurrence.GetSafeHwnd())
         m_recurrence.SetWindowText(task->IsRecurring() ? task->GetRecurrenceText() : CString());
     m_reminder.SetWindowText(task->IsReminderSet() ? FormatDateTimeWithWeekday(task->GetReminderDate(), false) : CString());
-    LoadNotes(task->GetNotesRtf());
+    LoadNotes(task->GetNotesRtf(), task->GetNotesText());
     ColorTextLine(m_title, TRUE);
     WriteCaption(*task);
 }

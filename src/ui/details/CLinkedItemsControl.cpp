@@ -7,10 +7,12 @@
 #include "core/windowing/CWaitCursor.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/WindowHelpers.h"
+#include "framework/Accelerators.h"
 #include "framework/CCmdUI.h"
 #include "framework/ControlMessages.h"
 #include "items/ItemFlags.h"
 #include "platform/window/Cursors.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
@@ -48,6 +50,8 @@ CLinkedItemsControl::~CLinkedItemsControl()
 {
     if (GetSafeHwnd())
         DestroyWindow();
+    if (m_accelerators)
+        DestroyAcceleratorTable(m_accelerators);
 }
 
 BOOL CLinkedItemsControl::PreCreateWindow(CREATESTRUCTW& cs)
@@ -94,12 +98,14 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
     m_table.LoadSettings(1);
     const int minimum = MulDiv(150, GetScreenDpiX(), 96);
     m_treeWidth = std::max(minimum, int(GetProfileInt(u"LinkedItems", u"TP", minimum)));
-    // The bar between tree and table: both keep their least widths; where it is dropped is kept.
+    // The bar between tree and table: both keep their least widths; where it is dropped is kept. In a
+    // page too narrow for both the table keeps its own and the bar stays where the layout put it.
     if (m_splitter.Create(this, kSplitterId)) {
         m_splitter.m_limits = [this, minimum] {
             CRect area;
             GetClientRect(&area);
-            return std::pair{minimum, std::max(minimum, int(area.Width()) - CSplitterBar::kWidth - minimum)};
+            const int greatest = std::max(0, int(area.Width()) - CSplitterBar::kWidth - minimum);
+            return std::pair{std::min(minimum, greatest), greatest};
         };
         m_splitter.m_onMoved = [this](int x) {
             m_treeWidth = x;
@@ -111,6 +117,8 @@ BOOL CLinkedItemsControl::Create(CWnd* page, const RECT& rect, UINT id)
         };
     }
     ApplyListFont();
+    if (!m_accelerators)
+        m_accelerators = LoadAcceleratorsW(nullptr, kAcceleratorsId);
     LayoutChildren(client.Width(), client.Height());
     return TRUE;
 }
@@ -187,7 +195,7 @@ void CLinkedItemsControl::ApplyColors(const ControlColorSet* colors, COLORREF ba
         m_table.ReloadSettings();
         m_table.InvalidateAll();
     }
-    ApplyTreeColors(m_tree, colors);
+    ApplyTreeColors(m_tree, colors, background);
 }
 
 void CLinkedItemsControl::LayoutChildren(int cx, int cy)
@@ -430,6 +438,59 @@ void CLinkedItemsControl::UpdateButtons()
         m_toolBar.Invalidate();
 }
 
+void CLinkedItemsControl::MoveFocusByKey(bool back)
+{
+    const HWND focus = ::GetFocus();
+    const HWND tree = m_tree.GetSafeHwnd();
+    const HWND table = m_table.GetSafeHwnd();
+    HWND target = nullptr;
+    if (focus == tree)
+        target = back ? ::GetParent(m_hWnd) : table;
+    else if (focus == table)
+        target = back ? tree : ::GetParent(m_hWnd);
+    else if (!back)
+        // Anywhere else on the page: to the dialog's OK when the page stands in one.
+        target = ::GetDlgItem(::GetParent(m_hWnd), IDOK);
+    if (!target)
+        return;
+    ::SetFocus(target);
+    // A page with no field but this one hands the focus straight back: the keys go round tree and table.
+    const HWND landed = ::GetFocus();
+    if (target == ::GetParent(m_hWnd) && landed && (landed == m_hWnd || ::IsChild(m_hWnd, landed)))
+        ::SetFocus(back ? table : tree);
+}
+
+bool CLinkedItemsControl::HandleTreeKey(UINT key)
+{
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+        if (HTREEITEM item = m_tree.GetSelectedItem(); item && IsWindowVisible())
+            ShowKind(int(m_tree.GetItemData(item)));
+        return true;
+    case VK_INSERT:
+        InsertFromDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+BOOL CLinkedItemsControl::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !HasListFocus(msg->hwnd))
+        return CWnd::PreTranslateMessage(msg);
+    if (m_accelerators && TranslateAcceleratorW(m_hWnd, m_accelerators, msg))
+        return TRUE;
+    const bool plain = ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0;
+    if (msg->message == WM_KEYDOWN && plain && msg->hwnd == m_tree.GetSafeHwnd() && HandleTreeKey(UINT(msg->wParam)))
+        return TRUE;
+    // The Enter and Space that the tree would otherwise get as characters.
+    if (msg->message == WM_CHAR && msg->hwnd == m_tree.GetSafeHwnd() && (msg->wParam == u'\r' || msg->wParam == u' '))
+        return TRUE;
+    return CWnd::PreTranslateMessage(msg);
+}
+
 BOOL CLinkedItemsControl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (nID == cmd::kDeleteItem && HasListFocus(::GetFocus())) {
@@ -465,6 +526,17 @@ LRESULT CLinkedItemsControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         if (LOWORD(wParam) == cmd::kCustomizeView) {
             CustomizeView();
+            return 0;
+        }
+        if (LOWORD(wParam) == cmd::kSelectAll) {
+            if (::GetFocus() == m_table.GetSafeHwnd()) {
+                m_table.SelectAll();
+                UpdateButtons();
+            }
+            return 0;
+        }
+        if (LOWORD(wParam) == cmd::kNextPane || LOWORD(wParam) == cmd::kPreviousPane) {
+            MoveFocusByKey(LOWORD(wParam) == cmd::kPreviousPane);
             return 0;
         }
         if (LOWORD(wParam) == kInsertCommand) {

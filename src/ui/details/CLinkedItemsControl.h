@@ -28,6 +28,8 @@ public:
     static constexpr UINT kTreeId = 774;
     static constexpr UINT kTableId = 775;
     static constexpr UINT kSplitterId = 772;
+    // The accelerator resource 31002 (in hex: the number is also a command's, which this is not).
+    static constexpr UINT kAcceleratorsId = 0x791A;
     // The tree's nodes by the kind they show (254: every kind).
     static constexpr int kAllKinds = 254;
 
@@ -80,6 +82,9 @@ public:
     // The list in the stored font (the dialog's font while none is stored).
     void ApplyListFont();
 
+    // The page's keys, before the editor's: its accelerators, then Enter, Space and Insert in the tree.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -87,6 +92,10 @@ protected:
 
 private:
     void LayoutChildren(int cx, int cy);
+    // Tab and F6 (forward) or with Shift (back) from the focused window: tree, table, then the page's
+    // next field (round to the tree again on a page without one).
+    void MoveFocusByKey(bool back);
+    bool HandleTreeKey(UINT key);
     void ShowRows();
     // Adds the item's row to the table; a refused row is logged and beeps.
     bool AddTableRow(const CBaseObj& item);
@@ -114,4 +123,5 @@ private:
     int m_shownKind = kAllKinds;
     int m_treeWidth = 0;
     std::function<void()> m_rowsChanged;
+    HACCEL m_accelerators = nullptr;
 };

@@ -212,12 +212,14 @@ HRESULT LoadFolderRows(CItemObjMan& manager, const CFolderInfo& folder, std::vec
         __FILE__, __LINE__);
 }
 
-void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors)
+void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors, COLORREF background)
 {
-    if (!tree.GetSafeHwnd() || !colors || !colors->inForce)
+    if (!tree.GetSafeHwnd())
         return;
-    tree.SetBkColor(colors->window);
-    tree.SetTextColor(colors->text);
+    // As the page's lists: on the page's background in the theme's text, the system's colours without one.
+    tree.SetBkColor(colors ? background : GetSysColor(COLOR_WINDOW));
+    tree.SetTextColor(colors ? colors->text : GetSysColor(COLOR_WINDOWTEXT));
+    tree.Invalidate();
 }
 
 bool RowMatches(const LinkedItemRow& row, const CString& lowerText)

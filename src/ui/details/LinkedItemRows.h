@@ -44,6 +44,6 @@ QRVN_UIDETAILS_EXPORT HRESULT LoadFolderRows(CItemObjMan& manager, const CFolder
                                              const IVisualItemTable* columns = nullptr,
                                              const std::function<bool(CBaseVisualItem*)>& onRow = {});
 // A plain tree in the theme's window and text colours (nothing without a set in force).
-QRVN_UIDETAILS_EXPORT void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors);
+QRVN_UIDETAILS_EXPORT void ApplyTreeColors(CTreeCtrl& tree, const ControlColorSet* colors, COLORREF background);
 // Whether the row's title or kind holds the text, without regard to case (an empty text matches).
 QRVN_UIDETAILS_EXPORT bool RowMatches(const LinkedItemRow& row, const CString& lowerText);

@@ -136,6 +136,9 @@ int CEventEditWnd::OnCreate(CREATESTRUCTW* create)
         const CStringA rtf = event->GetOccurrenceNotesRtf(m_page.GetException());
         if (!rtf.IsEmpty())
             notes->SetRtf(rtf.GetString(), FALSE);
+        else if (!m_page.GetException() && !event->GetNotesText().IsEmpty())
+            // An event stored with plain notes only (by a sync or another program) shows them.
+            notes->SetPlainText(event->GetNotesText());
         notes->SendMessage(EM_SETMODIFY, 0, 0);
         const bool locked = m_readOnly || m_page.IsContentLocked() || !m_page.IsEditable();
         m_notes.SetReadOnly(locked);

@@ -263,7 +263,7 @@ private:
     LRESULT OnFolderColorMenuClosed();
     // The windows that show folder colours follow a change of them (inDateNavigator: the folder's days
     // are marked in the navigator).
-    void ShowFolderRecoloured(bool inDateNavigator);
+    void ReloadSupportPane();
 
     CDbTreeFolderStorage* m_storage;
     const CCategoryMan* m_categories;

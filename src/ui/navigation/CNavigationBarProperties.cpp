@@ -122,13 +122,8 @@ void CNavigationBar::ApplyFolderProperties(CDbTreeFolderElem& element, const CDb
     const FolderDisplaySettings& was = old.m_settings;
     const FolderDisplaySettings& now = element.m_settings;
     const bool panes = was.sdn != now.sdn || was.sag != now.sag || was.stp != now.stp;
-    if (main && (panes || (recoloured && now.sdn)))
-        if (ISupportBarManager* support = main->GetSupportBarManager(); support && support->Exists()) {
-            if (panes)
-                support->Reload(m_items->IsConnected(), &m_items->GetDbManager(), kSettingsReloadReason);
-            else
-                support->RedrawBars();
-        }
+    if (panes || recoloured)
+        ReloadSupportPane();
     if (was.srm != now.srm)
         m_items->Host().RefreshReminders(1);
     if (main && (renamed || recoloured || panes || !(was == now) || old.m_defaultDuration != element.m_defaultDuration))
@@ -355,17 +350,18 @@ HRESULT CNavigationBar::SetFolderColors(int folderUid, COLORREF text, COLORREF b
     }
     element->SetColors(text, background, frame);
     RebuildAfterFolderChange();
-    ShowFolderRecoloured(element->m_settings.sdn != 0);
+    ReloadSupportPane();
+    if (IMainFrame* main = GetMainFrame())
+        main->ReloadAfterFolderChange(kSettingsReloadReason);
     return 0;
 }
 
-void CNavigationBar::ShowFolderRecoloured(bool inDateNavigator)
+// The date navigator's marks and the agenda's and TaskPad's rows take the folders' colours and switches
+// when they are read: after a change of either they are read again (keeping their top rows).
+void CNavigationBar::ReloadSupportPane()
 {
     IMainFrame* main = GetMainFrame();
-    if (!main)
-        return;
-    if (inDateNavigator)
-        if (ISupportBarManager* support = main->GetSupportBarManager(); support && support->Exists())
-            support->RedrawBars();
-    main->ReloadAfterFolderChange(kSettingsReloadReason);
+    if (ISupportBarManager* support = main ? main->GetSupportBarManager() : nullptr; support && support->Exists())
+        support->Reload(m_items->IsConnected(), &m_items->GetDbManager(), kSettingsReloadReason);
 }
+

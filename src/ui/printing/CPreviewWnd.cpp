@@ -1,6 +1,7 @@
 #include "ui/printing/CPreviewWnd.h"
 
 #include "core/windowing/MessageBoxes.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "featurepack/CMFCRibbonComboBox.h"
 #include "ui/printing/CPrintDialogVL.h"
@@ -12,9 +13,13 @@
 #include "framework/CCmdUI.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CustomScrollBar.h"
+#include "ui/extensions/CustomScrollBarDraw.h"
 #include "ui/printing/PrintPageFrame.h"
 #include "ui/views/CBaseViewWnd.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -45,6 +50,8 @@ CPreviewWnd::~CPreviewWnd()
 BOOL CPreviewWnd::SetPrintView(std::unique_ptr<CPrintInfoVL> job, HDC printerDc)
 {
     m_job = std::move(job);
+    if (m_printerDc && m_printerDc != printerDc)
+        DeleteDC(m_printerDc);
     m_printerDc = printerDc;
     if (!m_job || !m_printerDc)
         return FALSE;
@@ -52,7 +59,11 @@ BOOL CPreviewWnd::SetPrintView(std::unique_ptr<CPrintInfoVL> job, HDC printerDc)
     BeginPrintJob(m_printerDc, *m_job);
     m_nPagesShown = std::clamp(int(m_job->m_nNumPreviewPages), 1, 2);
     m_nZoomOutPages = m_nPagesShown;
+    m_nZoom = 0;
+    ShowBar(SB_HORZ, false);
+    ShowBar(SB_VERT, false);
     SetCurrentPage(1);
+    UpdatePageBar();
     return TRUE;
 }
 
@@ -114,6 +125,7 @@ BOOL CPreviewWnd::PrepareAgain(int style, HDC newPrinterDc)
         return FALSE;
     BeginPrintJob(m_printerDc, *m_job);
     SetCurrentPage(1);
+    UpdateScrollSizes();
     ::UpdateWindow(m_hWnd);
     return TRUE;
 }
@@ -147,6 +159,10 @@ void CPreviewWnd::RunPageSetup()
 void CPreviewWnd::SetCurrentPage(int page)
 {
     m_nCurrentPage = std::clamp(page, 1, GetLastPage());
+    if (m_nZoom == 0 && HasBar(SB_VERT)) {
+        SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, m_nCurrentPage, 0};
+        CustomScrollBar_SetInfo(m_hWnd, SB_VERT, &si);
+    }
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (m_showStatus)
@@ -178,14 +194,43 @@ void CPreviewWnd::TogglePages()
     m_nZoomOutPages = m_nPagesShown;
     if (m_job)
         m_job->m_nNumPreviewPages = UINT(m_nPagesShown);
+    UpdatePageBar();
     SetCurrentPage(m_nCurrentPage);
 }
 
 void CPreviewWnd::SetZoom(int state)
 {
-    m_nZoom = std::clamp(state, 0, 2);
+    DoZoom(std::clamp(state, 0, 2), -1, POINT{0, 0});
+}
+
+void CPreviewWnd::DoZoom(int state, int slot, POINT click)
+{
+    // Where the click fell on its page, as a share of the page, to find it again on the larger page.
+    double shareX = 0, shareY = 0;
+    if (slot >= 0) {
+        const RECT& r = m_pageRects[slot];
+        shareX = double(click.x - r.left) / std::max(1, int(r.right - r.left));
+        shareY = double(click.y - r.top) / std::max(1, int(r.bottom - r.top));
+        if (m_nZoom == 0 && slot == 1)
+            m_nCurrentPage = std::min(m_nCurrentPage + 1, GetLastPage());
+    }
+    m_nZoom = state;
     m_nPagesShown = m_nZoom == 0 ? m_nZoomOutPages : 1;
     m_scroll = POINT{0, 0};
+    if (m_nZoom == 0) {
+        UpdatePageBar();
+    } else {
+        UpdateScrollSizes();
+        if (slot >= 0 && m_hWnd) {
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            const int x = 8 + int(shareX * (m_totalSize.cx - 16)) - client.right / 2;
+            const int y = 8 + int(shareY * (m_totalSize.cy - 16)) - client.bottom / 2;
+            m_scroll.x = HasBar(SB_HORZ) ? std::clamp(x, 0, ScrollLimit(SB_HORZ)) : 0;
+            m_scroll.y = HasBar(SB_VERT) ? std::clamp(y, 0, ScrollLimit(SB_VERT)) : 0;
+            UpdateBars();
+        }
+    }
     SetCurrentPage(m_nCurrentPage);
 }
 
@@ -219,34 +264,41 @@ void CPreviewWnd::PrintDocument()
         print();
 }
 
-void CPreviewWnd::LayoutPages(const RECT& client)
+SIZE CPreviewWnd::ScaledPageSize(SIZE display) const
 {
-    const int width = client.right - client.left, height = client.bottom - client.top;
     const int physW = GetDeviceCaps(m_printerDc, PHYSICALWIDTH), physH = GetDeviceCaps(m_printerDc, PHYSICALHEIGHT);
-    const int dpi = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSX));
-    const int screenDpi = 96;
+    const int dpiX = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(m_printerDc, LOGPIXELSY));
     // The page at screen size, then the zoomed-out ratio that fits the display.
-    const int pageW = std::max(1, MulDiv(physW, screenDpi, dpi)), pageH = std::max(1, MulDiv(physH, screenDpi, dpi));
-    const int slots = m_nPagesShown;
-    const int displayW = std::max(1, slots == 2 ? (width - 24) / 2 : width - 16), displayH = std::max(1, height - 16);
-    int n = displayH, d = pageH;
-    if (MulDiv(pageW, n, d) > displayW)
-        n = displayW, d = pageW;
+    const int pageW = std::max(1, MulDiv(physW, GetScreenDpiX(), dpiX)), pageH = std::max(1, MulDiv(physH, GetScreenDpiY(), dpiY));
+    int n = std::max(1, int(display.cy)), d = pageH;
+    if (MulDiv(pageW, n, d) > display.cx)
+        n = std::max(1, int(display.cx)), d = pageW;
     if (m_nZoom == 1)
         n = n < d ? (n + d) / 2 : (3 * n - d) / 2;
     else if (m_nZoom == 2)
         n = n < d ? d : 2 * n - d;
-    const int w = MulDiv(pageW, n, d), h = MulDiv(pageH, n, d);
+    return SIZE{MulDiv(pageW, n, d), MulDiv(pageH, n, d)};
+}
+
+void CPreviewWnd::LayoutPages(const RECT& client)
+{
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    SIZE withoutBars = ClientSizeWithoutBars();
+    if (!m_hWnd)
+        withoutBars = SIZE{width, height};
+    int secondOffset = 0;
+    const SIZE display = CalcPageDisplaySize(withoutBars, &secondOffset);
+    const SIZE page = ScaledPageSize(display);
     for (int slot = 0; slot < 2; ++slot) {
-        RECT r{8, 8, 8 + w + 3, 8 + h + 3};
+        RECT r{8, 8, 8 + page.cx + 3, 8 + page.cy + 3};
         if (m_nZoom == 0) {
-            const int dx = ((slots == 2 ? (width - 8) / 2 : width) - (r.right - r.left)) / 2 - 1;
-            const int dy = (height - (r.bottom - r.top)) / 2 - 1;
-            OffsetRect(&r, dx - 8 + (slot == 1 ? (width - 8) / 2 : 0), dy - 8);
+            OffsetRect(&r, (display.cx - (r.right - r.left)) / 2 - 1 + (slot == 1 ? secondOffset : 0),
+                       (display.cy - (r.bottom - r.top)) / 2 - 1);
         } else {
-            if ((r.right - r.left) + 16 < width)
-                OffsetRect(&r, (width - (r.right - r.left)) / 2 - 8, 0);
-            OffsetRect(&r, -m_scroll.x, -m_scroll.y);
+            // A page smaller than the window stands in its middle.
+            const int x = m_totalSize.cx < width ? (width - m_totalSize.cx) / 2 : -m_scroll.x;
+            const int y = m_totalSize.cy < height ? (height - m_totalSize.cy) / 2 : -m_scroll.y;
+            OffsetRect(&r, x, y);
         }
         m_pageRects[slot] = r;
     }
@@ -320,27 +372,56 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         for (int slot = 0; slot < m_nPagesShown; ++slot)
             if (PtInRect(&m_pageRects[slot], p)) {
-                if (m_nZoom == 0 && slot == 1)
-                    m_nCurrentPage = std::min(m_nCurrentPage + 1, GetLastPage());
-                SetZoom((m_nZoom + 1) % 3);
+                DoZoom((m_nZoom + 1) % 3, slot, p);
                 break;
             }
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        const int lines = -short(HIWORD(wParam)) * 3 / 120;
+    case WM_MOUSEWHEEL:
+        ScrollWheel(short(HIWORD(wParam)));
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const int bar = message == WM_VSCROLL ? SB_VERT : SB_HORZ;
+        const int code = LOWORD(wParam);
         if (m_nZoom == 0) {
-            SetCurrentPage(lines > 0 ? std::min(m_nCurrentPage + 1, GetLastFirstPage()) : m_nCurrentPage - 1);
-        } else {
-            RECT client;
-            ::GetClientRect(m_hWnd, &client);
-            const int pageHeight = m_pageRects[0].bottom - m_pageRects[0].top + m_scroll.y;
-            const int limit = std::max(0, pageHeight + 16 - (client.bottom - client.top));
-            m_scroll.y = std::clamp(int(m_scroll.y + lines * 40), 0, limit);
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            if (bar == SB_VERT)
+                PageBarScroll(code, ThumbPosition(bar, code, short(HIWORD(wParam))));
+        } else if (code != SB_ENDSCROLL) {
+            const UINT request = bar == SB_VERT ? (UINT(code) << 8) | 0xFF : 0xFF00 | UINT(code);
+            OnScroll(request, UINT(ThumbPosition(bar, code, short(HIWORD(wParam)))));
         }
         return 0;
     }
+    case WM_SIZE: {
+        const LRESULT result = CBaseWnd::WindowProc(message, wParam, lParam);
+        if (m_nZoom != 0)
+            UpdateScrollSizes();
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return result;
+    }
+    case WM_CREATE: {
+        const LRESULT result = CBaseWnd::WindowProc(message, wParam, lParam);
+        UpdateScrollBarStyle();
+        ShowBar(SB_HORZ, false);
+        ShowBar(SB_VERT, false);
+        return result;
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        UpdateScrollBarStyle();
+        break;
+    case WM_NOTIFY: {
+        // The drawn bars ask the window for their parts: the theme's look.
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->hwndFrom == m_hWnd && header->code == NM_COOLSB_CUSTOMDRAW)
+            if (CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive())
+                return manager->DrawScrollBarPart(reinterpret_cast<NMCUSTOMDRAW*>(lParam));
+        break;
+    }
+    case WM_DESTROY:
+        CustomScrollBar_Uninstall(m_hWnd);
+        break;
     case WM_KEYDOWN:
         switch (wParam) {
         case VK_NEXT: SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage())); return 0;

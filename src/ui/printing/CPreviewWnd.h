@@ -4,7 +4,8 @@
 // (58113), the next and previous page (58114, 58115), three zoom steps (click, 58117, 58118; zoomed
 // pages scroll with the wheel), Print (58116: the preview ends and the print command runs) and Close
 // (58112, refused while a modal window is up). The status bar shows "Page %u of %u" or
-// "Page %u-%u of %u".
+// "Page %u-%u of %u". Zoomed out, the vertical bar pages through the job (hidden for one page);
+// zoomed, the bars scroll the page when it is larger than the window (CPreviewWndScroll.cpp).
 #pragma once
 
 #include "ui/controls/CBaseWnd.h"
@@ -79,11 +80,50 @@ public:
     // Draws the slots into a context of the client's size (the paint, and the pictures of tests).
     void DrawPreview(HDC dc, const RECT& client);
 
+    // The zoomed page's scrolling: the scrollable size (the page and its margins), the steps of a
+    // page and of a line (a tenth of the page), and how far the page is scrolled.
+    SIZE GetTotalSize() const { return m_totalSize; }
+    SIZE GetScrollPageSize() const { return m_pageSize; }
+    SIZE GetScrollLineSize() const { return m_lineSize; }
+    POINT GetScrollPosition() const { return m_scroll; }
+    // A scroll request while zoomed: the low byte the horizontal code, the high byte the vertical
+    // one (0xFF: none); lines and pages move by their steps. False when nothing moved.
+    using CBaseWnd::OnScroll;
+    virtual BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);
+    // Moves the zoomed page by the distance, only along a direction that has a bar, within the
+    // scrollable size. False when nothing moved.
+    virtual BOOL OnScrollBy(SIZE distance, BOOL doScroll = TRUE);
+
 protected:
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
 private:
+    // The zoom state for a click on the page slot at the client point (the point comes to the middle
+    // of the window), or for the zoom commands (slot -1: the page's top left).
+    void DoZoom(int state, int slot, POINT click);
+    // The client size as it would be without the bars shown now.
+    SIZE ClientSizeWithoutBars() const;
+    // The room for the pages: zoomed out less a vertical bar when the job has more than one page.
+    // The horizontal offset of the second page comes back through secondOffset.
+    SIZE CalcPageDisplaySize(SIZE withoutBars, int* secondOffset = nullptr) const;
+    // The page's size on screen for the display size in the zoom state.
+    SIZE ScaledPageSize(SIZE display) const;
+    // Zoomed: the scrollable size and the steps for the window's size, then the bars; zoomed out:
+    // the page bar.
+    void UpdateScrollSizes();
+    void UpdateBars();
+    void UpdatePageBar();
+    void PageBarScroll(int code, int thumb);
+    BOOL ScrollWheel(int delta);
+    bool HasBar(int bar) const;
+    int ScrollLimit(int bar) const;
+    void SetBar(int bar, int minPos, int maxPos, int page, int pos);
+    void ShowBar(int bar, bool show);
+    int ThumbPosition(int bar, int code, int pos) const;
+    // The program's drawn bars when the flat look is on, the frame's own otherwise.
+    void UpdateScrollBarStyle();
     void LayoutPages(const RECT& client);
     void RenderPage(HDC dc, int page, const RECT& rect);
     std::unique_ptr<CPrintInfoVL> m_job;
@@ -94,4 +134,8 @@ private:
     int m_nZoom = 0;
     POINT m_scroll{0, 0};
     RECT m_pageRects[2]{};
+    SIZE m_totalSize{1, 1};
+    SIZE m_pageSize{0, 0};
+    SIZE m_lineSize{0, 0};
+    bool m_inBarUpdate = false;
 };

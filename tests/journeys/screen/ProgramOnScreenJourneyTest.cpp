@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 using namespace screenjourney;
@@ -695,4 +696,97 @@ TEST(ProgramOnScreenJourney, TheEmptyLinkedItemsTablesAreWhite)
     const ScreenRect table{d.x + d.width * 40 / 100, d.y + d.height * 30 / 100, d.width * 50 / 100, d.height * 45 / 100};
     EXPECT_GT(WhiteShare(desktop.Screenshot(), table), 0.99) << "the dialog's empty table";
     desktop.Key(XK_Escape);
+}
+
+namespace {
+
+uint32_t PixelAt(CScreenDesktop& desktop, int x, int y)
+{
+    const gtksmoke::RootImage screen = desktop.Screenshot();
+    return screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFFu;
+}
+
+// The calendar folder's context menu by a right click on its name, its "Change Folder Colors" by its key
+// or a click: the colour pop-up shown then, 0 when none came.
+XWindow OpenFolderColours(CScreenDesktop& desktop, const ScreenRect& window, bool byClick = false)
+{
+    desktop.Click(window.x + 167, window.y + 228, 3);
+    XWindow menu = 0;
+    if (!WaitFor([&] { return (menu = desktop.ProgramPopUp()) != 0; }, 10s))
+        return 0;
+    std::this_thread::sleep_for(300ms);
+    if (byClick) {
+        // The command, the eleventh of the calendar folder's menu, below its fifth separator.
+        const ScreenRect m = desktop.RectOf(menu);
+        desktop.Click(m.x + 93, m.y + 253);
+    } else {
+        desktop.Key(XK_c);
+    }
+    XWindow popup = 0;
+    WaitFor([&] { return (popup = desktop.ProgramPopUp()) != 0 && popup != menu; }, 5s);
+    // Still there a moment later: nothing closes it once the menu's grab is over.
+    std::this_thread::sleep_for(800ms);
+    return desktop.ProgramPopUp() == popup ? popup : 0;
+}
+
+} // namespace
+
+// A calendar folder's colours from its context menu: the pop-up opens under the folder's name at its
+// full size and stays until a choice, Esc or a press elsewhere; a cell clicked, or reached by the arrows
+// and taken with Enter, becomes the folder's colour, as its check box shows, also after a restart.
+TEST(ProgramOnScreenJourney, TheFolderColourPopUpOpensFromTheFoldersMenu)
+{
+    CScreenDesktop desktop;
+    ASSERT_EQ(desktop.Error(), "");
+    XWindow window = StartWithoutExitNotice(desktop);
+    ASSERT_TRUE(window);
+    ScreenRect r = desktop.RectOf(window);
+    // The folder's check box, drawn in its colour.
+    const auto folderColour = [&] { return PixelAt(desktop, r.x + 117, r.y + 223); };
+
+    XWindow popup = OpenFolderColours(desktop, r);
+    ASSERT_NE(popup, XWindow(0)) << "no colour pop-up";
+    const ScreenRect p = desktop.RectOf(popup);
+    EXPECT_GT(p.width, 100) << Describe(p);
+    EXPECT_GT(p.height, 90) << Describe(p);
+    EXPECT_TRUE(Near(p.x, r.x + 138, 6) && Near(p.y, r.y + 242, 6)) << "not under the folder's name: " << Describe(p);
+    EXPECT_TRUE(desktop.KeepScreenshot("folder-colours-popup-96", &r));
+    EXPECT_TRUE(IsDrawn(desktop.Screenshot(), p));
+
+    // The first colour of the grid (below "None") by the mouse.
+    const int cellX = p.x + 14, cellY = p.y + 41;
+    const uint32_t first = PixelAt(desktop, cellX, cellY);
+    EXPECT_NE(first, folderColour()) << "the first cell is the folder's colour already";
+    desktop.Click(cellX, cellY);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "the pop-up stayed after the choice";
+    EXPECT_TRUE(WaitFor([&] { return folderColour() == first; }, 5s)) << "the folder did not take the colour";
+
+    // Esc, and a press elsewhere, close it and change nothing; the menu's command by a click opens it too.
+    ASSERT_NE(OpenFolderColours(desktop, r, true), XWindow(0)) << "no colour pop-up from a click on the command";
+    desktop.Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "Esc left the pop-up";
+    ASSERT_NE(OpenFolderColours(desktop, r), XWindow(0));
+    desktop.Click(r.x + r.width / 2, r.y + r.height / 2);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "a press elsewhere left the pop-up";
+    EXPECT_EQ(folderColour(), first);
+
+    // By the keyboard: the chosen cell is lit; Right goes to the next, Enter takes it.
+    popup = OpenFolderColours(desktop, r);
+    ASSERT_NE(popup, XWindow(0));
+    const ScreenRect q = desktop.RectOf(popup);
+    const uint32_t second = PixelAt(desktop, q.x + 14 + 21, q.y + 41);
+    desktop.Key(XK_Right);
+    std::this_thread::sleep_for(300ms);
+    desktop.Key(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return desktop.ProgramPopUp() == 0; }, 5s)) << "Enter left the pop-up";
+    EXPECT_TRUE(WaitFor([&] { return folderColour() == second; }, 5s)) << "Enter did not take the next colour";
+
+    // Stored: a restart shows it.
+    ASSERT_TRUE(desktop.RunSecondStart({"-quit"}));
+    ASSERT_TRUE(desktop.WaitForProgramEnd());
+    ASSERT_TRUE(desktop.StartProgram());
+    window = WaitForMainWindow(desktop);
+    ASSERT_TRUE(window);
+    r = desktop.RectOf(window);
+    EXPECT_EQ(folderColour(), second) << "the colour was not stored";
 }

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace eventeditortest;
 
 namespace {
@@ -278,6 +280,55 @@ TEST_F(DetailsDialogs, ATaskTellsItsDatesInOneSentence)
     note.SetName(u"Not a task");
     dialog.ShowItem(&note, COleDateTime(), FALSE);
     EXPECT_EQ(dialog.GetControlText(CDetailsTaskDlgBar::kCompletedId), FormatDateWithWeekday(COleDateTime(2030, 3, 7, 0, 0, 0)));
+}
+
+// A note and a task stored with plain notes and no rich text (as a sync or another program stores
+// them), read back as the preview pane reads them: each details dialog shows the plain text.
+TEST_F(DetailsDialogs, ANoteAndATaskStoredWithPlainNotesOnlyShowTheirText)
+{
+    const CString text(u"Milk\r\nBread and butter");
+    auto stored = [&](CBaseObj& item, int kind) {
+        item.SetCurrentUser(u"DBA");
+        item.SetUserOwner(u"DBA");
+        item.AddUser(u"DBA");
+        item.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(kind));
+        item.SetName(u"Shopping");
+        item.SetNotesText(text, INT_MAX);
+    };
+    CNoteObj note;
+    stored(note, itemkind::kNote);
+    ASSERT_EQ(manager.SaveNote(note, 0, 0), 0) << env.Log();
+    CTaskObj task;
+    stored(task, itemkind::kTask);
+    ASSERT_EQ(manager.SaveTask(task, 0, 0), 0) << env.Log();
+    auto readBack = [&](int kind, int uid) {
+        auto holder = std::make_unique<CNewObjContainer>(kind);
+        holder->GetObj()->SetUid(uid);
+        holder->GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder->GetObj(), 0);
+        EXPECT_EQ(manager.GetItemForEdit(*holder, load), 0) << env.Log();
+        EXPECT_TRUE(holder->GetObj()->GetNotesRtf().IsEmpty()) << "kept as plain text only";
+        return holder;
+    };
+    auto shownNotes = [](CDetailsBaseDlgBar& dialog) {
+        CString shown;
+        if (CRichEditContainer* notes = dialog.GetNotesEditor())
+            notes->m_richEdit.GetText(shown, FALSE);
+        return shown;
+    };
+    const auto noteRead = readBack(itemkind::kNote, note.GetUid());
+    auto& noteDialog = Make<CDetailsNoteDialogBar>(CDetailsNoteDialogBar::kTemplate, 0, 600, 300);
+    noteDialog.ShowItem(noteRead->GetObj(), COleDateTime(), FALSE);
+    EXPECT_EQ(shownNotes(noteDialog), text);
+    const auto taskRead = readBack(itemkind::kTask, task.GetUid());
+    auto& taskDialog = Make<CDetailsTaskDlgBar>(CDetailsTaskDlgBar::kWideTemplate, 0, 800, 300);
+    taskDialog.ShowItem(taskRead->GetObj(), COleDateTime(), FALSE);
+    EXPECT_EQ(shownNotes(taskDialog), text);
+    // The next item with rich notes shows those, not the plain text before.
+    CNoteObj rich;
+    rich.SetNotesRtf("{\\rtf1\\ansi Only this\\par}");
+    noteDialog.ShowItem(&rich, COleDateTime(), FALSE);
+    EXPECT_EQ(shownNotes(noteDialog).Trim(), CString(u"Only this"));
 }
 
 TEST_F(DetailsDialogs, TheCardOfAContactWithoutEntriesIsTheHeaderAlone)

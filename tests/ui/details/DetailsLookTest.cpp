@@ -123,6 +123,11 @@ TEST_F(DetailsLook, TheAttachmentsAndLinkedItemsPagesAndTheInsertDialogInEveryTh
             ASSERT_NE(linked, nullptr);
             EXPECT_EQ(linked->GetTable().GetShownRowCount(), 3) << env.Log();
             EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("linked-items", theme, dpi)));
+            // The kind tree on the page's background, as the table beside it (it stayed white in dark).
+            const COLORREF treeBack = linked->GetTree().GetBkColor();
+            if (theme.base == 0)
+                EXPECT_LT(GetRValue(treeBack) + GetGValue(treeBack) + GetBValue(treeBack), 3 * 96) << theme.name;
+            EXPECT_NE(linked->GetTree().GetTextColor(), treeBack) << theme.name;
 
             CInsertLinkedItemsDlg dialog(manager, editor);
             ASSERT_TRUE(dialog.Create(CInsertLinkedItemsDlg::kTemplateId, editor));

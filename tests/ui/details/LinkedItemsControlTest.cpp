@@ -568,3 +568,162 @@ TEST_F(LinkedItemsControlTest, ThePagesSplitterDragsTheTreesEdgeAndKeepsIt)
     EXPECT_EQ(width(control->GetTree()), least);
     editor->DestroyWindow();
 }
+
+// The page made narrower than the tree's place and the table's least width: the bar gives way to the
+// left, the table keeps its least width, the place kept in "LinkedItems"/"TP" stays, and it comes back
+// when the page is wide again; a drag in the narrow page keeps the table's least width too.
+TEST_F(LinkedItemsControlTest, ThePagesSplitterGivesWayWhenThePageNarrowsAndComesBack)
+{
+    CEventEditWnd* editor = OpenOnLinkedItemsPage();
+    ASSERT_NE(editor, nullptr);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&Page(*editor)->GetList());
+    ASSERT_NE(control, nullptr);
+    auto rectIn = [control](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        ::MapWindowPoints(nullptr, control->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    auto pageWidth = [control] {
+        CRect client;
+        control->GetClientRect(&client);
+        return client.Width();
+    };
+    const int least = MulDiv(150, GetScreenDpiX(), 96);
+    // The page sized as its dialog bar sizes it when the editor is resized (the editor opens at its least
+    // size, so the page is narrowed below it here).
+    CRect page;
+    control->GetWindowRect(&page);
+    auto resize = [editor, control, &page](int width) {
+        ::SetWindowPos(control->m_hWnd, nullptr, 0, 0, width, page.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        PumpThrough(editor->m_hWnd);
+    };
+    // The tree as wide as the table's least width allows: the place kept is that width.
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 1000);
+    const int kept = rectIn(control->GetTree()).Width();
+    ASSERT_EQ(rectIn(control->GetTable()).Width(), least);
+    ASSERT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept));
+    const int wide = pageWidth();
+
+    resize(page.Width() - 80);
+    const int narrow = pageWidth();
+    ASSERT_EQ(narrow, wide - 80);
+    EXPECT_EQ(rectIn(control->GetSplitter()).left, narrow - CSplitterBar::kWidth - least) << "the bar gives way";
+    EXPECT_EQ(rectIn(control->GetTree()).right, rectIn(control->GetSplitter()).left);
+    EXPECT_EQ(rectIn(control->GetTable()).left, rectIn(control->GetSplitter()).right);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least) << "the table keeps its least width";
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept)) << "the place kept is not overwritten";
+
+    // A drag to the right in the narrow page cannot squeeze the table.
+    DragSplitter(editor->m_hWnd, control->GetSplitter(), 30);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least);
+    // Too narrow for both least widths: the table keeps its own, the tree the rest, and a drag either
+    // way changes nothing (the bar would have jumped to the tree's least width over the table).
+    resize(2 * least + CSplitterBar::kWidth - 40);
+    EXPECT_EQ(rectIn(control->GetTree()).Width(), least - 40);
+    EXPECT_EQ(rectIn(control->GetTable()).Width(), least);
+    for (int dx : {30, -30}) {
+        DragSplitter(editor->m_hWnd, control->GetSplitter(), dx);
+        EXPECT_EQ(rectIn(control->GetTable()).Width(), least) << dx;
+        EXPECT_EQ(rectIn(control->GetTree()).Width(), least - 40) << dx;
+    }
+    EXPECT_EQ(GetProfileInt(u"LinkedItems", u"TP", 0), UINT(kept)) << "no drop stored";
+
+    resize(page.Width());
+    EXPECT_EQ(pageWidth(), wide);
+    EXPECT_EQ(rectIn(control->GetTree()).Width(), kept) << "the place comes back with the room";
+    EXPECT_EQ(rectIn(control->GetSplitter()).left, kept);
+    editor->DestroyWindow();
+}
+
+namespace {
+
+// A key pressed with Ctrl held, each event handled before the next.
+void ControlKey(HWND top, WORD vk)
+{
+    for (auto [kind, key] : {std::pair{KeyEvent::Down, int(VK_CONTROL)}, std::pair{KeyEvent::Down, int(vk)},
+                             std::pair{KeyEvent::Up, int(vk)}, std::pair{KeyEvent::Up, int(VK_CONTROL)}}) {
+        KeyEvent event;
+        event.kind = kind;
+        event.vk = WORD(key);
+        RouteKeyEvent(event);
+        PumpThrough(top);
+    }
+}
+
+} // namespace
+
+// The page's own keys by raw input in the editor: Tab and F6 go tree -> table -> out of the page, Shift
+// with them table -> tree -> out of it (round again here, the page holding no other field); Ctrl+A selects every row of the table; Space and Enter in the tree
+// show its node's kind; Insert in the tree opens "Insert Item".
+TEST_F(LinkedItemsControlTest, ThePagesKeysMoveBetweenTreeTableAndPageAndFilterByRawInput)
+{
+    const int ada = StoreContact(u"Ada", u"Lovelace");
+    const int ideas = StoreNote(u"Ideas for the budget");
+    CEventObj event = MakeEvent(On(3, 6, 10), On(3, 6, 11));
+    for (auto [uid, kind] : {std::pair{ada, itemkind::kContact}, std::pair{ideas, itemkind::kNote}}) {
+        CLinkedItemInfo link;
+        link.m_linkedUid = uid;
+        link.m_linkedKind = kind;
+        link.m_state = linkstate::kNew;
+        event.GetLinkedItems().Add(link);
+    }
+    CEventEditWnd* editor = Open(Store(event));
+    ASSERT_NE(editor, nullptr);
+    editor->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(editor->m_hWnd);
+    editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
+    CCommonLinkedItemsDialogBar* page = Page(*editor);
+    auto* control = dynamic_cast<CLinkedItemsControl*>(&page->GetList());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetTable().GetShownRowCount(), 2) << env.Log();
+    const HWND top = editor->m_hWnd;
+    const HWND tree = control->GetTree().m_hWnd;
+    const HWND table = control->GetTable().m_hWnd;
+    control->SetFocus();
+    ASSERT_EQ(::GetFocus(), table) << "the page's focus goes to the table";
+
+    ControlKey(top, 'A');
+    EXPECT_EQ(control->GetTable().GetSelectedCount(), 2) << "Ctrl+A selects every row";
+
+    struct Step {
+        HWND from;
+        WORD vk;
+        bool shift;
+        HWND to;
+    };
+    // The event's page holds no other field, so leaving it comes round to the other end.
+    for (const Step& step : {Step{table, VK_TAB, true, tree}, Step{tree, VK_TAB, false, table},
+                             Step{table, VK_TAB, false, tree}, Step{tree, VK_F6, false, table},
+                             Step{table, VK_F6, true, tree}, Step{tree, VK_F6, true, table},
+                             Step{table, VK_F6, false, tree}, Step{tree, VK_TAB, true, table}}) {
+        ::SetFocus(step.from);
+        Key(top, step.vk, step.vk == VK_TAB ? u'\t' : 0, step.shift);
+        EXPECT_EQ(::GetFocus(), step.to) << (step.shift ? "Shift+" : "") << (step.vk == VK_TAB ? "Tab" : "F6")
+                                         << (step.from == tree ? " from the tree" : " from the table");
+    }
+    EXPECT_TRUE(::IsWindow(top)) << "the editor stays open";
+
+    // The arrows walk the tree (All Items, Contacts, Events, Notes); Space and Enter show the node's kind.
+    ::SetFocus(tree);
+    for (int i = 0; i < 3; ++i)
+        Key(top, VK_DOWN);
+    ASSERT_EQ(control->GetTree().GetItemData(control->GetTree().GetSelectedItem()), DWORD_PTR(itemkind::kNote));
+    for (auto [vk, character] : {std::pair{WORD(VK_SPACE), u' '}, std::pair{WORD(VK_RETURN), u'\r'}}) {
+        control->ShowKind(CLinkedItemsControl::kAllKinds);
+        ASSERT_EQ(control->GetTable().GetShownRowCount(), 2);
+        Key(top, vk, character);
+        EXPECT_EQ(control->GetShownKind(), itemkind::kNote) << vk;
+        EXPECT_EQ(control->GetTable().GetShownRowCount(), 1) << vk;
+        EXPECT_EQ(::GetFocus(), tree);
+    }
+    EXPECT_TRUE(::IsWindow(top)) << "Enter in the tree does not close the editor";
+
+    // Insert in the tree opens "Insert Item" (closed again as it shows).
+    g_insertSeen = {};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, LookAtInsertDialog);
+    Key(top, VK_INSERT);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_insertSeen.dialog) << "Insert in the tree";
+    editor->DestroyWindow();
+}

@@ -1,10 +1,19 @@
 // The print preview's paging, display-less over a memo job of twelve notes on an A4 printer context:
 // the status texts, one or two pages, the page step of the scroll bar, the zoom cycle, Close refused
-// while a modal dialog is up, and the Memo style refused without selected items.
+// while a modal dialog is up, and the Memo style refused without selected items. On a window of its
+// own, the scroll bars as a person uses them (presses and the wheel through the display's input): the
+// page bar zoomed out, the page's bars zoomed.
 #include "draw/Gdi.h"
 #include "draw/PrinterDc.h"
 #include "items/CNoteObj.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/WindowPaint.h"
+#include "support/ScriptedDisplay.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/printing/PrintingLooks.h"
 #include "support/TestSupport.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/PrintWindows.h"
@@ -13,16 +22,28 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 class PreviewWndTest : public ::testing::Test {
 protected:
-    // A memo job of the count of notes, shown in the preview.
-    void Open(int notes)
+    ~PreviewWndTest() override
     {
+        if (m_preview.m_hWnd)
+            m_preview.DestroyWindow();
+    }
+
+    // A memo job of the count of notes, shown in the preview; on a window of the size when given.
+    void Open(int notes, SIZE window = SIZE{0, 0}, SIZE paper = SIZE{4961, 7016})
+    {
+        if (window.cx > 0) {
+            ASSERT_TRUE(m_preview.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_POPUP | WS_VISIBLE,
+                                           RECT{100, 100, 100 + window.cx, 100 + window.cy}, nullptr, 0));
+        }
         RegisterPrintWindows();
         auto job = std::make_unique<CPrintInfoVL>();
         for (int i = 0; i < notes; ++i) {
@@ -37,13 +58,69 @@ protected:
         GetPrintRequest().Style = 8;
         GetPrintRequest().Flags = 0;
         PrinterPage page;
-        page.physicalWidth = 4961;
-        page.physicalHeight = 7016;
+        page.physicalWidth = paper.cx;
+        page.physicalHeight = paper.cy;
         page.offsetX = page.offsetY = 100;
-        page.printableWidth = 4761;
-        page.printableHeight = 6816;
+        page.printableWidth = paper.cx - 200;
+        page.printableHeight = paper.cy - 200;
         ASSERT_TRUE(job->PreparePrintData(nullptr));
         ASSERT_TRUE(m_preview.SetPrintView(std::move(job), CreatePrinterDCForPage(PrinterDcSetup(), page)));
+    }
+
+    bool HasBar(int bar) const
+    {
+        return (GetWindowLongPtrW(m_preview.m_hWnd, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    }
+    SCROLLINFO Bar(int bar) const
+    {
+        SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+        EXPECT_TRUE(GetScrollInfo(m_preview.m_hWnd, bar, &info));
+        return info;
+    }
+    // A point of the bar, in screen coordinates, by its layout.
+    POINT OnBar(int bar, RECT ScrollBarLayout::*part) const
+    {
+        ScrollBarView view;
+        EXPECT_TRUE(GetScrollBarView(m_preview.m_hWnd, bar, &view));
+        const RECT& r = view.layout.*part;
+        RECT window;
+        GetWindowRect(m_preview.m_hWnd, &window);
+        return POINT{window.left + (r.left + r.right) / 2, window.top + (r.top + r.bottom) / 2};
+    }
+    // The channel between the thumb and the lower (right) arrow: a page down (right).
+    POINT ChannelAfterThumb(int bar) const
+    {
+        ScrollBarView view;
+        EXPECT_TRUE(GetScrollBarView(m_preview.m_hWnd, bar, &view));
+        const RECT& thumb = view.layout.thumb;
+        const RECT& arrow = view.layout.arrowAfter;
+        RECT window;
+        GetWindowRect(m_preview.m_hWnd, &window);
+        if (bar == SB_VERT)
+            return POINT{window.left + (arrow.left + arrow.right) / 2, window.top + (thumb.bottom + arrow.top) / 2};
+        return POINT{window.left + (thumb.right + arrow.left) / 2, window.top + (arrow.top + arrow.bottom) / 2};
+    }
+    // The pointer events, handed over as the program's loops look for them.
+    void Deliver(const std::vector<PointerEvent>& events)
+    {
+        testsupport::CScriptedDisplay display;
+        for (const PointerEvent& e : events)
+            display.Add([e] { RouteInputEvent(e); });
+        for (size_t i = 0; i < events.size() + 4; ++i) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+    }
+    void Click(POINT p) { Deliver({PointerEvent{PointerEvent::Press, 0, p}, PointerEvent{PointerEvent::Release, 0, p}}); }
+    // One notch of the wheel towards the user over the window.
+    void WheelDown()
+    {
+        RECT window;
+        GetWindowRect(m_preview.m_hWnd, &window);
+        Deliver({PointerEvent{PointerEvent::Wheel, 0, POINT{window.left + 50, window.top + 50}, 0, 0, -120}});
     }
 
     testsupport::TempHome m_home;
@@ -117,4 +194,119 @@ TEST_F(PreviewWndTest, TheMemoStyleWithoutSelectedItemsIsRefusedAndTheStyleKept)
     EXPECT_EQ(boxes.Boxes()[0].text,
               CString(u"There are no selected items in the current view to print using the Memo style."));
     EXPECT_EQ(m_preview.GetJob()->m_nStyle, 7);
+}
+
+TEST_F(PreviewWndTest, ZoomedInOnATallPageTheVerticalBarScrollsByLinesPagesAndTheWheel)
+{
+    Open(3, SIZE{400, 300});
+    m_preview.SetZoom(2);
+    ASSERT_TRUE(HasBar(SB_VERT)) << "the page is taller than the window";
+    const SIZE total = m_preview.GetTotalSize();
+    const SIZE line = m_preview.GetScrollLineSize(), page = m_preview.GetScrollPageSize();
+    RECT client;
+    GetClientRect(m_preview.m_hWnd, &client);
+    EXPECT_EQ(Bar(SB_VERT).nMin, 0);
+    EXPECT_EQ(Bar(SB_VERT).nMax, total.cy - 1);
+    EXPECT_EQ(int(Bar(SB_VERT).nPage), client.bottom);
+    EXPECT_EQ(page.cy, client.bottom);
+    EXPECT_EQ(line.cy, page.cy / 10);
+    ASSERT_GT(line.cy, 0);
+
+    Click(OnBar(SB_VERT, &ScrollBarLayout::arrowAfter));
+    EXPECT_EQ(m_preview.GetScrollPosition().y, line.cy) << "the lower arrow: one line";
+    EXPECT_EQ(Bar(SB_VERT).nPos, line.cy);
+    Click(ChannelAfterThumb(SB_VERT));
+    EXPECT_EQ(m_preview.GetScrollPosition().y, line.cy + page.cy) << "the channel below the thumb: one page";
+    const int before = m_preview.GetScrollPosition().y;
+    WheelDown();
+    EXPECT_EQ(m_preview.GetScrollPosition().y, std::min(before + std::min(3 * line.cy, page.cy), int(total.cy - client.bottom)))
+        << "a notch: three lines, at most a page";
+    EXPECT_EQ(m_preview.GetScrollPosition().x, 0) << "with a vertical bar the wheel scrolls only down";
+}
+
+TEST_F(PreviewWndTest, AZoomWiderThanTheWindowHasAHorizontalBarThatTheWheelScrollsWithoutAVerticalOne)
+{
+    // A banner of paper: zoomed in it is wider than the window and lower than it.
+    Open(1, SIZE{400, 300}, SIZE{7016, 900});
+    m_preview.SetZoom(2);
+    ASSERT_TRUE(HasBar(SB_HORZ));
+    EXPECT_FALSE(HasBar(SB_VERT));
+    EXPECT_EQ(Bar(SB_HORZ).nMax, m_preview.GetTotalSize().cx - 1);
+    const SIZE line = m_preview.GetScrollLineSize(), page = m_preview.GetScrollPageSize();
+    WheelDown();
+    EXPECT_EQ(m_preview.GetScrollPosition().x, std::min(3 * line.cx, page.cx)) << "no vertical bar: the wheel scrolls sideways";
+    EXPECT_EQ(m_preview.GetScrollPosition().y, 0);
+    Click(ChannelAfterThumb(SB_HORZ));
+    EXPECT_EQ(m_preview.GetScrollPosition().x, std::min(3 * line.cx, page.cx) + page.cx);
+}
+
+TEST_F(PreviewWndTest, ZoomedOutTheVerticalBarPagesThroughTheJob)
+{
+    Open(5, SIZE{400, 300});
+    ASSERT_EQ(m_preview.GetLastPage(), 5);
+    ASSERT_TRUE(HasBar(SB_VERT));
+    EXPECT_FALSE(HasBar(SB_HORZ));
+    EXPECT_EQ(Bar(SB_VERT).nMin, 1);
+    EXPECT_EQ(Bar(SB_VERT).nMax, 5);
+    EXPECT_EQ(Bar(SB_VERT).nPage, 1u);
+    Click(ChannelAfterThumb(SB_VERT));
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1 + (5 - 1 + 9) / 10) << "a page down: a tenth of the job, at least one page";
+    EXPECT_EQ(Bar(SB_VERT).nPos, m_preview.GetCurrentPage());
+    Click(OnBar(SB_VERT, &ScrollBarLayout::arrowAfter));
+    EXPECT_EQ(m_preview.GetCurrentPage(), 3);
+    SendMessageW(m_preview.m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5), 0);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 3) << "dragging the thumb waits for its release";
+    // The thumb dragged to the bottom of its channel and let go there: the last page.
+    m_preview.SetCurrentPage(1);
+    const POINT thumb = OnBar(SB_VERT, &ScrollBarLayout::thumb);
+    const POINT bottom{thumb.x, OnBar(SB_VERT, &ScrollBarLayout::arrowAfter).y - 1};
+    Deliver({PointerEvent{PointerEvent::Press, 0, thumb}, PointerEvent{PointerEvent::Move, 0, bottom},
+             PointerEvent{PointerEvent::Release, 0, bottom}});
+    EXPECT_EQ(m_preview.GetCurrentPage(), 5);
+    // Zoomed in and out again, the page bar comes back with the full range.
+    m_preview.SetZoom(1);
+    m_preview.SetZoom(0);
+    ASSERT_TRUE(HasBar(SB_VERT));
+    EXPECT_FALSE(HasBar(SB_HORZ));
+    EXPECT_EQ(Bar(SB_VERT).nMax, 5);
+}
+
+TEST_F(PreviewWndTest, AOnePageJobZoomedOutHasNoPageBar)
+{
+    Open(1, SIZE{400, 300});
+    EXPECT_FALSE(HasBar(SB_VERT));
+    EXPECT_FALSE(HasBar(SB_HORZ));
+    m_preview.SetZoom(2);
+    EXPECT_TRUE(HasBar(SB_VERT)) << "zoomed in, the page scrolls";
+    WheelDown();
+    EXPECT_GT(m_preview.GetScrollPosition().y, 0);
+    m_preview.SetZoom(0);
+    EXPECT_FALSE(HasBar(SB_VERT)) << "zoomed out again, one page has nothing to page through";
+    EXPECT_FALSE(HasBar(SB_HORZ));
+    EXPECT_EQ(m_preview.GetScrollPosition().y, 0);
+}
+
+// Pictures in build/look/printing: the preview zoomed once and scrolled a notch down (both bars), and
+// zoomed out on a job of five pages (the page bar), in each look.
+TEST_F(PreviewWndTest, PicturesOfTheScrollBarsInEachLook)
+{
+    ForEachLook([&](const std::string& look) {
+        for (const bool zoomed : {true, false}) {
+            Open(zoomed ? 3 : 5, SIZE{MulDiv(520, GetScreenDpiX(), 96), MulDiv(400, GetScreenDpiX(), 96)});
+            if (zoomed) {
+                m_preview.SetZoom(1);
+                EXPECT_TRUE(HasBar(SB_VERT) && HasBar(SB_HORZ)) << look;
+                WheelDown();
+            } else {
+                EXPECT_TRUE(HasBar(SB_VERT) && !HasBar(SB_HORZ)) << look;
+                m_preview.SetCurrentPage(2);
+            }
+            UpdateWindow(m_preview.m_hWnd);
+            const std::string path = testsupport::LookPath("printing/preview-" + std::string(zoomed ? "zoomed-" : "pages-") + look + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            EXPECT_TRUE(testsupport::RenderWindowToPng(m_preview.m_hWnd, path));
+            m_preview.DestroyWindow();
+            m_notes.clear();
+        }
+    });
 }

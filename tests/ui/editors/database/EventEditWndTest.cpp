@@ -16,6 +16,7 @@
 #include "ui/editors/EditorCommands.h"
 
 #include <cairo.h>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -61,6 +62,29 @@ TEST_F(EventEditorSession, AnEventOpenedGetsNewTimesSavedAndAnUnchangedOneWrites
     const HWND window = editor->GetSafeHwnd();
     editor->SendMessage(WM_COMMAND, cmd::kSaveAndClose);
     EXPECT_FALSE(::IsWindow(window));
+}
+
+// An event stored with plain notes and no rich text (as a sync or another program stores them) shows its
+// notes, and a save of another field keeps them.
+TEST_F(EventEditorSession, AnEventStoredWithPlainNotesOnlyShowsThemAndKeepsThemOnASave)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    event.SetNotesText(u"Bring the X-rays", INT_MAX);
+    const int uid = Store(event);
+    ASSERT_TRUE(Load(uid)->GetNotesRtf().IsEmpty()) << "stored as plain text only";
+    CEventEditWnd* editor = Open(uid);
+    ASSERT_NE(editor, nullptr);
+    CString shown;
+    editor->GetNotesContainer().m_richEdit.GetText(shown, FALSE);
+    EXPECT_EQ(shown, CString(u"Bring the X-rays"));
+    EXPECT_FALSE(editor->IsModified());
+
+    SetSubject(*editor, u"Dentist");
+    editor->SendMessage(WM_COMMAND, cmd::kSave);
+    std::unique_ptr<CEventObj> saved = Load(uid);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetStoredName(), CString(u"Dentist"));
+    EXPECT_EQ(saved->GetNotesText(), CString(u"Bring the X-rays"));
 }
 
 TEST_F(EventEditorSession, AnOccurrenceIsSavedAsAnExceptionAndTheSeriesKeepsItsTimes)
