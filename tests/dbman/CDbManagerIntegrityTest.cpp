@@ -68,7 +68,7 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
         << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
-    EXPECT_EQ(decoded, 0x04000010u);
+    EXPECT_EQ(decoded, 0x04000011u);
     EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
 }
 
@@ -139,8 +139,8 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, QRVN_E_DB_UPGRADE_UNFINISHED,
          0xF0000000},
         {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, QRVN_E_DB_INTEGRITY,
-         0x04000010},
-        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x04000010},
+         0x04000011},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x04000011},
     };
     SessionEnvironment env;
     CDbManager manager;

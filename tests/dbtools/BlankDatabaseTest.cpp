@@ -259,7 +259,7 @@ TEST(BlankDatabase, ABlankThatDoesNotCheckOutIsPassedOverAndLeavesNothing)
         ASSERT_EQ(CreateDatabase(CString(path.c_str())), 0) << c.what;
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
-        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0"), 189) << c.what;
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0"), 190) << c.what;
         EXPECT_EQ(db.Detach(), 0);
     }
 }

@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 19},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 191},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 192},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
@@ -74,7 +74,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 13u);
     EXPECT_EQ(runLengths[7], 84u);
-    EXPECT_EQ(runLengths[8], 178u);
+    EXPECT_EQ(runLengths[8], 179u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -227,7 +227,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 191u + 84u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 192u + 84u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -37,7 +37,7 @@ TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
     std::map<std::string, std::string> sources = RoutineSources(db);
     const std::vector<const SchemaStatement*> routines = schema.GetRoutines();
-    ASSERT_EQ(routines.size(), 191u + 84u);
+    ASSERT_EQ(routines.size(), 192u + 84u);
     EXPECT_EQ(sources.size(), routines.size());
     for (const SchemaStatement* routine : routines) {
         std::string_view source = TrimSqlText(sources[routine->name]);

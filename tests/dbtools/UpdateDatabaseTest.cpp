@@ -1208,11 +1208,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 191 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 191u);
+    // All 192 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 192u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              189);
+              190);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.
@@ -1465,6 +1465,58 @@ TEST_F(UpgradeTest, ADatabaseOf40015GetsTheFolderChecksThatLetAnInternetCalendar
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
     EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWithTheirCheckMarks)
+{
+    // 4.0.0.16 filed a subscribed calendar in its owner's system calendar group, as these rows do.
+    const std::string path = OldDatabase(0x04000010);
+    std::string owner;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const long long root = QueryInt(db, "SELECT FIRST 1 UID FROM FOLDEROOTS WHERE RTYPE = 102 ORDER BY NUM");
+        const long long system =
+            QueryInt(db, "SELECT FIRST 1 G.UID FROM FOLDERGROUPS G JOIN FOLDEROOTS R ON R.SZ_USER_OWNER = G.SZ_USER_OWNER"
+                         " WHERE R.UID = " + std::to_string(root) + " AND G.STYPE = 3 AND G.F_SYSTEM = 1");
+        ASSERT_GT(root, 0);
+        ASSERT_GT(system, 0);
+        for (const auto& [uid, checked] : {std::pair{900001, 1}, {900002, 0}}) {
+            const std::string id = std::to_string(uid);
+            Exec(db, {"INSERT INTO FOLDERS (UID, F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER) SELECT " + id +
+                          ", 0, 1, 3, 'Calendar " + id + "', SZ_USER_OWNER FROM FOLDEROOTS WHERE UID = " +
+                          std::to_string(root),
+                      "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + id + ", " + std::to_string(root) + ")",
+                      "INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (" + id + ", " +
+                          std::to_string(system) + ", " + std::to_string(checked) + ")"});
+        }
+        ASSERT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE RTYPE = 102"), 0);
+        // The old bodies stand in as stubs, and the group's maker is not there yet: the template's come with the
+        // upgrade.
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"I_FOLDER", "D_FOLDER", "UPDATE_DB"}));
+        Exec(db, {"DROP PROCEDURE G_ICAL_FOLDERGROUP"});
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE RTYPE = 102 AND STYPE = 3 AND F_SYSTEM = 1 "
+                           "AND SZ_NAME = 'Internet Calendars'"),
+              1);
+    for (const auto& [uid, checked] : {std::pair{900001, 1}, {900002, 0}}) {
+        const std::string id = std::to_string(uid);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                               "WHERE C.UID = " + id + " AND G.RTYPE = 102 AND C.F_SELECT = " + std::to_string(checked)),
+                  1)
+            << uid;
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT "
+                               "WHERE C.UID = " + id + " AND G.RTYPE <> 102"),
+                  0)
+            << uid << " left My Calendars";
+    }
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }

@@ -31,6 +31,7 @@
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/controls/CFolderNewDlg.h"
 #include "ui/navigation/CFolderICalendarSubscribeDlg.h"
+#include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/CNavigationBar.h"
 #include "ui/navigation/CFolderPropertiesBasePage.h"
 #include "ui/navigation/CFolderReminderFields.h"
@@ -271,6 +272,14 @@ TEST(SubscriptionsJourney, ARenamedCalendarASubscriptionAndHolidaysAreKeptAndGoo
         ASSERT_NE(bar, nullptr);
         for (int uid : {family->m_uid, team->m_uid, holidays->m_uid})
             EXPECT_NE(bar->GetTreeOfSection(3)->FindFolderItem(uid, FALSE), nullptr) << uid << ": in the calendar tree";
+        // The subscription and the holidays sit in the internet calendars' own group, the person's calendar not.
+        auto& calendars = static_cast<CNavigationGroupTreeCtrl&>(*bar->GetTreeOfSection(3));
+        HTREEITEM internet = calendars.FindGroupItemOfRootType(folderroot::kInternetCalendars);
+        ASSERT_NE(internet, nullptr);
+        EXPECT_EQ(calendars.GetItemText(internet), CString(u"Internet Calendars"));
+        for (int uid : {team->m_uid, holidays->m_uid})
+            EXPECT_EQ(calendars.GetParentItem(calendars.FindFolderItem(uid, FALSE)), internet) << uid;
+        EXPECT_NE(calendars.GetParentItem(calendars.FindFolderItem(family->m_uid, FALSE)), internet);
         int ticked = 0; // the lines ticked at OK: the two and what a new account starts with
         AddDialogStep({COptionsMainDlg::kTree, [&](HWND dialog) {
                            auto* options = dynamic_cast<COptionsMainDlg*>(CWnd::FromHandlePermanent(dialog));

@@ -285,6 +285,29 @@ BEGIN
     END
 END^
 
+-- The user's internet-calendar group of the calendar section, made on first need.
+CREATE PROCEDURE G_ICAL_FOLDERGROUP (
+    SZ_USER SYSNAME31)
+RETURNS (
+    UID INTEGER)
+AS
+-- The first of SZ_USER's (NULL or empty: the current user's) groups of the calendar section (3) with root type
+-- 102; when he has none, a system group "Internet Calendars" of that section and root type is made after his
+-- other groups of the section. UID is the group.
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    UID = NULL;
+    SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
+    WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = 3 AND G.RTYPE = 102 ORDER BY G.NUM, G.UID
+    INTO :UID;
+    IF (UID IS NULL) THEN
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 3, 3, 102, 'Internet Calendars', :SZ_USER)
+        RETURNING UID INTO :UID;
+END^
+
 -- Creates a folder under PARENT with folder type, read-only flag, name and flags, owned by the user, and returns
 -- its UID.
 CREATE PROCEDURE I_FOLDER (
@@ -303,9 +326,15 @@ AS
 -- root type 0 and a parent that does not exist raise INVALID_ARG. The user gets his settings row with the
 -- defaults. In the deleted items the new folder is deleted by the user too; elsewhere a folder of the
 -- types 3 to 6 joins the user's system group of its section (shown again when he had hidden it), checked
--- when FLAGS has 16 (a folder that mirrors a remote calendar, whose items are to be seen at once).
+-- when FLAGS has 16 (a folder that mirrors a remote calendar, whose items are to be seen at once). A
+-- calendar below the internet-calendars root (root type 102) joins his internet-calendar group of the
+-- calendar section instead (G_ICAL_FOLDERGROUP), made with his first such calendar and removed by D_FOLDER
+-- with his last.
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE GRP INTEGER;
+DECLARE VARIABLE ROOT_UID INTEGER;
+DECLARE VARIABLE ROOT_TYPE INTEGER;
+DECLARE VARIABLE ROOT_SYSTEM INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
@@ -330,9 +359,18 @@ BEGIN
     RETURNING UID INTO :UID;
     INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:UID, :PARENT);
     INSERT INTO FOLDERU (UID, SZ_USER) VALUES (:UID, :SZ_USER);
-    IF (DELETED_BY IS NULL AND FTYPE BETWEEN 3 AND 6) THEN
+    ROOT_TYPE = NULL;
+    EXECUTE PROCEDURE G_FOLDERROOT(NULL, :PARENT) RETURNING_VALUES :ROOT_UID, :ROOT_TYPE, :ROOT_SYSTEM;
+    IF (DELETED_BY IS NULL AND FTYPE = 3 AND ROOT_TYPE = 102) THEN
+    BEGIN
+        EXECUTE PROCEDURE G_ICAL_FOLDERGROUP(:SZ_USER) RETURNING_VALUES :GRP;
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT)
+        VALUES (:UID, :GRP, IIF(BIN_AND(COALESCE(:FLAGS, 0), 16) <> 0, 1, 0));
+        UPDATE FOLDERGROUPU SET F_HIDDEN = 0 WHERE UID = :GRP AND SZ_USER = :SZ_USER AND F_HIDDEN <> 0;
+    END
+    ELSE IF (DELETED_BY IS NULL AND FTYPE BETWEEN 3 AND 6) THEN
         FOR SELECT G.UID FROM FOLDERGROUPS G
-            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :FTYPE AND G.F_SYSTEM = 1
+            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :FTYPE AND G.F_SYSTEM = 1 AND G.RTYPE <> 102
             INTO :GRP
         DO
         BEGIN
@@ -586,7 +624,8 @@ BEGIN
         EXCEPTION INVALID_PERM;
     SYSTEM_GROUP = NULL;
     SELECT FIRST 1 G.UID FROM FOLDERGROUPS G
-    WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :SECTION_TYPE AND G.F_SYSTEM = 1 ORDER BY G.NUM, G.UID
+    WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :SECTION_TYPE AND G.F_SYSTEM = 1 AND G.RTYPE <> 102
+    ORDER BY G.NUM, G.UID
     INTO :SYSTEM_GROUP;
     RIGHTS = NULL;
     FOR SELECT C.UID, F.F_SYSTEM FROM FOLDERGROUPCONTENT C JOIN FOLDERS F ON F.UID = C.UID
@@ -808,7 +847,7 @@ BEGIN
         IF (KIND BETWEEN 3 AND 6 AND (COALESCE(FTYPE, 0) = 0 OR KIND = FTYPE)) THEN
             INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT)
             SELECT :MEMBER, G.UID, 0 FROM FOLDERGROUPS G
-            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :KIND AND G.F_SYSTEM = 1
+            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :KIND AND G.F_SYSTEM = 1 AND G.RTYPE <> 102
               AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT C WHERE C.UID = :MEMBER AND C.PARENT = G.UID);
     END
 END^
@@ -880,11 +919,16 @@ AS
 -- marked deleted by him (PROCESS_BRANCH_DELETED); a user without one raises INVALID_ARG. A root and the
 -- Deleted Items folder are never deleted, the other system folders only with bit 0x10 (the synchronization
 -- set-up gives up a folder): INVALID_PERM. A missing folder raises INVALID_DAT. Only the folder's owner or an
--- administrator deletes it (C_PERMISSIONS_O: INVALID_PERM).
+-- administrator deletes it (C_PERMISSIONS_O: INVALID_PERM). When the folder was the last one below an
+-- internet-calendars root (root type 102), the root's owner loses his internet-calendar groups with it; the
+-- root stays for the next subscription.
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE SYS INTEGER;
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE DELETED_ITEMS INTEGER;
+DECLARE VARIABLE ROOT_UID INTEGER;
+DECLARE VARIABLE ROOT_TYPE INTEGER;
+DECLARE VARIABLE ROOT_SYSTEM INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     EXECUTE PROCEDURE C_PERMISSIONS_O(SZ_USER, UID, 1);
@@ -898,17 +942,23 @@ BEGIN
     IF (KIND IN (0, 2) OR EXISTS (SELECT 1 FROM FOLDEROOTS WHERE UID = :UID)
         OR (SYS = 1 AND BIN_AND(FLAGS, 16) = 0)) THEN
         EXCEPTION INVALID_PERM;
+    ROOT_TYPE = NULL;
+    EXECUTE PROCEDURE G_FOLDERROOT(NULL, :UID) RETURNING_VALUES :ROOT_UID, :ROOT_TYPE, :ROOT_SYSTEM;
     IF (BIN_AND(FLAGS, 1) <> 0 OR DELETED_BY IS NOT NULL) THEN
-    BEGIN
         DELETE FROM FOLDERS WHERE UID = :UID;
-        EXIT;
+    ELSE
+    BEGIN
+        DELETED_ITEMS = NULL;
+        SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = :SZ_USER AND FTYPE = 2 INTO :DELETED_ITEMS;
+        IF (DELETED_ITEMS IS NULL) THEN
+            EXCEPTION INVALID_ARG;
+        UPDATE FOLDERTREE SET PARENT = :DELETED_ITEMS WHERE UID = :UID;
+        EXECUTE PROCEDURE PROCESS_BRANCH_DELETED(UID, SZ_USER);
     END
-    DELETED_ITEMS = NULL;
-    SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = :SZ_USER AND FTYPE = 2 INTO :DELETED_ITEMS;
-    IF (DELETED_ITEMS IS NULL) THEN
-        EXCEPTION INVALID_ARG;
-    UPDATE FOLDERTREE SET PARENT = :DELETED_ITEMS WHERE UID = :UID;
-    EXECUTE PROCEDURE PROCESS_BRANCH_DELETED(UID, SZ_USER);
+    IF (ROOT_TYPE = 102 AND NOT EXISTS (SELECT 1 FROM FOLDERTREE T WHERE T.PARENT = :ROOT_UID)) THEN
+        DELETE FROM FOLDERGROUPS G
+        WHERE G.RTYPE = 102 AND G.STYPE = 3
+          AND G.SZ_USER_OWNER = (SELECT R.SZ_USER_OWNER FROM FOLDEROOTS R WHERE R.UID = :ROOT_UID);
 END^
 
 -- Deletes the items of a folder (as FLAGS says).

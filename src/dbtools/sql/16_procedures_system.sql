@@ -664,9 +664,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000010: 4.0.0.16.
+-- 0x04000011: 4.0.0.17.
 BEGIN
-    VER = 67108880;
+    VER = 67108881;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -687,12 +687,17 @@ AS
 -- were no contact list rows: every contact gets its own; before 4.0.0.8 they held the contact's own columns alone:
 -- each gets its folder, base row columns and categories (U_CONTACT_LIST_ITEM). Before 4.0.0.10 the search texts did
 -- not know their item's folder: each learns it from FOLDERCONTENT. Before 4.0.0.11 the events did not carry what the
--- date navigator reads of their other rows: each gets its NAV_* columns (U_EVENT_MARKS). NUM is not used (the
+-- date navigator reads of their other rows: each gets its NAV_* columns (U_EVENT_MARKS). Before 4.0.0.17 the
+-- internet calendars sat in their owner's system calendar group: each owner with one gets his internet-calendar
+-- group (G_ICAL_FOLDERGROUP) and his calendars move there with their check marks. NUM is not used (the
 -- upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
 DECLARE VARIABLE NEXT_NUMBER INTEGER;
+DECLARE VARIABLE ROOT_UID INTEGER;
+DECLARE VARIABLE GRP INTEGER;
+DECLARE VARIABLE CHECKED INTEGER;
 BEGIN
     IF (VER < 592128 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
                                  WHERE RDB$RELATION_NAME = 'MCATEGORIES' AND RDB$FIELD_NAME = 'ORDERNUM')) THEN
@@ -746,6 +751,31 @@ BEGIN
     IF (VER < 67108875) THEN
         FOR SELECT UID FROM EVENTS INTO :ITEM_UID DO
             EXECUTE PROCEDURE U_EVENT_MARKS(:ITEM_UID);
+    IF (VER < 67108881) THEN
+        FOR SELECT R.UID, R.SZ_USER_OWNER FROM FOLDEROOTS R
+            WHERE R.RTYPE = 102 AND EXISTS (SELECT 1 FROM FOLDERTREE T WHERE T.PARENT = R.UID)
+            INTO :ROOT_UID, :ITEM_USER
+        DO
+        BEGIN
+            EXECUTE PROCEDURE G_ICAL_FOLDERGROUP(:ITEM_USER) RETURNING_VALUES :GRP;
+            FOR SELECT T.UID FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
+                WHERE T.PARENT = :ROOT_UID AND F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
+                INTO :ITEM_UID
+            DO
+            BEGIN
+                CHECKED = NULL;
+                SELECT MAX(IIF(C.F_SELECT = 1, 1, 0)) FROM FOLDERGROUPCONTENT C JOIN FOLDERGROUPS G ON G.UID = C.PARENT
+                WHERE C.UID = :ITEM_UID AND G.SZ_USER_OWNER = :ITEM_USER AND G.STYPE = 3 AND G.F_SYSTEM = 1
+                  AND G.RTYPE <> 102
+                INTO :CHECKED;
+                IF (NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT C WHERE C.UID = :ITEM_UID AND C.PARENT = :GRP)) THEN
+                    INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:ITEM_UID, :GRP, COALESCE(:CHECKED, 0));
+                DELETE FROM FOLDERGROUPCONTENT C
+                WHERE C.UID = :ITEM_UID AND C.PARENT IN (SELECT G.UID FROM FOLDERGROUPS G
+                                                         WHERE G.SZ_USER_OWNER = :ITEM_USER AND G.STYPE = 3
+                                                           AND G.F_SYSTEM = 1 AND G.RTYPE <> 102);
+            END
+        END
 END^
 
 SET TERM ; ^

@@ -419,7 +419,9 @@ HTREEITEM CNavigationTreeCtrl::FindSystemGroupItem(int folderType) const
 {
     for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
         const CCtrlTreeFolderElem* data = GetFolderData(root);
-        if (data && data->m_itemKind == treeitemkind::kFolderGroup && IsSystemFolderOfType(*data, folderType))
+        // The internet-calendar group is a system group too, but new and restored folders never go there.
+        if (data && data->m_itemKind == treeitemkind::kFolderGroup && IsSystemFolderOfType(*data, folderType) &&
+            data->m_rootType != folderroot::kInternetCalendars)
             return root;
     }
     return nullptr;

@@ -27,6 +27,11 @@
 #include "core/windowing/ColorShades.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
+#include "support/db/DbQueries.h"
+#include "support/net/LocalHttpServer.h"
+#include "support/ScopedCoreOptions.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "exchange/CICalContext.h"
 #include "ui/controls/CFolderGroupNewDlg.h"
 #include "ui/controls/CFolderNewDlg.h"
 #include "ui/controls/CMoveCopyFolderToFolderDlg.h"
@@ -991,5 +996,109 @@ TEST_F(FolderCommandsTest, FoldersMoveBetweenGroupsAndARemovedGroupKeepsItsSyste
     EXPECT_TRUE(reports.deleted);
     EXPECT_EQ(reports.parent, m_work) << "a subtree moves as one";
     EXPECT_EQ(tree.FindFolderItem(m_work, FALSE), nullptr);
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// Two calendars subscribed from a web server on this machine share the internet-calendar group of the
+// calendar tree, under the internet calendars' root of the Folders tree; unsubscribing one keeps both, the
+// last takes the group from the database and the trees and the root from the Folders tree. The database,
+// the program's tree and the trees agree after each step.
+TEST_F(FolderCommandsTest, InternetCalendarsShareTheirGroupAndTheLastTakesItsRootAndGroupAlong)
+{
+    auto zones = std::make_shared<CTimeZoneInfoStorage>();
+    zones->Load();
+    ScopedCoreOptions options;
+    options.Change([&](CCoreOptions& core) { core.timeZones = zones; });
+    CICalContext ical;
+    testsupport::LocalHttpServer server;
+    const auto calendar = [](const char* name) {
+        return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Fixture//EN\r\nX-WR-CALNAME:") + name +
+               "\r\nBEGIN:VEVENT\r\nUID:" + name + "@example.org\r\nDTSTART:20300501T100000Z\r\n"
+               "DTEND:20300501T110000Z\r\nSUMMARY:Match\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    server.Set("/club.ics", {200, calendar("Club")});
+    server.Set("/school.ics", {200, calendar("School")});
+    auto& groups = static_cast<CNavigationGroupTreeCtrl&>(Tree(3));
+    const auto internetGroups = [&] {
+        return QueryInt(Db().GetConnection(), "select count(*) from FOLDERGROUPS where RTYPE = 102");
+    };
+    const auto rootShown = [&] {
+        for (HTREEITEM root = Tree(2).GetRootItem(); root; root = Tree(2).GetNextSiblingItem(root))
+            if (const CCtrlTreeFolderElem* data = Tree(2).GetFolderData(root);
+                data && data->m_rootType == folderroot::kInternetCalendars)
+                return true;
+        return false;
+    };
+    const auto subscribe = [&](const char* path, const char16_t* name) {
+        g_steps.push_back({IDOK, PressOk}); // the new subscription's properties, as the calendar proposes them
+        const CString address(server.Url(path).c_str());
+        m_bar->SubscribeToInternetCalendar(&address);
+        Pump();
+        EXPECT_TRUE(g_steps.empty()) << path;
+        return UidOfName(name);
+    };
+    ASSERT_EQ(internetGroups(), 0);
+    ASSERT_FALSE(rootShown());
+    ASSERT_EQ(groups.FindGroupItemOfRootType(folderroot::kInternetCalendars), nullptr);
+
+    const int club = subscribe("/club.ics", u"Club");
+    const int school = subscribe("/school.ics", u"School");
+    ASSERT_NE(club, 0);
+    ASSERT_NE(school, 0);
+    EXPECT_EQ(internetGroups(), 1);
+    ASSERT_NE(Folders().FindChildByRootType(folderroot::kInternetCalendars), nullptr);
+    const int root = Folders().FindChildByRootType(folderroot::kInternetCalendars)->m_uid;
+    HTREEITEM group = groups.FindGroupItemOfRootType(folderroot::kInternetCalendars);
+    ASSERT_NE(group, nullptr) << "the calendar tree has a group of the internet calendars";
+    EXPECT_EQ(groups.GetItemText(group), CString(u"Internet Calendars"));
+    for (int uid : {club, school}) {
+        EXPECT_EQ(Read(uid).parent, root) << uid;
+        EXPECT_EQ(groups.GetParentItem(groups.FindFolderItem(uid, FALSE)), group) << "not under My Calendars";
+    }
+    EXPECT_TRUE(rootShown());
+    // The group is the system's: Delete on it beeps, and a new calendar folder still joins My Calendars.
+    m_boxes.Clear();
+    ASSERT_TRUE(groups.SelectItem(group));
+    navigationtest::PressKey(m_frame.GetSafeHwnd(), groups.GetSafeHwnd(), VK_DELETE);
+    Pump();
+    EXPECT_EQ(m_boxes.Beeps(), (std::vector<UINT>{MB_ICONWARNING}));
+    const int trip = navigationtest::NewColouredFolder(Db(), m_calendar, u"Trip", foldertype::kEvents, m_made);
+    Folders().Clear();
+    ASSERT_EQ(Db().LoadFolderTree(Folders()), 0);
+    m_bar->ReloadFolders(TRUE, &Db(), 1);
+    ASSERT_NE(groups.FindFolderItem(trip, FALSE), nullptr);
+    EXPECT_NE(groups.GetParentItem(groups.FindFolderItem(trip, FALSE)),
+              groups.FindGroupItemOfRootType(folderroot::kInternetCalendars));
+
+    // Unsubscribing one: the other keeps root and group.
+    ExpandAllFolders();
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    ASSERT_TRUE(Tree(2).SelectItem(Item(club)));
+    m_bar->DeleteFolder();
+    EXPECT_FALSE(Read(club).exists);
+    EXPECT_EQ(Read(school).parent, root);
+    EXPECT_EQ(internetGroups(), 1);
+    group = groups.FindGroupItemOfRootType(folderroot::kInternetCalendars);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(groups.GetParentItem(groups.FindFolderItem(school, FALSE)), group);
+    EXPECT_TRUE(rootShown());
+
+    // Unsubscribing the last one, from the calendar tree: root and group go with it.
+    m_boxes.Clear();
+    m_boxes.QueueReply(IDYES);
+    m_bar->DeleteTreeItem(groups, groups.FindFolderItem(school, FALSE), TRUE);
+    EXPECT_FALSE(Read(school).exists);
+    EXPECT_EQ(internetGroups(), 0);
+    EXPECT_EQ(groups.FindGroupItemOfRootType(folderroot::kInternetCalendars), nullptr);
+    EXPECT_FALSE(rootShown());
+    EXPECT_TRUE(Read(trip).exists);
+    EXPECT_TRUE(m_fatal.empty());
+
+    // The next subscription brings the group back.
+    const int again = subscribe("/club.ics", u"Club");
+    EXPECT_EQ(Read(again).parent, root) << "the root stays in the database for the next subscription";
+    EXPECT_EQ(internetGroups(), 1);
+    EXPECT_NE(groups.FindGroupItemOfRootType(folderroot::kInternetCalendars), nullptr);
     EXPECT_TRUE(m_fatal.empty());
 }
