@@ -134,13 +134,16 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         HRESULT result;
         DWORD decoded;
     } cases[] = {
-        {"older", [](DbIdentityRecord& r) { r.version = 0x0400000F; }, QRVN_E_DB_VERSION_OLDER, 0x0400000F},
-        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000011; }, QRVN_E_DB_VERSION_NEWER, 0x04000011},
+        {"older", [](DbIdentityRecord& r) { r.version = kDbSchemaVersion - 1; }, QRVN_E_DB_VERSION_OLDER,
+         kDbSchemaVersion - 1},
+        {"newer", [](DbIdentityRecord& r) { r.version = kDbSchemaVersion + 1; }, QRVN_E_DB_VERSION_NEWER,
+         kDbSchemaVersion + 1},
         {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, QRVN_E_DB_UPGRADE_UNFINISHED,
          0xF0000000},
         {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, QRVN_E_DB_INTEGRITY,
-         0x04000011},
-        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x04000011},
+         kDbSchemaVersion},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY,
+         kDbSchemaVersion},
     };
     SessionEnvironment env;
     CDbManager manager;
