@@ -18,6 +18,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CCategoriesExDlg.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
 
@@ -503,9 +504,11 @@ void CSearchDialogBarControls::ApplyVisualStyle()
                                    &m_periodCombo, static_cast<CCustomComboBox*>(&m_folderCombo)})
         if (combo->GetSafeHwnd())
             combo->SetColors(colors);
+    // The push buttons are drawn as every dialog's are: in the dialogs' colours whenever a dark or
+    // custom theme colours the dialogs.
     for (CCustomButton* button : {&m_categoriesButton, &m_searchButton, &m_customizeButton})
         if (button->GetSafeHwnd())
-            button->SetColors(colors);
+            button->SetColors(DialogControlColors());
     if (m_subfolders.GetSafeHwnd())
         m_subfolders.SetColors(colors, background);
     for (CCustomDateTimeCtrl* date : {&m_fromDate, &m_toDate})

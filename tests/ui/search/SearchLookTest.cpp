@@ -1,5 +1,5 @@
-// Pictures of the searching and list views over a real session, in build/look/search/ (white and dark,
-// 96 and 144 DPI): the header bar of each section, in search mode and narrowed; the event list with
+// Pictures of the searching and list views over a real session, in build/look/search/ (white, dark and
+// "Majorelle blue", 96 and 144 DPI): the header bar of each section, in search mode and narrowed; the event list with
 // its past events left out; the deleted-items list; the advanced search window with its results and
 // its preview pane at the bottom and at the right. Goldens of the contacts header and the search window
 // with its contact results guard the drawing at 96 DPI, white and dark.
@@ -26,6 +26,7 @@
 #include "ui/extensions/MainCommands.h"
 #include "ui/search/CListViewFactory.h"
 #include "ui/search/CSearchManager.h"
+#include "ui/search/CSearchDialogBarControls.h"
 #include "ui/search/CSearchPaneWnd.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CCanvasWnd.h"
@@ -113,7 +114,8 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
     WriteProfileInt(u"Events", u"IPI", 0);
 
     LookMaker maker;
-    for (const auto& [themeName, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)}})
+    for (const auto& [themeName, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)},
+                                          std::pair{"majorelle", RGB(96, 80, 220)}})
         for (const int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
             WriteProfileInt(u"Colors", u"B", int(base));
@@ -146,7 +148,7 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                     shootHeader(std::string("header-") + name);
                 }
                 // The contacts header holds no date: its golden guards the header bar's drawing.
-                if (dpi == 96) {
+                if (dpi == 96 && base != RGB(96, 80, 220)) {
                     ASSERT_EQ(canvas.ActivateSectionManager(section::kContacts, nullptr), 0);
                     shootHeader("header-contacts-again");
                     CRect bar;
@@ -215,8 +217,19 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                 EXPECT_EQ(window->Search(TRUE), 0);
                 const std::string contacts = testsupport::LookPath("search/search-window-contacts" + suffix);
                 EXPECT_TRUE(testsupport::RenderWindowToPng(window->m_hWnd, contacts));
-                // The golden guards the window's drawing (no date in it: the same picture any day).
-                if (dpi == 96)
+                // The push buttons take the dialogs' faces: dark in the dark theme as the fields beside them.
+                if (base == 0)
+                    for (const UINT id : {searchbar::kSearch, searchbar::kCustomize, searchbar::kCategoriesButton}) {
+                        HWND button = ::GetDlgItem(window->Criteria().m_hWnd, int(id));
+                        ASSERT_NE(button, nullptr) << id;
+                        CRect face;
+                        ::GetClientRect(button, &face);
+                        const COLORREF pixel = testsupport::WindowPixel(button, POINT{px(4), face.Height() / 2});
+                        EXPECT_LT(GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel), 3 * 96) << id << " " << dpi;
+                    }
+                // The golden guards the window's drawing (no date in it: the same picture any day); the
+                // custom theme's pictures are looked at.
+                if (dpi == 96 && base != RGB(96, 80, 220))
                     ExpectGolden(contacts, std::string("search-window-contacts-") + themeName + "-96.png");
                 manager.CloseWindow();
             }
