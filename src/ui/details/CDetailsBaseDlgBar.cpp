@@ -9,6 +9,7 @@
 #include "controls/ControlStyles.h"
 #include "controls/RichEditControl.h"
 #include "core/paths/Profile.h"
+#include "draw/ColorContrast.h"
 #include "draw/Gdi.h"
 #include "featurepack/CFrameWndEx.h"
 #include "draw/GdiText.h"
@@ -147,10 +148,13 @@ COLORREF CDetailsBaseDlgBar::LabelText() const
     return manager ? manager->m_clrDialogBarText : ::GetSysColor(COLOR_BTNTEXT);
 }
 
+// The theme's grey is chosen for a white or dark pane; on a custom colour it can sink into the
+// background, so it is moved until it reads.
 COLORREF CDetailsBaseDlgBar::CaptionText() const
 {
     const CVLMFCVisualManagerFlat* manager = IsThemed() && m_brush ? FlatManager() : nullptr;
-    return manager ? manager->m_clrDetailsGrayText : ::GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF grey = manager ? manager->m_clrDetailsGrayText : ::GetSysColor(COLOR_GRAYTEXT);
+    return ReadableInk(grey, PaneBackground());
 }
 
 void CDetailsBaseDlgBar::UpdateBrush()

@@ -13,6 +13,7 @@
 #include "core/dates/DurationTexts.h"
 #include "core/paths/Profile.h"
 #include "core/text/CByteStream.h"
+#include "draw/ColorContrast.h"
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/WindowPaint.h"
@@ -591,7 +592,7 @@ struct DetailsPanesLook : DetailsDialogs {
 
 } // namespace
 
-TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
+TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInEveryThemeAndSize)
 {
     const CEventObj event = MakeTokyoPlanning();
     const CContactObj withPhoto = MakeContact(true);
@@ -615,7 +616,7 @@ TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
     for (CBaseObj* item : {static_cast<CBaseObj*>(&task), static_cast<CBaseObj*>(&note)})
         FixTimes(*item);
 
-    for (const editorlook::LookTheme& theme : {editorlook::kLookThemes[0], editorlook::kLookThemes[1]})
+    for (const editorlook::LookTheme& theme : editorlook::kLookThemes)
         for (int dpi : {96, 144}) {
             themes.Use(theme, dpi);
             // The program's shared glyphs and state colours (the show-time-as swatch) at this DPI.
@@ -638,7 +639,8 @@ TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
                   "task-narrow", theme, dpi);
             Shoot(Make<CDetailsNoteDialogBar>(CDetailsNoteDialogBar::kTemplate, 1, narrowWidth, narrowHeight / 2), note,
                   "note", theme, dpi);
-            if (dpi == 96)
+            // Goldens of white and dark; the custom theme's pictures are looked at.
+            if (dpi == 96 && theme.base != editorlook::kLookThemes[2].base)
                 for (const char* shot : {"event-wide", "contact-wide"}) {
                     const std::string path = Picture(shot, theme, dpi);
                     cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
@@ -652,6 +654,30 @@ TEST_F(DetailsPanesLook, EveryDetailsDialogWideAndNarrowInBothThemesAndSizes)
                 dialog->DestroyWindow();
             dialogs.clear();
         }
+}
+
+// The caption line ("Created: ...  Modified: ...") asks its dialog for its colours like every static; its
+// grey ink reads at 4.5:1 at least on the pane's background in every theme (on the custom blue it was
+// a grey on a mid blue).
+TEST_F(DetailsPanesLook, TheCaptionLineReadsInEveryTheme)
+{
+    const CEventObj event = MakeTokyoPlanning();
+    for (const editorlook::LookTheme& theme : editorlook::kLookThemes) {
+        themes.Use(theme, 96);
+        CDetailsEventDlgBar& dialog = Make<CDetailsEventDlgBar>(CDetailsEventDlgBar::kWideTemplate, 0, 900, 300);
+        dialog.ApplyColors();
+        dialog.ShowItem(&event, COleDateTime(), FALSE);
+        HWND caption = ::GetDlgItem(dialog.GetSafeHwnd(), int(CDetailsBaseDlgBar::kCaptionId));
+        ASSERT_NE(caption, nullptr);
+        HDC dc = ::GetDC(caption);
+        ::SendMessageW(dialog.GetSafeHwnd(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(caption));
+        const COLORREF ink = ::GetTextColor(dc), back = ::GetBkColor(dc);
+        ::ReleaseDC(caption, dc);
+        EXPECT_GE(ColorContrastRatio(ink, back), 4.5) << theme.name;
+        for (auto& made : dialogs)
+            made->DestroyWindow();
+        dialogs.clear();
+    }
 }
 
 // The narrow task dialog at the preview pane's width tells the whole due sentence: its text, in the
