@@ -37,6 +37,7 @@ BOOL CMainWnd::CreateStatusBar()
                   now.Format(VAR_TIMEVALUEONLY).GetString());
     progress->SetProgressState(FALSE, sample.GetString(), FALSE, &m_statusBar);
     m_statusBar.AddExtendedElement(progress, u"Synchronization Status");
+    progress->SetText(u""); // the label names the element; it shows nothing until a synchronization is told
 
     auto* sync = new CVLMFCRibbonStatusBarPane();
     sync->SetID(cmd::kSyncNow);

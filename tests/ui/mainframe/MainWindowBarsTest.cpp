@@ -61,6 +61,17 @@ TEST_F(MainWindowTest, SyncProgressIsClampedToItsRange)
     EXPECT_FALSE(progress->IsProgressShown());
 }
 
+// The synchronization element's label names it in the bar's menu; the element shows no text of its own
+// until a synchronization is told (a window made before the database opened showed the label).
+TEST_F(MainWindowTest, TheSyncStatusShowsNoTextBeforeASynchronizationIsTold)
+{
+    m_host.open = FALSE; // the window comes before the database
+    CMainWnd& window = Open();
+    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(window.GetStatusBar().FindElement(cmd::kSyncProgress));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->GetText(), CString());
+}
+
 TEST_F(MainWindowTest, QuickAccessHidesPrintPreviewAndShowsTheOtherSix)
 {
     CMainWnd& window = Open();
