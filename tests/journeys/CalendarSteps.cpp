@@ -51,17 +51,24 @@ std::string ICalStamp(const COleDateTime& t, bool withTime)
     return text;
 }
 
-UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
-                UINT category)
+CEventObj DefaultCalendarEvent(CItemObjMan& items, const CString& name, const COleDateTime& start,
+                               const COleDateTime& end)
 {
     CEventObj event;
-    const CString user = items.GetDbManager().GetUserName();
+    const CString user = items.GetDbManager().GetSessionUserName();
     event.SetCurrentUser(user);
     event.SetUserOwner(user);
     event.AddUser(user);
     event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
     event.SetName(name);
     eventtest::SetTimed(event, start, end, eventtest::UtcZone());
+    return event;
+}
+
+UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
+                UINT category)
+{
+    CEventObj event = DefaultCalendarEvent(items, name, start, end);
     if (category) {
         event.GetCategories().Add(category);
         event.SetPrimaryCategoryUid(category);

@@ -3,6 +3,7 @@
 // in the week view by the pointer as a person drags it.
 #pragma once
 
+#include "items/CEventObj.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/window/WindowTypes.h"
@@ -30,8 +31,11 @@ std::string DayText(const COleDateTime& day);
 // The time as a calendar file writes it: 20301231T093000 or, without the time, 20301231.
 std::string ICalStamp(const COleDateTime& t, bool withTime);
 
-// An event of the session's user from start to end (UTC) in the default calendar, in the category when one
-// is given, stored through the item manager; its uid, or 0 when it was not stored.
+// An event of the session's user from start to end (UTC) in the default calendar, not stored.
+CEventObj DefaultCalendarEvent(CItemObjMan& items, const CString& name, const COleDateTime& start,
+                               const COleDateTime& end);
+// The same in the category when one is given, stored through the item manager; its uid, or 0 when it was
+// not stored.
 UINT StoreEvent(CItemObjMan& items, const CString& name, const COleDateTime& start, const COleDateTime& end,
                 UINT category = 0);
 

@@ -92,16 +92,9 @@ TEST(DateNavigatorDropJourney, EventsDraggedFromTheCalendarTablesOntoANavigatorD
     const COleDateTime today = GetDatePart(GetCurrentDate());
     const auto day = [&](int offset) { return today + COleDateTimeSpan(offset, 0, 0, 0); };
     {
-        CEventObj event;
-        const CString user = items.GetDbManager().GetSessionUserName();
-        event.SetCurrentUser(user);
-        event.SetUserOwner(user);
-        event.AddUser(user);
-        event.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-        event.SetName(kName);
         // Tomorrow at noon: an event still to come, in the agenda's week.
-        eventtest::SetTimed(event, today + COleDateTimeSpan(1, 12, 0, 0), today + COleDateTimeSpan(1, 13, 0, 0),
-                            eventtest::UtcZone());
+        CEventObj event = journey::DefaultCalendarEvent(items, kName, today + COleDateTimeSpan(1, 12, 0, 0),
+                                                        today + COleDateTimeSpan(1, 13, 0, 0));
         ASSERT_EQ(items.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
         CUpdateObjectsParams notice(updateop::kSaved, 0, 0);
         notice.m_items.Add(new CEventObj(event));
