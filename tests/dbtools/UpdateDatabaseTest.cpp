@@ -1076,7 +1076,9 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        std::vector<std::string> undo = StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "UPDATE_DB"});
+        // The busy-time read of 4.0.0.10 joined those rows as well.
+        std::vector<std::string> undo =
+            StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "E_EVENTS_BUSY", "UPDATE_DB"});
         for (const std::string& text : StubBodies(SchemaObjectKind::Trigger,
                                                   {"EVENTS_BU", "EVENTS_AU", "BASE_AU", "FOLDERCONTENT_AI",
                                                    "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
@@ -1518,5 +1520,28 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
             << uid << " left My Calendars";
     }
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40017GetsTheBusyTimeReadThatTakesFolderAndDeletedMarkFromTheEventRow)
+{
+    // 4.0.0.17's E_EVENTS_BUSY joined every event's folder content and base rows; the old body stands in as a stub.
+    const std::string path = OldDatabase(0x04000011);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_BUSY"}));
+        EXPECT_NE(CheckSchema(db), std::vector<std::string>());
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$DEPENDENCIES WHERE RDB$DEPENDENT_NAME = 'E_EVENTS_BUSY' "
+                           "AND RDB$DEPENDED_ON_NAME IN ('FOLDERCONTENT', 'BASE')"),
+              0);
     db.Detach();
 }
