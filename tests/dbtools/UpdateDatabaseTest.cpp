@@ -15,9 +15,12 @@
 #include "dbtools/TemplateDatabase.h"
 #include "dbtools/UpdateDatabase.h"
 #include "dbtools/UpgradeStepList.h"
+#include "core/text/StringConversions.h"
+#include "items/CContactObj.h"
 #include "items/FieldIds.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "procs/DbContactForEdit.h"
 #include "procs/DbScriptsBase.h"
 #include "support/db/DbTestSupport.h"
 #include "support/db/ProgramTempFolder.h"
@@ -1518,5 +1521,41 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
             << uid << " left My Calendars";
     }
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotes)
+{
+    // Notes a synchronization or a vCard import stored as plain text alone, longer than the 255 characters the
+    // editor's read of 4.0.0.17 gave.
+    std::string notes = "Prefers letters. Grüße aus Zürich.";
+    while (notes.size() < 700)
+        notes += " Asks for the price list each spring.";
+    const std::string path = OldDatabase(0x04000011);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const std::string folder =
+            std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'plain-notes-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, NOTES_TB) VALUES (900001, 'Keller', '" + notes + "')"});
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    CContactObj contact(900001);
+    contact.SetCurrentUser(u"DBA");
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    EXPECT_EQ(CodeOf([&] { DbLoadContactForEdit(&db, &tr, contact, nullptr); }), 0) << m_log.Text();
+    tr.Commit();
+    EXPECT_EQ(contact.GetFieldText(contactslot::kLastName), CString(u"Keller"));
+    EXPECT_TRUE(contact.GetNotesRtf().IsEmpty());
+    EXPECT_EQ(CStringA(WideToUtf8(contact.GetNotesText().GetString())), CStringA(notes.c_str()));
     db.Detach();
 }
