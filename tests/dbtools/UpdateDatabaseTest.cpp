@@ -255,13 +255,14 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
         faults.push_back("missing: " + grant);
     // The tables the program reads or writes with statements of its own (the synchronization account's
     // contact-group etags among them, and the synchronization session's state and binding rows) keep
-    // their role grants.
+    // their role grants, and so does the view of the contact list rows, which leaves out other users' private
+    // contacts itself.
     for (const auto& row : QueryRows(db,
                                      "SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
                                      "WHERE RDB$USER IN ('READER', 'STANDARD') AND RDB$OBJECT_TYPE = 0 AND "
                                      "RDB$RELATION_NAME NOT IN ('BASE', 'ATTACHMENTS', "
                                      "'FOLDER_REMINDER_VALUES', 'EVENT_REMINDER_VALUES', 'S_DEVICE', "
-                                     "'S_MCATEGORY', 'S_INFO', 'S_DATA') ORDER BY 1, 2",
+                                     "'S_MCATEGORY', 'S_INFO', 'S_DATA', 'CONTACT_LIST_VISIBLE') ORDER BY 1, 2",
                                      2))
         faults.push_back("role " + row[0] + " may use the table " + row[1]);
     return faults;
@@ -1524,7 +1525,7 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
     db.Detach();
 }
 
-TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotes)
+TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotesAndTheListItsView)
 {
     // Notes a synchronization or a vCard import stored as plain text alone, longer than the 255 characters the
     // editor's read of 4.0.0.17 gave.
@@ -1541,6 +1542,7 @@ TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotes)
                   "(900001, 4, 0, 0, 'DBA', 'plain-notes-contact')",
                   "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", 900001)",
                   "INSERT INTO CONTACTS (UID, NAME_LAST, NOTES_TB) VALUES (900001, 'Keller', '" + notes + "')"});
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_VISIBLE'"), 0);
         db.Detach();
     }
     ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
@@ -1548,6 +1550,9 @@ TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotes)
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
     EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The view of the visible contact list rows, which a plain folder's list reads, comes with the upgrade.
+    EXPECT_EQ(QueryText(db, "SELECT NAME_LAST || ':' || FLAG_OWNER FROM CONTACT_LIST_VISIBLE WHERE UID = 900001"),
+              "Keller:1");
     CContactObj contact(900001);
     contact.SetCurrentUser(u"DBA");
     CDbTransaction tr;
