@@ -319,18 +319,32 @@ TEST(DbContactReports, AnUndecodablePictureLeavesTheCardWithout)
     EXPECT_EQ(dynamic_cast<const CCardVisualItem&>(*table.m_rows[0]).GetThumbnail(), nullptr);
 }
 
+// Three contacts of the DBA's folder: his own private one, ANNA's private one and one that is not private.
+struct PrivateContacts {
+    int own = 0;
+    int other = 0;
+    int normal = 0;
+};
+
+PrivateContacts InsertPrivateContacts(WriterDatabase& database)
+{
+    PrivateContacts made;
+    CContactObj mine = Contact(database, u"Mine", u"Private");
+    made.own = Insert(database, mine);
+    CContactObj theirs = Contact(database, u"Theirs", u"Private");
+    made.other = Insert(database, theirs);
+    CContactObj open = Contact(database, u"Shared", u"Open");
+    made.normal = Insert(database, open);
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(made.own) + ", " +
+                  std::to_string(made.other) + ")");
+    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(made.other));
+    return made;
+}
+
 TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
 {
     WriterDatabase database({"ANNA"});
-    CContactObj mine = Contact(database, u"Mine", u"Private");
-    const int own = Insert(database, mine);
-    CContactObj theirs = Contact(database, u"Theirs", u"Private");
-    const int other = Insert(database, theirs);
-    CContactObj open = Contact(database, u"Shared", u"Open");
-    const int normal = Insert(database, open);
-    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(own) + ", " +
-                  std::to_string(other) + ")");
-    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(other));
+    const auto [own, other, normal] = InsertPrivateContacts(database);
     const struct {
         int privateMode;
         std::vector<int> listed;
@@ -355,15 +369,7 @@ TEST(DbContactReports, APlainFolderListReadsTheViewThatHidesOtherUsersPrivateCon
     const SchemaStatement* narrow = CSchemaSource::GetBuiltIn().FindProcedure("E_CONTACTS_LIST");
     ASSERT_NE(narrow, nullptr);
     database.Exec(CSchemaSource::MakeAlterText(*narrow, "BEGIN IF (1 = 0) THEN SUSPEND; END"));
-    CContactObj mine = Contact(database, u"Mine", u"Private");
-    const int own = Insert(database, mine);
-    CContactObj theirs = Contact(database, u"Theirs", u"Private");
-    const int other = Insert(database, theirs);
-    CContactObj open = Contact(database, u"Shared", u"Open");
-    const int normal = Insert(database, open);
-    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(own) + ", " +
-                  std::to_string(other) + ")");
-    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(other));
+    const auto [own, other, normal] = InsertPrivateContacts(database);
     EXPECT_EQ(dbtest::QueryInt(*database.Db(), "SELECT COUNT(*) FROM CONTACT_LIST_VISIBLE WHERE UID = " +
                                                    std::to_string(other)),
               0);
