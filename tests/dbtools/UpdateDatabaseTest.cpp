@@ -1076,7 +1076,8 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        std::vector<std::string> undo = StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "UPDATE_DB"});
+        std::vector<std::string> undo =
+            StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "E_EVENTS_CALENDAR_VIEW", "UPDATE_DB"});
         for (const std::string& text : StubBodies(SchemaObjectKind::Trigger,
                                                   {"EVENTS_BU", "EVENTS_AU", "BASE_AU", "FOLDERCONTENT_AI",
                                                    "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
@@ -1518,5 +1519,48 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
             << uid << " left My Calendars";
     }
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40017GetsTheCalendarReadsThatTakeTheFolderAndCategoryFromTheEventsOwnRow)
+{
+    // 4.0.0.17's E_EVENTS_CALENDAR_VIEW joined the folder content of every event of its range and asked CATEGORIES
+    // for each, and its E_EVENTS_DN handed on the zone of every single event; the old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x04000011);
+    std::string events;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"}));
+        dbtest::EventRow event;
+        event.uid = 900001;
+        event.folder = std::stoi(events);
+        event.start = "2026-02-02 09:00:00";
+        event.end = "2026-02-02 10:00:00";
+        event.zone = {0};
+        event.categories = {int(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES")),
+                            int(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"))};
+        Exec(db, dbtest::EventStatements(event));
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    const std::string red = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"));
+    const std::string blue = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
+    const std::string times = "'2026-02-01 00:00:00', '2026-03-01 00:00:00', '2026-02-01 00:00:00', "
+                              "'2026-03-01 00:00:00'";
+    // The month reads the event with its smallest category and the list of both; the navigator marks it without
+    // its zone.
+    EXPECT_EQ(QueryText(db, "SELECT UID || ':' || UIDFOLDER || ':' || UID_CATEGORY || ':' || SZ_CATEGORIES FROM "
+                            "E_EVENTS_CALENDAR_VIEW('" + events + ",', 'DBA', " + times +
+                            ", 1, 1, 1, 0, 1, 0, 0, 1)"),
+              "900001:" + events + ":" + red + ":" + red + "," + blue + ",");
+    EXPECT_EQ(QueryText(db, "SELECT UID || ':' || UID_CATEGORY || ':' || IIF(BIN_TZS IS NULL, 'no zone', 'zone') "
+                            "FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")"),
+              "900001:" + red + ":no zone");
     db.Detach();
 }
