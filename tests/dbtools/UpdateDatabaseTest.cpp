@@ -77,6 +77,18 @@ std::vector<std::string> StubBodies(SchemaObjectKind kind, std::initializer_list
     return texts;
 }
 
+// An event row of the folder from start to end (UTC), with a zone record of one byte.
+dbtest::EventRow EventRowOf(int uid, int folder, const char* start, const char* end)
+{
+    dbtest::EventRow event;
+    event.uid = uid;
+    event.folder = folder;
+    event.start = start;
+    event.end = end;
+    event.zone = {0};
+    return event;
+}
+
 void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
 {
     DbIdentityRecord record = IdentityOf(db);
@@ -1098,13 +1110,7 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         const std::string blue = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
         // A plain event with two categories, a private one, a deleted one and an all-day one.
         const auto row = [&](int uid, const char* start, const char* end) {
-            dbtest::EventRow event;
-            event.uid = uid;
-            event.folder = std::stoi(events);
-            event.start = start;
-            event.end = end;
-            event.zone = {0};
-            return event;
+            return EventRowOf(uid, std::stoi(events), start, end);
         };
         dbtest::EventRow plain = row(900001, "2026-02-02 09:00:00", "2026-02-02 10:00:00");
         plain.categories = {std::stoi(blue), std::stoi(red)};
@@ -1533,12 +1539,7 @@ TEST_F(UpgradeTest, ADatabaseOf40017GetsTheCalendarReadsThatTakeTheFolderAndCate
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
         Exec(db, StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"}));
-        dbtest::EventRow event;
-        event.uid = 900001;
-        event.folder = std::stoi(events);
-        event.start = "2026-02-02 09:00:00";
-        event.end = "2026-02-02 10:00:00";
-        event.zone = {0};
+        dbtest::EventRow event = EventRowOf(900001, std::stoi(events), "2026-02-02 09:00:00", "2026-02-02 10:00:00");
         event.categories = {int(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES")),
                             int(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"))};
         Exec(db, dbtest::EventStatements(event));
