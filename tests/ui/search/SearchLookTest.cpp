@@ -227,6 +227,21 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                         const COLORREF pixel = testsupport::WindowPixel(button, POINT{px(4), face.Height() / 2});
                         EXPECT_LT(GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel), 3 * 96) << id << " " << dpi;
                     }
+                // With no date field chosen the period stays at "anytime", greyed: its field keeps the
+                // theme's disabled field colour right up to the arrow, with no lighter box inside.
+                if (base == 0) {
+                    CCustomComboBox& period = window->Criteria().PeriodCombo();
+                    ASSERT_FALSE(period.IsWindowEnabled());
+                    COMBOBOXINFO info{};
+                    info.cbSize = sizeof(info);
+                    ASSERT_TRUE(period.GetComboBoxInfo(&info));
+                    // Above the text and after it, where only the field's colour shows.
+                    for (const POINT at : {POINT{info.rcItem.left + px(8), info.rcItem.top + 1},
+                                           POINT{info.rcItem.right - px(3), (info.rcItem.top + info.rcItem.bottom) / 2}}) {
+                        const COLORREF pixel = testsupport::WindowPixel(period.m_hWnd, at);
+                        EXPECT_LT(GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel), 3 * 96) << at.x << " " << dpi;
+                    }
+                }
                 // The golden guards the window's drawing (no date in it: the same picture any day); the
                 // custom theme's pictures are looked at.
                 if (dpi == 96 && base != RGB(96, 80, 220))
