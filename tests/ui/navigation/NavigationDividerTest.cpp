@@ -165,6 +165,45 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
     EXPECT_EQ(pane.Height(), minimum.cy);
 }
 
+// At 144 DPI the view keeps its least size at that DPI: 449 x 512 pixels beside and above the preview,
+// 449 beside the navigation pane.
+TEST_F(NavigationDividerTest, TheDividersKeepTheViewsLeastSizeAtTheScreensDpi)
+{
+    SetScreenDpi(144, 144);
+    WriteProfileInt(u"Common", u"SSect", 3);
+    Open();
+    Command(cmd::kCalendarSection); // the contacts, with the preview at the right
+    IDetailsBar* details = m_window->GetDetailsBar();
+    CDockablePane* preview = details->GetPane();
+    ASSERT_TRUE(preview->IsWindowVisible());
+    CWnd* canvas = m_window->GetCanvas()->GetWnd();
+    auto middle = [](CWnd* wnd) {
+        CRect rect;
+        wnd->GetWindowRect(&rect);
+        return rect.CenterPoint();
+    };
+    auto by = [](POINT p, int dx, int dy) { return POINT{p.x + dx, p.y + dy}; };
+    CPaneDivider* divider = preview->GetDefaultPaneDivider();
+    ASSERT_NE(divider, nullptr);
+    Drag(middle(divider), by(middle(divider), -2000, 0));
+    EXPECT_EQ(Width(canvas), 449);
+    Drag(middle(divider), by(middle(divider), 2000, 0)); // room for the navigation pane's drag
+    CPaneDivider* navigation = Navigation().GetDefaultPaneDivider();
+    Drag(middle(navigation), by(middle(navigation), 2000, 0));
+    EXPECT_EQ(Width(canvas), 449);
+
+    // The window tall enough for a preview below a view of 512 pixels.
+    ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    Command(cmd::kPreviewBottom);
+    ASSERT_EQ(details->GetDockSide(), previewside::kBottom);
+    divider = preview->GetDefaultPaneDivider();
+    Drag(middle(divider), by(middle(divider), 0, -2000));
+    CRect view;
+    canvas->GetWindowRect(&view);
+    EXPECT_EQ(view.Height(), 512);
+    SetScreenDpi(96, 96);
+}
+
 namespace {
 
 // The least of the reminder window the divider needs: a frame docking with the program's container
