@@ -424,8 +424,19 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_KEYDOWN:
         switch (wParam) {
-        case VK_NEXT: SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage())); return 0;
-        case VK_PRIOR: SetCurrentPage(m_nCurrentPage - GetPageStep()); return 0;
+        // Zoomed in the keys scroll the page first, as they do any long document.
+        case VK_NEXT:
+            if (m_nZoom != 0)
+                ScrollOrTurnPage(true);
+            else
+                SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage()));
+            return 0;
+        case VK_PRIOR:
+            if (m_nZoom != 0)
+                ScrollOrTurnPage(false);
+            else
+                SetCurrentPage(m_nCurrentPage - GetPageStep());
+            return 0;
         case VK_HOME: SetCurrentPage(1); return 0;
         case VK_END: SetCurrentPage(GetLastFirstPage()); return 0;
         case VK_ESCAPE: Close(); return 0;
