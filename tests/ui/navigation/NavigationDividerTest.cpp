@@ -172,7 +172,7 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
 }
 
 // At 144 DPI the view keeps its least size at that DPI: 449 x 512 pixels beside and above the preview,
-// 449 beside the navigation pane.
+// 449 beside the navigation pane, which keeps its own 180.
 TEST_F(NavigationDividerTest, TheDividersKeepTheViewsLeastSizeAtTheScreensDpi)
 {
     SetScreenDpi(144, 144);
@@ -188,6 +188,8 @@ TEST_F(NavigationDividerTest, TheDividersKeepTheViewsLeastSizeAtTheScreensDpi)
     CPaneDivider* navigation = Navigation().GetDefaultPaneDivider();
     Drag(Middle(navigation), By(Middle(navigation), 2000, 0));
     EXPECT_EQ(Width(canvas), 449);
+    Drag(Middle(navigation), By(Middle(navigation), -2000, 0));
+    EXPECT_EQ(Width(&Navigation()), 180) << "the navigation pane's least width, 120 at 96 DPI";
 
     // The window tall enough for a preview below a view of 512 pixels.
     ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
