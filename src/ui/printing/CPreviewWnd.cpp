@@ -368,6 +368,8 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(m_hWnd, &paint);
         return 0;
     }
+    // A quick second click on the page is a double click of the window class: it zooms once more.
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: {
         const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         for (int slot = 0; slot < m_nPagesShown; ++slot)

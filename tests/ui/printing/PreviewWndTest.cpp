@@ -289,6 +289,21 @@ TEST_F(PreviewWndTest, AOnePageJobZoomedOutHasNoPageBar)
     EXPECT_EQ(m_preview.GetScrollPosition().y, 0);
 }
 
+// A click on the page zooms in on it, a second one further, a third back out.
+TEST_F(PreviewWndTest, ClicksOnThePageStepThroughTheZoom)
+{
+    Open(3, SIZE{400, 300});
+    UpdateWindow(m_preview.m_hWnd);
+    RECT window;
+    GetWindowRect(m_preview.m_hWnd, &window);
+    const POINT middle{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+    for (const int expected : {1, 2, 0}) {
+        Click(middle);
+        UpdateWindow(m_preview.m_hWnd);
+        EXPECT_EQ(m_preview.GetZoomState(), expected);
+    }
+}
+
 // Page Down and Page Up, zoomed in, scroll the page a window at a time and turn to the next (at its top)
 // or the previous page (at its end) only at the page's end; zoomed out they page through the job.
 TEST_F(PreviewWndTest, ZoomedInPageDownScrollsThePageBeforeTurningIt)
