@@ -6,7 +6,8 @@
 // texts costs a write: new contacts and events, and changes of a field that no search looks at, each with the
 // search texts' triggers active and inactive. The list of the usual columns is also read from a second database
 // whose list procedure looks up each contact's folder, base row and categories, as it did before the list rows
-// carried them: the reference of its figure.
+// carried them: the reference of its figure; and through the list procedure as it is (a list read as another user
+// comes through it), beside the user's own list, which reads the view of the visible list rows.
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"
@@ -148,13 +149,15 @@ private:
 };
 
 template <class Read>
-void RunReport(benchmark::State& state, CountingTable& table, Read read, BenchDatabase& database = Database())
+void RunReport(benchmark::State& state, CountingTable& table, Read read, BenchDatabase& database = Database(),
+               bool asAdministrator = false)
 {
+    CDbDataBase& db = asAdministrator ? database.schema.Db() : database.user;
     for (auto _ : state) {
         CDbTransaction tr;
-        tr.Start(database.user.GetHandlePtr(), TransactionMode::ReadNoWait);
+        tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait);
         try {
-            read(&database.user, &tr);
+            read(&db, &tr);
         } catch (CDbStatus* status) {
             state.SkipWithError("the enumeration failed");
             delete status;
@@ -195,7 +198,7 @@ const std::vector<UINT> kUsualContactColumns = {
     fieldid::kWorkPhone,    fieldid::kHomePhone,   fieldid::kCategories, fieldid::kCreated,   fieldid::kModified};
 
 void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT> columns = {fieldid::kFullName},
-                 BenchDatabase& database = Database())
+                 BenchDatabase& database = Database(), bool asAdministrator = false)
 {
     CountingTable table(std::move(columns));
     const CSearchItemsParams filter = TextFilter(text);
@@ -208,7 +211,7 @@ void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT
     request.m_currentIndex = 0;
     RunReport(
         state, table, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_CONTACTS_REPORT(db, tr, &request); },
-        database);
+        database, asAdministrator);
 }
 
 void EventList(benchmark::State& state, const char16_t* text)
@@ -227,9 +230,15 @@ void BM_ContactListAll(benchmark::State& state) { ContactList(state, nullptr); }
 void BM_ContactTextSearch(benchmark::State& state) { ContactList(state, u"zurich"); }
 // The default columns; with the notes text beside them every field of a contact is read.
 void BM_ContactListUsualColumns(benchmark::State& state) { ContactList(state, nullptr, kUsualContactColumns); }
+// Read by the administrator for the user DBA: a list read as another user comes through the list procedure.
 void BM_ContactListUsualColumnsByLookups(benchmark::State& state)
 {
-    ContactList(state, nullptr, kUsualContactColumns, LookupsDatabase());
+    ContactList(state, nullptr, kUsualContactColumns, LookupsDatabase(), true);
+}
+// The list procedure as it is, read so: what the view of the visible list rows saves the user's own list.
+void BM_ContactListUsualColumnsByProcedure(benchmark::State& state)
+{
+    ContactList(state, nullptr, kUsualContactColumns, Database(), true);
 }
 void BM_ContactListWithNotesText(benchmark::State& state)
 {
@@ -335,6 +344,7 @@ BENCHMARK(BM_ContactListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactListUsualColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactListUsualColumnsByLookups)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactListUsualColumnsByProcedure)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactListWithNotesText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();

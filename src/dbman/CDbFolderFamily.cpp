@@ -61,12 +61,15 @@ void CDbFolderFamily::ColourUncolouredCalendars(CDbTreeFolderStorage& tree)
             written.clear();
             for (const CDbTreeFolderElem* folder : uncoloured) {
                 written.push_back(std::make_unique<CDbTreeFolderElem>(*folder));
-                // The settings are written whole: the reminder times go back as they are stored (none
-                // for a folder the user never set up, whose tree shows the default), so new events of
-                // the folder get no reminder they did not get before.
+                // The settings are written whole. The reminder times are shared by every user: stored
+                // ones go back as they are; with none stored, the folder keeps the times its tree shows (the
+                // default for a folder the user never set up), since once the user has a settings row the
+                // next start reads only the stored times, and an empty list there would take the default
+                // reminder away from new events.
                 ReminderSpanArray stored;
                 DbExec_FOLDER_REMINDER_VALUES(&m_session.GetConnection(), &tr, folder->m_uid, stored);
-                written.back()->SetReminderSpans(stored);
+                if (stored.GetSize() > 0)
+                    written.back()->SetReminderSpans(stored);
                 DbExec_IU_FOLDERU(&m_session.GetConnection(), &tr, *written.back());
             }
         },

@@ -24,6 +24,7 @@ bool Classify(const std::vector<std::string>& words, SchemaObjectKind& kind, siz
         {{"CREATE", "DOMAIN"}, SchemaObjectKind::Domain},
         {{"CREATE", "EXCEPTION"}, SchemaObjectKind::Exception},
         {{"CREATE", "TABLE"}, SchemaObjectKind::Table},
+        {{"CREATE", "VIEW"}, SchemaObjectKind::View},
         {{"CREATE", "INDEX"}, SchemaObjectKind::Index},
         {{"CREATE", "ASC", "INDEX"}, SchemaObjectKind::Index},
         {{"CREATE", "ASCENDING", "INDEX"}, SchemaObjectKind::Index},

@@ -25,6 +25,7 @@ enum class SchemaObjectKind {
     Domain,           // CREATE DOMAIN
     Exception,        // CREATE EXCEPTION
     Table,            // CREATE TABLE
+    View,             // CREATE VIEW
     Index,            // CREATE [ASC|DESC] INDEX
     ExternalFunction, // DECLARE EXTERNAL FUNCTION
     Procedure,        // CREATE PROCEDURE

@@ -239,7 +239,7 @@ void UpgradeRun::RunStepList()
 }
 
 // What the program added to the schema after the last entry of the step list: the template has it and the copy
-// does not. Domains and tables are created as the schema writes them, and a column that a table of the copy lacks
+// does not. Domains, tables and views are created as the schema writes them, and a column that a table of the copy lacks
 // is added as the schema writes it (the data conversion, UPDATE_DB, fills it); procedures and triggers with the empty
 // body of their declaration: their bodies come from the template with the others, and their grants with the
 // schema's in CompleteSchema.
@@ -271,6 +271,11 @@ void UpgradeRun::CreateNewObjects()
                 if (count(*m_db, m_tr, "RDB$RELATION_FIELDS", where.c_str(), column) == 0)
                     RunStatement("ALTER TABLE " + statement.name + " ADD " + definition, false);
             }
+            break;
+        case SchemaObjectKind::View:
+            // After its table, whose columns the branch above has just completed.
+            if (count(*m_db, m_tr, "RDB$RELATIONS", "RDB$RELATION_NAME", statement.name) == 0)
+                RunStatement(statement.text, false);
             break;
         case SchemaObjectKind::Procedure:
             if (count(*m_db, m_tr, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME", statement.name) == 0 &&

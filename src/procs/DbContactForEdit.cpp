@@ -1,5 +1,6 @@
 #include "procs/DbContactForEdit.h"
 
+#include "core/text/StringConversions.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "items/CContactObj.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kPlainNotesLength = 255;
 constexpr unsigned kPictureReadStep = 32768;
+constexpr unsigned kPlainNotesReadStep = 8192;
 
 struct EditSlotColumn {
     int slot;
@@ -79,6 +81,7 @@ void DeclareContactColumns(CSQLDataGetter& row)
     row.AddBlobColumn(COLID_PICTURE_BB);
     row.AddLongColumn(COLID_PICTURE_COLOR);
     row.AddStringColumn(COLID_NOTES_TT, kPlainNotesLength);
+    row.AddBlobColumn(COLID_NOTES_TB);
 }
 
 template <size_t N>
@@ -118,14 +121,24 @@ void ApplyAddresses(const CSQLDataGetter& row, CContactObj& contact)
 void ApplyNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CContactObj& contact)
 {
     contact.SetNotesRtf(CStringA());
-    if (!row.IsNotNull(COLID_NOTES_RB))
+    if (row.IsNotNull(COLID_NOTES_RB)) {
+        const std::vector<BYTE> bytes = ReadBlobBytes(db, tr, row, COLID_NOTES_RB,
+                                                      unsigned(std::max(row.GetLong(COLID_SIZEI), 1)), QDB_SITE);
+        if (!bytes.empty()) {
+            contact.SetNotesRtf(CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+            contact.SetNotesText(row.GetString(COLID_NOTES_TT), kPlainNotesLength);
+            return;
+        }
+    }
+    if (!row.IsNotNull(COLID_NOTES_TB))
         return;
-    const std::vector<BYTE> bytes = ReadBlobBytes(db, tr, row, COLID_NOTES_RB,
-                                                  unsigned(std::max(row.GetLong(COLID_SIZEI), 1)), QDB_SITE);
-    if (bytes.empty())
+    // Notes stored as plain text alone (by a synchronization, a vCard import or another program) are the
+    // contact's whole notes: the editor shows them and a save that leaves them alone keeps them as they are.
+    const std::vector<BYTE> text = ReadBlobBytes(db, tr, row, COLID_NOTES_TB, kPlainNotesReadStep, QDB_SITE);
+    if (text.empty())
         return;
-    contact.SetNotesRtf(CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
-    contact.SetNotesText(row.GetString(COLID_NOTES_TT), kPlainNotesLength);
+    const CString notes = Utf8ToWideN(reinterpret_cast<const char*>(text.data()), int(text.size()));
+    contact.SetNotesText(notes, notes.GetLength());
 }
 
 void ApplyPicture(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CContactObj& contact)

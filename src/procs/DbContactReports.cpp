@@ -369,6 +369,26 @@ void AddListSearch(CSQLDataSetter& parameters, const CFolderInfoEx& entry, const
     AddSearchConditionParameters(parameters, search);
 }
 
+// A list of the usual columns of a plain folder (no contact groups, category or date conditions) read as the
+// connection's own user comes from the view of the visible list rows, with the folder and the private mode as its
+// only conditions: its rows are those of E_CONTACTS_LIST, which costs several times more per row, since a procedure
+// copies every column of every row twice more on its way out.
+bool VisibleListSuffices(CDbDataBase* db, const CFolderInfoEx& entry, const CDbEnumItemsReportParams& request,
+                         const DbReportSearch& search, const IReportTable& table)
+{
+    if (entry.m_kind == folderkind::kLinkedFolder || request.m_filterKind == 1 || !search.categories.IsEmpty() ||
+        (search.condition != 0 && search.dateField != 0))
+        return false;
+    const CString user = table.GetOwnerUserName();
+    return user.IsEmpty() || user.CompareNoCase(db->GetUser()) == 0;
+}
+
+CStringA VisibleListSelectText(const CSQLDataGetter& row)
+{
+    return "SELECT " + row.FormatParameterList(TRUE, FALSE, ",") +
+           " FROM CONTACT_LIST_VISIBLE WHERE UIDFOLDER = ? AND (FLAG_ACCESS <> 1 OR ? IN (1, 2))";
+}
+
 void RunCards(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams& request, int baseBox);
 
 } // namespace
@@ -422,18 +442,25 @@ void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsR
     }
 
     CSQLDataSetter parameters;
-    if (listOnly)
-        AddListSearch(parameters, entry, table, search);
-    else
-        AddContactSearch(parameters, entry, table, search);
-    if (!listOnly)
-        AddOptionalString(parameters, COLID_S_EXTRA, kTextMax, customList);
-    parameters.AddDateTime(COLID_S_DT_S_U, search.startUtc);
-    parameters.AddDateTime(COLID_S_DT_E_U, search.endUtc);
-    AddViewParameters(parameters, *request, HasFieldId(fields, fieldid::kCategories), true);
+    CStringA sql;
+    if (listOnly && VisibleListSuffices(db, entry, *request, search, table)) {
+        parameters.AddLong(COLID_PARENT, folderUid);
+        parameters.AddLong(COLID_GET_PRIVATE, request->m_privateMode);
+        sql = VisibleListSelectText(row);
+    } else {
+        if (listOnly)
+            AddListSearch(parameters, entry, table, search);
+        else
+            AddContactSearch(parameters, entry, table, search);
+        if (!listOnly)
+            AddOptionalString(parameters, COLID_S_EXTRA, kTextMax, customList);
+        parameters.AddDateTime(COLID_S_DT_S_U, search.startUtc);
+        parameters.AddDateTime(COLID_S_DT_E_U, search.endUtc);
+        AddViewParameters(parameters, *request, HasFieldId(fields, fieldid::kCategories), true);
+        sql = BuildProcedureSelectText(row, listOnly ? "E_CONTACTS_LIST" : "E_CONTACTS_REPORT", &parameters);
+    }
 
     const bool folderCell = HasFieldId(fields, fieldid::kFolder);
-    CStringA sql = BuildProcedureSelectText(row, listOnly ? "E_CONTACTS_LIST" : "E_CONTACTS_REPORT", &parameters);
     if (!tail.IsEmpty())
         sql += WideToUtf8(tail.GetString());
     FetchReportRows(db, tr, sql, parameters, row, table, [&] {

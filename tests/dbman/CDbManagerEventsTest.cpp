@@ -140,9 +140,13 @@ void ExpectSameEvent(const CEventObj& loaded, const CEventObj& saved)
         EXPECT_EQ(loaded.GetCategories()[i], saved.GetCategories()[i]);
     EXPECT_EQ(loaded.IsReminderOn(), saved.IsReminderOn());
     EXPECT_EQ(loaded.IsSnoozed(), saved.IsSnoozed());
-    ASSERT_EQ(loaded.GetReminderSpans().GetSize(), saved.GetReminderSpans().GetSize());
-    for (int i = 0; i < saved.GetReminderSpans().GetSize(); ++i)
-        EXPECT_NEAR(double(loaded.GetReminderSpans()[i]), double(saved.GetReminderSpans()[i]), 1e-9);
+    // An event saved without a reminder and without lead times is read with its calendar's default lead
+    // times, the reminder off.
+    if (saved.IsReminderOn() || saved.GetReminderSpans().GetSize() > 0) {
+        ASSERT_EQ(loaded.GetReminderSpans().GetSize(), saved.GetReminderSpans().GetSize());
+        for (int i = 0; i < saved.GetReminderSpans().GetSize(); ++i)
+            EXPECT_NEAR(double(loaded.GetReminderSpans()[i]), double(saved.GetReminderSpans()[i]), 1e-9);
+    }
     EXPECT_EQ(Text(loaded.GetRealReminderTime()), Text(saved.GetRealReminderTime()));
     EXPECT_EQ(Text(loaded.GetReminderInstanceDate()), Text(saved.GetReminderInstanceDate()));
     ASSERT_EQ(loaded.GetExceptionCount(), saved.GetExceptionCount());

@@ -79,14 +79,18 @@ TEST(DbManagerFolders, ColourlessCalendarFoldersTakeTheirPaletteColourAtTheFirst
     EXPECT_EQ(loaded->m_darkBackground, GetDarkShade(PaletteBackground(first)));
     EXPECT_EQ(QueryInt(manager.GetConnection(), storedColour + FolderUidText(calendar)), int32_t(PaletteBackground(first)));
     EXPECT_EQ(GetFolderColorIndex(), (first + 1) % kFolderPaletteSize);
-    // Only the colour came: no reminder times the folder did not have (new events would carry them).
-    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDER_REMINDER_VALUES WHERE UID = " + FolderUidText(calendar)), 0);
+    // Only the colour is new: the folder keeps the reminder time its tree showed (the 15 minutes of a folder
+    // never set up), which its new settings row now stores, so that the next load shows it too.
+    ASSERT_EQ(loaded->m_reminderSpans.GetSize(), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDER_REMINDER_VALUES WHERE UID = " + FolderUidText(calendar)), 1);
     ASSERT_NE(tree.FindByUid(notes), nullptr);
     EXPECT_EQ(tree.FindByUid(notes)->m_backgroundColor, kNoColor);
 
     CDbTreeFolderStorage again;
     ASSERT_EQ(manager.LoadFolderTree(again), 0);
     EXPECT_EQ(again.FindByUid(calendar)->m_backgroundColor, PaletteBackground(first));
+    EXPECT_TRUE(AreReminderSpansEqual(again.FindByUid(calendar)->m_reminderSpans, loaded->m_reminderSpans))
+        << "the default reminder is still the folder's";
     EXPECT_EQ(GetFolderColorIndex(), (first + 1) % kFolderPaletteSize) << "no entry used by a coloured folder";
 
     ASSERT_EQ(TryExec(manager.GetConnection(), "UPDATE FOLDERU SET COLOR_BKGR = NULL, COLOR_TEXT = NULL WHERE UID = " +

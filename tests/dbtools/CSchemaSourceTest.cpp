@@ -39,6 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 44},     {SchemaObjectKind::Index, 19},
+        {SchemaObjectKind::View, 1},
         {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 192},
         {SchemaObjectKind::Trigger, 84},   {SchemaObjectKind::Role, 2},
     };
@@ -52,16 +53,17 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
         return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
-    EXPECT_EQ(catalogueGrants, 300);
+    EXPECT_EQ(catalogueGrants, 301);
 }
 
 TEST(CSchemaSource, ObjectsComeInCreationOrder)
 {
-    // Runs of one kind, tables and their indices counted as one run.
+    // Runs of one kind, tables with their indices and views counted as one run.
     std::vector<SchemaObjectKind> runs;
     std::vector<size_t> runLengths;
     for (const SchemaStatement& s : Schema().GetStatements()) {
-        const SchemaObjectKind kind = s.kind == SchemaObjectKind::Index ? SchemaObjectKind::Table : s.kind;
+        const bool ofTable = s.kind == SchemaObjectKind::Index || s.kind == SchemaObjectKind::View;
+        const SchemaObjectKind kind = ofTable ? SchemaObjectKind::Table : s.kind;
         if (runs.empty() || runs.back() != kind) {
             runs.push_back(kind);
             runLengths.push_back(0);

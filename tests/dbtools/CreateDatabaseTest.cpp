@@ -65,7 +65,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         long long count;
     } counts[] = {
         {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 22},
-        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 44},
+        {"tables and views", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 45},
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
@@ -97,7 +97,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000011);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000012);
     EXPECT_EQ(db.Detach(), 0);
 }
 

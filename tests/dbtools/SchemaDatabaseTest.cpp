@@ -96,7 +96,7 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         long long count;
     } cases[] = {
         {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 22},
-        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 44},
+        {"tables and views", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 45},
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
@@ -106,7 +106,7 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 84},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
         {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1185},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1219},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1220},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;
@@ -555,7 +555,7 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000011);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000012);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);

@@ -15,9 +15,12 @@
 #include "dbtools/TemplateDatabase.h"
 #include "dbtools/UpdateDatabase.h"
 #include "dbtools/UpgradeStepList.h"
+#include "core/text/StringConversions.h"
+#include "items/CContactObj.h"
 #include "items/FieldIds.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "procs/DbContactForEdit.h"
 #include "procs/DbScriptsBase.h"
 #include "support/db/DbTestSupport.h"
 #include "support/db/ProgramTempFolder.h"
@@ -252,13 +255,14 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
         faults.push_back("missing: " + grant);
     // The tables the program reads or writes with statements of its own (the synchronization account's
     // contact-group etags among them, and the synchronization session's state and binding rows) keep
-    // their role grants.
+    // their role grants, and so does the view of the contact list rows, which leaves out other users' private
+    // contacts itself.
     for (const auto& row : QueryRows(db,
                                      "SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
                                      "WHERE RDB$USER IN ('READER', 'STANDARD') AND RDB$OBJECT_TYPE = 0 AND "
                                      "RDB$RELATION_NAME NOT IN ('BASE', 'ATTACHMENTS', "
                                      "'FOLDER_REMINDER_VALUES', 'EVENT_REMINDER_VALUES', 'S_DEVICE', "
-                                     "'S_MCATEGORY', 'S_INFO', 'S_DATA') ORDER BY 1, 2",
+                                     "'S_MCATEGORY', 'S_INFO', 'S_DATA', 'CONTACT_LIST_VISIBLE') ORDER BY 1, 2",
                                      2))
         faults.push_back("role " + row[0] + " may use the table " + row[1]);
     return faults;
@@ -1518,5 +1522,45 @@ TEST_F(UpgradeTest, ADatabaseOf40016MovesItsInternetCalendarsIntoTheirOwnGroupWi
             << uid << " left My Calendars";
     }
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotesAndTheListItsView)
+{
+    // Notes a synchronization or a vCard import stored as plain text alone, longer than the 255 characters the
+    // editor's read of 4.0.0.17 gave.
+    std::string notes = "Prefers letters. Grüße aus Zürich.";
+    while (notes.size() < 700)
+        notes += " Asks for the price list each spring.";
+    const std::string path = OldDatabase(0x04000011);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const std::string folder =
+            std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'plain-notes-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, NOTES_TB) VALUES (900001, 'Keller', '" + notes + "')"});
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTACT_LIST_VISIBLE'"), 0);
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    // The view of the visible contact list rows, which a plain folder's list reads, comes with the upgrade.
+    EXPECT_EQ(QueryText(db, "SELECT NAME_LAST || ':' || FLAG_OWNER FROM CONTACT_LIST_VISIBLE WHERE UID = 900001"),
+              "Keller:1");
+    CContactObj contact(900001);
+    contact.SetCurrentUser(u"DBA");
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    EXPECT_EQ(CodeOf([&] { DbLoadContactForEdit(&db, &tr, contact, nullptr); }), 0) << m_log.Text();
+    tr.Commit();
+    EXPECT_EQ(contact.GetFieldText(contactslot::kLastName), CString(u"Keller"));
+    EXPECT_TRUE(contact.GetNotesRtf().IsEmpty());
+    EXPECT_EQ(CStringA(WideToUtf8(contact.GetNotesText().GetString())), CStringA(notes.c_str()));
     db.Detach();
 }

@@ -30,18 +30,18 @@ std::vector<std::string> Names(const std::vector<ProcedureColumn>& columns)
 
 } // namespace
 
-TEST(UpgradeStepList, TwentyTwoEntriesOfTheirVersionsWithTheirTexts)
+TEST(UpgradeStepList, TwentyThreeEntriesOfTheirVersionsWithTheirTexts)
 {
     std::string error;
     CUpgradeStepList list;
     ASSERT_EQ(list.Build(CSchemaSource::GetBuiltIn(), &error), 0) << error;
     const std::vector<UpgradeEntry>& entries = List().GetEntries();
-    ASSERT_EQ(entries.size(), 22u);
+    ASSERT_EQ(entries.size(), 23u);
     const DWORD versions[] = {0x00090100, 0x00090200, 0x00090300, 0x00090400, 0x00090401, 0x00090500,
                               0x00090600, 0x00090800, 0x00090900, 0x00090A00, 0x01000000, 0x01000001,
                               0x01000002, 0x01010000, 0x02000000, 0x02050000, 0x03000000, 0x03000200,
-                              0x03050000, 0x03050001, 0x04000000, 0x04000000};
-    const size_t counts[] = {2, 25, 18, 7, 1, 31, 15, 23, 67, 20, 4, 1, 2, 28, 13, 96, 52, 3, 24, 2, 60, 3};
+                              0x03050000, 0x03050001, 0x04000000, 0x04000000, 0x04000012};
+    const size_t counts[] = {2, 25, 18, 7, 1, 31, 15, 23, 67, 20, 4, 1, 2, 28, 13, 96, 52, 3, 24, 2, 60, 3, 1};
     size_t total = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].version, versions[i]) << i;
@@ -56,7 +56,7 @@ TEST(UpgradeStepList, TwentyTwoEntriesOfTheirVersionsWithTheirTexts)
                 << text;
         }
     }
-    EXPECT_EQ(total, 497u);
+    EXPECT_EQ(total, 498u);
     EXPECT_EQ(entries[21].texts[0], "DROP PROCEDURE UPDATE_DB");
     EXPECT_EQ(entries[8].texts[20], "RECONNECT");
 }
@@ -68,11 +68,12 @@ TEST(UpgradeStepList, AnEntryRunsForEveryDatabaseBelowItsVersion)
         size_t first;
     } cases[] = {{0x03050001, 20}, {0x00090100, 1}, {0x00090000, 0}, {0x03050000, 19}, {0x03000200, 18}};
     for (const auto& c : cases) {
-        std::vector<size_t> expected(22 - c.first);
+        std::vector<size_t> expected(23 - c.first);
         std::iota(expected.begin(), expected.end(), c.first);
         EXPECT_EQ(List().EntriesFor(c.version), expected) << std::hex << c.version;
     }
-    EXPECT_TRUE(List().EntriesFor(0x04000000).empty());
+    EXPECT_EQ(List().EntriesFor(0x04000011), std::vector<size_t>{22});
+    EXPECT_TRUE(List().EntriesFor(0x04000012).empty());
     // The marked version of an unfinished upgrade is no older version.
     EXPECT_TRUE(List().EntriesFor(0xF3050001).empty());
 }

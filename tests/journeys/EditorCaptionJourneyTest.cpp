@@ -194,8 +194,9 @@ TEST(EditorCaptionJourney, TheTaskAndNoteEditorsCaptionsFollowTheTypedTitle)
         EXPECT_EQ(Caption(*editor), CString(u"Tea - ") + c.word) << "as it is typed";
         CVLMFCRibbonBar* ribbon = editor->GetRibbonBar();
         ASSERT_TRUE(ribbon);
-        if (!ribbon->GetCaptionRect().IsRectEmpty())
+        if (!ribbon->GetCaptionRect().IsRectEmpty()) {
             EXPECT_TRUE(ShownCaptionIsCurrent(*ribbon)) << c.name;
+        }
         program.Chord(0, VK_BACK);
         EXPECT_EQ(Caption(*editor), CString(u"Te - ") + c.word);
         program.Chord(VK_CONTROL, 'S');

@@ -5,6 +5,7 @@
 // through the program's open request, moved an hour by typing its start and printed, kept as "Modify this
 // occurrence."; started again, the database holds the series, Monday to Friday only, and one changed
 // occurrence.
+#include "journeys/CalendarSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/JourneyTrayMenu.h"
 
@@ -29,7 +30,10 @@
 #include "ui/editors/CEventEditWnd.h"
 #include "ui/editors/RecurrencePatternForm.h"
 #include "ui/editors/database/EventEditorSession.h"
+#include "ui/calendar/CDateNavigatorPad.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/navigation/CSupportBarManager.h"
 #include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
@@ -284,4 +288,46 @@ TEST(EventEditorJourney, AStandupOnWeekdaysWithTwoRemindersAndOneOccurrenceMoved
     EXPECT_EQ(wednesday->GetStart(), MarchDay(6, 10));
     EXPECT_EQ(wednesday->GetEndTime(), MarchDay(6, 10, 15));
     SetWorkerCompletionPause(2000);
+}
+
+// The support pane shows the month; a new event saved in its editor marks its day in the date navigator at
+// at once (before, only the next read of the shown months marked it).
+TEST(EventEditorJourney, ASavedEventMarksItsDayInTheDateNavigatorAtOnce)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NE(window, nullptr);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Pump();
+    CSupportBarManager* support = journey::ShownSupportPane(program, *window);
+    ASSERT_NE(support, nullptr);
+    auto* navigator = dynamic_cast<CDateNavigatorPad*>(support->GetPad(supportpart::kDateNavigator));
+    ASSERT_NE(navigator, nullptr);
+    program.Idle();
+    const auto marksOf = [&](const COleDateTime& day) {
+        RECT cell{};
+        const int index = journey::NavigatorCellOf(navigator->GetEngine(), day, cell);
+        EXPECT_GE(index, 0);
+        return index < 0 ? -1 : navigator->GetEngine().GetDay(index).m_items.GetSize();
+    };
+    ASSERT_EQ(marksOf(MarchDay(4, 0)), 0) << "a fresh account marks no day";
+
+    PickFromTrayMenu(program, 'E');
+    CEventEditWnd* editor = NewestEventEditor();
+    ASSERT_NE(editor, nullptr);
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    editor->SetDefaultFocus();
+    program.Pump();
+    TypeText(u"Dentist");
+    ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kSaveAndClose));
+    program.Pump();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(marksOf(MarchDay(4, 0)), 1) << "today is marked for the new event";
 }

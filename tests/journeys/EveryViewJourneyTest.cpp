@@ -351,4 +351,40 @@ TEST(EveryViewJourney, EachItemShowsInEveryViewThatCoversItsTime)
     }
 }
 
+
+// An event dragged two hours later in the week view: the view shows it once, at its new time, and the
+// status bar still counts one item.
+TEST(EveryViewJourney, AnEventDraggedInTheWeekViewIsShownAndCountedOnce)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedZone zone{"Etc/UTC"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    ASSERT_NE(journey::StoreEvent(program.app.GetItemManager(), u"Dentist", At(0, 10), At(0, 11)), 0u);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, kWeek));
+    CMultiDayTable* table = journey::ShownDaysTable(*window);
+    ASSERT_TRUE(table);
+    CMFCRibbonBaseElement* count = window->GetStatusBar().FindElement(cmd::kStatusItems);
+    ASSERT_TRUE(count);
+    const int index = journey::FindDrawnItem(*table, u"Dentist", At(0, 10));
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(count->GetText(), CString(u"1 item"));
+
+    journey::DragItemLater(program, *table, index, 2);
+    program.Pump();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_GE(journey::FindDrawnItem(*table, u"Dentist", At(0, 12)), 0) << "shown at its new time";
+    EXPECT_LT(journey::FindDrawnItem(*table, u"Dentist", At(0, 10)), 0) << "and no longer at the old one";
+    EXPECT_EQ(table->GetVisualItemCount(), 1);
+    EXPECT_EQ(count->GetText(), CString(u"1 item"));
+}
+
 } // namespace everyview

@@ -72,6 +72,8 @@ TEST(NewItemWhereChosenJourney, TheEditorOpensOnTheChosenDayAndTime)
     ASSERT_TRUE(editor) << "a double click on an empty day opens a new event";
     ASSERT_TRUE(editor->GetEvent());
     EXPECT_EQ(GetDatePart(editor->GetEvent()->GetStart()), tomorrow);
+    EXPECT_TRUE(editor->GetEvent()->IsReminderSet()) << "the calendar's default reminder";
+    EXPECT_EQ(editor->GetEventPage().GetDlgItem(CEventGeneralDialogBar::kReminder)->SendMessage(BM_GETCHECK), BST_CHECKED);
     CloseEditors(program);
 
     // The week view: 14:00 to 15:00 of its third day dragged over, then Ctrl+N. (The week shown is the
@@ -108,9 +110,40 @@ TEST(NewItemWhereChosenJourney, TheEditorOpensOnTheChosenDayAndTime)
     ASSERT_TRUE(editor->GetEvent());
     EXPECT_EQ(editor->GetEvent()->GetStart(), day + COleDateTimeSpan(0, 14, 0, 0));
     EXPECT_EQ(editor->GetEvent()->GetEndTime(), day + COleDateTimeSpan(0, 15, 0, 0));
+    EXPECT_TRUE(editor->GetEvent()->IsReminderSet()) << "the calendar's default reminder, as from the month";
+    EXPECT_EQ(editor->GetEventPage().GetDlgItem(CEventGeneralDialogBar::kReminder)->SendMessage(BM_GETCHECK), BST_CHECKED);
     CloseEditors(program);
     window->SendMessage(WM_CLOSE);
     program.Pump();
+}
+
+} // namespace newitemjourney
+
+namespace newitemjourney {
+
+// The calendar's default reminder holds on the next start too: a new event there gets it (the folders read
+// from the database at a later start had lost their reminder lead times).
+TEST(NewItemWhereChosenJourney, ANewEventGetsTheCalendarsReminderAfterARestart)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
+    for (int start = 0; start < 2; ++start) {
+        JourneyProgram program;
+        ASSERT_TRUE(program.started);
+        CMainWnd* window = program.OpenFromTray();
+        ASSERT_TRUE(window);
+        ::SetForegroundWindow(window->GetSafeHwnd());
+        program.Pump();
+        program.Chord(VK_CONTROL, 'N');
+        CEventEditWnd* editor = NewestEventEditor();
+        ASSERT_TRUE(editor && editor->GetEvent());
+        EXPECT_TRUE(editor->GetEvent()->IsReminderSet()) << "start " << start;
+        CloseEditors(program);
+        window->SendMessage(WM_CLOSE);
+        program.Pump();
+    }
 }
 
 } // namespace newitemjourney

@@ -172,3 +172,29 @@ TEST(DbContactForEdit, AContactThatIsGoneIsMarkedDeleted)
     EXPECT_EQ(gone.GetLoadFlags() & 0x8000, 0x8000u);
     EXPECT_EQ(gone.GetStateFlags() & itemstate::kDeleted, itemstate::kDeleted);
 }
+
+// Notes stored as plain text without rich text (a synchronization or a vCard import stores them so) are read
+// whole as the contact's notes, however long; rich-text notes keep their plain form cut as before.
+TEST(DbContactForEdit, NotesStoredAsPlainTextOnlyAreReadWhole)
+{
+    WriterDatabase database;
+    CString notes = u"Prefers calls after 10. Grüße an die Familie.";
+    while (notes.GetLength() < 9000)
+        notes += u" Line of the imported notes.";
+    CContactObj plain = Contact(database);
+    plain.SetNotesText(notes, notes.GetLength());
+    const CContactObj loaded = Load(database, Insert(database, plain));
+    EXPECT_TRUE(loaded.GetNotesRtf().IsEmpty());
+    EXPECT_EQ(loaded.GetNotesText().GetLength(), notes.GetLength());
+    EXPECT_EQ(loaded.GetNotesText(), notes);
+
+    CContactObj rich = Contact(database);
+    rich.SetNotesRtf("{\\rtf1\\ansi Rich notes\\par}");
+    const CContactObj richLoaded = Load(database, Insert(database, rich));
+    EXPECT_FALSE(richLoaded.GetNotesRtf().IsEmpty());
+    CString richText = richLoaded.GetNotesText();
+    EXPECT_EQ(richText.Trim(), CString(u"Rich notes"));
+
+    CContactObj none = Contact(database);
+    EXPECT_TRUE(Load(database, Insert(database, none)).GetNotesText().IsEmpty());
+}

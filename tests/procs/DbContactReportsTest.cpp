@@ -14,6 +14,7 @@
 #include "support/CapturedAppLog.h"
 #include "procs/WriterTestSupport.h"
 #include "support/db/ContactListByLookups.h"
+#include "support/db/DbQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -318,18 +319,32 @@ TEST(DbContactReports, AnUndecodablePictureLeavesTheCardWithout)
     EXPECT_EQ(dynamic_cast<const CCardVisualItem&>(*table.m_rows[0]).GetThumbnail(), nullptr);
 }
 
+// Three contacts of the DBA's folder: his own private one, ANNA's private one and one that is not private.
+struct PrivateContacts {
+    int own = 0;
+    int other = 0;
+    int normal = 0;
+};
+
+PrivateContacts InsertPrivateContacts(WriterDatabase& database)
+{
+    PrivateContacts made;
+    CContactObj mine = Contact(database, u"Mine", u"Private");
+    made.own = Insert(database, mine);
+    CContactObj theirs = Contact(database, u"Theirs", u"Private");
+    made.other = Insert(database, theirs);
+    CContactObj open = Contact(database, u"Shared", u"Open");
+    made.normal = Insert(database, open);
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(made.own) + ", " +
+                  std::to_string(made.other) + ")");
+    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(made.other));
+    return made;
+}
+
 TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
 {
     WriterDatabase database({"ANNA"});
-    CContactObj mine = Contact(database, u"Mine", u"Private");
-    const int own = Insert(database, mine);
-    CContactObj theirs = Contact(database, u"Theirs", u"Private");
-    const int other = Insert(database, theirs);
-    CContactObj open = Contact(database, u"Shared", u"Open");
-    const int normal = Insert(database, open);
-    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(own) + ", " +
-                  std::to_string(other) + ")");
-    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(other));
+    const auto [own, other, normal] = InsertPrivateContacts(database);
     const struct {
         int privateMode;
         std::vector<int> listed;
@@ -343,6 +358,38 @@ TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(Uids(table), listed) << c.privateMode;
     }
+}
+
+// A plain folder's list of the usual columns read as the connection's own user comes from the view of the visible
+// list rows, which leaves other users' private contacts out itself; a list with a category condition still comes
+// from the list procedure (here without a body, so it lists nothing).
+TEST(DbContactReports, APlainFolderListReadsTheViewThatHidesOtherUsersPrivateContacts)
+{
+    WriterDatabase database({"ANNA"});
+    const SchemaStatement* narrow = CSchemaSource::GetBuiltIn().FindProcedure("E_CONTACTS_LIST");
+    ASSERT_NE(narrow, nullptr);
+    database.Exec(CSchemaSource::MakeAlterText(*narrow, "BEGIN IF (1 = 0) THEN SUSPEND; END"));
+    const auto [own, other, normal] = InsertPrivateContacts(database);
+    EXPECT_EQ(dbtest::QueryInt(*database.Db(), "SELECT COUNT(*) FROM CONTACT_LIST_VISIBLE WHERE UID = " +
+                                                   std::to_string(other)),
+              0);
+    EXPECT_EQ(dbtest::QueryInt(*database.Db(), "SELECT FLAG_OWNER FROM CONTACT_LIST_VISIBLE WHERE UID = " +
+                                                   std::to_string(own)),
+              1);
+
+    ReportTable plain({fieldid::kLastName, fieldid::kCompany});
+    CDbEnumItemsReportParams request = Request(plain, database.FolderOfType(4));
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    std::vector<int> listed = {own, normal};
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(Uids(plain), listed);
+
+    ReportTable filtered({fieldid::kLastName, fieldid::kCompany});
+    CDbEnumItemsReportParams byCategory = Request(filtered, database.FolderOfType(4));
+    byCategory.m_filterKind = 1;
+    byCategory.m_filterUid = 7001;
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, byCategory), 0);
+    EXPECT_TRUE(Uids(filtered).empty());
 }
 
 // The cells of two reads of the same rows, row by row; `extra` fields more in the second.

@@ -812,4 +812,21 @@ CREATE TABLE CONTACT_LIST_ROWS (
     CONSTRAINT FK_CONTACT_LIST_ROWS FOREIGN KEY (UID) REFERENCES CONTACTS (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 
 CREATE ASC INDEX CONTACT_LIST_ROWS_IDX1 ON CONTACT_LIST_ROWS (UIDFOLDER)^
+
+-- The contact list rows the connection's user may see: those not deleted, other users' private contacts left out
+-- (the privacy rule for a user acting as himself; a list read as another user goes through E_CONTACTS_LIST, whose
+-- C_ACTING_USER decides it). FLAG_OWNER is 1 for the user's own contacts. A plain folder's list (no contact
+-- groups, category or date conditions) is read here with its folder and the private mode as the only conditions:
+-- a select of the table's columns costs a fraction of the same rows passed through a procedure, which copies
+-- every column of every row twice more. SZ_CATEGORIES is NULL for a contact whose categories do not fit it.
+CREATE VIEW CONTACT_LIST_VISIBLE (UID, UIDFOLDER, UID_CATEGORY, FLAG_LOCKED, FLAG_OWNER, FLAG_ACCESS, DT_CREATED,
+    DT_MODIFIED, SZ_USER_OWNER, NAME_LAST, NAME_FIRST, NAME_MIDDLE, NAME_PREFIX, NAME_SUFFIX, NAME_FILEAS, COMPANY,
+    JOB_TITLE, EMAIL_1, PHONE_WORK_1, PHONE_WORK_FAX, PHONE_HOME_1, PHONE_OTHER_1, PHONE_MOBILE, SZ_CATEGORIES,
+    FLAG_ATTACH, F_NOTES) AS
+SELECT K.UID, K.UIDFOLDER, K.UID_CATEGORY, K.FLAG_LOCKED, IIF(K.SZ_USER_OWNER = CURRENT_USER, 1, 0), K.FLAG_ACCESS,
+       K.DT_CREATED, K.DT_MODIFIED, K.SZ_USER_OWNER, K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX,
+       K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY, K.JOB_TITLE, K.EMAIL_1, K.PHONE_WORK_1, K.PHONE_WORK_FAX,
+       K.PHONE_HOME_1, K.PHONE_OTHER_1, K.PHONE_MOBILE, K.SZ_CATEGORIES, K.FLAG_ATTACH, K.F_NOTES
+FROM CONTACT_LIST_ROWS K
+WHERE K.SZ_USER_DELETED IS NULL AND (K.FLAG_ACCESS <> 1 OR K.SZ_USER_OWNER = CURRENT_USER)^
 SET TERM ; ^

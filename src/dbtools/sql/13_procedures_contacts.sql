@@ -1041,11 +1041,13 @@ RETURNS (
     PICTURE_DT TIMESTAMP,
     PICTURE_BB BLOBBINARY,
     PICTURE_COLOR INTEGER,
-    NOTES_TT NAME255)
+    NOTES_TT NAME255,
+    NOTES_TB BLOBTEXT)
 AS
 -- Contact UID as SZ_USER may see it: no row when it does not exist or is another user's private contact. Every
 -- column as stored (NULL where the contact has no value); times in UTC, birthday and anniversary as stored;
--- SIZEI the size of the rich-text notes, NOTES_TT the first 255 characters of the plain-text notes.
+-- SIZEI the size of the rich-text notes, NOTES_TT the first 255 characters of the plain-text notes and NOTES_TB
+-- the whole of them (notes a synchronization or another program stored as plain text alone are all there is).
 DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
@@ -1085,6 +1087,7 @@ BEGIN
     DO BEGIN
         SIZEI = OCTET_LENGTH(NOTES_RB);
         NOTES_TT = CAST(SUBSTRING(TB FROM 1 FOR 255) AS VARCHAR(255));
+        NOTES_TB = TB;
         SUSPEND;
     END
 END^

@@ -196,12 +196,15 @@ GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 --     events, read with the folder tree and an event's load.
 --   S_INFO, S_DATA (STANDARD): a synchronized folder's state and the binding rows, which the synchronization
 --     session reads with plain selects of their keys, checksums and times.
+--   CONTACT_LIST_VISIBLE (both roles): the view of the contact list rows that leaves out deleted contacts and
+--     other users' private ones (the view itself reads the table), read for a plain folder's contact list.
 -- BASE (another user's private item: its owner, times and GUID) is read through G_ITEM_MODIFIED, S_DEVICE (every
 -- user's account names, addresses and sealed tokens) through S_E_DEVICE: each gives the caller's own rows.
 GRANT SELECT ON FOLDER_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON EVENT_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON S_INFO TO ROLE STANDARD^
 GRANT SELECT ON S_DATA TO ROLE STANDARD^
+GRANT SELECT ON CONTACT_LIST_VISIBLE TO ROLE STANDARD, ROLE READER^
 
 -- The tables each procedure and trigger body uses, one privilege of one table at a time. Creation and the
 -- upgrade add the reads and calls of every body from what the engine records (DbRoutineGrants).

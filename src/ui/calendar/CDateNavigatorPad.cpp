@@ -264,7 +264,10 @@ void CDateNavigatorPad::Reload(BOOL connected, CDbManager* db, int reason)
     engine.ResetDayData();
     // The session's category and folder tables colour a marked day after its items.
     IDbSessionHost* host = connected && db ? db->GetHost() : nullptr;
-    engine.SetDataSource(connected ? db : nullptr, CString(), host ? host->GetCategories() : nullptr,
+    // The source is named after the connection's user: a loaded source's name is what tells the engine
+    // that marks are loaded, so that a changed item is marked without a new read.
+    engine.SetDataSource(connected ? db : nullptr, connected && db ? db->GetUserName() : CString(),
+                         host ? host->GetCategories() : nullptr,
                          host ? host->GetFolderTree() : nullptr);
     engine.SetReady(connected);
     // The views loaded before the pad had its database: the marks of the shown months are read now

@@ -230,7 +230,12 @@ BOOL CContactGeneralDialogBar::LoadFromItem(BOOL readOnly, BOOL reload, CBaseObj
         m_categories.SetCheckedCategories(*m_categoryMan, nullptr, contact->GetCategories());
     }
     if (!reload && m_notes && m_notes->m_richEdit.GetSafeHwnd()) {
-        m_notes->m_richEdit.SetRtf(contact->GetNotesRtf().GetString(), FALSE);
+        if (!contact->GetNotesRtf().IsEmpty() || contact->GetNotesText().IsEmpty())
+            m_notes->m_richEdit.SetRtf(contact->GetNotesRtf().GetString(), FALSE);
+        else
+            // A contact stored with plain notes only (a synchronization or a vCard import stores them so)
+            // shows them.
+            m_notes->m_richEdit.SetPlainText(contact->GetNotesText());
         ApplyFieldColors(m_notes->m_richEdit);
         m_notes->m_richEdit.SendMessage(EM_SETMODIFY, FALSE);
     }

@@ -296,7 +296,9 @@ void CCustomComboBoxFoldersCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
         return;
     const bool hasColors = m_background != COLORREF(-1) && m_textColor != COLORREF(-1);
     const bool disabled = (d.itemState & ODS_DISABLED) != 0;
-    if (hasColors && m_bColorField && !disabled)
+    // On the folder's own colour the folder's text colour keeps the name readable, greyed or not (the grey
+    // text of a greyed field vanished on a dark folder colour); the frame tells that the field is greyed.
+    if (hasColors && m_bColorField)
         text = m_textColor;
     RECT field = d.rcItem;
     int start = field.left;
@@ -321,7 +323,7 @@ void CCustomComboBoxFoldersCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
     SetTextColor(dc, oldText);
     SetBkMode(dc, oldMode);
     if (disabled)
-        FrameSolid(dc, field, text);
+        FrameSolid(dc, field, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));
     else if (!m_pColors && (d.itemState & ODS_FOCUS))
         DrawFocusRect(dc, &field);
 }

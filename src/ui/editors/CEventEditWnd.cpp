@@ -231,8 +231,15 @@ void CEventEditWnd::UpdateTitle()
     if (!event)
         return;
     const CString kind = KindText();
-    if (m_eventCategory)
+    // The tab's width follows its label: a new kind ("Event" becoming "Event Series") lays the ribbon out
+    // again, so that the longer label is not cut short.
+    if (m_eventCategory && m_eventCategory->GetName() != kind) {
         m_eventCategory->SetName(kind + u"\nh");
+        if (m_ribbon && m_ribbon->GetSafeHwnd()) {
+            m_ribbon->RecalcLayout();
+            m_ribbon->Invalidate();
+        }
+    }
     // The subject as the page shows it, typed but not yet written back; the item's without the page.
     CString subject;
     if (m_page.GetSafeHwnd() && m_page.Subject().GetSafeHwnd())

@@ -418,7 +418,7 @@ int CMainWnd::BuildRibbon()
             else
                 boxes = {{cmd::kSearchTextFields}, {cmd::kSearchNotes}};
             for (const Item& box : boxes)
-                refine->Add(new CMFCRibbonCheckBox(box.id, LabelOf(box)));
+                refine->Add(new CVLMFCRibbonCheckBox(box.id, LabelOf(box)));
         }
         CMFCRibbonPanel* options = AddPanel(category, u"Options\nzo");
         auto* recent = new CVLMFCRibbonButton(cmd::kRecentSearches, Label(cmd::kRecentSearches), 0, 0, TRUE);

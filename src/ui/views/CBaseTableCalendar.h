@@ -370,6 +370,9 @@ protected:
     // which scrolling the table during the drag does not move.
     int m_nPressedCell = -1;
 
+    // The view's item count in the status bar, told again once a drag's ghost and hidden originals are gone
+    // (the drop's change reading counted them while they were still in the table).
+    void UpdateCountAfterDrag();
     // A selected ghost of the drawn item at new times (item id 0), its day-crossing flags made anew
     // (all-day as given: 0 or 1; -1 keeps the item's).
     CCalendarVisualItem* MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin, const COleDateTime& end,

@@ -274,5 +274,6 @@ BOOL CBaseTableCalendar::OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFF
             ::SetFocus(m_hWnd);
     }
     InvalidateAll();
+    UpdateCountAfterDrag();
     return done != 0;
 }

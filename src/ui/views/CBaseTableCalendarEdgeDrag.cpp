@@ -155,6 +155,13 @@ void CBaseTableCalendar::FinishEdgeDrag(CPoint point)
     CDragInfo::End();
     Relayout(TRUE);
     InvalidateAll();
+    UpdateCountAfterDrag();
+}
+
+void CBaseTableCalendar::UpdateCountAfterDrag()
+{
+    if (auto* view = dynamic_cast<CBaseViewWnd*>(GetViewWnd()))
+        view->UpdateStatusBarCount();
 }
 
 CCalendarVisualItem* CBaseTableCalendar::MakeGhost(const CBaseVisualItem& item, const COleDateTime& begin,

@@ -203,6 +203,13 @@ std::string MakeOldDatabase(DWORD version, const std::string& path)
         return "cannot attach " + path;
     if (ExecTogether(db, EmptyBodies(db)) != 0)
         return Fail(db, "cannot empty the bodies: " + EngineError(db));
+    // The schema's views came with 4.0.0.18 (the upgrade makes those a file lacks): older files have none, and
+    // their tables' columns can then be taken away below.
+    constexpr DWORD kFirstVersionWithViews = 0x04000012;
+    if (version < kFirstVersionWithViews)
+        for (const SchemaStatement& statement : CSchemaSource::GetBuiltIn().GetStatements())
+            if (statement.kind == SchemaObjectKind::View && TryExec(db, "DROP VIEW " + statement.name) != 0)
+                return Fail(db, "cannot drop the view " + statement.name + ": " + EngineError(db));
     const std::vector<size_t> indices = list.EntriesFor(version);
     for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
         const EntryUndo undo = UndoEntry(list.GetEntries()[*index]);

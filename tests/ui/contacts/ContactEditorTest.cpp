@@ -128,6 +128,39 @@ TEST_F(ContactEditorTest, FiftyFivePhonesShowFiftyAndAllSurviveTwoSavesAndAnExpo
     }
 }
 
+// A contact stored with plain notes and no rich text (a synchronization or a vCard import stores them so) shows
+// the whole of its notes, and a save of another field keeps them.
+TEST_F(ContactEditorTest, AContactStoredWithPlainNotesOnlyShowsThemWholeAndKeepsThemOnASave)
+{
+    CString notes = u"Met at the trade fair in Basel.";
+    while (notes.GetLength() < 600)
+        notes += u" Wants the catalogue every spring.";
+    CContactObj contact;
+    contact.SetCurrentUser(u"DBA");
+    contact.SetUserOwner(u"DBA");
+    contact.AddUser(u"DBA");
+    contact.SetFolderUid(ContactsFolder());
+    contact.SetFieldText(contactslot::kLastName, u"Keller");
+    contact.SetName(u"Keller");
+    contact.SetNotesText(notes, notes.GetLength());
+    ASSERT_EQ(session.item.SaveContact(contact, 0, 0), 0) << env.Log();
+    ASSERT_TRUE(Load(contact.GetUid())->GetNotesRtf().IsEmpty());
+
+    CContactEditWnd* editor = OpenStored(contact.GetUid());
+    ASSERT_NE(editor, nullptr);
+    CString shown;
+    editor->GetNotesContainer().m_richEdit.GetText(shown, FALSE);
+    EXPECT_EQ(shown, notes);
+    EXPECT_FALSE(editor->IsModified()) << "showing the notes changes nothing";
+
+    CContactGeneralDialogBar& page = editor->GetContactPage();
+    TypeAndLeave(page.GetCompanyField(), u"Keller Optik", page.GetNameField());
+    ASSERT_EQ(editor->SaveItem(), EditorSaveOutcome::Stored) << env.Log();
+    std::unique_ptr<CContactObj> stored = Load(contact.GetUid());
+    EXPECT_EQ(stored->GetFieldText(contactslot::kCompany), CString(u"Keller Optik"));
+    EXPECT_EQ(stored->GetNotesText(), notes);
+}
+
 TEST(ContactPicture, TheShorterSideFillsTheButtonUnlessAStoredPictureFits)
 {
     const struct {

@@ -452,6 +452,20 @@ TEST_F(FolderPickerTest, PicturesOfTheOpenTreeInEveryThemeAt96And144Dpi)
             const std::string path = testsupport::LookPath("controls/" + name);
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             EXPECT_EQ(cairo_surface_write_to_png(out, path.c_str()), CAIRO_STATUS_SUCCESS) << name;
+            // The greyed picker writes the folder's name in the folder's text colour on its colour (white
+            // on green here): grey text on a dark folder colour could not be read.
+            RECT field;
+            disabled.GetWindowRect(&field);
+            int white = 0;
+            cairo_surface_flush(out);
+            const unsigned char* pixels = cairo_image_surface_get_data(out);
+            const int stride = cairo_image_surface_get_stride(out);
+            for (int y = field.top - area.top; y < field.bottom - area.top; ++y)
+                for (int x = field.left - area.left; x < field.right - area.left - s(24); ++x) {
+                    const unsigned char* p = pixels + y * stride + x * 4;
+                    white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+                }
+            EXPECT_GT(white, s(30)) << name << ": the greyed field's name is drawn in the folder's text colour";
             cairo_surface_destroy(out);
 
             // The rows are as high as the glyphs need and the tree is wide enough for the Greek name.

@@ -504,3 +504,22 @@ TEST_F(EventEditorSession, PrintHandsTheSeriesOrTheOccurrenceAsShownToTheProgram
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"The end date you entered occurs before the start date."));
 }
+
+// Made recurring in its editor, the event's tab reads "Event Series" whole: the ribbon lays its tabs out
+// again for the longer label (before, the tab kept the width of "Event" and cut the label short).
+TEST_F(EventEditorSession, TheEventTabWidensWithItsLabelWhenTheEventBecomesASeries)
+{
+    CEventObj single = MakeEvent(On(3, 4, 14), On(3, 4, 15));
+    CEventEditWnd* editor = Open(Store(single));
+    ASSERT_NE(editor, nullptr);
+    CMFCRibbonCategory* category = editor->GetRibbonBar()->GetActiveCategory();
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->GetName(), CString(u"Event"));
+    const int before = category->GetTab().GetRect().Width();
+    CDialogAnswerer answerer;
+    answerer.Answer([](HWND dialog) { ClickDialogControl(dialog, IDOK); });
+    editor->SendMessage(WM_COMMAND, cmd::kEventRecurrence);
+    ASSERT_TRUE(answerer.Asked());
+    ASSERT_EQ(category->GetName(), CString(u"Event Series"));
+    EXPECT_GT(category->GetTab().GetRect().Width(), before + 20) << "the tab took the width of its new label";
+}
