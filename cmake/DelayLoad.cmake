@@ -78,6 +78,8 @@ function(qrvn_delay_load target description)
         endif()
     endforeach()
     target_sources(${target}_objects PRIVATE ${_out}/${_binding}Library.cpp)
+    # The package declares them itself (cmake/Install.cmake): no library dependency names them.
+    set_property(GLOBAL APPEND PROPERTY QRVN_DELAY_LOADED_SONAMES ${_soname})
 endfunction()
 
 # qrvn_pkg_headers(<prefix> <modules...>): PkgConfig::<prefix>_HEADERS, the compile flags of the modules
