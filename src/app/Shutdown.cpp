@@ -3,6 +3,7 @@
 #include "app/CCrashHandler.h"
 #include "app/CInstanceListener.h"
 #include "app/SingleInstance.h"
+#include "core/libraries/CurlLibrary.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CThreadSendEmail.h"
 #include "core/windowing/MessageBoxes.h"
@@ -10,7 +11,6 @@
 #include "framework/CWnd.h"
 
 #include <atomic>
-#include "core/libraries/CurlLibrary.h"
 
 namespace {
 std::atomic<WNDENUMPROC> g_closeEditorsProc{nullptr};
