@@ -78,6 +78,10 @@ function(qrvn_delay_load target description)
         endif()
     endforeach()
     target_sources(${target}_objects PRIVATE ${_out}/${_binding}Library.cpp)
+    # The uninstrumented copy that the sanitized builds give the engine modules has it too.
+    if(TARGET ${target}_plain)
+        target_sources(${target}_plain PRIVATE ${_out}/${_binding}Library.cpp)
+    endif()
     # The package declares them itself (cmake/Install.cmake): no library dependency names them.
     set_property(GLOBAL APPEND PROPERTY QRVN_DELAY_LOADED_SONAMES ${_soname})
 endfunction()
