@@ -1463,6 +1463,31 @@ void CMFCRibbonBar::ShowKeyTips(BOOL show)
         ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
 }
 
+CRect CMFCRibbonBar::GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element, const CString& keys) const
+{
+    const CSize size = TextExtent(dc, keys);
+    const CRect r = element->GetRect();
+    const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
+    const int left = r.CenterPoint().x - w / 2;
+    if (m_nKeyTipsLevel == 2)
+        return CRect(left, r.bottom - h / 2 - RibbonScale(4), left + w, r.bottom - h / 2 - RibbonScale(4) + h);
+    // The labels of the tab row are drawn centred in their rectangles: their letters run from the
+    // top of the line less its leading down to the baseline.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    bool quickAccess = false;
+    for (int i = 0; i < m_QAToolbar.GetCount() && !quickAccess; ++i)
+        quickAccess = m_QAToolbar.GetButton(i) == element;
+    if (quickAccess) {
+        const int lettersTop = m_rectTabs.top + (m_rectTabs.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading;
+        const int bottom = std::min<int>(r.bottom + h / 2, lettersTop);
+        return CRect(left, bottom - h, left + w, bottom);
+    }
+    const int baseline = r.top + (r.Height() - metrics.tmHeight) / 2 + metrics.tmAscent;
+    const int top = std::max<int>(r.bottom - h / 2, baseline);
+    return CRect(left, top, left + w, top + h);
+}
+
 void CMFCRibbonBar::DrawKeyTips(HDC dc)
 {
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
@@ -1471,12 +1496,7 @@ void CMFCRibbonBar::DrawKeyTips(HDC dc)
     for (const auto& [element, keys] : GetShownKeyTips()) {
         if (m_nKeyTipsLevel == 2 && m_pCategoryPopup)
             continue; // drawn by the pop-up
-        const CSize size = TextExtent(dc, keys);
-        const CRect r = element->GetRect();
-        const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
-        const int top = m_nKeyTipsLevel == 2 ? r.bottom - h / 2 - RibbonScale(4) : r.bottom - h / 2;
-        CRect tip(r.CenterPoint().x - w / 2, top, r.CenterPoint().x - w / 2 + w, top + h);
-        manager->OnDrawRibbonKeyTip(dc, element, tip, keys);
+        manager->OnDrawRibbonKeyTip(dc, element, GetKeyTipRect(dc, element, keys), keys);
     }
 }
 

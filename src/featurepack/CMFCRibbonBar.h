@@ -162,6 +162,11 @@ public:
     // The key tips shown now: each element with its keys as drawn, in capitals (typed in either case).
     // Keys that several shown elements share are told apart by a number after them (S1, S2 ...).
     std::vector<std::pair<CMFCRibbonBaseElement*, CString>> GetShownKeyTips() const;
+    // Where the ribbon draws an element's key tip, in its client coordinates; dc has the ribbon's font.
+    // In the tab row a tip hangs from the bottom of its tab but starts below the label's baseline; a
+    // quick access button's sits on the button's lower half and ends above the tab labels' letters, so
+    // no tip covers a tab's name; an element of the category shows its tip at its own bottom.
+    CRect GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element, const CString& keys) const;
 
     // The category shown as a pop-up under its tab while the ribbon is minimized (null: none).
     CMFCRibbonPanelMenu* GetCategoryPopup() const { return m_pCategoryPopup.get(); }

@@ -10,6 +10,7 @@
 #include "db/LogDbStatus.h"
 #include "items/CEventObjInstance.h"
 #include "items/CFolderInfo.h"
+#include "items/EventTimes.h"
 #include "procs/DbEventReminderValues.h"
 #include "procs/DbItemRows.h"
 #include "procs/EnumerateItemRows.h"
@@ -266,12 +267,29 @@ void EnumerateEvents(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& re
                       [&] { return MakeEventOfRow(db, tr, row, request, columns); });
 }
 
+// A single event of the navigator: its times alone, checked as SetTimes checks them; the read gives no zone for
+// it, and its marks fall on the days of its local times whatever its zone.
+std::unique_ptr<CEventObj> MakeNavigatorSingleEvent(const CSQLDataGetter& row)
+{
+    auto event = std::make_unique<CEventObj>();
+    SetIdentityOf(*event, row);
+    const BOOL allDay = row.GetLong(COLID_ALLDAY) != 0;
+    const COleDateTime start = ReadEventTime(row, COLID_DT_START, allDay);
+    const COleDateTime end = ReadEventTime(row, COLID_DT_END, allDay);
+    if (CheckEventTimes(allDay, start, end) != EventTimesFault::None)
+        ThrowRefusedTimes(row, __FILE__, __LINE__);
+    event->SetStartEnd(allDay, start, end);
+    return event;
+}
+
 // The navigator's rows: identifiers, times and recurrence only.
 std::unique_ptr<CEventObj> MakeNavigatorEvent(const CSQLDataGetter& row)
 {
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
+    if (series && row.GetLong(COLID_RECUR_FLAGS) == 0)
+        return MakeNavigatorSingleEvent(row);
     const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, QRVN_E_DB_INTEGRITY, QDB_SITE);
     if (series) {
         auto event = std::make_unique<CEventObj>();

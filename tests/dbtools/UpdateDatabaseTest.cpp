@@ -80,6 +80,18 @@ std::vector<std::string> StubBodies(SchemaObjectKind kind, std::initializer_list
     return texts;
 }
 
+// An event row of the folder from start to end (UTC), with a zone record of one byte.
+dbtest::EventRow EventRowOf(int uid, int folder, const char* start, const char* end)
+{
+    dbtest::EventRow event;
+    event.uid = uid;
+    event.folder = folder;
+    event.start = start;
+    event.end = end;
+    event.zone = {0};
+    return event;
+}
+
 void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
 {
     DbIdentityRecord record = IdentityOf(db);
@@ -1080,7 +1092,8 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        std::vector<std::string> undo = StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "UPDATE_DB"});
+        std::vector<std::string> undo =
+            StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "E_EVENTS_CALENDAR_VIEW", "UPDATE_DB"});
         for (const std::string& text : StubBodies(SchemaObjectKind::Trigger,
                                                   {"EVENTS_BU", "EVENTS_AU", "BASE_AU", "FOLDERCONTENT_AI",
                                                    "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
@@ -1101,13 +1114,7 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         const std::string blue = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
         // A plain event with two categories, a private one, a deleted one and an all-day one.
         const auto row = [&](int uid, const char* start, const char* end) {
-            dbtest::EventRow event;
-            event.uid = uid;
-            event.folder = std::stoi(events);
-            event.start = start;
-            event.end = end;
-            event.zone = {0};
-            return event;
+            return EventRowOf(uid, std::stoi(events), start, end);
         };
         dbtest::EventRow plain = row(900001, "2026-02-02 09:00:00", "2026-02-02 10:00:00");
         plain.categories = {std::stoi(blue), std::stoi(red)};
@@ -1562,5 +1569,43 @@ TEST_F(UpgradeTest, ADatabaseOf40017GivesTheEditorAContactsWholePlainNotesAndThe
     EXPECT_EQ(contact.GetFieldText(contactslot::kLastName), CString(u"Keller"));
     EXPECT_TRUE(contact.GetNotesRtf().IsEmpty());
     EXPECT_EQ(CStringA(WideToUtf8(contact.GetNotesText().GetString())), CStringA(notes.c_str()));
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40017GetsTheCalendarReadsThatTakeTheFolderAndCategoryFromTheEventsOwnRow)
+{
+    // 4.0.0.17's E_EVENTS_CALENDAR_VIEW joined the folder content of every event of its range and asked CATEGORIES
+    // for each, and its E_EVENTS_DN handed on the zone of every single event; the old bodies stand in as stubs.
+    const std::string path = OldDatabase(0x04000011);
+    std::string events;
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_CALENDAR_VIEW", "E_EVENTS_DN"}));
+        dbtest::EventRow event = EventRowOf(900001, std::stoi(events), "2026-02-02 09:00:00", "2026-02-02 10:00:00");
+        event.categories = {int(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES")),
+                            int(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"))};
+        Exec(db, dbtest::EventStatements(event));
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    const std::string red = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM MCATEGORIES"));
+    const std::string blue = std::to_string(QueryInt(db, "SELECT MAX(UID) FROM MCATEGORIES"));
+    const std::string times = "'2026-02-01 00:00:00', '2026-03-01 00:00:00', '2026-02-01 00:00:00', "
+                              "'2026-03-01 00:00:00'";
+    // The month reads the event with its smallest category and the list of both; the navigator marks it without
+    // its zone.
+    EXPECT_EQ(QueryText(db, "SELECT UID || ':' || UIDFOLDER || ':' || UID_CATEGORY || ':' || SZ_CATEGORIES FROM "
+                            "E_EVENTS_CALENDAR_VIEW('" + events + ",', 'DBA', " + times +
+                            ", 1, 1, 1, 0, 1, 0, 0, 1)"),
+              "900001:" + events + ":" + red + ":" + red + "," + blue + ",");
+    EXPECT_EQ(QueryText(db, "SELECT UID || ':' || UID_CATEGORY || ':' || IIF(BIN_TZS IS NULL, 'no zone', 'zone') "
+                            "FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")"),
+              "900001:" + red + ":no zone");
     db.Detach();
 }

@@ -557,28 +557,33 @@ const ReadRange kMixedRanges[] = {
 namespace {
 
 // The navigator's rows over each range equal the agenda's (every folder the user sees) and each folder's
-// calendar rows (DBA's and BOB's calendar), and none is missing.
+// calendar rows (DBA's and BOB's calendar), and none is missing; only a single event comes without its zone.
 void ExpectNavigatorRowsOfAgendaAndFolders(UserDatabase& database, const MixedCalendars& mixed)
 {
-    const char* columns = "UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, "
-                          "OCTET_LENGTH(BIN_TZS), RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, "
-                          "RECUR_END_COUNT, RECUR_END";
-    const auto read = [&](const std::string& from) {
-        std::vector<std::vector<std::string>> found = database.QueryRows(std::string("SELECT ") + columns + from, 16);
+    const auto read = [&](const char* zone, const std::string& from) {
+        std::vector<std::vector<std::string>> found = database.QueryRows(
+            std::string("SELECT UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, ") +
+                zone + ", RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, "
+                       "RECUR_END" + from,
+            16);
         std::sort(found.begin(), found.end());
         return found;
     };
+    const auto navigator = [&](const std::string& from) { return read("OCTET_LENGTH(BIN_TZS)", from); };
+    const auto others = [&](const std::string& from) {
+        return read("IIF(RECUR_FLAGS = 0, NULL, OCTET_LENGTH(BIN_TZS))", from);
+    };
     for (const auto& range : kMixedRanges) {
         const std::string times = std::string(range.utc) + ", " + range.local;
-        const auto navigated = read(" FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")");
+        const auto navigated = navigator(" FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")");
         EXPECT_GE(navigated.size(), range.least) << range.what;
-        EXPECT_EQ(navigated, read(" FROM E_EVENTS_AGENDA('DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0)"))
+        EXPECT_EQ(navigated, others(" FROM E_EVENTS_AGENDA('DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0)"))
             << range.what;
         for (int folder : {mixed.calendar, mixed.bobs}) {
             const std::string parent = std::to_string(folder);
-            const auto ofFolder = read(" FROM E_EVENTS_DN(" + parent + ", 'DBA', " + times + ")");
-            EXPECT_EQ(ofFolder, read(" FROM (SELECT E.*, " + parent + " AS UIDFOLDER FROM E_EVENTS_CALENDAR(" + parent +
-                                     ", 'DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0) E)"))
+            const auto ofFolder = navigator(" FROM E_EVENTS_DN(" + parent + ", 'DBA', " + times + ")");
+            EXPECT_EQ(ofFolder, others(" FROM (SELECT E.*, " + parent + " AS UIDFOLDER FROM E_EVENTS_CALENDAR(" +
+                                       parent + ", 'DBA', " + times + ", 1, 0, 0, 0, 1, 0, 0, 255, 0) E)"))
                 << range.what << " " << folder;
             EXPECT_FALSE(ofFolder.empty()) << range.what << " " << folder;
         }

@@ -236,6 +236,16 @@ int GetScreenDpiX()
     return g_dpiX;
 }
 
+int ScaleWidthToScreen(int pixels)
+{
+    return MulDiv(pixels, GetScreenDpiX(), 96);
+}
+
+int ScaleHeightToScreen(int pixels)
+{
+    return MulDiv(pixels, GetScreenDpiY(), 96);
+}
+
 int GetScreenDpiY()
 {
     return g_dpiY;

@@ -65,6 +65,9 @@ QRVN_CORE_EXPORT void SetWindowIcons(HWND window, HICON largeIcon, HICON smallIc
 QRVN_CORE_EXPORT int GetScreenDpiX();
 QRVN_CORE_EXPORT int GetScreenDpiY();
 QRVN_CORE_EXPORT void SetScreenDpi(int dpiX, int dpiY); // also forgets the cached check-box size and sets the system DPI
+// A width or a height given in pixels at 96 DPI, at the screen's horizontal or vertical DPI.
+QRVN_CORE_EXPORT int ScaleWidthToScreen(int pixels);
+QRVN_CORE_EXPORT int ScaleHeightToScreen(int pixels);
 // The version class the metrics and icon sizes follow (the original's classes: 3 Vista, 4 Windows 7,
 // 5 and above later systems; this system counts as 7). Settable for tests; also forgets the cached
 // check-box size.

@@ -330,8 +330,8 @@ CREATE ASC INDEX REMINDERS_TIME ON REMINDERS (DT_REMINDER_REAL)^
 -- recurrence rule (RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_END_COUNT, RECUR_START, RECUR_END),
 -- the event-level modification time and user, the start and end time zones (identifiers, names, and in BIN_TZS and
 -- BIN_TZE the platform's 172-byte time-zone information record each) and the description as rich text and plain
--- text. The NAV_* columns repeat, for the date navigator's read (E_EVENTS_DN), what it would otherwise join for
--- every event of its range: the folder (FOLDERCONTENT), whether the item is deleted (1) or not (0), its access
+-- text. The NAV_* columns repeat, for the date navigator's read (E_EVENTS_DN) and the calendar views'
+-- (E_EVENTS_CALENDAR_VIEW), what they would otherwise join for every event of their range: the folder (FOLDERCONTENT), whether the item is deleted (1) or not (0), its access
 -- flag and owner (BASE) and its smallest category (CATEGORIES). U_EVENT_MARKS alone writes them, from the triggers
 -- of those tables and of EVENTS; the triggers of EVENTS take a change of them alone for no change of the event.
 CREATE TABLE EVENTS (

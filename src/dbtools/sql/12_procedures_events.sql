@@ -81,8 +81,10 @@ AS
 -- events by their times (those longer than three days by their length), series by the dates of their pattern, bounded on both sides by the start of the pattern
 -- and the end of its last occurrence (EVENTS_IDX5; an occurrence lasts less than a year, which the range test of
 -- FCHECKRANGE assumes as well), and series with a stored occurrence moved into the range that their pattern does
--- not reach, each joined to its folder and base row; the outer joins keep the events first (a plan that started
--- from the folder would read all its items), and the conditions on their columns leave no row without them. A
+-- not reach. The folder, the deleted and private tests and the smallest category come from the event's own row (its
+-- NAV_* columns, which repeat FOLDERCONTENT, BASE and CATEGORIES), so that only the rows that pass them join their
+-- base row, and the category list is read only for an event that has a category; the outer join keeps the events
+-- first (a plan that started from the base rows would read all items). A
 -- series' stored occurrences are read through its key alone: the date indices of EVENTSX would make every series
 -- pay for all stored occurrences of the range. Within a folder the rows come in no set order.
 -- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
@@ -128,6 +130,7 @@ DECLARE VARIABLE X_SHOW INTEGER;
 DECLARE VARIABLE X_RB BLOB SUB_TYPE 1;
 DECLARE VARIABLE X_TB BLOB SUB_TYPE 1;
 DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE SMALLEST INTEGER;
 BEGIN
     EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
@@ -178,8 +181,8 @@ BEGIN
         FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
                    B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
                    E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
-                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
-            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END, E.NAV_CATEGORY
+            FROM EVENTS E LEFT JOIN BASE B ON B.UID = E.UID
             WHERE ((E.RECUR_FLAGS = 0
                     AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO)
                          OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
@@ -189,8 +192,8 @@ BEGIN
                    OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
                        AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                     AND E.RECUR_END + 0 >= :SERIES_ENDED))))
-              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
-              AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+              AND E.NAV_FOLDER + 0 = :PARENT AND E.NAV_DELETED = 0
+              AND (E.NAV_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND E.NAV_OWNER = :SZ_USER))
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
               AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                    OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
@@ -198,23 +201,22 @@ BEGIN
             SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
                    B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
                    E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
-                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END, E.NAV_CATEGORY
             FROM (SELECT DISTINCT X.UID FROM EVENTSX X
                   WHERE X.DT_START < :MOVED_TO AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
-                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
-                 LEFT JOIN BASE B ON B.UID = E.UID
+                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN BASE B ON B.UID = E.UID
             WHERE E.RECUR_FLAGS <> 0
               AND IIF(E.RECUR_START < :SERIES_TO
                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                    AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
-              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
-              AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+              AND E.NAV_FOLDER + 0 = :PARENT AND E.NAV_DELETED = 0
+              AND (E.NAV_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND E.NAV_OWNER = :SZ_USER))
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
               AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                    OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
             INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
                  :S_START, :S_END, :S_TZS, :S_PRIO, :STATUS, :S_SHOW, :S_NAME, :S_LOC, :S_RB, :S_TB, :RECUR_FLAGS,
-                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :SMALLEST
         DO BEGIN
             IF (RECUR_FLAGS <> 0) THEN BEGIN
                 -- The period in days within which the pattern surely repeats: every N days (daily, interval form),
@@ -260,16 +262,15 @@ BEGIN
                 S_RB = NULL;
                 S_TB = NULL;
             END ELSE BEGIN
-                -- The list in order gives the smallest category too, so the rows are read once.
+                -- The event's row names its smallest category (none: it has none); the list in order is read only
+                -- for an event that has categories.
+                UID_CATEGORY = SMALLEST;
                 IF (GET_CATEGORIES <> 0) THEN BEGIN
                     SZ_CATEGORIES = '';
-                    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
-                        IF (UID_CATEGORY IS NULL) THEN
-                            UID_CATEGORY = CATEGORY;
-                        SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-                    END
-                END ELSE
-                    SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+                    IF (SMALLEST IS NOT NULL) THEN
+                        FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                            SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+                END
                 IF (GET_REMINDERS <> 0) THEN
                     SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
                     INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
@@ -1108,7 +1109,8 @@ AS
 -- and the smallest category, and the view's procedure would read and hand on names, notes and flags of every row.
 -- The folder, the deleted and private tests and the smallest category come from the event's own row (its NAV_*
 -- columns repeat those of FOLDERCONTENT, BASE and CATEGORIES): joining the three for every event of the range cost
--- more than the rest of the reading.
+-- more than the rest of the reading. BIN_TZS is that of a series and of its stored occurrences; a single event has
+-- none here (its times are the marks, and its zone would be one more read for every event of the range).
 DECLARE VARIABLE LO TIMESTAMP;
 DECLARE VARIABLE HI TIMESTAMP;
 DECLARE VARIABLE SURE_FROM TIMESTAMP;
@@ -1228,7 +1230,8 @@ BEGIN
             ALLDAY = S_ALLDAY;
             DT_START = S_START;
             DT_END = S_END;
-            BIN_TZS = S_TZS;
+            -- Only a series needs its zone (its pattern runs in it): a single event's record is left unread.
+            BIN_TZS = IIF(RECUR_FLAGS = 0, NULL, S_TZS);
             SUSPEND;
             IF (RECUR_FLAGS <> 0) THEN BEGIN
                 R_S = DT_R_S_L - (S_END - S_START) - 1;

@@ -142,13 +142,14 @@ void CDatePickerMan::DrawDay(HDC dc, int cell)
     auto lighten = [&](COLORREF color) { return dimmed ? LightenColor(80, color) : color; };
     COLORREF text = lighten(selected ? m_clrHighlightText : m_clrText);
     COLORREF fill = selected ? m_clrHighlight : kNoColor;
-    if (marked) {
-        if (m_bMarkColors && day.m_backgroundColor != kNoDayColor && day.m_textColor != kNoDayColor) {
-            fill = COLORREF(day.m_backgroundColor);
-            text = lighten(COLORREF(day.m_textColor));
-        } else if (fill == kNoColor) {
-            fill = m_clrBackground;
-        }
+    // A day whose items share a category's or a folder's colours shows them; the mark frame rings the
+    // days whose items have no colours in common.
+    const bool ownColors = marked && m_bMarkColors && day.m_backgroundColor != kNoDayColor && day.m_textColor != kNoDayColor;
+    if (ownColors) {
+        fill = COLORREF(day.m_backgroundColor);
+        text = lighten(COLORREF(day.m_textColor));
+    } else if (marked && fill == kNoColor) {
+        fill = m_clrBackground;
     }
     RECT rect;
     GetCellRect(0, cell, rect);
@@ -160,7 +161,7 @@ void CDatePickerMan::DrawDay(HDC dc, int cell)
         InsetPickerFrames(dc, rect, m_nFrameWidth, m_clrHighlight, true);
     else
         InsetPickerFrames(dc, rect, m_nFrameWidth, 0, false);
-    if (marked && m_bMarkColors && m_clrMarkFrame != kNoColor)
+    if (marked && !ownColors && m_bMarkColors && m_clrMarkFrame != kNoColor)
         InsetPickerFrames(dc, rect, m_nMarkFrameWidth, m_clrMarkFrame, true);
     if (fill != kNoColor)
         FillSolid(dc, rect, fill);

@@ -164,12 +164,16 @@ void CColorPickerComboBox::DrawItem(LPDRAWITEMSTRUCT drawItem)
     // The window colours are the theme's when the combo has its control colours.
     const ControlColorSet* c = m_pColors;
     COLORREF text, background;
-    if (disabled) {
-        text = c ? c->textDisabled : GetSysColor(COLOR_GRAYTEXT);
-        background = c ? c->faceDisabled : GetSysColor(COLOR_BTNFACE);
+    if (disabled && c) {
+        text = c->textDisabled;
+        background = c->faceDisabled;
+    } else if (disabled) {
+        ThemeFieldColors(true, text, background);
+    } else if ((m_clrBackground == kNone || m_clrBackground == kNoColorPicked) && c) {
+        text = c->text;
+        background = c->window;
     } else if (m_clrBackground == kNone || m_clrBackground == kNoColorPicked) {
-        text = c ? c->text : GetSysColor(COLOR_WINDOWTEXT);
-        background = c ? c->window : GetSysColor(COLOR_WINDOW);
+        ThemeFieldColors(false, text, background);
     } else {
         text = m_clrText;
         background = m_clrBackground;

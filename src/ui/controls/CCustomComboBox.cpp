@@ -201,17 +201,16 @@ void CCustomComboBox::PaintClosed(HDC dc)
         DrawChevron(dc, info.rcButton, ChevronDirection::Down, arrow);
 }
 
-namespace {
-// The colour theme's field and its text where one is set, else the system's window colours.
-void ThemeFieldColors(bool disabled, COLORREF& text, COLORREF& background)
+// The colour theme's field and its text where one is set, else the system's: the window colours, the
+// face and grey text when disabled (as the plain combo box draws its field in either case).
+void CCustomComboBox::ThemeFieldColors(bool disabled, COLORREF& text, COLORREF& background)
 {
     const ThemePartColors themed = GetThemePartColors();
     const COLORREF field = disabled ? themed.fieldDisabled : themed.field;
     const COLORREF ink = disabled ? themed.textDisabled : themed.text;
     text = themed.field != CLR_NONE && ink != CLR_NONE ? ink : GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-    background = themed.field != CLR_NONE && field != CLR_NONE ? field : GetSysColor(COLOR_WINDOW);
+    background = themed.field != CLR_NONE && field != CLR_NONE ? field : GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW);
 }
-} // namespace
 
 void CCustomComboBox::ItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& text, COLORREF& background) const
 {
@@ -222,9 +221,12 @@ void CCustomComboBox::ItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& text,
         if (selected && !face) {
             text = GetSysColor(COLOR_HIGHLIGHTTEXT);
             background = GetSysColor(COLOR_HIGHLIGHT);
+        } else if ((drawItem.itemState & ODS_DISABLED) && c) {
+            text = c->textDisabled;
+            background = face ? c->faceDisabled : c->windowDisabled;
         } else if (drawItem.itemState & ODS_DISABLED) {
-            text = c ? c->textDisabled : GetSysColor(COLOR_GRAYTEXT);
-            background = c ? (face ? c->faceDisabled : c->windowDisabled) : GetSysColor(COLOR_BTNFACE);
+            // The plain combo box greys its field in the theme's colours: the item takes them too.
+            ThemeFieldColors(true, text, background);
         } else if (c) {
             text = c->text;
             background = face ? c->face : c->window;

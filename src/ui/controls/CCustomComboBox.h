@@ -51,6 +51,8 @@ protected:
     // The plain drawing of an item: its background and its text (nothing for item -1).
     void DrawItemText(const DRAWITEMSTRUCT& drawItem, COLORREF text, COLORREF background);
     bool IsDropDownList() const { return (GetStyle() & 0x3) == CBS_DROPDOWNLIST; }
+    // The field's colours without a control colour set: the colour theme's, else the system's.
+    static void ThemeFieldColors(bool disabled, COLORREF& text, COLORREF& background);
 
     const ControlColorSet* m_pColors = nullptr;
     CCustomEdit m_edit;

@@ -131,9 +131,8 @@ void CCustomComboBoxFoldersCtrl::NeutralColors(COLORREF& background, COLORREF& t
         background = m_pColors->face;
         text = m_pColors->text;
     } else {
-        // The plain combo box's field.
-        background = GetSysColor(COLOR_WINDOW);
-        text = GetSysColor(COLOR_WINDOWTEXT);
+        // The plain combo box's field, in the colour theme's colours where one is set.
+        ThemeFieldColors(false, text, background);
     }
 }
 
@@ -308,7 +307,9 @@ void CCustomComboBoxFoldersCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
     } else {
         const int dpi = GetScreenDpiX();
         const RECT square{field.left + 2, field.top + 2, field.left + 2 + MulDiv(7, dpi, 96), field.bottom - 2};
-        if (hasColors && m_background != GetSysColor(COLOR_WINDOW))
+        COLORREF neutral = 0, neutralText = 0;
+        NeutralColors(neutral, neutralText);
+        if (hasColors && m_background != neutral)
             FillSolid(dc, square, m_background);
         else
             FrameSolid(dc, square, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));

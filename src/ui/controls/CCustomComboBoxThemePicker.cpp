@@ -92,8 +92,7 @@ void CCustomComboBoxThemePicker::DrawItem(LPDRAWITEMSTRUCT drawItem)
     const COLORREF color = COLORREF(drawItem->itemData);
     COLORREF text, background;
     if (drawItem->itemState & ODS_DISABLED) {
-        text = GetSysColor(COLOR_GRAYTEXT);
-        background = GetSysColor(COLOR_BTNFACE);
+        ThemeFieldColors(true, text, background);
     } else if (int(drawItem->itemID) != -1 && color != kWhite) {
         background = color;
         const ColorThemeEntry* theme = FindColorTheme(color);

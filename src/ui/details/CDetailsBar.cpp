@@ -5,6 +5,7 @@
 #include "framework/DialogManager.h"
 #include "framework/Resources.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/CDC.h"
 #include "itemman/CItemObjMan.h"
 #include "items/ItemFlags.h"
@@ -72,7 +73,7 @@ BOOL CDetailsBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!m_pane.Create(u"Preview", frame, rect, FALSE, id, style))
         return FALSE;
-    m_pane.SetMinSize(CSize(NarrowMinimumWidth(), kMinHeight));
+    m_pane.SetMinSize(CSize(NarrowMinimumWidth(), ScaleHeightToScreen(kMinHeight)));
     return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
 }
 
@@ -85,7 +86,7 @@ int CDetailsBar::NarrowMinimumWidth()
                           CDetailsNoteDialogBar::kTemplate, CDetailsTaskDlgBar::kNarrowTemplate})
         if (const resources::DialogResource* dialog = resources::FindDialog(id))
             widest = std::max(widest, int(GetDialogTemplateSize(dialog).cx));
-    return std::max(int(kMinWidth), widest + 1);
+    return std::max(ScaleWidthToScreen(kMinWidth), widest + 1);
 }
 
 UINT CDetailsBar::ChooseTemplate(int kind, BOOL atBottom)

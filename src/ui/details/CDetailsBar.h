@@ -25,6 +25,7 @@ protected:
 
 class QRVN_UIDETAILS_EXPORT CDetailsBar : public IDetailsBar {
 public:
+    // The pane's least size in pixels at 96 DPI; the pane keeps it at the screen's DPI.
     static constexpr int kMinWidth = 120;
     static constexpr int kMinHeight = 60;
 
@@ -54,7 +55,7 @@ public:
     BOOL HostDialog(std::unique_ptr<CDetailsBaseDlgBar> dialog, UINT templateId);
 
     // The pane's least width: that of the widest narrow details dialog at its first size (at least
-    // kMinWidth).
+    // kMinWidth at the screen's DPI).
     static int NarrowMinimumWidth();
     // The template of the kind on the side (0: the kind has no details dialog).
     static UINT ChooseTemplate(int kind, BOOL atBottom);

@@ -6,6 +6,7 @@
 // come from the program's IMainWindowParts; without one it makes its own plain forms.
 #pragma once
 
+#include "core/windowing/WindowHelpers.h"
 #include "featurepack/CFrameWndEx.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainRibbonStatusBar.h"
@@ -41,8 +42,12 @@ constexpr DWORD kClosingToTray = 0x20;
 
 constexpr int kMinTrackWidth = 659;
 constexpr int kMinTrackHeight = 553;
+// The least size of the view canvas beside the panes, in pixels at 96 DPI; the layout uses them at the
+// screen's DPI (MinCanvasWidth, MinCanvasHeight).
 constexpr int kMinCanvasWidth = 299;
 constexpr int kMinCanvasHeight = 341;
+inline int MinCanvasWidth() { return ScaleWidthToScreen(kMinCanvasWidth); }
+inline int MinCanvasHeight() { return ScaleHeightToScreen(kMinCanvasHeight); }
 constexpr UINT_PTR kFocusTimer = 1;
 constexpr UINT kFocusTimerDelay = 100;
 constexpr UINT kFrameResource = 201;

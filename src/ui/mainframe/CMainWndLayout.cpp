@@ -27,8 +27,13 @@
 
 namespace {
 
-// The least width of the support pane's bars.
+// The least width of the support pane's bars, in pixels at 96 DPI.
 constexpr int kMinSupportWidth = 120;
+
+int MinSupportWidth()
+{
+    return ScaleWidthToScreen(kMinSupportWidth);
+}
 
 int Splitter()
 {
@@ -139,7 +144,7 @@ int CMainWnd::WidthBesideNavigationAndCanvas(const CRect& client)
         m_navigation->GetPane()->GetMinSize(minimum);
         width -= minimum.cx + Splitter();
     }
-    return width - mainwnd::kMinCanvasWidth - Splitter();
+    return width - mainwnd::MinCanvasWidth() - Splitter();
 }
 
 void CMainWnd::GetPreviewRoom(int& width, int& height)
@@ -155,7 +160,7 @@ void CMainWnd::GetPreviewRoom(int& width, int& height)
         m_support->GetMinSize(minimum);
         width -= minimum.cx + Splitter();
     }
-    height = client.Height() - BarHeight(m_ribbon.get()) - BarHeight(&m_statusBar) - Splitter() - mainwnd::kMinCanvasHeight;
+    height = client.Height() - BarHeight(m_ribbon.get()) - BarHeight(&m_statusBar) - Splitter() - mainwnd::MinCanvasHeight();
     if (IInfoPane* info = m_canvas ? m_canvas->GetInfoPane() : nullptr; info && info->IsPaneVisible())
         height -= info->GetPaneHeight();
 }
@@ -199,7 +204,7 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
     const bool inSize = (m_stateFlags & mainwnd::kInSize) != 0;
     CRect canvasRect;
     canvas->GetWindowRect(&canvasRect);
-    int minCanvasHeight = mainwnd::kMinCanvasHeight;
+    int minCanvasHeight = mainwnd::MinCanvasHeight();
     if (IInfoPane* info = m_canvas->GetInfoPane(); info && info->IsPaneVisible())
         minCanvasHeight += info->GetPaneHeight();
     const int available = height - BarHeight(m_ribbon.get()) - BarHeight(&m_statusBar);
@@ -209,7 +214,7 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
     // Everything beside the canvas as the last layout placed it (panes, their dividers, the sections
     // bar), so the dividers are counted exactly.
     const int fixed = std::max(0, m_lastLayoutWidth - canvasRect.Width());
-    const int canvasNeeded = inSize && previewRight ? canvasRect.Width() : mainwnd::kMinCanvasWidth;
+    const int canvasNeeded = inSize && previewRight ? canvasRect.Width() : mainwnd::MinCanvasWidth();
     int overflow = fixed + canvasNeeded - width;
 
     if (overflow > 0) {
@@ -223,11 +228,11 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
                 overflow = 0;
             } else {
                 const int atCurrent = fixed + canvasRect.Width() - width;
-                if (canvasRect.Width() - atCurrent > mainwnd::kMinCanvasWidth - 1) {
+                if (canvasRect.Width() - atCurrent > mainwnd::MinCanvasWidth() - 1) {
                     overflow = 0; // the canvas alone narrows: the docking gives it what is left
                 } else {
                     MovePaneDivider(preview, spare);
-                    overflow = fixed - spare + mainwnd::kMinCanvasWidth - width;
+                    overflow = fixed - spare + mainwnd::MinCanvasWidth() - width;
                     if (overflow <= 0)
                         overflow = 0;
                 }
@@ -275,7 +280,7 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
             m_navigationGiven -= back;
         }
         if (previewRight) {
-            const int keep = inSize ? canvasRect.Width() : std::max(m_preview->GetCanvasWidth(), mainwnd::kMinCanvasWidth);
+            const int keep = inSize ? canvasRect.Width() : std::max(m_preview->GetCanvasWidth(), mainwnd::MinCanvasWidth());
             const int free = width - fixed - back - keep;
             if (free > 0)
                 MovePaneDivider(preview, -free);
@@ -391,10 +396,10 @@ void CMainWnd::OnSupportPane()
         // The pane needs the height of the least canvas beside it and a bar's width.
         int width = 0, height = 0;
         GetSupportRoom(width, height);
-        if (height < mainwnd::kMinCanvasHeight || width < kMinSupportWidth) {
+        if (height < mainwnd::MinCanvasHeight() || width < MinSupportWidth()) {
             CString text;
             text.Format(u"Not enough room for the Support pane: %d x %d, at least %d x %d", width, height,
-                        kMinSupportWidth, mainwnd::kMinCanvasHeight);
+                        MinSupportWidth(), mainwnd::MinCanvasHeight());
             QLOG_LINE(text, 2);
             TellNotEnoughRoom(u"the Support pane");
             return;
@@ -430,8 +435,8 @@ void CMainWnd::OnSupportPart(UINT id)
     }
     int width = 0, height = 0;
     GetSupportRoom(width, height);
-    const int needed = m_support->GetPartMinHeight(part) + mainwnd::kMinCanvasHeight;
-    if (height < needed || width < kMinSupportWidth) {
+    const int needed = m_support->GetPartMinHeight(part) + mainwnd::MinCanvasHeight();
+    if (height < needed || width < MinSupportWidth()) {
         CString text;
         text.Format(u"Not enough room for the %s: %d x %d", names[part], width, height);
         QLOG_LINE(text, 2);
@@ -513,16 +518,16 @@ void CMainWnd::DockPreview(int side)
     m_canvas->GetWnd()->GetWindowRect(&canvas);
     int extent;
     if (side == previewside::kRight) {
-        extent = area.Width() - std::max(m_preview->GetCanvasWidth(), mainwnd::kMinCanvasWidth) - Splitter();
+        extent = area.Width() - std::max(m_preview->GetCanvasWidth(), mainwnd::MinCanvasWidth()) - Splitter();
     } else {
         const int canvasHeight = canvas.Height();
         if (m_preview->GetCanvasHeight() > 0) {
-            const int keep = std::max(m_preview->GetCanvasHeight(), int(mainwnd::kMinCanvasHeight));
+            const int keep = std::max(m_preview->GetCanvasHeight(), mainwnd::MinCanvasHeight());
             extent = canvasHeight - keep - Splitter();
         } else {
             extent = std::max(canvasHeight / 3, int(minimum.cy));
-            if (canvasHeight - extent - Splitter() < mainwnd::kMinCanvasHeight)
-                extent = canvasHeight - mainwnd::kMinCanvasHeight - Splitter();
+            if (canvasHeight - extent - Splitter() < mainwnd::MinCanvasHeight())
+                extent = canvasHeight - mainwnd::MinCanvasHeight() - Splitter();
         }
         m_preview->SetCanvasHeight(canvasHeight - extent - Splitter());
     }

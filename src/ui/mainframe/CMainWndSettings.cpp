@@ -56,8 +56,8 @@ void CMainWnd::ApplySectionPanePlacement(int section)
     const UINT sizes = GetProfileInt(key.GetString(), u"PCS", 0);
     int width = sizes ? int(sizes & 0xFFFF) : MulDiv(canvas.Width(), 3, 4);
     int height = sizes ? int(sizes >> 16) : MulDiv(canvas.Height(), 3, 4);
-    width = std::max(width, mainwnd::kMinCanvasWidth);
-    height = std::max(height, mainwnd::kMinCanvasHeight);
+    width = std::max(width, mainwnd::MinCanvasWidth());
+    height = std::max(height, mainwnd::MinCanvasHeight());
     m_preview->SetCanvasWidth(width);
     m_preview->SetCanvasHeight(height);
 

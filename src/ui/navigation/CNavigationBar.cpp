@@ -68,7 +68,7 @@ CNavigationBar::~CNavigationBar()
 BOOL CNavigationBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
 {
     CRect bounds(rect);
-    bounds.right = bounds.left + std::max(bounds.Width(), kMinWidth);
+    bounds.right = bounds.left + std::max(bounds.Width(), ScaleWidthToScreen(kMinWidth));
     return CreateSectionBar(u"Calendar", frame, bounds, id, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
 }
 
@@ -538,7 +538,7 @@ void CNavigationBar::EndExtendAndFocus(CWnd* focus)
 
 void CNavigationBar::GetMinSize(CSize& size) const
 {
-    size = CSize(m_extended ? m_restoredRect.Width() : kMinWidth, kMinHeight);
+    size = CSize(m_extended ? m_restoredRect.Width() : ScaleWidthToScreen(kMinWidth), ScaleHeightToScreen(kMinHeight));
 }
 
 // ---- State ------------------------------------------------------------------------------------------
@@ -559,7 +559,7 @@ void CNavigationBar::SaveState()
 void CNavigationBar::LoadState(const RECT& freeClient)
 {
     const DWORD stored = DWORD(uisettings::NavigationPaneSize());
-    const int width = std::max(kMinWidth, int(stored & 0xFFFF));
+    const int width = std::max(ScaleWidthToScreen(kMinWidth), int(stored & 0xFFFF));
     m_visible = uisettings::NavigationPaneShown();
     m_extendedWidth = uisettings::NavigationPaneExtendedWidth();
     if (!GetSafeHwnd())

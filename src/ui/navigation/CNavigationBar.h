@@ -52,6 +52,7 @@ public:
     // on the controls' clock (tests let that time pass without waiting); the timer only looks again.
     static constexpr UINT_PTR kExtendTimer = 60448;
     static constexpr UINT kExtendTimeout = 700;
+    // The pane's least size in pixels at 96 DPI; it keeps it at the screen's DPI.
     static constexpr int kMinWidth = 120;
     static constexpr int kMinHeight = 341;
 

@@ -1,5 +1,6 @@
 #include "ui/navigation/CNavigationBarDividerVert.h"
 
+#include "core/windowing/WindowHelpers.h"
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
 #include "featurepack/CPaneContainerManager.h"
@@ -36,7 +37,7 @@ CPaneDivider* CNavigationBarDividerVert::CreatePaneDivider(CDockablePane* pane, 
 }
 
 // Offsets count from where the divider is: the pane keeps its minimum width to the left, the view its
-// 299 pixels to the right.
+// 299 pixels (at 96 DPI) to the right.
 void CNavigationBarDividerVert::LimitOffsets(int& minOffset, int& maxOffset)
 {
     CPaneContainerManager* manager = GetContainerManager();
@@ -54,7 +55,7 @@ void CNavigationBarDividerVert::LimitOffsets(int& minOffset, int& maxOffset)
     if (canvas && canvas->GetSafeHwnd()) {
         CRect rect;
         canvas->GetWindowRect(&rect);
-        maxOffset = std::min(maxOffset, std::max(0, rect.Width() - kMinCanvasWidth));
+        maxOffset = std::min(maxOffset, std::max(0, rect.Width() - ScaleWidthToScreen(kMinCanvasWidth)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/navigation/CPaneDividerForDetails.h"
 
+#include "core/windowing/WindowHelpers.h"
 #include "draw/BufferedPaint.h"
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
@@ -38,13 +39,13 @@ void CPaneDividerForDetails::LimitOffsets(int& minOffset, int& maxOffset)
     const CRect view = WindowRect(canvas);
     CDockablePane* preview = details->GetPane();
     if (IsHorizontal()) {
-        int keep = kMinCanvasHeight;
+        int keep = ScaleHeightToScreen(kMinCanvasHeight);
         if (IInfoPane* info = main->GetCanvas()->GetInfoPane(); info && info->IsPaneVisible())
             keep += info->GetPaneHeight();
         minOffset = std::max(minOffset, -std::max(0, view.Height() - keep));
         maxOffset = std::min(maxOffset, PaneSpare(preview, false));
     } else {
-        minOffset = std::max(minOffset, -std::max(0, view.Width() - kMinCanvasWidth));
+        minOffset = std::max(minOffset, -std::max(0, view.Width() - ScaleWidthToScreen(kMinCanvasWidth)));
         maxOffset = std::min(maxOffset, PaneSpare(preview, true));
     }
 }
@@ -56,7 +57,7 @@ void CPaneDividerForDetails::LimitOffsetsBesideList(int& minOffset, int& maxOffs
     const CWnd* list = CWnd::FromHandle(::GetDlgItem(::GetParent(m_hWnd), int(AFX_IDW_PANE_FIRST)));
     if (list && list->GetSafeHwnd()) {
         const CRect rect = WindowRect(list);
-        const int spare = IsHorizontal() ? rect.Height() - kMinListHeight : rect.Width() - kMinListWidth;
+        const int spare = IsHorizontal() ? rect.Height() - ScaleHeightToScreen(kMinListHeight) : rect.Width() - ScaleWidthToScreen(kMinListWidth);
         minOffset = std::max(minOffset, -std::max(0, spare));
     }
     const CPaneContainerManager* manager = GetContainerManager();

@@ -1,5 +1,5 @@
 // CPaneDividerForDetails: the preview pane's divider (control id 771). In the main window a drag keeps
-// the view 299 pixels wide beside a preview at the right, or 341 pixels high (plus its information
+// (in pixels at 96 DPI, scaled by the screen's DPI) the view 299 pixels wide beside a preview at the right, or 341 pixels high (plus its information
 // bar) above one at the bottom, and the preview its minimum size; when the drag ends, the view's new
 // width or height is what the preview pane remembers for its side (saved as "PCS"). In the search and
 // reminder windows the list (the frame's view) keeps 671 pixels beside the preview and 244 above it. In
@@ -14,10 +14,10 @@ class QRVN_UINAVIGATION_EXPORT CPaneDividerForDetails : public CPaneDividerEx {
     DECLARE_DYNAMIC(CPaneDividerForDetails)
 public:
     static constexpr UINT kControlId = 771;
-    // What the view keeps beside or above the preview pane.
+    // What the view keeps beside or above the preview pane (pixels at 96 DPI, scaled to the screen's).
     static constexpr int kMinCanvasWidth = 299;
     static constexpr int kMinCanvasHeight = 341;
-    // What the list of the search and reminder windows keeps beside or above the preview pane.
+    // What the list of the search and reminder windows keeps beside or above the preview pane (the same).
     static constexpr int kMinListWidth = 671;
     static constexpr int kMinListHeight = 244;
 

@@ -1,5 +1,6 @@
 #include "ui/navigation/CPaneDividerSupport.h"
 
+#include "core/windowing/WindowHelpers.h"
 #include "featurepack/CDockablePane.h"
 #include "featurepack/CDockingManager.h"
 #include "featurepack/CPaneContainerManager.h"
@@ -24,13 +25,13 @@ void CPaneDividerSupport::LimitOffsets(int& minOffset, int& maxOffset)
     if (preview && atRight)
         minOffset = std::max(minOffset, -PaneSpare(preview, true));
     else if (CWnd* canvas = Canvas(main))
-        minOffset = std::max(minOffset, -std::max(0, WindowRect(canvas).Width() - kMinCanvasWidth));
+        minOffset = std::max(minOffset, -std::max(0, WindowRect(canvas).Width() - ScaleWidthToScreen(kMinCanvasWidth)));
     int spare = 0;
     bool found = false;
     if (CPaneContainerManager* manager = GetContainerManager())
         for (CDockablePane* pane : manager->GetPanes())
             if (pane && pane->GetSafeHwnd() && pane->IsWindowVisible()) {
-                spare = std::max(spare, WindowRect(pane).Width() - kMinSupportWidth);
+                spare = std::max(spare, WindowRect(pane).Width() - ScaleWidthToScreen(kMinSupportWidth));
                 found = true;
             }
     if (found)

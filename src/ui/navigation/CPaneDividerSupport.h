@@ -1,6 +1,7 @@
 // CPaneDividerSupport: the divider at the left edge of the support pane (control id 772). A drag keeps
-// the support pane 120 pixels wide and the view 299; while the preview pane shows at the right, the
-// preview gives the room instead of the view (down to its minimum width), so the view keeps its size.
+// the support pane 120 pixels wide and the view 299 (pixels at 96 DPI, scaled by the screen's DPI);
+// while the preview pane shows at the right, the preview gives the room instead of the view (down to
+// its minimum width), so the view keeps its size.
 #pragma once
 
 #include "ui/navigation/CPaneDividerEx.h"

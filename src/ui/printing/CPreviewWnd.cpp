@@ -368,6 +368,8 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(m_hWnd, &paint);
         return 0;
     }
+    // A quick second click on the page is a double click of the window class: it zooms once more.
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: {
         const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         for (int slot = 0; slot < m_nPagesShown; ++slot)
@@ -424,8 +426,19 @@ LRESULT CPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_KEYDOWN:
         switch (wParam) {
-        case VK_NEXT: SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage())); return 0;
-        case VK_PRIOR: SetCurrentPage(m_nCurrentPage - GetPageStep()); return 0;
+        // Zoomed in the keys scroll the page first, as they do any long document.
+        case VK_NEXT:
+            if (m_nZoom != 0)
+                ScrollOrTurnPage(true);
+            else
+                SetCurrentPage(std::min(m_nCurrentPage + GetPageStep(), GetLastFirstPage()));
+            return 0;
+        case VK_PRIOR:
+            if (m_nZoom != 0)
+                ScrollOrTurnPage(false);
+            else
+                SetCurrentPage(m_nCurrentPage - GetPageStep());
+            return 0;
         case VK_HOME: SetCurrentPage(1); return 0;
         case VK_END: SetCurrentPage(GetLastFirstPage()); return 0;
         case VK_ESCAPE: Close(); return 0;

@@ -117,6 +117,9 @@ private:
     void UpdatePageBar();
     void PageBarScroll(int code, int thumb);
     BOOL ScrollWheel(int delta);
+    // Page Down (down) or Page Up while zoomed: the page a window at a time, then the next page from
+    // its top or the previous one from its end.
+    void ScrollOrTurnPage(bool down);
     bool HasBar(int bar) const;
     int ScrollLimit(int bar) const;
     void SetBar(int bar, int minPos, int maxPos, int page, int pos);

@@ -1,7 +1,8 @@
 // CPreviewWnd's scroll bars. Zoomed out the vertical bar pages through the job: its range is the
 // pages a first slot can show, a page of 1, and it hides for a one-page job. Zoomed, the bars scroll
 // the page and its 8-pixel margins when they are larger than the window: a line is a tenth of the
-// window, the wheel moves three lines per notch but never more than a window.
+// window, the wheel moves three lines per notch but never more than a window, Page Down and Page Up a
+// window before they turn the page; a window too small even for the bars keeps them, greyed.
 #include "ui/printing/CPreviewWnd.h"
 
 #include "draw/ScrollWindow.h"
@@ -183,6 +184,19 @@ void CPreviewWnd::UpdateBars()
     m_inBarUpdate = true;
     const SIZE room = ClientSizeWithoutBars();
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    if (room.cx <= barWidth || room.cy <= barHeight) {
+        // No room even for the bars: they stay, greyed, and the page keeps its place until the
+        // window grows again. A client area the bars already fill is left as it is.
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        if (client.right > 0 && client.bottom > 0)
+            for (const int bar : {SB_HORZ, SB_VERT}) {
+                ShowBar(bar, true);
+                CustomScrollBar_Enable(m_hWnd, bar, ESB_DISABLE_BOTH);
+            }
+        m_inBarUpdate = false;
+        return;
+    }
     bool horz = m_totalSize.cx > room.cx;
     bool vert = m_totalSize.cy > room.cy - (horz ? barHeight : 0);
     if (vert && !horz)
@@ -253,6 +267,21 @@ BOOL CPreviewWnd::OnScrollBy(SIZE distance, BOOL doScroll)
             }
     }
     return TRUE;
+}
+
+void CPreviewWnd::ScrollOrTurnPage(bool down)
+{
+    const UINT request = (UINT(down ? SB_PAGEDOWN : SB_PAGEUP) << 8) | 0xFF;
+    if (HasBar(SB_VERT) && OnScroll(request, 0u, TRUE)) {
+        ::UpdateWindow(m_hWnd);
+        return;
+    }
+    const int page = m_nCurrentPage + (down ? 1 : -1);
+    if (page < 1 || page > GetLastFirstPage())
+        return;
+    SetCurrentPage(page);
+    if (HasBar(SB_VERT))
+        OnScrollBy(SIZE{0, (down ? 0 : ScrollLimit(SB_VERT)) - int(m_scroll.y)});
 }
 
 BOOL CPreviewWnd::ScrollWheel(int delta)

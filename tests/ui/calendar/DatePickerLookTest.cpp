@@ -109,6 +109,14 @@ protected:
         RECT selected;
         engine.GetCellRect(0, 4 + 17, selected); // 18 January
         m_selectedColor = sheet->Pixel(selected.left + selected.right - selected.left - 4, selected.top + 4);
+        // Where the mark frame runs, inside the two pixels of the today and selection frames: on 7
+        // January (a category's colours) and on 26 January (two folders, no colours in common).
+        for (const auto& [cell, probe] : {std::pair{4 + 6, &m_colouredDayFrame}, std::pair{4 + 25, &m_plainDayFrame}}) {
+            RECT r;
+            engine.GetCellRect(0, cell, r);
+            *probe = sheet->Pixel(r.left + 2, (r.top + r.bottom) / 2);
+        }
+        m_markFrameColor = engine.m_clrMarkFrame;
         m_navigatorMonths = engine.GetMonthCount();
         host.DestroyWindow();
         return sheet;
@@ -149,6 +157,7 @@ protected:
     std::unique_ptr<PV_DATA> m_resources;
     CNotifySink m_sink;
     COLORREF m_titleColor = 0, m_selectedColor = 0;
+    COLORREF m_colouredDayFrame = 0, m_plainDayFrame = 0, m_markFrameColor = 0;
     int m_navigatorMonths = 0;
 };
 
@@ -169,6 +178,20 @@ TEST_F(DatePickerLook, TheNavigatorAndTheDropDownInEveryThemeAndDpi)
             CMFCVisualManager::DestroyInstance();
             auto picker = RenderPicker(theme, dpi);
             EXPECT_TRUE(picker->WritePng(LookFile("month-picker-" + suffix)));
+            CMFCVisualManager::DestroyInstance();
+        }
+}
+
+// The mark frame ("CA", red by default) rings the days whose items share no colours; a day in its
+// category's colours has none (it framed every marked day in red, today's among them).
+TEST_F(DatePickerLook, TheMarkFrameRingsOnlyTheDaysWithoutColoursOfTheirOwn)
+{
+    for (const PickerTheme& theme : kPickerThemes)
+        for (const int dpi : {96, 144}) {
+            RenderNavigator(theme, dpi);
+            ASSERT_EQ(m_markFrameColor, RGB(255, 0, 0)) << "the default of \"CA\"";
+            EXPECT_EQ(m_plainDayFrame, m_markFrameColor) << theme.name << " " << dpi;
+            EXPECT_EQ(m_colouredDayFrame, RGB(198, 239, 206)) << "the category's green to the edge " << theme.name << " " << dpi;
             CMFCVisualManager::DestroyInstance();
         }
 }

@@ -3,6 +3,7 @@
 // and default, the custom colours dialog and the coloured separator's shades.
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "controls/Themes.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/ColorShades.h"
 #include "core/windowing/CoreWindows.h"
@@ -284,17 +285,25 @@ TEST_F(ColorPickersTest, CustomColoursRunInTheModalStateAndCancelKeepsThePair)
     EXPECT_EQ(combo.GetTextColor(), combo.newText);
 }
 
-TEST_F(ColorPickersTest, NoneShowsInWindowColoursAndDisabledInFaceColours)
+// Without a control colour set the picker's face is the plain combo box's field: the colour theme's
+// field, its disabled field when greyed (the system's window and face colours without a theme).
+TEST_F(ColorPickersTest, NoneShowsInTheFieldColoursAndDisabledInTheDisabledFieldColours)
 {
-    CColorPickerComboBox combo;
-    MakeCombo(combo);
-    combo.SetColors(nullptr); // the plain combo: the face is all the picker's
-    combo.SetFolderColors(0xFFFFFFFF, 0xFFFFFFFF);
-    EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), GetSysColor(COLOR_WINDOW));
-    combo.SetFolderColors(RGB(0, 150, 136), RGB(255, 255, 255));
-    EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), RGB(0, 150, 136));
-    combo.EnableWindow(FALSE);
-    EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), GetSysColor(COLOR_BTNFACE));
+    for (const COLORREF base : {COLORREF(0), COLORREF(0xFFFFFF)}) {
+        ApplyTheme(base);
+        const ThemePartColors themed = GetThemePartColors();
+        const bool themedField = themed.field != CLR_NONE;
+        CColorPickerComboBox combo;
+        MakeCombo(combo);
+        combo.SetColors(nullptr); // the plain combo: the face is all the picker's
+        combo.SetFolderColors(0xFFFFFFFF, 0xFFFFFFFF);
+        EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), themedField ? themed.field : GetSysColor(COLOR_WINDOW)) << base;
+        combo.SetFolderColors(RGB(0, 150, 136), RGB(255, 255, 255));
+        EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), RGB(0, 150, 136)) << base;
+        combo.EnableWindow(FALSE);
+        EXPECT_EQ(Pixel(combo.m_hWnd, 5, 4), themedField ? themed.fieldDisabled : GetSysColor(COLOR_BTNFACE)) << base;
+        combo.DestroyWindow();
+    }
 }
 
 TEST_F(ColorPickersTest, TheButtonKeepsItsDefaultAndShowsNoSwatchWhenDisabled)

@@ -153,6 +153,31 @@ TEST_F(MainWindowLayoutTest, StoredCanvasSizesAreRaisedToTheirMinimum)
     EXPECT_EQ(window.GetDetailsBar()->GetCanvasHeight(), 341);
 }
 
+// The view's least size beside the preview pane is 299 x 341 at 96 DPI and grows with the screen's
+// DPI: at 144 DPI a view kept at 299 pixels showed a third less than at 96.
+TEST_F(MainWindowLayoutTest, TheViewsLeastSizeBesideThePreviewFollowsTheScreensDpi)
+{
+    for (const int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        const int leastWidth = MulDiv(299, dpi, 96), leastHeight = MulDiv(341, dpi, 96);
+        WriteProfileInt(u"Window\\Contacts", u"PCS", (100 << 16) | 120);
+        CMainWnd& window = OpenContacts();
+        EXPECT_EQ(window.GetDetailsBar()->GetCanvasHeight(), leastHeight) << dpi;
+        // Narrowed step by step, the view stops at its least width while the other panes give way.
+        int narrowest = INT_MAX;
+        for (int width = MulDiv(1280, dpi, 96); width >= MulDiv(700, dpi, 96); width -= MulDiv(20, dpi, 96)) {
+            SetWidth(width);
+            const Widths w = Measure();
+            if (w.preview > 0 && w.navigation > 0)
+                narrowest = std::min(narrowest, w.canvas);
+        }
+        EXPECT_EQ(narrowest, leastWidth) << dpi;
+        window.DestroyWindow();
+        m_window.reset();
+    }
+    SetScreenDpi(96, 96);
+}
+
 TEST_F(MainWindowLayoutTest, NarrowingTakesThePreviewThenTheCanvasThenThePanesInOrder)
 {
     WriteProfileInt(u"Window\\Contacts", u"PCS", (341 << 16) | 400); // a wide preview pane

@@ -10,18 +10,22 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "ui/common/ColorMaths.h"
+#include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "framework/MenuTracking.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/MainCommands.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -180,6 +184,55 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
 
 // The boxes the commands show, as the user sees them over the window: the restart the sections sheet
 // asks for and the missing synchronization log, white and dark (a dark box), at 96 and 144 DPI.
+// Alt shows the key tips over the ribbon: those of the quick access buttons end above the tab names'
+// letters and those of the tabs start below them, so every tab name stays readable at 96 and 144 DPI
+// (at 144 the quick access tips covered the upper half of "Home" and "Item").
+TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And144Dpi)
+{
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            CMainWnd& window = Open();
+            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            ribbon.ShowKeyTips(TRUE);
+            Shoot("key-tips", theme, dpi);
+            const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
+            CRect client;
+            ribbon.GetClientRect(&client);
+            const std::vector<COLORREF> whole = testsupport::WindowPixels(ribbon.GetSafeHwnd(), client);
+            ASSERT_NE(std::count(whole.begin(), whole.end(), tipFill), 0) << "the key tips show";
+            // Each tab name's letters: centred in the tab, from the top of the line less its leading
+            // down to the baseline.
+            HDC dc = ::GetDC(ribbon.GetSafeHwnd());
+            HGDIOBJ oldFont = SelectObject(dc, ribbon.GetFont());
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            for (int i = 0; i < ribbon.GetCategoryCount(); ++i) {
+                CMFCRibbonCategory* category = ribbon.GetCategory(i);
+                const CRect tab = category->GetTab().GetRect();
+                if (tab.IsRectEmpty())
+                    continue;
+                CString name = category->GetName();
+                name.Remove(u'&');
+                SIZE text{};
+                GetTextExtentPoint32W(dc, name.GetString(), name.GetLength(), &text);
+                const int lineTop = tab.top + (tab.Height() - metrics.tmHeight) / 2;
+                const CRect letters(tab.CenterPoint().x - text.cx / 2, lineTop + metrics.tmInternalLeading,
+                                    tab.CenterPoint().x + text.cx / 2, lineTop + metrics.tmAscent);
+                const std::vector<COLORREF> pixels = testsupport::WindowPixels(ribbon.GetSafeHwnd(), letters);
+                EXPECT_EQ(std::count(pixels.begin(), pixels.end(), tipFill), 0)
+                    << CStringA(name).GetString() << " " << theme.name << " " << dpi;
+            }
+            SelectObject(dc, oldFont);
+            ::ReleaseDC(ribbon.GetSafeHwnd(), dc);
+            // The second level: the Home tab's elements.
+            ::SendMessageW(ribbon.GetSafeHwnd(), WM_CHAR, u'h', 0);
+            Shoot("key-tips-home", theme, dpi);
+            ribbon.ShowKeyTips(FALSE);
+            Close();
+        }
+}
+
 TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
 {
     const LookTheme themes[] = {kLookThemes[0], kLookThemes[1]};

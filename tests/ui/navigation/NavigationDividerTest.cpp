@@ -60,6 +60,21 @@ protected:
         wnd->GetWindowRect(&rect);
         return rect.Width();
     }
+    // The contacts section, where the preview pane shows at the right.
+    IDetailsBar* OpenContactsWithThePreviewAtTheRight()
+    {
+        WriteProfileInt(u"Common", u"SSect", 3);
+        Open();
+        Command(cmd::kCalendarSection);
+        return m_window->GetDetailsBar();
+    }
+    static POINT Middle(CWnd* wnd)
+    {
+        CRect rect;
+        wnd->GetWindowRect(&rect);
+        return rect.CenterPoint();
+    }
+    static POINT By(POINT p, int dx, int dy) { return POINT{p.x + dx, p.y + dy}; }
     void Drag(POINT from, POINT to)
     {
         Pointer(PointerEvent::Move, from);
@@ -110,43 +125,34 @@ TEST_F(NavigationDividerTest, TheViewKeeps299PixelsAndThePaneItsMinimum)
 // width, and keeps the support pane 120 pixels wide.
 TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPanes)
 {
-    WriteProfileInt(u"Common", u"SSect", 3);
-    Open();
-    Command(cmd::kCalendarSection); // the contacts, with the preview at the right
-    IDetailsBar* details = m_window->GetDetailsBar();
+    IDetailsBar* details = OpenContactsWithThePreviewAtTheRight();
     CDockablePane* preview = details->GetPane();
     ASSERT_TRUE(preview->IsWindowVisible());
     CPaneDivider* divider = preview->GetDefaultPaneDivider();
     ASSERT_NE(divider, nullptr);
     EXPECT_EQ(divider->GetDlgCtrlID(), 771);
     CWnd* canvas = m_window->GetCanvas()->GetWnd();
-    auto middle = [](CWnd* wnd) {
-        CRect rect;
-        wnd->GetWindowRect(&rect);
-        return rect.CenterPoint();
-    };
-    auto by = [](POINT p, int dx, int dy) { return POINT{p.x + dx, p.y + dy}; };
 
-    Drag(middle(divider), by(middle(divider), -2000, 0));
+    Drag(Middle(divider), By(Middle(divider), -2000, 0));
     EXPECT_EQ(Width(canvas), 299);
     EXPECT_EQ(details->GetCanvasWidth(), 299) << "the release is the width the preview remembers";
     CSize minimum;
     preview->GetMinSize(minimum);
-    Drag(middle(divider), by(middle(divider), 2000, 0));
+    Drag(Middle(divider), By(Middle(divider), 2000, 0));
     EXPECT_EQ(Width(preview), minimum.cx);
     EXPECT_EQ(details->GetCanvasWidth(), Width(canvas));
 
     CWnd* support = CWnd::FromHandle(::GetDlgItem(m_window->GetSafeHwnd(), 772));
     ASSERT_NE(support, nullptr);
-    Drag(middle(divider), by(middle(divider), -150, 0)); // room in the preview again
+    Drag(Middle(divider), By(Middle(divider), -150, 0)); // room in the preview again
     const int viewWidth = Width(canvas), previewWidth = Width(preview);
-    Drag(middle(support), by(middle(support), -60, 0));
+    Drag(Middle(support), By(Middle(support), -60, 0));
     EXPECT_EQ(Width(canvas), viewWidth) << "the preview gives the room";
     EXPECT_EQ(Width(preview), previewWidth - 60);
-    Drag(middle(support), by(middle(support), -2000, 0));
+    Drag(Middle(support), By(Middle(support), -2000, 0));
     EXPECT_EQ(Width(preview), minimum.cx);
     EXPECT_EQ(Width(canvas), viewWidth);
-    Drag(middle(support), by(middle(support), 2000, 0));
+    Drag(Middle(support), By(Middle(support), 2000, 0));
     EXPECT_EQ(m_window->GetSupportBarManager()->GetPaneWidth(), 120);
 
     // At the bottom the view keeps 341 pixels of height.
@@ -154,15 +160,47 @@ TEST_F(NavigationDividerTest, ThePreviewAndSupportDividersKeepTheViewAndTheirPan
     ASSERT_EQ(details->GetDockSide(), previewside::kBottom);
     divider = preview->GetDefaultPaneDivider();
     EXPECT_EQ(divider->GetDlgCtrlID(), 771);
-    Drag(middle(divider), by(middle(divider), 0, -2000));
+    Drag(Middle(divider), By(Middle(divider), 0, -2000));
     CRect view;
     canvas->GetWindowRect(&view);
     EXPECT_EQ(view.Height(), 341);
     EXPECT_EQ(details->GetCanvasHeight(), 341);
-    Drag(middle(divider), by(middle(divider), 0, 2000));
+    Drag(Middle(divider), By(Middle(divider), 0, 2000));
     CRect pane;
     preview->GetWindowRect(&pane);
     EXPECT_EQ(pane.Height(), minimum.cy);
+}
+
+// At 144 DPI the view keeps its least size at that DPI: 449 x 512 pixels beside and above the preview,
+// 449 beside the navigation pane, which keeps its own 180.
+TEST_F(NavigationDividerTest, TheDividersKeepTheViewsLeastSizeAtTheScreensDpi)
+{
+    SetScreenDpi(144, 144);
+    IDetailsBar* details = OpenContactsWithThePreviewAtTheRight();
+    CDockablePane* preview = details->GetPane();
+    ASSERT_TRUE(preview->IsWindowVisible());
+    CWnd* canvas = m_window->GetCanvas()->GetWnd();
+    CPaneDivider* divider = preview->GetDefaultPaneDivider();
+    ASSERT_NE(divider, nullptr);
+    Drag(Middle(divider), By(Middle(divider), -2000, 0));
+    EXPECT_EQ(Width(canvas), 449);
+    Drag(Middle(divider), By(Middle(divider), 2000, 0)); // room for the navigation pane's drag
+    CPaneDivider* navigation = Navigation().GetDefaultPaneDivider();
+    Drag(Middle(navigation), By(Middle(navigation), 2000, 0));
+    EXPECT_EQ(Width(canvas), 449);
+    Drag(Middle(navigation), By(Middle(navigation), -2000, 0));
+    EXPECT_EQ(Width(&Navigation()), 180) << "the navigation pane's least width, 120 at 96 DPI";
+
+    // The window tall enough for a preview below a view of 512 pixels.
+    ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, 1600, 1200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    Command(cmd::kPreviewBottom);
+    ASSERT_EQ(details->GetDockSide(), previewside::kBottom);
+    divider = preview->GetDefaultPaneDivider();
+    Drag(Middle(divider), By(Middle(divider), 0, -2000));
+    CRect view;
+    canvas->GetWindowRect(&view);
+    EXPECT_EQ(view.Height(), 512);
+    SetScreenDpi(96, 96);
 }
 
 namespace {
@@ -226,10 +264,10 @@ TEST_F(NavigationDividerTest, TheReminderWindowsListKeeps244PixelsAboveThePrevie
             wnd->GetWindowRect(&rect);
             return c.dy != 0 ? rect.Height() : rect.Width();
         };
-        const POINT start = middle(divider);
+        const POINT start = Middle(divider);
         Drag(start, POINT{start.x + c.dx, start.y + c.dy});
         EXPECT_EQ(size(&window.m_list), c.listKeeps);
-        Drag(middle(divider), POINT{middle(divider).x - c.dx, middle(divider).y - c.dy});
+        Drag(Middle(divider), POINT{Middle(divider).x - c.dx, Middle(divider).y - c.dy});
         EXPECT_EQ(size(&window.m_preview), c.dy != 0 ? 60 : 200) << "the preview keeps its minimum";
         window.DestroyWindow();
     }

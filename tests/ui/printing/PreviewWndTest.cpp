@@ -7,14 +7,17 @@
 #include "draw/PrinterDc.h"
 #include "items/CNoteObj.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 #include "support/ScriptedDisplay.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/printing/PrintingLooks.h"
 #include "support/TestSupport.h"
+#include "ui/extensions/CustomScrollBar.h"
 #include "ui/printing/CPreviewWnd.h"
 #include "ui/printing/PrintWindows.h"
 #include "ui/views/CPrintInfoVL.h"
@@ -284,6 +287,120 @@ TEST_F(PreviewWndTest, AOnePageJobZoomedOutHasNoPageBar)
     EXPECT_FALSE(HasBar(SB_VERT)) << "zoomed out again, one page has nothing to page through";
     EXPECT_FALSE(HasBar(SB_HORZ));
     EXPECT_EQ(m_preview.GetScrollPosition().y, 0);
+}
+
+// A click on the page zooms in on it, a second one further, a third back out.
+TEST_F(PreviewWndTest, ClicksOnThePageStepThroughTheZoom)
+{
+    Open(3, SIZE{400, 300});
+    UpdateWindow(m_preview.m_hWnd);
+    RECT window;
+    GetWindowRect(m_preview.m_hWnd, &window);
+    const POINT middle{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+    for (const int expected : {1, 2, 0}) {
+        Click(middle);
+        UpdateWindow(m_preview.m_hWnd);
+        EXPECT_EQ(m_preview.GetZoomState(), expected);
+    }
+}
+
+// Page Down and Page Up, zoomed in, scroll the page a window at a time and turn to the next (at its top)
+// or the previous page (at its end) only at the page's end; zoomed out they page through the job.
+TEST_F(PreviewWndTest, ZoomedInPageDownScrollsThePageBeforeTurningIt)
+{
+    Open(3, SIZE{400, 300});
+    ::SetFocus(m_preview.m_hWnd);
+    auto press = [&](UINT key) {
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, key});
+        Deliver({});
+    };
+    m_preview.SetZoom(2);
+    ASSERT_TRUE(HasBar(SB_VERT));
+    const int page = m_preview.GetScrollPageSize().cy;
+    RECT client;
+    GetClientRect(m_preview.m_hWnd, &client);
+    const int limit = m_preview.GetTotalSize().cy - client.bottom;
+    ASSERT_GT(limit, page) << "a page of several windows";
+    press(VK_NEXT);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1);
+    EXPECT_EQ(m_preview.GetScrollPosition().y, page);
+    EXPECT_EQ(Bar(SB_VERT).nPos, page);
+    while (m_preview.GetScrollPosition().y < limit && m_preview.GetCurrentPage() == 1)
+        press(VK_NEXT);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1) << "the page's end is reached on the page";
+    press(VK_NEXT);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 2) << "at its end the next page";
+    EXPECT_EQ(m_preview.GetScrollPosition().y, 0) << "from its top";
+    EXPECT_EQ(m_preview.GetZoomState(), 2);
+    press(VK_PRIOR);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1) << "at the top the previous page";
+    EXPECT_EQ(m_preview.GetScrollPosition().y, limit) << "from its end";
+    press(VK_PRIOR);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1);
+    EXPECT_EQ(m_preview.GetScrollPosition().y, limit - page);
+    // Zoomed out the keys page through the job.
+    m_preview.SetZoom(0);
+    m_preview.SetCurrentPage(1);
+    press(VK_NEXT);
+    EXPECT_EQ(m_preview.GetCurrentPage(), 1 + m_preview.GetPageStep());
+}
+
+// A window too small even for its bars keeps them, cut by the window's edges, and the page where it
+// was scrolled to: greyed when the window still shows some of the page (here a banner with only its
+// horizontal bar); grown again, the bars scroll the page as before. In the plain look and the drawn
+// bars of each theme; pictures of the greyed bars in build/look/printing.
+TEST_F(PreviewWndTest, AWindowTooSmallForTheBarsKeepsThemGreyedOrCut)
+{
+    auto check = [&](const std::string& look) {
+        const int side = GetSystemMetrics(SM_CXVSCROLL);
+        auto resize = [&](SIZE size) {
+            ::SetWindowPos(m_preview.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        };
+        // The drawn bars keep their own state; the frame's bars the platform's.
+        auto enabled = [&](int bar) {
+            if (const CustomScrollBarState* drawn = CustomScrollBar_GetState(m_preview.m_hWnd))
+                return ((bar == SB_VERT ? drawn->vert : drawn->horz).flags & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
+            ScrollBarView view;
+            return GetScrollBarView(m_preview.m_hWnd, bar, &view) && ScrollBarEnabled(view.state);
+        };
+        Open(3, SIZE{400, 300});
+        m_preview.SetZoom(2);
+        ASSERT_TRUE(HasBar(SB_VERT) && HasBar(SB_HORZ)) << look;
+        WheelDown();
+        const POINT scrolled = m_preview.GetScrollPosition();
+        ASSERT_GT(scrolled.y, 0) << look;
+        for (const SIZE small : {SIZE{side / 2, 300}, SIZE{400, side / 2}, SIZE{side, side}}) {
+            resize(small);
+            for (const int bar : {SB_HORZ, SB_VERT})
+                EXPECT_TRUE(HasBar(bar)) << bar << " stays, " << small.cx << " x " << small.cy << " " << look;
+            EXPECT_EQ(m_preview.GetScrollPosition().y, scrolled.y) << small.cx << " x " << small.cy << " " << look;
+        }
+        resize(SIZE{400, 300});
+        EXPECT_TRUE(enabled(SB_VERT)) << look;
+        EXPECT_EQ(m_preview.GetScrollPosition().y, scrolled.y) << look;
+        WheelDown();
+        EXPECT_GT(m_preview.GetScrollPosition().y, scrolled.y) << look;
+        m_preview.DestroyWindow();
+        m_notes.clear();
+
+        Open(1, SIZE{400, 300}, SIZE{7016, 900});
+        m_preview.SetZoom(2);
+        ASSERT_TRUE(HasBar(SB_HORZ) && !HasBar(SB_VERT)) << look;
+        resize(SIZE{side / 2, 300});
+        EXPECT_TRUE(HasBar(SB_HORZ)) << look;
+        EXPECT_TRUE(HasBar(SB_VERT)) << "shown too, greyed " << look;
+        EXPECT_FALSE(enabled(SB_VERT)) << look;
+        UpdateWindow(m_preview.m_hWnd);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(m_preview.m_hWnd, testsupport::LookPath("printing/preview-too-small-" + look + ".png")));
+        resize(SIZE{400, 300});
+        EXPECT_TRUE(enabled(SB_HORZ)) << look;
+        EXPECT_FALSE(HasBar(SB_VERT)) << "the banner needs no vertical bar again " << look;
+        m_preview.DestroyWindow();
+        m_notes.clear();
+    };
+    check("plain");
+    ForEachLook(check);
 }
 
 // Pictures in build/look/printing: the preview zoomed once and scrolled a notch down (both bars), and

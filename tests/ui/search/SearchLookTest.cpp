@@ -19,6 +19,8 @@
 #include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/common/InterfaceResources.h"
+#include "ui/controls/CCustomComboBoxFoldersCtrl.h"
+#include "ui/controls/FolderTreeSource.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -113,6 +115,8 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
     ASSERT_NE(deleted, nullptr);
     WriteProfileInt(u"Events", u"IPI", 0);
 
+    // The folder fields find their folders as in the program.
+    const FolderTreeSource previousSource = SetFolderTreeSource(&session.item.GetFolderTreeStorage(), nullptr);
     LookMaker maker;
     for (const auto& [themeName, base] : {std::pair{"white", COLORREF(0xFFFFFF)}, std::pair{"dark", COLORREF(0)},
                                           std::pair{"majorelle", RGB(96, 80, 220)}})
@@ -227,6 +231,31 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
                         const COLORREF pixel = testsupport::WindowPixel(button, POINT{px(4), face.Height() / 2});
                         EXPECT_LT(GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel), 3 * 96) << id << " " << dpi;
                     }
+                // With no date field chosen the period stays at "anytime", greyed: its field keeps the
+                // theme's disabled field colour right up to the arrow, with no lighter box inside.
+                if (base == 0) {
+                    CCustomComboBox& period = window->Criteria().PeriodCombo();
+                    ASSERT_FALSE(period.IsWindowEnabled());
+                    COMBOBOXINFO info{};
+                    info.cbSize = sizeof(info);
+                    ASSERT_TRUE(period.GetComboBoxInfo(&info));
+                    // The folder field showing all folders: the neutral field of the theme too.
+                    CCustomComboBoxFoldersCtrl& folders = window->Criteria().FolderCombo();
+                    folders.SelectFolder(0);
+                    ASSERT_GE(folders.GetCurSel(), 0) << "all folders shown";
+                    COMBOBOXINFO folderInfo{};
+                    folderInfo.cbSize = sizeof(folderInfo);
+                    ASSERT_TRUE(folders.GetComboBoxInfo(&folderInfo));
+                    const COLORREF folderPixel = testsupport::WindowPixel(
+                        folders.m_hWnd, POINT{folderInfo.rcItem.right - px(3), folderInfo.rcItem.top + 1});
+                    EXPECT_LT(GetRValue(folderPixel) + GetGValue(folderPixel) + GetBValue(folderPixel), 3 * 96) << dpi;
+                    // Above the text and after it, where only the field's colour shows.
+                    for (const POINT at : {POINT{info.rcItem.left + px(8), info.rcItem.top + 1},
+                                           POINT{info.rcItem.right - px(3), (info.rcItem.top + info.rcItem.bottom) / 2}}) {
+                        const COLORREF pixel = testsupport::WindowPixel(period.m_hWnd, at);
+                        EXPECT_LT(GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel), 3 * 96) << at.x << " " << dpi;
+                    }
+                }
                 // The golden guards the window's drawing (no date in it: the same picture any day); the
                 // custom theme's pictures are looked at.
                 if (dpi == 96 && base != RGB(96, 80, 220))
@@ -235,5 +264,6 @@ TEST(SearchLook, HeaderListsAndTheSearchWindowInEveryThemeAndDpi)
             }
             CMFCVisualManager::DestroyInstance();
         }
+    SetFolderTreeSource(previousSource.tree, previousSource.stamp);
     SetScreenDpi(96, 96);
 }
