@@ -103,6 +103,16 @@ CSize CMFCRibbonButton::GetLargeImageSize() const
     return CSize(RibbonScale(32), RibbonScale(32));
 }
 
+int CMFCRibbonButton::GetBottomLabelTop() const
+{
+    return m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+}
+
+int CMFCRibbonButton::GetSideLabelLeft() const
+{
+    return m_rect.left + RibbonScale(3) + GetSmallImageSize().cx + RibbonScale(3);
+}
+
 int CMFCRibbonButton::ArrowWidth() const
 {
     return HasMenu() ? RibbonScale(12) : 0;
@@ -170,7 +180,7 @@ void CMFCRibbonButton::OnAfterChangeRect(HDC)
     CRect command = m_rect, menu = m_rect;
     const BOOL stacked = IsLargeMode() && HasLargeImage() && !m_bTextAlwaysOnRight;
     if (stacked)
-        command.bottom = menu.top = m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+        command.bottom = menu.top = GetBottomLabelTop();
     else
         command.right = menu.left = m_rect.right - ArrowWidth() - RibbonScale(2);
     SetSplit(command, menu, stacked);
@@ -217,7 +227,7 @@ void CMFCRibbonButton::DrawBottomText(HDC dc, BOOL)
     const int at = BestWordBreak(dc, &one, &two);
     const CString shown = Shown(m_strText);
     CRect line = m_rect;
-    line.top = m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+    line.top = GetBottomLabelTop();
     line.bottom = line.top + one.cy;
     if (at < 0) {
         DrawTextW(dc, shown.GetString(), shown.GetLength(), &line, kLabelFormat | DT_CENTER);
@@ -260,7 +270,7 @@ void CMFCRibbonButton::OnDraw(HDC dc)
         CRect imageRect(CPoint(m_rect.left + margin.cx, m_rect.CenterPoint().y - image.cy / 2), image);
         DrawImage(dc, RibbonImageSmall, imageRect);
         CRect label = m_rect;
-        label.left = imageRect.right + margin.cx;
+        label.left = GetSideLabelLeft();
         label.right -= ArrowWidth();
         if (!m_bCompactMode && !shown.IsEmpty())
             DrawTextW(dc, shown.GetString(), shown.GetLength(), &label, kLabelFormat | DT_VCENTER | DT_LEFT);

@@ -15,6 +15,7 @@
 #include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/DrawnLetters.h"
 #include "support/draw/GoldenCompare.h"
 #include "ui/common/ColorMaths.h"
 #include "draw/WindowSurfaces.h"
@@ -225,9 +226,36 @@ TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And
             }
             SelectObject(dc, oldFont);
             ::ReleaseDC(ribbon.GetSafeHwnd(), dc);
-            // The second level: the Home tab's elements.
-            ::SendMessageW(ribbon.GetSafeHwnd(), WM_CHAR, u'h', 0);
+            ribbon.ShowKeyTips(FALSE);
+            Close();
+        }
+}
+
+// Alt and H show the key tips of the Home tab's buttons: a large button's under its label, so that no tip
+// hides a letter of a button's label or of a panel's caption at 96 and 144 DPI (the tips covered the second
+// line of the large buttons' labels: "Items" of "New Items", "Calendar" of "Internet Calendar").
+TEST_F(MainWindowLookTest, TheHomeTabsKeyTipsLeaveEveryLabelReadableInBothThemesAt96And144Dpi)
+{
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            CMainWnd& window = Open();
+            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            const HWND bar = ribbon.GetSafeHwnd();
+            const std::vector<testsupport::DrawnLetters> labels = testsupport::DrawnLetterBoxes(bar, ribbon.GetFont());
+            ribbon.ShowKeyTips(TRUE);
+            ::SendMessageW(bar, WM_CHAR, u'h', 0);
             Shoot("key-tips-home", theme, dpi);
+            const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
+            CRect client;
+            ribbon.GetClientRect(&client);
+            ASSERT_GT(testsupport::PixelsOfColour(bar, client, tipFill), 0) << "the key tips show";
+            EXPECT_EQ(testsupport::LettersShowing(bar, labels, tipFill), std::vector<std::string>{})
+                << "labels under key tips, " << theme.name << " " << dpi;
+            const int top = ribbon.GetActiveCategory()->GetRect().top;
+            const auto checked = std::count_if(labels.begin(), labels.end(),
+                                               [top](const testsupport::DrawnLetters& l) { return l.box.top >= top; });
+            EXPECT_GE(checked, 15) << "the labels of the Home tab's buttons and panels";
             ribbon.ShowKeyTips(FALSE);
             Close();
         }
