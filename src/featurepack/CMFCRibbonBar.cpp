@@ -1496,16 +1496,19 @@ CRect CMFCRibbonBar::GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CS
     const auto* button = dynamic_cast<const CMFCRibbonButton*>(element);
     if (button && button->IsLargeMode() && button->HasLargeImage()) {
         // Under the label's second line, whether or not the label takes it, so that a panel's tips stand in
-        // one row; no lower than the letters of the panel's caption, shorter where that leaves less room.
-        const int top = button->GetBottomLabelTop() + metrics.tmHeight + metrics.tmAscent;
+        // one row; centred between it and the letters of the panel's caption, shorter where that leaves less
+        // room, a pixel clear of both.
+        int top = button->GetBottomLabelTop() + CMFCRibbonButton::GetBottomLabelPitch(metrics) + metrics.tmAscent;
         int bottom = top + size.cy;
         const CMFCRibbonPanel* panel = element->GetParentPanel();
         if (panel && !panel->IsCollapsed() && !panel->GetCaption().IsEmpty()) {
             const CRect caption = panel->GetCaptionRect();
-            bottom = std::min<int>(bottom, caption.top + (caption.Height() - metrics.tmHeight) / 2 +
-                                               metrics.tmInternalLeading);
+            const int room = caption.top + (caption.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading - top;
+            const int letters = metrics.tmAscent - metrics.tmInternalLeading;
+            const int height = std::max<int>(letters + 2, std::min<int>(size.cy, room - 2 * RibbonScale(1)));
+            top += std::max(0, (room - height) / 2);
+            bottom = top + height;
         }
-        bottom = std::max<int>(bottom, top + metrics.tmAscent - metrics.tmInternalLeading + 2);
         const int left = r.CenterPoint().x - size.cx / 2;
         return CRect(left, top, left + size.cx, bottom);
     }

@@ -108,6 +108,13 @@ int CMFCRibbonButton::GetBottomLabelTop() const
     return m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
 }
 
+int CMFCRibbonButton::GetBottomLabelPitch(const TEXTMETRICW& metrics)
+{
+    // The lines sit closer than the font's own line height, which holds a wide leading: the room under the
+    // second line is where the key tips show.
+    return metrics.tmHeight - metrics.tmInternalLeading + RibbonScale(1);
+}
+
 int CMFCRibbonButton::GetSideLabelLeft() const
 {
     return m_rect.left + RibbonScale(3) + GetSmallImageSize().cx + RibbonScale(3);
@@ -229,10 +236,13 @@ void CMFCRibbonButton::DrawBottomText(HDC dc, BOOL)
     CRect line = m_rect;
     line.top = GetBottomLabelTop();
     line.bottom = line.top + one.cy;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int secondTop = line.top + GetBottomLabelPitch(metrics);
     if (at < 0) {
         DrawTextW(dc, shown.GetString(), shown.GetLength(), &line, kLabelFormat | DT_CENTER);
         if (HasMenu()) {
-            CRect arrow(m_rect.CenterPoint().x - ArrowWidth() / 2, line.bottom, 0, line.bottom + one.cy);
+            CRect arrow(m_rect.CenterPoint().x - ArrowWidth() / 2, secondTop, 0, secondTop + one.cy);
             arrow.right = arrow.left + ArrowWidth();
             DrawDropDownArrow(dc, arrow, TRUE);
         }
@@ -241,7 +251,7 @@ void CMFCRibbonButton::DrawBottomText(HDC dc, BOOL)
     const CString first = shown.Left(at), second = shown.Mid(at + 1);
     DrawTextW(dc, first.GetString(), first.GetLength(), &line, kLabelFormat | DT_CENTER);
     const int width = two.cx + ArrowWidth();
-    CRect next(m_rect.CenterPoint().x - width / 2, line.bottom, 0, line.bottom + two.cy);
+    CRect next(m_rect.CenterPoint().x - width / 2, secondTop, 0, secondTop + two.cy);
     next.right = next.left + two.cx;
     DrawTextW(dc, second.GetString(), second.GetLength(), &next, kLabelFormat | DT_LEFT);
     if (HasMenu())

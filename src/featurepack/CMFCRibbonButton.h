@@ -100,6 +100,8 @@ public:
     // The top of the label's first line under a large image, and the left of the label beside a small
     // image (pixels of the ribbon).
     int GetBottomLabelTop() const;
+    // How far the second line of a label under a large image lies below the first, in the font of the metrics.
+    static int GetBottomLabelPitch(const TEXTMETRICW& metrics);
     int GetSideLabelLeft() const;
     // The image sizes at this DPI.
     CSize GetSmallImageSize() const;
