@@ -187,14 +187,18 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
 // asks for and the missing synchronization log, white and dark (a dark box), at 96 and 144 DPI.
 // Alt shows the key tips over the ribbon: those of the quick access buttons end above the tab names'
 // letters and those of the tabs start below them, so every tab name stays readable at 96 and 144 DPI
-// (at 144 the quick access tips covered the upper half of "Home" and "Item").
-TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And144Dpi)
+// (at 144 the quick access tips covered the upper half of "Home" and "Item"). Then H shows those of the Home
+// tab's buttons: a large button's under its label, none over a letter of a button's label or a panel's
+// caption (they covered the labels' second line: "Items" of "New Items", "Calendar" of "Internet Calendar").
+TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesAndTheHomeTabsLabelsReadableInBothThemesAt96And144Dpi)
 {
     for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
         for (int dpi : {96, 144}) {
             Apply(theme, dpi);
             CMainWnd& window = Open();
             CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            const HWND bar = ribbon.GetSafeHwnd();
+            const std::vector<testsupport::DrawnLetters> labels = testsupport::DrawnLetterBoxes(bar, ribbon.GetFont());
             ribbon.ShowKeyTips(TRUE);
             Shoot("key-tips", theme, dpi);
             const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
@@ -226,36 +230,17 @@ TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And
             }
             SelectObject(dc, oldFont);
             ::ReleaseDC(ribbon.GetSafeHwnd(), dc);
-            ribbon.ShowKeyTips(FALSE);
-            Close();
-        }
-}
-
-// Alt and H show the key tips of the Home tab's buttons: a large button's under its label, so that no tip
-// hides a letter of a button's label or of a panel's caption at 96 and 144 DPI (the tips covered the second
-// line of the large buttons' labels: "Items" of "New Items", "Calendar" of "Internet Calendar").
-TEST_F(MainWindowLookTest, TheHomeTabsKeyTipsLeaveEveryLabelReadableInBothThemesAt96And144Dpi)
-{
-    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
-        for (int dpi : {96, 144}) {
-            Apply(theme, dpi);
-            CMainWnd& window = Open();
-            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
-            const HWND bar = ribbon.GetSafeHwnd();
-            const std::vector<testsupport::DrawnLetters> labels = testsupport::DrawnLetterBoxes(bar, ribbon.GetFont());
-            ribbon.ShowKeyTips(TRUE);
+            // The second level: the Home tab's elements.
             ::SendMessageW(bar, WM_CHAR, u'h', 0);
             Shoot("key-tips-home", theme, dpi);
-            const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
-            CRect client;
-            ribbon.GetClientRect(&client);
-            ASSERT_GT(testsupport::PixelsOfColour(bar, client, tipFill), 0) << "the key tips show";
+            ASSERT_GT(testsupport::PixelsOfColour(bar, client, tipFill), 0) << "the Home tab's key tips show";
             EXPECT_EQ(testsupport::LettersShowing(bar, labels, tipFill), std::vector<std::string>{})
                 << "labels under key tips, " << theme.name << " " << dpi;
             const int top = ribbon.GetActiveCategory()->GetRect().top;
-            const auto checked = std::count_if(labels.begin(), labels.end(),
-                                               [top](const testsupport::DrawnLetters& l) { return l.box.top >= top; });
-            EXPECT_GE(checked, 15) << "the labels of the Home tab's buttons and panels";
+            EXPECT_GE(std::count_if(labels.begin(), labels.end(),
+                                    [top](const testsupport::DrawnLetters& l) { return l.box.top >= top; }),
+                      15)
+                << "the labels of the Home tab's buttons and panels";
             ribbon.ShowKeyTips(FALSE);
             Close();
         }
