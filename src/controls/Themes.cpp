@@ -297,6 +297,24 @@ HTHEME OpenControlTheme(LPCWSTR classList)
 
 HRESULT CloseThemeData(HTHEME theme) { return theme ? S_OK : E_INVALIDARG; }
 
+COLORREF ThemeFieldTextColor(bool enabled)
+{
+    const ThemePartColors themed = PartColors();
+    const COLORREF text = enabled ? themed.text : themed.textDisabled;
+    if (themed.field != CLR_NONE && text != CLR_NONE)
+        return text;
+    return Sys(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+}
+
+COLORREF ThemeFieldColor(bool enabled)
+{
+    const ThemePartColors themed = PartColors();
+    const COLORREF field = enabled ? themed.field : themed.fieldDisabled;
+    if (themed.field != CLR_NONE && field != CLR_NONE)
+        return field;
+    return Sys(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
 void SetThemePartColors(const ThemePartColors& colors)
 {
     std::lock_guard<std::mutex> hold(g_partColorsLock);

@@ -6,6 +6,8 @@
 #include "platform/base/LocaleData.h"
 #include "platform/window/Display.h"
 #include "platform/window/KeyboardInput.h"
+#include "controls/Themes.h"
+#include "ui/controls/CComboBtn.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
 
 #include <memory>
@@ -229,4 +231,13 @@ TEST_F(DateFieldTest, AFieldGivenNoColoursTakesTheDialogsDarkTheme)
         }
     EXPECT_GT(text, 20) << "the date in the theme's text colour";
     EXPECT_EQ(white, 0) << "no white box in the dark field";
+}
+
+// A drop button that was handed no colours fills itself with the theme's field, not a white square.
+TEST_F(DateFieldTest, ADropButtonGivenNoColoursFillsWithTheThemesField)
+{
+    CComboBtn button;
+    ASSERT_TRUE(button.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 34}, &m_frame, 902));
+    EXPECT_EQ(Pixel(button, 2, 2), GetThemePartColors().field);
+    button.DestroyWindow();
 }
