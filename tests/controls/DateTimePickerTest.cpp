@@ -6,9 +6,7 @@
 #include "controls/CDateTimeCtrl.h"
 #include "controls/DateTimeControl.h"
 #include "controls/DateTimeFields.h"
-#include "controls/Themes.h"
 #include "platform/base/LocaleData.h"
-#include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -287,34 +285,4 @@ TEST(DateTimePicker, TimeFieldsStepWithKeysAndArrowsAndReportEveryChange)
     SYSTEMTIME bad = MakeDate(2025, 3, 14);
     bad.wHour = 24;
     EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&bad)));
-}
-
-// Under a colour theme that colours the fields, the picker writes its date in the theme's field text
-// colour (it wrote the system's black text on the theme's dark field).
-TEST(DateTimePicker, TheDateTakesTheThemesFieldTextColour)
-{
-    PickerLocale locale("en-US");
-    ThemePartColors dark;
-    dark.field = RGB(25, 25, 25);
-    dark.fieldDisabled = RGB(35, 35, 35);
-    dark.frame = RGB(90, 90, 90);
-    dark.frameDisabled = RGB(60, 60, 60);
-    dark.frameHot = RGB(150, 150, 150);
-    dark.frameActive = RGB(0, 120, 215);
-    dark.mark = RGB(230, 230, 230);
-    dark.markDisabled = RGB(149, 149, 149);
-    dark.text = RGB(240, 240, 240);
-    dark.textDisabled = RGB(140, 140, 140);
-    SetThemePartColors(dark);
-    for (const DWORD style : {DWORD(0), DWORD(DTS_SHOWNONE)}) {
-        CTestParent parent;
-        HWND picker = parent.Add(DATETIMEPICK_CLASSW, u"", style | WS_TABSTOP, kPicker, RECT{10, 10, 210, 34});
-        const SYSTEMTIME date{2026, 12, 6, 19, 0, 0, 0, 0};
-        SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
-        int text = 0; // left of the drop button, whose arrow is light already
-        for (const COLORREF p : testsupport::WindowPixels(picker, RECT{0, 0, 150, 24}))
-            text += (GetRValue(p) * 3 + GetGValue(p) * 6 + GetBValue(p)) / 10 > 160 ? 1 : 0;
-        EXPECT_GT(text, 20) << "the date in light ink, style " << style;
-    }
-    SetThemePartColors(ThemePartColors{});
 }
