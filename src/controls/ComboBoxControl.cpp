@@ -539,6 +539,13 @@ LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         d->dropped ? CloseUp(hwnd, d, false) : Drop(hwnd, d);
         return 0;
     case WM_KEYDOWN: return OnKeyDown(hwnd, d, wParam);
+    case WM_SYSKEYDOWN:
+        // Alt+Down and Alt+Up open and close the list: with Alt held the keys come as system keys.
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            d->dropped ? CloseUp(hwnd, d, true) : Drop(hwnd, d);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_CHAR:
         if (!HasEdit(hwnd))
             MoveSelection(hwnd, d, WM_CHAR, wParam);

@@ -3,6 +3,7 @@
 #include "controls/CEditText.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
+#include "controls/ComboBoxControl.h"
 #include "controls/ControlStyles.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
@@ -402,9 +403,31 @@ int LineEdge(HWND hwnd, EditData* d, bool end)
     return end ? l.end : l.start;
 }
 
+// The combo box whose edit this is, or null: the edit of an editable combo box hands it the keys
+// that open its list and step through it.
+HWND OwningComboBox(HWND hwnd)
+{
+    HWND parent = GetParent(hwnd);
+    char16_t name[32] = {};
+    if (!parent || !GetClassNameW(parent, name, 32) || std::u16string_view(name) != WC_COMBOBOXW)
+        return nullptr;
+    COMBOBOXINFO info{sizeof(info)};
+    return GetComboBoxInfo(parent, &info) && info.hwndItem == hwnd ? parent : nullptr;
+}
+
+bool IsComboListKey(UINT message, WPARAM key)
+{
+    if (message == WM_SYSKEYDOWN)
+        return key == VK_DOWN || key == VK_UP;
+    return key == VK_F4 || key == VK_DOWN || key == VK_UP;
+}
+
 LRESULT OnKeyDown(HWND hwnd, EditData* d, WPARAM key)
 {
     NoteKeyboardUse(hwnd);
+    if (IsComboListKey(WM_KEYDOWN, key))
+        if (HWND combo = OwningComboBox(hwnd))
+            return SendMessageW(combo, WM_KEYDOWN, key, 0);
     bool shift = KeyHeld(VK_SHIFT), control = KeyHeld(VK_CONTROL);
     const CEditText& t = d->model;
     int caret = t.Caret();
@@ -815,6 +838,11 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_CHAR: return OnChar(hwnd, d, wParam);
     case WM_KEYDOWN: return OnKeyDown(hwnd, d, wParam);
+    case WM_SYSKEYDOWN:
+        if (IsComboListKey(message, wParam))
+            if (HWND combo = OwningComboBox(hwnd))
+                return SendMessageW(combo, message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
