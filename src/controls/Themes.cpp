@@ -297,22 +297,24 @@ HTHEME OpenControlTheme(LPCWSTR classList)
 
 HRESULT CloseThemeData(HTHEME theme) { return theme ? S_OK : E_INVALIDARG; }
 
+namespace {
+// A field's part while a colour theme colours the fields, else the system's colour.
+COLORREF FieldPartOrSystem(COLORREF part, int system)
+{
+    return PartColors().field != CLR_NONE && part != CLR_NONE ? part : Sys(system);
+}
+} // namespace
+
 COLORREF ThemeFieldTextColor(bool enabled)
 {
     const ThemePartColors themed = PartColors();
-    const COLORREF text = enabled ? themed.text : themed.textDisabled;
-    if (themed.field != CLR_NONE && text != CLR_NONE)
-        return text;
-    return Sys(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    return FieldPartOrSystem(enabled ? themed.text : themed.textDisabled, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
 }
 
 COLORREF ThemeFieldColor(bool enabled)
 {
     const ThemePartColors themed = PartColors();
-    const COLORREF field = enabled ? themed.field : themed.fieldDisabled;
-    if (themed.field != CLR_NONE && field != CLR_NONE)
-        return field;
-    return Sys(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    return FieldPartOrSystem(enabled ? themed.field : themed.fieldDisabled, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 void SetThemePartColors(const ThemePartColors& colors)
