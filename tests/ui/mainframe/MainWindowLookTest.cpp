@@ -363,3 +363,25 @@ TEST_F(MainWindowLookTest, TheRefineCheckBoxesOfASearchReadInTheDarkTheme)
             Close();
         }
 }
+
+// Every tab of the main window's ribbon in the dark theme, each section's own tabs included: the
+// pictures show every element the tabs hold on the dark bar.
+TEST_F(MainWindowLookTest, EveryTabOfTheRibbonInTheDarkTheme)
+{
+    for (int dpi : {96, 144}) {
+        Apply(kLookThemes[1], dpi);
+        CMainWnd& window = Open();
+        for (const UINT section : {UINT(cmd::kCalendarSection), UINT(cmd::kTasksSection)}) {
+            Command(section);
+            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            for (int i = 0; i < ribbon.GetCategoryCount(); ++i) {
+                CMFCRibbonCategory* category = ribbon.GetCategory(i);
+                if (!category || !category->IsVisible())
+                    continue;
+                ribbon.SetActiveCategory(category);
+                Shoot("tab-" + std::to_string(section) + "-" + std::to_string(i), kLookThemes[1], dpi);
+            }
+        }
+        Close();
+    }
+}
