@@ -109,7 +109,9 @@ struct TaskEditorSession : EventEditorSession {
 
 TEST_F(TaskEditorSession, ANewTaskIsStoredAndAnUnchangedStoredOneWritesNothing)
 {
-    CTaskObj fresh = MakeTask(u"", COleDateTime());
+    COleDateTime noDueDate;
+    noDueDate.SetStatus(COleDateTime::null); // a made date is valid at day 0, 30 December 1899
+    CTaskObj fresh = MakeTask(u"", noDueDate);
     CTaskEditWnd* editor = OpenTask(fresh);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Title(*editor), CString(u"Untitled - Task"));
@@ -361,7 +363,9 @@ TEST_F(TaskEditorSession, SaveAsWritesTheTaskAsThePageShowsItToAnICalendarFile)
 // with a long Greek title.
 TEST_F(TaskEditorSession, PicturesOfTheEditorInEveryTheme)
 {
-    CTaskObj fresh = MakeTask(u"", COleDateTime());
+    COleDateTime noDueDate;
+    noDueDate.SetStatus(COleDateTime::null); // a made date is valid at day 0, 30 December 1899
+    CTaskObj fresh = MakeTask(u"", noDueDate);
     CTaskObj recurring = MakeTask(u"Pay rent", Day(3, 6));
     recurring.SetLocation(u"Online banking");
     recurring.SetRecurrence(recur::kMonthly | recurring.GetRecurrenceFlags() | recur::kIntervalForm, 2, 1, 6, 0,
