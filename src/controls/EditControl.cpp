@@ -3,6 +3,7 @@
 #include "controls/CEditText.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
+#include "controls/ComboBoxControl.h"
 #include "controls/ControlStyles.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
@@ -61,8 +62,8 @@ bool LeavesKeyToDialog(LPARAM lParam)
 }
 bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
 
-int LeftMargin(const EditData* d) { return d->leftMargin >= 0 ? d->leftMargin : ScaleToScreen(3); }
-int RightMargin(const EditData* d) { return d->rightMargin >= 0 ? d->rightMargin : ScaleToScreen(3); }
+int LeftMargin(const EditData* d) { return d->leftMargin >= 0 ? d->leftMargin : ScaleHeightToScreen(3); }
+int RightMargin(const EditData* d) { return d->rightMargin >= 0 ? d->rightMargin : ScaleHeightToScreen(3); }
 
 // A context measuring with the control's font.
 class CMeasure {
@@ -105,7 +106,7 @@ RECT TextArea(HWND hwnd, const EditData* d)
     client.left += LeftMargin(d);
     client.right -= RightMargin(d);
     if (IsMultiLine(hwnd)) {
-        client.top += ScaleToScreen(1);
+        client.top += ScaleHeightToScreen(1);
     }
     return client;
 }
@@ -402,9 +403,31 @@ int LineEdge(HWND hwnd, EditData* d, bool end)
     return end ? l.end : l.start;
 }
 
+// The combo box whose edit this is, or null: the edit of an editable combo box hands it the keys
+// that open its list and step through it.
+HWND OwningComboBox(HWND hwnd)
+{
+    HWND parent = GetParent(hwnd);
+    char16_t name[32] = {};
+    if (!parent || !GetClassNameW(parent, name, 32) || std::u16string_view(name) != WC_COMBOBOXW)
+        return nullptr;
+    COMBOBOXINFO info{sizeof(info)};
+    return GetComboBoxInfo(parent, &info) && info.hwndItem == hwnd ? parent : nullptr;
+}
+
+bool IsComboListKey(UINT message, WPARAM key)
+{
+    if (message == WM_SYSKEYDOWN)
+        return key == VK_DOWN || key == VK_UP;
+    return key == VK_F4 || key == VK_DOWN || key == VK_UP;
+}
+
 LRESULT OnKeyDown(HWND hwnd, EditData* d, WPARAM key)
 {
     NoteKeyboardUse(hwnd);
+    if (IsComboListKey(WM_KEYDOWN, key))
+        if (HWND combo = OwningComboBox(hwnd))
+            return SendMessageW(combo, WM_KEYDOWN, key, 0);
     bool shift = KeyHeld(VK_SHIFT), control = KeyHeld(VK_CONTROL);
     const CEditText& t = d->model;
     int caret = t.Caret();
@@ -489,7 +512,7 @@ void PaintLineWithPreedit(HWND hwnd, HDC dc, const EditData* d, const CMeasure& 
     int px = x + m.Width(shown, l.start, caret);
     int width = m.Width(d->preedit, 0, int(d->preedit.size()));
     DrawRun(dc, d->preedit, 0, int(d->preedit.size()), px, y);
-    RECT underline{px, y + m.LineHeight() - std::max(1, ScaleToScreen(1)), px + width, y + m.LineHeight()};
+    RECT underline{px, y + m.LineHeight() - std::max(1, ScaleHeightToScreen(1)), px + width, y + m.LineHeight()};
     FillRect(dc, &underline, GetSysColorBrush(COLOR_WINDOWTEXT));
     DrawRun(dc, shown, caret, l.end, px + width, y);
 }
@@ -530,7 +553,7 @@ void Paint(HWND hwnd, HDC dc, EditData* d)
         int textX = LineX(hwnd, d, m, l) + m.Width(shown, l.start, d->model.Caret());
         int x = textX + m.Width(d->preedit, 0, int(d->preedit.size()));
         int y = LineTop(hwnd, d, m, caretLine);
-        RECT caret{x, y, x + std::max(1, ScaleToScreen(1)), y + m.LineHeight()};
+        RECT caret{x, y, x + std::max(1, ScaleHeightToScreen(1)), y + m.LineHeight()};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
         // The input method's pop-ups go where composed text starts.
         SetInputMethodCaret(hwnd, RECT{textX, y, textX + RectWidth(caret), y + m.LineHeight()});
@@ -815,6 +838,11 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_CHAR: return OnChar(hwnd, d, wParam);
     case WM_KEYDOWN: return OnKeyDown(hwnd, d, wParam);
+    case WM_SYSKEYDOWN:
+        if (IsComboListKey(message, wParam))
+            if (HWND combo = OwningComboBox(hwnd))
+                return SendMessageW(combo, message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:

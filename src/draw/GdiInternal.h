@@ -138,6 +138,8 @@ struct PixelView {
 };
 PixelView ViewOf(cairo_surface_t* surface); // flushes the surface first
 void MarkDirty(cairo_surface_t* surface);
+// Tells the display that an area of a top-level window's surface (in surface pixels) holds new pixels.
+void ReportSurfaceChanged(HWND root, const RECT& area);
 inline uint32_t PixelOf(COLORREF c)
 {
     return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);

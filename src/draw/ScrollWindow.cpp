@@ -62,8 +62,13 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
 
     POINT offset{};
     HWND root = GetPaintRoot(hwnd, &offset);
-    if (cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr)
+    if (cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr) {
         MovePixels(surface, moved, offset, dx, dy);
+        // The moved pixels are new to the display too, which shows only what it is told changed.
+        RECT box = moved.Box();
+        OffsetRect(&box, offset.x, offset.y);
+        ReportSurfaceChanged(root, box);
+    }
 
     RegionBands uncovered = RegionBands::Combined(inside, moved, RGN_DIFF);
     uncovered.Combine(pendingMoved, RGN_OR);

@@ -164,14 +164,7 @@ void Changed(HWND hwnd, HDC handle)
     // at its client area.
     RECT box = dc->system->Box();
     OffsetRect(&box, dc->origin.x, dc->origin.y);
-    if (root && !IsRectEmpty(&box)) {
-        IWindowSurfaceFactory* factory;
-        {
-            std::lock_guard<std::mutex> lock(State().lock);
-            factory = State().factory;
-        }
-        factory->SurfaceChanged(root, box);
-    }
+    ReportSurfaceChanged(root, box);
 }
 
 // Windows printing their client area: BeginPaint of such a window gives a context on the print
@@ -436,6 +429,18 @@ public:
 DrawingPaintHost g_paintHost;
 const bool g_installed = (SetPaintHost(&g_paintHost), true);
 } // namespace
+
+void gdi::ReportSurfaceChanged(HWND root, const RECT& area)
+{
+    if (!root || IsRectEmpty(&area))
+        return;
+    IWindowSurfaceFactory* factory;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        factory = State().factory;
+    }
+    factory->SurfaceChanged(root, area);
+}
 
 IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory)
 {

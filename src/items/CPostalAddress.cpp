@@ -60,6 +60,13 @@ CString CPostalAddress::GetFullText() const
     return m_street + separator + m_city + separator + m_state + separator + m_postalCode + separator + m_country;
 }
 
+CString CPostalAddress::GetShownText() const
+{
+    if (!m_fullText.IsEmpty() || IsEmpty())
+        return m_fullText;
+    return CAddressParser::FormatAddress(m_street, m_city, m_state, m_postalCode, m_country);
+}
+
 void CPostalAddress::SetFromFullText(const CString& text)
 {
     int breaks[4];

@@ -42,6 +42,10 @@ public:
     // city are the last four pieces and the street the rest (carriage returns kept), and the full text
     // is rebuilt from the parts (CAddressParser::FormatAddress). Nothing otherwise.
     void SetFromFullText(const CString& text);
+    // The address as a person reads it: the full text as shown, or, without one, the parts laid out
+    // for the address's country (CAddressParser::FormatAddress). Never the stored form, whose empty
+    // parts would be empty lines.
+    CString GetShownText() const;
 
     UINT m_fieldId = 0;
     int m_valueId = 0; // VID of an additional value; 0 for the address in the contact row or none stored

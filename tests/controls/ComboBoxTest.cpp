@@ -268,3 +268,54 @@ TEST(ComboBox, TheEditableCombosOwnWritesAreNoEditChanges)
     SendMessageW(f.info.hwndItem, WM_CHAR, u'x', 0);
     EXPECT_EQ(Describe(f.parent.Notes()), Describe(Codes({CBN_EDITUPDATE, CBN_EDITCHANGE})));
 }
+
+namespace {
+// Keys through the real keyboard routing: held ones first, let go in reverse.
+void RoutedChord(std::initializer_list<WORD> keys)
+{
+    auto route = [](KeyEvent::Kind kind, WORD vk) {
+        KeyEvent e;
+        e.kind = kind;
+        e.vk = vk;
+        e.extended = vk >= VK_PRIOR && vk <= VK_DOWN;
+        RouteKeyEvent(e);
+    };
+    for (WORD vk : keys)
+        route(KeyEvent::Down, vk);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+        route(KeyEvent::Up, *it);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+} // namespace
+
+TEST(ComboBox, AltDownAndF4OpenTheListFromTheKeyboardAlsoInTheEditableOne)
+{
+    // With Alt held the keys come as system keys; the edit of an editable combo hands the list keys on.
+    const struct { DWORD style; std::initializer_list<WORD> open, close; const char* name; } cases[] = {
+        {CBS_DROPDOWNLIST, {VK_MENU, VK_DOWN}, {VK_MENU, VK_UP}, "Alt+Down, Alt+Up"},
+        {CBS_DROPDOWN, {VK_MENU, VK_DOWN}, {VK_MENU, VK_DOWN}, "Alt+Down in the edit"},
+        {CBS_DROPDOWN, {VK_F4}, {VK_F4}, "F4 in the edit"},
+    };
+    for (const auto& c : cases) {
+        ComboFixture f(c.style);
+        SetForegroundWindow(f.parent.Hwnd());
+        SetFocus(f.info.hwndItem ? f.info.hwndItem : f.combo);
+        RoutedChord(c.open);
+        EXPECT_TRUE(SendMessageW(f.combo, CB_GETDROPPEDSTATE, 0, 0)) << c.name;
+        RoutedChord(c.close);
+        EXPECT_FALSE(SendMessageW(f.combo, CB_GETDROPPEDSTATE, 0, 0)) << c.name;
+        ResetKeyboardState();
+    }
+    // Down in the closed editable one steps to the next item and shows it in the edit.
+    ComboFixture f(CBS_DROPDOWN);
+    SetForegroundWindow(f.parent.Hwnd());
+    SetFocus(f.info.hwndItem);
+    RoutedChord({VK_DOWN});
+    RoutedChord({VK_DOWN});
+    EXPECT_EQ(SendMessageW(f.combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(TextOf(f.combo), u"banana");
+}

@@ -459,3 +459,22 @@ TEST_F(WindowPaintingTest, ADisplayIsToldTheSurfaceAreaEachContextChanged)
     EXPECT_EQ(recorder.changes[0].second.left, inset.x);
     EXPECT_EQ(recorder.changes[0].second.top, inset.y);
 }
+
+TEST_F(WindowPaintingTest, AScrollTellsTheDisplayThePixelsItMoved)
+{
+    // A display shows only the areas it is told changed: the rows a scroll moved must be among them,
+    // or the screen keeps the old picture until something repaints it all.
+    CChangeRecorder recorder;
+    HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 40, 50, nullptr, nullptr);
+    Pump();
+    recorder.changes.clear();
+    ASSERT_TRUE(ScrollWindow(top, 0, -10, nullptr, nullptr));
+    ASSERT_FALSE(recorder.changes.empty());
+    RECT told{};
+    for (const auto& change : recorder.changes)
+        UnionRect(&told, &told, &change.second);
+    const RECT moved{0, 0, 40, 40};
+    RECT both;
+    IntersectRect(&both, &told, &moved);
+    EXPECT_TRUE(EqualRect(&both, &moved)) << told.left << "," << told.top << "," << told.right << "," << told.bottom;
+}

@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/calendar/CMonthViewWnd.h"
 #include "ui/calendar/CMultiDayTable.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/tables/CDragInfo.h"
@@ -492,4 +493,44 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
         program.Pump();
     }
     journey::StopDialogSteps();
+}
+
+// The calendar opened in the Folders section after the Deleted Items: it shows its month as the
+// Calendar section does, with the week numbers of its rows and today among its days (it showed no
+// days at all, the pixels of the list before it left where its cells were not drawn).
+TEST(FolderManagementJourney, TheCalendarOpenedInTheFoldersSectionShowsItsMonth)
+{
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    program.Idle();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kMonthView));
+    program.Chord(VK_CONTROL, '2'); // contacts
+    program.Pump();
+    program.Chord(VK_CONTROL, '5');
+    ASSERT_EQ(window->GetActiveSection(), section::kFolders);
+    auto* bar = dynamic_cast<CNavigationBar*>(window->GetNavigationBar());
+    ASSERT_NE(bar, nullptr);
+    CNavigationTreeCtrl& folders = *bar->GetTreeOfSection(section::kFolders);
+    CDbTreeFolderStorage& storage = program.app.GetItemManager().GetFolderTreeStorage();
+    const int calendar = storage.GetDefaultFolderUid(itemkind::kEvent);
+    program.Click(NameOf(folders, storage.GetDefaultFolderUid(itemkind::kContact)));
+    program.Pump();
+    program.Click(NameOf(folders, storage.GetDefaultFolder(foldertype::kAnyItem, false)->m_uid)); // Deleted Items
+    program.Pump();
+    program.Click(NameOf(folders, calendar));
+    program.Pump();
+    ASSERT_TRUE(window->GetActiveView());
+    ASSERT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kMonth);
+    auto* month = dynamic_cast<CMonthViewWnd*>(window->GetActiveView()->GetViewWnd());
+    ASSERT_NE(month, nullptr);
+    CMonthTable& table = month->Table();
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    EXPECT_EQ(table.GetDisplayedMonth().GetMonth(), today.GetMonth());
+    EXPECT_EQ(table.GetDisplayedMonth().GetYear(), today.GetYear());
+    ASSERT_FALSE(table.GetWeekNumbers().empty());
+    EXPECT_NE(table.GetWeekNumbers()[0], 0) << "the rows have their week numbers";
+    EXPECT_GE(table.GetTodayCell(), 0) << "today is among the shown days";
 }

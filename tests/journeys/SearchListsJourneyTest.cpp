@@ -262,3 +262,37 @@ TEST(SearchListsJourney, SearchFromTheHeaderListEventsAndFindTheDeletedOne)
     }
     SetWorkerCompletionPause(2000);
 }
+
+// The search window's criteria by the keyboard alone: Tab walks from the text to the fields it is
+// looked for in, Shift+Tab back, and a label's mnemonic (Alt+N, "In:") reaches its field.
+TEST(SearchListsJourney, TheSearchCriteriaAreWalkedByTabAndTheLabelsMnemonics)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    program.Pump();
+    window->SendMessage(WM_COMMAND, cmd::kAdvancedSearch);
+    program.Pump();
+    CSearchPaneWnd* search = program.app.GetSearchManager().GetWindow();
+    ASSERT_TRUE(search && search->m_hWnd);
+    ::SetForegroundWindow(search->m_hWnd);
+    ::SetFocus(search->GetTextBox());
+    program.Pump();
+    CSearchDialogBarControls& criteria = search->Criteria();
+    const auto focusIn = [](CWnd& field) {
+        const HWND focus = ::GetFocus();
+        return focus && (focus == field.m_hWnd || ::IsChild(field.m_hWnd, focus));
+    };
+    ASSERT_TRUE(focusIn(criteria.TextCombo()));
+    program.Chord(0, VK_TAB);
+    EXPECT_TRUE(focusIn(criteria.FieldCombo())) << "Tab went on to the fields";
+    program.Chord(VK_SHIFT, VK_TAB);
+    EXPECT_TRUE(focusIn(criteria.TextCombo())) << "Shift+Tab came back";
+    program.Chord(VK_MENU, 'N');
+    EXPECT_TRUE(focusIn(criteria.FieldCombo())) << "Alt+N reached the fields";
+    search->SendMessage(WM_CLOSE);
+    program.Pump();
+}

@@ -21,11 +21,15 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/DrawTestSupport.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/SystemColors.h"
 #include "ui/editors/CTaskEditWnd.h"
 #include "ui/editors/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -173,4 +177,53 @@ TEST(TaskEditorJourney, APersonMakesAMonthlyTaskTicksItOffAndFindsNextMonthsOne)
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->GetTaskPage().m_hWnd, CTaskGeneralDialogBar::kRecurrenceText)));
     editor->SendMessage(WM_CLOSE);
     again.Pump();
+}
+
+namespace {
+// The pixels of the control as they stand in its window's surface (what the screen shows), not drawn
+// again for the look, that are near the colour: dark text on a light strip.
+int PixelsNear(HWND control, COLORREF color)
+{
+    RECT r;
+    ::GetWindowRect(control, &r);
+    HWND root = ::GetAncestor(control, GA_ROOT);
+    RECT top;
+    ::GetWindowRect(root, &top);
+    cairo_surface_t* surface = GetWindowSurface(root);
+    int count = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x)
+            if (const COLORREF p = testsupport::SurfacePixel(surface, int(x - top.left), int(y - top.top));
+                std::abs(GetRValue(p) - GetRValue(color)) + std::abs(GetGValue(p) - GetGValue(color)) +
+                    std::abs(GetBValue(p) - GetBValue(color)) < 160)
+                ++count;
+    return count;
+}
+} // namespace
+
+// The due date's box ticked on a new task: the info bar comes with its text drawn, as the screen
+// shows it after the painting that follows (the bar's background was drawn over the text).
+TEST(TaskEditorJourney, TheInfoBarThatComesWithADueDateShowsItsText)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    PickFromTrayMenu(program, 'T');
+    CTaskEditWnd* editor = NewestTaskEditor();
+    ASSERT_NE(editor, nullptr);
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    program.Pump();
+    program.Idle();
+    CTaskGeneralDialogBar& page = editor->GetTaskPage();
+    RECT due;
+    page.DueField().GetClientRect(&due);
+    program.Click(JourneyProgram::ToScreen(page.DueField(), POINT{due.left + 8, (due.top + due.bottom) / 2}));
+    program.Pump();
+    ASSERT_EQ(page.GetInfoText(), CString(u"Due today."));
+    HWND text = ::GetDlgItem(page.GetSafeHwnd(), CTaskGeneralDialogBar::kInfoText);
+    ASSERT_TRUE(::IsWindowVisible(text));
+    EXPECT_GT(PixelsNear(text, ::GetSysColor(COLOR_INFOTEXT)), 30) << "the text is drawn";
+    editor->DestroyWindow();
+    program.Pump();
 }

@@ -190,11 +190,15 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     e.time = event->time;
     e.scanCode = ScanCodeOf(event->hardware_keycode);
     e.extended = IsExtendedKey(event->keyval);
-    e.textByInputMethod = true;
+    // Alt and a key: its own character makes the WM_SYSCHAR; the input method, which would make no
+    // text of it, does not see it.
+    const bool command = IsCommandKey(event->keyval, event->state, e.character);
+    e.textByInputMethod = !command;
     // The key first, then its text: WM_KEYDOWN comes before the WM_CHAR of the same press.
     if (e.vk)
         RouteKeyEvent(e);
-    gtk_im_context_filter_keypress(top->im, event);
+    if (!command)
+        gtk_im_context_filter_keypress(top->im, event);
     return TRUE;
 }
 
@@ -428,11 +432,11 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     backend->m_hotKeys = std::make_unique<CGtkHotKeys>();
     backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
     backend->m_systemEvents = std::make_unique<CGtkSystemEvents>();
-    backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>();
     auto parentOf = [raw = backend.get()](HWND window) -> GtkWindow* {
         GtkWidget* widget = raw->WidgetOf(window);
         return widget ? GTK_WINDOW(widget) : nullptr;
     };
+    backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>(parentOf);
     backend->m_colorChooser = std::make_unique<CGtkColorChooser>(parentOf);
     backend->m_fontChooser = std::make_unique<CGtkFontChooser>(parentOf);
     backend->m_dropTarget = std::make_unique<CGtkDropTarget>(backend->m_scale);

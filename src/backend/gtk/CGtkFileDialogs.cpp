@@ -4,6 +4,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
 
 #include <gtk/gtk.h>
 
@@ -32,7 +33,10 @@ void AddPatterns(GtkFileFilter* filter, const std::string& patterns)
 }
 } // namespace
 
-CGtkFileDialogs::CGtkFileDialogs() : m_previous(SetFileDialogPresenter(this)) {}
+CGtkFileDialogs::CGtkFileDialogs(std::function<GtkWindow*(HWND)> parentOf)
+    : m_parentOf(std::move(parentOf)), m_previous(SetFileDialogPresenter(this))
+{
+}
 
 CGtkFileDialogs::~CGtkFileDialogs()
 {
@@ -45,7 +49,8 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
     const GtkFileChooserAction action = request.selectFolder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                         : request.open       ? GTK_FILE_CHOOSER_ACTION_OPEN
                                                              : GTK_FILE_CHOOSER_ACTION_SAVE;
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), nullptr, action, nullptr, nullptr);
+    GtkWindow* parent = request.owner && m_parentOf ? m_parentOf(GetAncestor(request.owner, GA_ROOT)) : nullptr;
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     if (request.open)
         gtk_file_chooser_set_select_multiple(files, (request.flags & OFN_ALLOWMULTISELECT) != 0);

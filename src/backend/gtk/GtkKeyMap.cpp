@@ -1,5 +1,6 @@
 #include "backend/gtk/GtkKeyMap.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
 namespace {
@@ -96,4 +97,15 @@ bool IsExtendedKey(uint32_t keyval)
 WORD ScanCodeOf(uint16_t hardwareCode)
 {
     return hardwareCode >= 8 && hardwareCode < 0x88 ? WORD(hardwareCode - 8) : 0;
+}
+
+bool IsCommandKey(uint32_t keyval, uint32_t modifierState, char16_t& commandCharacter)
+{
+    commandCharacter = 0;
+    if (!(modifierState & GDK_MOD1_MASK) || (modifierState & GDK_CONTROL_MASK))
+        return false;
+    const uint32_t unicode = gdk_keyval_to_unicode(keyval);
+    if (unicode > 0 && unicode < 0xD800)
+        commandCharacter = char16_t(unicode);
+    return true;
 }

@@ -17,3 +17,8 @@ QRVN_GTK_EXPORT WORD VirtualKeyOf(uint32_t keyval, uint16_t hardwareCode);
 QRVN_GTK_EXPORT bool IsExtendedKey(uint32_t keyval);
 // The set-1 scan code of a hardware key code (evdev codes below 0x80 are the scan codes); 0 for none.
 QRVN_GTK_EXPORT WORD ScanCodeOf(uint16_t hardwareCode);
+// A key pressed with Alt (the X modifier 1) and without Ctrl is a command (a mnemonic, a menu bar's
+// key), never text: the input method makes nothing of it, so its character is the key's own, which
+// becomes the WM_SYSCHAR that dialogs and menus answer. AltGr (level 3) is no Alt: its characters are
+// text. commandCharacter: the key value's character (0 for none, or outside the 16-bit range).
+QRVN_GTK_EXPORT bool IsCommandKey(uint32_t keyval, uint32_t modifierState, char16_t& commandCharacter);

@@ -297,13 +297,10 @@ CCardVisualItem* BuildCard(const CContactObj& contact, const CVisualItemRequest&
     card->AddField(new CTextColumnField(fieldid::kFullName, contact.BuildFullName()));
     card->AddField(new CTextColumnField(fieldid::kCompany, contact.GetFieldText(contactslot::kCompany)));
     card->AddField(new CTextColumnField(fieldid::kJobTitle, contact.GetFieldText(contactslot::kJobTitle)));
-    // A card shows one phone number and one e-mail address, whichever the contact lists first.
-    const CNamedTextFieldContainer& phones = contact.GetPhones();
-    const CNamedTextField* phone = phones.IsEmpty() ? nullptr : phones.GetAt(0);
-    card->AddField(new CTextColumnField(fieldid::kWorkPhone, phone ? phone->GetTextRef() : CString()));
-    const CNamedTextFieldContainer& emails = contact.GetEmails();
-    const CNamedTextField* email = emails.IsEmpty() ? nullptr : emails.GetAt(0);
-    card->AddField(new CTextColumnField(fieldid::kWorkEmail, email ? email->GetTextRef() : CString()));
+    // A card shows the work phone and the work e-mail address, as the cards read from the database do:
+    // a card made again after a save shows what the list shows after the next start.
+    card->AddField(new CTextColumnField(fieldid::kWorkPhone, contact.GetPhones().GetText(fieldid::kWorkPhone)));
+    card->AddField(new CTextColumnField(fieldid::kWorkEmail, contact.GetEmails().GetText(fieldid::kWorkEmail)));
     card->m_categories.Copy(contact.GetCategories());
     card->AddField(new CTextColumnField(fieldid::kCategories, GetCategoryNamesOf(contact, request)));
     if (std::unique_ptr<CRasterImage> thumbnail = MakeThumbnail(contact, request, pictureSide))

@@ -365,10 +365,7 @@ void CContactGeneralDialogScroll::ShowRow(Row& row)
     if (row.group == kAddresses) {
         const CPostalAddress& address = *row.address;
         row.type.SetWindowText(u" " + FieldName(address.m_fieldId));
-        CString text = address.m_fullText;
-        if (text.IsEmpty() && !address.IsEmpty())
-            text = CAddressParser::FormatAddress(address.m_street, address.m_city, address.m_state, address.m_postalCode,
-                                                 address.m_country);
+        const CString text = address.GetShownText();
         row.value->SetPlainText(text);
         row.value->SendMessage(EM_SETMODIFY, FALSE);
         // A split address changes through "Check Address"; an empty one takes typing.

@@ -249,7 +249,7 @@ void CDetailsContactDlgBar::BuildCardRtf(const CContactObj& contact, const CCust
         WriteCardText(stream, paragraph.c_str());
         WriteCardEscaped(stream, CardLabelOf(names, address->m_fieldId));
         WriteCardText(stream, valueSeparator);
-        const CString text = address->GetFullText();
+        const CString text = address->GetShownText();
         WriteRtfTextWithLineTabs(text, text.GetLength() - 1, stream);
         WriteCardText(stream, paragraphEnd);
     }

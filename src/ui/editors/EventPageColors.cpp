@@ -33,6 +33,11 @@ void PlaceStripIcon(HWND page)
     HWND control = ::GetDlgItem(page, kIcon);
     if (!strip || !control)
         return;
+    // The strip is the background of the icon and the text that lie on it: below them, and drawing
+    // around them, or its own painting, whenever it comes after theirs, covers them (a notice shown
+    // while the page is up showed an empty strip).
+    ::SetWindowLongPtrW(strip, GWL_STYLE, ::GetWindowLongPtrW(strip, GWL_STYLE) | WS_CLIPSIBLINGS);
+    ::SetWindowPos(strip, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
     const int dpi = int(GetDpiForSystem());
     const int side = ::MulDiv(16, dpi, 96);
     RECT place;

@@ -18,7 +18,7 @@ HBRUSH StripControlColor(HDC dc, int controlId);
 
 // Puts the information icon (16 pixels at 96 DPI, in the info text colour) into the icon control and
 // places that 5 pixels from the strip's left edge, centred on the strip but at least 2 pixels from its
-// top. Without an icon theme the place stays empty.
+// top. Without an icon theme the place stays empty. The strip goes below its icon and text.
 void PlaceStripIcon(HWND page);
 
 // The link's colour on a page drawn with a brush under the flat visual manager: the manager's link colour,

@@ -9,6 +9,8 @@
 #include "core/windowing/MessageBoxes.h"
 #include "draw/CDC.h"
 #include "framework/ControlMessages.h"
+#include "framework/DialogManager.h"
+#include "platform/window/KeyboardInput.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CCategoryMan.h"
 #include "items/CCategoryObj.h"
@@ -518,6 +520,16 @@ void CSearchDialogBarControls::ApplyVisualStyle()
         m_folderCombo.SelectFolder(m_folderCombo.GetFolder());
     if (m_hWnd)
         Invalidate();
+}
+
+BOOL CSearchDialogBarControls::PreTranslateMessage(MSG* msg)
+{
+    const bool inside = msg->hwnd && ::IsChild(m_hWnd, msg->hwnd);
+    const bool tab = msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0;
+    // Enter and Escape stay the window's (Search, and closing it); a key a field keeps is the field's.
+    if (inside && (tab || msg->message == WM_SYSCHAR))
+        return ::IsDialogMessageW(m_hWnd, msg);
+    return CDialogBar::PreTranslateMessage(msg);
 }
 
 BOOL CSearchDialogBarControls::OnCommand(WPARAM wParam, LPARAM lParam)

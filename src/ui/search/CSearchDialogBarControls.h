@@ -94,6 +94,9 @@ public:
 
     void OnUpdateCmdUI(CCmdTarget*, BOOL) override {}
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Tab, Shift+Tab and the labels' mnemonics walk the criteria, as in a dialog: the bar is no window
+    // of a dialog's own loop, so nothing else does.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

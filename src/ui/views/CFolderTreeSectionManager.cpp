@@ -285,10 +285,23 @@ HRESULT CFolderTreeSectionManager::ReloadView(const CReloadItemsParamsNEW& reque
             CreateSectionView(sectionType, type, days, m_canvas ? m_canvas : m_view->GetParent(), ActiveViewPlace());
         if (!next)
             return QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, CString(u"The folder's view could not be made"));
-        // The new view loads first; the old one goes only when it has.
+        // The new view loads first; the old one goes only when it has. A new calendar view has no days
+        // yet: it opens on the day asked for, else today, as a change of view does (a list or the
+        // Deleted Items shown before has none to hand on).
         std::swap(m_view, next);
         m_pActiveView = m_view.get();
-        const HRESULT hr = m_view->ReloadItems(request);
+        CReloadItemsParamsNEW reload = request;
+        if (m_view->IsCalendarView()) {
+            const bool dated = request.m_focusDate.GetStatus() == COleDateTime::valid && request.m_focusDate.m_dt != 0;
+            const COleDateTime now = GetCurrentDateTime();
+            const COleDateTime day = dated ? GetDatePart(request.m_focusDate) : GetDatePart(now);
+            if (!dated)
+                reload.m_focusDate = day + (now - GetDatePart(now));
+            reload.m_relayout = 1;
+            reload.m_viewCreated = 1;
+            static_cast<CBaseViewCalendar&>(*m_view).ShowDate(showdatereason::kChosenDate, day, day);
+        }
+        const HRESULT hr = m_view->ReloadItems(reload);
         if (!IsReloadSuccess(hr)) {
             m_view->DestroyWindow();
             m_view = std::move(next);

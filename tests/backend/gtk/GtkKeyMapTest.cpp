@@ -1,5 +1,6 @@
 #include "backend/gtk/GtkKeyMap.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,23 @@ TEST(GtkKeyMap, ExtendedKeysAndScanCodes)
     EXPECT_EQ(ScanCodeOf(9), 0x01);  // Escape
     EXPECT_EQ(ScanCodeOf(3), 0);
     EXPECT_EQ(ScanCodeOf(300), 0);
+}
+
+TEST(GtkKeyMap, AltAndAKeyIsACommandWithTheKeysOwnCharacter)
+{
+    // The input method makes no text of Alt+N: without its own character the key would make no
+    // WM_SYSCHAR, and no dialog's mnemonic or menu bar would answer it.
+    const struct { uint32_t keyval; uint32_t state; bool command; char16_t character; } cases[] = {
+        {GDK_KEY_n, GDK_MOD1_MASK, true, u'n'},
+        {GDK_KEY_N, GDK_MOD1_MASK | GDK_SHIFT_MASK, true, u'N'},
+        {GDK_KEY_Down, GDK_MOD1_MASK, true, 0},
+        {GDK_KEY_n, GDK_MOD1_MASK | GDK_CONTROL_MASK, false, 0}, // Ctrl+Alt: not a command key
+        {GDK_KEY_at, GDK_MOD5_MASK, false, 0},                   // AltGr+Q on a German layout: text
+        {GDK_KEY_n, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        char16_t character = u'?';
+        EXPECT_EQ(IsCommandKey(c.keyval, c.state, character), c.command) << std::hex << c.keyval << " " << c.state;
+        EXPECT_EQ(character, c.character) << std::hex << c.keyval << " " << c.state;
+    }
 }

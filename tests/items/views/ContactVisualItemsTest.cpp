@@ -180,8 +180,10 @@ TEST_F(ContactVisualItems, FullNameAlwaysAndFolderLast)
     EXPECT_EQ(row->m_flags, 0x1000000u);
 }
 
-TEST_F(ContactVisualItems, CardsCarryTheFirstPhoneAndEmailUnderTheWorkIds)
+TEST_F(ContactVisualItems, CardsCarryTheWorkPhoneAndTheWorkEmailAsTheStoredCardsDo)
 {
+    // The mobile phone and the primary address come first; the card still shows the work ones, as a
+    // card read from the database does, or a saved contact's card would change at the next start.
     TestTable table(true, {});
     table.largeCards = true;
     m_contact.SetPictureColor(0x00ABCDEF);
@@ -193,8 +195,14 @@ TEST_F(ContactVisualItems, CardsCarryTheFirstPhoneAndEmailUnderTheWorkIds)
     auto card = visualtest::Take<CCardVisualItem>(item);
     EXPECT_EQ(CellIds(*card), (std::vector<UINT>{fieldid::kFileAs, fieldid::kFullName, fieldid::kCompany, fieldid::kJobTitle,
                                                   fieldid::kWorkPhone, fieldid::kWorkEmail, fieldid::kCategories}));
-    EXPECT_EQ(CellText(*card, fieldid::kWorkPhone), CString(u"555-1"));
-    EXPECT_EQ(CellText(*card, fieldid::kWorkEmail), CString(u"john@acme.test"));
+    EXPECT_EQ(CellText(*card, fieldid::kWorkPhone), CString()) << "no work phone";
+    EXPECT_EQ(CellText(*card, fieldid::kWorkEmail), CString()) << "no work e-mail";
+    m_contact.GetPhones().Add(new CNamedTextField(fieldid::kWorkPhone, u"555-2"));
+    m_contact.GetEmails().Add(new CNamedTextField(fieldid::kWorkEmail, u"smith@acme.test"));
+    ASSERT_TRUE(CreateContactVisualItem(m_contact, &item, request));
+    card = visualtest::Take<CCardVisualItem>(item);
+    EXPECT_EQ(CellText(*card, fieldid::kWorkPhone), CString(u"555-2"));
+    EXPECT_EQ(CellText(*card, fieldid::kWorkEmail), CString(u"smith@acme.test"));
     EXPECT_EQ(card->m_categories.GetSize(), 1);
     EXPECT_EQ(card->m_pictureColor, 0x00ABCDEFu);
     EXPECT_EQ(card->GetThumbnail(), nullptr);

@@ -18,7 +18,9 @@
 #include "featurepack/CFrameWndEx.h"
 #include "platform/window/WindowPaint.h"
 #include "items/CBaseAlarmImpl.h"
+#include "items/CAddressParser.h"
 #include "items/CContactObj.h"
+#include "items/CPostalAddress.h"
 #include "items/FieldIds.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "items/CLoadItemParams.h"
@@ -748,4 +750,24 @@ TEST_F(DetailsPanesLook, TheSquarePictureStaysLeftOfTheHeaderLines)
                 made->DestroyWindow();
             dialogs.clear();
         }
+}
+
+TEST_F(DetailsDialogs, TheCardShowsAnAddressAsAPersonReadsItWithoutEmptyLinesForMissingParts)
+{
+    // Without a state (a British address), the stored form has an empty line where the state goes.
+    CContactObj contact;
+    auto* address = new CPostalAddress(fieldid::kWorkAddress);
+    address->m_street = u"12 St James's Square";
+    address->m_city = u"London";
+    address->m_postalCode = u"SW1Y 4JH";
+    address->m_country = u"United Kingdom";
+    contact.GetPostalAddresses().Add(address);
+    const std::string card = CardOf(contact, nullptr, 135, 7);
+    EXPECT_EQ(card.find("\\line\\tab \\line\\tab "), std::string::npos) << card;
+    CString shown = CAddressParser::FormatAddress(u"12 St James's Square", u"London", u"", u"SW1Y 4JH", u"United Kingdom");
+    shown.Replace(u"\r", u"\\line\\tab ");
+    EXPECT_NE(card.find(CStringA(shown).GetString()), std::string::npos) << card;
+    // The text as imported is shown as it came.
+    address->m_fullText = u"Buckingham Palace\rLondon";
+    EXPECT_NE(CardOf(contact, nullptr, 135, 7).find("Buckingham Palace\\line\\tab London\\par"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 // The colour and font dialogs as GTK's choosers on a private X server, answered by a second X client
 // acting as the user: what the program shows first comes back when the user accepts it, nothing
-// changes when the user cancels, and the owner takes no input while a chooser is up.
+// changes when the user cancels, the owner takes no input while a chooser is up, and its focus comes back.
 #include "backend/gtk/smoke/BareDesktop.h"
 
 #include "draw/FontDialog.h"
@@ -122,8 +122,15 @@ TEST(GtkChoosers, TheFontChooserGivesBackTheChoiceAndCancelChangesNothing)
 
     request.iPointSize = 0;
     font.lfHeight = -20;
+    // The owner's field that had the keyboard has it again once the chooser went: disabling the owner
+    // took the focus away, and a person's next keys went nowhere.
+    HWND field = CreateWindowExW(0, u"QrvnFontOwner", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(field);
+    SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
     EXPECT_FALSE(RunAnswered(desktop, owner, "Font", false, ownerDisabled, [&] { return ChooseFontW(&request); }));
     EXPECT_EQ(font.lfHeight, -20);
     EXPECT_EQ(request.iPointSize, 0);
+    EXPECT_EQ(GetFocus(), field);
     DestroyWindow(owner);
 }
