@@ -6,8 +6,9 @@
 // ten years and 10,000 events over the one year around the month. The month's items are the same in both,
 // so the two times should be about equal: the range read follows the month, not the size of the database.
 //
-// The databases are written once, through the event writers in one transaction, and kept in the build
-// tree's database cache under the template's key (DatabaseCache.h); reruns only copy them.
+// The databases are written once, through the event writers in one transaction, and kept in the build tree's
+// database cache under the template's key and the digest of the code that writes it (DatabaseCache.h); reruns only
+// copy them.
 #include "bench/BenchAims.h"
 
 #include "core/dates/RecurrenceFlags.h"

@@ -1,6 +1,7 @@
-// The database of the open and start-up benchmarks: 100,000 events over ten years, every tenth with a
-// reminder 15 minutes ahead, written once through the event and reminder writers in one transaction and
-// kept in the build tree's database cache under the template's key (DatabaseCache.h); reruns only copy it.
+// The database of the open and start-up benchmarks: 100,000 events over ten years, every tenth with a reminder 15
+// minutes ahead, written once through the event and reminder writers in one transaction and kept in the build
+// tree's database cache under the template's key and the digest of the code that writes it (DatabaseCache.h);
+// reruns only copy it.
 #pragma once
 
 #include "db/DbOperationBoundary.h"

@@ -1,9 +1,9 @@
-// A database of 10,000 items of every kind for the benchmarks that run the real program over a filled
-// account: 4,000 events over a year around today (every tenth with a reminder 15 minutes ahead), 2,000
-// tasks (due dates from three weeks back to two months on, every fifth completed), 2,000 contacts and
-// 2,000 notes, each in its kind's default folder. Written once through the item writers in one
-// transaction and kept in the build tree's database cache under the template's key (DatabaseCache.h);
-// reruns only copy it.
+// A database of 10,000 items of every kind for the benchmarks that run the real program over a filled account:
+// 4,000 events over a year around today (every tenth with a reminder 15 minutes ahead), 2,000 tasks (due dates
+// from three weeks back to two months on, every fifth completed), 2,000 contacts and 2,000 notes, each in its
+// kind's default folder. Written once through the item writers in one transaction and kept in the build tree's
+// database cache under the template's key and the digest of the code that writes it (DatabaseCache.h); reruns only
+// copy it.
 #pragma once
 
 #include "core/dates/DateTimeUtils.h"

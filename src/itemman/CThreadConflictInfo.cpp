@@ -80,6 +80,7 @@ ConflictSearchKey ConflictSearchKey::Of(const CEventObj& event)
 {
     ConflictSearchKey key;
     key.showTimeAs = event.GetShowTimeAs();
+    key.uid = event.GetUid();
     key.allDay = event.IsAllDay();
     key.start = event.GetStart().m_dt;
     key.end = event.GetEndTime().m_dt;
@@ -96,7 +97,7 @@ ConflictSearchKey ConflictSearchKey::Of(const CEventObj& event)
 
 bool ConflictSearchKey::Equals(const ConflictSearchKey& other) const
 {
-    if (showTimeAs != other.showTimeAs || allDay != other.allDay || patternFlags != other.patternFlags ||
+    if (uid != other.uid || showTimeAs != other.showTimeAs || allDay != other.allDay || patternFlags != other.patternFlags ||
         interval != other.interval || dayOfMonth != other.dayOfMonth)
         return false;
     // The event's own times belong to the key too: a moved event meets other events.

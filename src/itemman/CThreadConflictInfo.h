@@ -33,6 +33,10 @@ inline constexpr UINT kConflictSearchDoneMessage = 0x8001; // WM_APP + 1
 // What a result was made for: two events with equal keys have the same conflicts.
 struct QRVN_ITEMMAN_EXPORT ConflictSearchKey {
     int showTimeAs = -1; // -1: no result yet
+    // The event's own uid, 0 before it is first stored: the search leaves the event of that uid out, so
+    // a search for the unstored event that reads the calendar after the first save meets the event
+    // itself, and its result must not serve the stored event.
+    int uid = 0;
     BOOL allDay = FALSE;
     double start = 0;
     double end = 0;

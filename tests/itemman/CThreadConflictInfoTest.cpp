@@ -235,6 +235,28 @@ TEST(ThreadConflictInfo, TheLastResultServesTheSameKeyOnly)
     EXPECT_FALSE(finder.ReleaseRequest(GetCurrentThreadId()));
 }
 
+// A new event saved while its search still runs: the search, reading the calendar after the save, meets the
+// stored event itself (the unstored event has no uid to leave out). Its result serves the unstored event
+// only; the stored one is searched anew and conflicts with nothing, so Save & Close asks nothing.
+TEST(ThreadConflictInfo, AResultForTheUnstoredEventDoesNotServeItOnceStored)
+{
+    ConflictSession s;
+    CItemObjMan& manager = s.manager;
+    CThreadConflictInfo finder;
+    finder.Init(s.window.Get(), manager);
+    CEventObj edited = MakeEvent(manager, At(3, 5, 10), At(3, 5, 11));
+    CEventObj saved;
+    saved.Copy(edited);
+    const int uid = Store(manager, saved);
+    ASSERT_NE(uid, 0);
+
+    EXPECT_EQ(ConflictLine(finder, s.window, edited), CString(u"This event conflicts with another event on the calendar."))
+        << "the late search met the stored event";
+    edited.SetUid(uid);
+    ASSERT_FALSE(finder.LastResultServes(edited)) << "the result made before the save serves the stored event";
+    EXPECT_EQ(ConflictLine(finder, s.window, edited), CString());
+}
+
 // An event without a current user is reported with 0x80040501 and stores nothing.
 TEST(ThreadConflictInfo, AnEventWithoutItsCurrentUserIsRefused)
 {

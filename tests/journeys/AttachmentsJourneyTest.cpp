@@ -142,9 +142,42 @@ void DoubleClick(JourneyProgram& program, POINT screen)
     program.Pump();
 }
 
+// The desktop's program saves the opened copy as editors do: the new content written beside the copies'
+// folder, dated later than the copy (file times may move in steps of a second), and renamed over it. The
+// watcher then sees one write, whole and dated: a write followed by a separate change of the date is two
+// writes to it, and a wake of the watcher between them rightly asks twice.
+void SaveAsTheOtherProgram(const testsupport::TempHome& home, const std::string& copy, const std::string& content)
+{
+    const std::string saved = home.Dir().File("saved-by-the-other-program");
+    testsupport::WriteFileBytes(saved, content);
+    std::filesystem::last_write_time(saved, std::filesystem::last_write_time(copy) + std::chrono::seconds(2));
+    std::filesystem::rename(saved, copy);
+}
+
+// The texts of the boxes shown, one a line, for a failure's message.
+std::string BoxTexts(const CScriptedMessageBoxPresenter& boxes)
+{
+    std::string texts;
+    for (const MessageBoxRequest& box : boxes.Boxes())
+        texts += "\n" + std::string(CStringA(box.text).GetString());
+    return texts;
+}
+
+// Waits for the watcher's question, pumping meanwhile; the wait ends with the first question, and its
+// bound only stops a broken watcher from hanging the test.
+void WaitForAQuestion(JourneyProgram& program, const CScriptedMessageBoxPresenter& boxes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (boxes.Boxes().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        program.Pump();
+    }
+}
+
 // The desktop of the test's own account: xdg-open, xdg-email and xdg-mime first in PATH, each a script
 // that writes down what it was handed (one argument a line) and does nothing else; xdg-mime names a
-// text editor for text files and a mail program for mailto: addresses.
+// text editor for text files and a mail program for mailto: addresses. A record is written whole beside
+// its file and renamed into place, so that whoever sees the file sees every line of it.
 class RecordingDesktop {
 public:
     explicit RecordingDesktop(const testsupport::TempHome& home)
@@ -152,19 +185,25 @@ public:
           m_path("PATH", m_bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""))
     {
         std::filesystem::create_directories(m_bin);
-        Script("xdg-open", "for a in \"$@\"; do echo \"$a\"; done >> '" + m_opened + "'\n");
-        Script("xdg-email", "for a in \"$@\"; do echo \"$a\"; done >> '" + m_mailed + "'\n");
+        Script("xdg-open", Recording(m_opened));
+        Script("xdg-email", Recording(m_mailed));
         Script("xdg-mime", "case \"$2 $3\" in\n"
                            "  'filetype '*) echo text/plain ;;\n"
                            "  'default text/plain') echo org.gnome.TextEditor.desktop ;;\n"
                            "  'default x-scheme-handler/mailto') echo mail.desktop ;;\n"
                            "esac\nexit 0\n");
     }
-    // What the handler was handed so far, waiting a while for the first line (the handler runs apart).
+    // What the handler was handed so far, waiting for its first record (the handler runs apart).
     std::string Opened(JourneyProgram& program) const { return WaitFor(program, m_opened); }
     std::string Mailed(JourneyProgram& program) const { return WaitFor(program, m_mailed); }
 
 private:
+    // The script's body that adds the arguments to the record file.
+    static std::string Recording(const std::string& file)
+    {
+        return "{ cat '" + file + "' 2>/dev/null; for a in \"$@\"; do echo \"$a\"; done; } > '" + file +
+               ".part' && mv -f '" + file + ".part' '" + file + "'\n";
+    }
     void Script(const char* name, const std::string& body) const
     {
         const std::string file = m_bin + "/" + name;
@@ -173,11 +212,12 @@ private:
     }
     static std::string WaitFor(JourneyProgram& program, const std::string& file)
     {
-        for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) {
+        // The bound only stops a handler that never runs from hanging the test.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             program.Pump();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return std::filesystem::exists(file) ? testsupport::ReadFileBytes(file) : std::string();
     }
 
@@ -258,7 +298,8 @@ void PressAndRelease(JourneyProgram& program, POINT screen)
 CDetailsBar* WaitForPreview(JourneyProgram& program, CMainWnd& window)
 {
     auto* preview = dynamic_cast<CDetailsBar*>(window.GetDetailsBar());
-    for (int wait = 0; preview && wait < 100 && !preview->IsShowing(); ++wait) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (preview && !preview->IsShowing() && std::chrono::steady_clock::now() < deadline) {
         ::Sleep(20);
         program.Pump();
     }
@@ -321,14 +362,9 @@ TEST(AttachmentsJourney, ADroppedFileIsStoredOpenedAsACopyAndTheChangedCopyStore
     // The other program writes the copy; the watcher notices, and the question is answered Yes.
     boxes.Clear();
     boxes.QueueReply(IDYES);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ofstream(copy, std::ios::trunc) << "Minutes of the budget review, with the decisions";
-    std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) + std::chrono::seconds(2));
+    SaveAsTheOtherProgram(home, copy, "Minutes of the budget review, with the decisions");
     CAttachmentOpenFiles& openFiles = program.app.GetItemManager().GetOpenFiles();
-    for (int i = 0; i < 100 && boxes.Boxes().empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        program.Pump();
-    }
+    WaitForAQuestion(program, boxes);
     ASSERT_EQ(boxes.Boxes().size(), 1u) << "one question";
     EXPECT_EQ(boxes.Boxes()[0].text,
               CString(u"Attachment \"minutes.txt\" has been modified.\nDo you want to save changes to the database?"));
@@ -491,13 +527,8 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
         // The handler's program changes the copy; Yes stores it.
         boxes.Clear();
         boxes.QueueReply(IDYES);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ofstream(copy, std::ios::trunc) << changed;
-        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) + std::chrono::seconds(2));
-        for (int i = 0; i < 100 && boxes.Boxes().empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            program.Pump();
-        }
+        SaveAsTheOtherProgram(home, copy, changed);
+        WaitForAQuestion(program, boxes);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "one question";
         EXPECT_EQ(boxes.Boxes()[0].text, CString(("Attachment \"" + copyName +
                                                   "\" has been modified.\nDo you want to save changes to the database?")
@@ -546,7 +577,8 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
         EXPECT_TRUE(editor->IsModified()) << "the new link is a change to save";
         ASSERT_TRUE(program.ClickRibbon(*editor->GetRibbonBar(), cmd::kSaveAndClose));
         EXPECT_TRUE(CBaseEditWnd::GetOpenEditors().empty()) << "Save & Close";
-        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the copy it stored back is no change made elsewhere";
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the copy it stored back is no change made elsewhere: "
+                                            << BoxTexts(boxes);
     }
     std::filesystem::remove(copy);
 
@@ -611,8 +643,9 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
     RECT card{};
     contacts->GetItemRect(grace, card);
     again.Click(JourneyProgram::ToScreen(*contacts, POINT{card.left + 12, card.top + 6}));
-    for (int wait = 0; wait < 100 && !(preview->IsShowing() && dynamic_cast<CDetailsContactDlgBar*>(preview->GetDialog()));
-         ++wait) {
+    const auto contactDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(preview->IsShowing() && dynamic_cast<CDetailsContactDlgBar*>(preview->GetDialog())) &&
+           std::chrono::steady_clock::now() < contactDeadline) {
         ::Sleep(20);
         again.Pump();
     }

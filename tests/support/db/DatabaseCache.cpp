@@ -2,6 +2,8 @@
 
 #include "support/db/DatabaseProperties.h"
 
+#include "core/text/StringConversions.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +18,18 @@ namespace dbtest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folder holding these helpers: its digest is part of every maker's.
+constexpr char kHelperFolder[] = "tests/support/db";
+
+struct MadeFolderDigest {
+    const char* folder;
+    const char* digest;
+};
+
+constexpr MadeFolderDigest kFolderDigests[] = {
+#include "MakerSourceDigests.inc"
+};
 
 // Holds an exclusive lock on a file for its lifetime; the system lifts it when the process ends.
 class FileLock {
@@ -81,12 +95,52 @@ std::string MakeCached(const std::string& kind, const fs::path& path, const Data
     return std::string();
 }
 
+// The digested folder that holds the file, or null. The compiler names a file relative to the source
+// tree, or to the build folder ("../tests/..."), or in full: the folder is matched as the end of the path.
+const MadeFolderDigest* FolderOf(const std::string& file)
+{
+    const std::string folder = fs::path(file).parent_path().lexically_normal().generic_string();
+    for (const MadeFolderDigest& made : kFolderDigests) {
+        const std::string name = made.folder;
+        if (folder == name || EndsWith(folder, "/" + name))
+            return &made;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make)
+std::string FolderDigest(const std::string& folder)
 {
+    for (const MadeFolderDigest& made : kFolderDigests)
+        if (folder == made.folder)
+            return made.digest;
+    return std::string();
+}
+
+std::string MakerDigest(const std::string& callerFile)
+{
+    const MadeFolderDigest* folder = FolderOf(callerFile);
+    if (folder == nullptr)
+        return std::string();
+    const std::string own = folder->digest;
+    if (std::string(folder->folder) == kHelperFolder)
+        return own.substr(0, 16);
+    const std::string both = FolderDigest(kHelperFolder) + "\n" + own;
+    return std::string(CalcSha256Hex(both.c_str()).GetString()).substr(0, 16);
+}
+
+std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make,
+                           const std::source_location& caller)
+{
+    const std::string maker = MakerDigest(caller.file_name());
+    if (maker.empty()) {
+        ADD_FAILURE() << "the cached database " << kind << " is made by " << caller.file_name()
+                      << ", whose folder the build does not digest (tests/support/db/CMakeLists.txt)";
+        return std::string();
+    }
     // "-async": the files are made with forced writes off; files made before that are made again.
-    const fs::path path = fs::path(QRVN_DB_TEST_CACHE_DIR) / (kind + "-" + key + "-async.fdb");
+    const fs::path path = fs::path(QRVN_DB_TEST_CACHE_DIR) / (kind + "-" + key + "-m" + maker + "-async.fdb");
     // A maker that failed once in this process fails again: its tests fail at once. A maker may start
     // from another cached database (an old schema from a created one), so the lock may be taken again.
     static std::recursive_mutex mutex;

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace dbtest {
 namespace {
@@ -255,13 +254,13 @@ std::string MakeOldDatabase(DWORD version, const std::string& path)
 
 void CopyOldDatabase(DWORD version, const std::string& path)
 {
-    struct stat info {};
-    if (::stat(BuiltTemplatePath().c_str(), &info) != 0) {
-        ADD_FAILURE() << "the built template is missing";
+    // The template stands for the creation and upgrade code it is made with (the build makes it anew
+    // when their library changes); the cache adds the digest of this maker's own code.
+    const std::string key = TemplateKey();
+    if (key.empty()) {
+        ADD_FAILURE() << "the built template is missing: " << BuiltTemplatePath();
         return;
     }
-    const std::string key = std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "-" +
-                            std::to_string(info.st_mtim.tv_nsec);
     CopyCachedDatabase(CachedDatabase("old-" + VersionText(version), key,
                                       [version](const std::string& made) { return MakeOldDatabase(version, made); }),
                        path);

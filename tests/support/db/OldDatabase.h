@@ -14,8 +14,8 @@ namespace dbtest {
 // The oldest version an old database can be made of.
 DWORD OldestMakeableVersion();
 
-// Copies a database of the version (cached per version and template) to path, replacing what is there;
-// fails the test when it cannot be made.
+// Copies a database of the version (cached per version, template and the code that makes it) to path, replacing
+// what is there; fails the test when it cannot be made.
 void CopyOldDatabase(DWORD version, const std::string& path);
 
 // Makes the database of the version at path; "" on success, else what failed.
