@@ -222,6 +222,34 @@ TEST(Dialog, ChildDialogsJoinTheTabOrderAndTheFocusSurvivesDeactivation)
     host.DestroyWindow();
 }
 
+// As on a wizard page, "&Browse..." in the page and "< &Back" in the sheet: Alt+B moves the focus
+// from one to the other and presses neither, so that Back stays within reach.
+TEST(Dialog, AMnemonicSharedByTwoButtonsMovesTheFocusBetweenThemAndPressesNone)
+{
+    DialogSetup s;
+    CDialog host(IDD_TEST_HOST, &s.owner);
+    ASSERT_TRUE(host.Create(IDD_TEST_HOST, &s.owner));
+    CDialog page(IDD_TEST_CHILD, &host);
+    ASSERT_TRUE(page.Create(IDD_TEST_CHILD, &host));
+    ::SetWindowPos(page.m_hWnd, host.GetDlgItem(IDC_TEST_HOST_FIELD)->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    constexpr int kBrowse = 4711;
+    HWND browse = ::CreateWindowExW(0, u"FixtureButton", u"&Browse...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                    0, 16, 50, 14, page.m_hWnd, HMENU(INT_PTR(kBrowse)), nullptr, nullptr);
+    ASSERT_TRUE(browse);
+    host.GetDlgItem(IDOK)->SetWindowText(u"< &Back");
+    host.ShowWindow(SW_SHOW);
+    host.GotoDlgCtrl(host.GetDlgItem(IDC_TEST_HOST_FIELD));
+    std::vector<int> focus;
+    for (int i = 0; i < 3; ++i) {
+        MSG msg{GetFocus(), WM_SYSCHAR, WPARAM(u'b'), 0, 0, {0, 0}};
+        EXPECT_TRUE(host.PreTranslateMessage(&msg));
+        focus.push_back(FocusId());
+    }
+    EXPECT_EQ(focus, (std::vector<int>{kBrowse, IDOK, kBrowse}));
+    EXPECT_TRUE(::IsWindow(host.m_hWnd) && ::IsWindowVisible(host.m_hWnd)) << "the shared key pressed no button";
+    host.DestroyWindow();
+}
+
 TEST(Dialog, DialogUnitsComeFromTheFontAtTheScreenDpi)
 {
     testsupport::RegisterFixtureControls();
