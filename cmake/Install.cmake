@@ -79,6 +79,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, libfbclient2, firebird3.0-common, fonts-open-sans, fonts-liberation2, fonts-dejavu-core")
+# The system libraries opened at their first use (cmake/DelayLoad.cmake) are not linked either: the
+# packages that hold them, as this machine's package database names them.
+get_property(_delay_loaded GLOBAL PROPERTY QRVN_DELAY_LOADED_SONAMES)
+find_program(QRVN_DPKG_QUERY dpkg-query)
+set(_owners "")
+if(QRVN_DPKG_QUERY AND _delay_loaded)
+    # One question for all of them: each line names a package and one of its files.
+    set(_patterns)
+    foreach(_soname ${_delay_loaded})
+        list(APPEND _patterns "*/${_soname}")
+    endforeach()
+    execute_process(COMMAND ${QRVN_DPKG_QUERY} -S ${_patterns} OUTPUT_VARIABLE _owners ERROR_QUIET)
+endif()
+foreach(_soname ${_delay_loaded})
+    string(REPLACE "." "\\." _escaped ${_soname})
+    if(_owners MATCHES "(^|\n)([^:,\n]+)(:[a-z0-9]+)?: [^\n]*/${_escaped}(\n|$)")
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_2}")
+    else()
+        message(STATUS "No package found for ${_soname}: the Debian package will not name it")
+    endif()
+endforeach()
 # fonts-droid-fallback: Chinese, Japanese and Korean text is drawn with it when it is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "hunspell-en-us, adwaita-icon-theme, sound-theme-freedesktop, fonts-droid-fallback")

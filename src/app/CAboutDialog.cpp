@@ -17,6 +17,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "online/HttpTransport.h"
 #include "online/UpdateCheck.h"
 #include "platform/window/Icons.h"
 #include "platform/window/SystemColors.h"
@@ -132,13 +133,16 @@ COLORREF CAboutDialog::HeaderTextColor()
 
 void CAboutDialog::OnCheckForUpdates()
 {
-    const CGlobalOptionsData* options = GetGlobalOptionsData();
+    CGlobalOptionsData* options = GetGlobalOptionsData();
+    // The web library opens at its first use: the first check sets it up.
+    if (options && options->m_updateCheckState == 0xFE)
+        StartHttpLibrary(*options);
     const BYTE state = options ? options->m_updateCheckState : BYTE(0xFE);
     if (state == 0) {
         CheckForUpdatesNow(m_hWnd);
         return;
     }
-    // The state is the web library's start-up result: only a failed start-up comes here.
+    // The state is the web library's set-up result: only a failed set-up comes here.
     QLOG_ERROR(HRESULT(state), u"Update check");
     WarningMessageBox(u"Unable to check for updates.", m_hWnd);
 }

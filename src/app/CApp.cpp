@@ -69,7 +69,6 @@
 #include "ui/views/ViewSession.h"
 #include "ui/extensions/MainCommands.h"
 
-#include <curl/curl.h>
 
 namespace {
 
@@ -377,12 +376,9 @@ BOOL CApp::StartUpThroughOptions()
     // Step 25: the desktop's proxy settings reach the HTTP library through its own environment.
     Step(25);
     Step(26);
+    // Step 27 set up the HTTP library: it is opened and set up at its first use instead (the update
+    // check, a synchronization, an internet calendar), which spares every start its load.
     Step(27);
-    const CURLcode curl = curl_global_init(CURL_GLOBAL_ALL);
-    m_httpLibraryStarted = curl == CURLE_OK;
-    m_options.m_updateCheckState = BYTE(std::min<int>(int(curl), 255));
-    if (curl != CURLE_OK)
-        QLOG_ERROR(HRESULT(curl), CString(u"curl_global_init"));
     Step(28);
     if (programsettings::SystemEventsLogged())
         CEventLogHelper().LogSystemEvents();
@@ -529,8 +525,6 @@ int CApp::ExitInstance()
     parts.mailThread = &m_mailThread;
     parts.instanceListener = &m_instanceListener;
     parts.singleInstance = &m_singleInstance;
-    parts.httpLibraryStarted = m_httpLibraryStarted;
-    m_httpLibraryStarted = false;
     const int code = ExitInstanceSteps(parts, [this] { return CWinAppEx::ExitInstance(); });
     if (m_notificationsBound) {
         m_notificationsBound = false;

@@ -207,7 +207,6 @@ private:
     std::atomic<DWORD> m_flags{0};
     HRESULT m_pendingStartupError = 0;
     bool m_showMainWindow = false;
-    bool m_httpLibraryStarted = false;
     bool m_notificationsBound = false;
     CStartTrace m_trace;
     std::function<void(const char*)> m_startupDone;

@@ -3,7 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "platform/kernel/SessionBus.h"
 
-#include <libnotify/notify.h>
+#include "framework/NotifyLibrary.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool CToastLibrary::Bind(const char* programName)
         QLOG_LINE(CString(u"No session bus: no desktop notification service"), 1);
         return false;
     }
-    if (!notify_is_initted() && !notify_init(programName))
+    if (FAILED(LoadNotify()) || (!notify_is_initted() && !notify_init(programName)))
         return false;
     // The service is asked once: without a session bus or a service this fails at once, and the
     // program uses its balloons for the rest of the run.

@@ -216,12 +216,15 @@ void OpenMainWindow(CAppMainWndHost& host, CApp& app)
         return;
     }
     auto* window = new CMainWnd(host);
+    // The session's refresh below reads the start section's items once, at the window's placed size.
+    window->SetStateFlag(mainwnd::kItemsAfterPlacement, true);
     if (!window->CreateMainWindow()) {
         if (!window->GetSafeHwnd())
             delete window; // a window that was never made does not delete itself
         return;
     }
     windows.mainWindow = window->GetSafeHwnd();
+    window->SetStateFlag(mainwnd::kItemsAfterPlacement, false);
     window->SetStateFlag(mainwnd::kLayoutSuspended, false);
     window->RestoreWindow();
     window->UpdateNavigationPane(app.GetItemManager().IsConnected(), 1);

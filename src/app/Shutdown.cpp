@@ -3,6 +3,7 @@
 #include "app/CCrashHandler.h"
 #include "app/CInstanceListener.h"
 #include "app/SingleInstance.h"
+#include "core/libraries/CurlLibrary.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CThreadSendEmail.h"
 #include "core/windowing/MessageBoxes.h"
@@ -10,7 +11,6 @@
 #include "framework/CWnd.h"
 
 #include <atomic>
-#include <curl/curl.h>
 
 namespace {
 std::atomic<WNDENUMPROC> g_closeEditorsProc{nullptr};
@@ -51,9 +51,9 @@ int ExitInstanceSteps(CExitInstanceParts& parts, const std::function<int()>& fra
         parts.instanceListener->Stop();
     if (parts.singleInstance)
         parts.singleInstance->Release();
-    if (parts.httpLibraryStarted)
+    // Only a library some request opened is cleaned up: the exit never loads it.
+    if (IsCurlLoaded())
         curl_global_cleanup();
-    parts.httpLibraryStarted = false;
     DeleteCrashHandler();
     QLOG_LINE(CString(u"END"), 0);
     return frameworkExitInstance ? frameworkExitInstance() : 0;

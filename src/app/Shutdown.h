@@ -27,7 +27,6 @@ struct QRVN_APP_EXPORT CExitInstanceParts {
     CThreadSendEmail* mailThread = nullptr;
     CInstanceListener* instanceListener = nullptr;
     CSingleInstance* singleInstance = nullptr;
-    bool httpLibraryStarted = false; // curl_global_init succeeded at start-up
 };
 
 // "EXIT"; the support-mail thread stopped without a time limit; the running copy's socket closed and

@@ -22,7 +22,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/Display.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -292,7 +292,8 @@ void WriteSystemInformationBlock(bool startUp)
     Info(CString(system));
     LogMemory();
     Info(Wide(FirstLine("/sys/class/dmi/id/sys_vendor")));
-    Info(Wide(curl_version()));
+    // The HTTP library opens at its first request: before it, the version it was built against.
+    Info(IsCurlLoaded() ? Wide(curl_version()) : Wide("libcurl/" LIBCURL_VERSION " (opened at its first use)"));
     LogKeyboardLayouts("/etc/default/keyboard");
     LogLocales();
     LogIdentity();

@@ -157,7 +157,7 @@ void PaintPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
     UINT format = HorizontalAlign(ControlStyle(hwnd), DT_CENTER) | DT_VCENTER | DT_SINGLELINE | PrefixFlag(hwnd);
     DrawThemeText(theme, dc, BP_PUSHBUTTON, state, text.c_str(), -1, format, 0, &label);
     if (GetFocus() == hwnd && ShowsKeyboardCues(hwnd)) {
-        int inset = ScaleToScreen(3);
+        int inset = ScaleHeightToScreen(3);
         RECT focus{client.left + inset, client.top + inset, client.right - inset, client.bottom - inset};
         DrawFocusFrame(dc, focus);
     }
@@ -188,7 +188,7 @@ void PaintMark(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
     int part = IsRadio(ButtonKind(hwnd)) ? BP_RADIOBUTTON : BP_CHECKBOX;
     int state = MarkState(hwnd, d);
     DrawThemeBackground(theme, dc, part, state, &mark, nullptr);
-    int gap = ScaleToScreen(6);
+    int gap = ScaleHeightToScreen(6);
     RECT label{right ? client.left : mark.right + gap, client.top, right ? mark.left - gap : client.right, client.bottom};
     UINT format = HorizontalAlign(style, DT_LEFT) | DT_VCENTER | PrefixFlag(hwnd) |
                   ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
@@ -222,7 +222,7 @@ void PaintGroup(HWND hwnd, HDC dc, const RECT& client, HTHEME theme)
     std::u16string text = ControlText(hwnd);
     if (text.empty())
         return;
-    int indent = ScaleToScreen(8), pad = ScaleToScreen(2);
+    int indent = ScaleHeightToScreen(8), pad = ScaleHeightToScreen(2);
     RECT label{client.left + indent, client.top, client.right - indent, client.top + tm.tmHeight};
     UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | PrefixFlag(hwnd);
     RECT extent = label;

@@ -67,9 +67,9 @@ int FieldItemHeight(const ComboData* d)
     if (d->fieldItemHeight > 0)
         return d->fieldItemHeight;
     const int font = FontHeight(d);
-    return std::max(font + ScaleToScreen(2), MulDiv(font, 14, 8) - 2 * ScaleToScreen(3));
+    return std::max(font + ScaleHeightToScreen(2), MulDiv(font, 14, 8) - 2 * ScaleHeightToScreen(3));
 }
-int FieldHeight(const ComboData* d) { return FieldItemHeight(d) + 2 * ScaleToScreen(3); }
+int FieldHeight(const ComboData* d) { return FieldItemHeight(d) + 2 * ScaleHeightToScreen(3); }
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 RECT ButtonRect(HWND hwnd, const ComboData* d)
@@ -85,7 +85,7 @@ RECT ItemRect(HWND hwnd, const ComboData* d)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    int inset = ScaleToScreen(3);
+    int inset = ScaleHeightToScreen(3);
     RECT button = ButtonRect(hwnd, d);
     return RECT{client.left + inset, client.top + inset, (DropsDown(hwnd) ? button.left : client.right) - inset / 2,
                 client.top + FieldHeight(d) - inset};
@@ -298,7 +298,7 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, highlight && enabled ? GetSysColor(COLOR_HIGHLIGHTTEXT) : FieldTextColor(enabled));
             std::u16string text = sel >= 0 ? ItemText(d, sel) : std::u16string();
-            RECT label{item.left + ScaleToScreen(2), item.top, item.right, item.bottom};
+            RECT label{item.left + ScaleHeightToScreen(2), item.top, item.right, item.bottom};
             DrawTextW(dc, text.c_str(), int(text.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     }

@@ -15,8 +15,6 @@ std::u16string ControlText(HWND hwnd)
     return text;
 }
 
-int ScaleToScreen(int pixels) { return MulDiv(pixels, GetScreenDpiY(), 96); }
-
 std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index)
 {
     int n = int(SendMessageW(hwnd, lengthMessage, WPARAM(index), 0));

@@ -2,6 +2,7 @@
 // WM_NCCREATE, deleted on WM_NCDESTROY. The classes register with kControlDataBytes extra bytes.
 #pragma once
 
+#include "core/windowing/WindowHelpers.h" // ScaleHeightToScreen, for the controls' metrics
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowPaint.h"
@@ -34,8 +35,6 @@ T* TrackControlData(HWND hwnd, UINT message)
 // Small readers every control uses.
 inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 std::u16string ControlText(HWND hwnd);
-// Pixels at 96 DPI scaled to the screen's DPI.
-int ScaleToScreen(int pixels);
 inline void RedrawControl(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 // An item's text read by a length message and a text message (LB_GETTEXTLEN and LB_GETTEXT,

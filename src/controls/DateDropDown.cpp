@@ -26,7 +26,7 @@ struct Metrics {
     int pad, header, weekdays, cellW, cellH;
 };
 
-Metrics MetricsNow() { return Metrics{ScaleToScreen(8), ScaleToScreen(30), ScaleToScreen(22), ScaleToScreen(30), ScaleToScreen(24)}; }
+Metrics MetricsNow() { return Metrics{ScaleHeightToScreen(8), ScaleHeightToScreen(30), ScaleHeightToScreen(22), ScaleHeightToScreen(30), ScaleHeightToScreen(24)}; }
 
 int FirstDayColumn()
 {
@@ -87,8 +87,8 @@ void Notify(HWND hwnd, DropData* d, UINT code)
 
 void Chevron(HDC dc, const RECT& r, bool next, COLORREF ink)
 {
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, w = ScaleToScreen(4);
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, ScaleToScreen(1)), ink);
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, w = ScaleHeightToScreen(4);
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, ScaleHeightToScreen(1)), ink);
     HGDIOBJ old = SelectObject(dc, pen);
     int dir = next ? 1 : -1;
     POINT v[3] = {{cx - dir * w / 2, cy - w}, {cx + dir * w / 2, cy}, {cx - dir * w / 2, cy + w + 1}};

@@ -95,15 +95,15 @@ Layout LayOut(HWND hwnd, const PickerData* d)
     Layout l;
     RECT client;
     GetClientRect(hwnd, &client);
-    int pad = ScaleToScreen(4);
+    int pad = ScaleHeightToScreen(4);
     int x = client.left + pad;
     if (HasCheck(hwnd)) {
         int side = std::min<int>(GetCheckBoxSize().cy, RectHeight(client) - 2 * pad);
         int top = (RectHeight(client) - side) / 2;
         l.check = RECT{x, top, x + side, top + side};
-        x = l.check.right + ScaleToScreen(6);
+        x = l.check.right + ScaleHeightToScreen(6);
     }
-    int buttonWidth = ScaleToScreen(UpDown(hwnd) ? 16 : 22);
+    int buttonWidth = ScaleHeightToScreen(UpDown(hwnd) ? 16 : 22);
     l.button = RECT{client.right - buttonWidth, client.top + 1, client.right - 1, client.bottom - 1};
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = d->font ? SelectObject(dc, d->font) : nullptr;
@@ -329,7 +329,7 @@ void Click(HWND hwnd, PickerData* d, POINT p)
 {
     SetFocus(hwnd);
     Layout l = LayOut(hwnd, d);
-    if (HasCheck(hwnd) && p.x < l.check.right + ScaleToScreen(3)) {
+    if (HasCheck(hwnd) && p.x < l.check.right + ScaleHeightToScreen(3)) {
         Select(hwnd, d, -1, true);
         Change(hwnd, d, d->value, !d->none);
         return;

@@ -62,8 +62,8 @@ bool LeavesKeyToDialog(LPARAM lParam)
 }
 bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
 
-int LeftMargin(const EditData* d) { return d->leftMargin >= 0 ? d->leftMargin : ScaleToScreen(3); }
-int RightMargin(const EditData* d) { return d->rightMargin >= 0 ? d->rightMargin : ScaleToScreen(3); }
+int LeftMargin(const EditData* d) { return d->leftMargin >= 0 ? d->leftMargin : ScaleHeightToScreen(3); }
+int RightMargin(const EditData* d) { return d->rightMargin >= 0 ? d->rightMargin : ScaleHeightToScreen(3); }
 
 // A context measuring with the control's font.
 class CMeasure {
@@ -106,7 +106,7 @@ RECT TextArea(HWND hwnd, const EditData* d)
     client.left += LeftMargin(d);
     client.right -= RightMargin(d);
     if (IsMultiLine(hwnd)) {
-        client.top += ScaleToScreen(1);
+        client.top += ScaleHeightToScreen(1);
     }
     return client;
 }
@@ -512,7 +512,7 @@ void PaintLineWithPreedit(HWND hwnd, HDC dc, const EditData* d, const CMeasure& 
     int px = x + m.Width(shown, l.start, caret);
     int width = m.Width(d->preedit, 0, int(d->preedit.size()));
     DrawRun(dc, d->preedit, 0, int(d->preedit.size()), px, y);
-    RECT underline{px, y + m.LineHeight() - std::max(1, ScaleToScreen(1)), px + width, y + m.LineHeight()};
+    RECT underline{px, y + m.LineHeight() - std::max(1, ScaleHeightToScreen(1)), px + width, y + m.LineHeight()};
     FillRect(dc, &underline, GetSysColorBrush(COLOR_WINDOWTEXT));
     DrawRun(dc, shown, caret, l.end, px + width, y);
 }
@@ -553,7 +553,7 @@ void Paint(HWND hwnd, HDC dc, EditData* d)
         int textX = LineX(hwnd, d, m, l) + m.Width(shown, l.start, d->model.Caret());
         int x = textX + m.Width(d->preedit, 0, int(d->preedit.size()));
         int y = LineTop(hwnd, d, m, caretLine);
-        RECT caret{x, y, x + std::max(1, ScaleToScreen(1)), y + m.LineHeight()};
+        RECT caret{x, y, x + std::max(1, ScaleHeightToScreen(1)), y + m.LineHeight()};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
         // The input method's pop-ups go where composed text starts.
         SetInputMethodCaret(hwnd, RECT{textX, y, textX + RectWidth(caret), y + m.LineHeight()});

@@ -21,10 +21,10 @@ COLORREF InactiveSelectionTint(COLORREF background) { return MixColor(background
 
 void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color)
 {
-    int half = std::max(3, ScaleToScreen(4));
+    int half = std::max(3, ScaleHeightToScreen(4));
     int cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
     int rise = half / 2;
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, ScaleToScreen(1)), color);
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, ScaleHeightToScreen(1)), color);
     HGDIOBJ old = SelectObject(dc, pen);
     POINT upMark[3] = {{cx - half, cy + rise}, {cx, cy - rise}, {cx + half + 1, cy + rise + 1}};
     POINT downMark[3] = {{cx - half, cy - rise}, {cx, cy + rise}, {cx + half + 1, cy - rise - 1}};
@@ -52,7 +52,7 @@ void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length,
         ink = fore;
         rule = MixColor(fore, back, 70);
     }
-    const int pad = ScaleToScreen(6);
+    const int pad = ScaleHeightToScreen(6);
     RECT area{line.left + pad, line.top, line.right - pad, line.bottom};
     SIZE extent{};
     GetTextExtentPoint32W(dc, text, length, &extent);
@@ -66,7 +66,7 @@ void DrawGroupHeader(HDC dc, const RECT& line, const char16_t* text, int length,
     SetTextColor(dc, oldInk);
     // The rule runs after a left header and before a right one, through the middle of the line.
     const int y = line.top + RectHeight(line) / 2;
-    const int gap = ScaleToScreen(6);
+    const int gap = ScaleHeightToScreen(6);
     RECT span = align == DT_RIGHT ? RECT{area.left, y, words.left - gap, y + 1} : RECT{words.right + gap, y, area.right, y + 1};
     if (align != DT_CENTER && span.right > span.left)
         FillSolid(dc, span, rule);

@@ -51,7 +51,7 @@ struct HeaderData {
 
 bool Valid(const HeaderData* d, int index) { return index >= 0 && index < int(d->items.size()); }
 
-int DividerReach() { return std::max(3, ScaleToScreen(4)); }
+int DividerReach() { return std::max(3, ScaleHeightToScreen(4)); }
 
 RECT ItemRect(HWND hwnd, const HeaderData* d, int index)
 {
@@ -214,7 +214,7 @@ int LayoutHeight(HWND hwnd, const HeaderData* d)
 {
     if (ControlStyle(hwnd) & HDS_HIDDEN)
         return 0;
-    return FontCellHeight(d->font) + ScaleToScreen(10);
+    return FontCellHeight(d->font) + ScaleHeightToScreen(10);
 }
 
 void Layout(HWND hwnd, const HeaderData* d, HDLAYOUT* layout)
@@ -263,10 +263,10 @@ COLORREF LineOver(COLORREF back) { return MixColor(GetSysColor(COLOR_BTNSHADOW),
 void PaintItemContent(HWND hwnd, HDC dc, const HeaderData* d, int index, RECT r, bool pressed)
 {
     const Column& c = d->items[size_t(index)];
-    int pad = ScaleToScreen(6);
+    int pad = ScaleHeightToScreen(6);
     RECT inner{r.left + pad, r.top, r.right - pad, r.bottom};
     if (pressed)
-        OffsetRect(&inner, 0, ScaleToScreen(1));
+        OffsetRect(&inner, 0, ScaleHeightToScreen(1));
     if ((c.format & HDF_IMAGE) && d->images && c.image >= 0) {
         int cx = 0, cy = 0;
         ImageList_GetIconSize(d->images, &cx, &cy);
@@ -280,7 +280,7 @@ void PaintItemContent(HWND hwnd, HDC dc, const HeaderData* d, int index, RECT r,
             inner.left += cx + pad / 2;
     }
     bool sorted = (c.format & (HDF_SORTUP | HDF_SORTDOWN)) != 0;
-    int arrow = sorted ? ScaleToScreen(14) : 0;
+    int arrow = sorted ? ScaleHeightToScreen(14) : 0;
     RECT text{inner.left, inner.top, inner.right - arrow, inner.bottom};
     UINT align = (c.format & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (c.format & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
     if (!c.text.empty()) {
@@ -326,7 +326,7 @@ void PaintItem(HWND hwnd, HDC dc, const HeaderData* d, int index, const RECT& r,
         const COLORREF back = PaletteOf(hwnd).back;
         if (pressed || hot)
             FillSolid(dc, r, MixColor(back, GetSysColor(COLOR_HIGHLIGHT), pressed ? 24 : 12));
-        RECT divider{r.right - 1, r.top + ScaleToScreen(4), r.right, r.bottom - ScaleToScreen(4)};
+        RECT divider{r.right - 1, r.top + ScaleHeightToScreen(4), r.right, r.bottom - ScaleHeightToScreen(4)};
         FillSolid(dc, divider, LineOver(back));
         if (d->items[size_t(index)].format & HDF_OWNERDRAW)
             OwnerDrawItem(hwnd, dc, d, index, r, pressed);
@@ -365,7 +365,7 @@ void Paint(HWND hwnd, HDC dc, HeaderData* d)
                 x += d->items[size_t(d->order[size_t(pos)])].width;
             if (d->dropOrder > OrderOf(d, d->tracked))
                 x += d->items[size_t(d->order[size_t(d->dropOrder)])].width;
-            RECT bar{x - ScaleToScreen(1), client.top, x + ScaleToScreen(1), client.bottom};
+            RECT bar{x - ScaleHeightToScreen(1), client.top, x + ScaleHeightToScreen(1), client.bottom};
             FillSolid(dc, bar, GetSysColor(COLOR_HIGHLIGHT));
         }
     }

@@ -126,7 +126,7 @@ void Paint(HWND hwnd, HDC dc, const HotKeyData* d)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     RECT text = client;
-    text.left += ScaleToScreen(3);
+    text.left += ScaleHeightToScreen(3);
     std::u16string shown = Shown(d);
     DrawTextW(dc, shown.c_str(), int(shown.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     if (GetFocus() == hwnd) {
@@ -134,7 +134,7 @@ void Paint(HWND hwnd, HDC dc, const HotKeyData* d)
         RECT measure = text;
         DrawTextW(dc, shown.c_str(), int(shown.size()), &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         int x = text.left + RectWidth(measure) + 1, h = RectHeight(measure);
-        RECT caret{x, client.top + (RectHeight(client) - h) / 2, x + std::max(1, ScaleToScreen(1)), client.top + (RectHeight(client) + h) / 2};
+        RECT caret{x, client.top + (RectHeight(client) - h) / 2, x + std::max(1, ScaleHeightToScreen(1)), client.top + (RectHeight(client) + h) / 2};
         FillSolid(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
     }
     SelectObject(dc, old);

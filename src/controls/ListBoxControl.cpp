@@ -74,7 +74,7 @@ int RowHeight(HWND hwnd, const ListData* d, int index)
 {
     if ((ControlStyle(hwnd) & LBS_OWNERDRAWVARIABLE) && Valid(d, index) && d->items[size_t(index)].height > 0)
         return d->items[size_t(index)].height;
-    return d->itemHeight > 0 ? d->itemHeight : FontHeight(d) + ScaleToScreen(4);
+    return d->itemHeight > 0 ? d->itemHeight : FontHeight(d) + ScaleHeightToScreen(4);
 }
 
 int MeasureItem(HWND hwnd, const ListData* d, int index)
@@ -461,7 +461,7 @@ void PaintItem(HWND hwnd, HDC dc, const ListData* d, int index, RECT row, bool f
         FillRect(dc, &row, GetSysColorBrush(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
         SetTextColor(dc, GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     }
-    RECT label{row.left + ScaleToScreen(4), row.top, row.right - ScaleToScreen(2), row.bottom};
+    RECT label{row.left + ScaleHeightToScreen(4), row.top, row.right - ScaleHeightToScreen(2), row.bottom};
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     if (ControlStyle(hwnd) & LBS_USETABSTOPS)
         format |= DT_EXPANDTABS;

@@ -159,8 +159,8 @@ bool IconView(HWND hwnd);
 
 int RowHeight(const ListViewData* d)
 {
-    int h = std::max({d->fontHeight + ScaleToScreen(6), int(ImageSize(d->small).cy) + ScaleToScreen(2),
-                      int(StateIconSize(d).cy) + ScaleToScreen(2)});
+    int h = std::max({d->fontHeight + ScaleHeightToScreen(6), int(ImageSize(d->small).cy) + ScaleHeightToScreen(2),
+                      int(StateIconSize(d).cy) + ScaleHeightToScreen(2)});
     return h + (h % 2);
 }
 
@@ -197,11 +197,11 @@ void MeasureGrid(HWND hwnd, ListViewData* d)
         return;
     if (IconView(hwnd)) {
         const SIZE large = ImageSize(d->normal);
-        d->gridCell = SIZE{std::max<LONG>(ScaleToScreen(96), large.cx + ScaleToScreen(16)),
-                           large.cy + ScaleToScreen(10) + 2 * std::max(1, d->fontHeight)};
+        d->gridCell = SIZE{std::max<LONG>(ScaleHeightToScreen(96), large.cx + ScaleHeightToScreen(16)),
+                           large.cy + ScaleHeightToScreen(10) + 2 * std::max(1, d->fontHeight)};
         return;
     }
-    int widest = ScaleToScreen(60);
+    int widest = ScaleHeightToScreen(60);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, FontOrDefault(d->font));
     for (int i = 0; i < int(d->rows.size()); ++i) {
@@ -212,8 +212,8 @@ void MeasureGrid(HWND hwnd, ListViewData* d)
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    const int width = widest + ImageSize(d->small).cx + StateIconSize(d).cx + ScaleToScreen(24);
-    d->gridCell = SIZE{std::min(width, std::max(ScaleToScreen(60), int(RectWidth(Client(hwnd))))), RowHeight(d)};
+    const int width = widest + ImageSize(d->small).cx + StateIconSize(d).cx + ScaleHeightToScreen(24);
+    d->gridCell = SIZE{std::min(width, std::max(ScaleHeightToScreen(60), int(RectWidth(Client(hwnd))))), RowHeight(d)};
 }
 
 SIZE GridCell(HWND hwnd, const ListViewData* d)
@@ -342,13 +342,13 @@ Parts GridPartsOf(HWND hwnd, const ListViewData* d, int i)
         const SIZE large = ImageSize(d->normal);
         const int x = left + (int(cell.cx) - large.cx) / 2;
         parts.state = RECT{x, top, x, top};
-        parts.icon = RECT{x, top + ScaleToScreen(4), x + large.cx, top + ScaleToScreen(4) + large.cy};
-        parts.label = RECT{left + ScaleToScreen(2), parts.icon.bottom + ScaleToScreen(2), parts.bounds.right - ScaleToScreen(2),
+        parts.icon = RECT{x, top + ScaleHeightToScreen(4), x + large.cx, top + ScaleHeightToScreen(4) + large.cy};
+        parts.label = RECT{left + ScaleHeightToScreen(2), parts.icon.bottom + ScaleHeightToScreen(2), parts.bounds.right - ScaleHeightToScreen(2),
                            parts.bounds.bottom};
         return parts;
     }
-    const int gap = ScaleToScreen(3);
-    int x = left + ScaleToScreen(4);
+    const int gap = ScaleHeightToScreen(3);
+    int x = left + ScaleHeightToScreen(4);
     const int stateWidth = StateIconSize(d).cx;
     parts.state = RECT{x, top, x + stateWidth, top + int(cell.cy)};
     if (stateWidth)
@@ -368,8 +368,8 @@ Parts PartsOf(HWND hwnd, const ListViewData* d, int i)
     int h = RowHeight(d);
     int y = HeaderHeight(hwnd, d) + (LineOf(hwnd, d, i) - d->top) * h;
     RECT first = ColumnSpan(hwnd, d, 0);
-    int gap = ScaleToScreen(3);
-    int x = first.left + ScaleToScreen(4) + d->rows[size_t(i)].indent * ImageSize(d->small).cx;
+    int gap = ScaleHeightToScreen(3);
+    int x = first.left + ScaleHeightToScreen(4) + d->rows[size_t(i)].indent * ImageSize(d->small).cx;
     Parts parts{};
     int stateWidth = StateIconSize(d).cx;
     parts.state = RECT{x, y, x + stateWidth, y + h};
@@ -856,9 +856,9 @@ int ContentWidth(HWND hwnd, const ListViewData* d, int column)
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-    int pad = 2 * ScaleToScreen(6);
+    int pad = 2 * ScaleHeightToScreen(6);
     if (column == 0) {
-        int gap = ScaleToScreen(3);
+        int gap = ScaleHeightToScreen(3);
         if (StateIconSize(d).cx)
             widest += StateIconSize(d).cx + gap;
         if (ImageSize(d->small).cx)
@@ -875,8 +875,8 @@ int HeaderTitleWidth(const ListViewData* d, int column)
     h.pszText = title;
     h.cchTextMax = int(std::size(title));
     SendMessageW(d->header, HDM_GETITEMW, WPARAM(column), reinterpret_cast<LPARAM>(&h));
-    int arrow = (h.fmt & (HDF_SORTUP | HDF_SORTDOWN)) ? ScaleToScreen(14) : 0;
-    return TextWidth(d->font, title, int(std::char_traits<char16_t>::length(title))) + 2 * ScaleToScreen(6) + arrow;
+    int arrow = (h.fmt & (HDF_SORTUP | HDF_SORTDOWN)) ? ScaleHeightToScreen(14) : 0;
+    return TextWidth(d->font, title, int(std::char_traits<char16_t>::length(title))) + 2 * ScaleHeightToScreen(6) + arrow;
 }
 
 bool SetColumnWidth(HWND hwnd, ListViewData* d, int column, int width)
@@ -1050,7 +1050,7 @@ HWND BeginLabelEdit(HWND hwnd, ListViewData* d, int i)
         return nullptr;
     Parts parts = PartsOf(hwnd, d, i);
     RECT r = parts.label;
-    r.right = std::max<int>(r.right, r.left + ScaleToScreen(80));
+    r.right = std::max<int>(r.right, r.left + ScaleHeightToScreen(80));
     d->editing = i;
     HWND edit = d->editor.Begin(hwnd, r, text, d->font,
                                 [hwnd, d](bool keep, const std::u16string& edited) { OnLabelEditEnd(hwnd, d, keep, edited); });
@@ -1277,7 +1277,7 @@ LRESULT OnScroll(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam)
 {
     bool vertical = message == WM_VSCROLL;
     int position = vertical ? d->top : d->xOffset;
-    int line = vertical ? 1 : ScaleToScreen(20);
+    int line = vertical ? 1 : ScaleHeightToScreen(20);
     int page = vertical ? std::max(1, VisibleRows(hwnd, d)) : RectWidth(Client(hwnd));
     switch (LOWORD(wParam)) {
     case SB_LINEUP: position -= line; break;
@@ -1382,8 +1382,8 @@ void PaintFirstCell(HWND hwnd, HDC dc, const ListViewData* d, int i, const Parts
 
 void PaintText(HDC dc, const std::u16string& text, RECT r, UINT align, COLORREF color)
 {
-    int pad = ScaleToScreen(6);
-    r.left += align == DT_LEFT ? ScaleToScreen(2) : pad;
+    int pad = ScaleHeightToScreen(6);
+    r.left += align == DT_LEFT ? ScaleHeightToScreen(2) : pad;
     r.right -= pad;
     SetTextColor(dc, color);
     DrawTextW(dc, text.c_str(), int(text.size()), &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

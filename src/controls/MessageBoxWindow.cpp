@@ -67,7 +67,7 @@ std::u16string WithoutMnemonic(const char16_t* text)
     return out;
 }
 
-int Scale(int pixels) { return ScaleToScreen(pixels); }
+int Scale(int pixels) { return ScaleHeightToScreen(pixels); }
 
 COLORREF Or(COLORREF themed, COLORREF system) { return themed != CLR_NONE ? themed : system; }
 

@@ -170,7 +170,7 @@ LRESULT ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TIMER:
         if (wParam != kMarqueeTimer)
             break;
-        d->marqueeOffset += std::max(1, ScaleToScreen(3));
+        d->marqueeOffset += std::max(1, ScaleHeightToScreen(3));
         if (!IsWindowVisible(hwnd)) {
             KillTimer(hwnd, kMarqueeTimer);
             d->marqueeResting = true;

@@ -134,12 +134,12 @@ struct RichEditData {
 };
 
 bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
-int Dpi() { return ScaleToScreen(960) / 10; }
-int Margin() { return ScaleToScreen(2); }
+int Dpi() { return ScaleHeightToScreen(960) / 10; }
+int Margin() { return ScaleHeightToScreen(2); }
 // The resolution the lines are painted at: the printer's while a range is printed, else the screen's.
 int PaintDpi(const RichEditData* d) { return d->printDpi > 0 ? d->printDpi : Dpi(); }
 // A thin line: one screen pixel, or its width on paper.
-int Hairline(const RichEditData* d) { return d->printDpi > 0 ? std::max(1, d->printDpi / 96) : std::max(1, ScaleToScreen(1)); }
+int Hairline(const RichEditData* d) { return d->printDpi > 0 ? std::max(1, d->printDpi / 96) : std::max(1, ScaleHeightToScreen(1)); }
 // The field's background: white paper while printing.
 COLORREF FieldBackground(const RichEditData* d)
 {
@@ -726,7 +726,7 @@ bool NotifyLink(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM 
 bool IsTripleClick(RichEditData* d, LPARAM lParam)
 {
     const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
-    const bool near = std::abs(p.x - d->doubleClickPoint.x) <= ScaleToScreen(4) && std::abs(p.y - d->doubleClickPoint.y) <= ScaleToScreen(4);
+    const bool near = std::abs(p.x - d->doubleClickPoint.x) <= ScaleHeightToScreen(4) && std::abs(p.y - d->doubleClickPoint.y) <= ScaleHeightToScreen(4);
     const bool soon = ControlClockNow() - d->doubleClickTime <= GetDoubleClickTime();
     d->doubleClickPoint = POINT{-1000, -1000};
     return near && soon;
@@ -773,7 +773,7 @@ void DropSelection(HWND hwnd, RichEditData* d, int at, bool copy)
 bool MovedEnough(const RichEditData* d, LPARAM lParam)
 {
     const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
-    return std::abs(x - d->dragStart.x) > ScaleToScreen(3) || std::abs(y - d->dragStart.y) > ScaleToScreen(3);
+    return std::abs(x - d->dragStart.x) > ScaleHeightToScreen(3) || std::abs(y - d->dragStart.y) > ScaleHeightToScreen(3);
 }
 
 LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1000,7 +1000,7 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
             FillBand(dc, xAt(piece.start), top, xAt(piece.end), bottom, ColorOf(doc, piece.format->backColor, 0));
     if (selStart < selEnd || (showSelection && d->SelStart() <= line.end && d->SelEnd() > line.end && line.endsParagraph)) {
         // A selected paragraph end shows as a little band after the line.
-        int endX = xAt(selEnd) + (d->SelEnd() > line.end && line.endsParagraph ? ScaleToScreen(4) : 0);
+        int endX = xAt(selEnd) + (d->SelEnd() > line.end && line.endsParagraph ? ScaleHeightToScreen(4) : 0);
         FillBand(dc, xAt(selStart), top, endX, bottom, GetSysColor(COLOR_HIGHLIGHT));
     }
     for (const richedit::LinePiece& piece : line.pieces) {
@@ -1183,7 +1183,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
         const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
         int x = layout.XOf(d->caret) - d->scrollX, y = line.top - d->scrollY;
         x += PaintPreedit(dc, d, line, x, y, back);
-        FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, AutomaticTextColor(d));
+        FillBand(dc, x, y, x + std::max(1, ScaleHeightToScreen(1)), y + line.height, AutomaticTextColor(d));
     }
     RestoreDC(dc, saved);
 }

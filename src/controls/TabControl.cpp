@@ -38,7 +38,7 @@ struct TabData {
 int Count(const TabData* d) { return int(d->items.size()); }
 bool Valid(const TabData* d, int i) { return i >= 0 && i < Count(d); }
 
-int Padding() { return ScaleToScreen(12); }
+int Padding() { return ScaleHeightToScreen(12); }
 
 // Height of the row of tabs: the font's line and a margin above and below.
 int RowHeight(HWND hwnd, const TabData* d)
@@ -52,7 +52,7 @@ int RowHeight(HWND hwnd, const TabData* d)
     if (old)
         SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    return tm.tmHeight + ScaleToScreen(12);
+    return tm.tmHeight + ScaleHeightToScreen(12);
 }
 
 std::vector<RECT> TabRects(HWND hwnd, const TabData* d)
@@ -91,7 +91,7 @@ int HitTest(HWND hwnd, const TabData* d, POINT p)
 // and a margin.
 void AdjustRect(HWND hwnd, const TabData* d, BOOL larger, RECT* r)
 {
-    int row = RowHeight(hwnd, d), inset = ScaleToScreen(4);
+    int row = RowHeight(hwnd, d), inset = ScaleHeightToScreen(4);
     if (larger) {
         *r = RECT{r->left - inset, r->top - inset - row, r->right + inset, r->bottom + inset};
         return;
@@ -184,7 +184,7 @@ void PaintTab(HWND hwnd, HDC dc, const TabData* d, HTHEME theme, const TabColors
         DrawThemeText(theme, dc, TABP_TABITEM, state, item.text.c_str(), int(item.text.size()), format, 0, &label);
     }
     if (GetFocus() == hwnd && i == d->focused && ShowsKeyboardCues(hwnd)) {
-        int inset = ScaleToScreen(3);
+        int inset = ScaleHeightToScreen(3);
         RECT focus{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
         DrawFocusFrame(dc, focus);
     }

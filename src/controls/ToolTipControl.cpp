@@ -165,12 +165,12 @@ UINT TextFormat(HWND hwnd, const ToolTipData* d)
     return format;
 }
 
-SIZE Margins() { return SIZE{ScaleToScreen(6), ScaleToScreen(3)}; }
+SIZE Margins() { return SIZE{ScaleHeightToScreen(6), ScaleHeightToScreen(3)}; }
 
 bool IsBalloon(HWND hwnd) { return (ControlStyle(hwnd) & TTS_BALLOON) != 0; }
 // A balloon's stem above its body, and its rounder, roomier body.
-int StemHeight() { return ScaleToScreen(12); }
-int BalloonPadding() { return ScaleToScreen(6); }
+int StemHeight() { return ScaleHeightToScreen(12); }
+int BalloonPadding() { return ScaleHeightToScreen(6); }
 
 SIZE MeasureTip(HWND hwnd, const ToolTipData* d)
 {
@@ -413,7 +413,7 @@ void Paint(HWND hwnd, HDC dc, const ToolTipData* d)
     if (IsBalloon(hwnd)) {
         // The window's own corners around the balloon in the face colour of what lies below is not known:
         // the balloon is drawn on the tip's face, its body rounded and its stem pointing up at the anchor.
-        const int stem = StemHeight(), pad = BalloonPadding(), radius = ScaleToScreen(12);
+        const int stem = StemHeight(), pad = BalloonPadding(), radius = ScaleHeightToScreen(12);
         FillSolid(dc, client, TipColor(kNoColor, theme.face, COLOR_WINDOW));
         HBRUSH brush = CreateSolidBrush(face);
         HPEN pen = CreatePen(PS_SOLID, 1, edge);

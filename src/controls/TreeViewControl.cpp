@@ -85,8 +85,8 @@ SIZE StateIconSize(HWND hwnd, const TreeData* d)
 
 int DefaultRowHeight(HWND hwnd, const TreeData* d)
 {
-    int text = d->fontHeight + ScaleToScreen(6);
-    int images = std::max(ImageSize(d->normal).cy, StateIconSize(hwnd, d).cy) + ScaleToScreen(2);
+    int text = d->fontHeight + ScaleHeightToScreen(6);
+    int images = std::max(ImageSize(d->normal).cy, StateIconSize(hwnd, d).cy) + ScaleHeightToScreen(2);
     int h = std::max(text, images);
     return h + (h % 2);
 }
@@ -95,7 +95,7 @@ int RowHeight(HWND hwnd, const TreeData* d) { return d->itemHeight > 0 ? d->item
 
 int Indent(const TreeData* d)
 {
-    return d->indent > 0 ? d->indent : std::max(ScaleToScreen(18), ImageSize(d->normal).cx + ScaleToScreen(3));
+    return d->indent > 0 ? d->indent : std::max(ScaleHeightToScreen(18), ImageSize(d->normal).cx + ScaleHeightToScreen(3));
 }
 
 int VisibleRows(HWND hwnd, const TreeData* d)
@@ -136,7 +136,7 @@ ItemParts PartsOf(HWND hwnd, const TreeData* d, const TreeItem* item, int row, H
     parts.row = RECT{client.left, y, client.right, y + h};
     if ((Style(hwnd) & TVS_HASBUTTONS) && x >= indent)
         parts.button = RECT{x - indent, y, x, y + h};
-    int gap = ScaleToScreen(3);
+    int gap = ScaleHeightToScreen(3);
     int stateWidth = StateIconSize(hwnd, d).cx;
     parts.stateIcon = RECT{x, y, x + stateWidth, y + h};
     if (stateWidth)
@@ -547,7 +547,7 @@ HWND BeginLabelEdit(HWND hwnd, TreeData* d, TreeItem* item)
     RECT client;
     GetClientRect(hwnd, &client);
     RECT r = parts.label;
-    r.right = std::max<int>(r.right + ScaleToScreen(40), std::min<int>(client.right, r.left + ScaleToScreen(120)));
+    r.right = std::max<int>(r.right + ScaleHeightToScreen(40), std::min<int>(client.right, r.left + ScaleHeightToScreen(120)));
     d->editing = item;
     HWND edit = d->editor.Begin(hwnd, r, text, d->font,
                                 [hwnd, d](bool keep, const std::u16string& edited) { OnLabelEditEnd(hwnd, d, keep, edited); });
@@ -846,7 +846,7 @@ void PaintItem(HWND hwnd, HDC dc, TreeData* d, TreeItem* item, int row, CCustomD
         if (item != d->editing) {
             std::u16string text = ItemText(hwnd, item);
             RECT label = parts.label;
-            label.left += ScaleToScreen(3);
+            label.left += ScaleHeightToScreen(3);
             SetTextColor(dc, record.clrText);
             DrawTextW(dc, text.c_str(), int(text.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         }

@@ -23,8 +23,8 @@
 #include <vector>
 
 constexpr DWORD kDbIdentityFormat = 0x00010000;
-// The schema version of this program: one byte each for major, minor, build and revision (4.0.0.18).
-constexpr DWORD kDbSchemaVersion = 0x04000012;
+// The schema version of this program: one byte each for major, minor, build and revision (4.0.0.19).
+constexpr DWORD kDbSchemaVersion = 0x04000013;
 // Set in the version of a database whose upgrade began and did not finish.
 constexpr DWORD kDbUpgradeMark = 0xF0000000;
 // Longest creator and second reserved text kept (UTF-16 units).

@@ -11,7 +11,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <map>
 #include <optional>

@@ -82,9 +82,10 @@ void CImportDataFromPST::ImportDataFile(const CImportInfoPST& source)
         CString text;
         text.Format(u"%s %s %d %s", WideFromAnsi(error.Kind()).GetString(), WideFromAnsi(error.what()).GetString(),
                     error.ErrorNumber(), source.m_path.GetString());
-        failure = error.ErrorNumber() == 2 ? kNoSuchFile
-                  : error.ErrorNumber() == 13 ? E_ACCESSDENIED
-                                              : QRVN_E_UNEXPECTED_EXCEPTION;
+        failure = error.ErrorNumber() == 2                         ? kNoSuchFile
+                  : error.ErrorNumber() == 13                      ? E_ACCESSDENIED
+                  : error.ErrorNumber() == int(ERROR_MOD_NOT_FOUND) ? HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)
+                                                                   : QRVN_E_UNEXPECTED_EXCEPTION;
         QLOG_ERROR(failure, text);
     } catch (const std::bad_alloc&) {
         m_file = nullptr;

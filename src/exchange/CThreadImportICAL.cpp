@@ -24,7 +24,7 @@
 #include "procs/DbScriptsItemSave.h"
 #include "exchange/ImportConstants.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <cerrno>
 #include <cstdio>

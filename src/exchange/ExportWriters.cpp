@@ -20,7 +20,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 namespace {
 

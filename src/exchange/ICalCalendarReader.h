@@ -12,7 +12,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 class CICalContext;
 class CImportInfoICAL;

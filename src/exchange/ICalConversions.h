@@ -12,7 +12,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 // Removes, in the component and all its sub-components, the X-LIC-ERROR properties of the kinds a
 // reader can live with (no type, a property or value that did not parse, an invalid iTIP method).

@@ -7,7 +7,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 class CEventInstance;
 class CEventObj;

@@ -9,7 +9,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <memory>
 #include <vector>

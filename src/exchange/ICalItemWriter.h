@@ -12,7 +12,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 class CCategoryMan;
 class CEventInstance;

@@ -7,7 +7,7 @@
 
 #include "exchange/LibraryExport.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 struct QRVN_EXCHANGE_EXPORT ICalRulePattern {
     DWORD flags = 0;

@@ -8,7 +8,7 @@
 #include "exchange/ICalReaderSupport.h"
 #include "platform/dates/TimeZones.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <string>
 

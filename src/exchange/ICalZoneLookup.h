@@ -8,7 +8,7 @@
 #include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 // True with the zone's record in zone: a system zone keeps its own identifier, a built-in zone of the
 // library gets the TZID as identifier and display name. False when nothing knows the name.

@@ -3,7 +3,7 @@
 #include "core/log/CLinkedLibraryBinding.h"
 #include "core/log/ResultCodesExchange.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <mutex>
 
@@ -18,7 +18,7 @@ constexpr DWORD LinkedLibraryVersion()
 CLinkedLibraryBinding& Binding()
 {
     static CLinkedLibraryBinding binding({u"libical", u"libical.so.3", ical::kExpectedVersion, LinkedLibraryVersion(),
-                                          QRVN_E_ICAL_LIBRARY_MISSING, QRVN_E_ICAL_LIBRARY_VERSION});
+                                          QRVN_E_ICAL_LIBRARY_MISSING, QRVN_E_ICAL_LIBRARY_VERSION, &LoadLibical});
     return binding;
 }
 

@@ -1,5 +1,6 @@
 // LibicalSupport: the one binding of libical that every reader and writer of iCalendar data goes
-// through. libical 3 is linked, so "loading" binds nothing: it checks the library's major version
+// through. libical 3 is opened at the first load (core/libraries/LibicalLibrary.h: not at the
+// program's start; 126 when it is missing); the load checks the library's major version
 // (reported as 0xF1000000 for the version this code is written against) and keeps the load count,
 // the loaded flag and the last load error that callers test before they use the library. A failed
 // load is logged once where it happens; callers report it as 0x80040583.
@@ -13,7 +14,7 @@
 #include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
+#include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
@@ -1469,12 +1470,12 @@ CRect CMFCRibbonBar::GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element,
     const CRect r = element->GetRect();
     const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
     const int left = r.CenterPoint().x - w / 2;
-    if (m_nKeyTipsLevel == 2)
-        return CRect(left, r.bottom - h / 2 - RibbonScale(4), left + w, r.bottom - h / 2 - RibbonScale(4) + h);
-    // The labels of the tab row are drawn centred in their rectangles: their letters run from the
-    // top of the line less its leading down to the baseline.
+    // The labels are drawn centred in their lines: their letters run from the top of the line less its
+    // leading down to the baseline.
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
+    if (m_nKeyTipsLevel == 2)
+        return GetPanelKeyTipRect(element, CSize(w, h), metrics);
     bool quickAccess = false;
     for (int i = 0; i < m_QAToolbar.GetCount() && !quickAccess; ++i)
         quickAccess = m_QAToolbar.GetButton(i) == element;
@@ -1486,6 +1487,35 @@ CRect CMFCRibbonBar::GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element,
     const int baseline = r.top + (r.Height() - metrics.tmHeight) / 2 + metrics.tmAscent;
     const int top = std::max<int>(r.bottom - h / 2, baseline);
     return CRect(left, top, left + w, top + h);
+}
+
+CRect CMFCRibbonBar::GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CSize size,
+                                        const TEXTMETRICW& metrics) const
+{
+    const CRect r = element->GetRect();
+    const auto* button = dynamic_cast<const CMFCRibbonButton*>(element);
+    if (button && button->IsLargeMode() && button->HasLargeImage()) {
+        // Under the label's second line, whether or not the label takes it, so that a panel's tips stand in
+        // one row; centred between it and the letters of the panel's caption, shorter where that leaves less
+        // room, a pixel clear of both.
+        int top = button->GetBottomLabelTop() + CMFCRibbonButton::GetBottomLabelPitch(metrics) + metrics.tmAscent;
+        int bottom = top + size.cy;
+        const CMFCRibbonPanel* panel = element->GetParentPanel();
+        if (panel && !panel->IsCollapsed() && !panel->GetCaption().IsEmpty()) {
+            const CRect caption = panel->GetCaptionRect();
+            const int room = caption.top + (caption.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading - top;
+            const int letters = metrics.tmAscent - metrics.tmInternalLeading;
+            const int height = std::max<int>(letters + 2, std::min<int>(size.cy, room - 2 * RibbonScale(1)));
+            top += std::max(0, (room - height) / 2);
+            bottom = top + height;
+        }
+        const int left = r.CenterPoint().x - size.cx / 2;
+        return CRect(left, top, left + size.cx, bottom);
+    }
+    // Beside the image of a small element, ending where its label starts.
+    const int right = button ? button->GetSideLabelLeft() : r.left + RibbonScale(4);
+    const int top = r.CenterPoint().y - size.cy / 2;
+    return CRect(right - size.cx, top, right, top + size.cy);
 }
 
 void CMFCRibbonBar::DrawKeyTips(HDC dc)

@@ -165,7 +165,8 @@ public:
     // Where the ribbon draws an element's key tip, in its client coordinates; dc has the ribbon's font.
     // In the tab row a tip hangs from the bottom of its tab but starts below the label's baseline; a
     // quick access button's sits on the button's lower half and ends above the tab labels' letters, so
-    // no tip covers a tab's name; an element of the category shows its tip at its own bottom.
+    // no tip covers a tab's name. In the category a large button's tip is centred under its label, above
+    // the letters of its panel's caption; a small element's sits left of its label.
     CRect GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element, const CString& keys) const;
 
     // The category shown as a pop-up under its tab while the ribbon is minimized (null: none).
@@ -261,6 +262,8 @@ protected:
     // Highlights the element (null: none), redrawing the two that changed.
     void SetHighlighted(CMFCRibbonBaseElement* element, CPoint point);
     void DrawKeyTips(HDC dc);
+    // GetKeyTipRect for an element of a panel, the tip being size large in the font of the metrics.
+    CRect GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CSize size, const TEXTMETRICW& metrics) const;
     // The tooltip's one tool follows the highlighted element.
     void UpdateToolTipTool();
     // Fills the tooltip's text request for the element under the pointer.

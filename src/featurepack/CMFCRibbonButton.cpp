@@ -103,6 +103,23 @@ CSize CMFCRibbonButton::GetLargeImageSize() const
     return CSize(RibbonScale(32), RibbonScale(32));
 }
 
+int CMFCRibbonButton::GetBottomLabelTop() const
+{
+    return m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+}
+
+int CMFCRibbonButton::GetBottomLabelPitch(const TEXTMETRICW& metrics)
+{
+    // The lines sit closer than the font's own line height, which holds a wide leading: the room under the
+    // second line is where the key tips show.
+    return metrics.tmHeight - metrics.tmInternalLeading + RibbonScale(1);
+}
+
+int CMFCRibbonButton::GetSideLabelLeft() const
+{
+    return m_rect.left + RibbonScale(3) + GetSmallImageSize().cx + RibbonScale(3);
+}
+
 int CMFCRibbonButton::ArrowWidth() const
 {
     return HasMenu() ? RibbonScale(12) : 0;
@@ -170,7 +187,7 @@ void CMFCRibbonButton::OnAfterChangeRect(HDC)
     CRect command = m_rect, menu = m_rect;
     const BOOL stacked = IsLargeMode() && HasLargeImage() && !m_bTextAlwaysOnRight;
     if (stacked)
-        command.bottom = menu.top = m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+        command.bottom = menu.top = GetBottomLabelTop();
     else
         command.right = menu.left = m_rect.right - ArrowWidth() - RibbonScale(2);
     SetSplit(command, menu, stacked);
@@ -217,12 +234,15 @@ void CMFCRibbonButton::DrawBottomText(HDC dc, BOOL)
     const int at = BestWordBreak(dc, &one, &two);
     const CString shown = Shown(m_strText);
     CRect line = m_rect;
-    line.top = m_rect.top + RibbonScale(3) + GetLargeImageSize().cy + RibbonScale(2);
+    line.top = GetBottomLabelTop();
     line.bottom = line.top + one.cy;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int secondTop = line.top + GetBottomLabelPitch(metrics);
     if (at < 0) {
         DrawTextW(dc, shown.GetString(), shown.GetLength(), &line, kLabelFormat | DT_CENTER);
         if (HasMenu()) {
-            CRect arrow(m_rect.CenterPoint().x - ArrowWidth() / 2, line.bottom, 0, line.bottom + one.cy);
+            CRect arrow(m_rect.CenterPoint().x - ArrowWidth() / 2, secondTop, 0, secondTop + one.cy);
             arrow.right = arrow.left + ArrowWidth();
             DrawDropDownArrow(dc, arrow, TRUE);
         }
@@ -231,7 +251,7 @@ void CMFCRibbonButton::DrawBottomText(HDC dc, BOOL)
     const CString first = shown.Left(at), second = shown.Mid(at + 1);
     DrawTextW(dc, first.GetString(), first.GetLength(), &line, kLabelFormat | DT_CENTER);
     const int width = two.cx + ArrowWidth();
-    CRect next(m_rect.CenterPoint().x - width / 2, line.bottom, 0, line.bottom + two.cy);
+    CRect next(m_rect.CenterPoint().x - width / 2, secondTop, 0, secondTop + two.cy);
     next.right = next.left + two.cx;
     DrawTextW(dc, second.GetString(), second.GetLength(), &next, kLabelFormat | DT_LEFT);
     if (HasMenu())
@@ -260,7 +280,7 @@ void CMFCRibbonButton::OnDraw(HDC dc)
         CRect imageRect(CPoint(m_rect.left + margin.cx, m_rect.CenterPoint().y - image.cy / 2), image);
         DrawImage(dc, RibbonImageSmall, imageRect);
         CRect label = m_rect;
-        label.left = imageRect.right + margin.cx;
+        label.left = GetSideLabelLeft();
         label.right -= ArrowWidth();
         if (!m_bCompactMode && !shown.IsEmpty())
             DrawTextW(dc, shown.GetString(), shown.GetLength(), &label, kLabelFormat | DT_VCENTER | DT_LEFT);

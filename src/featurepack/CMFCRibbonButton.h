@@ -97,6 +97,12 @@ public:
     virtual void DrawDropDownArrow(HDC dc, const CRect& rect, BOOL large);
     // The label under a large image, on one line or two, with the arrow of a menu.
     virtual void DrawBottomText(HDC dc, BOOL measureOnly);
+    // The top of the label's first line under a large image, and the left of the label beside a small
+    // image (pixels of the ribbon).
+    int GetBottomLabelTop() const;
+    // How far the second line of a label under a large image lies below the first, in the font of the metrics.
+    static int GetBottomLabelPitch(const TEXTMETRICW& metrics);
+    int GetSideLabelLeft() const;
     // The image sizes at this DPI.
     CSize GetSmallImageSize() const;
     CSize GetLargeImageSize() const;

@@ -227,14 +227,19 @@ void CMFCRibbonPanel::DrawMenuLabel(HDC dc, const CRect& rect, const CString& te
     line.OnDraw(dc);
 }
 
+CRect CMFCRibbonPanel::GetCaptionRect() const
+{
+    const int captionHeight = m_bCollapsed ? 0 : RibbonScale(18);
+    return CRect(m_rect.left, m_rect.bottom - captionHeight - RibbonScale(2), m_rect.right, m_rect.bottom - RibbonScale(2));
+}
+
 void CMFCRibbonPanel::OnDraw(HDC dc)
 {
     if (m_rect.IsRectEmpty())
         return;
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
-    const int captionHeight = m_bCollapsed ? 0 : RibbonScale(18);
     CRect rect = m_rect;
-    CRect caption(rect.left, rect.bottom - captionHeight - RibbonScale(2), rect.right, rect.bottom - RibbonScale(2));
+    const CRect caption = GetCaptionRect();
     if (manager)
         manager->OnDrawRibbonPanel(dc, this, rect, caption);
     if (m_bCollapsed) {

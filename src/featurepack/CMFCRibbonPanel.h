@@ -66,6 +66,8 @@ public:
     // Shown from a parent button in menu mode (a collapsed panel's menu).
     BOOL IsShownFromMenu() const { return m_bFromMenu; }
     const CString& GetCaption() const { return m_strCaption; }
+    // Where the caption is drawn under the elements (empty while collapsed).
+    CRect GetCaptionRect() const;
     CMFCRibbonCategory* GetParentCategory() const { return m_pParent; }
     // When set, the caption is drawn in the panel's own caption rectangle, not the one laid out.
     BOOL UsesOwnCaptionRect() const { return m_bOwnCaptionRect; }

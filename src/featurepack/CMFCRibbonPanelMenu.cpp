@@ -104,14 +104,8 @@ void CMFCRibbonPanelMenu::Paint()
         m_pCategory->OnDraw(dc);
         // The key tips of the category's elements while the ribbon shows its second level.
         if (manager && m_pRibbon->AreKeyTipsShown())
-            for (const auto& [element, keys] : m_pRibbon->GetShownKeyTips()) {
-                SIZE size{0, 0};
-                GetTextExtentPoint32W(dc, keys.GetString(), keys.GetLength(), &size);
-                const CRect r = element->GetRect();
-                const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
-                CRect tip(r.CenterPoint().x - w / 2, r.bottom - h, r.CenterPoint().x - w / 2 + w, r.bottom);
-                manager->OnDrawRibbonKeyTip(dc, element, tip, keys);
-            }
+            for (const auto& [element, keys] : m_pRibbon->GetShownKeyTips())
+                manager->OnDrawRibbonKeyTip(dc, element, m_pRibbon->GetKeyTipRect(dc, element, keys), keys);
     }
     SelectObject(dc, old);
     EndPaint(m_hWnd, &paint);

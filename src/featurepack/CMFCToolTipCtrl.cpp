@@ -17,8 +17,6 @@ IMPLEMENT_DYNAMIC(CMFCToolTipCtrl, CToolTipCtrl)
 
 namespace {
 constexpr COLORREF kDefault = 0xFFFFFFFF;
-
-int ScaleForScreen(int pixels) { return MulDiv(pixels, GetScreenDpiY(), 96); }
 } // namespace
 
 CMFCToolTipCtrl::CMFCToolTipCtrl(const CMFCToolTipInfo* params)
@@ -128,7 +126,7 @@ HFONT CMFCToolTipCtrl::GetBoldFont()
 
 CPoint CMFCToolTipCtrl::GetMargin() const
 {
-    return CPoint(ScaleForScreen(5), ScaleForScreen(3));
+    return CPoint(ScaleHeightToScreen(5), ScaleHeightToScreen(3));
 }
 
 CSize CMFCToolTipCtrl::OnDrawLabel(HDC dc, CRect rect, BOOL calcOnly)
@@ -232,7 +230,7 @@ CSize CMFCToolTipCtrl::CalcSize()
     int height = label.cy;
     if (!m_strDescription.IsEmpty()) {
         // The description wraps at the fixed width, else at the look's widest description.
-        const int wrap = fixed > 0 ? fixed - 2 * margin.x - 2 : std::max(label.cx, ScaleForScreen(m_Params.m_nMaxDescrWidth));
+        const int wrap = fixed > 0 ? fixed - 2 * margin.x - 2 : std::max(label.cx, ScaleHeightToScreen(m_Params.m_nMaxDescrWidth));
         const CSize description = OnDrawDescription(dc, CRect(0, 0, std::max(1, wrap), 32000), TRUE);
         width = std::max(width, description.cx);
         height += margin.y * 2 + description.cy;

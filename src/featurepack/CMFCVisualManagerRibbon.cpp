@@ -254,7 +254,17 @@ void CMFCVisualManager::OnDrawRibbonKeyTip(HDC dc, CMFCRibbonBaseElement*, const
 {
     FillSolid(dc, rect, GetSysColor(COLOR_INFOBK));
     FrameSolid(dc, rect, GetSysColor(COLOR_INFOTEXT));
-    DrawCentredText(dc, text, rect, GetSysColor(COLOR_INFOTEXT));
+    // Keys are capitals and digits: their letters, not the whole line with its leading and descent, are
+    // centred, so that a tip as low as its letters still shows them whole.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int letters = metrics.tmAscent - metrics.tmInternalLeading;
+    const int lineTop = rect.top + (rect.bottom - rect.top - letters + 1) / 2 - metrics.tmInternalLeading;
+    RECT line{rect.left, lineTop, rect.right, lineTop + metrics.tmHeight};
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF old = SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    DrawTextW(dc, text.GetString(), text.GetLength(), &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    SetTextColor(dc, old);
 }
 
 void CMFCVisualManager::OnDrawRibbonCheckBoxOnList(HDC dc, CMFCRibbonBaseElement*, const RECT& rect, BOOL selected,

@@ -4,7 +4,7 @@
 #include "core/paths/RegistryHelpers.h"
 #include "core/text/StringConversions.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 namespace {
 
@@ -12,6 +12,8 @@ constexpr long kConnectTimeoutSeconds = 15;
 
 int ConnectTo(const CString& address)
 {
+    if (FAILED(LoadCurl()))
+        return int(CURLE_FAILED_INIT);
     CURL* handle = curl_easy_init();
     if (!handle)
         return int(CURLE_FAILED_INIT);

@@ -13,7 +13,7 @@
 #include "platform/kernel/Sync.h"
 #include "platform/window/MessageBoxPresenter.h"
 
-#include <microhttpd.h>
+#include "online/MicrohttpdLibrary.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -138,6 +138,8 @@ bool COAuth20Authorization::StartListener()
 
 bool COAuth20Authorization::StartDaemon(int port)
 {
+    if (FAILED(LoadMicrohttpd()))
+        return false;
     // Only the loopback address: a listener on every interface would take codes from anyone on the
     // network.
     sockaddr_in address{};

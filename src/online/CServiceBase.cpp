@@ -10,7 +10,7 @@
 #include "online/LogRedaction.h"
 #include "platform/registry/Registry.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +57,8 @@ bool CServiceBase::EnsureHandle()
 {
     if (m_handle)
         return true;
-    EnsureHttpLibrary();
+    if (!EnsureHttpLibrary())
+        return false;
     m_handle = curl_easy_init();
     return m_handle != nullptr;
 }

@@ -12,7 +12,7 @@
 #include "platform/dates/Clock.h"
 #include "platform/dates/COleDateTime.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 #include <cmath>
 #include <cstring>

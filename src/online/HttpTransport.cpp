@@ -2,7 +2,7 @@
 
 #include "core/log/CGlobalOptionsData.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 #include <algorithm>
 
@@ -25,15 +25,17 @@ HttpRetryHooks& DefaultHttpRetryHooks()
     return hooks;
 }
 
-void EnsureHttpLibrary()
+bool EnsureHttpLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+    static bool started = false;
+    std::call_once(once, [] { started = SUCCEEDED(LoadCurl()) && curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK; });
+    return started;
 }
 
 int StartHttpLibrary(CGlobalOptionsData& options)
 {
-    const int code = int(curl_global_init(CURL_GLOBAL_ALL));
+    const int code = SUCCEEDED(LoadCurl()) ? int(curl_global_init(CURL_GLOBAL_ALL)) : int(CURLE_FAILED_INIT);
     options.m_updateCheckState = BYTE(std::clamp(code, 0, 255));
     return code;
 }

@@ -37,8 +37,11 @@ struct QRVN_ONLINE_EXPORT HttpRetryHooks {
 QRVN_ONLINE_EXPORT HttpTransportOptions& DefaultHttpTransportOptions();
 QRVN_ONLINE_EXPORT HttpRetryHooks& DefaultHttpRetryHooks();
 
-// libcurl's process-wide set-up, done once whoever asks first; the library stays set up until exit.
-QRVN_ONLINE_EXPORT void EnsureHttpLibrary();
-// The start-up's set-up of libcurl (all features). Its result, capped at 255, becomes the global options'
-// update-check state, which lets update checks run only when it is 0. Returns libcurl's code.
+// libcurl opened and set up for the whole process, done once whoever asks first; the library stays set
+// up until exit. False when libcurl is missing (logged) or its set-up failed.
+QRVN_ONLINE_EXPORT bool EnsureHttpLibrary();
+// The set-up of libcurl (all features) that the update check asks for first, not the start: libcurl
+// opens at its first use. Its result, capped at 255, becomes the global options' update-check state,
+// which lets update checks run only when it is 0. Returns libcurl's code (CURLE_FAILED_INIT, 2, when
+// libcurl is missing).
 QRVN_ONLINE_EXPORT int StartHttpLibrary(CGlobalOptionsData& options);

@@ -3,6 +3,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodeTexts.h"
+#include "core/log/ResultCodesExchange.h"
 #include "core/log/ResultCodesProgram.h"
 #include "core/log/ResultCodesSync.h"
 #include "core/text/StringConversions.h"
@@ -13,7 +14,7 @@
 #include "online/HttpDates.h"
 #include "online/HttpHeaders.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <algorithm>
 
@@ -47,6 +48,11 @@ void LogAnswer(const CInternetCalendarFolderInfo& record, const CStringA& body)
 
 icalcomponent* ParseCalendar(const CInternetCalendarFolderInfo& record, const CStringA& body)
 {
+    // libical opens with the first calendar read; without it no answer is a calendar.
+    if (FAILED(LoadLibical())) {
+        QLOG_ERROR(QRVN_E_ICAL_LIBRARY_MISSING, record.m_url);
+        return nullptr;
+    }
     icalcomponent* component = icalparser_parse_string(body.GetString());
     if (component != nullptr && icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT)
         return component;

@@ -5,6 +5,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodesDatabase.h"
 #include "core/log/ResultCodesProgram.h"
+#include "db/CDbStatementCache.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
@@ -263,6 +264,9 @@ void EnumerateEvents(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& re
 {
     CSQLDataGetter row;
     AddEventColumns(row, columns);
+    // The reminder spans of every event with a reminder are read by one select, prepared once for the
+    // whole range (a month of a full calendar holds a hundred or more such events).
+    CDbStatementCache statements(*db, true);
     EnumerateItemRows(db, tr, request, procedure, parameters, row, columns.notesMode,
                       [&] { return MakeEventOfRow(db, tr, row, request, columns); });
 }

@@ -7,7 +7,7 @@
 #include "core/text/StringConversions.h"
 #include "platform/base/PlatformTypes.h"
 
-#include <hunspell.hxx>
+#include "spelling/HunspellLibrary.h"
 
 #include <new>
 #include <string>
@@ -43,6 +43,8 @@ bool CheckFile(const char* path, const char16_t* kind, int line)
 
 } // namespace
 
+void CSpellingDictionary::EngineCloser::operator()(Hunhandle* engine) const { Hunspell_destroy(engine); }
+
 CSpellingDictionary::CSpellingDictionary() = default;
 
 CSpellingDictionary::~CSpellingDictionary()
@@ -56,9 +58,18 @@ int CSpellingDictionary::Load(const char* affPath, const char* dicPath)
         Unload();
     if (!CheckFile(dicPath, u"dic", __LINE__) || !CheckFile(affPath, u"aff", __LINE__))
         return 0;
+    if (HRESULT hr = LoadHunspell(); FAILED(hr)) {
+        GetAppLog()->LogError(hr, CString(u"The spelling engine (Hunspell) is not installed"), CString(), 3,
+                              kDictionarySource, __LINE__);
+        return 0;
+    }
     try {
-        m_engine = std::make_unique<Hunspell>(affPath, dicPath);
-        int codePage = CodePageFromEncodingName(m_engine->get_dict_encoding().c_str());
+        m_engine.reset(Hunspell_create(affPath, dicPath));
+        if (!m_engine) {
+            GetAppLog()->LogError(E_OUTOFMEMORY, CString(u"Loading a dictionary"), CString(), 3, kDictionarySource, __LINE__);
+            return 0;
+        }
+        int codePage = CodePageFromEncodingName(Hunspell_get_dic_encoding(m_engine.get()));
         if (codePage == -1) {
             LogSpelling(kDictionarySource, u"The dictionary's encoding is unknown: not used", 2, __LINE__);
             Unload();
@@ -109,7 +120,7 @@ int CSpellingDictionary::Spell(std::u16string_view word)
         return 0;
     if (!m_converter.WideToCodePage(word, m_word))
         return 0;
-    return m_engine->spell(m_word) ? 1 : 0;
+    return Hunspell_spell(m_engine.get(), m_word.c_str()) ? 1 : 0;
 }
 
 int CSpellingDictionary::Suggest(CStringArray& list, std::u16string_view word)
@@ -119,11 +130,14 @@ int CSpellingDictionary::Suggest(CStringArray& list, std::u16string_view word)
     list.RemoveAll();
     if (!m_converter.WideToCodePage(word, m_word))
         return 0;
-    std::vector<std::string> suggestions = m_engine->suggest(m_word);
-    for (const std::string& suggestion : suggestions) {
+    char** suggestions = nullptr;
+    const int count = Hunspell_suggest(m_engine.get(), &suggestions, m_word.c_str());
+    for (int i = 0; i < count; ++i) {
         CString text;
-        if (m_converter.CodePageToWide(suggestion, text))
+        if (m_converter.CodePageToWide(suggestions[i], text))
             list.Add(text);
     }
-    return int(suggestions.size());
+    if (suggestions)
+        Hunspell_free_list(m_engine.get(), &suggestions, count);
+    return count;
 }

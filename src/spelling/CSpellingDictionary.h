@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-class Hunspell;
+struct Hunhandle;
 
 class QRVN_SPELLING_EXPORT CSpellingDictionary {
 public:
@@ -45,7 +45,10 @@ public:
 private:
     void SetNames(const char* dicPath);
 
-    std::unique_ptr<Hunspell> m_engine;
+    struct EngineCloser {
+        void operator()(Hunhandle* engine) const;
+    };
+    std::unique_ptr<Hunhandle, EngineCloser> m_engine;
     int m_codePage = 0;
     CString m_displayName;
     CString m_scriptTag;

@@ -27,8 +27,8 @@ class CContactObj;
 class CTaskObj;
 
 namespace syncdb {
-// The schema version this library works with (4.0.0.18).
-constexpr DWORD kSchemaVersion = 0x04000012;
+// The schema version this library works with (4.0.0.19).
+constexpr DWORD kSchemaVersion = 0x04000013;
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
 // Result devices of S_U_RESULT / S_G_RESULT.
 constexpr int kGoogleDevice = 1;

@@ -23,7 +23,7 @@
 #include "sync/CSyncObj.h"
 #include "sync/GoogleEventText.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <cmath>
 #include <memory>

@@ -21,7 +21,7 @@
 #include "sync/GoogleEventText.h"
 #include "sync/GoogleZoneNames.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <memory>
 #include <string>

@@ -30,9 +30,23 @@ BOOL CWorkerSyncDllApp::InitInstance()
     // The program may have made the event first; the same name opens the same event then.
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, GetSyncStopEventName().GetString());
     m_options.Load();
-    LoadICalLibrary();
-    m_icalLoaded = IsICalLibraryLoaded();
     return TRUE;
+}
+
+bool CWorkerSyncDllApp::EnsureICalLoaded()
+{
+    std::lock_guard<std::mutex> guard(m_icalLock);
+    if (!m_icalLoaded) {
+        LoadICalLibrary();
+        m_icalLoaded = IsICalLibraryLoaded();
+    }
+    return m_icalLoaded;
+}
+
+bool CWorkerSyncDllApp::IsICalLoaded() const
+{
+    std::lock_guard<std::mutex> guard(m_icalLock);
+    return m_icalLoaded;
 }
 
 int CWorkerSyncDllApp::ExitInstance()
@@ -42,6 +56,7 @@ int CWorkerSyncDllApp::ExitInstance()
             SyncLogError(HRESULT_FROM_WIN32(GetLastError()), CString(), "App", __LINE__);
         m_stopEvent = nullptr;
     }
+    std::lock_guard<std::mutex> guard(m_icalLock);
     if (m_icalLoaded)
         ReleaseICalLibrary();
     m_icalLoaded = false;

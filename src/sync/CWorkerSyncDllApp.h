@@ -1,6 +1,7 @@
 // CWorkerSyncDllApp: the synchronization library's module state, alive from load to unload: the option
 // record the runs read, the thread map that routes every log line to the log of the thread's run, the
-// stop event the program sets to cancel a run, and whether the iCalendar binding started. The library
+// stop event the program sets to cancel a run, and whether the iCalendar binding started (at the first
+// run: the program loads the library at its start, and libical waits for a synchronization). The library
 // keeps one instance (WorkerSyncModule.cpp); the code of the library reaches it through GetSyncModule.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include "sync/CGlobalThreadMap.h"
 #include "sync/LibraryExport.h"
 
+#include <mutex>
+
 class QRVN_SYNC_EXPORT CWorkerSyncDllApp {
 public:
     CWorkerSyncDllApp();
@@ -16,7 +19,7 @@ public:
     CWorkerSyncDllApp(const CWorkerSyncDllApp&) = delete;
     CWorkerSyncDllApp& operator=(const CWorkerSyncDllApp&) = delete;
 
-    // Creates or opens the stop event, loads the options and starts the iCalendar binding. Non-zero.
+    // Creates or opens the stop event and loads the options. Non-zero.
     BOOL InitInstance();
     // Closes the stop event and gives the iCalendar binding back. 0.
     int ExitInstance();
@@ -24,12 +27,15 @@ public:
     CGlobalOptionsData& Options() { return m_options; }
     CGlobalThreadMap& Threads() { return m_threads; }
     HANDLE GetStopEvent() const { return m_stopEvent; }
-    bool IsICalLoaded() const { return m_icalLoaded; }
+    // Starts the iCalendar binding at the first call (each run asks); whether it started.
+    bool EnsureICalLoaded();
+    bool IsICalLoaded() const;
 
 private:
     CGlobalOptionsData m_options;
     CGlobalThreadMap m_threads;
     HANDLE m_stopEvent = nullptr;
+    mutable std::mutex m_icalLock;
     bool m_icalLoaded = false;
 };
 

@@ -21,7 +21,7 @@
 #include "sync/CWorkerSyncDllApp.h"
 #include "sync/SyncLog.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 #include "platform/kernel/KernelObjects.h"
 #include "sync/CWorkerSyncDllApp.h"
 
-#include <curl/curl.h>
+#include "core/libraries/CurlLibrary.h"
 
 #include <string>
 
@@ -30,7 +30,7 @@ CString FormatVersion(DWORD packed)
 
 CString HttpLibraryLine()
 {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = SUCCEEDED(LoadCurl()) ? curl_version_info(CURLVERSION_NOW) : nullptr;
     if (!info) {
         SyncLogLine(u"The HTTP library's version cannot be read", 2, kBannerSource, __LINE__);
         return u"-.-.-.-";

@@ -82,8 +82,8 @@ HRESULT CheckConnectAndRun(HWND window, DWORD programVersion, const CString& ser
 {
     if (path.IsEmpty() || !FileExists(path))
         return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, path);
-    const CWorkerSyncDllApp* module = GetSyncModule();
-    if (!module || !module->IsICalLoaded())
+    CWorkerSyncDllApp* module = GetSyncModule();
+    if (!module || !module->EnsureICalLoaded())
         return SYNC_LOG_ERROR(QRVN_E_MODULE_MISSING, CString());
     if (const HRESULT hr = manager.SetCryptKey(keyPassword); hr != 0)
         return SYNC_LOG_ERROR(hr, CString());

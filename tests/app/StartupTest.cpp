@@ -5,6 +5,7 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "app/FakeNotificationService.h"
+#include "app/MainWindowOpener.h"
 #include "app/StartedProgram.h"
 #include "app/SingleInstance.h"
 #include "core/log/ProgramLogPath.h"
@@ -227,6 +228,28 @@ TEST(Startup, TheSystemBlockAndItsHelperProgramsWaitForTheFirstPaint)
     for (const platform::ArgumentVector& argv : launcher.Ran())
         askedForMail |= argv.size() == 4 && argv[0] == "xdg-mime" && argv[3] == "x-scheme-handler/mailto";
     EXPECT_TRUE(askedForMail);
+}
+
+// The main window made at the start reads its start section's items once, when it stands placed (each
+// read of the view writes its line to the log); made with them and refreshed for the session after, it
+// read the month of a full calendar twice before its first paint.
+TEST(Startup, TheMainWindowReadsItsStartSectionOnceBeforeItsFirstPaint)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    WriteProfileInt(u"Common", u"MSS", 1);
+
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    ASSERT_NE(GetOpenMainWindow(), nullptr);
+    const std::string log = testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString()));
+    size_t reads = 0;
+    for (size_t at = log.find("[CBaseViewWndReload.cpp:"); at != std::string::npos;
+         at = log.find("[CBaseViewWndReload.cpp:", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 1u) << log;
 }
 
 TEST(Startup, WithoutItsInstallFolderTheProgramAsksToBeReinstalledAndEnds)

@@ -287,6 +287,21 @@ TEST_F(LogFile, OpenOrRotateRotatesAGrownLog)
     EXPECT_NE(Content().find(" - after\r\n"), std::string::npos);
 }
 
+// A second start in one process on another account (a new home) logs into the new account's file, not
+// on into the first one's.
+TEST_F(LogFile, OpenOrRotateAtAnotherPathMovesTheLogThere)
+{
+    EXPECT_FALSE(log.OpenOrRotate(CString(path.c_str()), 3));
+    log.WriteLine(u"first account", 0, "f.cpp", 1, FALSE);
+    const std::string other = dir.File("other.log");
+    EXPECT_FALSE(log.OpenOrRotate(CString(other.c_str()), 3));
+    EXPECT_EQ(log.GetFilePath(), CString(other.c_str()));
+    log.WriteLine(u"second account", 0, "f.cpp", 1, FALSE);
+    EXPECT_NE(ReadFileBytes(other).find(" - second account\r\n"), std::string::npos);
+    EXPECT_EQ(Content().find("second account"), std::string::npos);
+    EXPECT_NE(Content().find(" - first account\r\n"), std::string::npos);
+}
+
 TEST_F(LogFile, OpenOrRotateFallsBackToATemporaryFile)
 {
     TempDir tmp;

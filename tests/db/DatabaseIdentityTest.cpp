@@ -224,7 +224,7 @@ TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
         record.closingVersion = c.closing;
         EXPECT_EQ(CheckDatabaseIdentity(record, c.fileCreated), c.code) << std::hex << c.version << " " << c.closing;
     }
-    EXPECT_NE(log.Text().find("0x03050000,0x04000012"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("0x03050000,0x04000013"), std::string::npos) << log.Text();
 }
 
 TEST(DatabaseIdentity, BytesFollowTheRecordLayout)
@@ -237,7 +237,7 @@ TEST(DatabaseIdentity, BytesFollowTheRecordLayout)
         return DWORD(bytes[at]) | DWORD(bytes[at + 1]) << 8 | DWORD(bytes[at + 2]) << 16 | DWORD(bytes[at + 3]) << 24;
     };
     EXPECT_EQ(dword(4), 0x00010000u);  // format
-    EXPECT_EQ(dword(8), 0x04000012u);  // version
+    EXPECT_EQ(dword(8), 0x04000013u);  // version
     EXPECT_EQ(dword(12), 0x89ABCDEFu); // creation time, low half
     EXPECT_EQ(dword(16), 0x01DA1234u); // high half
     EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 24), std::string("\x03" "DBA"));
@@ -246,7 +246,7 @@ TEST(DatabaseIdentity, BytesFollowTheRecordLayout)
     std::memcpy(&date, &bytes[25], sizeof date);
     EXPECT_EQ(date, 1.0);              // first reserved date
     EXPECT_EQ(bytes[41], 0);           // second reserved text, empty
-    EXPECT_EQ(dword(42), 0x04000012u); // closing version
+    EXPECT_EQ(dword(42), 0x04000013u); // closing version
     EXPECT_TRUE(std::all_of(bytes.begin() + 46, bytes.end(), [](BYTE b) { return b == 0; }));
 }
 

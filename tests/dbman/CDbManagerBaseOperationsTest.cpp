@@ -59,7 +59,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
 
     DWORD version = 0;
     ASSERT_EQ(manager.ReadDatabaseVersion(version), 0) << env.Log();
-    EXPECT_EQ(version, 0x04000012u);
+    EXPECT_EQ(version, 0x04000013u);
     const std::string log = env.Log();
     EXPECT_TRUE(Contains(log, " - open")) << log;
     // The header statistics are logged on the way.
@@ -69,7 +69,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
     CDbDataBase second;
     AttachAs(second, path, kAdmin);
     ASSERT_EQ(manager.ReadDatabaseVersion(version), 0);
-    EXPECT_EQ(version, 0x04000012u);
+    EXPECT_EQ(version, 0x04000013u);
 
     // Another user's attachment keeps the database closed to this session.
     CDbDataBase other;
@@ -79,7 +79,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
     EXPECT_EQ(version, 0u);
     EXPECT_EQ(other.Detach(), 0);
     ASSERT_EQ(manager.ReadDatabaseVersion(version), 0);
-    EXPECT_EQ(version, 0x04000012u);
+    EXPECT_EQ(version, 0x04000013u);
 }
 
 TEST(DbManagerBaseOperations, TheSignOnRecordTellsTheUsersOtherPrograms)

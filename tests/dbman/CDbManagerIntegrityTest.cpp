@@ -68,7 +68,7 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
         << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
-    EXPECT_EQ(decoded, 0x04000012u);
+    EXPECT_EQ(decoded, 0x04000013u);
     EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
 }
 

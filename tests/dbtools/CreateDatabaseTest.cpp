@@ -97,7 +97,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000012);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000013);
     EXPECT_EQ(db.Detach(), 0);
 }
 

@@ -555,7 +555,7 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000012);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000013);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);

@@ -1092,8 +1092,9 @@ TEST_F(UpgradeTest, ADatabaseOf40010GetsTheNavigatorColumnsOfItsEvents)
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, path, kDba), 0);
         events = std::to_string(QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-        std::vector<std::string> undo =
-            StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_DN", "E_EVENTS_CALENDAR_VIEW", "UPDATE_DB"});
+        // The month's and the busy-time reads of 4.0.0.10 joined those rows as well.
+        std::vector<std::string> undo = StubBodies(
+            SchemaObjectKind::Procedure, {"E_EVENTS_DN", "E_EVENTS_CALENDAR_VIEW", "E_EVENTS_BUSY", "UPDATE_DB"});
         for (const std::string& text : StubBodies(SchemaObjectKind::Trigger,
                                                   {"EVENTS_BU", "EVENTS_AU", "BASE_AU", "FOLDERCONTENT_AI",
                                                    "FOLDERCONTENT_AU", "CATEGORIES_AI", "CATEGORIES_AU",
@@ -1607,5 +1608,28 @@ TEST_F(UpgradeTest, ADatabaseOf40017GetsTheCalendarReadsThatTakeTheFolderAndCate
     EXPECT_EQ(QueryText(db, "SELECT UID || ':' || UID_CATEGORY || ':' || IIF(BIN_TZS IS NULL, 'no zone', 'zone') "
                             "FROM E_EVENTS_DN(NULL, 'DBA', " + times + ")"),
               "900001:" + red + ":no zone");
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOf40018GetsTheBusyTimeReadThatTakesFolderAndDeletedMarkFromTheEventRow)
+{
+    // 4.0.0.18's E_EVENTS_BUSY joined every event's folder content and base rows; the old body stands in as a stub.
+    const std::string path = OldDatabase(0x04000012);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        Exec(db, StubBodies(SchemaObjectKind::Procedure, {"E_EVENTS_BUSY"}));
+        EXPECT_NE(CheckSchema(db), std::vector<std::string>());
+        db.Detach();
+    }
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$DEPENDENCIES WHERE RDB$DEPENDENT_NAME = 'E_EVENTS_BUSY' "
+                           "AND RDB$DEPENDED_ON_NAME IN ('FOLDERCONTENT', 'BASE')"),
+              0);
     db.Detach();
 }

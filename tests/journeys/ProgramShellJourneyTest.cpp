@@ -1,7 +1,9 @@
 // The program itself, as a person meets it: qrvn started on a fresh account makes its database and
 // shows its icon, a second start hands its file over and ends, "qrvn -quit" ends the running copy,
-// and a new start opens the same database. Real processes, display-less.
+// and a new start opens the same database; the libraries of rarely used features wait for their first
+// use. Real processes, display-less.
 #include "core/paths/ProgramFolders.h"
+#include "core/paths/Profile.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -21,9 +23,23 @@ constexpr auto kStartLimit = 180s;
 class Program {
 public:
     Program(const testsupport::TempHome& home, const std::string& name, std::vector<std::string> args = {})
-        : m_ready(home.Dir().Path() + "/" + name + ".ready"), m_process(Arguments(std::move(args)), Environment(home, m_ready))
+        : m_ready(home.Dir().Path() + "/" + name + ".ready"), m_painted(home.Dir().Path() + "/" + name + ".painted"),
+          m_process(Arguments(std::move(args)), Environment(home, m_ready, m_painted))
     {
     }
+    // Whether the main window was painted in time (a start that shows it).
+    bool WaitForFirstPaint()
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(m_painted))
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // The file names of the shared objects mapped into the running program.
+    std::string MappedLibraries() const { return testsupport::ReadFileBytes("/proc/" + std::to_string(m_process.Pid()) + "/maps"); }
     // What the start said once its start-up was over ("running", "handed over", "ended"); "" when it
     // said nothing in time.
     std::string WaitForStartup()
@@ -59,12 +75,14 @@ private:
         return args;
     }
     static std::vector<std::pair<std::string, std::string>> Environment(const testsupport::TempHome& home,
-                                                                        const std::string& ready)
+                                                                        const std::string& ready,
+                                                                        const std::string& painted)
     {
-        return {{"QRVN_DISPLAY", "none"}, {"QRVN_READY_FILE", ready},
+        return {{"QRVN_DISPLAY", "none"}, {"QRVN_READY_FILE", ready}, {"QRVN_PAINTED_FILE", painted},
                 {"FIREBIRD_LOCK", home.Dir().Path() + "/engine-locks"}};
     }
     std::string m_ready;
+    std::string m_painted;
     testsupport::ChildProcess m_process;
 };
 
@@ -141,4 +159,25 @@ TEST(ProgramShellJourney, AfterTheRunningCopyIsKilledTheNextStartBecomesTheFirst
     Program quit(home, "quit", {"-quit"});
     EXPECT_TRUE(quit.WaitForEnd());
     EXPECT_TRUE(next.WaitForEnd());
+}
+
+// Synchronization, printing, spelling, iCalendar, Outlook data files, sounds and desktop notifications
+// open their system libraries at their first use: a start to the painted main window maps none of
+// them (each would bring its own dependencies, some fifty files in all, into every start).
+TEST(ProgramShellJourney, TheStartToTheFirstPaintLoadsNoLibraryOfARarelyUsedFeature)
+{
+    testsupport::TempHome home;
+    fs::create_directories(home.Dir().Path() + "/engine-locks");
+    WriteProfileInt(u"Common", u"MSS", 1); // the main window is shown at the start
+    Program first(home, "first");
+    ASSERT_EQ(first.WaitForStartup(), "running");
+    ASSERT_TRUE(first.WaitForFirstPaint());
+    const std::string maps = first.MappedLibraries();
+    ASSERT_TRUE(Contains(maps, "libqrvn_app.so")) << maps;
+    for (const char* library : {"libcurl.so", "libical.so", "libcups.so", "libhunspell-", "libpff.so", "libminizip.so",
+                                "libmicrohttpd.so", "libnotify.so", "libgstreamer-1.0.so", "libcanberra.so"})
+        EXPECT_FALSE(Contains(maps, std::string("/") + library)) << library;
+    Program quit(home, "quit", {"-quit"});
+    EXPECT_TRUE(quit.WaitForEnd());
+    EXPECT_TRUE(first.WaitForEnd());
 }

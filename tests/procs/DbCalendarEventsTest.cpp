@@ -684,18 +684,31 @@ TEST_F(DbCalendarEvents, TheBusyTimesAreThoseOfTheViewsRows)
         std::sort(found.begin(), found.end());
         return found;
     };
-    for (const auto& range : kMixedRanges) {
-        const std::string times = std::string(range.utc) + ", " + range.local;
-        // Both kinds, the series alone with their stored occurrences, the single events alone.
-        for (int kind : {0, 2, 3}) {
-            SCOPED_TRACE(std::string(range.what) + " kind " + std::to_string(kind));
-            const auto busy = read(" FROM E_EVENTS_BUSY('" + group + "', 'DBA', " + times + ", " +
-                                   std::to_string(kind) + ")");
-            EXPECT_EQ(busy, read(" FROM E_EVENTS_CALENDAR_VIEW('" + group + "', 'DBA', " + times + ", 2, 0, 0, 0, 1, 0, " +
-                                 std::to_string(kind) + ", 0)"));
-            EXPECT_FALSE(busy.empty());
+    const auto expectTheViewsRows = [&](const std::string& when) {
+        for (const auto& range : kMixedRanges) {
+            const std::string times = std::string(range.utc) + ", " + range.local;
+            // Both kinds, the series alone with their stored occurrences, the single events alone.
+            for (int kind : {0, 2, 3}) {
+                SCOPED_TRACE(when + ": " + range.what + " kind " + std::to_string(kind));
+                const auto busy = read(" FROM E_EVENTS_BUSY('" + group + "', 'DBA', " + times + ", " +
+                                       std::to_string(kind) + ")");
+                EXPECT_EQ(busy, read(" FROM E_EVENTS_CALENDAR_VIEW('" + group + "', 'DBA', " + times +
+                                     ", 2, 0, 0, 0, 1, 0, " + std::to_string(kind) + ", 0)"));
+                EXPECT_FALSE(busy.empty());
+            }
         }
-    }
+    };
+    expectTheViewsRows("as written");
+    // The busy times take an event's folder and deleted mark from its own row: after moves between the folders and
+    // into and out of the deleted items they are still the view's, which joins the folder content and base rows.
+    const std::string calendar = std::to_string(mixed.calendar), bobs = std::to_string(mixed.bobs);
+    database.Exec({("UPDATE FOLDERCONTENT SET UIDFOLDER = " + bobs + " WHERE UID = 9001").c_str(),
+                   ("UPDATE FOLDERCONTENT SET UIDFOLDER = " + calendar + " WHERE UID = 9023").c_str(),
+                   "UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID IN (9013, 9014, 9022)"});
+    expectTheViewsRows("moved and deleted");
+    database.Exec({"UPDATE BASE SET SZ_USER_DELETED = NULL WHERE UID = 9014"});
+    expectTheViewsRows("taken back");
+    database.Exec({"UPDATE BASE SET SZ_USER_DELETED = NULL WHERE UID IN (9013, 9022)"});
     // The private event of another user is busy time, the free event and the occurrence shown as free are there.
     const std::string december = "'2026-12-13 23:00:00', '2026-12-20 23:00:00', '2026-12-14 00:00:00', "
                                  "'2026-12-21 00:00:00'";

@@ -97,6 +97,8 @@ public:
         m_pid = -1; // it ended before the signal came
         return false;
     }
+    // The running program's process id; -1 once it has ended or did not start.
+    pid_t Pid() const { return m_pid; }
     // Sends the signal to the running program; false when it has ended.
     bool Signal(int signal) { return m_pid > 0 && ::kill(m_pid, signal) == 0; }
     void Resume()

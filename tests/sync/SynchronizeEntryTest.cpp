@@ -292,13 +292,13 @@ TEST_F(SynchronizeEntry, ADatabaseOfAnotherSchemaVersionIsRefused)
         unsigned version;
         uint32_t result;
         const char* logged;
-    } cases[] = {{0x4000011, 0x800405A9, "0x04000011"}, {0x4000013, 0x800405AA, "0x04000013"}};
+    } cases[] = {{0x4000012, 0x800405A9, "0x04000012"}, {0x4000014, 0x800405AA, "0x04000014"}};
     for (const auto& c : cases) {
         m_database.SetSchemaVersion(c.version);
         EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), c.result) << c.logged;
         const std::string log = Log();
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(log.find("0x04000012"), std::string::npos) << log;
+        EXPECT_NE(log.find("0x04000013"), std::string::npos) << log;
         EXPECT_EQ(log.find("Connected to database"), std::string::npos) << log;
     }
     EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM S_RESULT"), 0);

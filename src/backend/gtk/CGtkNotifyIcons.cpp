@@ -11,7 +11,7 @@
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <libnotify/notify.h>
+#include "framework/NotifyLibrary.h"
 
 #include <cmath>
 #include <string>
@@ -186,7 +186,7 @@ CGtkNotifyIcons::~CGtkNotifyIcons()
     }
     for (auto& icon : m_icons)
         DestroyEntry(icon.second);
-    if (notify_is_initted())
+    if (IsNotifyLoaded() && notify_is_initted())
         notify_uninit();
 }
 
@@ -272,7 +272,7 @@ void CGtkNotifyIcons::BalloonClosed(void* notification)
 bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon& icon, const std::u16string& title, const std::u16string& text,
                                   DWORD flags, UINT timeout)
 {
-    if (!platform::HasSessionBus() || (!notify_is_initted() && !notify_init("Quorvane")))
+    if (!platform::HasSessionBus() || FAILED(LoadNotify()) || (!notify_is_initted() && !notify_init("Quorvane")))
         return false;
     std::string summary = platform::Utf16ToUtf8(title.empty() ? std::u16string(u"Quorvane") : title);
     NotifyNotification* note =

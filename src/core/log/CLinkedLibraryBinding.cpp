@@ -5,7 +5,7 @@
 bool CLinkedLibraryBinding::Load()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fault == LibraryLoadFault::FileMissing) {
+    if (m_fault == LibraryLoadFault::FileMissing || (m_description.open && FAILED(m_description.open()))) {
         m_status = ERROR_MOD_NOT_FOUND;
         if (GetAppLog()->IsOpen())
             GetAppLog()->WriteLine(CString(FormatHex32(ERROR_MOD_NOT_FOUND).c_str()) + u" " + m_description.fileName, 3,

@@ -1,5 +1,5 @@
-// CLinkedLibraryBinding: the load count of a library that the program links but uses as if it were
-// loaded at run time. Every operation that needs the library loads it at its start and releases it at
+// CLinkedLibraryBinding: the load count of a library used as if it were loaded at run time: linked, or
+// opened at its first use (CDelayLoadLibrary) by the description's open function. Every operation that needs the library loads it at its start and releases it at
 // its end, whatever the outcome; callers test the loaded flag and take the load status as their
 // failure code. A load checks the version the library reports: a mismatch is logged where it happens
 // and leaves the binding as it was, with the mismatch's code as the status. The status of an earlier
@@ -26,6 +26,7 @@ public:
         DWORD linkedVersion;           // what the linked library answers
         HRESULT noVersionFunction;     // status when the file has no version function
         HRESULT otherVersion;          // status when it answers another version
+        HRESULT (*open)() = nullptr;   // opens a delay-loaded library (a failure counts as a missing file)
     };
 
     explicit CLinkedLibraryBinding(const Description& description) : m_description(description) {}

@@ -171,6 +171,13 @@ BOOL CLogMan::OpenOrRotate(const CString& path, int copies, ULONGLONG rotateSize
 {
     CSingleLock lock(&m_lock, TRUE);
     BOOL rotated = FALSE;
+    // A log asked for at another path than last time (another account's) moves there: kept open, the
+    // lines went on into the earlier account's file.
+    if (IsOpen() && !m_askedPath.IsEmpty() && m_askedPath != path) {
+        Flush();
+        Close();
+    }
+    m_askedPath = path;
     bool wasClosed = !IsOpen();
     ULONGLONG oldLength = 0;
     if (IsOpen()) {

@@ -30,7 +30,8 @@ public:
     // (0 = never) numbered copies are kept when the file is above rotateSize bytes at opening.
     HRESULT OpenLogFile(const CString& path, char letter, BOOL append, int copies, ULONGLONG rotateSize = kRotateSize);
     // Reopens the application log, rotating it when it grew past the limit; TRUE when rotated.
-    // When the file cannot be opened the log falls back to a fresh temporary file.
+    // When the file cannot be opened the log falls back to a fresh temporary file. A log open for
+    // another path than the last one asked for is closed and the new path opened.
     BOOL OpenOrRotate(const CString& path, int copies, ULONGLONG rotateSize = kRotateSize);
     // Takes over a descriptor another component opened (a copy of it: the caller keeps its own) and
     // gives the calling thread the letter. Such a file is never rotated. 0 or the system error.
@@ -100,6 +101,8 @@ private:
     CFile m_mirror;
     // Thread id -> letter; changed and read only under m_lock, as writers of any thread read it.
     std::map<DWORD, char> m_threadLetters;
+    // The path OpenOrRotate was last asked for (the file open may be the fallback in its place).
+    CString m_askedPath;
 };
 
 // The application's log (always present; closed until the program or a test opens it).

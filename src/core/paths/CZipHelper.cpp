@@ -3,7 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
 
-#include <minizip/zip.h>
+#include "core/paths/MinizipLibrary.h"
 
 #include <sys/stat.h>
 
@@ -105,6 +105,9 @@ bool CZipHelper::Open(const CString& archivePath)
         Log(archivePath, 3, __LINE__);
         return false;
     }
+    // The zip library is opened with the first archive; without it no archive is made (logged once).
+    if (FAILED(LoadMinizip()))
+        return false;
     m_archive = zipOpen64(WideToUtf8Std(archivePath).c_str(), APPEND_STATUS_CREATE);
     m_path = archivePath;
     return m_archive != nullptr;

@@ -380,8 +380,9 @@ AS
 -- series alone with their stored occurrences, 3 the single events alone, anything else both), by the same
 -- conditions on the same indices (a change to them is made there too; a test compares both). A search over a year
 -- needs of thousands of rows only when they are busy: names, notes, categories, reminders, users and flags are
--- neither read nor handed on. DIFF is 0x40 where an occurrence shows its time its own way (FLAG_SHOWTIMEAS); a
--- deleted occurrence has no BIN_TZS.
+-- neither read nor handed on. The folder and the deleted test come from the event's own row (its NAV_* columns, as in
+-- E_EVENTS_DN): joining FOLDERCONTENT and BASE for each of the year's series cost a third of the read. DIFF is 0x40
+-- where an occurrence shows its time its own way (FLAG_SHOWTIMEAS); a deleted occurrence has no BIN_TZS.
 DECLARE VARIABLE REST VARCHAR(8191);
 DECLARE VARIABLE PIECE VARCHAR(8191);
 DECLARE VARIABLE POS INTEGER;
@@ -448,7 +449,7 @@ BEGIN
         IF (PARENT IS NOT NULL) THEN
         FOR SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS,
                    E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
-            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+            FROM EVENTS E
             WHERE ((E.RECUR_FLAGS = 0
                     AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO)
                          OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
@@ -458,20 +459,19 @@ BEGIN
                    OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
                        AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                     AND E.RECUR_END + 0 >= :SERIES_ENDED))))
-              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND E.NAV_FOLDER + 0 = :PARENT AND E.NAV_DELETED = 0
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             UNION ALL
             SELECT E.UID, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS,
                    E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
             FROM (SELECT DISTINCT X.UID FROM EVENTSX X
                   WHERE X.DT_START < :MOVED_TO AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
-                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
-                 LEFT JOIN BASE B ON B.UID = E.UID
+                 JOIN EVENTS E ON E.UID = M.UID
             WHERE E.RECUR_FLAGS <> 0
               AND IIF(E.RECUR_START < :SERIES_TO
                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
                                                    AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
-              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND E.NAV_FOLDER + 0 = :PARENT AND E.NAV_DELETED = 0
               AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
             INTO :UID, :S_ALLDAY, :S_START, :S_END, :S_TZS, :S_SHOW, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN,
                  :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END

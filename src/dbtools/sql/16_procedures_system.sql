@@ -664,9 +664,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000012: 4.0.0.18.
+-- 0x04000013: 4.0.0.19.
 BEGIN
-    VER = 67108882;
+    VER = 67108883;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it

@@ -7,7 +7,7 @@
 
 #include "core/text/StringConversions.h"
 
-#include <libpff.h>
+#include "exchange/pst/PffLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -304,27 +304,28 @@ public:
     const IPstPropertyBag& Properties() const override { return m_properties; }
     size_t SubfolderCount() const override
     {
-        return Count(libpff_folder_get_number_of_sub_folders);
+        return Count(PffLibrary().libpff_folder_get_number_of_sub_folders);
     }
     std::unique_ptr<IPstFolder> Subfolder(size_t index) const override
     {
-        return std::make_unique<CPffFolder>(Child(libpff_folder_get_sub_folder, index));
+        return std::make_unique<CPffFolder>(Child(PffLibrary().libpff_folder_get_sub_folder, index));
     }
-    size_t MessageCount() const override { return Count(libpff_folder_get_number_of_sub_messages); }
+    size_t MessageCount() const override { return Count(PffLibrary().libpff_folder_get_number_of_sub_messages); }
     std::unique_ptr<IPstMessage> Message(size_t index) const override
     {
-        return std::make_unique<CPffMessage>(Child(libpff_folder_get_sub_message, index));
+        return std::make_unique<CPffMessage>(Child(PffLibrary().libpff_folder_get_sub_message, index));
     }
     size_t AssociatedMessageCount() const override
     {
-        return Count(libpff_folder_get_number_of_sub_associated_contents);
+        return Count(PffLibrary().libpff_folder_get_number_of_sub_associated_contents);
     }
     std::unique_ptr<IPstMessage> AssociatedMessage(size_t index) const override
     {
-        return std::make_unique<CPffMessage>(Child(libpff_folder_get_sub_associated_content, index));
+        return std::make_unique<CPffMessage>(Child(PffLibrary().libpff_folder_get_sub_associated_content, index));
     }
 
 private:
+    // The calls are the binding's entries (PffLibrary()): libpff is opened at run time.
     using CountCall = int (*)(libpff_item_t*, int*, libpff_error_t**);
     using ChildCall = int (*)(libpff_item_t*, int, libpff_item_t**, libpff_error_t**);
 
@@ -398,6 +399,8 @@ std::unique_ptr<IPstFile> OpenPstFile(const CString& path)
         if (error == ENOENT || error == EACCES)
             throw CPstOpenFileError(narrow + ": " + std::strerror(error), error == ENOENT ? 2 : 13);
     }
+    if (HRESULT hr = LoadPff(); FAILED(hr))
+        throw CPstOpenFileError("the Outlook data file library (libpff.so.1) is not installed", int(ERROR_MOD_NOT_FOUND));
     auto file = std::make_shared<FileHandle>();
     Check("initialize", [&](libpff_error_t** e) { return libpff_file_initialize(&file->file, e); });
     libpff_error_t* error = nullptr;

@@ -166,7 +166,7 @@ public:
 QRVN_PST_EXPORT NamedProperty LookupNamedProperty(const std::map<uint16_t, NamedProperty>& names, uint16_t id);
 
 // Opens a real data file read-only through libpff. CPstOpenFileError for a file that is missing (2)
-// or may not be read (13); CPstError with libpff's text for anything else (not a data file, damaged).
+// or may not be read (13), or when libpff itself is missing (126, ERROR_MOD_NOT_FOUND); CPstError with libpff's text for anything else (not a data file, damaged).
 QRVN_PST_EXPORT std::unique_ptr<IPstFile> OpenPstFile(const CString& path);
 
 } // namespace pst

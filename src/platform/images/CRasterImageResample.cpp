@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_image_resize.h>
+#include "platform/images/StbLibrary.h"
 
 namespace {
 
@@ -15,6 +15,9 @@ namespace {
 bool ResampleFiltered(const std::vector<RgbaPixel>& source, int width, int height, std::vector<RgbaPixel>& target,
                       int newWidth, int newHeight, stbir_filter filter)
 {
+    // The resizer opens with the first filtered resampling.
+    if (FAILED(LoadStb()))
+        return false;
     target.assign(size_t(newWidth) * size_t(newHeight), RgbaPixel{});
     return stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(source.data()), width, height, 0,
                                       reinterpret_cast<unsigned char*>(target.data()), newWidth, newHeight, 0, 4, 3,

@@ -6,6 +6,16 @@
 
 namespace rasterimage {
 
+// Whether a format's library opened (each opens with its format's first picture, not at the program's
+// start: loaded is its Load result); false with the reason when it did not.
+inline bool CodecLibraryReady(HRESULT loaded, const char* format, const char* fileName, std::string& error)
+{
+    if (SUCCEEDED(loaded))
+        return true;
+    error = std::string(format) + ": the picture library " + fileName + " is not installed";
+    return false;
+}
+
 struct DecodedImage {
     int width = 0;
     int height = 0;

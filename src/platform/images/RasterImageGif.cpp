@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include <gif_lib.h>
+#include "platform/images/GifLibrary.h"
 
 namespace rasterimage {
 namespace {
@@ -213,6 +213,8 @@ bool QuantizePalette(const DecodedImage& image, int slots, std::vector<GifByteTy
 
 bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error, size_t maxPixels)
 {
+    if (!CodecLibraryReady(LoadGif(), "GIF", "libgif.so.7", error))
+        return false;
     MemoryReader reader{data, size, 0};
     int code = 0;
     GifCloser file{DGifOpen(&reader, ReadFromMemory, &code), true};
@@ -229,6 +231,8 @@ bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& 
 
 bool EncodeGif(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error)
 {
+    if (!CodecLibraryReady(LoadGif(), "GIF", "libgif.so.7", error))
+        return false;
     if (image.width > 0xFFFF || image.height > 0xFFFF) {
         error = "GIF: the picture is too large for the format";
         return false;

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
+#include "platform/images/JpegLibrary.h"
+
 #include <jerror.h>
 
 namespace rasterimage {
@@ -223,6 +224,8 @@ bool RunEncode(const DecodedImage& image, int quality, unsigned char** buffer, u
 bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error, int fitSide,
                 size_t maxPixels)
 {
+    if (!CodecLibraryReady(LoadJpeg(), "JPEG", "libjpeg.so.62", error))
+        return false;
     DecodedImage decoded;
     if (!RunDecode(data, size, fitSide, maxPixels, decoded, error))
         return false;
@@ -232,6 +235,8 @@ bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string&
 
 bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<BYTE>& bytes, std::string& error)
 {
+    if (!CodecLibraryReady(LoadJpeg(), "JPEG", "libjpeg.so.62", error))
+        return false;
     if (image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION) {
         error = "JPEG: the picture is too large for the format";
         return false;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <tiffio.h>
+#include "platform/images/TiffLibrary.h"
 
 namespace rasterimage {
 namespace {
@@ -67,6 +67,8 @@ constexpr tmsize_t kMaxSingleAllocation = tmsize_t(256) * 1024 * 1024;
 
 bool DecodeTiff(const BYTE* data, size_t size, DecodedImage& image, std::string& error, size_t maxPixels)
 {
+    if (!CodecLibraryReady(LoadTiff(), "TIFF", "libtiff.so.6", error))
+        return false;
     MemoryFile file{data, size, 0, {}};
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &file);

@@ -2,7 +2,7 @@
 // the document can be streamed while the program draws the next page.
 #include "platform/printing/CPrinterOutputJob.h"
 
-#include <cups/cups.h>
+#include "platform/printing/CupsLibrary.h"
 
 #include <string>
 
@@ -36,6 +36,8 @@ CPrinterOutputJob::~CPrinterOutputJob()
 
 HRESULT CPrinterOutputJob::Start(const PrinterJobOptions& options)
 {
+    if (HRESULT hr = LoadCups(); FAILED(hr))
+        return hr;
     m_state = std::make_unique<State>();
     State& s = *m_state;
     const CStringA name(options.printer);

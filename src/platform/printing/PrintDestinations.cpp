@@ -4,7 +4,7 @@
 
 #include "platform/printing/PaperSizes.h"
 
-#include <cups/cups.h>
+#include "platform/printing/CupsLibrary.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +40,8 @@ struct DestInfo {
     cups_dinfo_t* info = nullptr;
     explicit DestInfo(const CString& printer)
     {
+        if (FAILED(LoadCups()))
+            return;
         const CStringA name(printer);
         dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.IsEmpty() ? nullptr : name.GetString(), nullptr);
         if (dest)
@@ -74,6 +76,8 @@ MediaInfo MediaOf(const cups_size_t& size)
 
 std::vector<PrinterInfo> EnumPrinters()
 {
+    if (FAILED(LoadCups()))
+        return {};
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<PrinterInfo> printers;

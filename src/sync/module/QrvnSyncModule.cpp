@@ -1,6 +1,6 @@
 // libqrvnsync.so: the synchronization library the program's sync thread loads. Its one static object is
-// the module state; loading the library starts it (stop event, options, iCalendar binding) and unloading
-// ends it. SynchronizeP is the only exported name.
+// the module state; loading the library starts it (stop event, options; the iCalendar binding waits for
+// the first run) and unloading ends it. SynchronizeP is the only exported name.
 #include "core/log/ModuleVersion.h"
 #include "core/sync/SyncEntryPoint.h"
 #include "sync/CWorkerSyncDllApp.h"

@@ -1,3 +1,4 @@
+#include "core/windowing/WindowHelpers.h"
 #include "ui/controls/CCustomComboBoxPriorityCtrl.h"
 
 #include "draw/FlatShapes.h"
@@ -62,13 +63,13 @@ void CCustomComboBoxPriorityCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
     if (int(drawItem->itemID) != -1) {
         const int image = MarkOf(int(drawItem->itemData), m_pColors ? m_pColors->window : GetSysColor(COLOR_WINDOW));
         const bool field = (drawItem->itemState & ODS_COMBOBOXEDIT) != 0;
-        const int size = Scaled(16);
-        const int x = drawItem->rcItem.left + Scaled(field ? 1 : 3);
+        const int size = ScaleWidthToScreen(16);
+        const int x = drawItem->rcItem.left + ScaleWidthToScreen(field ? 1 : 3);
         const int y = drawItem->rcItem.top + (RectHeight(drawItem->rcItem) - size) / 2;
         if (image >= 0)
             DrawMark(drawItem->hDC, RECT{x, y, x + size, y + size}, image, GetBkColor(drawItem->hDC),
                              (drawItem->itemState & ODS_DISABLED) != 0);
-        DrawLabel(*drawItem, x + size + Scaled(3));
+        DrawLabel(*drawItem, x + size + ScaleWidthToScreen(3));
     }
     DrawFocus(*drawItem);
 }

@@ -1,3 +1,4 @@
+#include "core/windowing/WindowHelpers.h"
 #include "ui/controls/CCustomComboBoxShowTimeAsCtrl.h"
 
 #include "items/CEventObj.h"
@@ -25,7 +26,7 @@ void CCustomComboBoxShowTimeAsCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
         if ((h - side) % 2)
             ++side;
         const bool field = (drawItem->itemState & ODS_COMBOBOXEDIT) != 0;
-        const int x0 = Scaled(field ? 2 : 4);
+        const int x0 = ScaleWidthToScreen(field ? 2 : 4);
         const int y = drawItem->rcItem.top + (RectHeight(drawItem->rcItem) - side) / 2;
         DrawShowTimeAsSample(drawItem->hDC, int(drawItem->itemData), drawItem->rcItem.left + x0, y, side, side,
                              GetSysColor(COLOR_BTNTEXT));

@@ -14,11 +14,6 @@
 
 IMPLEMENT_DYNAMIC(CPictureComboBox, CCustomComboBox)
 
-int CPictureComboBox::Scaled(int pixels)
-{
-    return MulDiv(pixels, GetScreenDpiX(), 96);
-}
-
 BOOL CPictureComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (!CCustomComboBox::Create(style, rect, parent, id))
@@ -34,7 +29,7 @@ void CPictureComboBox::PreSubclassWindow()
     if (parent && (parent->IsKindOf(RUNTIME_CLASS(CDialog)) || parent->IsKindOf(RUNTIME_CLASS(CDialogBar)))) {
         RECT units{0, 0, 50, 11};
         ::MapDialogRect(parent->m_hWnd, &units);
-        SetItemHeight(0, UINT(std::max(int(units.bottom) - 2, Scaled(16) + 3)));
+        SetItemHeight(0, UINT(std::max(int(units.bottom) - 2, ScaleWidthToScreen(16) + 3)));
     }
     FillList();
 }

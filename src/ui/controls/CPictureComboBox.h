@@ -24,6 +24,4 @@ protected:
     void DrawLabel(const DRAWITEMSTRUCT& drawItem, int x);
     // The focus rectangle of the system look (no colour set).
     void DrawFocus(const DRAWITEMSTRUCT& drawItem);
-    // Pixels at the screen's DPI.
-    static int Scaled(int pixels);
 };

@@ -40,7 +40,6 @@ constexpr UINT kRepaintMessage = WM_USER + 101;
 constexpr int kMargin96 = 12;
 constexpr int kBandPadding96 = 16;
 constexpr int kTitleInsetX96 = 14, kTitleInsetY96 = 8;
-int DpiScaled(int value) { return MulDiv(value, GetScreenDpiY(), 96); }
 constexpr UINT kWrap = DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EDITCONTROL;
 
 DWORD (*g_clock)() = nullptr;
@@ -116,8 +115,6 @@ CPPToolTip::~CPPToolTip()
         DestroyWindow();
 }
 
-int CPPToolTip::Scaled(int value) const { return MulDiv(value, GetScreenDpiY(), 96); }
-
 BOOL CPPToolTip::Create(CWnd* owner)
 {
     m_pOwner = owner;
@@ -131,7 +128,7 @@ BOOL CPPToolTip::Create(CWnd* owner)
         owner->GetWindowRect(&ownerRect);
     MONITORINFO info{sizeof(info), {}, {}, 0};
     GetMonitorInfoW(MonitorFromPoint(POINT{ownerRect.left, ownerRect.top}, 2), &info);
-    const int margin = Scaled(16);
+    const int margin = ScaleHeightToScreen(16);
     m_maxSize = SIZE{info.rcMonitor.right - info.rcMonitor.left - margin,
                      (info.rcMonitor.bottom - info.rcMonitor.top) / 2 - margin};
     CreateFonts();
@@ -342,15 +339,15 @@ void CPPToolTip::ShowRecord(const ItemTooltipRecord& tool, POINT point)
     HDC measure = CreateCompatibleDC(nullptr);
     SIZE body = Measure(measure, m_item);
     DeleteDC(measure);
-    body.cx += 2 * DpiScaled(kMargin96);
-    body.cy += 2 * DpiScaled(kMargin96);
+    body.cx += 2 * ScaleHeightToScreen(kMargin96);
+    body.cy += 2 * ScaleHeightToScreen(kMargin96);
     MONITORINFO info{sizeof(info), {}, {}, 0};
     RECT bounds{};
     if (GetMonitorInfoW(MonitorFromPoint(point, 2), &info))
         bounds = info.rcMonitor;
     else
         bounds = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    m_anchor = TooltipAnchor{DpiScaled(22), DpiScaled(11)};
+    m_anchor = TooltipAnchor{ScaleHeightToScreen(22), ScaleHeightToScreen(11)};
     m_placement = PlaceTooltip(kPlaceRightOfCursor, point, body, m_anchor, bounds);
     // The anchor's tip sits one pixel beside the cursor.
     m_placement.window.OffsetRect(m_placement.code == kPlaceRightOfCursor ? 1 : -1, 0);
@@ -423,17 +420,17 @@ SIZE CPPToolTip::Measure(HDC dc, ItemTooltipRecord& item) const
     const TEXTMETRICW normal = Metrics(dc, m_font);
     const TEXTMETRICW bold = Metrics(dc, m_fontBold);
     // The width follows the DPI and the font: 8 points is the base width.
-    int width = Scaled(m_nBaseWidth);
+    int width = ScaleHeightToScreen(m_nBaseWidth);
     if (normal.tmHeight > 0)
         width = MulDiv(width, std::max(1, FontHeightToPoints(dc, -(normal.tmHeight - normal.tmInternalLeading))), 8);
-    width = std::min(width, int(m_maxSize.cx) - 2 * DpiScaled(kMargin96));
+    width = std::min(width, int(m_maxSize.cx) - 2 * ScaleHeightToScreen(kMargin96));
     const int line = bold.tmHeight, half = line / 2, seventh = line / 7;
     const bool note = item.kind == itemkind::kNote;
-    const int titleWidth = note ? width : width - 2 * DpiScaled(kTitleInsetX96);
+    const int titleWidth = note ? width : width - 2 * ScaleHeightToScreen(kTitleInsetX96);
     item.titleHeight = std::min(WrappedHeight(dc, m_fontBold, item.title.IsEmpty() ? CString(u" ") : item.title,
                                               titleWidth),
                                 2 * line);
-    int y = item.titleHeight + (note ? 0 : DpiScaled(kBandPadding96));
+    int y = item.titleHeight + (note ? 0 : ScaleHeightToScreen(kBandPadding96));
     int gap = 0;
     switch (item.kind) {
     case itemkind::kEvent:
@@ -470,7 +467,7 @@ SIZE CPPToolTip::Measure(HDC dc, ItemTooltipRecord& item) const
             std::min(WrappedHeight(dc, m_font, item.notes, width), m_nNotesLines * int(normal.tmHeight));
         y += item.notesHeight + half;
     }
-    return SIZE{width, std::min(y + 1, int(m_maxSize.cy) - 2 * DpiScaled(kMargin96))};
+    return SIZE{width, std::min(y + 1, int(m_maxSize.cy) - 2 * ScaleHeightToScreen(kMargin96))};
 }
 
 void CPPToolTip::HeaderColors(const ItemTooltipRecord& item, COLORREF& fill, COLORREF& frame, COLORREF& text,
@@ -505,7 +502,7 @@ std::vector<CPPToolTip::Line> CPPToolTip::LayOutLines(HDC dc, const ItemTooltipR
 {
     const int line = Metrics(dc, m_fontBold).tmHeight, half = line / 2, seventh = line / 7;
     std::vector<Line> lines;
-    int y = item.titleHeight + (item.kind == itemkind::kNote ? 0 : DpiScaled(kBandPadding96));
+    int y = item.titleHeight + (item.kind == itemkind::kNote ? 0 : ScaleHeightToScreen(kBandPadding96));
     auto add = [&](const CString& label, const CString& value, int before, COLORREF color = 0xFFFFFFFF) {
         y += before;
         lines.push_back(Line{label, value, y, color});
@@ -595,7 +592,7 @@ void CPPToolTip::DrawContent(HDC dc, const CRect& rect, const ItemTooltipRecord&
         COLORREF fill, frame, text;
         bool filled;
         HeaderColors(item, fill, frame, text, filled);
-        const CRect band(rect.left, rect.top, rect.right, rect.top + item.titleHeight + DpiScaled(kBandPadding96));
+        const CRect band(rect.left, rect.top, rect.right, rect.top + item.titleHeight + ScaleHeightToScreen(kBandPadding96));
         if (filled)
             FillSolid(dc, band, fill);
         FrameSolid(dc, band, frame);
@@ -605,8 +602,8 @@ void CPPToolTip::DrawContent(HDC dc, const CRect& rect, const ItemTooltipRecord&
                                   CRect(band.left + 1, band.top + 1, band.left + 6, band.bottom - 1), dc, 1);
         }
         SetTextColor(dc, text);
-        CRect title(band.left + DpiScaled(kTitleInsetX96), band.top + DpiScaled(kTitleInsetY96),
-                    band.right - DpiScaled(kTitleInsetX96), band.bottom - DpiScaled(kTitleInsetY96));
+        CRect title(band.left + ScaleHeightToScreen(kTitleInsetX96), band.top + ScaleHeightToScreen(kTitleInsetY96),
+                    band.right - ScaleHeightToScreen(kTitleInsetX96), band.bottom - ScaleHeightToScreen(kTitleInsetY96));
         SelectObject(dc, struck ? m_fontStrike : m_fontBold);
         DrawTextW(dc, item.title.GetString(), item.title.GetLength(), &title, kWrap);
         SetTextColor(dc, m_clrText);
@@ -661,7 +658,7 @@ void CPPToolTip::Compose(HDC dc, const CRect& windowRect) const
     FillRgn(memory, shape, background);
     DeleteObject(background);
     CRect content = m_placement.body;
-    content.DeflateRect(DpiScaled(kMargin96), DpiScaled(kMargin96));
+    content.DeflateRect(ScaleHeightToScreen(kMargin96), ScaleHeightToScreen(kMargin96));
     DrawContent(memory, content, m_item);
     HBRUSH frame = CreateSolidBrush(m_clrFrame);
     FrameRgn(memory, shape, frame, 1, 1);

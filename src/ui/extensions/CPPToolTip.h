@@ -85,7 +85,6 @@ private:
                       bool& filled) const;
     // The lines below the header band, with their tops, from the top of the content.
     std::vector<Line> LayOutLines(HDC dc, const ItemTooltipRecord& item, int width) const;
-    int Scaled(int value) const;
 
     CWnd* m_pOwner = nullptr;
     State m_state = kIdle;

@@ -113,8 +113,6 @@ BOOL CToolTipCtrl2::Create()
     return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, u"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
 }
 
-int CToolTipCtrl2::Scaled(int value) const { return MulDiv(value, GetScreenDpiY(), 96); }
-
 bool CToolTipCtrl2::ShowsEntries() const { return m_host.HasMainFrame() && m_host.AreRemindersOn(); }
 
 CString CToolTipCtrl2::GetStateText() const
@@ -189,7 +187,7 @@ void CToolTipCtrl2::Hide()
 
 SIZE CToolTipCtrl2::Measure(HDC dc)
 {
-    const int icon = Scaled(16), gap = Scaled(2), separator = Scaled(5), margin = Scaled(3);
+    const int icon = ScaleHeightToScreen(16), gap = ScaleHeightToScreen(2), separator = ScaleHeightToScreen(5), margin = ScaleHeightToScreen(3);
     m_header = FormatLongDate(m_bHeaderDaySet ? m_headerDay : COleDateTime::GetCurrentTime());
     const SIZE header = TextSize(dc, m_fontBold, m_header, kMeasure);
     int width = icon + 2 * gap + 1 + header.cx;
@@ -230,7 +228,7 @@ void CToolTipCtrl2::OnPaint()
 
 void CToolTipCtrl2::Draw(HDC dc, const RECT& rect)
 {
-    const int icon = Scaled(16), gap = Scaled(2), separator = Scaled(5), margin = Scaled(3);
+    const int icon = ScaleHeightToScreen(16), gap = ScaleHeightToScreen(2), separator = ScaleHeightToScreen(5), margin = ScaleHeightToScreen(3);
     if (m_header.IsEmpty())
         m_header = FormatLongDate(m_bHeaderDaySet ? m_headerDay : COleDateTime::GetCurrentTime());
     FillSolid(dc, rect, GetSysColor(COLOR_INFOBK));

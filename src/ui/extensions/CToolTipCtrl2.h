@@ -69,7 +69,6 @@ protected:
 private:
     void CreateFonts(const LOGFONTW& font);
     bool ShowsEntries() const;
-    int Scaled(int value) const;
 
     IReminderPopupHost& m_host;
     HWND m_hAnchor = nullptr;

@@ -39,6 +39,10 @@ constexpr DWORD kDatabaseShown = 0x04;
 constexpr DWORD kSwitchingSection = 0x08;
 constexpr DWORD kLayoutSuspended = 0x10;
 constexpr DWORD kClosingToTray = 0x20;
+// Set by the opener for the window's creation: the start section's view is made without its items,
+// which the session's first refresh reads once the window stands placed (read at both, the month of a
+// large calendar was read twice before the window was first painted).
+constexpr DWORD kItemsAfterPlacement = 0x40;
 
 constexpr int kMinTrackWidth = 659;
 constexpr int kMinTrackHeight = 553;

@@ -146,6 +146,16 @@ void CMainWnd::SwitchSection(int section, CChangeActiveSectionParams* request)
 
 void CMainWnd::ActivateSectionManager(int section, int category, CChangeActiveSectionParams* request)
 {
+    // A view made without its items (m_openFlag 0) whose switch is finished without the request: the
+    // items are read later by the caller's own refresh.
+    const bool itemsLater = (m_stateFlags & mainwnd::kItemsAfterPlacement) != 0;
+    CChangeActiveSectionParams withoutItems;
+    if (itemsLater) {
+        if (request)
+            withoutItems = *request;
+        withoutItems.m_openFlag = 0;
+        request = &withoutItems;
+    }
     SetStateFlag(mainwnd::kSwitchingSection, true);
     const HRESULT hr = m_canvas->ActivateSectionManager(section, request);
     SetStateFlag(mainwnd::kSwitchingSection, false);
@@ -178,7 +188,7 @@ void CMainWnd::ActivateSectionManager(int section, int category, CChangeActiveSe
         ShowRibbonCategories(category);
     if (view)
         view->SetTableRedraw(TRUE);
-    FinishSwitch(TRUE, request);
+    FinishSwitch(TRUE, itemsLater ? nullptr : request);
 }
 
 void CMainWnd::FinishSwitch(BOOL focus, CChangeActiveSectionParams* request)

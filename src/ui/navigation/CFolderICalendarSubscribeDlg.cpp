@@ -11,7 +11,7 @@
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "online/InternetCalendarDownload.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 IMPLEMENT_DYNAMIC(CFolderICalendarSubscribeDlg, CDialogSpecial)
 

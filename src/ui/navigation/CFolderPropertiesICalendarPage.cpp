@@ -35,7 +35,7 @@
 #include "ui/navigation/CFolderPropertiesCalendarPage.h"
 #include "ui/navigation/InternetCalendarProposal.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 IMPLEMENT_DYNAMIC(CFolderPropertiesICalendarPage, CFolderPropertiesBasePage)
 

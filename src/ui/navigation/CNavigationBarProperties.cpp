@@ -10,6 +10,7 @@
 #include "core/windowing/ColorShades.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
+#include "exchange/CICalContext.h"
 #include "exchange/LibicalSupport.h"
 #include "itemman/CItemObjMan.h"
 #include "itemman/IItemManagerHost.h"
@@ -169,6 +170,8 @@ void CNavigationBar::SubscribeToInternetCalendar(const CString* address)
         QLOG_ERROR(E_FAIL, CString(u"Subscribing needs a calendar view"));
         return;
     }
+    // libical opens with the first use of iCalendar: the subscription holds a load until its end.
+    CICalContext ical;
     if (!IsICalLibraryLoaded()) {
         QLOG_ERROR(E_FAIL, CString(u"The iCalendar library is missing"));
         WarningMessageBox(CString(u"Please reinstall the program to restore missing files."), m_hWnd);

@@ -3,7 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
 
-#include <libical/ical.h>
+#include "core/libraries/LibicalLibrary.h"
 
 #include <cstdio>
 #include <cstring>

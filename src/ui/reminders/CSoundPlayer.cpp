@@ -9,7 +9,7 @@
 #include "ui/reminders/SoundOutput.h"
 #include "ui/reminders/WaveDuration.h"
 
-#include <gst/gst.h>
+#include "ui/reminders/GstreamerLibrary.h"
 
 namespace {
 
@@ -21,6 +21,9 @@ enum PipelineNotice : WPARAM { kNoticeStarted = 1, kNoticeEnded = 2, kNoticeFail
 bool GstReady()
 {
     static const bool ready = [] {
+        // GStreamer is opened with the first sound file played, not at the program's start.
+        if (FAILED(LoadGstreamer()))
+            return false;
         GError* error = nullptr;
         if (gst_init_check(nullptr, nullptr, &error))
             return true;

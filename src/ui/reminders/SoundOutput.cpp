@@ -3,7 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "platform/window/MessageBoxPresenter.h"
 
-#include <canberra.h>
+#include "ui/reminders/CanberraLibrary.h"
 
 #include <string>
 
@@ -16,7 +16,8 @@ ca_context* EventSoundContext()
 {
     static ca_context* context = [] {
         ca_context* made = nullptr;
-        if (ca_context_create(&made) != CA_SUCCESS)
+        // libcanberra is opened with the first event sound, not at the program's start.
+        if (FAILED(LoadCanberra()) || ca_context_create(&made) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);
         ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "Quorvane", nullptr);
         return made;

@@ -32,8 +32,6 @@ constexpr int kTipMaxWidth = 1400;
 // The tool id of the link the tip now shows, shared by every note control (one pointer, one tip).
 UINT_PTR g_linkTipId = UINT_PTR(-1);
 
-int Scaled(int pixels) { return MulDiv(pixels, GetScreenDpiY(), 96); }
-
 // Backslashes doubled once for the RTF, and once more in an address for the field instruction.
 CStringA EscapeForLink(const CString& text, bool address)
 {
@@ -97,10 +95,10 @@ void CRichEditBaseCtrl::ApplyMargins()
 {
     RECT client;
     GetClientRect(&client);
-    if (!m_margins || client.bottom - client.top <= Scaled(kMarginsFromHeight))
+    if (!m_margins || client.bottom - client.top <= ScaleHeightToScreen(kMarginsFromHeight))
         return;
-    client.left += Scaled(kMarginLeft);
-    client.top += Scaled(kMarginTop);
+    client.left += ScaleHeightToScreen(kMarginLeft);
+    client.top += ScaleHeightToScreen(kMarginTop);
     SendMessage(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&client));
 }
 

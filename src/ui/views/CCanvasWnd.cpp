@@ -315,7 +315,10 @@ void CCanvasWnd::OnConnectionChanged(BOOL connected, int reason)
     }
     if (m_hWnd) {
         ::EnableWindow(m_hWnd, connected);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+        // A window opened on the session (reason 1) is painted whole by its first paint, which follows:
+        // drawn at once too, the view was drawn twice before the window was first on screen.
+        const UINT now = reason == 1 ? 0u : UINT(RDW_UPDATENOW);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, now | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
         CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
         if (connected && view && view->m_hWnd) {
             CBaseTable* table = view->GetActiveTable();

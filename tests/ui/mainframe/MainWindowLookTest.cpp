@@ -15,6 +15,7 @@
 #include "platform/window/WindowPaint.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/DrawnLetters.h"
 #include "support/draw/GoldenCompare.h"
 #include "ui/common/ColorMaths.h"
 #include "draw/WindowSurfaces.h"
@@ -186,14 +187,18 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
 // asks for and the missing synchronization log, white and dark (a dark box), at 96 and 144 DPI.
 // Alt shows the key tips over the ribbon: those of the quick access buttons end above the tab names'
 // letters and those of the tabs start below them, so every tab name stays readable at 96 and 144 DPI
-// (at 144 the quick access tips covered the upper half of "Home" and "Item").
-TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And144Dpi)
+// (at 144 the quick access tips covered the upper half of "Home" and "Item"). Then H shows those of the Home
+// tab's buttons: a large button's under its label, none over a letter of a button's label or a panel's
+// caption (they covered the labels' second line: "Items" of "New Items", "Calendar" of "Internet Calendar").
+TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesAndTheHomeTabsLabelsReadableInBothThemesAt96And144Dpi)
 {
     for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
         for (int dpi : {96, 144}) {
             Apply(theme, dpi);
             CMainWnd& window = Open();
             CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            const HWND bar = ribbon.GetSafeHwnd();
+            const std::vector<testsupport::DrawnLetters> labels = testsupport::DrawnLetterBoxes(bar, ribbon.GetFont());
             ribbon.ShowKeyTips(TRUE);
             Shoot("key-tips", theme, dpi);
             const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
@@ -226,8 +231,16 @@ TEST_F(MainWindowLookTest, TheKeyTipsLeaveTheTabNamesReadableInBothThemesAt96And
             SelectObject(dc, oldFont);
             ::ReleaseDC(ribbon.GetSafeHwnd(), dc);
             // The second level: the Home tab's elements.
-            ::SendMessageW(ribbon.GetSafeHwnd(), WM_CHAR, u'h', 0);
+            ::SendMessageW(bar, WM_CHAR, u'h', 0);
             Shoot("key-tips-home", theme, dpi);
+            ASSERT_GT(testsupport::PixelsOfColour(bar, client, tipFill), 0) << "the Home tab's key tips show";
+            EXPECT_EQ(testsupport::LettersShowing(bar, labels, tipFill), std::vector<std::string>{})
+                << "labels under key tips, " << theme.name << " " << dpi;
+            const int top = ribbon.GetActiveCategory()->GetRect().top;
+            EXPECT_GE(std::count_if(labels.begin(), labels.end(),
+                                    [top](const testsupport::DrawnLetters& l) { return l.box.top >= top; }),
+                      15)
+                << "the labels of the Home tab's buttons and panels";
             ribbon.ShowKeyTips(FALSE);
             Close();
         }

@@ -7,6 +7,8 @@
 
 #include "controls/ControlNotify.h"
 #include "platform/window/SystemColors.h"
+#include "support/draw/DrawnLetters.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/editors/EditorLookThemes.h"
 #include "ui/editors/database/EventEditorSession.h"
@@ -161,6 +163,39 @@ TEST_F(EventEditorLook, ANewEventAReadOnlyOneZonesAndAllDayInEveryTheme)
                 editor->DestroyWindow();
             }
         }
+}
+
+// Alt and a tab's key show the key tips of the editor's Event and Format Text tabs: a large button's under its
+// label, a small one's left of its label, and none over a letter of a label or a panel's caption at 96 and
+// 144 DPI (the tips covered the second line of the large buttons' labels).
+TEST_F(EventEditorLook, TheRibbonsKeyTipsLeaveEveryLabelReadableInBothThemes)
+{
+    const CEventObj event = MakeEvent(On(3, 13, 8), On(3, 13, 8, 45));
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144})
+            for (const auto& [tab, shot] : {std::pair{u'h', "key-tips-event"}, std::pair{u'o', "key-tips-format"}}) {
+                UseTheme(theme, dpi);
+                CEventEditWnd* editor = OpenHeld(event);
+                ASSERT_NE(editor, nullptr);
+                CVLMFCRibbonBar& ribbon = *editor->GetRibbonBar();
+                const HWND bar = ribbon.GetSafeHwnd();
+                ribbon.ShowKeyTips(TRUE);
+                ::SendMessageW(bar, WM_CHAR, tab, 0);
+                ribbon.ShowKeyTips(FALSE); // the tab chosen, its labels as drawn without tips
+                const std::vector<testsupport::DrawnLetters> labels =
+                    testsupport::DrawnLetterBoxes(bar, ribbon.GetFont());
+                ribbon.ShowKeyTips(TRUE);
+                ::SendMessageW(bar, WM_CHAR, tab, 0);
+                EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture(shot, theme, dpi)));
+                const COLORREF tipFill = GetSysColor(COLOR_INFOBK);
+                CRect client;
+                ribbon.GetClientRect(&client);
+                EXPECT_GT(testsupport::PixelsOfColour(bar, client, tipFill), 0) << shot << " the key tips show";
+                EXPECT_EQ(testsupport::LettersShowing(bar, labels, tipFill), std::vector<std::string>{})
+                    << shot << " " << theme.name << " " << dpi;
+                ribbon.ShowKeyTips(FALSE);
+                editor->DestroyWindow();
+            }
 }
 
 // The strip shows the real search's text in state 1 (notice only) and state 3 (notice and question).
