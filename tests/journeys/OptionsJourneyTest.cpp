@@ -5,6 +5,7 @@
 // them after a restart.
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyDialogAnswer.h"
+#include "journeys/ContactSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/JourneyTrayMenu.h"
 #include "journeys/OptionsPages.h"
@@ -23,7 +24,6 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
-#include "dbman/CDbManager.h"
 #include "core/text/StringConversions.h"
 #include "items/CCategoryMan.h"
 #include "items/CContactObj.h"
@@ -465,20 +465,6 @@ TEST(OptionsJourney, ACategoryDeletedAndANewFirstDayInOneOkShowInTheViewAtOnce)
 
 namespace {
 
-// A contact of the signed-on user in the default contacts folder, stored as a person's earlier work.
-void StorePersonContact(CItemObjMan& items, const char16_t* first, const char16_t* last)
-{
-    const CString user = items.GetDbManager().GetUserName();
-    CContactObj contact;
-    contact.SetCurrentUser(user);
-    contact.SetUserOwner(user);
-    contact.AddUser(user);
-    contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
-    contact.SetFieldText(contactslot::kFirstName, first);
-    contact.SetFieldText(contactslot::kLastName, last);
-    EXPECT_EQ(items.SaveContact(contact, 0, 0), 0);
-}
-
 // The shown top-level windows and the shown children of the window.
 std::vector<HWND> ShownOver(HWND window)
 {
@@ -510,7 +496,7 @@ TEST(OptionsJourney, AfterSwitchingToDarkAClickOnAContactRowSelectsItAndOpensNot
     CItemObjMan& items = program.app.GetItemManager();
     for (const auto& [first, last] : {std::pair{u"Ada", u"Lovelace"}, std::pair{u"Grace", u"Hopper"},
                                       std::pair{u"Alan", u"Turing"}, std::pair{u"Emmy", u"Noether"}})
-        StorePersonContact(items, first, last);
+        journey::StoreContact(items, first, last);
     CMainWnd* window = program.OpenFromTray();
     ASSERT_NE(window, nullptr);
     ::SetForegroundWindow(window->GetSafeHwnd());
