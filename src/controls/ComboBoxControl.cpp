@@ -238,15 +238,6 @@ LRESULT DialogCode(const ComboData* d, LPARAM lParam)
     return msg->wParam == WPARAM(VK_ESCAPE) || msg->wParam == WPARAM(VK_RETURN) ? code | DLGC_WANTMESSAGE : code;
 }
 
-// The choice's text: the colour theme's field text where one is set, else the system's.
-COLORREF FieldTextColor(bool enabled)
-{
-    const ThemePartColors themed = GetThemePartColors();
-    const COLORREF text = enabled ? themed.text : themed.textDisabled;
-    if (themed.field != CLR_NONE && text != CLR_NONE)
-        return text;
-    return GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-}
 
 void PaintField(HWND hwnd, HDC dc, ComboData* d)
 {
@@ -296,7 +287,7 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
                 FillRect(dc, &item, GetSysColorBrush(COLOR_HIGHLIGHT));
             SelectObject(dc, d->font ? static_cast<HGDIOBJ>(d->font) : GetStockObject(DEFAULT_GUI_FONT));
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, highlight && enabled ? GetSysColor(COLOR_HIGHLIGHTTEXT) : FieldTextColor(enabled));
+            SetTextColor(dc, highlight && enabled ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ThemeFieldTextColor(enabled));
             std::u16string text = sel >= 0 ? ItemText(d, sel) : std::u16string();
             RECT label{item.left + ScaleHeightToScreen(2), item.top, item.right, item.bottom};
             DrawTextW(dc, text.c_str(), int(text.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

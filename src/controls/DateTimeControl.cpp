@@ -364,7 +364,7 @@ void PaintFields(HWND hwnd, HDC dc, const PickerData* d, const Layout& l, bool f
         bool selected = focused && !d->onCheck && int(i) == d->current && !grey;
         if (selected)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ThemeFieldTextColor(!grey));
         DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }

@@ -121,10 +121,10 @@ void Paint(HWND hwnd, HDC dc, const HotKeyData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd);
-    FillSolid(dc, client, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    FillSolid(dc, client, ThemeFieldColor(enabled));
     HGDIOBJ old = SelectObject(dc, d->font ? d->font : HFONT(GetStockObject(DEFAULT_GUI_FONT)));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetTextColor(dc, ThemeFieldTextColor(enabled));
     RECT text = client;
     text.left += ScaleHeightToScreen(3);
     std::u16string shown = Shown(d);
@@ -135,7 +135,7 @@ void Paint(HWND hwnd, HDC dc, const HotKeyData* d)
         DrawTextW(dc, shown.c_str(), int(shown.size()), &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         int x = text.left + RectWidth(measure) + 1, h = RectHeight(measure);
         RECT caret{x, client.top + (RectHeight(client) - h) / 2, x + std::max(1, ScaleHeightToScreen(1)), client.top + (RectHeight(client) + h) / 2};
-        FillSolid(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
+        FillSolid(dc, caret, ThemeFieldTextColor(true));
     }
     SelectObject(dc, old);
 }

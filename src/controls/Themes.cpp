@@ -297,6 +297,26 @@ HTHEME OpenControlTheme(LPCWSTR classList)
 
 HRESULT CloseThemeData(HTHEME theme) { return theme ? S_OK : E_INVALIDARG; }
 
+namespace {
+// A field's part while a colour theme colours the fields, else the system's colour.
+COLORREF FieldPartOrSystem(COLORREF part, int system)
+{
+    return PartColors().field != CLR_NONE && part != CLR_NONE ? part : Sys(system);
+}
+} // namespace
+
+COLORREF ThemeFieldTextColor(bool enabled)
+{
+    const ThemePartColors themed = PartColors();
+    return FieldPartOrSystem(enabled ? themed.text : themed.textDisabled, enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+}
+
+COLORREF ThemeFieldColor(bool enabled)
+{
+    const ThemePartColors themed = PartColors();
+    return FieldPartOrSystem(enabled ? themed.field : themed.fieldDisabled, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
 void SetThemePartColors(const ThemePartColors& colors)
 {
     std::lock_guard<std::mutex> hold(g_partColorsLock);

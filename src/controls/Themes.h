@@ -51,6 +51,11 @@ struct QRVN_CONTROLS_EXPORT ThemePartColors {
 };
 QRVN_CONTROLS_EXPORT void SetThemePartColors(const ThemePartColors& colors);
 QRVN_CONTROLS_EXPORT ThemePartColors GetThemePartColors();
+// A field's text (a combo box's choice, a date picker's date): the colour theme's while one is set,
+// else the system's window text (grey text when disabled).
+QRVN_CONTROLS_EXPORT COLORREF ThemeFieldTextColor(bool enabled);
+// A field's inside: the colour theme's while one is set, else the system's window (face when disabled).
+QRVN_CONTROLS_EXPORT COLORREF ThemeFieldColor(bool enabled);
 
 // "BUTTON"
 constexpr int BP_PUSHBUTTON = 1;

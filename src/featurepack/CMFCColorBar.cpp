@@ -357,7 +357,8 @@ void CMFCColorBar::DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) c
         if (selected || hot) {
             CRect outer = r;
             outer.InflateRect(1, 1);
-            FrameSolid(dc, outer, GetSysColor(selected && !hot ? COLOR_WINDOWTEXT : COLOR_HIGHLIGHT));
+            // The chosen colour is framed in the labels' ink, which reads on the bar in every theme.
+            FrameSolid(dc, outer, selected && !hot ? LabelColour(false) : GetSysColor(COLOR_HIGHLIGHT));
             CRect inner = r;
             inner.DeflateRect(1, 1);
             FrameSolid(dc, inner, RGB(255, 255, 255));
@@ -377,13 +378,17 @@ void CMFCColorBar::DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) c
         text.left = swatch.right;
     }
     const CString& label = cell.kind == Cell::Automatic ? m_strAutoColor : m_strOtherColor;
-    // The label in the manager's colours for bar buttons, in the interface font at the screen's DPI.
+    DrawLabel(dc, text, label, LabelColour(hot));
+}
+
+COLORREF CMFCColorBar::LabelColour(bool hot) const
+{
+    // The manager's colours for bar buttons.
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
-    const COLORREF colour = !manager ? GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)
-                            : hot    ? manager->GetHighlightedMenuItemTextColor()
-                                     : manager->GetToolbarButtonTextColor(const_cast<CMFCColorBar*>(this), 0, FALSE,
-                                                                          FALSE, FALSE);
-    DrawLabel(dc, text, label, colour);
+    if (!manager)
+        return GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    return hot ? manager->GetHighlightedMenuItemTextColor()
+               : manager->GetToolbarButtonTextColor(const_cast<CMFCColorBar*>(this), 0, FALSE, FALSE, FALSE);
 }
 
 void CMFCColorBar::DrawLabel(HDC dc, const CRect& rect, const CString& label, COLORREF colour) const

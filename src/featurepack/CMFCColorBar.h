@@ -82,6 +82,8 @@ protected:
     virtual void DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) const;
     // A label button's text in the colour, centred on one line in the interface font.
     void DrawLabel(HDC dc, const CRect& rect, const CString& label, COLORREF colour) const;
+    // The labels' ink, which also frames the chosen colour.
+    COLORREF LabelColour(bool hot) const;
     // Closes a pop-up (or the pop-up menu holding the bar) without a choice.
     void Cancel();
     // Closes the pop-up or the menu holding the bar after a choice; TRUE when one was closed.

@@ -207,17 +207,33 @@ CSize CMFCRibbonCheckBox::GetRegularSize(HDC dc)
                  std::max<int>(GetBoxSize(), label.cy) + 2 * RibbonScale(3));
 }
 
+CRect CMFCRibbonCheckBox::GetBoxRect() const
+{
+    const int box = GetBoxSize();
+    return CRect(CPoint(m_rect.left + 1, m_rect.CenterPoint().y - box / 2), CSize(box, box));
+}
+
 void CMFCRibbonCheckBox::OnDraw(HDC dc)
 {
     if (m_rect.IsRectEmpty() || !m_bIsVisible)
         return;
-    const int box = GetBoxSize();
-    const CRect rectBox(CPoint(m_rect.left + 1, m_rect.CenterPoint().y - box / 2), CSize(box, box));
-    FrameRect(dc, &rectBox, HBRUSH(GetStockObject(BLACK_BRUSH)));
-    if (m_bIsChecked || m_bIsPressed)
-        CMenuImages::Draw(dc, CMenuImages::IdCheck, rectBox);
-    CRect label(rectBox.right + RibbonScale(4), m_rect.top, m_rect.right, m_rect.bottom);
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    if (!manager)
+        return;
+    const CRect box = GetBoxRect();
+    const BOOL enabled = !m_bIsDisabled;
+    const BOOL highlighted = (m_bIsHighlighted || m_bIsFocused) && enabled;
+    manager->OnDrawCheckBoxEx(dc, box, GetCheckState(), highlighted, m_bIsPressed && m_bIsHighlighted, enabled);
+    const COLORREF old = SetTextColor(dc, manager->GetRibbonCheckBoxTextColor(this));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
+    CRect label(box.right + RibbonScale(4), m_rect.top, m_rect.right, m_rect.bottom);
     DrawTextW(dc, m_strText.GetString(), m_strText.GetLength(), &label, DT_SINGLELINE | DT_VCENTER);
+    if (m_bIsFocused) {
+        CRect focus = label;
+        focus.left -= RibbonScale(2);
+        focus.DeflateRect(0, RibbonScale(2));
+        DrawFocusRect(dc, &focus);
+    }
     SetBkMode(dc, oldMode);
+    SetTextColor(dc, old);
 }

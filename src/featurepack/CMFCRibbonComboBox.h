@@ -70,7 +70,17 @@ public:
     CSize GetRegularSize(HDC dc) override;
     CSize GetIntermediateSize(HDC dc) override { return GetRegularSize(dc); }
     CSize GetCompactSize(HDC dc) override { return GetRegularSize(dc); }
+    // The box and the label, both drawn by the visual manager's check-box hooks so that they follow the
+    // colour theme; the box shows checked only when the element is checked, not while it is pressed.
     void OnDraw(HDC dc) override;
     // The box's side at this DPI.
     virtual int GetBoxSize() const;
+    // The box's rectangle in the element.
+    CRect GetBoxRect() const;
+    // 0 clear, 1 checked, 2 indeterminate.
+    void SetCheckState(int state) { m_nCheckState = state; m_bIsChecked = state != 0; }
+    int GetCheckState() const { return m_bIsChecked ? (m_nCheckState ? m_nCheckState : 1) : 0; }
+
+private:
+    int m_nCheckState = 0;
 };

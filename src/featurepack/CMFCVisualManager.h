@@ -154,6 +154,10 @@ public:
     virtual void OnDrawRibbonCheckBoxOnList(HDC dc, CMFCRibbonBaseElement* checkBox, const RECT& rect, BOOL selected,
                                             BOOL highlighted);
     virtual COLORREF GetRibbonHyperlinkTextColor(CMFCRibbonBaseElement* link);
+    // A check box's box: state 0 clear, 1 checked, 2 indeterminate.
+    virtual void OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL highlighted, BOOL pressed, BOOL enabled);
+    // The label of a check box on the ribbon (or on its quick access tool bar).
+    virtual COLORREF GetRibbonCheckBoxTextColor(CMFCRibbonBaseElement* checkBox);
     virtual COLORREF GetRibbonStatusBarTextColor();
     virtual COLORREF GetRibbonEditBackgroundColor(BOOL highlighted, BOOL paneHighlighted, BOOL disabled);
 

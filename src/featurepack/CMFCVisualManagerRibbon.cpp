@@ -273,6 +273,16 @@ void CMFCVisualManager::OnDrawRibbonCheckBoxOnList(HDC dc, CMFCRibbonBaseElement
     DrawCheckBoxGlyph(dc, rect, selected, false);
 }
 
+void CMFCVisualManager::OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL, BOOL, BOOL enabled)
+{
+    DrawCheckBoxGlyph(dc, rect, state != 0, !enabled);
+}
+
+COLORREF CMFCVisualManager::GetRibbonCheckBoxTextColor(CMFCRibbonBaseElement* checkBox)
+{
+    return GetSysColor(checkBox && checkBox->IsDisabled() ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+}
+
 COLORREF CMFCVisualManager::GetRibbonHyperlinkTextColor(CMFCRibbonBaseElement* link)
 {
     return GetSysColor(link && link->IsDisabled() ? COLOR_GRAYTEXT : COLOR_HOTLIGHT);

@@ -478,3 +478,24 @@ TEST_F(WindowPaintingTest, AScrollTellsTheDisplayThePixelsItMoved)
     IntersectRect(&both, &told, &moved);
     EXPECT_TRUE(EqualRect(&both, &moved)) << told.left << "," << told.top << "," << told.right << "," << told.bottom;
 }
+
+// A child that shrinks off a sibling it covered gives the sibling its pixels back: the uncovered part
+// repaints the windows under it, not only the parent (the print preview, placed over the status bar when it
+// was made, left its scroll bar drawn over the status bar once laid out above it).
+TEST_F(WindowPaintingTest, AChildThatShrinksOffASiblingHasTheSiblingPaintedAgain)
+{
+    PaintLog parentLog, barLog, coverLog;
+    parentLog.color = RGB(255, 0, 0);
+    barLog.color = RGB(0, 0, 255);
+    coverLog.color = RGB(0, 255, 0);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, &parentLog);
+    Make(WS_CHILD | WS_VISIBLE, 0, 80, 100, 20, parent, &barLog);
+    HWND cover = Make(WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, &coverLog);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(parent);
+    ASSERT_EQ(SurfacePixel(s, 50, 90), RGB(0, 255, 0)) << "the later child lies over the bar";
+    SetWindowPos(cover, nullptr, 0, 0, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(SurfacePixel(s, 50, 90), RGB(0, 0, 255)) << "the bar shows again where the child was";
+    EXPECT_EQ(SurfacePixel(s, 50, 40), RGB(0, 255, 0));
+}

@@ -95,6 +95,13 @@ TEST(CalendarPrintingJourney, AWeekPreviewedWithItsOverflowPageThenThreeMonthsPr
     auto* preview = dynamic_cast<CPreviewWnd*>(window->GetPrintPreview());
     ASSERT_TRUE(preview) << "Ctrl+Alt+P opened the preview";
     EXPECT_GE(preview->GetLastPage(), 2);
+    // The preview, its page bar with it, lies between the ribbon and the status bar and covers neither.
+    RECT shown{}, status{}, ribbon{};
+    ::GetWindowRect(preview->GetSafeHwnd(), &shown);
+    ::GetWindowRect(window->GetStatusBar().GetSafeHwnd(), &status);
+    ::GetWindowRect(window->GetRibbon()->GetSafeHwnd(), &ribbon);
+    EXPECT_LE(shown.bottom, status.top) << "the status bar stays uncovered";
+    EXPECT_GE(shown.top, ribbon.bottom);
     window->SendMessage(WM_COMMAND, 58114); // Next Page
     program.Pump();
     EXPECT_EQ(preview->GetCurrentPage(), 2);

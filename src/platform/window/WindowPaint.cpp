@@ -215,8 +215,10 @@ void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
         return;
     if (selfToo && Shown(w))
         ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // Where the window was, the parent and every sibling showing there paint again: a sibling the window
+    // covered keeps no stale pixels of it.
     if (oldRectInParent && IsChildWindow(w) && !IsRoot(w->parent))
-        ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE);
+        ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 } // namespace msgcore
 

@@ -73,7 +73,7 @@ void CComboBtn::OnPaint()
         GetCursorPos(&cursor);
         ScreenToClient(&cursor);
         const bool pressed = (m_state & kDrawnPressed) || ((m_state & kCaptured) && PtInRect(&client, cursor));
-        FillSolid(dc, client, GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
+        FillSolid(dc, client, ThemeFieldColor(!disabled));
         DrawThemeBackground(theme, dc, CP_DROPDOWNBUTTON, pressed ? 3 : disabled ? 4 : 1, &client, nullptr);
         return;
     }

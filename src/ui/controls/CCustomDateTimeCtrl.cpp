@@ -14,6 +14,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/UiSettings.h"
+#include "ui/controls/PageDialogColors.h"
 #include "ui/controls/ThemedControlState.h"
 #include "ui/controls/WidestNumberText.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -95,6 +96,10 @@ void CCustomDateTimeCtrl::CreateButton()
     }
     m_button.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | (IsWindowEnabled() ? 0 : WS_DISABLED), place, this,
                       kComboButtonId);
+    // A field whose window hands it no colours still takes the dialogs' theme: the control's own
+    // drawing writes the system's black text on the theme's dark field and a white button.
+    if (!m_pColors)
+        SetColors(DialogControlColors());
 }
 
 void CCustomDateTimeCtrl::InitFormat(BOOL withWeekday)

@@ -74,6 +74,7 @@ public:
     void OnDrawRibbonPanelCaption(HDC dc, CMFCRibbonPanel* panel, const RECT& rectCaption) override;
     void OnDrawRibbonDefaultPaneButton(HDC dc, CMFCRibbonButton* button) override;
     COLORREF OnFillRibbonButton(HDC dc, CMFCRibbonButton* button) override;
+    COLORREF GetRibbonCheckBoxTextColor(CMFCRibbonBaseElement* checkBox) override;
     void OnFillRibbonEdit(HDC dc, const RECT& rect, BOOL highlighted, BOOL paneHighlighted, BOOL disabled,
                           COLORREF& text, COLORREF& selectionBackground, COLORREF& selectionText) override;
     void OnDrawRibbonButtonBorder(HDC dc, CMFCRibbonButton* button) override;
@@ -192,7 +193,7 @@ public:
     virtual void OnDrawTab(HDC dc, const RECT& rect, const CString& text, BOOL active, BOOL sloped, BOOL bottom,
                            COLORREF tabColor);
     // A check box: state 0 clear, 1 checked, 2 indeterminate; 13 DPI-scaled pixels plus a frame.
-    virtual void OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL highlighted, BOOL pressed, BOOL enabled);
+    void OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL highlighted, BOOL pressed, BOOL enabled) override;
     // One line: horizontal through the middle less one, vertical along the right edge.
     void DrawSeparatorLine(HDC dc, const RECT& rect, HPEN pen, BOOL horizontal);
     // Frame in the hot border colour, the checked colour inside.

@@ -227,6 +227,15 @@ void CVLMFCVisualManagerFlat::OnDrawCheckBoxEx(HDC dc, const RECT& rect, int sta
         DrawCheckGlyph(dc, box, !enabled);
 }
 
+COLORREF CVLMFCVisualManagerFlat::GetRibbonCheckBoxTextColor(CMFCRibbonBaseElement* checkBox)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::GetRibbonCheckBoxTextColor(checkBox);
+    if (!checkBox || !checkBox->IsDisabled())
+        return m_clrBarText;
+    return checkBox->IsQATMode() ? GetRibbonQuickAccessToolBarTextColor(TRUE) : GetToolbarDisabledTextColor();
+}
+
 BOOL CVLMFCVisualManagerFlat::GetFrameActiveState(HWND window) const
 {
     if (!window)

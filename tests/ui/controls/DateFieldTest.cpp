@@ -6,6 +6,8 @@
 #include "platform/base/LocaleData.h"
 #include "platform/window/Display.h"
 #include "platform/window/KeyboardInput.h"
+#include "controls/Themes.h"
+#include "ui/controls/CComboBtn.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
 
 #include <memory>
@@ -55,11 +57,12 @@ protected:
         SetDisplayMonitors({});
         ThemedControlsTest::TearDown();
     }
-    CCustomDateTimeCtrl& Make(DWORD style = 0, int top = 10)
+    CCustomDateTimeCtrl& Make(DWORD style = 0, int top = 10, bool handColors = true)
     {
         m_field = std::make_unique<CCustomDateTimeCtrl>();
         EXPECT_TRUE(m_field->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, RECT{10, top, 170, top + 24}, &m_frame, kDateId));
-        m_field->SetColors(Colors());
+        if (handColors)
+            m_field->SetColors(Colors());
         m_frame.notes.clear();
         return *m_field;
     }
@@ -211,4 +214,30 @@ TEST_F(DateFieldTest, TheCalendarOpensAboveAFieldNearTheBottomOfTheScreen)
     EXPECT_EQ(c.bottom, f.top);
     EXPECT_EQ(c.right, f.right);
     m_calendar->Tell(kDatePickerCancelled, COleDateTime(2024, 4, 2, 0, 0, 0));
+}
+
+// A field whose window hands it no colours (the export wizard's date range) reads in the dark theme:
+// its date in the theme's text colour and no white button (it was black text beside a white box).
+TEST_F(DateFieldTest, AFieldGivenNoColoursTakesTheDialogsDarkTheme)
+{
+    CCustomDateTimeCtrl& field = Make(DTS_SHOWNONE, 10, false);
+    field.SetDateTime(COleDateTime(2026, 12, 19, 0, 0, 0));
+    int text = 0, white = 0;
+    for (int x = 2; x < 158; ++x)
+        for (int y = 3; y < 21; ++y) {
+            const COLORREF p = Pixel(field, x, y);
+            text += p == Colors()->text ? 1 : 0;
+            white += p == RGB(255, 255, 255) ? 1 : 0;
+        }
+    EXPECT_GT(text, 20) << "the date in the theme's text colour";
+    EXPECT_EQ(white, 0) << "no white box in the dark field";
+}
+
+// A drop button that was handed no colours fills itself with the theme's field, not a white square.
+TEST_F(DateFieldTest, ADropButtonGivenNoColoursFillsWithTheThemesField)
+{
+    CComboBtn button;
+    ASSERT_TRUE(button.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 34}, &m_frame, 902));
+    EXPECT_EQ(Pixel(button, 2, 2), GetThemePartColors().field);
+    button.DestroyWindow();
 }

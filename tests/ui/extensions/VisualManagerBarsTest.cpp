@@ -220,3 +220,23 @@ TEST_F(FlatBarsTest, PaneCaptionsFollowTheTheme)
         }
     }
 }
+
+TEST_F(FlatBarsTest, TheChosenColourOfAColourBarIsFramedInTheLabelsInk)
+{
+    // The chosen colour's frame, while the pointer is elsewhere, reads on the bar in the dark theme
+    // too (it was the system's black, unseen on the dark menu background).
+    WriteProfileInt(u"Colors", u"B", 0);
+    m_manager.OnUpdateSystemColors();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+    const std::vector<COLORREF> colors = CMFCColorBar::GetDefaultColors();
+    CMFCColorBar bar(colors, colors[10], nullptr, nullptr, 0, 100);
+    ASSERT_TRUE(bar.CreateBar(&parent, CRect(0, 0, 280, 200), 101));
+    ASSERT_EQ(bar.GetHotIndex(), -1);
+    const RECT cell = bar.GetButtonRect(10);
+    const COLORREF ink = m_manager.GetToolbarButtonTextColor(&bar, 0, FALSE, FALSE, FALSE);
+    EXPECT_EQ(testsupport::WindowPixel(bar.m_hWnd, POINT{cell.left - 1, (cell.top + cell.bottom) / 2}), ink);
+    EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, testsupport::LookPath("extensions/colour-bar-chosen-dark-96.png")));
+    bar.DestroyWindow();
+    parent.DestroyWindow();
+}

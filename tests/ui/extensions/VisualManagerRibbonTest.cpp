@@ -6,6 +6,7 @@
 #include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/CMFCRibbonCaptionButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonComboBox.h"
 #include "featurepack/CMFCRibbonContextCaption.h"
 #include "featurepack/CMFCRibbonEdit.h"
 #include "featurepack/CMFCRibbonGalleryIcon.h"
@@ -395,4 +396,26 @@ TEST_F(FlatRibbonTest, SmallAnswersAndTheFrameworkWhileNotFlat)
     EXPECT_EQ(m->GetRibbonQuickAccessToolBarChevronOffset(), 0);
     EXPECT_EQ(m->GetRibbonPopupBorderSize(&borderless), 2);
     EXPECT_FALSE(m->IsLayeredRibbonKeyTip());
+}
+
+TEST_F(FlatRibbonTest, TheFrameworksCheckBoxDrawsInTheThemesColours)
+{
+    // The framework's own ribbon check box, used without the program's subclass: its box and its label
+    // take the theme's colours (it drew a black frame and black text, unreadable on the dark bar).
+    for (COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), RGB(96, 80, 220)}) {
+        Theme(base);
+        CDrawingSheet sheet(120, 30);
+        FillSolid(sheet.Dc(), RECT{0, 0, 120, 30}, m->m_clrBarBackground);
+        CMFCRibbonCheckBox box(7, u"Notes");
+        box.SetRect(CRect(0, 0, 120, 30));
+        box.SetCheckState(1);
+        box.OnDraw(sheet.Dc());
+        const CRect square = box.GetBoxRect();
+        EXPECT_EQ(sheet.Pixel(square.left, square.CenterPoint().y), m->m_clrBorder) << std::hex << base;
+        int ink = 0;
+        for (int x = square.right; x < 120; ++x)
+            for (int y = 0; y < 30; ++y)
+                ink += sheet.Pixel(x, y) == m->m_clrBarText;
+        EXPECT_GT(ink, 10) << "the label in the bar's text colour, theme " << std::hex << base;
+    }
 }

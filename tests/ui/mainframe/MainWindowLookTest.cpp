@@ -355,20 +355,46 @@ TEST_F(MainWindowLookTest, AScaleChangeLaysTheWindowOutAgainAtTheNewDpi)
 // colour (they were black on the dark bar, as the framework's plain check box draws them).
 TEST_F(MainWindowLookTest, TheRefineCheckBoxesOfASearchReadInTheDarkTheme)
 {
-    Apply(kLookThemes[1], 96);
-    CMainWnd& window = Open();
-    Command(cmd::kCalendarSection);
-    window.ShowSearchContextCategory(int(cmd::kEventSearchTools)); // as the header's search box asks
-    CVLMFCRibbonBar& ribbon = *window.GetRibbon();
-    ::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Shoot("search-tools", kLookThemes[1], 96);
-    const CMFCRibbonBaseElement* title = ribbon.FindByID(cmd::kSearchTitle);
-    ASSERT_NE(title, nullptr);
-    const CRect box = title->GetRect();
-    ASSERT_FALSE(box.IsRectEmpty()) << "the search tools are shown";
-    const std::vector<COLORREF> pixels = testsupport::WindowPixels(ribbon.m_hWnd, box);
-    int light = 0;
-    for (const COLORREF pixel : pixels)
-        light += (GetRValue(pixel) * 3 + GetGValue(pixel) * 6 + GetBValue(pixel)) / 10 > 160;
-    EXPECT_GT(light, 20) << "the label and the box in light ink";
+    for (const LookTheme& theme : {kLookThemes[1], kLookThemes[2]})
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            CMainWnd& window = Open();
+            Command(cmd::kCalendarSection);
+            window.ShowSearchContextCategory(int(cmd::kEventSearchTools)); // as the header's search box asks
+            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            ::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Shoot("search-tools", theme, dpi);
+            const CMFCRibbonBaseElement* title = ribbon.FindByID(cmd::kSearchTitle);
+            ASSERT_NE(title, nullptr);
+            const CRect box = title->GetRect();
+            ASSERT_FALSE(box.IsRectEmpty()) << "the search tools are shown";
+            const std::vector<COLORREF> pixels = testsupport::WindowPixels(ribbon.m_hWnd, box);
+            int light = 0;
+            for (const COLORREF pixel : pixels)
+                light += (GetRValue(pixel) * 3 + GetGValue(pixel) * 6 + GetBValue(pixel)) / 10 > 160;
+            EXPECT_GT(light, 20) << "the label and the box in light ink, " << theme.name << " at " << dpi;
+            Close();
+        }
+}
+
+// Every tab of the main window's ribbon in the dark theme, each section's own tabs included: the
+// pictures show every element the tabs hold on the dark bar.
+TEST_F(MainWindowLookTest, EveryTabOfTheRibbonInTheDarkTheme)
+{
+    for (int dpi : {96, 144}) {
+        Apply(kLookThemes[1], dpi);
+        CMainWnd& window = Open();
+        for (const UINT section : {UINT(cmd::kCalendarSection), UINT(cmd::kTasksSection)}) {
+            Command(section);
+            CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+            for (int i = 0; i < ribbon.GetCategoryCount(); ++i) {
+                CMFCRibbonCategory* category = ribbon.GetCategory(i);
+                if (!category || !category->IsVisible())
+                    continue;
+                ribbon.SetActiveCategory(category);
+                Shoot("tab-" + std::to_string(section) + "-" + std::to_string(i), kLookThemes[1], dpi);
+            }
+        }
+        Close();
+    }
 }

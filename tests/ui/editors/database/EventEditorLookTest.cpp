@@ -287,3 +287,24 @@ TEST_F(EventEditorLook, ListsNotesBarAndMnemonicsFollowTheThemeAndTheKeyboard)
         editor->DestroyWindow();
     }
 }
+
+// The editor's Format Text tab in the dark and Majorelle blue themes: font and size fields, the
+// style and colour buttons, the paragraph buttons on the theme's bar.
+TEST_F(EventEditorLook, TheFormatTextTabInEveryDarkTheme)
+{
+    CEventObj event = MakeEvent(On(3, 11, 9), On(3, 11, 10));
+    event.SetName(u"Quarterly planning");
+    Store(event);
+    for (const LookTheme& theme : {kLookThemes[1], kLookThemes[2]})
+        for (int dpi : {96, 144}) {
+            UseTheme(theme, dpi);
+            CEventEditWnd* editor = OpenHeld(event);
+            ASSERT_NE(editor, nullptr);
+            CVLMFCRibbonBar* ribbon = editor->GetRibbonBar();
+            ASSERT_NE(ribbon, nullptr);
+            ASSERT_GT(ribbon->GetCategoryCount(), 1);
+            ribbon->SetActiveCategory(ribbon->GetCategory(1));
+            EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("format-text", theme, dpi)));
+            editor->DestroyWindow();
+        }
+}
