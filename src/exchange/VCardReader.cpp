@@ -261,19 +261,32 @@ void ParseFormattedName(const CString& fullName, CContactObj& contact)
     FinishName(contact);
 }
 
+// A formatted name that is not what the name parts give (family name first, as Japanese, Chinese,
+// Korean and Hungarian names are written, or any other form the sender chose) is kept as the file-as
+// name, which the program shows and writes back as the formatted name.
+void KeepFormattedName(const CString& fullName, CContactObj& contact)
+{
+    if (fullName.IsEmpty() || fullName == contact.BuildFullName())
+        return;
+    contact.SetFieldText(contactslot::kFileAs, fullName);
+    contact.SetName(fullName);
+}
+
 // N, and where it names nobody (vCard 4.0 makes it optional) FN. False when the card names nobody.
 bool ReadName(vcard::Component* card, int mode, CContactObj& contact)
 {
+    vcard::Property* fn = First(card, vcard::kFnProperty);
+    const CString fullName = fn ? TrimmedBlanks(UnescapedIn(mode, ValueText(fn))) : CString();
     vcard::Property* n = First(card, vcard::kNProperty);
     if (n) {
         const CString value = ValueText(n);
         if (!value.IsEmpty())
             ParseVCardName(value, contact);
-        if (HasNameParts(contact))
+        if (HasNameParts(contact)) {
+            KeepFormattedName(fullName, contact);
             return true;
+        }
     }
-    vcard::Property* fn = First(card, vcard::kFnProperty);
-    const CString fullName = fn ? TrimmedBlanks(UnescapedIn(mode, ValueText(fn))) : CString();
     if (!fullName.IsEmpty()) {
         ParseFormattedName(fullName, contact);
         return true;

@@ -286,7 +286,7 @@ void FillContactVCard(vcard::Component* card, const CContactObj& contact, const 
     Add(card, vcard::property_new_version("3.0"));
     Add(card, vcard::property_new_prodid(ProductId()));
     AddStandard(card, vcard::kNProperty, NameValue(contact));
-    AddStandard(card, vcard::kFnProperty, contact.BuildFullName());
+    AddStandard(card, vcard::kFnProperty, contact.BuildFormattedName());
     AddIfNotEmpty(card, vcard::kNicknameProperty, Field(contact, contactslot::kNickname));
     AddIfNotEmpty(card, vcard::kRoleProperty, Field(contact, contactslot::kProfession));
     AddIfNotEmpty(card, vcard::kTitleProperty, Field(contact, contactslot::kJobTitle));

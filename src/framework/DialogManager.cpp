@@ -110,6 +110,15 @@ char16_t WindowMnemonic(HWND hwnd)
     return MnemonicOf(text.c_str());
 }
 
+bool HasMnemonic(HWND control, char16_t key)
+{
+    return Usable(control) && !(StyleOf(control) & SS_NOPREFIX && (CodeOf(control) & DLGC_STATIC)) &&
+           WindowMnemonic(control) == key;
+}
+
+// The key goes to the first control after the focus that has it as its mnemonic. When several controls
+// share it, each press moves the focus on to the next of them and a button is not pressed, so that
+// none of them is out of reach ("&Browse..." on a wizard page beside the wizard's "< &Back").
 bool HandleMnemonic(HWND dialog, char16_t typed)
 {
     char16_t key = char16_t(std::towlower(wint_t(typed)));
@@ -119,9 +128,11 @@ bool HandleMnemonic(HWND dialog, char16_t typed)
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i] == focus)
             start = i + 1;
+    const bool shared = std::count_if(controls.begin(), controls.end(),
+                                      [key](HWND c) { return HasMnemonic(c, key); }) > 1;
     for (size_t k = 0; k < controls.size(); ++k) {
         HWND c = controls[(start + k) % controls.size()];
-        if (!Usable(c) || (StyleOf(c) & SS_NOPREFIX && (CodeOf(c) & DLGC_STATIC)) || WindowMnemonic(c) != key)
+        if (!HasMnemonic(c, key))
             continue;
         LRESULT code = CodeOf(c);
         if (code & DLGC_STATIC) {
@@ -136,7 +147,7 @@ bool HandleMnemonic(HWND dialog, char16_t typed)
             }
             return true;
         }
-        if (code & DLGC_BUTTON) {
+        if ((code & DLGC_BUTTON) && !shared) {
             if (!IsPushButton(c))
                 DialogSetFocus(dialog, c);
             SendMessageW(c, BM_CLICK, 0, 0);

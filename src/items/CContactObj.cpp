@@ -8,6 +8,7 @@
 
 namespace {
 // "File as" orders of the global options.
+constexpr int kFileAsLastNameFirst = 0;
 constexpr int kFileAsFirstNameFirst = 1;
 
 void AppendWord(CString& text, const CString& word, const char16_t* separator)
@@ -53,8 +54,13 @@ CString CContactObj::BuildFullName() const
 
 CString CContactObj::BuildFileAsName(BOOL useCompany) const
 {
+    return FileAsNameInOrder(GetCoreOptions()->fileAsOrder, useCompany);
+}
+
+CString CContactObj::FileAsNameInOrder(int order, BOOL useCompany) const
+{
     CString name;
-    if (GetCoreOptions()->fileAsOrder == kFileAsFirstNameFirst) {
+    if (order == kFileAsFirstNameFirst) {
         for (int slot : {contactslot::kFirstName, contactslot::kMiddleName, contactslot::kLastName, contactslot::kSuffix})
             AppendWord(name, GetFieldText(slot), u" ");
     } else {
@@ -65,6 +71,17 @@ CString CContactObj::BuildFileAsName(BOOL useCompany) const
     if (name.IsEmpty() && useCompany)
         name = GetFieldText(contactslot::kCompany);
     return name;
+}
+
+CString CContactObj::BuildFormattedName() const
+{
+    const CString fullName = BuildFullName();
+    const CString fileAs = GetFieldText(contactslot::kFileAs);
+    // Either order of the options may have built it, before or after the option was changed.
+    const bool built = fileAs.IsEmpty() || fileAs == fullName || fileAs == GetFieldText(contactslot::kCompany) ||
+                       fileAs == FileAsNameInOrder(kFileAsFirstNameFirst, FALSE) ||
+                       fileAs == FileAsNameInOrder(kFileAsLastNameFirst, FALSE);
+    return built ? fullName : fileAs;
 }
 
 int CContactObj::GetGender() const

@@ -78,6 +78,10 @@ public:
     // By the program's file-as order: 1 "First Middle Last Suffix"; otherwise "Last, First Middle".
     // With useCompany, an empty result becomes the company.
     CString BuildFileAsName(BOOL useCompany) const;
+    // The name a vCard gives as its formatted name: the file-as name when it is none of the forms built
+    // from the name parts or the company (so a name kept from an imported card, or typed by the user,
+    // with the family name first stays as written), otherwise the full name.
+    CString BuildFormattedName() const;
     // Slot 22, 0 when it is empty.
     int GetGender() const;
 
@@ -133,6 +137,7 @@ public:
     BOOL ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries) override;
 
 private:
+    CString FileAsNameInOrder(int order, BOOL useCompany) const;
     DWORD m_pictureColor = kNoPictureColor; // PICTURE_COLOR
     FILETIME m_pictureDate{};               // PICTURE_DT, local time; 0 without a picture
     CByteStream m_picture;                  // PICTURE_BB, the blob described above

@@ -2,6 +2,7 @@
 
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/ItemSession.h"
+#include "exchange/ExportThreads.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ChildProcess.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -137,6 +140,38 @@ TEST_F(VCardImport, ACardWithoutAnyNameIsSkippedAndTheFileGoesOn)
                        Card("Blom", "Per"));
     ASSERT_EQ(Run(false, {m_folder + "/a.vcf"}), 0) << m_env.Log();
     EXPECT_EQ(Contacts(), 2);
+}
+
+// A family-name-first formatted name is what the program shows and writes back, not one rebuilt from N;
+// a formatted name that N gives anyway leaves the file-as name to the options.
+TEST_F(VCardImport, AnImportedFormattedNameComesBackInTheExportedFile)
+{
+    Write("people.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xE5\xB1\xB1\xE7\x94\xB0;\xE5\xA4\xAA\xE9\x83\x8E;;;\r\n"
+                        "FN:\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\r\nEND:VCARD\r\n" +
+                            Card("Berg", "Anna"));
+    ASSERT_EQ(Run(false, {m_folder + "/people.vcf"}), 0) << m_env.Log();
+    ASSERT_EQ(Contacts(), 2);
+
+    ExportRunParams params;
+    params.dbManager = &m_session.manager;
+    params.itemKind = itemkind::kContact;
+    params.folderUid = int(m_session.Query("SELECT MAX(UIDFOLDER) FROM FOLDERCONTENT"));
+    const std::string out = m_env.Dir().File("out");
+    fs::create_directories(out);
+    params.path = CString(out.c_str());
+    ASSERT_EQ(RunVCardExport(params, nullptr), 0) << m_env.Log();
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out))
+        written.insert(testsupport::ReadFileBytes(entry.path().string()));
+    ASSERT_EQ(written.size(), 2u);
+    const std::string japanese = *std::find_if(written.begin(), written.end(), [](const std::string& text) {
+        return text.find("N:\xE5\xB1\xB1\xE7\x94\xB0;") != std::string::npos;
+    });
+    EXPECT_NE(japanese.find("\r\nFN:\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\r\n"), std::string::npos) << japanese;
+    EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                            [](const std::string& text) { return text.find("\r\nFN:Anna Berg\r\n") != std::string::npos; }),
+              1);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_FILEAS = 'Berg, Anna'"), 1);
 }
 
 // The import program, killed with SIGKILL while it stores a folder of 5,000 cards: the database opens

@@ -195,6 +195,31 @@ TEST(VCardReader, TheNameComesFromNAndWithoutItFromFN)
     }
 }
 
+TEST(VCardReader, AFormattedNameOtherThanNsIsKeptAsFileAsAndWrittenBack)
+{
+    const struct {
+        const char* nAndFn;
+        const char16_t* fileAs;
+        const char* writtenFn;
+    } cases[] = {
+        {"N:\xE5\xB1\xB1\xE7\x94\xB0;\xE5\xA4\xAA\xE9\x83\x8E;;;\r\nFN:\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\r\n",
+         u"\u5C71\u7530 \u592A\u90CE", "FN:\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\r\n"},
+        {"N:Nagy;Anna;;;\r\nFN:Nagy Anna\r\n", u"Nagy Anna", "FN:Nagy Anna\r\n"},
+        {"N:Berg;Anna;;Dr.;\r\nFN:Dr. Anna Berg\r\n", u"Berg, Anna", "FN:Dr. Anna Berg\r\n"},
+        {"N:Berg;Anna;;;\r\n", u"Berg, Anna", "FN:Anna Berg\r\n"},
+    };
+    for (const auto& c : cases) {
+        ReadRun run;
+        ASSERT_EQ(run.Read("BEGIN:VCARD\r\nVERSION:3.0\r\n" + std::string(c.nAndFn) + "END:VCARD\r\n"), S_OK);
+        EXPECT_EQ(run.contact.GetFieldText(contactslot::kFileAs), c.fileAs) << c.nAndFn;
+        vcard::Component* card = vcard::component_new(vcard::kVCardComponent);
+        FillContactVCard(card, run.contact, nullptr, nullptr);
+        const std::string text = vcard::component_as_ical_string(card);
+        vcard::component_free(card);
+        EXPECT_NE(text.find(std::string("\r\n") + c.writtenFn), std::string::npos) << text;
+    }
+}
+
 TEST(VCardReader, GroupedPropertiesAreReadWithTheirLabelAsType)
 {
     ReadRun run;

@@ -70,6 +70,25 @@ struct DialogSetup {
     }
     ~DialogSetup() { owner.DestroyWindow(); }
 };
+
+// The host dialog shown with the child dialog in its tab order after the host's field, which has the focus.
+struct HostWithChild {
+    CDialog host;
+    CDialog child;
+    explicit HostWithChild(CWnd& owner) : host(IDD_TEST_HOST, &owner), child(IDD_TEST_CHILD, &host)
+    {
+        EXPECT_TRUE(host.Create(IDD_TEST_HOST, &owner));
+        EXPECT_TRUE(child.Create(IDD_TEST_CHILD, &host));
+        ::SetWindowPos(child.m_hWnd, host.GetDlgItem(IDC_TEST_HOST_FIELD)->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        host.ShowWindow(SW_SHOW);
+        host.GotoDlgCtrl(host.GetDlgItem(IDC_TEST_HOST_FIELD));
+    }
+    ~HostWithChild()
+    {
+        if (host.m_hWnd)
+            host.DestroyWindow();
+    }
+};
 } // namespace
 
 TEST(Dialog, TabOrderFollowsTheTemplateAndEscapeCancels)
@@ -198,14 +217,9 @@ TEST(Dialog, MnemonicsWithAltFocusTheFieldOrPressTheButton)
 TEST(Dialog, ChildDialogsJoinTheTabOrderAndTheFocusSurvivesDeactivation)
 {
     DialogSetup s;
-    CDialog host(IDD_TEST_HOST, &s.owner);
-    ASSERT_TRUE(host.Create(IDD_TEST_HOST, &s.owner));
-    CDialog child(IDD_TEST_CHILD, &host);
-    ASSERT_TRUE(child.Create(IDD_TEST_CHILD, &host));
-    // The child dialog takes its place in the tab order after the host's field.
-    ::SetWindowPos(child.m_hWnd, host.GetDlgItem(IDC_TEST_HOST_FIELD)->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    host.ShowWindow(SW_SHOW);
-    host.GotoDlgCtrl(host.GetDlgItem(IDC_TEST_HOST_FIELD));
+    HostWithChild dialogs(s.owner);
+    CDialog& host = dialogs.host;
+    CDialog& child = dialogs.child;
     std::vector<int> order;
     for (int i = 0; i < 4; ++i) {
         MSG msg{GetFocus(), WM_KEYDOWN, WPARAM(VK_TAB), 0, 0, {0, 0}};
@@ -220,6 +234,28 @@ TEST(Dialog, ChildDialogsJoinTheTabOrderAndTheFocusSurvivesDeactivation)
     ::SetActiveWindow(host.m_hWnd);
     EXPECT_EQ(FocusId(), IDC_TEST_CHILD_SECOND);
     host.DestroyWindow();
+}
+
+// As on a wizard page, "&Browse..." in the page and "< &Back" in the sheet: Alt+B moves the focus
+// from one to the other and presses neither, so that Back stays within reach.
+TEST(Dialog, AMnemonicSharedByTwoButtonsMovesTheFocusBetweenThemAndPressesNone)
+{
+    DialogSetup s;
+    HostWithChild dialogs(s.owner);
+    CDialog& host = dialogs.host;
+    constexpr int kBrowse = 4711;
+    HWND browse = ::CreateWindowExW(0, u"FixtureButton", u"&Browse...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                    0, 16, 50, 14, dialogs.child.m_hWnd, HMENU(INT_PTR(kBrowse)), nullptr, nullptr);
+    ASSERT_TRUE(browse);
+    host.GetDlgItem(IDOK)->SetWindowText(u"< &Back");
+    std::vector<int> focus;
+    for (int i = 0; i < 3; ++i) {
+        MSG msg{GetFocus(), WM_SYSCHAR, WPARAM(u'b'), 0, 0, {0, 0}};
+        EXPECT_TRUE(host.PreTranslateMessage(&msg));
+        focus.push_back(FocusId());
+    }
+    EXPECT_EQ(focus, (std::vector<int>{kBrowse, IDOK, kBrowse}));
+    EXPECT_TRUE(::IsWindow(host.m_hWnd) && ::IsWindowVisible(host.m_hWnd)) << "the shared key pressed no button";
 }
 
 TEST(Dialog, DialogUnitsComeFromTheFontAtTheScreenDpi)

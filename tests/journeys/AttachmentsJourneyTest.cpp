@@ -3,6 +3,7 @@
 // stored with Ctrl+S; a double click on its row hands a private copy to the desktop's program (recorded,
 // nothing runs); the other program writes the copy, the program's watcher notices it, the question comes
 // through the hidden frame, Yes stores the changed copy, and the editor's row shows its new size.
+#include "journeys/ContactSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyTrayMenu.h"
@@ -86,23 +87,6 @@ CNoteEditWnd* OpenNewNote(JourneyProgram& program, const char16_t* name)
     program.Pump();
     const std::vector<CBaseEditWnd*> editors = CBaseEditWnd::GetOpenEditors();
     return editors.empty() ? nullptr : dynamic_cast<CNoteEditWnd*>(editors.back());
-}
-
-// A contact of the signed-on user in the default contacts folder, stored as a person's earlier work.
-int StoreContact(CItemObjMan& items, const char16_t* first, const char16_t* last, const char16_t* email = nullptr)
-{
-    const CString user = items.GetDbManager().GetUserName();
-    CContactObj contact;
-    contact.SetCurrentUser(user);
-    contact.SetUserOwner(user);
-    contact.AddUser(user);
-    contact.SetFolderUid(items.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kContacts));
-    contact.SetFieldText(contactslot::kFirstName, first);
-    contact.SetFieldText(contactslot::kLastName, last);
-    if (email)
-        contact.GetEmails().Add(new CNamedTextField(fieldid::kPrimaryEmail, email));
-    EXPECT_EQ(items.SaveContact(contact, 0, 0), 0);
-    return contact.GetUid();
 }
 
 // The desktop's drop: a CF_HDROP block posted as WM_DROPFILES to the window under the point that takes files.
@@ -392,8 +376,8 @@ TEST(AttachmentsJourney, AContactLinkedThroughInsertItemOpensFromTheLinkedRow)
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CItemObjMan& items = program.app.GetItemManager();
-    StoreContact(items, u"Ada", u"Lovelace");
-    StoreContact(items, u"Grace", u"Hopper");
+    journey::StoreContact(items, u"Ada", u"Lovelace");
+    journey::StoreContact(items, u"Grace", u"Hopper");
     CNoteEditWnd* editor = OpenNewNote(program, u"Budget review");
     ASSERT_NE(editor, nullptr);
     editor->SendMessage(WM_COMMAND, cmd::kLinkedItems);
@@ -476,8 +460,8 @@ TEST(AttachmentsJourney, AFileDroppedOnANewEventAndALinkedContactAreThereAfterAR
         JourneyProgram program;
         ASSERT_TRUE(program.started);
         CItemObjMan& items = program.app.GetItemManager();
-        StoreContact(items, u"Ada", u"Lovelace", u"ada@example.org");
-        graceUid = StoreContact(items, u"Grace", u"Hopper", u"grace@navy.example");
+        journey::StoreContact(items, u"Ada", u"Lovelace", u"ada@example.org");
+        graceUid = journey::StoreContact(items, u"Grace", u"Hopper", u"grace@navy.example");
 
         // New Event from the tray menu; the title typed.
         journey::PickFromTrayMenu(program, 'E');

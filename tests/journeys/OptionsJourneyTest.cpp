@@ -5,6 +5,7 @@
 // them after a restart.
 #include "journeys/CalendarSteps.h"
 #include "journeys/JourneyDialogAnswer.h"
+#include "journeys/ContactSteps.h"
 #include "journeys/JourneyProgram.h"
 #include "journeys/JourneyTrayMenu.h"
 #include "journeys/OptionsPages.h"
@@ -23,7 +24,10 @@
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/DialogAnswerer.h"
 #include "support/items/EventTestSupport.h"
+#include "core/text/StringConversions.h"
 #include "items/CCategoryMan.h"
+#include "items/CContactObj.h"
+#include "ui/contacts/CContactViewWnd.h"
 #include "items/CCategoryObj.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CEventObj.h"
@@ -42,6 +46,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -454,4 +461,85 @@ TEST(OptionsJourney, ACategoryDeletedAndANewFirstDayInOneOkShowInTheViewAtOnce)
         << "the view was read again";
     window->SendMessage(WM_CLOSE);
     program.Pump();
+}
+
+namespace {
+
+// The shown top-level windows and the shown children of the window.
+std::vector<HWND> ShownOver(HWND window)
+{
+    std::vector<HWND> shown;
+    ::EnumWindows(
+        [](HWND top, LPARAM list) -> BOOL {
+            if (::IsWindowVisible(top))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
+            return TRUE;
+        },
+        LPARAM(&shown));
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child))
+            shown.push_back(child);
+    return shown;
+}
+
+} // namespace
+
+// Dark chosen in Options, a click on a contact's row in the Contacts list selects that contact and
+// opens nothing over the list.
+TEST(OptionsJourney, AfterSwitchingToDarkAClickOnAContactRowSelectsItAndOpensNothing)
+{
+    testsupport::TempHome home;
+    eventtest::ScopedUsEnglish english;
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CItemObjMan& items = program.app.GetItemManager();
+    for (const auto& [first, last] : {std::pair{u"Ada", u"Lovelace"}, std::pair{u"Grace", u"Hopper"},
+                                      std::pair{u"Alan", u"Turing"}, std::pair{u"Emmy", u"Noether"}})
+        journey::StoreContact(items, first, last);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_NE(window, nullptr);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    program.Pump();
+
+    CDialogAnswerer answerer;
+    answerer.Answer([&](HWND dialog) {
+        COptionsMainDlg* options = OptionsOf(dialog);
+        ASSERT_NE(options, nullptr);
+        HWND picker = ::GetDlgItem(options->m_generalPage.m_hWnd, COptionsGeneralPage::kTheme);
+        PickFromDropDown(program, picker, int(::SendMessageW(picker, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"Dark"))));
+        program.Click(CentreOf(::GetDlgItem(dialog, IDOK)));
+    });
+    ::PostMessageW(window->GetSafeHwnd(), WM_COMMAND, cmd::kOptions, 0);
+    program.Pump();
+    ASSERT_EQ(uisettings::ThemeBaseColour(), int(kDark));
+
+    program.Chord(VK_CONTROL, '2');
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactListView));
+    program.Idle();
+    auto* contacts = dynamic_cast<CContactViewWnd*>(window->GetActiveView()->GetViewWnd());
+    ASSERT_NE(contacts, nullptr);
+    CBaseTable* table = contacts->GetContactTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->GetVisualItemCount(), 3);
+    const std::vector<HWND> before = ShownOver(table->GetSafeHwnd());
+    RECT row{};
+    table->GetVisualItemRect(table->GetVisualItem(2), row);
+    program.Click(JourneyProgram::ToScreen(*table, POINT{row.left + 60, (row.top + row.bottom) / 2}));
+    // Long enough for a tooltip's or a delayed edit's timer.
+    for (int i = 0; i < 30; ++i) {
+        program.Pump();
+        program.Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (HWND shown : ShownOver(table->GetSafeHwnd()))
+        if (std::find(before.begin(), before.end(), shown) == before.end()) {
+            RECT box{};
+            ::GetWindowRect(shown, &box);
+            char16_t cls[64]{};
+            ::GetClassNameW(shown, cls, 64);
+            ADD_FAILURE() << "a window opened: " << WideToUtf8(cls) << " " << box.right - box.left << "x" << box.bottom - box.top;
+        }
+    EXPECT_TRUE(table->GetVisualItem(2)->HasState(visualstate::kSelected)) << "the clicked contact is selected";
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("options/journey-dark-contact-click.png"));
 }
