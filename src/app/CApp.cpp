@@ -530,6 +530,7 @@ int CApp::ExitInstance()
         m_notificationsBound = false;
         GetToastLibrary().Release();
     }
+    RemoveMainWindowOpener();
     GetCoreWindows() = CCoreWindows();
     SetProgressPresenter(nullptr);
     SetCustomizeViewSheet(nullptr);

@@ -242,28 +242,50 @@ void OpenMainWindow(CAppMainWndHost& host, CApp& app)
 
 } // namespace
 
+namespace {
+// The program's host and parts of the main window, from its start to its end.
+std::unique_ptr<CAppMainWndHost> g_host;
+std::unique_ptr<CAppMainWindowParts> g_parts;
+} // namespace
+
 void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
 {
-    static std::unique_ptr<CAppMainWndHost> host;
-    host = std::make_unique<CAppMainWndHost>(app, frame);
+    // An earlier program of this process that did not end through its exit leaves its parts: they go
+    // before the new ones install their pads, so their end cannot take the new pads away.
+    RemoveMainWindowOpener();
+    g_host = std::make_unique<CAppMainWndHost>(app, frame);
     // The main window's canvas is the view library's, its section buttons and navigation pane the
     // navigation library's; its other panes stay plain until theirs land.
-    static std::unique_ptr<CAppMainWindowParts> parts;
-    parts = std::make_unique<CAppMainWindowParts>(
-        app.GetItemManager(), [](int uid, CFolderInfo& folder) { return host->FindFolder(uid, folder) != FALSE; },
-        [](int folderType) { return host->GetDefaultFolder(folderType); });
-    parts->SetFatalHandler([](HRESULT code) {
-        host->CloseEditors();
+    g_parts = std::make_unique<CAppMainWindowParts>(
+        app.GetItemManager(), [](int uid, CFolderInfo& folder) { return g_host->FindFolder(uid, folder) != FALSE; },
+        [](int folderType) { return g_host->GetDefaultFolder(folderType); });
+    g_parts->SetFatalHandler([](HRESULT code) {
+        g_host->CloseEditors();
         CloseAllWindows(code, FALSE);
     });
-    SetMainWindowParts(parts.get());
+    SetMainWindowParts(g_parts.get());
     // The session asks for the password of an encrypted database with the program's prompt (unless one
     // was installed before the program started).
     static CDatabasePasswordPrompt passwordPrompt;
     if (IDatabasePasswordPrompt* earlier = SetDatabasePasswordPrompt(&passwordPrompt))
         SetDatabasePasswordPrompt(earlier);
     CPaneDivider::SetFactory(&CNavigationBarDividerVert::CreatePaneDivider);
-    frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
+    frame.SetMainWindowOpener([&app] {
+        if (g_host)
+            OpenMainWindow(*g_host, app);
+    });
+}
+
+void RemoveMainWindowOpener()
+{
+    // The parts give back the pads and the prompt they installed; a program started after this one
+    // in the same process finds them as a fresh process would. A main window still open goes first,
+    // as it asks its host to the end.
+    TakeDownMainWindow();
+    if (GetMainWindowParts() == g_parts.get())
+        SetMainWindowParts(nullptr);
+    g_parts.reset();
+    g_host.reset();
 }
 
 CMainWnd* GetOpenMainWindow()

@@ -11,6 +11,8 @@ class CMainWnd;
 
 // Lets the hidden frame open the main window on Restore Window.
 QRVN_APP_EXPORT void InstallMainWindowOpener(CApp& app, CMainFrame& frame);
+// The program has ended: its main window's host and parts go, with the pads they installed.
+QRVN_APP_EXPORT void RemoveMainWindowOpener();
 // The program ends: the main window, when open, saves its state and goes.
 QRVN_APP_EXPORT void TakeDownMainWindow();
 // The program's main window while it exists (also while it is minimized), else null.

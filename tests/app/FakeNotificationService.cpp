@@ -2,7 +2,10 @@
 
 #include "platform/window/MessageCore.h"
 
+#include "framework/NotifyLibrary.h"
+
 #include <chrono>
+#include <cstdlib>
 #include <gio/gio.h>
 
 namespace {
@@ -31,6 +34,8 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
 
 FakeNotificationService::FakeNotificationService()
 {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        m_previousAddress = address;
     m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
     g_test_dbus_up(m_bus);
 }
@@ -50,6 +55,18 @@ FakeNotificationService::~FakeNotificationService()
     // Stopped, not taken down and not released (its release takes it down): taking it down waits for
     // the process's own connection to the bus to go, which libnotify keeps to the end of the process.
     g_test_dbus_stop(m_bus);
+    // libnotify keeps its connection to the bus that was there when it started, and the next test's
+    // bus would never hear from it: it starts again as in a fresh process, on that test's bus, and
+    // the environment points where it pointed before.
+    if (SUCCEEDED(LoadNotify()) && notify_is_initted())
+        notify_uninit();
+    // What the closed connection still has queued on the default context holds it until it runs.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (m_previousAddress)
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress->c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool FakeNotificationService::Start()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@ public:
 private:
     void Run();
 
+    std::optional<std::string> m_previousAddress; // the environment's bus before this one
     GTestDBus* m_bus = nullptr;
     GMainContext* m_context = nullptr;
     GDBusConnection* m_connection = nullptr;

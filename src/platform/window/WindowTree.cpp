@@ -227,12 +227,17 @@ BOOL DestroyWindow(HWND hwnd)
         if (w) {
             std::vector<Window*> all;
             CollectSubtree(w, all);
+            // The windows' timers and the messages posted to them go with them: a message
+            // left behind would reach whatever reads the queue next (a later loop's wait, or a
+            // window that is given the same handle).
             for (Window* x : all)
                 if (auto q = QueueOf(x->threadId)) {
                     auto& timers = q->timers;
                     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                                 [&](const ThreadTimer& t) { return t.hwnd == x->handle; }),
                                  timers.end());
+                    auto forWindow = [&](const QueuedMessage& m) { return m.msg.hwnd == x->handle; };
+                    q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), forWindow), q->posted.end());
                 }
             DropWindowSilently(w);
         }
