@@ -3,6 +3,7 @@
 #include "core/log/CoreOptions.h"
 #include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"
+#include "items/FolderColorPalette.h"
 #include "platform/window/MessageCore.h"
 #include "platform/registry/Registry.h"
 
@@ -17,13 +18,19 @@ SessionEnvironment::SessionEnvironment()
 {
     // The engine root must be chosen before the first client call, which may be a test's own.
     EnsureFirebirdRoot();
+    // The folder colour index is read from the profile once and then kept: the fresh profile's value
+    // is read again, not the one an earlier test of the process moved on.
+    ResetFolderColorIndexForTesting();
     m_options.Change([](CCoreOptions& options) {
         options.dbConnectionProtocol = 4;
         options.dbPort = 16040;
     });
 }
 
-SessionEnvironment::~SessionEnvironment() = default;
+SessionEnvironment::~SessionEnvironment()
+{
+    ResetFolderColorIndexForTesting(); // the profile it came from goes with the home
+}
 
 std::string SessionEnvironment::Log() const { return m_log.Text(); }
 
