@@ -38,8 +38,12 @@ BOOL CloseEditor(HWND hwnd, LPARAM)
     return TRUE;
 }
 
+// A window of the class under the program's name with this test's procedure. A program started
+// earlier in the process registered the class with its own procedure, and a second registration
+// would fail and give the window that one: the class is made again, and goes at the test's end.
 HWND MakeWindow(const char16_t* className)
 {
+    UnregisterClassW(className, nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = RecordingClose;
@@ -72,6 +76,8 @@ TEST(Shutdown, CloseAllWindowsTellsTheCodeThenClosesEditorsMainWindowAndHiddenFr
         }
         DestroyWindow(main);
         DestroyWindow(frame);
+        for (const char16_t* name : {instance::kTrayClass, instance::kMainClass, u"test_editor"})
+            EXPECT_TRUE(UnregisterClassW(name, nullptr)) << platform::Utf16ToUtf8(name);
     }
 }
 
