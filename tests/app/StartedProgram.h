@@ -43,8 +43,13 @@ struct StartedApp {
     }
     ~StartedApp()
     {
+        // A start that failed after making the hidden frame leaves it too (the program's process ends
+        // there): it goes, or the next test's program would find it as a running copy's frame.
+        // (The application lets go of its main window when that window ends.)
         if (started && app.GetAppFrame())
             ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
+        else if (app.m_pMainWnd && app.m_pMainWnd->GetSafeHwnd())
+            ::SendMessageW(app.m_pMainWnd->GetSafeHwnd(), WM_CLOSE, 0, 0);
         app.ExitInstance();
         // The frame's end asked the message loop to end; no loop runs here, so the request goes. A paint
         // stays queued until its window is painted: a window a test left open is painted.
