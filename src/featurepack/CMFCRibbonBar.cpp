@@ -6,6 +6,7 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
@@ -1400,7 +1401,33 @@ void ShowKeyTipsDistinct(std::vector<std::pair<CMFCRibbonBaseElement*, CString>>
     }
 }
 
+// The element, or a group's buttons in its place, nested groups included.
+void AppendGroupedElements(CMFCRibbonBaseElement* element, std::vector<CMFCRibbonBaseElement*>& elements)
+{
+    if (auto* group = dynamic_cast<CMFCRibbonButtonsGroup*>(element)) {
+        for (int i = 0; i < group->GetCount(); ++i)
+            AppendGroupedElements(group->GetButton(i), elements);
+        return;
+    }
+    elements.push_back(element);
+}
+
 } // namespace
+
+std::vector<CMFCRibbonBaseElement*> CMFCRibbonBar::GetActivePanelElements() const
+{
+    std::vector<CMFCRibbonBaseElement*> elements;
+    if (!m_pActiveCategory)
+        return elements;
+    for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
+        CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
+        if (panel->IsCollapsed())
+            continue;
+        for (int i = 0; i < panel->GetCount(); ++i)
+            AppendGroupedElements(panel->GetElement(i), elements);
+    }
+    return elements;
+}
 
 std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownKeyTips() const
 {
@@ -1426,16 +1453,12 @@ std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownK
     } else if (m_nKeyTipsLevel == 2 && m_pActiveCategory) {
         for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
-            if (panel->IsCollapsed()) {
+            if (panel->IsCollapsed())
                 tips.emplace_back(&panel->GetDefaultButton(), CString(u"z") + panel->GetCaption().Left(1).MakeLower());
-                continue;
-            }
-            for (int i = 0; i < panel->GetCount(); ++i) {
-                CMFCRibbonBaseElement* element = panel->GetElement(i);
-                if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
-                    tips.emplace_back(element, element->GetKeys());
-            }
         }
+        for (CMFCRibbonBaseElement* element : GetActivePanelElements())
+            if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
+                tips.emplace_back(element, element->GetKeys());
     }
     ShowKeyTipsDistinct(tips);
     return tips;
@@ -1512,10 +1535,70 @@ CRect CMFCRibbonBar::GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CS
         const int left = r.CenterPoint().x - size.cx / 2;
         return CRect(left, top, left + size.cx, bottom);
     }
+    if (!button || button->IsCompactMode() || RibbonShownText(button->GetText()).IsEmpty())
+        return GetIconKeyTipRect(element, size, metrics);
     // Beside the image of a small element, ending where its label starts.
-    const int right = button ? button->GetSideLabelLeft() : r.left + RibbonScale(4);
+    const int right = button->GetSideLabelLeft();
     const int top = r.CenterPoint().y - size.cy / 2;
     return CRect(right - size.cx, top, right, top + size.cy);
+}
+
+CRect CMFCRibbonBar::GetIconKeyTipRect(const CMFCRibbonBaseElement* element, CSize size,
+                                      const TEXTMETRICW& metrics) const
+{
+    const CRect r = element->GetRect();
+    CRect icon = r; // a box keeps its text readable
+    const auto* button = dynamic_cast<const CMFCRibbonButton*>(element);
+    if (button && !dynamic_cast<const CMFCRibbonEdit*>(element)) {
+        const CSize image = button->GetSmallImageSize();
+        icon = CRect(CPoint(r.left + RibbonScale(3), r.CenterPoint().y - image.cy / 2), image);
+    }
+    // Grouped buttons stand side by side: a tip no wider than its button keeps clear of its neighbours'.
+    const int textWidth = size.cx - RibbonScale(8);
+    size.cx = std::max<int>(textWidth + RibbonScale(4), std::min<int>(size.cx, r.Width() - RibbonScale(1)));
+    const int letters = metrics.tmAscent - metrics.tmInternalLeading;
+    std::vector<CRect> taken;
+    for (const CMFCRibbonBaseElement* other : GetActivePanelElements())
+        if (other != element && !other->GetRect().IsRectEmpty())
+            taken.push_back(other->GetRect());
+    int lowest = m_rectCategory.bottom;
+    if (m_pActiveCategory)
+        for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
+            const CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
+            if (panel->IsCollapsed() || panel->GetCaption().IsEmpty())
+                continue;
+            const CRect caption = panel->GetCaptionRect();
+            const int top = caption.top + (caption.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading;
+            taken.emplace_back(caption.left, top, caption.right, top + letters);
+        }
+    // The tab names' letters end at their baseline, the tabs' own tips being gone at this level.
+    const int highest = m_rectTabs.top + (m_rectTabs.Height() - metrics.tmHeight) / 2 + metrics.tmAscent + RibbonScale(1);
+    const auto isFree = [&](const CRect& tip) {
+        if (tip.top < highest || tip.bottom > lowest)
+            return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const CRect& other) {
+            RECT overlap;
+            return ::IntersectRect(&overlap, &tip, &other) != FALSE;
+        });
+    };
+    const int left = icon.CenterPoint().x - size.cx / 2;
+    const CRect below(left, icon.bottom + RibbonScale(1), left + size.cx, icon.bottom + RibbonScale(1) + size.cy);
+    if (isFree(below))
+        return below;
+    // Above the icon, shorter where the room up to the tabs' letters is less, down to the letters and a pixel.
+    const int roomBottom = icon.top - RibbonScale(1);
+    const int height = std::max<int>(letters + 2, std::min<int>(size.cy, roomBottom - highest));
+    const CRect above(left, roomBottom - height, left + size.cx, roomBottom);
+    if (isFree(above))
+        return above;
+    const int top = icon.CenterPoint().y - size.cy / 2;
+    const CRect right(r.right + RibbonScale(1), top, r.right + RibbonScale(1) + size.cx, top + size.cy);
+    if (isFree(right))
+        return right;
+    const CRect leftOf(r.left - RibbonScale(1) - size.cx, top, r.left - RibbonScale(1), top + size.cy);
+    if (isFree(leftOf))
+        return leftOf;
+    return below;
 }
 
 void CMFCRibbonBar::DrawKeyTips(HDC dc)
