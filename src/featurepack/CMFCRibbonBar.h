@@ -267,10 +267,13 @@ protected:
     void DrawKeyTips(HDC dc);
     // GetKeyTipRect for an element of a panel, the tip being size large in the font of the metrics.
     CRect GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CSize size, const TEXTMETRICW& metrics) const;
-    // The tip of a small element without a label (an icon alone, a box): the first place among below,
-    // above, right and left of its icon that touches no other element, no tab's letters and no panel
-    // caption's letters; below when there is none.
-    CRect GetIconKeyTipRect(const CMFCRibbonBaseElement* element, CSize size, const TEXTMETRICW& metrics) const;
+    // The tip of a small element without a label (an icon alone, a box), as PlaceIconKeyTips places it.
+    CRect GetIconKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element) const;
+    // The tips of the active category's small elements without labels, in the order of the tip list: each
+    // in the first place below, above, right or left of what its element shows that covers no element's
+    // icon or text, no panel caption's or tab name's letters and no tip placed before it (shorter down to
+    // its letters where the room is less); below its icon when there is none.
+    std::vector<std::pair<const CMFCRibbonBaseElement*, CRect>> PlaceIconKeyTips(HDC dc) const;
     // The active category's elements as laid out, a group's buttons one by one in place of the group.
     std::vector<CMFCRibbonBaseElement*> GetActivePanelElements() const;
     // The tooltip's one tool follows the highlighted element.
