@@ -276,7 +276,7 @@ TEST_F(EventEditorLook, GroupedButtonsShowTheirKeyTipsOverNoIconAndTheirKeysRunT
             for (const auto& [element, keys] : tips)
                 if (IsIconOnly(element))
                     icons.emplace_back(element->GetRect(), testsupport::WindowPixels(bar, element->GetRect()));
-            ASSERT_GE(icons.size(), 10u);
+            EXPECT_GE(icons.size(), 10u) << "the tips of icon-only buttons, grouped ones among them";
             PressKey(*editor, VK_MENU);
             PressKey(*editor, 'O', u'o');
             EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("key-tips-groups", theme, dpi)));
