@@ -11,6 +11,7 @@
 #include "featurepack/CMFCRibbonComboBox.h"
 #include "ui/richedit/RichEditCommands.h"
 #include "support/draw/DrawnLetters.h"
+#include "support/framework/ProgramLoop.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/editors/EditorLookThemes.h"
@@ -217,13 +218,7 @@ bool IsIconOnly(const CMFCRibbonBaseElement* element)
 // update of the frame's command states (Bold is enabled while the notes have the focus).
 void PumpAsTheProgram(CWnd& frame)
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.hwnd && CWnd::WalkPreTranslateTree(::GetAncestor(msg.hwnd, GA_ROOT), &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    testsupport::PumpAsTheProgramLoop();
     frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
 }
