@@ -52,17 +52,18 @@ FakeNotificationService::~FakeNotificationService()
     }
     if (m_context)
         g_main_context_unref(m_context);
-    // Stopped, not taken down and not released (its release takes it down): taking it down waits for
-    // the process's own connection to the bus to go, which libnotify keeps to the end of the process.
-    g_test_dbus_stop(m_bus);
     // libnotify keeps its connection to the bus that was there when it started, and the next test's
-    // bus would never hear from it: it starts again as in a fresh process, on that test's bus, and
-    // the environment points where it pointed before.
+    // bus would never hear from it: it lets go here, while this bus still runs (a connection that
+    // sees its bus vanish ends the process), and starts again as in a fresh process, on that test's
+    // bus. What the connection still has queued on the default context holds it until it runs.
     if (SUCCEEDED(LoadNotify()) && notify_is_initted())
         notify_uninit();
-    // What the closed connection still has queued on the default context holds it until it runs.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+    // Stopped, not taken down and not released (its release takes it down): taking it down waits for
+    // the process's own connection to the bus to go, which another user of the bus may still keep.
+    g_test_dbus_stop(m_bus);
+    // The environment points where it pointed before.
     if (m_previousAddress)
         setenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress->c_str(), 1);
     else
