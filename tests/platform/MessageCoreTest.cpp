@@ -307,6 +307,25 @@ TEST_F(MessageCore, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A destroyed window's posted messages go with it (as its timers do); the others' stay in order.
+TEST_F(MessageCore, TheMessagesPostedToADestroyedWindowGoWithIt)
+{
+    HWND kept = Window();
+    HWND gone = MakeWindow();
+    PostMessageW(gone, WM_NULL, 0, 0); // as a dialog's end wakes its loop
+    PostMessageW(kept, WM_TEST, 1, 0);
+    PostMessageW(gone, WM_TEST, 2, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_TEST, 3, 0);
+    DestroyWindow(gone);
+    std::vector<WPARAM> left;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_NE(msg.hwnd, gone);
+        left.push_back(msg.wParam);
+    }
+    EXPECT_EQ(left, (std::vector<WPARAM>{1, 3}));
+}
+
 TEST_F(MessageCore, PostingFailsForNoWindowAndForAFullQueue)
 {
     HWND w = Window();
