@@ -11,6 +11,8 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/common/UiSettings.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
@@ -100,4 +102,28 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     EXPECT_EQ(dbtest::QueryInt(db.GetConnection(), "SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Dentist'"), 1);
     EXPECT_TRUE(::IsWindowEnabled(window->GetSafeHwnd()));
     SetWorkerCompletionPause(2000);
+}
+
+// With the database closed (as also while one is opened or upgraded at the start) no view covers the
+// canvas: in the dark theme its area stays dark, where it once showed the system's white.
+TEST(MainCommandsJourney, WithTheDatabaseClosedTheDarkMainWindowStaysDark)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    uisettings::SetThemeBaseColour(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    program.Keys({VK_CONTROL, VK_F4});
+    program.Pump();
+    ASSERT_FALSE(program.app.GetItemManager().IsConnected());
+    RECT client{};
+    window->GetClientRect(&client);
+    const COLORREF middle = testsupport::ShownPixel(window->GetSafeHwnd(), POINT{client.right / 2, client.bottom / 2});
+    EXPECT_LT(GetRValue(middle) + GetGValue(middle) + GetBValue(middle), 3 * 96) << std::hex << middle;
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-dark-no-database.png"));
 }
