@@ -6,6 +6,7 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
@@ -1400,7 +1401,33 @@ void ShowKeyTipsDistinct(std::vector<std::pair<CMFCRibbonBaseElement*, CString>>
     }
 }
 
+// The element, or a group's buttons in its place, nested groups included.
+void AppendGroupedElements(CMFCRibbonBaseElement* element, std::vector<CMFCRibbonBaseElement*>& elements)
+{
+    if (auto* group = dynamic_cast<CMFCRibbonButtonsGroup*>(element)) {
+        for (int i = 0; i < group->GetCount(); ++i)
+            AppendGroupedElements(group->GetButton(i), elements);
+        return;
+    }
+    elements.push_back(element);
+}
+
 } // namespace
+
+std::vector<CMFCRibbonBaseElement*> CMFCRibbonBar::GetActivePanelElements() const
+{
+    std::vector<CMFCRibbonBaseElement*> elements;
+    if (!m_pActiveCategory)
+        return elements;
+    for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
+        CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
+        if (panel->IsCollapsed())
+            continue;
+        for (int i = 0; i < panel->GetCount(); ++i)
+            AppendGroupedElements(panel->GetElement(i), elements);
+    }
+    return elements;
+}
 
 std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownKeyTips() const
 {
@@ -1426,16 +1453,12 @@ std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownK
     } else if (m_nKeyTipsLevel == 2 && m_pActiveCategory) {
         for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
-            if (panel->IsCollapsed()) {
+            if (panel->IsCollapsed())
                 tips.emplace_back(&panel->GetDefaultButton(), CString(u"z") + panel->GetCaption().Left(1).MakeLower());
-                continue;
-            }
-            for (int i = 0; i < panel->GetCount(); ++i) {
-                CMFCRibbonBaseElement* element = panel->GetElement(i);
-                if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
-                    tips.emplace_back(element, element->GetKeys());
-            }
         }
+        for (CMFCRibbonBaseElement* element : GetActivePanelElements())
+            if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
+                tips.emplace_back(element, element->GetKeys());
     }
     ShowKeyTipsDistinct(tips);
     return tips;
@@ -1464,6 +1487,40 @@ void CMFCRibbonBar::ShowKeyTips(BOOL show)
         ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
 }
 
+namespace {
+
+// A small element that shows no label beside its icon (or is a box): its tip goes beside what it shows.
+bool HasIconKeyTip(const CMFCRibbonBaseElement* element)
+{
+    const auto* button = dynamic_cast<const CMFCRibbonButton*>(element);
+    if (button && button->IsLargeMode() && button->HasLargeImage())
+        return false;
+    return !button || button->IsCompactMode() || RibbonShownText(button->GetText()).IsEmpty();
+}
+
+// What of the element must stay readable: a button's icon, a box's line of text.
+CRect ShownPartOf(const CMFCRibbonBaseElement* element, int letters)
+{
+    const CRect r = element->GetRect();
+    if (dynamic_cast<const CMFCRibbonEdit*>(element)) {
+        const int top = r.CenterPoint().y - letters / 2 - RibbonScale(1);
+        return CRect(r.left, top, r.right, top + letters + 2 * RibbonScale(1));
+    }
+    if (const auto* button = dynamic_cast<const CMFCRibbonButton*>(element); button && HasIconKeyTip(element)) {
+        const CSize image = button->GetSmallImageSize();
+        return CRect(CPoint(r.left + RibbonScale(3), r.CenterPoint().y - image.cy / 2), image);
+    }
+    return r;
+}
+
+bool Overlaps(const CRect& a, const CRect& b)
+{
+    RECT overlap;
+    return ::IntersectRect(&overlap, &a, &b) != FALSE;
+}
+
+} // namespace
+
 CRect CMFCRibbonBar::GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element, const CString& keys) const
 {
     const CSize size = TextExtent(dc, keys);
@@ -1474,6 +1531,8 @@ CRect CMFCRibbonBar::GetKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element,
     // leading down to the baseline.
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
+    if (m_nKeyTipsLevel == 2 && HasIconKeyTip(element) && !GetApplicationMenu())
+        return GetIconKeyTipRect(dc, element);
     if (m_nKeyTipsLevel == 2)
         return GetPanelKeyTipRect(element, CSize(w, h), metrics);
     bool quickAccess = false;
@@ -1516,6 +1575,82 @@ CRect CMFCRibbonBar::GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CS
     const int right = button ? button->GetSideLabelLeft() : r.left + RibbonScale(4);
     const int top = r.CenterPoint().y - size.cy / 2;
     return CRect(right - size.cx, top, right, top + size.cy);
+}
+
+CRect CMFCRibbonBar::GetIconKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element) const
+{
+    for (const auto& [placed, rect] : PlaceIconKeyTips(dc))
+        if (placed == element)
+            return rect;
+    return CRect();
+}
+
+std::vector<std::pair<const CMFCRibbonBaseElement*, CRect>> CMFCRibbonBar::PlaceIconKeyTips(HDC dc) const
+{
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int letters = metrics.tmAscent - metrics.tmInternalLeading;
+    const int gap = RibbonScale(1);
+    // What the tips keep clear of: what every element shows, the panel captions' letters, the tab names'
+    // letters above (their own tips are gone at this level) and the bottom of the panels.
+    std::vector<CRect> taken;
+    for (const CMFCRibbonBaseElement* element : GetActivePanelElements())
+        if (!element->GetRect().IsRectEmpty())
+            taken.push_back(ShownPartOf(element, letters));
+    if (m_pActiveCategory)
+        for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
+            const CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
+            if (panel->IsCollapsed() || panel->GetCaption().IsEmpty())
+                continue;
+            const CRect caption = panel->GetCaptionRect();
+            const int top = caption.top + (caption.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading;
+            taken.emplace_back(caption.left, top, caption.right, top + letters);
+        }
+    const int highest = m_rectTabs.top + (m_rectTabs.Height() - metrics.tmHeight) / 2 + metrics.tmAscent + gap;
+    const int lowest = m_rectCategory.bottom;
+    const auto isFree = [&](const CRect& tip) {
+        return tip.top >= highest && tip.bottom <= lowest &&
+               std::none_of(taken.begin(), taken.end(), [&](const CRect& other) { return Overlaps(tip, other); });
+    };
+    std::vector<std::pair<const CMFCRibbonBaseElement*, CRect>> placed;
+    for (const auto& [element, keys] : GetShownKeyTips()) {
+        if (!HasIconKeyTip(element))
+            continue;
+        const CRect r = element->GetRect();
+        const CRect shown = ShownPartOf(element, letters);
+        const CSize text = TextExtent(dc, keys);
+        // Grouped buttons stand side by side: a tip no wider than its button keeps clear of its neighbours'.
+        const CSize size(std::max<int>(text.cx + RibbonScale(4), std::min<int>(text.cx + RibbonScale(8), r.Width() - gap)),
+                         text.cy + RibbonScale(2));
+        // Centred on what the element shows first, then along a wide element from its right end.
+        std::vector<int> lefts{shown.CenterPoint().x - size.cx / 2};
+        for (int left = r.right - size.cx; left >= r.left; left -= size.cx)
+            lefts.push_back(left);
+        // At full height below, above or beside first; then shorter, down to the letters and a pixel.
+        CRect tip;
+        const int top = shown.CenterPoint().y - size.cy / 2;
+        for (int height = size.cy; height >= letters + 2 && tip.IsRectEmpty(); --height) {
+            std::vector<CRect> places;
+            for (int left : lefts)
+                places.emplace_back(left, shown.bottom + gap, left + size.cx, shown.bottom + gap + height);
+            for (int left : lefts)
+                places.emplace_back(left, shown.top - gap - height, left + size.cx, shown.top - gap);
+            if (height == size.cy) {
+                places.emplace_back(r.right + gap, top, r.right + gap + size.cx, top + size.cy);
+                places.emplace_back(r.left - gap - size.cx, top, r.left - gap, top + size.cy);
+            }
+            for (const CRect& place : places)
+                if (tip.IsRectEmpty() && isFree(place))
+                    tip = place;
+        }
+        if (tip.IsRectEmpty()) {
+            const int left = lefts.front();
+            tip = CRect(left, shown.bottom + gap, left + size.cx, shown.bottom + gap + size.cy);
+        }
+        taken.push_back(tip);
+        placed.emplace_back(element, tip);
+    }
+    return placed;
 }
 
 void CMFCRibbonBar::DrawKeyTips(HDC dc)

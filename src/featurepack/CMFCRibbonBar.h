@@ -159,6 +159,9 @@ public:
     // Key tips: shown on Alt and F10; a tab's keys open its category, then its elements' keys run them.
     void ShowKeyTips(BOOL show);
     BOOL AreKeyTipsShown() const { return m_nKeyTipsLevel != 0; }
+    // The window the key tips give the focus back to when they end (null: none); while they show it is where
+    // the person works, so that the commands their keys run find their target there.
+    HWND GetFocusBeforeKeyTips() const { return m_nKeyTipsLevel ? m_hFocusBeforeKeyTips : nullptr; }
     // The key tips shown now: each element with its keys as drawn, in capitals (typed in either case).
     // Keys that several shown elements share are told apart by a number after them (S1, S2 ...).
     std::vector<std::pair<CMFCRibbonBaseElement*, CString>> GetShownKeyTips() const;
@@ -264,6 +267,15 @@ protected:
     void DrawKeyTips(HDC dc);
     // GetKeyTipRect for an element of a panel, the tip being size large in the font of the metrics.
     CRect GetPanelKeyTipRect(const CMFCRibbonBaseElement* element, CSize size, const TEXTMETRICW& metrics) const;
+    // The tip of a small element without a label (an icon alone, a box), as PlaceIconKeyTips places it.
+    CRect GetIconKeyTipRect(HDC dc, const CMFCRibbonBaseElement* element) const;
+    // The tips of the active category's small elements without labels, in the order of the tip list: each
+    // in the first place below, above, right or left of what its element shows that covers no element's
+    // icon or text, no panel caption's or tab name's letters and no tip placed before it (shorter down to
+    // its letters where the room is less); below its icon when there is none.
+    std::vector<std::pair<const CMFCRibbonBaseElement*, CRect>> PlaceIconKeyTips(HDC dc) const;
+    // The active category's elements as laid out, a group's buttons one by one in place of the group.
+    std::vector<CMFCRibbonBaseElement*> GetActivePanelElements() const;
     // The tooltip's one tool follows the highlighted element.
     void UpdateToolTipTool();
     // Fills the tooltip's text request for the element under the pointer.

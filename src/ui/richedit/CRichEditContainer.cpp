@@ -159,6 +159,9 @@ void CRichEditContainer::SetReadOnly(BOOL readOnly)
 BOOL CRichEditContainer::IsEditorFocused() const
 {
     HWND focus = ::GetFocus();
+    // While the ribbon shows its key tips it holds the focus for the editor it gives it back to.
+    if (m_ribbon && focus && focus == m_ribbon->GetSafeHwnd() && m_ribbon->GetFocusBeforeKeyTips())
+        focus = m_ribbon->GetFocusBeforeKeyTips();
     return IsWithin(focus, m_hWnd) ? TRUE : FALSE;
 }
 

@@ -25,6 +25,7 @@
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
 #include "support/framework/DialogAnswerer.h"
+#include "support/framework/ProgramLoop.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/editors/CCommonAttachmentsDialogBar.h"
 #include "ui/editors/IEditorHost.h"
@@ -540,13 +541,7 @@ protected:
 // where the editor's keys become commands.
 void PumpThroughFrames()
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.hwnd && CWnd::WalkPreTranslateTree(::GetAncestor(msg.hwnd, GA_ROOT), &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    testsupport::PumpAsTheProgramLoop();
 }
 
 // The keys pressed in order and let go in reverse, each event taken before the next, as the desktop

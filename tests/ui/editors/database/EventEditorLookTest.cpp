@@ -6,8 +6,12 @@
 #include "ui/editors/CEventEditWnd.h"
 
 #include "controls/ControlNotify.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
+#include "featurepack/CMFCRibbonComboBox.h"
+#include "ui/richedit/RichEditCommands.h"
 #include "support/draw/DrawnLetters.h"
+#include "support/framework/ProgramLoop.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/richedit/CRichEditContainer.h"
 #include "ui/editors/EditorLookThemes.h"
@@ -15,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace editorlook;
@@ -196,6 +202,112 @@ TEST_F(EventEditorLook, TheRibbonsKeyTipsLeaveEveryLabelReadableInBothThemes)
                 ribbon.ShowKeyTips(FALSE);
                 editor->DestroyWindow();
             }
+}
+
+namespace {
+
+// A small button showing its icon alone, as the format buttons and Cut and Copy do.
+bool IsIconOnly(const CMFCRibbonBaseElement* element)
+{
+    const auto* button = dynamic_cast<const CMFCRibbonButton*>(element);
+    return button && !dynamic_cast<const CMFCRibbonEdit*>(element) && !button->IsLargeMode() &&
+           RibbonShownText(button->GetText()).IsEmpty();
+}
+
+// What is queued, taken as the program's loop takes it: the windows' own key handling first, then the idle
+// update of the frame's command states (Bold is enabled while the notes have the focus).
+void PumpAsTheProgram(CWnd& frame)
+{
+    testsupport::PumpAsTheProgramLoop();
+    frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+}
+
+// A key pressed and let go through the path the desktop's keys take, its character with it.
+void PressKey(CWnd& frame, WORD vk, char16_t character = 0)
+{
+    RouteKeyEvent(KeyEvent{KeyEvent::Down, vk, character});
+    PumpAsTheProgram(frame);
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, vk, character});
+    PumpAsTheProgram(frame);
+}
+
+} // namespace
+
+// The Format Text tab's grouped elements (the font boxes, Bold, Italic and the others) show their key tips
+// once the tab's key is pressed, and no tip covers an icon of a button that shows its icon alone (Cut's and
+// Copy's were drawn over their icons, the grouped ones had none). Alt, "o" and Bold's "1" typed as a person
+// types them make the notes' selection bold; "fs" puts the keyboard into the font size box.
+TEST_F(EventEditorLook, GroupedButtonsShowTheirKeyTipsOverNoIconAndTheirKeysRunThem)
+{
+    const CEventObj event = MakeEvent(On(3, 13, 8), On(3, 13, 8, 45));
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144}) {
+            UseTheme(theme, dpi);
+            CEventEditWnd* editor = OpenHeld(event);
+            ASSERT_NE(editor, nullptr);
+            CVLMFCRibbonBar& ribbon = *editor->GetRibbonBar();
+            const HWND bar = ribbon.GetSafeHwnd();
+            CRichEditContainer& notes = editor->GetNotesContainer();
+            notes.m_richEdit.SetPlainText(u"one two three");
+            notes.m_richEdit.SetFocus();
+            notes.m_richEdit.SendMessage(EM_SETSEL, 0, 3);
+
+            PressKey(*editor, VK_MENU);
+            ASSERT_TRUE(ribbon.AreKeyTipsShown()) << theme.name << " " << dpi;
+            PressKey(*editor, 'O', u'o');
+            std::vector<std::pair<CMFCRibbonBaseElement*, CString>> tips = ribbon.GetShownKeyTips();
+            std::vector<UINT> withTips;
+            for (const auto& [element, keys] : tips)
+                withTips.push_back(element->GetID());
+            for (UINT id : {UINT(CRichEditContainer::kFontName), UINT(CRichEditContainer::kFontSize), cmd::kBold,
+                            cmd::kItalic, cmd::kUnderline, cmd::kGrowFont, cmd::kFontColor, cmd::kCut, cmd::kCopy})
+                EXPECT_NE(std::find(withTips.begin(), withTips.end(), id), withTips.end())
+                    << id << " shows a key tip, " << theme.name << " " << dpi;
+
+            // The icons as drawn without the tips, then with them: every pixel an icon drew still shows.
+            ribbon.ShowKeyTips(FALSE);
+            std::vector<std::pair<CRect, std::vector<COLORREF>>> icons;
+            for (const auto& [element, keys] : tips)
+                if (IsIconOnly(element))
+                    icons.emplace_back(element->GetRect(), testsupport::WindowPixels(bar, element->GetRect()));
+            EXPECT_GE(icons.size(), 10u) << "the tips of icon-only buttons, grouped ones among them";
+            PressKey(*editor, VK_MENU);
+            PressKey(*editor, 'O', u'o');
+            EXPECT_TRUE(testsupport::RenderWindowToPng(editor->GetSafeHwnd(), Picture("key-tips-groups", theme, dpi)));
+            for (const auto& [rect, before] : icons) {
+                const std::vector<COLORREF> after = testsupport::WindowPixels(bar, rect);
+                std::map<COLORREF, int> counts;
+                for (COLORREF c : before)
+                    ++counts[c];
+                const COLORREF background =
+                    std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+                int covered = 0;
+                for (int y = 1; y + 1 < rect.Height(); ++y)
+                    for (int x = 1; x + 1 < rect.Width(); ++x) {
+                        const size_t i = size_t(y * rect.Width() + x);
+                        covered += before[i] != background && after[i] != before[i] ? 1 : 0;
+                    }
+                EXPECT_EQ(covered, 0) << "a tip over the icon at " << rect.left << "," << rect.top << " "
+                                      << theme.name << " " << dpi;
+            }
+
+            PressKey(*editor, '1', u'1');
+            EXPECT_FALSE(ribbon.AreKeyTipsShown());
+            notes.m_richEdit.SendMessage(EM_SETSEL, 0, 3);
+            EXPECT_EQ(notes.IsFormatCommandChecked(cmd::kBold), 1)
+                << "Bold's key made the selection bold, " << theme.name << " " << dpi;
+
+            PressKey(*editor, VK_MENU);
+            PressKey(*editor, 'O', u'o');
+            PressKey(*editor, 'F', u'f');
+            PressKey(*editor, 'S', u's');
+            const CMFCRibbonBaseElement* focused = ribbon.GetKeyboardFocus();
+            EXPECT_TRUE(focused && focused->GetID() == CRichEditContainer::kFontSize)
+                << "the size box has the keyboard, " << theme.name << " " << dpi;
+            PressKey(*editor, VK_ESCAPE);
+            editor->DestroyWindow();
+        }
 }
 
 // The strip shows the real search's text in state 1 (notice only) and state 3 (notice and question).
