@@ -6,6 +6,8 @@
 #include "app/CommandLine.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonCategory.h"
 #include "items/CSearchItemsParams.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -13,6 +15,7 @@
 #include "support/db/DbQueries.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/UiSettings.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
@@ -126,4 +129,55 @@ TEST(MainCommandsJourney, WithTheDatabaseClosedTheDarkMainWindowStaysDark)
     const COLORREF middle = testsupport::ShownPixel(window->GetSafeHwnd(), POINT{client.right / 2, client.bottom / 2});
     EXPECT_LT(GetRValue(middle) + GetGValue(middle) + GetBValue(middle), 3 * 96) << std::hex << middle;
     testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-dark-no-database.png"));
+}
+
+namespace {
+
+// The colour a person sees near the top left corner inside the ribbon button of the command.
+COLORREF ShownButtonFace(CMainWnd& window, UINT command)
+{
+    CMFCRibbonCategory* category = window.GetRibbon()->GetActiveCategory();
+    CMFCRibbonBaseElement* button = category ? category->FindByID(command) : nullptr;
+    if (!button)
+        return CLR_INVALID;
+    const CRect rect = button->GetRect();
+    return testsupport::ShownPixel(window.GetRibbon()->GetSafeHwnd(), POINT{rect.left + 3, rect.top + 3});
+}
+
+} // namespace
+
+// After a switch of the contacts view only the button of the shown view is drawn checked: the one of
+// the view before is drawn again unchecked, not only the one under the pointer.
+TEST(MainCommandsJourney, AContactViewSwitchLeavesOnlyTheShownViewsButtonChecked)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    program.Idle();
+    program.Pump();
+    const COLORREF plain = ShownButtonFace(*window, cmd::kContactPhoneView);
+    ASSERT_NE(plain, CLR_INVALID);
+    const std::pair<UINT, UINT> switches[] = {{cmd::kContactCardView, cmd::kContactListView},
+                                              {cmd::kContactSimpleView, cmd::kContactListView}};
+    for (const auto& [before, after] : switches) {
+        for (UINT command : {before, after}) {
+            ASSERT_TRUE(program.ClickRibbon(*window, command));
+            program.Pump();
+            program.Idle();
+            program.Pump();
+        }
+        ASSERT_TRUE(window->GetActiveView());
+        EXPECT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kContactList);
+        EXPECT_EQ(ShownButtonFace(*window, before), plain) << "the button of the view before is drawn unchecked: " << before;
+        EXPECT_NE(ShownButtonFace(*window, after), plain) << "the shown view's button is drawn checked";
+    }
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-contact-view-switch.png"));
 }
