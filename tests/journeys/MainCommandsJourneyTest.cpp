@@ -3,6 +3,7 @@
 // Alt+3, steps Next with and without Shift, searches "dentist", closes the database with Ctrl+F4 and
 // opens it again; then a second start hands over a calendar file of one event, which is imported.
 #include "journeys/JourneyProgram.h"
+#include "journeys/ContactSteps.h"
 #include "app/CommandLine.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -17,6 +18,7 @@
 #include "ui/common/UiSettings.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/ICanvasWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
 #include "ui/extensions/MainCommands.h"
@@ -180,4 +182,41 @@ TEST(MainCommandsJourney, AContactViewSwitchLeavesOnlyTheShownViewsButtonChecked
         EXPECT_NE(ShownButtonFace(*window, after), plain) << "the shown view's button is drawn checked";
     }
     testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-contact-view-switch.png"));
+}
+
+// The contacts section, first shown as cards and switched to the list with a contact picked, then left
+// for the calendar and shown again and again: the view keeps its width beside the preview pane.
+TEST(MainCommandsJourney, ReturningToTheContactsKeepsTheViewsWidthBesideThePreview)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    for (const char16_t* last : {u"Berg", u"Cole", u"Ivanova", u"Kim"})
+        journey::StoreContact(program.app.GetItemManager(), u"Ann", last);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactListView));
+    program.Pump();
+    CWnd* canvas = window->GetCanvas()->GetWnd();
+    CRect first;
+    canvas->GetWindowRect(&first);
+    std::vector<int> widths;
+    for (int round = 0; round < 5; ++round) {
+        window->ActivateSection(section::kCalendar, FALSE, nullptr);
+        program.Pump();
+        window->ActivateSection(section::kContacts, FALSE, nullptr);
+        program.Pump();
+        CRect now;
+        canvas->GetWindowRect(&now);
+        widths.push_back(now.Width());
+    }
+    for (int width : widths)
+        EXPECT_EQ(width, first.Width()) << "the view's width after each return to the contacts";
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-contacts-fifth-return.png"));
 }
