@@ -147,8 +147,8 @@ public:
     HRESULT RemoveDatabasePassword();
 
     // The database statistics Connect writes to the log count every table's rows, which takes long on
-    // a large database and is not needed to show anything: with deferral on, Connect leaves them to
-    // ReadPendingStatistics.
+    // a large database and is not needed to show anything: with deferral on, Connect leaves them, and
+    // the file's header statistics, to ReadPendingStatistics.
     void DeferStatistics(bool defer) { m_deferStatistics = defer; }
     // The statistics a deferring Connect left, once; nothing when none wait. 0 or the code (logged).
     HRESULT ReadPendingStatistics();

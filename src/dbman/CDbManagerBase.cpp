@@ -146,7 +146,14 @@ void CDbManagerBase::WaitForEngineTasks()
     }
 }
 
-HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers)
+void CDbManagerBase::LogHeaderStatistics()
+{
+    int shutDown = 0;
+    GetDatabaseShutdownState(m_db.GetProtocol(), m_db.GetServer(), m_db.GetPort(), m_db.GetFile(), m_db.GetUser(),
+                             m_db.GetPassword(), shutDown);
+}
+
+HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers, bool logHeader)
 {
     version = 0;
     HRESULT refused = 0;
@@ -163,9 +170,8 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUser
             }
             QLOG_LINE(u"open", 0);
             // Only logged: the header statistics show the state of the file next to the version.
-            int shutDown = 0;
-            GetDatabaseShutdownState(m_db.GetProtocol(), m_db.GetServer(), m_db.GetPort(), m_db.GetFile(),
-                                     m_db.GetUser(), m_db.GetPassword(), shutDown);
+            if (logHeader)
+                LogHeaderStatistics();
             int stored = 0;
             DbExec_G_VERSION(&m_db, &tr, stored);
             version = DWORD(stored);

@@ -148,9 +148,12 @@ public:
     // another connection asked for it), whose thread is listed as an attachment, is waited for first, up
     // to 30 s. A session of a shared database passes refuseOtherUsers false: there the
     // other users' attachments are expected (they are still listed in the log). version is 0 unless it
-    // was read. The header statistics are asked on the way (their lines go to the log; a failure there
-    // is logged and ignored). Read-only transaction.
-    HRESULT ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers = true);
+    // was read. The header statistics are asked on the way unless logHeader is false (their lines go
+    // to the log; a failure there is logged and ignored). Read-only transaction.
+    HRESULT ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers = true, bool logHeader = true);
+    // The header statistics of the database file, read through the service manager, to the log: they
+    // show the state of the file (its shutdown mode among them). A failure is logged and ignored.
+    void LogHeaderStatistics();
     // The sign-on record that tells the user's other programs who connected: a log row (kind 2000) and
     // a notification to the user himself (kind 1000), both with action 'L', the low 32 bits of the tick
     // count as their number and the computer's name as their text (none when the name cannot be read).

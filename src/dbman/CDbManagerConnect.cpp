@@ -226,7 +226,8 @@ HRESULT CDbManager::CheckOpenedDatabaseVersion()
     DWORD found = 0;
     // A file opened by this program alone must not be in use elsewhere; a shared database is, by its
     // other users, and the administrator must still be able to join them.
-    if (const HRESULT hr = ReadDatabaseVersion(found, !IsMultiUserConnection()); hr != 0)
+    // Deferred statistics include the header's: only the log shows them.
+    if (const HRESULT hr = ReadDatabaseVersion(found, !IsMultiUserConnection(), !m_deferStatistics); hr != 0)
         return hr;
     CString detail;
     detail.Format(u"%#010x,%#010x", unsigned(found), unsigned(kDbSchemaVersion));
@@ -321,6 +322,7 @@ HRESULT CDbManager::ReadPendingStatistics()
     if (!m_statisticsPending || !GetConnection().IsAttached())
         return 0;
     m_statisticsPending = false;
+    LogHeaderStatistics();
     int count = 0;
     return ReadDatabaseStatistics(count);
 }

@@ -1,5 +1,6 @@
 #include "draw/BufferedPaint.h"
 
+#include "draw/BlankImageSurface.h"
 #include "draw/Gdi.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ BufferedPaintData* TakeBuffer(int width, int height)
         return best;
     // None fits: replace the smallest free buffer, or add one while there are few.
     auto* made = new BufferedPaintData;
-    made->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    made->surface = CreateBlankImageSurface(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(made->surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(made->surface);
         delete made;

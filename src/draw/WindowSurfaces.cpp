@@ -1,6 +1,8 @@
 #include "draw/WindowSurfaces.h"
 #include "draw/CaptionTheme.h"
 
+#include "draw/BlankImageSurface.h"
+
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
@@ -26,7 +28,7 @@ class ImageSurfaceFactory : public IWindowSurfaceFactory {
 public:
     cairo_surface_t* CreateSurface(HWND, int width, int height) override
     {
-        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        return CreateBlankImageSurface(CAIRO_FORMAT_RGB24, width, height);
     }
 };
 

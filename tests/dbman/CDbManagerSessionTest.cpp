@@ -81,6 +81,24 @@ TEST(DbManagerSession, ConnectSetsUpTheSession)
     EXPECT_TRUE(Contains(env.Log(), "Disconnected from database " + path));
 }
 
+// A start defers what only the log shows: the file's header statistics, read through the service
+// manager, wait with the table statistics for their read after the first paint, and come then.
+TEST(DbManagerSession, DeferredStatisticsIncludeTheHeaderAndComeOnTheirRead)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    TestHost host;
+    CDbManager manager(&host);
+    manager.DeferStatistics(true);
+    ASSERT_EQ(ConnectLocal(manager, path), 0) << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), " - open"));
+    EXPECT_FALSE(Contains(env.Log(), "Database header page information")) << env.Log();
+
+    EXPECT_EQ(manager.ReadPendingStatistics(), 0);
+    EXPECT_TRUE(Contains(env.Log(), "Database header page information")) << env.Log();
+    EXPECT_EQ(manager.Disconnect(TRUE), 0);
+}
+
 TEST(DbManagerSession, TheRoleDecidesTheRights)
 {
     const struct {

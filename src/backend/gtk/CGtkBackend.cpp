@@ -14,6 +14,7 @@
 #include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/BlankImageSurface.h"
 #include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/Cursors.h"
@@ -1029,14 +1030,12 @@ void CGtkBackend::WakeSleeper()
 
 // ---- surfaces -------------------------------------------------------------------------------
 
-cairo_surface_t* CGtkBackend::CreateSurface(HWND window, int width, int height)
+cairo_surface_t* CGtkBackend::CreateSurface(HWND, int width, int height)
 {
-    TopLevel* top = Find(window);
-    GdkWindow* gdkWindow = top ? gtk_widget_get_window(top->widget) : nullptr;
-    // Scale 1: the program draws in device pixels; the draw handler undoes GDK's scale.
-    if (gdkWindow)
-        return gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_RGB24, width, height, 1);
-    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    // Scale 1: the program draws in device pixels; the draw handler undoes GDK's scale. GDK on X11
+    // makes a plain image surface for a window too (it has no shared memory of its own to offer), so
+    // the surface is the blank one that costs no clearing.
+    return CreateBlankImageSurface(CAIRO_FORMAT_RGB24, width, height);
 }
 
 void CGtkBackend::SurfaceChanged(HWND window, const RECT& area)

@@ -10,7 +10,7 @@
 #include "platform/window/InputRouting.h"
 
 #include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
+#include "backend/gtk/AppIndicatorLibrary.h"
 #include "framework/NotifyLibrary.h"
 
 #include <cmath>
@@ -109,8 +109,11 @@ void OnIndicatorMore(GtkMenuItem*, gpointer data)
     DeliverNotifyIconEvent(entry->window, entry->id, WM_CONTEXTMENU, at);
 }
 
+// Without the indicator's library (its load logs why) the icon shows nowhere.
 void MakeIndicator(Entry& entry)
 {
+    if (FAILED(LoadAppIndicator()))
+        return;
     std::string name = "quorvane-" + std::to_string(entry.id);
     AppIndicator* indicator = app_indicator_new(name.c_str(), "x-office-calendar", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     entry.menu = gtk_menu_new();
