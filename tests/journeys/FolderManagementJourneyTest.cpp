@@ -500,6 +500,12 @@ TEST(FolderManagementJourney, AFolderIsMadeRenamedFilledMovedDeletedRestoredAndK
 // days at all, the pixels of the list before it left where its cells were not drawn).
 TEST(FolderManagementJourney, TheCalendarOpenedInTheFoldersSectionShowsItsMonth)
 {
+    // An account of its own: without it the program started on the account the tests run under, whose
+    // running copy (another test's) made this start fail at once.
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0);
     JourneyProgram program;
     ASSERT_TRUE(program.started);
     CMainWnd* window = program.OpenFromTray();

@@ -3,15 +3,22 @@
 // Alt+3, steps Next with and without Shift, searches "dentist", closes the database with Ctrl+F4 and
 // opens it again; then a second start hands over a calendar file of one event, which is imported.
 #include "journeys/JourneyProgram.h"
+#include "journeys/ContactSteps.h"
 #include "app/CommandLine.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonCategory.h"
 #include "items/CSearchItemsParams.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/common/UiSettings.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/ICanvasWnd.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/views/CBaseViewCalendar.h"
 #include "ui/extensions/MainCommands.h"
@@ -100,4 +107,116 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     EXPECT_EQ(dbtest::QueryInt(db.GetConnection(), "SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Dentist'"), 1);
     EXPECT_TRUE(::IsWindowEnabled(window->GetSafeHwnd()));
     SetWorkerCompletionPause(2000);
+}
+
+// With the database closed (as also while one is opened or upgraded at the start) no view covers the
+// canvas: in the dark theme its area stays dark, where it once showed the system's white.
+TEST(MainCommandsJourney, WithTheDatabaseClosedTheDarkMainWindowStaysDark)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    uisettings::SetThemeBaseColour(0);
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    program.Keys({VK_CONTROL, VK_F4});
+    program.Pump();
+    ASSERT_FALSE(program.app.GetItemManager().IsConnected());
+    RECT client{};
+    window->GetClientRect(&client);
+    const COLORREF middle = testsupport::ShownPixel(window->GetSafeHwnd(), POINT{client.right / 2, client.bottom / 2});
+    EXPECT_LT(GetRValue(middle) + GetGValue(middle) + GetBValue(middle), 3 * 96) << std::hex << middle;
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-dark-no-database.png"));
+}
+
+namespace {
+
+// The colour a person sees near the top left corner inside the ribbon button of the command.
+COLORREF ShownButtonFace(CMainWnd& window, UINT command)
+{
+    CMFCRibbonCategory* category = window.GetRibbon()->GetActiveCategory();
+    CMFCRibbonBaseElement* button = category ? category->FindByID(command) : nullptr;
+    if (!button)
+        return CLR_INVALID;
+    const CRect rect = button->GetRect();
+    return testsupport::ShownPixel(window.GetRibbon()->GetSafeHwnd(), POINT{rect.left + 3, rect.top + 3});
+}
+
+} // namespace
+
+// After a switch of the contacts view only the button of the shown view is drawn checked: the one of
+// the view before is drawn again unchecked, not only the one under the pointer.
+TEST(MainCommandsJourney, AContactViewSwitchLeavesOnlyTheShownViewsButtonChecked)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    program.Idle();
+    program.Pump();
+    const COLORREF plain = ShownButtonFace(*window, cmd::kContactPhoneView);
+    ASSERT_NE(plain, CLR_INVALID);
+    const std::pair<UINT, UINT> switches[] = {{cmd::kContactCardView, cmd::kContactListView},
+                                              {cmd::kContactSimpleView, cmd::kContactListView}};
+    for (const auto& [before, after] : switches) {
+        for (UINT command : {before, after}) {
+            ASSERT_TRUE(program.ClickRibbon(*window, command));
+            program.Pump();
+            program.Idle();
+            program.Pump();
+        }
+        ASSERT_TRUE(window->GetActiveView());
+        EXPECT_EQ(window->GetActiveView()->GetViewKind(), viewkind::kContactList);
+        EXPECT_EQ(ShownButtonFace(*window, before), plain) << "the button of the view before is drawn unchecked: " << before;
+        EXPECT_NE(ShownButtonFace(*window, after), plain) << "the shown view's button is drawn checked";
+    }
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-contact-view-switch.png"));
+}
+
+// The contacts section, first shown as cards and switched to the list with a contact picked, then left
+// for the calendar and shown again and again: the view keeps its width beside the preview pane.
+TEST(MainCommandsJourney, ReturningToTheContactsKeepsTheViewsWidthBesideThePreview)
+{
+    testsupport::TempHome home;
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    JourneyProgram program;
+    ASSERT_TRUE(program.started);
+    for (const char16_t* last : {u"Berg", u"Cole", u"Ivanova", u"Kim"})
+        journey::StoreContact(program.app.GetItemManager(), u"Ann", last);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    window->ActivateSection(section::kContacts, FALSE, nullptr);
+    program.Pump();
+    ASSERT_TRUE(program.ClickRibbon(*window, cmd::kContactListView));
+    program.Pump();
+    CWnd* canvas = window->GetCanvas()->GetWnd();
+    CRect first;
+    canvas->GetWindowRect(&first);
+    std::vector<int> widths;
+    for (int round = 0; round < 5; ++round) {
+        window->ActivateSection(section::kCalendar, FALSE, nullptr);
+        program.Pump();
+        window->ActivateSection(section::kContacts, FALSE, nullptr);
+        program.Pump();
+        CRect now;
+        canvas->GetWindowRect(&now);
+        widths.push_back(now.Width());
+    }
+    for (int width : widths)
+        EXPECT_EQ(width, first.Width()) << "the view's width after each return to the contacts";
+    testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("program/journey-contacts-fifth-return.png"));
 }

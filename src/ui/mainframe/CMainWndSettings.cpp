@@ -87,6 +87,10 @@ void CMainWnd::ApplySectionPanePlacement(int section)
         m_preview->ShowItemDetails(nullptr);
     }
     m_ownLayout = FALSE;
+    // The docking lays the shown pane out first: the pane layout below reads the canvas's width, which
+    // still held the room of the hidden pane and counted as spare room the preview pane then took
+    // (each return to the contacts widened it until the view was gone).
+    RecalcLayout();
     CRect client;
     GetClientRect(&client);
     LayoutPanes(client.Width(), client.Height(), nullptr);

@@ -660,6 +660,17 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
 
 // ---- Window ----
 
+void CCanvasWnd::FillWithThemeBackground(HDC hdc)
+{
+    CDC dc;
+    dc.m_hDC = hdc;
+    CRect client;
+    GetClientRect(&client);
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW));
+    dc.m_hDC = nullptr;
+}
+
 LRESULT CCanvasWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -681,15 +692,15 @@ LRESULT CCanvasWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetFocus(view->m_hWnd);
         return result;
     }
-    case WM_ERASEBKGND: {
-        CDC dc;
-        dc.m_hDC = reinterpret_cast<HDC>(wParam);
-        CRect client;
-        GetClientRect(&client);
-        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-        dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW));
-        dc.m_hDC = nullptr;
+    case WM_ERASEBKGND:
+        FillWithThemeBackground(reinterpret_cast<HDC>(wParam));
         return TRUE;
+    case WM_PAINT: {
+        // What no view covers (no database open, or while one is opened or upgraded) is the theme's
+        // background, not the drawn-window base's system white.
+        CPaintDC dc(m_hWnd);
+        FillWithThemeBackground(dc.m_hDC);
+        return 0;
     }
     case WM_DESTROY:
         m_manager.reset();

@@ -81,6 +81,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Fills the client area with the colour theme's bar background (the system window colour without
+    // the flat visual manager).
+    void FillWithThemeBackground(HDC dc);
     std::unique_ptr<CBaseSectionManager> MakeManager(int section) const;
     CCalendarSectionManager* CalendarManager();
     // Sets a list section's view type and reloads the view; 0x80040552 outside the section.
