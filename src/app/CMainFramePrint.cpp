@@ -78,6 +78,12 @@ CString AskOutputFile(HWND owner)
     const FileDialogAnswer answer = GetFileDialogPresenter().ShowSaveDialog(request);
     return answer.accepted ? answer.path : CString();
 }
+// The main window's active view and its window, when it is a view of the program's tables.
+CBaseViewWnd* ActiveViewWindow(CMainWnd* main, ICanvasView*& view)
+{
+    view = main ? main->GetActiveView() : nullptr;
+    return view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+}
 } // namespace
 
 BOOL CMainFrame::RunPageSetup(int style, HWND owner)
@@ -101,9 +107,8 @@ BOOL CMainFrame::RunPrintStyleSetup(int style, int sourceKind, HWND owner, BOOL&
 
 void CMainFrame::OnFilePrint()
 {
-    CMainWnd* main = GetOpenMainWindow();
-    ICanvasView* view = main ? main->GetActiveView() : nullptr;
-    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    ICanvasView* view = nullptr;
+    CBaseViewWnd* window = ActiveViewWindow(GetOpenMainWindow(), view);
     if (!window) {
         QLOG_ERROR(1, CString());
         return;
@@ -124,8 +129,8 @@ void CMainFrame::OnFilePrint()
 void CMainFrame::PrintActiveView()
 {
     CMainWnd* main = GetOpenMainWindow();
-    ICanvasView* view = main ? main->GetActiveView() : nullptr;
-    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    ICanvasView* view = nullptr;
+    CBaseViewWnd* window = ActiveViewWindow(main, view);
     if (!window) {
         QLOG_ERROR(1, CString());
         return;
@@ -331,9 +336,8 @@ void CMainFrame::OnPrintPage(HDC dc, CPrintInfoVL& job)
 
 void CMainFrame::OnFilePrintPreview()
 {
-    CMainWnd* main = GetOpenMainWindow();
-    ICanvasView* view = main ? main->GetActiveView() : nullptr;
-    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    ICanvasView* view = nullptr;
+    CBaseViewWnd* window = ActiveViewWindow(GetOpenMainWindow(), view);
     if (!window)
         return;
     PrintRequest& request = GetPrintRequest();
@@ -353,8 +357,8 @@ void CMainFrame::OpenPrintPreview()
     if (!main || main->GetPrintPreview())
         return;
     RegisterPrintWindows();
-    ICanvasView* view = main->GetActiveView();
-    CBaseViewWnd* window = view ? dynamic_cast<CBaseViewWnd*>(view->GetViewWnd()) : nullptr;
+    ICanvasView* view = nullptr;
+    CBaseViewWnd* window = ActiveViewWindow(main, view);
     auto job = std::make_unique<CPrintInfoVL>();
     CItemObjMan& manager = m_app.GetItemManager();
     job->m_pItems = &manager;
