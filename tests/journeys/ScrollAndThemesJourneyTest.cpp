@@ -44,6 +44,17 @@ void PumpFor(int milliseconds)
     Pump();
 }
 
+// Pumps until the condition holds or the time is up, so that a loaded machine's late timers still come.
+template <typename Condition>
+void PumpUntil(Condition done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void Pointer(PointerEvent::Kind kind, POINT screen, int wheel = 0)
 {
     PointerEvent e;
@@ -90,7 +101,9 @@ TEST(ScrollAndThemesJourney, WheelArrowChannelThumbThenThreeThemes)
     Pointer(PointerEvent::Move, downArrow);
     Pointer(PointerEvent::Press, downArrow);
     EXPECT_EQ(sheet.TopRow(), 4);
-    PumpFor(500); // 300 ms delay, then a row every 55 ms
+    // 300 ms delay, then a row every 55 ms: held until two more rows came (a loaded machine gives fewer
+    // repeats in a fixed time, which made a count after 500 ms fail there).
+    PumpUntil([&]() { return sheet.TopRow() >= 6; }, 10000);
     Pointer(PointerEvent::Release, downArrow);
     const int afterArrow = sheet.TopRow();
     EXPECT_GE(afterArrow, 6);
