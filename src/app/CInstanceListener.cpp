@@ -19,15 +19,51 @@
 
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+// The address of the socket at a path. An address holds at most 107 bytes of path: a longer one (a
+// runtime folder deep inside another's) is reached through a descriptor of its folder, as
+// /proc/self/fd/<n>/<name>, which names the same file and checks the same folder permissions.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::string& path)
+    {
+        m_address.sun_family = AF_UNIX;
+        if (Fits(path)) {
+            std::memcpy(m_address.sun_path, path.c_str(), path.size() + 1);
+            m_valid = true;
+            return;
+        }
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return;
+        m_folder = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::string shortPath = "/proc/self/fd/" + std::to_string(m_folder) + path.substr(slash);
+        if (m_folder < 0 || !Fits(shortPath))
+            return;
+        std::memcpy(m_address.sun_path, shortPath.c_str(), shortPath.size() + 1);
+        m_valid = true;
+    }
+    ~SocketAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    // Whether a socket file's name fits an address through its folder's descriptor.
+    static bool NameFits(const std::string& name) { return Fits("/proc/self/fd/2147483647/" + name); }
+
+    bool Valid() const { return m_valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    socklen_t Size() const { return sizeof m_address; }
+
+private:
+    static bool Fits(const std::string& path) { return path.size() < sizeof(sockaddr_un::sun_path); }
+
+    sockaddr_un m_address{};
+    int m_folder = -1;
+    bool m_valid = false;
+};
 
 int MakeSocket()
 {
@@ -35,12 +71,12 @@ int MakeSocket()
 }
 
 // Whether a process listens at the path (a socket whose owner died refuses connections).
-bool SomeoneListens(const sockaddr_un& address)
+bool SomeoneListens(const SocketAddress& address)
 {
     const int probe = MakeSocket();
     if (probe < 0)
         return false;
-    const bool live = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool live = ::connect(probe, address.Get(), address.Size()) == 0;
     ::close(probe);
     return live;
 }
@@ -87,11 +123,10 @@ DWORD CInstanceListener::SocketPath(const std::u16string& className, std::string
     std::string folder;
     if (DWORD error = platform::PrepareProgramRuntimeFolder(folder))
         return error;
-    const std::string candidate = folder + "/" + platform::Utf16ToUtf8(className) + ".sock";
-    sockaddr_un address;
-    if (className.empty() || className.find(u'/') != std::u16string::npos || !MakeAddress(candidate, address))
+    const std::string name = platform::Utf16ToUtf8(className) + ".sock";
+    if (className.empty() || className.find(u'/') != std::u16string::npos || !SocketAddress::NameFits(name))
         return ERROR_FILENAME_EXCED_RANGE;
-    path = candidate;
+    path = folder + "/" + name;
     return ERROR_SUCCESS;
 }
 
@@ -107,12 +142,13 @@ DWORD CInstanceListener::Start(const std::u16string& className)
     std::string path;
     if (DWORD error = SocketPath(className, path))
         return error;
-    sockaddr_un address;
-    MakeAddress(path, address);
+    const SocketAddress address(path);
+    if (!address.Valid())
+        return Win32ErrorFromErrno(errno);
     const int fd = MakeSocket();
     if (fd < 0)
         return Win32ErrorFromErrno(errno);
-    int result = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int result = ::bind(fd, address.Get(), address.Size());
     if (result != 0 && errno == EADDRINUSE) {
         if (SomeoneListens(address)) {
             ::close(fd);
@@ -120,7 +156,7 @@ DWORD CInstanceListener::Start(const std::u16string& className)
         }
         // Left by a copy that died: nobody can be using it.
         ::unlink(path.c_str());
-        result = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        result = ::bind(fd, address.Get(), address.Size());
     }
     if (result != 0 || ::listen(fd, 8) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
         const DWORD error = Win32ErrorFromErrno(errno);
@@ -232,13 +268,14 @@ DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest&
     std::string path;
     if (DWORD error = CInstanceListener::SocketPath(className, path))
         return error;
-    sockaddr_un address;
-    MakeAddress(path, address);
+    const SocketAddress address(path);
+    if (!address.Valid())
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : Win32ErrorFromErrno(errno);
     const int fd = MakeSocket();
     if (fd < 0)
         return Win32ErrorFromErrno(errno);
     SetSocketTimeouts(fd);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, address.Get(), address.Size()) != 0) {
         const int e = errno;
         ::close(fd);
         return e == ENOENT || e == ECONNREFUSED ? ERROR_FILE_NOT_FOUND : Win32ErrorFromErrno(e);

@@ -32,7 +32,7 @@ public:
     void Stop();
 
     // <runtime>/quorvane/<class>.sock: 0 with the path, or the error of the runtime folder;
-    // ERROR_FILENAME_EXCED_RANGE when the path does not fit a socket address.
+    // ERROR_FILENAME_EXCED_RANGE when the class's name does not fit a socket address.
     static DWORD SocketPath(const std::u16string& className, std::string& path);
 
 private:

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -174,6 +176,48 @@ TEST(InstanceListener, AConnectionThatSendsNothingIsDroppedAndTheNextStartIsServ
     EXPECT_EQ(g_received, "ok");
     ::close(silent);
     listener.Stop();
+    DestroyWindow(window);
+}
+
+// A runtime folder so deep that the socket's path is longer than a socket address holds (a home inside
+// other temporary folders): the running copy listens and a second start reaches it, and its socket is
+// the file in that folder.
+TEST(InstanceListener, ASocketPathLongerThanAnAddressHoldsIsServed)
+{
+    testsupport::TempHome home;
+    const std::string deep = home.Dir().File(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    std::filesystem::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", deep);
+    constexpr const char16_t* kDeepClass = u"qrvn_listener_deep_test";
+    std::string path;
+    ASSERT_EQ(CInstanceListener::SocketPath(kDeepClass, path), ERROR_SUCCESS);
+    ASSERT_GT(path.size(), sizeof(sockaddr_un::sun_path));
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ListenerTestProc;
+    wc.lpszClassName = kDeepClass;
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, kDeepClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    CInstanceListener listener;
+    ASSERT_EQ(listener.Start(kDeepClass), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_socket(path)) << path;
+    CInstanceListener second;
+    EXPECT_EQ(second.Start(kDeepClass), ERROR_ALREADY_EXISTS);
+
+    CInstanceRequest copy;
+    copy.message = WM_COPYDATA;
+    copy.dwData = 8;
+    copy.data = {'f', 'a', 'r'};
+    int64_t result = 0;
+    DWORD delivered = 99;
+    WhilePumping([&] { delivered = SendToRunningCopy(kDeepClass, copy, result); });
+    EXPECT_EQ(delivered, ERROR_SUCCESS);
+    EXPECT_EQ(result, 9);
+    EXPECT_EQ(g_received, "far");
+    listener.Stop();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(SendToRunningCopy(kDeepClass, copy, result), ERROR_FILE_NOT_FOUND);
     DestroyWindow(window);
 }
 

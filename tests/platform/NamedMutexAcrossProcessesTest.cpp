@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,12 +155,20 @@ TEST(NamedMutexAcrossProcesses, ARuntimeFolderOthersCanReachIsRefused)
     CloseHandle(unnamed);
 }
 
+// Unset, relative or naming a folder that does not exist (a start and a second start handing over to it
+// both come to the same folder, so that -quit reaches the running program).
 TEST(NamedMutexAcrossProcesses, WithoutXdgRuntimeDirTheNamesLiveInAPrivateFolderUnderTmp)
 {
-    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
     const std::string fallback = platform::GetUserRuntimeFallbackFolder();
-    EXPECT_EQ(platform::GetUserRuntimeFolder(), fallback);
     EXPECT_EQ(fallback, "/tmp/quorvane-runtime-" + std::to_string(::geteuid()));
+    testsupport::TempDir dir;
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>("run"), std::optional(dir.File("missing"))}) {
+        testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", value);
+        EXPECT_EQ(platform::GetUserRuntimeFolder(), fallback) << value.value_or("unset");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("missing"));
     // A name of this run alone, as other test programs may use the folder at the same time.
     const std::u16string name = u"Local\\qrvn_fallback_" + platform::Utf8ToUtf16(std::to_string(::getpid()));
     HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());

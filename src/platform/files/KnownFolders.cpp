@@ -79,7 +79,14 @@ std::string GetDocumentsFolder()
 std::string GetMachineConfigFolder() { return WithoutTrailingSlash(EnvOr("QRVN_MACHINE_CONFIG_DIR", "/etc/quorvane")); }
 std::string GetMachineDataFolder() { return WithoutTrailingSlash(EnvOr("QRVN_MACHINE_DATA_DIR", "/var/lib/quorvane")); }
 
-std::string GetUserRuntimeFolder() { return WithoutTrailingSlash(EnvOr("XDG_RUNTIME_DIR", GetUserRuntimeFallbackFolder())); }
+std::string GetUserRuntimeFolder()
+{
+    // A runtime folder that is named but missing (a login that did not make it, a sandbox) counts as
+    // none: both a first start and a second one, come to hand over to it, must meet in one folder, and
+    // neither may make the system's folder itself.
+    const std::string runtime = WithoutTrailingSlash(EnvOr("XDG_RUNTIME_DIR", std::string()));
+    return !runtime.empty() && IsDirectory(runtime) ? runtime : GetUserRuntimeFallbackFolder();
+}
 std::string GetUserRuntimeFallbackFolder() { return "/tmp/quorvane-runtime-" + std::to_string(::geteuid()); }
 
 DWORD PrepareProgramRuntimeFolder(std::string& folder)

@@ -50,7 +50,7 @@ QRVN_PLATFORM_EXPORT std::string GetDocumentsFolder(); // XDG_DOCUMENTS_DIR of $
 QRVN_PLATFORM_EXPORT std::string GetMachineConfigFolder(); // $QRVN_MACHINE_CONFIG_DIR or /etc/quorvane
 QRVN_PLATFORM_EXPORT std::string GetMachineDataFolder();   // $QRVN_MACHINE_DATA_DIR or /var/lib/quorvane
 // The user's folder for objects that last as long as the login (lock files): $XDG_RUNTIME_DIR, or
-// the fallback folder when it is not set.
+// the fallback folder when it is not set or names no folder.
 QRVN_PLATFORM_EXPORT std::string GetUserRuntimeFolder();
 // /tmp/quorvane-runtime-<uid>: a name every user can know, so the caller makes sure it is private
 // (PreparePrivateFolder) before putting anything there.
