@@ -365,6 +365,85 @@ function(qrvn_beside_program target)
     set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
 endfunction()
 
+# The shared layer libraries the link items give, directly or through the libraries they link, each after
+# the libraries it links (the order their initialisers run in): the global property QRVN_LAYER_ORDER.
+function(qrvn_visit_layer item)
+    if(NOT item MATCHES "^qrvn_[A-Za-z0-9]+$" OR NOT TARGET ${item})
+        return()
+    endif()
+    get_target_property(_type ${item} TYPE)
+    get_property(_seen GLOBAL PROPERTY QRVN_LAYER_SEEN)
+    if(NOT _type STREQUAL "SHARED_LIBRARY" OR item IN_LIST _seen)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QRVN_LAYER_SEEN ${item})
+    qrvn_visit_layer_links(${item})
+    set_property(GLOBAL APPEND PROPERTY QRVN_LAYER_ORDER ${item})
+endfunction()
+function(qrvn_visit_layer_links target)
+    get_target_property(_links ${target} LINK_LIBRARIES)
+    if(_links)
+        foreach(_link ${_links})
+            qrvn_visit_layer(${_link})
+        endforeach()
+    endif()
+endfunction()
+
+# qrvn_layer_closure(<out_var> LAYERS <layer libraries...> LINKED_BY <targets...>): the named layers and
+# those the named targets link, with all the layers below them, lowest first.
+function(qrvn_layer_closure out_var)
+    cmake_parse_arguments(ARG "" "" "LAYERS;LINKED_BY" ${ARGN})
+    set_property(GLOBAL PROPERTY QRVN_LAYER_SEEN)
+    set_property(GLOBAL PROPERTY QRVN_LAYER_ORDER)
+    foreach(_layer ${ARG_LAYERS})
+        qrvn_visit_layer(${_layer})
+    endforeach()
+    foreach(_target ${ARG_LINKED_BY})
+        if(TARGET ${_target})
+            qrvn_visit_layer_links(${_target})
+        endif()
+    endforeach()
+    get_property(_order GLOBAL PROPERTY QRVN_LAYER_ORDER)
+    set(${out_var} ${_order} PARENT_SCOPE)
+endfunction()
+
+# qrvn_link_layers_into(<program> LAYERS <layer libraries...> SHARED_WITH <libraries...>): the program takes
+# the objects of the layers into itself instead of loading each as a shared library. Every shared library
+# costs the start its loading, its relocations and a search of the longer list of loaded libraries for
+# each symbol any library binds, and the program's start loaded forty of them. The layers that libraries
+# the program loads at run time link too (the synchronization library, the older product's import) stay
+# shared, so that the process keeps one copy of their state (the log, the windows, the kernel objects).
+# The objects come lowest layer first, so that their initialisers run in the order the shared libraries'
+# did. Decided once every target exists (at the end of the top folder).
+function(qrvn_link_layers_into program)
+    cmake_parse_arguments(ARG "" "" "LAYERS;SHARED_WITH" ${ARGN})
+    set_target_properties(${program} PROPERTIES QRVN_PROGRAM_LAYERS "${ARG_LAYERS}"
+        QRVN_PROGRAM_SHARED_WITH "${ARG_SHARED_WITH}")
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL qrvn_link_layers_into_now [[${program}]])")
+endfunction()
+function(qrvn_link_layers_into_now program)
+    get_target_property(_roots ${program} QRVN_PROGRAM_LAYERS)
+    get_target_property(_modules ${program} QRVN_PROGRAM_SHARED_WITH)
+    qrvn_layer_closure(_shared LINKED_BY ${_modules})
+    qrvn_layer_closure(_all LAYERS ${_roots})
+    set(_inside ${_all})
+    if(_shared)
+        list(REMOVE_ITEM _inside ${_shared})
+    endif()
+    set(_links)
+    foreach(_layer ${_inside})
+        target_sources(${program} PRIVATE $<TARGET_OBJECTS:${_layer}_objects>)
+        get_target_property(_layer_links ${_layer} LINK_LIBRARIES)
+        foreach(_link ${_layer_links})
+            if(NOT _link IN_LIST _inside AND NOT _link IN_LIST _links)
+                list(APPEND _links ${_link})
+            endif()
+        endforeach()
+    endforeach()
+    target_link_libraries(${program} PRIVATE ${_links})
+endfunction()
+
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the
 # slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")

@@ -163,7 +163,8 @@ TEST(ProgramShellJourney, AfterTheRunningCopyIsKilledTheNextStartBecomesTheFirst
 
 // Synchronization, printing, spelling, iCalendar, Outlook data files, sounds and desktop notifications
 // open their system libraries at their first use: a start to the painted main window maps none of
-// them (each would bring its own dependencies, some fifty files in all, into every start).
+// them (each would bring its own dependencies, some fifty files in all, into every start). Nor does it
+// load the window layers as libraries: they are part of the program.
 TEST(ProgramShellJourney, TheStartToTheFirstPaintLoadsNoLibraryOfARarelyUsedFeature)
 {
     testsupport::TempHome home;
@@ -173,7 +174,10 @@ TEST(ProgramShellJourney, TheStartToTheFirstPaintLoadsNoLibraryOfARarelyUsedFeat
     ASSERT_EQ(first.WaitForStartup(), "running");
     ASSERT_TRUE(first.WaitForFirstPaint());
     const std::string maps = first.MappedLibraries();
-    ASSERT_TRUE(Contains(maps, "libqrvn_app.so")) << maps;
+    ASSERT_TRUE(Contains(maps, "libqrvn_core.so")) << maps;
+    // The window layers are linked into the program: none is loaded as a library of its own.
+    for (const char* layer : {"libqrvn_app.so", "libqrvn_framework.so", "libqrvn_uicalendar.so", "libqrvn_gtk.so"})
+        EXPECT_FALSE(Contains(maps, std::string("/") + layer)) << layer;
     for (const char* library : {"libcurl.so", "libical.so", "libcups.so", "libhunspell-", "libpff.so", "libminizip.so",
                                 "libmicrohttpd.so", "libnotify.so", "libgstreamer-1.0.so", "libcanberra.so"})
         EXPECT_FALSE(Contains(maps, std::string("/") + library)) << library;
