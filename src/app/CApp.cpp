@@ -48,6 +48,7 @@
 #include "items/CBaseObj.h"
 #include "items/CNewObjContainer.h"
 #include "online/UpdateCheck.h"
+#include "platform/files/KnownFolders.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/DataObject.h"
@@ -56,6 +57,7 @@
 #include "spelling/SpellingStartup.h"
 #include "online/CServiceHttpGet.h"
 #include "ui/richedit/CAddDictionariesDlg.h"
+#include "ui/common/CSymbolicIcons.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/tables/ITableQuestions.h"
 #include "ui/common/UiImageResources.h"
@@ -293,6 +295,8 @@ BOOL CApp::StartUpThroughOptions()
 {
     Step(6);
     m_options.Load();
+    // The icons drawn by the last run need no rendering in this one (nor librsvg loaded).
+    CSymbolicIcons::Instance().UseCoverageFile(platform::GetUserCacheHome() + "/quorvane/icon-coverage.bin");
     SetEditorHost(&m_editorHost);
     InstallDetailsPageLists();
     CEditCategoryDlg::SetSoundDialogRunner(&CSoundCategoryDlg::Run);
@@ -514,6 +518,7 @@ int CApp::ExitInstance()
     }
     if (m_dictionaryLoader)
         ExitSpelling(m_spellChecker);
+    CSymbolicIcons::Instance().SaveCoverageFile();
     // The frame's close ended the session; a start-up that ended early may have left one open.
     if (m_itemManager.IsConnected())
         m_itemManager.Disconnect();

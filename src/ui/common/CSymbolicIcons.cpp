@@ -2,17 +2,21 @@
 
 #include "core/log/CLogMan.h"
 #include "draw/ImageLists.h"
+#include "platform/files/KnownFolders.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/Icons.h"
+#include "ui/common/RsvgLibrary.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -141,9 +145,11 @@ bool DrawnSolid(const std::string& file)
 }
 
 // Renders the file (or the program's own art) at the side into its coverage (the alpha of each pixel);
-// false when librsvg refuses it.
+// false when librsvg refuses it or cannot be loaded.
 bool RenderCoverage(const std::string& file, int side, std::vector<BYTE>& coverage)
 {
+    if (FAILED(LoadRsvg()))
+        return false;
     GError* error = nullptr;
     RsvgHandle* handle = nullptr;
     if (file.starts_with(kBuiltInPrefix)) {
@@ -185,6 +191,117 @@ bool RenderCoverage(const std::string& file, int side, std::vector<BYTE>& covera
     return rendered;
 }
 
+// The coverage file: "QRVNICOV", the format, the renderer, then one record per file and side: the
+// file's name, its stamp, the side and side x side bytes of alpha. Numbers are in the machine's order
+// (the file never leaves the user's cache folder).
+constexpr char kCoverageMagic[8] = {'Q', 'R', 'V', 'N', 'I', 'C', 'O', 'V'};
+// Raised whenever what a coverage holds changes (the solid stylesheet, the viewport, the alpha taken).
+constexpr uint32_t kCoverageFormat = 1;
+constexpr std::string_view kRenderer = "librsvg " LIBRSVG_VERSION;
+constexpr size_t kMaxCoverageFile = 32u << 20;
+constexpr uint32_t kMaxKeptName = 4096;
+
+uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 14695981039346656037ull)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// What a file's coverage depends on besides the side: the file's size and time, or the program's own
+// art; false when the file is gone.
+bool FileStamp(const std::string& file, uint64_t& stamp)
+{
+    if (file.starts_with(kBuiltInPrefix)) {
+        const BuiltInIcon* art = FindBuiltIn(file.substr(kBuiltInPrefix.size()));
+        if (!art)
+            return false;
+        stamp = Fnv1a(art->svg, strlen(art->svg));
+        return true;
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    const uint64_t parts[3] = {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec)};
+    stamp = Fnv1a(parts, sizeof parts);
+    return true;
+}
+
+// Reads one value at the cursor; false past the end.
+class CoverageReader {
+public:
+    explicit CoverageReader(const std::string& bytes) : m_bytes(bytes) {}
+    template <typename T> bool Read(T& value)
+    {
+        if (m_bytes.size() - m_at < sizeof value)
+            return false;
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
+        m_at += sizeof value;
+        return true;
+    }
+    bool Read(size_t size, std::string& text)
+    {
+        if (m_bytes.size() - m_at < size)
+            return false;
+        text.assign(m_bytes, m_at, size);
+        m_at += size;
+        return true;
+    }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+
+private:
+    const std::string& m_bytes;
+    size_t m_at = 0;
+};
+
+template <typename T> void Append(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string CoverageFileHeader()
+{
+    std::string header(kCoverageMagic, sizeof kCoverageMagic);
+    Append(header, kCoverageFormat);
+    Append(header, uint32_t(kRenderer.size()));
+    header.append(kRenderer);
+    return header;
+}
+
+// The records of the coverage file; none when it is missing, of another format or renderer, or damaged
+// anywhere (a file cut short by a crash serves nothing rather than half).
+std::map<std::pair<std::string, int>, std::pair<uint64_t, std::vector<BYTE>>> ReadCoverageFile(const std::string& path)
+{
+    std::map<std::pair<std::string, int>, std::pair<uint64_t, std::vector<BYTE>>> kept;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxCoverageFile)
+        return kept;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = CoverageFileHeader();
+    if (bytes.compare(0, header.size(), header) != 0)
+        return kept;
+    const std::string records = bytes.substr(header.size());
+    CoverageReader reader(records);
+    while (!reader.AtEnd()) {
+        uint32_t nameSize = 0, side = 0;
+        uint64_t stamp = 0;
+        std::string name, alpha;
+        if (!reader.Read(nameSize) || nameSize == 0 || nameSize > kMaxKeptName || !reader.Read(nameSize, name) ||
+            !reader.Read(stamp) || !reader.Read(side) || side < 1 || side > uint32_t(CSymbolicIcons::kMaxSide) ||
+            !reader.Read(size_t(side) * side, alpha)) {
+            QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), CString(u"The kept icon coverages are damaged: ") +
+                                                                   CString(path.c_str()));
+            kept.clear();
+            return kept;
+        }
+        kept[{name, int(side)}] = {stamp, std::vector<BYTE>(alpha.begin(), alpha.end())};
+    }
+    return kept;
+}
+
 // The colour laid through a coverage.
 bool ColorCoverage(const std::vector<BYTE>& coverage, int side, COLORREF color, CRasterImage& image)
 {
@@ -220,6 +337,66 @@ void CSymbolicIcons::ClearLocked()
     m_coverage.clear();
     m_files.clear();
     m_trees.clear();
+    m_rendered = 0;
+    m_kept.clear();
+    m_keptRead = false;
+}
+
+void CSymbolicIcons::UseCoverageFile(std::string path)
+{
+    std::lock_guard guard(m_lock);
+    m_coverageFile = std::move(path);
+    m_kept.clear();
+    m_keptRead = false;
+}
+
+bool CSymbolicIcons::TakeKeptCoverage(const std::string& file, int side, Coverage& coverage)
+{
+    if (m_coverageFile.empty())
+        return false;
+    if (!m_keptRead) {
+        m_kept = ReadCoverageFile(m_coverageFile);
+        m_keptRead = true;
+    }
+    const auto kept = m_kept.find({file, side});
+    uint64_t stamp = 0;
+    if (kept == m_kept.end() || !FileStamp(file, stamp) || stamp != kept->second.first)
+        return false;
+    coverage = std::move(kept->second.second);
+    m_kept.erase(kept);
+    return true;
+}
+
+HRESULT CSymbolicIcons::SaveCoverageFile()
+{
+    std::lock_guard guard(m_lock);
+    if (m_coverageFile.empty() || m_rendered == 0)
+        return S_OK;
+    std::string out = CoverageFileHeader();
+    for (const auto& [key, coverage] : m_coverage) {
+        uint64_t stamp = 0;
+        if (key.first.size() > kMaxKeptName || !FileStamp(key.first, stamp))
+            continue;
+        Append(out, uint32_t(key.first.size()));
+        out.append(key.first);
+        Append(out, stamp);
+        Append(out, uint32_t(key.second));
+        out.append(reinterpret_cast<const char*>(coverage.data()), coverage.size());
+    }
+    const std::string folder = std::filesystem::path(m_coverageFile).parent_path().string();
+    if (DWORD error = platform::CreateFolderChain(folder, 0700))
+        return QLOG_ERROR(HRESULT_FROM_WIN32(error), CString(folder.c_str()));
+    const std::string temporary = m_coverageFile + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(out.data(), std::streamsize(out.size()));
+        if (!file.flush())
+            return QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), CString(temporary.c_str()));
+    }
+    if (std::rename(temporary.c_str(), m_coverageFile.c_str()) != 0)
+        return QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), CString(m_coverageFile.c_str()));
+    m_rendered = 0;
+    return S_OK;
 }
 
 void CSymbolicIcons::SetSearchFolders(std::vector<std::string> folders)
@@ -238,7 +415,7 @@ size_t CSymbolicIcons::GetCachedCount() const
 size_t CSymbolicIcons::GetRenderedCount() const
 {
     std::lock_guard guard(m_lock);
-    return m_coverage.size();
+    return m_rendered;
 }
 
 const std::map<std::string, std::string>& CSymbolicIcons::ScalableFiles(const std::string& folder, const char* theme)
@@ -336,10 +513,13 @@ const CSymbolicIcons::Coverage* CSymbolicIcons::CoverageOf(const std::string& na
     if (const auto known = m_coverage.find(key); known != m_coverage.end())
         return &known->second;
     Coverage coverage;
-    if (!RenderCoverage(file, side, coverage)) {
-        hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-        QLOG_ERROR(hr, CString(u"The icon file cannot be rendered: ") + CString(file.c_str()));
-        return nullptr;
+    if (!TakeKeptCoverage(file, side, coverage)) {
+        if (!RenderCoverage(file, side, coverage)) {
+            hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+            QLOG_ERROR(hr, CString(u"The icon file cannot be rendered: ") + CString(file.c_str()));
+            return nullptr;
+        }
+        ++m_rendered;
     }
     return &m_coverage.emplace(key, std::move(coverage)).first->second;
 }

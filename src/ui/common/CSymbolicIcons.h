@@ -48,6 +48,14 @@ public:
     // The icon data folders searched, in order (the XDG data folders' "icons"; an empty list restores
     // those); setting them empties the cache.
     void SetSearchFolders(std::vector<std::string> folders);
+    // The file that keeps the rendered coverages from one run of the program to the next (the program
+    // names one in the user's cache folder; without one every file is rendered in every process). A
+    // kept coverage serves while its icon file keeps its size and time and the renderer is the same,
+    // so that a start draws its icons without reading and rendering their files, or loading librsvg.
+    void UseCoverageFile(std::string path);
+    // Writes the coverages this process used to the file, when it rendered any the file did not hold
+    // (through a new file moved into place); S_OK, or the error of the write.
+    HRESULT SaveCoverageFile();
     size_t GetCachedCount() const;
     // How many files were rendered (once per file and side), for the tests.
     size_t GetRenderedCount() const;
@@ -70,6 +78,8 @@ private:
     // name), listed on the first look and kept: each name's look is then no listing of the folders.
     const std::map<std::string, std::string>& ScalableFiles(const std::string& folder, const char* theme);
     void ClearLocked();
+    // The coverage of the file at the side as the coverage file kept it, when it still stands for it.
+    bool TakeKeptCoverage(const std::string& file, int side, Coverage& coverage);
 
     mutable std::mutex m_lock;
     std::vector<std::string> m_folders;
@@ -77,4 +87,8 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_trees; // "<folder>/<theme>" -> its files
     std::map<Key, HICON> m_icons;
     std::map<std::pair<std::string, int>, Coverage> m_coverage; // file and side -> its alpha
+    size_t m_rendered = 0;
+    std::string m_coverageFile;
+    bool m_keptRead = false;
+    std::map<std::pair<std::string, int>, std::pair<uint64_t, Coverage>> m_kept; // -> the file's stamp, alpha
 };

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using testsupport::CDrawingSheet;
 
@@ -42,8 +43,25 @@ Coverage Measure(const CDrawingSheet& sheet, int width, int height, COLORREF col
 
 class SymbolicIconsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CSymbolicIcons::Instance().SetSearchFolders({}); }
+    void TearDown() override
+    {
+        CSymbolicIcons::Instance().UseCoverageFile({});
+        CSymbolicIcons::Instance().SetSearchFolders({});
+    }
 };
+
+// The icon drawn in a colour on a white sheet of its side.
+std::vector<COLORREF> Drawn(const char16_t* name, int side)
+{
+    CDrawingSheet sheet(side, side);
+    EXPECT_EQ(CSymbolicIcons::Instance().Draw(sheet.Dc(), name, RECT{0, 0, side, side}, side, RGB(0x12, 0x34, 0xAB)),
+              S_OK);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            pixels.push_back(sheet.Pixel(x, y));
+    return pixels;
+}
 
 } // namespace
 
@@ -192,6 +210,60 @@ TEST_F(SymbolicIconsTest, AFileIsRenderedOncePerSizeAndAPreparedIconOnlyTakesIts
     EXPECT_EQ(icons.Prepare(u"no-such-icon-anywhere", 16), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(icons.Prepare(u"../edit-paste", 16), E_INVALIDARG);
     EXPECT_EQ(icons.Prepare(u"edit-paste", 0), E_INVALIDARG);
+}
+
+// What one run rendered, the next takes from the coverage file: the same pixels, no file rendered (a
+// new process is a cleared cache). An icon file changed since, a damaged coverage file or none at all
+// is rendered again.
+TEST_F(SymbolicIconsTest, TheCoverageFileServesTheNextRunUntilAnIconFileChanges)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path actions = std::filesystem::path(dir.Path()) / "Adwaita" / "scalable" / "actions";
+    std::filesystem::create_directories(actions);
+    const auto writeIcon = [&](const char* rect) {
+        std::ofstream(actions / "box-symbolic.svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><path d='" << rect << "'/></svg>";
+    };
+    writeIcon("M2 2h12v12H2z");
+    CSymbolicIcons& icons = CSymbolicIcons::Instance();
+    const std::string file = dir.File("cache/quorvane/icon-coverage.bin");
+    const auto newRun = [&] {
+        icons.SetSearchFolders({dir.Path()});
+        icons.UseCoverageFile(file);
+    };
+    newRun();
+    EXPECT_EQ(icons.SaveCoverageFile(), S_OK); // nothing rendered: nothing written
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const std::vector<COLORREF> box = Drawn(u"box", 24), small = Drawn(u"box", 16);
+    EXPECT_EQ(icons.GetRenderedCount(), 2u);
+    ASSERT_EQ(icons.SaveCoverageFile(), S_OK);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    newRun();
+    EXPECT_EQ(Drawn(u"box", 24), box);
+    EXPECT_EQ(Drawn(u"box", 16), small);
+    EXPECT_EQ(icons.GetRenderedCount(), 0u);
+
+    // The file changes (another size, a newer time): its coverage is rendered anew and kept.
+    writeIcon("M6 6h4v4H6z");
+    newRun();
+    const std::vector<COLORREF> smaller = Drawn(u"box", 24);
+    EXPECT_NE(smaller, box);
+    EXPECT_EQ(icons.GetRenderedCount(), 1u);
+    ASSERT_EQ(icons.SaveCoverageFile(), S_OK);
+    newRun();
+    EXPECT_EQ(Drawn(u"box", 24), smaller);
+    EXPECT_EQ(icons.GetRenderedCount(), 0u);
+
+    // A coverage file cut short or overwritten serves nothing and draws the same.
+    const std::string whole = testsupport::ReadFileBytes(file);
+    for (const std::string& damaged : {whole.substr(0, whole.size() - 7), std::string("QRVNICOV garbage"),
+                                       whole.substr(0, 8) + std::string(whole.size() - 8, '\xff')}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        newRun();
+        EXPECT_EQ(Drawn(u"box", 24), smaller);
+        EXPECT_EQ(icons.GetRenderedCount(), 1u);
+    }
 }
 
 TEST_F(SymbolicIconsTest, TheOverdueIconsFaintClipboardIsDrawnSolidAndOtherIconsKeepTheirOpacities)
