@@ -85,6 +85,38 @@ TEST(CTimeZoneInfoStorage, LoadsTheSystemZonesSortedWestToEast)
     EXPECT_EQ(storage.GetCount(), 0);
 }
 
+// Load reads the computer's zone at once and the system's list at the first look into it (a start
+// rarely looks): threads that look at once all get the one list, read once.
+TEST(CTimeZoneInfoStorage, TheSystemListIsReadAtTheFirstLookOnce)
+{
+    testsupport::CapturedAppLog log;
+    CTimeZoneInfoStorage storage;
+    storage.SetTziIniPath(CString());
+    storage.Load();
+    EXPECT_TRUE(log.Contains("Current time zone")) << log.Text();
+    EXPECT_FALSE(log.Contains("Time zones: ")) << log.Text();
+    const CTimeZoneInfoStorage& shared = storage;
+    std::atomic<int> found{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 8; ++i)
+        readers.emplace_back([&] {
+            if (const CTimeZoneInfoItem* zone = shared.FindByName(CString(u"W. Europe Standard Time")))
+                found += zone->m_tzi.Bias == -60;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(found, 8);
+    const std::string text = log.Text();
+    const size_t first = text.find("Time zones: ");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Time zones: ", first + 1), std::string::npos) << text;
+    // Emptied, it stays empty until loaded again.
+    storage.Load();
+    storage.RemoveAll();
+    EXPECT_FALSE(storage.IsLoaded());
+    EXPECT_EQ(storage.GetCount(), 0);
+}
+
 TEST(CTimeZoneInfoStorage, EntriesWithMissingOrMalformedValues)
 {
     testsupport::CapturedAppLog log;

@@ -79,10 +79,24 @@ void CTimeZoneInfoStorage::RememberCurrentZone(TIME_ZONE_INFORMATION& tzi, DWORD
 void CTimeZoneInfoStorage::Load()
 {
     GetTziIniPath();
-    LoadEntries(platform::EnumSystemTimeZones());
+    ReadCurrentZone();
+    // The platform's list (every zone of the system's time-zone data, read and turned into rules) is
+    // read at the first look into it: most starts never look, and the program and its synchronization
+    // library each load their options at the start.
+    std::lock_guard lock(m_listLock);
+    RemoveAll();
+    m_listPending = true;
 }
 
 void CTimeZoneInfoStorage::LoadEntries(const std::vector<platform::SystemTimeZone>& entries)
+{
+    ReadCurrentZone();
+    std::lock_guard lock(m_listLock);
+    m_listPending = false;
+    FillList(entries);
+}
+
+void CTimeZoneInfoStorage::ReadCurrentZone()
 {
     TIME_ZONE_INFORMATION current{};
     DWORD state = GetTimeZoneInformation(&current);
@@ -90,7 +104,21 @@ void CTimeZoneInfoStorage::LoadEntries(const std::vector<platform::SystemTimeZon
     CString text;
     text.Format(u"Current time zone: state %d, %s", m_currentState, m_currentStandardName.GetString());
     QLOG_LINE(text, 0);
+}
 
+const std::vector<CTimeZoneInfoItem*>& CTimeZoneInfoStorage::List() const
+{
+    std::lock_guard lock(m_listLock);
+    if (m_listPending) {
+        m_listPending = false;
+        const_cast<CTimeZoneInfoStorage*>(this)->FillList(platform::EnumSystemTimeZones());
+    }
+    return m_zones;
+}
+
+void CTimeZoneInfoStorage::FillList(const std::vector<platform::SystemTimeZone>& entries)
+{
+    CString text;
     RemoveAll();
     if (entries.empty()) {
         QLOG_ERROR(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), CString(u"The system's time-zone list is not available"));
@@ -116,6 +144,7 @@ void CTimeZoneInfoStorage::RemoveAll()
         delete item;
     m_zones.clear();
     m_loaded = 0;
+    m_listPending = false;
 }
 
 bool CTimeZoneInfoStorage::CheckZoneChanged()
@@ -186,7 +215,7 @@ bool CTimeZoneInfoStorage::WriteTziIni(const CString& path)
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByStandardName(const CString& text) const
 {
-    for (const CTimeZoneInfoItem* item : m_zones)
+    for (const CTimeZoneInfoItem* item : List())
         if (item->m_strStandardName == text)
             return item;
     return nullptr;
@@ -194,7 +223,7 @@ const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByStandardName(const CString&
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByName(const CString& text) const
 {
-    for (const CTimeZoneInfoItem* item : m_zones)
+    for (const CTimeZoneInfoItem* item : List())
         if (NameOf(item->m_tzi.StandardName) == text || (!item->m_strKeyName.IsEmpty() && item->m_strKeyName == text))
             return item;
     return nullptr;
@@ -202,7 +231,7 @@ const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByName(const CString& text) c
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByDisplayName(const CString& text) const
 {
-    for (const CTimeZoneInfoItem* item : m_zones)
+    for (const CTimeZoneInfoItem* item : List())
         if (item->m_strDisplayName == text)
             return item;
     return nullptr;
@@ -210,7 +239,7 @@ const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByDisplayName(const CString& 
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByRules(const TIME_ZONE_INFORMATION& tzi) const
 {
-    for (const CTimeZoneInfoItem* item : m_zones)
+    for (const CTimeZoneInfoItem* item : List())
         if (platform::SameZoneRules(item->m_tzi, tzi))
             return item;
     return nullptr;

@@ -31,7 +31,8 @@ public:
     CTimeZoneInfoStorage(const CTimeZoneInfoStorage&) = delete;
     CTimeZoneInfoStorage& operator=(const CTimeZoneInfoStorage&) = delete;
 
-    // Rebuilds the list from the platform's zones, sorted west to east, then by display name.
+    // Rebuilds the list from the platform's zones, sorted west to east, then by display name, at the
+    // first look into it (any of the look-ups below, on any thread).
     void Load();
     // The same from given entries (how Load reads the platform's list; tests give their own).
     void LoadEntries(const std::vector<platform::SystemTimeZone>& entries);
@@ -61,14 +62,20 @@ public:
     // Time" replaced by "Time" (logged).
     static CString FormatUnlistedZoneName(const TIME_ZONE_INFORMATION& tzi);
 
-    int GetCount() const { return int(m_zones.size()); }
-    const CTimeZoneInfoItem* GetAt(int index) const { return m_zones.at(size_t(index)); }
-    bool IsLoaded() const { return m_loaded != 0; }
+    int GetCount() const { return int(List().size()); }
+    const CTimeZoneInfoItem* GetAt(int index) const { return List().at(size_t(index)); }
+    bool IsLoaded() const { return !List().empty() && m_loaded != 0; }
     // Tests point the name file elsewhere.
     void SetTziIniPath(const CString& path);
 
 private:
     void RememberCurrentZone(TIME_ZONE_INFORMATION& tzi, DWORD state);
+    void ReadCurrentZone();
+    // The list, read from the platform first when Load left it to read.
+    const std::vector<CTimeZoneInfoItem*>& List() const;
+    void FillList(const std::vector<platform::SystemTimeZone>& entries);
+    mutable std::mutex m_listLock;
+    mutable bool m_listPending = false;
 
     int m_loaded = 0;
     int m_currentState = 0;
