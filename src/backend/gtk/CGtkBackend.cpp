@@ -1,4 +1,5 @@
 #include "backend/gtk/CGtkBackend.h"
+#include "backend/gtk/GtkStartTheme.h"
 
 #include "backend/gtk/CGtkClipboard.h"
 #include "backend/gtk/CGtkColorChooser.h"
@@ -421,7 +422,10 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     // value the user set stays.
     ::setenv("GDK_GL", "disable", 0);
     gtk_window_set_auto_startup_notification(FALSE);
-    if (!gtk_init_check(nullptr, nullptr)) {
+    gtkstart::ChooseStartTheme();
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    gtkstart::EndStartTheme(opened);
+    if (!opened) {
         const char* display = g_getenv("DISPLAY");
         error = std::string("Cannot open the X display ") + (display ? display : "(DISPLAY is not set)") +
                 "; the program needs an X11 desktop (or XWayland).";

@@ -1,4 +1,5 @@
 #include "backend/gtk/CGtkColorChooser.h"
+#include "backend/gtk/GtkStartTheme.h"
 
 #include "backend/gtk/CModalOwner.h"
 #include "platform/window/MessageCore.h"
@@ -32,6 +33,7 @@ CGtkColorChooser::~CGtkColorChooser()
 BOOL CGtkColorChooser::Show(CHOOSECOLORW& request)
 {
     GtkWindow* parent = request.hwndOwner ? m_parentOf(GetAncestor(request.hwndOwner, GA_ROOT)) : nullptr;
+    gtkstart::RestoreDesktopTheme();
     GtkWidget* dialog = gtk_color_chooser_dialog_new("Color", parent);
     GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
     gtk_color_chooser_set_use_alpha(chooser, FALSE);

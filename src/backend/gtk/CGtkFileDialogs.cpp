@@ -1,4 +1,5 @@
 #include "backend/gtk/CGtkFileDialogs.h"
+#include "backend/gtk/GtkStartTheme.h"
 
 #include "backend/gtk/CModalOwner.h"
 
@@ -50,6 +51,7 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
                                         : request.open       ? GTK_FILE_CHOOSER_ACTION_OPEN
                                                              : GTK_FILE_CHOOSER_ACTION_SAVE;
     GtkWindow* parent = request.owner && m_parentOf ? m_parentOf(GetAncestor(request.owner, GA_ROOT)) : nullptr;
+    gtkstart::RestoreDesktopTheme();
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     if (request.open)

@@ -1,4 +1,5 @@
 #include "backend/gtk/CGtkFontChooser.h"
+#include "backend/gtk/GtkStartTheme.h"
 
 #include "backend/gtk/CModalOwner.h"
 #include "platform/base/CStringT.h"
@@ -50,6 +51,7 @@ CGtkFontChooser::~CGtkFontChooser()
 bool CGtkFontChooser::Show(FontDialogRequest& request)
 {
     GtkWindow* parent = request.owner ? m_parentOf(GetAncestor(request.owner, GA_ROOT)) : nullptr;
+    gtkstart::RestoreDesktopTheme();
     GtkWidget* dialog = gtk_font_chooser_dialog_new("Font", parent);
     GtkFontChooser* chooser = GTK_FONT_CHOOSER(dialog);
     PangoFontDescription* first = DescriptionOf(request.font);

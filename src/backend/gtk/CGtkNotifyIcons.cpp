@@ -1,4 +1,5 @@
 #include "backend/gtk/CGtkNotifyIcons.h"
+#include "backend/gtk/GtkStartTheme.h"
 
 #include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
@@ -211,6 +212,7 @@ bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
     if (!entry) {
         entry = new Entry{this, icon.window, icon.id};
         if (HasXEmbedTray()) {
+            gtkstart::RestoreDesktopTheme();
             entry->status = gtk_status_icon_new();
             g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
             g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);

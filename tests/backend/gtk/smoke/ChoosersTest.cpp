@@ -1,6 +1,7 @@
 // The colour and font dialogs as GTK's choosers on a private X server, answered by a second X client
 // acting as the user: what the program shows first comes back when the user accepts it, nothing
 // changes when the user cancels, the owner takes no input while a chooser is up, and its focus comes back.
+// GTK opens with the program's empty theme and draws its first chooser in the desktop's.
 #include "backend/gtk/smoke/BareDesktop.h"
 
 #include "draw/FontDialog.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -56,6 +58,16 @@ BOOL RunAnswered(CBareDesktop& desktop, HWND owner, const std::string& title, bo
     ownerDisabled = watch.disabledAtMap;
     return result;
 }
+// How a button of GTK's is padded in the theme GTK uses now (none in the empty start theme).
+int ButtonPadding()
+{
+    GtkWidget* button = gtk_button_new_with_label("x");
+    g_object_ref_sink(button);
+    GtkBorder padding{};
+    gtk_style_context_get_padding(gtk_widget_get_style_context(button), GTK_STATE_FLAG_NORMAL, &padding);
+    g_object_unref(button);
+    return padding.left;
+}
 } // namespace
 
 TEST(GtkChoosers, TheColourChooserGivesBackTheChoiceAndCancelChangesNothing)
@@ -64,6 +76,8 @@ TEST(GtkChoosers, TheColourChooserGivesBackTheChoiceAndCancelChangesNothing)
         GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
     CBareDesktop desktop(1000, 800);
     ASSERT_EQ(desktop.Error(), "");
+    EXPECT_EQ(ButtonPadding(), 0); // the start theme
+    EXPECT_EQ(std::getenv("GTK_THEME"), nullptr); // nothing started later inherits it
     HWND owner = CreateTestWindow(u"QrvnColourOwner", OwnerProc, WS_POPUP | WS_BORDER | WS_VISIBLE, RECT{50, 50, 350, 250});
     ASSERT_TRUE(PumpUntil([&] { return IsShownOnScreen(desktop.Backend(), owner); }));
 
@@ -83,6 +97,7 @@ TEST(GtkChoosers, TheColourChooserGivesBackTheChoiceAndCancelChangesNothing)
     EXPECT_EQ(custom[3], RGB(1, 2, 3));
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_GT(ButtonPadding(), 0); // the desktop's theme drew the chooser
 
     request.rgbResult = RGB(0x10, 0x80, 0x20);
     EXPECT_FALSE(RunAnswered(desktop, owner, "Color", false, ownerDisabled, [&] { return ChooseColorW(&request); }));
@@ -133,4 +148,18 @@ TEST(GtkChoosers, TheFontChooserGivesBackTheChoiceAndCancelChangesNothing)
     EXPECT_EQ(request.iPointSize, 0);
     EXPECT_EQ(GetFocus(), field);
     DestroyWindow(owner);
+}
+
+// A theme the user names is GTK's from the start and stays named for what the program starts.
+TEST(GtkChoosers, AThemeTheUserNamesIsUsedFromTheStart)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    ::setenv("GTK_THEME", "Adwaita", 1);
+    CBareDesktop desktop(400, 300);
+    ASSERT_EQ(desktop.Error(), "");
+    EXPECT_GT(ButtonPadding(), 0);
+    ASSERT_NE(std::getenv("GTK_THEME"), nullptr);
+    EXPECT_STREQ(std::getenv("GTK_THEME"), "Adwaita");
+    ::unsetenv("GTK_THEME");
 }
