@@ -61,6 +61,17 @@ long long RawRequest(const std::vector<uint8_t>& packet)
     return error;
 }
 
+// A message-only window of the class, as the running copy's window that the listener hands requests to.
+HWND CreateListenerWindow(const char16_t* className)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ListenerTestProc;
+    wc.lpszClassName = className;
+    RegisterClassExW(&wc);
+    return CreateWindowExW(0, className, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
 // Runs the client on a thread of its own while this thread pumps the window's messages.
 void WhilePumping(const std::function<void()>& client)
 {
@@ -78,6 +89,19 @@ void WhilePumping(const std::function<void()>& client)
     CloseHandle(done);
 }
 
+// A second start's copy request of the text, sent while this thread pumps the window's messages: the
+// hand-over's result, and the window's answer in result.
+DWORD SendCopyWhilePumping(const char16_t* className, ULONG_PTR tag, const std::string& text, int64_t& result)
+{
+    CInstanceRequest copy;
+    copy.message = WM_COPYDATA;
+    copy.dwData = tag;
+    copy.data.assign(text.begin(), text.end());
+    DWORD delivered = 99;
+    WhilePumping([&] { delivered = SendToRunningCopy(className, copy, result); });
+    return delivered;
+}
+
 } // namespace
 
 TEST(InstanceListener, BadPacketsAreLoggedAndRefusedAndTheListenerGoesOn)
@@ -85,12 +109,7 @@ TEST(InstanceListener, BadPacketsAreLoggedAndRefusedAndTheListenerGoesOn)
     testsupport::TempHome home;
     const std::string logPath = home.Dir().File("listener.log");
     ASSERT_EQ(GetAppLog()->OpenLogFile(CString(logPath.c_str()), 'T', FALSE, 0), S_OK);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ListenerTestProc;
-    wc.lpszClassName = kClass;
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, kClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND window = CreateListenerWindow(kClass);
     g_windowThread = GetCurrentThreadId();
     CInstanceListener listener;
     ASSERT_EQ(listener.Start(kClass), ERROR_SUCCESS);
@@ -148,12 +167,7 @@ TEST(InstanceListener, AConnectionThatSendsNothingIsDroppedAndTheNextStartIsServ
 {
     testsupport::TempHome home;
     constexpr const char16_t* kSilentClass = u"qrvn_listener_silent_test";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ListenerTestProc;
-    wc.lpszClassName = kSilentClass;
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, kSilentClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND window = CreateListenerWindow(kSilentClass);
     CInstanceListener listener;
     ASSERT_EQ(listener.Start(kSilentClass), ERROR_SUCCESS);
     std::string path;
@@ -164,14 +178,8 @@ TEST(InstanceListener, AConnectionThatSendsNothingIsDroppedAndTheNextStartIsServ
     const int silent = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    CInstanceRequest copy;
-    copy.message = WM_COPYDATA;
-    copy.dwData = 6;
-    copy.data = {'o', 'k'};
     int64_t result = 0;
-    DWORD delivered = 99;
-    WhilePumping([&] { delivered = SendToRunningCopy(kSilentClass, copy, result); });
-    EXPECT_EQ(delivered, ERROR_SUCCESS);
+    EXPECT_EQ(SendCopyWhilePumping(kSilentClass, 6, "ok", result), ERROR_SUCCESS);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(g_received, "ok");
     ::close(silent);
@@ -193,31 +201,20 @@ TEST(InstanceListener, ASocketPathLongerThanAnAddressHoldsIsServed)
     std::string path;
     ASSERT_EQ(CInstanceListener::SocketPath(kDeepClass, path), ERROR_SUCCESS);
     ASSERT_GT(path.size(), sizeof(sockaddr_un::sun_path));
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ListenerTestProc;
-    wc.lpszClassName = kDeepClass;
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, kDeepClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND window = CreateListenerWindow(kDeepClass);
     CInstanceListener listener;
     ASSERT_EQ(listener.Start(kDeepClass), ERROR_SUCCESS);
     EXPECT_TRUE(std::filesystem::is_socket(path)) << path;
     CInstanceListener second;
     EXPECT_EQ(second.Start(kDeepClass), ERROR_ALREADY_EXISTS);
 
-    CInstanceRequest copy;
-    copy.message = WM_COPYDATA;
-    copy.dwData = 8;
-    copy.data = {'f', 'a', 'r'};
     int64_t result = 0;
-    DWORD delivered = 99;
-    WhilePumping([&] { delivered = SendToRunningCopy(kDeepClass, copy, result); });
-    EXPECT_EQ(delivered, ERROR_SUCCESS);
+    EXPECT_EQ(SendCopyWhilePumping(kDeepClass, 8, "far", result), ERROR_SUCCESS);
     EXPECT_EQ(result, 9);
     EXPECT_EQ(g_received, "far");
     listener.Stop();
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(SendToRunningCopy(kDeepClass, copy, result), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendCopyWhilePumping(kDeepClass, 8, "far", result), ERROR_FILE_NOT_FOUND);
     DestroyWindow(window);
 }
 
