@@ -131,11 +131,11 @@ std::string MakerDigest(const std::string& callerFile)
 }
 
 std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make,
-                           const std::source_location& caller)
+                           const char* callerFile)
 {
-    const std::string maker = MakerDigest(caller.file_name());
+    const std::string maker = MakerDigest(callerFile);
     if (maker.empty()) {
-        ADD_FAILURE() << "the cached database " << kind << " is made by " << caller.file_name()
+        ADD_FAILURE() << "the cached database " << kind << " is made by " << callerFile
                       << ", whose folder the build does not digest (tests/support/db/CMakeLists.txt)";
         return std::string();
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 
 namespace dbtest {
@@ -21,8 +20,10 @@ using DatabaseMaker = std::function<std::string(const std::string& path)>;
 // and renamed into place, so no test ever copies a half-made file, and files of the same kind under
 // other keys go once it is there. The file, and so every copy, has forced writes off
 // (WriteWithoutWaitingForTheDisk). On failure the test fails with the maker's message and the result is "".
+// (The caller's file comes from __builtin_FILE(): clang 14, which the sanitized builds use, gives no
+// std::source_location with this standard library.)
 std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make,
-                           const std::source_location& caller = std::source_location::current());
+                           const char* callerFile = __builtin_FILE());
 
 // The digest of the maker code for a call from the source file (as the compiler names it, relative to
 // the source tree); "" when the build digests no folder of it.
