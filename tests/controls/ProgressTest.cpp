@@ -5,6 +5,7 @@
 #include "controls/CProgressCtrl.h"
 #include "controls/ProgressControl.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/dates/Clock.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"

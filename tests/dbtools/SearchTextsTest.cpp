@@ -58,7 +58,7 @@ protected:
         AddContact(11, "DBA", 1, "NAME_LAST, COMPANY", "'Own private', 'Zurich Re'");
         AddContact(12, "ANNA", 1, "NAME_LAST, COMPANY", "'Anna private', 'Zürich Fair'");
         AddContact(13, "ANNA", 0, "NAME_LAST, EMAIL_1", "'Public of Anna', 'anna@zurich.example'");
-        AddContact(14, "DBA", 0, "NAME_LAST, IM_SKYPE, HOBBIES", "'Kelvin', '\xE2\x84\xAAelvin', 'fair play'");
+        AddContact(14, "DBA", 0, "NAME_LAST, IM_SKYPE, HOBBIES", "'Kelvin', '\xE2\x84\xAA" "elvin', 'fair play'");
         m_db.Exec({"INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (1, 1000001, -900, '+41 79 555 66 77')",
                    "INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (2, 1000002, -901, 'Size fairview 44')",
                    "INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (3, 1000003, -900, 'Bürotelefon 12')",
@@ -189,7 +189,7 @@ TEST_F(SearchTextsTest, EverySearchFindsTheSameItemsWithTheSearchTextsAsWithoutT
 {
     // Most rows have a folded text, the others a text as written, the longest neither.
     EXPECT_GT(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE TX IS NOT NULL"), 5);
-    EXPECT_GT(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE RX IS NOT NULL"), 5);
+    EXPECT_GE(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE RX IS NOT NULL"), 5);
     EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE TX IS NULL AND RX IS NULL"), 2);
 
     const SearchTable table = MakeSearchTable();

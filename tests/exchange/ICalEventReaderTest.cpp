@@ -221,7 +221,7 @@ TEST_F(ICalEventReader, ExtensionPropertiesAndClass)
         {"X-MICROSOFT-CDO-BUSYSTATUS:free\r\n", 1, 3},
         // Words in other letters compare in their full capitals: a dotless i is an I there.
         {"X-MICROSOFT-CDO-BUSYSTATUS:tentat\xC4\xB1ve\r\n", 2, 3},
-        {"X-MICROSOFT-CDO-BUSYSTATUS:fr\xC3\xA9e\r\n", 3, 3},
+        {"X-MICROSOFT-CDO-BUSYSTATUS:fr\xC3\xA9" "e\r\n", 3, 3},
         {"X-VELMOORSOFT-BUSYSTATUS:free\r\n", 3, 3}, // a suffix under the other prefix
         {"X-MICROSOFT-CDO-BUSYSTATUSX:free\r\n", 3, 3},
         {"X-MICROSOFT-CDO-:free\r\n", 3, 3},

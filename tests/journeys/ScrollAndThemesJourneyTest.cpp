@@ -9,6 +9,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
+#include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"

@@ -13,6 +13,8 @@
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/FakePeopleV1.h"
 #include "support/online/ScopedGoogleEndpoints.h"
+
+#include <gtest/gtest.h>
 #include "sync/GoogleSyncTestSupport.h"
 
 #include <ctime>

@@ -4,6 +4,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/MessageBoxes.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 
 #include <cerrno>

@@ -4,6 +4,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"

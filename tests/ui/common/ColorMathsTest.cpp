@@ -1,5 +1,6 @@
 #include "ui/common/ColorMaths.h"
 #include "ui/common/ColorThemeTable.h"
+#include "platform/base/CStringT.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
+#include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "ui/common/UiImageResources.h"

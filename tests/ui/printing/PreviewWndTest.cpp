@@ -311,8 +311,8 @@ TEST_F(PreviewWndTest, ZoomedInPageDownScrollsThePageBeforeTurningIt)
     Open(3, SIZE{400, 300});
     ::SetFocus(m_preview.m_hWnd);
     auto press = [&](UINT key) {
-        RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
-        RouteKeyEvent(KeyEvent{KeyEvent::Up, key});
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, WORD(key)});
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, WORD(key)});
         Deliver({});
     };
     m_preview.SetZoom(2);
