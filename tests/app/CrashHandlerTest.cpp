@@ -210,8 +210,9 @@ TEST(CrashHandler, GuardedHandlersComeBackAfterOtherCodeReplacedThemUnlessPsefIs
 {
     for (int psef : {1, 0}) {
         testsupport::TempHome home;
-        if (psef == 0)
+        if (psef == 0) {
             ASSERT_TRUE(WriteProfileInt(u"Common", u"PSEF", 0));
+        }
         struct sigaction before {};
         ::sigaction(SIGSEGV, nullptr, &before);
         ASSERT_TRUE(InstallCrashHandler(QRVN_CRASH_REPORT_HELPER));
