@@ -344,11 +344,16 @@ BOOL RestoreDC(HDC handle, int saved)
     if (target < 1 || target > depth)
         return FALSE;
     HGDIOBJ bitmapBefore = dc->state.hBitmap;
+    const std::optional<RegionBands> clipBefore = std::move(dc->state.clip);
     dc->state = dc->saved[size_t(target - 1)];
     dc->saved.resize(size_t(target - 1));
     if (dc->memory && dc->state.hBitmap != bitmapBefore && dc->state.bitmap)
         dc->SetTarget(dc->state.bitmap->bitmap->surface);
-    dc->ClipChanged();
+    // A painter saves and restores around every item it draws, mostly leaving the clip as it was:
+    // the clip made for the drawing surface then still holds (making it again for a clip of hundreds
+    // of rectangles cost more than the item's drawing).
+    if (dc->state.clip != clipBefore)
+        dc->ClipChanged();
     return TRUE;
 }
 

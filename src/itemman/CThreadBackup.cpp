@@ -339,6 +339,18 @@ COleDateTime CThreadBackup::GetNextDue() const
     return m_nextDue;
 }
 
+int CThreadBackup::GetPeriod() const
+{
+    CSingleLock lock(&m_stateLock, TRUE);
+    return m_period;
+}
+
+bool CThreadBackup::IsDailySchedule() const
+{
+    CSingleLock lock(&m_stateLock, TRUE);
+    return m_daily;
+}
+
 CString CThreadBackup::GetScheduleText() const
 {
     CSingleLock lock(&m_stateLock, TRUE);

@@ -78,9 +78,10 @@ public:
     // Init has made the handles.
     bool IsInitialized() const { return m_stopEvent && m_timer; }
     HRESULT GetLastResult() const { return m_lastResult; }
-    // The period in minutes the timer runs with (after ArmTimer).
-    int GetPeriod() const { return m_period; }
-    bool IsDailySchedule() const { return m_daily; }
+    // The period in minutes the timer runs with (after ArmTimer), read under the state's lock as the
+    // thread arms its timer.
+    int GetPeriod() const;
+    bool IsDailySchedule() const;
     // The local time the timer is armed for next.
     COleDateTime GetNextDue() const;
     // "Back up every 3 hours (13:20)": what ArmTimer told the logs.

@@ -16,6 +16,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,12 @@ void Line(HDC dc, int left, int top, int right, int bottom, COLORREF color)
 {
     FillSolid(dc, RECT{left, top, right, bottom}, color);
     ExcludeClipRect(dc, left, top, right, bottom);
+}
+
+void ExcludeAll(HDC dc, const std::vector<RECT>& rects)
+{
+    for (const RECT& r : rects)
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
 }
 
 } // namespace
@@ -91,6 +98,10 @@ void CMonthTable::Draw(HDC dc)
         if (GetCellState(cell) & monthcell::kMoreItems)
             DrawMoreItemsMark(dc, cell);
 
+    // The items do not overlap, nor do the grid lines but where they cross in one colour: each set is
+    // drawn whole and then left out of what follows, so that the clip changes once per set rather than
+    // once per item (a clip of hundreds of rectangles made anew for every item cost more than the items).
+    std::vector<RECT> drawn;
     for (int i = 0; i < GetVisualItemCount(); ++i) {
         CBaseVisualItem* item = GetVisualItem(i);
         if (item->HasState(visualstate::kHidden) || item->HasState(visualstate::kNotPlaced) || item->top == item->bottom)
@@ -98,23 +109,29 @@ void CMonthTable::Draw(HDC dc)
         RECT rect = *item;
         InflateRect(&rect, -3, -1);
         DrawItem(dc, i, item, rect);
-        ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+        drawn.push_back(rect);
     }
+    ExcludeAll(dc, drawn);
+    drawn.clear();
 
     // Grid lines.
     const RECT area{grid.left, grid.top, grid.drawing.right, grid.drawing.bottom};
-    Line(dc, area.left, area.top, area.right, area.top + 1, m_colors.grid);
-    Line(dc, area.left, area.bottom - 1, area.right, area.bottom, m_colors.grid);
-    Line(dc, area.right - 1, area.top, area.right, area.bottom, m_colors.grid);
-    Line(dc, grid.drawing.left, area.top, grid.drawing.left + 1, area.bottom, m_colors.grid);
+    const auto gridLine = [&](int left, int top, int right, int bottom) {
+        FillSolid(dc, RECT{left, top, right, bottom}, m_colors.grid);
+        drawn.push_back(RECT{left, top, right, bottom});
+    };
+    gridLine(area.left, area.top, area.right, area.top + 1);
+    gridLine(area.left, area.bottom - 1, area.right, area.bottom);
+    gridLine(area.right - 1, area.top, area.right, area.bottom);
+    gridLine(grid.drawing.left, area.top, grid.drawing.left + 1, area.bottom);
     for (int row = 1; row < m_nWeekRows; ++row)
-        Line(dc, m_bWeekNumbers ? grid.drawing.left : area.left, area.top + row * grid.rowHeight, area.right,
-             area.top + row * grid.rowHeight + 1, m_colors.grid);
+        gridLine(m_bWeekNumbers ? grid.drawing.left : area.left, area.top + row * grid.rowHeight, area.right,
+                 area.top + row * grid.rowHeight + 1);
     if (m_bWeekNumbers)
-        Line(dc, area.left, area.top, area.left + 1, area.bottom, m_colors.grid);
+        gridLine(area.left, area.top, area.left + 1, area.bottom);
     for (int column = 1; column < m_nColumnCount; ++column)
-        Line(dc, area.left + column * grid.cellWidth, area.top, area.left + column * grid.cellWidth + 1, area.bottom,
-             m_colors.grid);
+        gridLine(area.left + column * grid.cellWidth, area.top, area.left + column * grid.cellWidth + 1, area.bottom);
+    ExcludeAll(dc, drawn);
 
     // Week numbers, today's row accented.
     if (m_bWeekNumbers) {
