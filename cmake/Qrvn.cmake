@@ -545,8 +545,15 @@ function(qrvn_add_tests name)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL qrvn_link_engine_library_loads [[${name}]])")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT})
+    # A case that makes no temporary home of its own reads and writes the build's scratch home, never the
+    # home of whoever runs the tests (their profile, their data, the machine-wide settings of root).
+    set(_home ${CMAKE_BINARY_DIR}/test-home)
+    file(MAKE_DIRECTORY ${_home})
     qrvn_test_environment(${name} "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}" "FIREBIRD=${QRVN_FIREBIRD_ROOT}"
-        "FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp" "FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        "FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp" "FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp"
+        "HOME=${_home}" "XDG_CONFIG_HOME=${_home}/.config" "XDG_DATA_HOME=${_home}/.local/share"
+        "XDG_CACHE_HOME=${_home}/.cache" "XDG_STATE_HOME=${_home}/.local/state"
+        "QRVN_MACHINE_CONFIG_DIR=${_home}/machine/etc" "QRVN_MACHINE_DATA_DIR=${_home}/machine/var")
 endfunction()
 
 # qrvn_test_environment(<test program> <NAME=value>...): the environment of every test case of the program
